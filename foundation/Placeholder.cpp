@@ -1,0 +1,1 @@
+namespace foundation_detail { int placeholder = 0; }

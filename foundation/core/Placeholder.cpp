@@ -1,0 +1,2 @@
+// Keeps the library non-empty until its first service lands.
+namespace foundation_core_detail { int placeholder = 0; }

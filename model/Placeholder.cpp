@@ -1,0 +1,1 @@
+namespace model_detail { int placeholder = 0; }

@@ -1,0 +1,1 @@
+namespace store_detail { int placeholder = 0; }

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds and runs every test: all tests under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then the concurrency tests (binaries named *_threads) under ThreadSanitizer.
+# Set SKIP_INSTALL=1 to skip the package installation.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if [ "${SKIP_INSTALL:-0}" != 1 ]; then tools/install-deps.sh; fi
+jobs="$(nproc)"
+
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DHOLLOWMERE_SANITIZE=address,undefined -DHOLLOWMERE_BUILD_BENCH=ON >/dev/null
+cmake --build build-asan -j "$jobs"
+ASAN_OPTIONS="detect_stack_use_after_return=1:strict_string_checks=1" \
+UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" --no-tests=error
+
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DHOLLOWMERE_SANITIZE=thread -DHOLLOWMERE_BUILD_UI=OFF -DHOLLOWMERE_BUILD_BENCH=OFF \
+  -DHOLLOWMERE_THREAD_TESTS_ONLY=ON >/dev/null
+cmake --build build-tsan -j "$jobs"
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
+  ctest --test-dir build-tsan --output-on-failure -j "$jobs"
