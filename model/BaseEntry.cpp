@@ -1,0 +1,80 @@
+#include "model/BaseEntry.h"
+
+#include <cstring>
+
+namespace vemar {
+
+namespace {
+void put64(uint8_t* p, uint64_t v)
+{
+    for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+void put32(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+uint64_t get64(const uint8_t* p)
+{
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+    return v;
+}
+uint32_t get32(const uint8_t* p)
+{
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | p[i];
+    return v;
+}
+} // namespace
+
+std::array<uint8_t, THeader::kSize> THeader::Encode() const
+{
+    std::array<uint8_t, kSize> b{};
+    put64(&b[0], id);
+    put64(&b[8], stamp);
+    put64(&b[16], owner);
+    put32(&b[24], type);
+    put32(&b[28], version);
+    put32(&b[32], size);
+    b[36] = hidden;
+    b[37] = readOnly;
+    return b;
+}
+
+THeader THeader::Decode(const uint8_t* p)
+{
+    THeader h;
+    h.id = get64(p);
+    h.stamp = get64(p + 8);
+    h.owner = get64(p + 16);
+    h.type = get32(p + 24);
+    h.version = get32(p + 28);
+    h.size = get32(p + 32);
+    h.hidden = p[36];
+    h.readOnly = p[37];
+    return h;
+}
+
+TBaseEntry::TBaseEntry(uint32_t type, uint32_t version, uint32_t size)
+{
+    header_.type = type;
+    header_.version = version;
+    header_.size = size;
+}
+
+int32_t TBaseEntry::WriteHeader(IOutputStream& out)
+{
+    const auto bytes = header_.Encode();
+    return out.Write(bytes.data(), THeader::kSize);
+}
+
+void TBaseEntry::AdoptStoredHeader(const THeader& fromFile)
+{
+    header_.id = fromFile.id;
+    header_.stamp = fromFile.stamp;
+    header_.owner = fromFile.owner;
+    header_.hidden = fromFile.hidden;
+    header_.readOnly = fromFile.readOnly;
+}
+
+} // namespace vemar

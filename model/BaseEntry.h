@@ -1,0 +1,128 @@
+#pragma once
+// THeader is the 40-byte record header written before every data block (little-endian; bytes 38-39
+// zero). TBaseEntry is the base of every stored entity: it holds one header and defines the virtual
+// operations through which the store saves, reads, copies and deletes an entry and its texts.
+// Entities are value objects; the store owns the objects it keeps. Not thread-safe.
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "model/Streams.h"
+
+namespace vemar {
+
+class IEntryStore;
+
+// Type codes of the record header. 0 and 1 are the store's own (skip, tombstone).
+enum EntryType : uint32_t {
+    etSkip = 0,
+    etTombstone = 1,
+    etString = 10,
+    etCurrency = 100,
+    etAccount = 101,
+    etAccGroup = 102,
+    etCategory = 103,
+    etExRate = 104,
+    etBudget = 105,
+    etBudgetFilter = 106,
+    etLoan = 107,
+    etEvent = 108,
+    etTag = 109,
+    etUser = 110,
+    etSortOrder = 111,
+    etTransaction = 200,
+    etScheduledTransaction = 201,
+    etSplit = 202,
+    etScheduledEvent = 203,
+};
+
+// Store tables.
+enum TableIndex : uint32_t {
+    tblObjects = 0,
+    tblTransactions = 1,
+    tblEvents = 2,
+    tblChildren = 3,
+    tblExRates = 4,
+    tblStrings = 5,
+    tblCount = 6,
+};
+
+struct THeader {
+    static constexpr int kSize = 40;
+
+    uint64_t id = 0;
+    uint64_t stamp = 0;
+    uint64_t owner = 0;
+    uint32_t type = 0;
+    uint32_t version = 0;
+    uint32_t size = 0;
+    uint8_t hidden = 0;
+    uint8_t readOnly = 0;
+
+    std::array<uint8_t, kSize> Encode() const;
+    static THeader Decode(const uint8_t* bytes); // reads exactly kSize bytes; padding ignored
+
+    bool operator==(const THeader&) const = default;
+};
+
+class TBaseEntry {
+public:
+    virtual ~TBaseEntry() = default;
+
+    // Slot 0: writes the 40 header bytes in one call; returns what the stream's Write returned.
+    virtual int32_t WriteHeader(IOutputStream& out);
+    // Slot 1: stores every text as a string entry (keeping the returned ids), then child entries.
+    virtual void SaveStrings(IEntryStore& db) = 0;
+    // Slot 2: deletes the string entries of its texts and its child entries.
+    virtual void DeleteStrings(IEntryStore& db) = 0;
+    // Slot 3: empties every text member; the text ids stay.
+    virtual void ClearStrings() = 0;
+    // Slot 4: sets every text id to 0 (a copy then gets texts of its own).
+    virtual void ResetStringIds() = 0;
+    // Slot 5: writes the data block, `size` bytes in all; false when the stream took fewer bytes.
+    virtual bool WriteBody(IOutputStream& out) = 0;
+    // Slot 6: reads the data block of the given record version; false for an unknown version (then
+    // nothing is read) or a block cut short.
+    virtual bool ReadBody(IInputStream& in, uint32_t version) = 0;
+    // Slot 7: the entry a child entry belongs to; 0 for every other class.
+    virtual uint64_t GetOwnerId() const { return 0; }
+    // Slot 8: the store table of the class.
+    virtual uint32_t GetTableIndex() const = 0;
+    // Slot 9: reads every text by its id, then what the class keeps outside its block.
+    virtual void LoadStrings(IEntryStore& db) = 0;
+
+    // A copy of the same dynamic type, header included (entries are value objects).
+    virtual std::unique_ptr<TBaseEntry> Clone() const = 0;
+
+    uint64_t GetId() const { return header_.id; }
+    void SetId(uint64_t id) { header_.id = id; }
+    uint64_t GetStamp() const { return header_.stamp; }
+    void SetStamp(uint64_t stamp) { header_.stamp = stamp; }
+    void AddToStamp(uint64_t n) { header_.stamp += n; }
+    uint64_t GetOwner() const { return header_.owner; }
+    uint32_t GetType() const { return header_.type; }
+    uint32_t GetVersion() const { return header_.version; }
+    uint32_t GetSize() const { return header_.size; }
+    bool IsHidden() const { return header_.hidden != 0; }
+    bool IsReadOnly() const { return header_.readOnly != 0; }
+    void SetOwner(uint8_t readOnly, uint8_t hidden, uint64_t owner)
+    {
+        header_.readOnly = readOnly;
+        header_.hidden = hidden;
+        header_.owner = owner;
+    }
+    const THeader& GetHeader() const { return header_; }
+
+    // After reading a record: takes id, stamp, owner and both flags of the file's header; type,
+    // version and size stay as the constructor set them.
+    void AdoptStoredHeader(const THeader& fromFile);
+
+protected:
+    TBaseEntry(uint32_t type, uint32_t version, uint32_t size);
+    TBaseEntry(const TBaseEntry&) = default;
+    TBaseEntry& operator=(const TBaseEntry&) = default;
+
+    THeader header_;
+};
+
+} // namespace vemar

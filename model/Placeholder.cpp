@@ -1,1 +1,0 @@
-namespace model_detail { int placeholder = 0; }
