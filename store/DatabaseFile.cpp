@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "store/ByteOrder.h"
+#include "model/Bytes.h"
 
 namespace vemar {
 
@@ -12,8 +12,8 @@ int8_t ReadDatabaseHead(const uint8_t* file, size_t size, DatabaseFileHead& head
     if (size < 8 + kDataBaseSignatureSize ||
         std::memcmp(file + 8, kDataBaseSignature, kDataBaseSignatureSize) != 0)
         return dbNotADatabase;
-    const uint32_t offset = LoadLE32(file);
-    const uint32_t version = LoadLE32(file + 4);
+    const uint32_t offset = GetU32(file);
+    const uint32_t version = GetU32(file + 4);
     head.version = version;
     if (version > kFormatVersion) return dbTooNew;
     if (version < 280) return dbTooOld;
@@ -27,10 +27,10 @@ int8_t ReadDatabaseHead(const uint8_t* file, size_t size, DatabaseFileHead& head
     const uint8_t* slots = file + kFixedSlotsOffset;
     for (size_t i = 0; i < kFixedSlotCount; ++i) {
         if (version >= kFormatVersion) {
-            head.slots[i].id = LoadLE64(slots + 16 * i);
-            head.slots[i].stamp = LoadLE64(slots + 16 * i + 8);
+            head.slots[i].id = GetU64(slots + 16 * i);
+            head.slots[i].stamp = GetU64(slots + 16 * i + 8);
         } else {
-            head.slots[i].id = LoadLE64(slots + 8 * i);
+            head.slots[i].id = GetU64(slots + 8 * i);
             head.slots[i].stamp = 0;
         }
     }
@@ -41,13 +41,13 @@ std::array<uint8_t, kFileHeaderSize> EncodeDatabaseHead(
     const std::array<uint8_t, kHeaderRecordSize>& record, const FixedTextSlots& slots)
 {
     std::array<uint8_t, kFileHeaderSize> b{};
-    StoreLE32(&b[0], kFileHeaderSize);
-    StoreLE32(&b[4], kFormatVersion);
+    PutU32(&b[0], kFileHeaderSize);
+    PutU32(&b[4], kFormatVersion);
     std::memcpy(&b[8], kDataBaseSignature, kDataBaseSignatureSize);
     std::memcpy(&b[kHeaderRecordOffset], record.data(), kHeaderRecordSize);
     for (size_t i = 0; i < kFixedSlotCount; ++i) {
-        StoreLE64(&b[kFixedSlotsOffset + 16 * i], slots[i].id);
-        StoreLE64(&b[kFixedSlotsOffset + 16 * i + 8], slots[i].stamp);
+        PutU64(&b[kFixedSlotsOffset + 16 * i], slots[i].id);
+        PutU64(&b[kFixedSlotsOffset + 16 * i + 8], slots[i].stamp);
     }
     return b;
 }

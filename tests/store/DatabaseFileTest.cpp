@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "store/ByteOrder.h"
+#include "model/Bytes.h"
 #include "store/DatabaseFile.h"
 
 using namespace vemar;
@@ -12,8 +12,8 @@ namespace {
 std::vector<uint8_t> FileWithHeader(uint32_t version, uint32_t offset = 1024, size_t size = 1100)
 {
     std::vector<uint8_t> f(size, 0);
-    StoreLE32(&f[0], offset);
-    StoreLE32(&f[4], version);
+    PutU32(&f[0], offset);
+    PutU32(&f[4], version);
     std::memcpy(&f[8], "Vemar DBE", 9);
     return f;
 }
@@ -115,7 +115,7 @@ TEST(DatabaseHead, OlderFormatsHoldFiveSlotIdsWithoutStamps)
 {
     for (const uint32_t version : {420u, 435u}) {
         auto f = FileWithHeader(version);
-        for (size_t i = 0; i < 5; ++i) StoreLE64(&f[512 + 8 * i], 7000 + i);
+        for (size_t i = 0; i < 5; ++i) PutU64(&f[512 + 8 * i], 7000 + i);
         DatabaseFileHead head;
         ASSERT_EQ(2, ReadDatabaseHead(f.data(), f.size(), head));
         for (size_t i = 0; i < 5; ++i) EXPECT_EQ((FixedTextSlot{7000 + i, 0}), head.slots[i]);
