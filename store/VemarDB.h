@@ -12,11 +12,14 @@
 #include <utility>
 #include <vector>
 
+#include "model/ADate.h"
 #include "store/CoreDB.h"
+#include "store/ScheduleEngine.h"
 
 namespace vemar {
 
 class TSortOrder;
+class TEvent;
 class TTransaction;
 
 class TVemarDB : public TCoreDB {
@@ -46,7 +49,7 @@ public:
 
     // --- hooks into the schedules engine, the exchange-rate cache and the access rules --------
     // Enters every scheduled occurrence due by today (opening, saving and merging call it).
-    virtual void ProcessDueSchedules() {}
+    virtual void ProcessDueSchedules();
     // Rebuilds the exchange-rate cache from the stored rates (opening, saving and merging call it).
     virtual void RebuildExRateCache() {}
 
@@ -58,6 +61,20 @@ public:
     void GetSplitParts(uint64_t splitId, std::vector<TTransaction>& parts, bool loadTexts) override;
 
     // --- end of typed queries ------------------------------------------------------------------
+
+    // --- schedules and budgets (store/Schedules.cpp, store/Budgets.cpp) ------------------------
+    // Enters the due occurrences (today or earlier) of every scheduled transaction visible to the
+    // current user and moves the stored schedules past them, then appends the occurrences after
+    // today up to the limit to `projected` (transient ids, occurrence flag set). With enterDue
+    // false nothing is written (worker threads): due days not entered yet are projected instead.
+    void GenerateScheduledTransactions(ADate limit, std::vector<TTransaction>& projected, bool enterDue = true);
+    // The same for scheduled events.
+    void GenerateScheduledEvents(ADate limit, std::vector<TEvent>& projected, bool enterDue = true);
+    // Enters the next occurrence of the scheduled transaction (or event) now, dated today, and
+    // moves the schedule past it, in one undoable step. Returns the new entry's id, 0 when nothing
+    // was entered; status (when given) says why.
+    uint64_t ApplyScheduledTransaction(uint64_t scheduleId, ApplyStatus* status = nullptr);
+    uint64_t ApplyScheduledEvent(uint64_t scheduleId, ApplyStatus* status = nullptr);
 
 protected:
     struct SortPair {

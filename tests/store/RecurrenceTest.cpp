@@ -16,7 +16,7 @@ ADate D(int y, int m, int d) { return ADate::Encode(static_cast<uint32_t>(y), st
 
 std::string Text(ADate d)
 {
-    char buf[16];
+    char buf[40];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", ADate::Year(d), ADate::Month(d) + 1, ADate::Day(d));
     return buf;
 }
