@@ -1,0 +1,74 @@
+#pragma once
+// TVemarDB: the concrete entry store. It makes entries by type code, keeps the logged-in user's
+// sort orders (one TSortOrder child entry per user and account, group or category) with a cache,
+// holds the logged-in user's view state and the exchange-rate cache, and carries the typed queries
+// and the hooks into the schedules engine and the access rules.
+//
+// The hooks do nothing here until their subsystems define them; the database file layer
+// (TDataBase) derives from this class. Same threading rule as TCoreDB.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "store/CoreDB.h"
+
+namespace vemar {
+
+class TSortOrder;
+class TTransaction;
+
+class TVemarDB : public TCoreDB {
+public:
+    TVemarDB();
+    ~TVemarDB() override;
+
+    std::unique_ptr<TBaseEntry> CreateEntry(uint32_t type) const override;
+    uint32_t TableOfType(uint32_t type) const override;
+
+    // --- per-user sort order -------------------------------------------------------------------
+    // The current user's order index and expanded flag of an object; both stay as given when the
+    // user has no record for it.
+    void GetSortOrder(uint64_t entryId, uint32_t& index, uint8_t& expanded) override;
+    // Stores the current user's record for the object (not undoable, but journalled and merged
+    // like any entry); extra records of the same user and object are deleted.
+    void SetSortOrder(uint64_t entryId, uint32_t index, uint8_t expanded) override;
+    // Value copies of every sort-order record visible to the current user, ascending id.
+    bool GetSortOrders(std::vector<TSortOrder>& out, bool loadTexts);
+    bool DeleteSortOrder(uint64_t id);
+    // Forgets the cached sort orders (logging in another user).
+    void ClearSortCache() { sortCache.clear(); }
+
+    // --- view state of the logged-in user ------------------------------------------------------
+    const ViewState& GetViewState() const { return viewState; }
+    ViewState& GetViewState() { return viewState; }
+
+    // --- hooks into the schedules engine, the exchange-rate cache and the access rules --------
+    // Enters every scheduled occurrence due by today (opening, saving and merging call it).
+    virtual void ProcessDueSchedules() {}
+    // Rebuilds the exchange-rate cache from the stored rates (opening, saving and merging call it).
+    virtual void RebuildExRateCache() {}
+
+    // --- typed queries -------------------------------------------------------------------------
+    // Added by the queries (getters, balances, transactions, loans, events, deleting accounts and
+    // categories). Keep them in this section.
+
+    // Copies of the parts of a split, ascending id; empty for split id 0.
+    void GetSplitParts(uint64_t splitId, std::vector<TTransaction>& parts, bool loadTexts) override;
+
+    // --- end of typed queries ------------------------------------------------------------------
+
+protected:
+    struct SortPair {
+        uint32_t index = 0;
+        uint8_t expanded = 0;
+    };
+    // Exchange-rate cache, filled by RebuildExRateCache; its key and value types belong to the
+    // rate queries and are added with them.
+    // The current user's sort orders read so far, by object id.
+    std::map<uint64_t, SortPair> sortCache;
+    ViewState viewState;
+};
+
+} // namespace vemar
