@@ -18,9 +18,12 @@
 
 namespace vemar {
 
+class TAccount;
+class TCategory;
 class TSortOrder;
 class TEvent;
 class TTransaction;
+struct TTaggedPart;
 
 class TVemarDB : public TCoreDB {
 public:
@@ -52,6 +55,27 @@ public:
     virtual void ProcessDueSchedules();
     // Rebuilds the exchange-rate cache from the stored rates (opening, saving and merging call it).
     virtual void RebuildExRateCache() {}
+
+    // --- rights of the logged-in user (store/Rights.cpp) ------------------------------------------
+    // Whether an entry is read-only for, or hidden from, the current user: by its own bytes (owner
+    // another user, or 0, and the byte set) or through what it belongs to. All answer false while
+    // nobody is logged in and for ids that name no entry of the expected kind. The record tests judge
+    // the record given (an editor's working copy) and read only its parents, group, accounts and
+    // categories from the store. Nothing is cached; a loop of parent ids ends the walk.
+    bool IsCategoryReadOnly(uint64_t categoryId);
+    bool IsCategoryHidden(const TCategory& category);
+    bool IsCategoryHiddenById(uint64_t categoryId);
+    // The category, family-member, payee and project ids of a tagged record, in that order.
+    bool IsAnyCategoryReadOnly(const TTaggedPart& ids);
+    bool IsAnyCategoryHidden(const TTaggedPart& ids);
+    bool IsAccountReadOnly(const TAccount& account);
+    bool IsAccountReadOnlyById(uint64_t accountId);
+    bool IsAccountHidden(const TAccount& account);
+    bool IsAccountHiddenById(uint64_t accountId);
+    bool IsTransactionReadOnly(const TTransaction& transaction);
+    // The stored category or account of that id, or null (also for an entry of another kind).
+    const TCategory* FindCategory(uint64_t id);
+    const TAccount* FindAccount(uint64_t id);
 
     // --- typed queries -------------------------------------------------------------------------
     // Added by the queries (getters, balances, transactions, loans, events, deleting accounts and
