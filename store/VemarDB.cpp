@@ -1,5 +1,6 @@
 #include "store/VemarDB.h"
 
+#include "model/EntryFactory.h"
 #include "store/StringEntry.h"
 
 namespace vemar {
@@ -15,7 +16,7 @@ TVemarDB::~TVemarDB() = default;
 std::unique_ptr<TBaseEntry> TVemarDB::CreateEntry(uint32_t type) const
 {
     if (type == etString) return std::make_unique<TStringEntry>();
-    return nullptr;
+    return CreateEntryByType(type);
 }
 
 uint32_t TVemarDB::TableOfType(uint32_t type) const
