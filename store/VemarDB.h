@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -44,7 +45,7 @@ public:
     bool GetSortOrders(std::vector<TSortOrder>& out, bool loadTexts);
     bool DeleteSortOrder(uint64_t id);
     // Forgets the cached sort orders (logging in another user).
-    void ClearSortCache() { sortCache.clear(); }
+    void ClearSortCache();
 
     // --- view state of the logged-in user ------------------------------------------------------
     const ViewState& GetViewState() const { return viewState; }
@@ -110,6 +111,12 @@ protected:
     // The current user's sort orders read so far, by object id.
     std::map<uint64_t, SortPair> sortCache;
     ViewState viewState;
+
+private:
+    // The current user's sort-order records of the object, ascending id.
+    std::vector<TSortOrder*> SortOrdersOf(uint64_t entryId);
+    // The accounts worker thread fills the cache too.
+    std::mutex sortMutex_;
 };
 
 } // namespace vemar
