@@ -88,6 +88,7 @@ TBaseEntry* TCoreDB::Insert(uint32_t table, std::unique_ptr<TBaseEntry> entry)
     // Loading a file inserts in ascending id order: the hint makes that linear.
     if (t.empty() || t.rbegin()->first < id) t.emplace_hint(t.end(), id, std::move(entry));
     else t.emplace(id, std::move(entry));
+    if (observer_ && !observerPaused_) observer_->EntryChanged(table, nullptr, raw);
     return raw;
 }
 
@@ -96,6 +97,7 @@ std::unique_ptr<TBaseEntry> TCoreDB::Remove(uint32_t table, Table::iterator it)
     std::unique_ptr<TBaseEntry> entry = std::move(it->second);
     tables[table].erase(it);
     if (table == tblChildren) IndexChild(*entry, false);
+    if (observer_ && !observerPaused_) observer_->EntryChanged(table, entry.get(), nullptr);
     return entry;
 }
 
@@ -106,6 +108,7 @@ std::unique_ptr<TBaseEntry> TCoreDB::Replace(uint32_t table, Table::iterator it,
         IndexChild(*entry, true);
     }
     std::swap(it->second, entry);
+    if (observer_ && !observerPaused_) observer_->EntryChanged(table, entry.get(), it->second.get());
     return entry;
 }
 
@@ -589,8 +592,11 @@ bool TCoreDB::LoadEntries(IInputStream& in)
     ids_.Raise(maxId);
     BeginUndoStep(ukImport);
     bool changed = false;
+    observerPaused_ = true;
     for (auto& entry : records.entries) changed |= MergeEntry(std::move(entry));
     for (const THeader& tomb : records.tombstones) changed |= MergeTombstone(tomb);
+    observerPaused_ = false;
+    if (observer_ && changed) observer_->TablesReset();
     DiscardUndoStep();
     if (changed) modified = true;
     return true;
@@ -599,6 +605,7 @@ bool TCoreDB::LoadEntries(IInputStream& in)
 void TCoreDB::ClearDatabase()
 {
     for (Table& table : tables) table.clear();
+    if (observer_) observer_->TablesReset();
     childIndex_.clear();
     tombstones.clear();
     journal.clear();

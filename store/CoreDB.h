@@ -30,6 +30,7 @@
 #include "model/Streams.h"
 #include "store/FileHeaderRecord.h"
 #include "store/Ids.h"
+#include "store/TableObserver.h"
 
 namespace vemar {
 
@@ -118,6 +119,9 @@ public:
     TBaseEntry* FindEntryForChange(uint64_t id, uint32_t table) { return FindEntry(id, table); }
     const TBaseEntry* FindEntry(uint64_t id, uint32_t table) const;
 
+    // Told of every change of the tables from now on (null: nobody); the caller keeps it alive.
+    void SetTableObserver(ITableObserver* observer) { observer_ = observer; }
+
     // --- ids and stamps ------------------------------------------------------------------------
     uint64_t NewId() { return ids_.NewId(); }
     TIdGenerator& Ids() { return ids_; }
@@ -202,6 +206,8 @@ private:
     bool MergeTombstone(const THeader& incoming);
 
     TIdGenerator ids_;
+    ITableObserver* observer_ = nullptr;
+    bool observerPaused_ = false; // a bulk load reports one reset instead of every entry
     // Children of table 3 by (owner id, type code, id): reading or replacing one owner's children
     // costs a lookup instead of a walk over every child entry.
     std::set<std::tuple<uint64_t, uint32_t, uint64_t>> childIndex_;

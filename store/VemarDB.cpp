@@ -39,6 +39,4 @@ void TVemarDB::SetSortOrder(uint64_t entryId, uint32_t index, uint8_t expanded)
 
 bool TVemarDB::DeleteSortOrder(uint64_t id) { return DeleteEntry(tblChildren, id); }
 
-void TVemarDB::GetSplitParts(uint64_t, std::vector<TTransaction>&, bool) {}
-
 } // namespace vemar
