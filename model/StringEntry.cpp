@@ -9,7 +9,7 @@ namespace vemar {
 
 void TStringEntry::SyncHeader()
 {
-    const auto length = static_cast<uint32_t>(std::min<size_t>(text.size(), 0x3FFFFFFF));
+    const auto length = static_cast<uint32_t>(std::min<size_t>(text_.size(), 0x3FFFFFFF));
     header_.version = length;
     header_.size = 2 * length;
 }
@@ -25,14 +25,14 @@ bool TStringEntry::WriteBody(IOutputStream& out)
     SyncHeader();
     const uint32_t length = header_.version;
     std::vector<uint8_t> bytes(static_cast<size_t>(length) * 2);
-    for (uint32_t i = 0; i < length; ++i) PutU16(&bytes[2 * i], text[i]);
+    for (uint32_t i = 0; i < length; ++i) PutU16(&bytes[2 * i], text_[i]);
     if (bytes.empty()) return true;
     return out.Write(bytes.data(), static_cast<int32_t>(bytes.size())) == static_cast<int32_t>(bytes.size());
 }
 
 bool TStringEntry::ReadBody(IInputStream& in, uint32_t version)
 {
-    text.clear();
+    text_.clear();
     if (version > 0x3FFFFFFF) return false; // more than a 32-bit size can hold
     const uint64_t total = static_cast<uint64_t>(version) * 2;
     constexpr uint64_t kChunk = 1 << 16;
@@ -43,10 +43,10 @@ bool TStringEntry::ReadBody(IInputStream& in, uint32_t version)
         chunk.resize(want);
         const int32_t got = in.Read(chunk.data(), static_cast<int32_t>(want));
         if (got != static_cast<int32_t>(want)) {
-            text.clear();
+            text_.clear();
             return false;
         }
-        for (uint64_t i = 0; i + 1 < want; i += 2) text.push_back(static_cast<char16_t>(GetU16(&chunk[i])));
+        for (uint64_t i = 0; i + 1 < want; i += 2) text_.push_back(static_cast<char16_t>(GetU16(&chunk[i])));
         done += want;
     }
     SyncHeader();

@@ -4,6 +4,7 @@
 // (UTF-16LE, no terminator). The store never keeps an empty one.
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "model/BaseEntry.h"
 
@@ -14,7 +15,14 @@ public:
     static constexpr uint32_t kType = etString;
 
     TStringEntry() : TBaseEntry(kType, 0, 0) {}
-    explicit TStringEntry(std::u16string value) : TBaseEntry(kType, 0, 0), text(std::move(value)) { SyncHeader(); }
+    explicit TStringEntry(std::u16string text) : TBaseEntry(kType, 0, 0), text_(std::move(text)) { SyncHeader(); }
+
+    const std::u16string& Text() const { return text_; }
+    void SetText(std::u16string text)
+    {
+        text_ = std::move(text);
+        SyncHeader();
+    }
 
     // Sets version and size from the text, then writes the header.
     int32_t WriteHeader(IOutputStream& out) override;
@@ -30,10 +38,11 @@ public:
     void LoadStrings(IEntryStore&) override {}
     std::unique_ptr<TBaseEntry> Clone() const override { return std::make_unique<TStringEntry>(*this); }
 
+private:
     // Makes version and size follow the text.
     void SyncHeader();
 
-    std::u16string text;
+    std::u16string text_;
 };
 
 } // namespace vemar

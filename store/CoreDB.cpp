@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "model/ByteStreams.h"
-#include "store/StringEntry.h"
+#include "model/StringEntry.h"
 
 namespace vemar {
 
@@ -88,7 +88,7 @@ TBaseEntry* TCoreDB::Insert(uint32_t table, std::unique_ptr<TBaseEntry> entry)
     // Loading a file inserts in ascending id order: the hint makes that linear.
     if (t.empty() || t.rbegin()->first < id) t.emplace_hint(t.end(), id, std::move(entry));
     else t.emplace(id, std::move(entry));
-    if (observer_ && !observerPaused_) observer_->EntryChanged(table, nullptr, raw);
+    Notify(table, nullptr, raw);
     return raw;
 }
 
@@ -97,7 +97,7 @@ std::unique_ptr<TBaseEntry> TCoreDB::Remove(uint32_t table, Table::iterator it)
     std::unique_ptr<TBaseEntry> entry = std::move(it->second);
     tables[table].erase(it);
     if (table == tblChildren) IndexChild(*entry, false);
-    if (observer_ && !observerPaused_) observer_->EntryChanged(table, entry.get(), nullptr);
+    Notify(table, entry.get(), nullptr);
     return entry;
 }
 
@@ -108,8 +108,30 @@ std::unique_ptr<TBaseEntry> TCoreDB::Replace(uint32_t table, Table::iterator it,
         IndexChild(*entry, true);
     }
     std::swap(it->second, entry);
-    if (observer_ && !observerPaused_) observer_->EntryChanged(table, entry.get(), it->second.get());
+    Notify(table, entry.get(), it->second.get());
     return entry;
+}
+
+void TCoreDB::Notify(uint32_t table, const TBaseEntry* before, const TBaseEntry* after)
+{
+    if (notifyQuiet_) return;
+    for (ITableObserver* observer : observers_) observer->EntryChanged(table, before, after);
+}
+
+void TCoreDB::NotifyReset()
+{
+    for (ITableObserver* observer : observers_) observer->TablesReset();
+}
+
+void TCoreDB::AddTableObserver(ITableObserver* observer)
+{
+    if (observer && std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
+        observers_.push_back(observer);
+}
+
+void TCoreDB::RemoveTableObserver(ITableObserver* observer)
+{
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
 }
 
 void TCoreDB::IndexChild(const TBaseEntry& entry, bool add)
@@ -280,7 +302,7 @@ bool TCoreDB::GetString(uint64_t id, std::u16string& text)
     text.clear();
     const TBaseEntry* entry = FindEntry(id, tblStrings);
     if (!entry || entry->GetType() != etString) return false;
-    text = static_cast<const TStringEntry*>(entry)->Text();
+    text = static_cast<const TStringEntry*>(entry)->text;
     return true;
 }
 
@@ -592,20 +614,22 @@ bool TCoreDB::LoadEntries(IInputStream& in)
     ids_.Raise(maxId);
     BeginUndoStep(ukImport);
     bool changed = false;
-    observerPaused_ = true;
+    // Observers hear of a load once, at its end, not of every record.
+    notifyQuiet_ = true;
     for (auto& entry : records.entries) changed |= MergeEntry(std::move(entry));
     for (const THeader& tomb : records.tombstones) changed |= MergeTombstone(tomb);
-    observerPaused_ = false;
-    if (observer_ && changed) observer_->TablesReset();
+    notifyQuiet_ = false;
     DiscardUndoStep();
-    if (changed) modified = true;
+    if (changed) {
+        modified = true;
+        NotifyReset();
+    }
     return true;
 }
 
 void TCoreDB::ClearDatabase()
 {
     for (Table& table : tables) table.clear();
-    if (observer_) observer_->TablesReset();
     childIndex_.clear();
     tombstones.clear();
     journal.clear();
@@ -615,6 +639,7 @@ void TCoreDB::ClearDatabase()
     header = FileHeaderRecord::Default();
     ids_.Reset();
     modified = false;
+    NotifyReset();
 }
 
 } // namespace vemar

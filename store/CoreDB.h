@@ -119,9 +119,6 @@ public:
     TBaseEntry* FindEntryForChange(uint64_t id, uint32_t table) { return FindEntry(id, table); }
     const TBaseEntry* FindEntry(uint64_t id, uint32_t table) const;
 
-    // Told of every change of the tables from now on (null: nobody); the caller keeps it alive.
-    void SetTableObserver(ITableObserver* observer) { observer_ = observer; }
-
     // --- ids and stamps ------------------------------------------------------------------------
     uint64_t NewId() { return ids_.NewId(); }
     TIdGenerator& Ids() { return ids_; }
@@ -170,6 +167,11 @@ public:
     const std::array<FixedText, kFixedTextCount>& FixedTexts() const { return fixedTexts; }
     std::array<FixedText, kFixedTextCount>& FixedTexts() { return fixedTexts; }
 
+    // Observers hear of every insert, replace and remove in the tables (a load or a clear as one
+    // reset). The store does not own them; an observer removes itself before it is destroyed.
+    void AddTableObserver(ITableObserver* observer);
+    void RemoveTableObserver(ITableObserver* observer);
+
     // Set by every store, delete, undo, redo and by loads that changed something.
     bool IsModified() const { return modified; }
     void SetModified(bool value) { modified = value; }
@@ -198,6 +200,8 @@ private:
     std::unique_ptr<TBaseEntry> Remove(uint32_t table, Table::iterator it);
     std::unique_ptr<TBaseEntry> Replace(uint32_t table, Table::iterator it, std::unique_ptr<TBaseEntry> entry);
     void IndexChild(const TBaseEntry& entry, bool add);
+    void Notify(uint32_t table, const TBaseEntry* before, const TBaseEntry* after);
+    void NotifyReset();
 
     struct ParsedRecord;
     bool ParseStream(IInputStream& in, ParsedRecord& records, uint64_t& maxId);
@@ -206,8 +210,8 @@ private:
     bool MergeTombstone(const THeader& incoming);
 
     TIdGenerator ids_;
-    ITableObserver* observer_ = nullptr;
-    bool observerPaused_ = false; // a bulk load reports one reset instead of every entry
+    std::vector<ITableObserver*> observers_;
+    bool notifyQuiet_ = false;
     // Children of table 3 by (owner id, type code, id): reading or replacing one owner's children
     // costs a lookup instead of a walk over every child entry.
     std::set<std::tuple<uint64_t, uint32_t, uint64_t>> childIndex_;

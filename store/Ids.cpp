@@ -33,7 +33,7 @@ uint64_t TIdGenerator::NewId()
     uint64_t last = lastId_.load();
     for (;;) {
         const uint64_t ms = std::max(nowMs, (last >> kIdNodeBits) + 1);
-        const uint64_t id = (ms << kIdNodeBits) | node_;
+        const uint64_t id = (ms << kIdNodeBits) | node_.load();
         if (lastId_.compare_exchange_weak(last, id)) return id;
     }
 }

@@ -37,19 +37,24 @@ public:
     TIdGenerator();
     // A generator with the given node (its low 20 bits); for tests and for seeded runs.
     explicit TIdGenerator(uint32_t node);
+    TIdGenerator(const TIdGenerator&) = delete;
+    TIdGenerator& operator=(const TIdGenerator&) = delete;
 
     // A new id, strictly greater than every id issued or raised to before; it becomes the last id.
     uint64_t NewId();
     uint64_t LastId() const { return lastId_.load(); }
-    // Makes the last id at least id (ids read from another copy). Transient ids are ignored.
+    // Makes the last id at least id (ids read from another copy). Transient ids, and ids so close
+    // to the transient range that no writer issues them, are ignored.
     void Raise(uint64_t id);
     // Forgets every id issued or read (the database was cleared).
     void Reset() { lastId_.store(0); }
     uint32_t Node() const { return node_; }
+    // Takes another node (its low 20 bits); for seeded runs.
+    void SetNode(uint32_t node) { node_ = node & static_cast<uint32_t>(kIdNodeMask); }
 
 private:
     std::atomic<uint64_t> lastId_{0};
-    uint32_t node_ = 0;
+    std::atomic<uint32_t> node_{0};
 };
 
 } // namespace vemar

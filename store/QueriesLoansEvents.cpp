@@ -132,8 +132,7 @@ bool TVemarDB::QueryEvents(std::vector<TEvent>& out, TEventQuery q)
     if (q.PeriodEnd < q.PeriodStart)
         std::swap(q.PeriodStart, q.PeriodEnd);
     std::vector<TEvent> projected;
-    if (OnWriterThread())
-        GenerateScheduledEvents(q.PeriodEnd, projected);
+    GenerateScheduledEvents(q.PeriodEnd, projected, OnWriterThread());
     GetEvents(out, false);
     for (TEvent& e : projected)
         out.push_back(std::move(e));

@@ -74,23 +74,9 @@ const TTransactionIndex& TVemarDB::EnsureTransactionIndex()
 
 void TVemarDB::Projections(ADate limit, std::vector<TTransaction>& projected)
 {
+    // Only the writer enters due occurrences; elsewhere they come back as projections.
     projected.clear();
-    if (OnWriterThread())
-        GenerateScheduledTransactions(limit, projected);
-    else if (scheduleSource_ != nullptr)
-        scheduleSource_->ProjectTransactions(*this, limit, projected);
-}
-
-void TVemarDB::GenerateScheduledTransactions(ADate limit, std::vector<TTransaction>& projected)
-{
-    if (scheduleSource_ != nullptr)
-        scheduleSource_->GenerateTransactions(*this, limit, projected);
-}
-
-void TVemarDB::GenerateScheduledEvents(ADate limit, std::vector<TEvent>& projected)
-{
-    if (scheduleSource_ != nullptr)
-        scheduleSource_->GenerateEvents(*this, limit, projected);
+    GenerateScheduledTransactions(limit, projected, OnWriterThread());
 }
 
 int32_t TVemarDB::QueryTransactions(std::vector<TTransaction>& out, const uint64_t& currency,

@@ -9,16 +9,18 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "model/ADate.h"
 #include "store/CoreDB.h"
 #include "store/ExRateCache.h"
 #include "store/QueryTypes.h"
-#include "store/ScheduleSource.h"
+#include "store/ScheduleEngine.h"
 #include "store/TransactionIndex.h"
 
 namespace vemar {
@@ -58,7 +60,7 @@ public:
     bool GetSortOrders(std::vector<TSortOrder>& out, bool loadTexts);
     bool DeleteSortOrder(uint64_t id);
     // Forgets the cached sort orders (logging in another user).
-    void ClearSortCache() { sortCache.clear(); }
+    void ClearSortCache();
 
     // --- view state of the logged-in user ------------------------------------------------------
     const ViewState& GetViewState() const { return viewState; }
@@ -66,7 +68,7 @@ public:
 
     // --- hooks into the schedules engine, the exchange-rate cache and the access rules --------
     // Enters every scheduled occurrence due by today (opening, saving and merging call it).
-    virtual void ProcessDueSchedules() {}
+    virtual void ProcessDueSchedules();
     // Rebuilds the exchange-rate cache from the stored rates (opening, saving and merging call it).
     virtual void RebuildExRateCache();
 
@@ -169,10 +171,6 @@ public:
     bool DeleteCategory(uint64_t categoryId, bool deleteChildren);
     static bool ReplaceClassificationId(uint64_t oldId, uint64_t newId, TTaggedPart& part);
 
-    // The schedules engine (none: no schedule yields anything).
-    void SetScheduleSource(IScheduleSource* source) { scheduleSource_ = source; }
-    void GenerateScheduledTransactions(ADate limit, std::vector<TTransaction>& projected);
-    void GenerateScheduledEvents(ADate limit, std::vector<TEvent>& projected);
     // True on the thread that created the database (the one writer).
     bool OnWriterThread() const { return std::this_thread::get_id() == writerThread_; }
     const TTransactionIndex& TransactionIndex() const { return txIndex_; }
@@ -187,6 +185,20 @@ public:
 
     // --- end of typed queries ------------------------------------------------------------------
 
+    // --- schedules and budgets (store/Schedules.cpp, store/Budgets.cpp) ------------------------
+    // Enters the due occurrences (today or earlier) of every scheduled transaction visible to the
+    // current user and moves the stored schedules past them, then appends the occurrences after
+    // today up to the limit to `projected` (transient ids, occurrence flag set). With enterDue
+    // false nothing is written (worker threads): due days not entered yet are projected instead.
+    void GenerateScheduledTransactions(ADate limit, std::vector<TTransaction>& projected, bool enterDue = true);
+    // The same for scheduled events.
+    void GenerateScheduledEvents(ADate limit, std::vector<TEvent>& projected, bool enterDue = true);
+    // Enters the next occurrence of the scheduled transaction (or event) now, dated today, and
+    // moves the schedule past it, in one undoable step. Returns the new entry's id, 0 when nothing
+    // was entered; status (when given) says why.
+    uint64_t ApplyScheduledTransaction(uint64_t scheduleId, ApplyStatus* status = nullptr);
+    uint64_t ApplyScheduledEvent(uint64_t scheduleId, ApplyStatus* status = nullptr);
+
 protected:
     struct SortPair {
         uint32_t index = 0;
@@ -199,6 +211,11 @@ protected:
     ViewState viewState;
 
 private:
+    // The current user's sort-order records of the object, ascending id.
+    std::vector<TSortOrder*> SortOrdersOf(uint64_t entryId);
+    // The accounts worker thread fills the cache too.
+    std::mutex sortMutex_;
+
     // Helpers of the typed queries.
     void Projections(ADate limit, std::vector<TTransaction>& projected);
     int32_t QueryTransactionsScan(std::vector<TTransaction>& out, TQueryContext& ctx, const TTransactionQuery& q,
@@ -216,7 +233,6 @@ private:
     int ParentStepLimit() const;
 
     TTransactionIndex txIndex_;
-    IScheduleSource* scheduleSource_ = nullptr;
     std::thread::id writerThread_ = std::this_thread::get_id();
     bool useIndex_ = true;
 };

@@ -11,7 +11,7 @@
 #include "model/Bytes.h"
 #include "model/Clock.h"
 #include "store/CoreDB.h"
-#include "store/StringEntry.h"
+#include "model/StringEntry.h"
 
 namespace storetest {
 

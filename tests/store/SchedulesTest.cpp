@@ -1,0 +1,306 @@
+// Entering due occurrences of schedules, projecting later ones, and applying a schedule now.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "model/Account.h"
+#include "model/ByteStreams.h"
+#include "model/Clock.h"
+#include "model/Event.h"
+#include "model/ScheduledTransaction.h"
+#include "store/Recurrence.h"
+#include "store/ScheduleEngine.h"
+#include "store/VemarDB.h"
+
+namespace vemar {
+namespace {
+
+ADate D(int y, int m, int d) { return ADate::Encode(static_cast<uint32_t>(y), static_cast<uint32_t>(m - 1), static_cast<uint32_t>(d)); }
+
+uint64_t NoonTicks(ADate day) { return (static_cast<uint64_t>(int64_t{day}) * 86400 + 43200) * kTicksPerSecond; }
+
+ScheduleRecord Daily(ADate start, uint16_t step = 1)
+{
+    ScheduleRecord r;
+    r.kind = ScheduleRecord::kEveryNDays;
+    r.start = start;
+    r.stepOrDay = step;
+    return r;
+}
+
+class Schedules : public ::testing::Test {
+protected:
+    void SetToday(ADate day)
+    {
+        today = day;
+        clock.SetToday({ADate::Year(day), ADate::Month(day) + 1, ADate::Day(day)});
+        clock.SetTicks(NoonTicks(day));
+    }
+
+    static uint64_t AddAccount(TVemarDB& db)
+    {
+        auto a = std::make_unique<TAccount>();
+        a->name = u"Account";
+        return db.StoreEntry(std::move(a), CurrentTimestamp());
+    }
+
+    static uint64_t AddSchedule(TVemarDB& db, const ScheduleRecord& r, uint64_t from, uint64_t to,
+                                const std::u16string& text = u"Rent")
+    {
+        auto s = std::make_unique<TScheduledTransaction>();
+        s->schedule = r;
+        s->fromAccountId = from;
+        s->toAccountId = to;
+        s->amountOut = 12.5;
+        s->amountIn = 12.5;
+        s->description = text;
+        return db.StoreEntry(std::move(s), CurrentTimestamp());
+    }
+
+    static const TScheduledTransaction& Schedule(TVemarDB& db, uint64_t id)
+    {
+        return dynamic_cast<const TScheduledTransaction&>(*db.FindEntry(id, tblObjects));
+    }
+
+    // The stored transactions by date.
+    static std::multimap<int32_t, const TTransaction*> Entered(const TVemarDB& db)
+    {
+        std::multimap<int32_t, const TTransaction*> out;
+        for (const auto& [id, e] : db.GetTable(tblTransactions))
+            if (auto* t = dynamic_cast<const TTransaction*>(e.get())) out.emplace(t->date, t);
+        return out;
+    }
+
+    FixedClock clock;
+    ScopedClock pinned{clock};
+    ADate today;
+    TVemarDB db;
+
+    void SetUp() override { SetToday(D(2024, 6, 10)); }
+};
+
+TEST_F(Schedules, MissedDaysAreEnteredEachOnItsOwnDay)
+{
+    db.BeginUndoStep(ukAdd);
+    const uint64_t cash = AddAccount(db);
+    const uint64_t rent = AddSchedule(db, Daily(today - 3), cash, 0);
+    const uint64_t stampBefore = Schedule(db, rent).GetStamp();
+
+    db.ProcessDueSchedules();
+
+    const auto entered = Entered(db);
+    ASSERT_EQ(entered.size(), 4u);
+    ADate day = today - 3;
+    for (const auto& [date, t] : entered) {
+        EXPECT_EQ(ADate(date), day);
+        EXPECT_EQ(t->GetId(), OccurrenceId(rent, day));
+        EXPECT_EQ(t->GetStamp(), OccurrenceStamp(day));
+        EXPECT_EQ(t->fromAccountId, cash);
+        EXPECT_EQ(t->occurrence, 0);
+        std::u16string text;
+        EXPECT_TRUE(db.GetString(t->descriptionId, text));
+        EXPECT_EQ(text, u"Rent");
+        EXPECT_NE(t->descriptionId, Schedule(db, rent).descriptionId); // a text of its own
+        day = day + 1;
+    }
+    EXPECT_EQ(Schedule(db, rent).schedule.start, today + 1);
+    EXPECT_EQ(Schedule(db, rent).GetStamp(), stampBefore + 4);
+    // The entries cannot be undone: the next undo is the user's own last step.
+    EXPECT_EQ(db.GetUndoKind(), ukAdd);
+    db.Undo();
+    EXPECT_FALSE(db.EntryExists(rent, tblObjects));
+    EXPECT_EQ(Entered(db).size(), 4u);
+    db.Redo();
+
+    // Running again the same day enters nothing.
+    db.ProcessDueSchedules();
+    EXPECT_EQ(Entered(db).size(), 4u);
+}
+
+TEST_F(Schedules, EachKindMovesItsStartPastTheLastDueDay)
+{
+    const uint64_t cash = AddAccount(db);
+    ScheduleRecord weekly;
+    weekly.kind = ScheduleRecord::kWeekly;
+    weekly.start = today - 13; // Tuesday 28 May 2024
+    weekly.weekdays.fill(0);
+    weekly.weekdays[0] = 1; // Mondays: 3 and 10 June
+    ScheduleRecord monthly;
+    monthly.kind = ScheduleRecord::kMonthly;
+    monthly.start = D(2024, 1, 1);
+    monthly.stepOrDay = 31; // 31 Jan, 29 Feb, 31 Mar, 30 Apr, 31 May
+    struct Case {
+        ScheduleRecord record;
+        size_t entered;
+        ADate start;
+    };
+    const Case cases[] = {
+        {Daily(today - 14, 7), 3, today + 7}, // every 7 days: onto the next occurrence
+        {weekly, 2, today + 1},
+        {monthly, 5, D(2024, 6, 1)},
+    };
+    for (const Case& c : cases) {
+        TVemarDB fresh;
+        const uint64_t account = AddAccount(fresh);
+        const uint64_t id = AddSchedule(fresh, c.record, account, 0);
+        fresh.ProcessDueSchedules();
+        EXPECT_EQ(Entered(fresh).size(), c.entered);
+        EXPECT_EQ(Schedule(fresh, id).schedule.start, c.start);
+    }
+    (void)cash;
+}
+
+TEST_F(Schedules, LaterDaysComeBackAsProjections)
+{
+    const uint64_t cash = AddAccount(db);
+    const uint64_t first = AddSchedule(db, Daily(today + 1, 2), cash, 0);
+    const uint64_t second = AddSchedule(db, Daily(today - 1, 3), 0, cash);
+
+    std::vector<TTransaction> projected;
+    db.GenerateScheduledTransactions(today + 6, projected);
+    ASSERT_EQ(projected.size(), 5u);
+    const std::pair<uint64_t, ADate> expected[] = {
+        {first, today + 1}, {first, today + 3}, {first, today + 5}, {second, today + 2}, {second, today + 5}};
+    for (size_t i = 0; i < projected.size(); ++i) {
+        EXPECT_EQ(projected[i].sourceId, expected[i].first);
+        EXPECT_EQ(projected[i].date, expected[i].second);
+        EXPECT_EQ(projected[i].occurrence, 1);
+        EXPECT_TRUE(IsTransientId(projected[i].GetId()));
+        EXPECT_EQ(projected[i].description, u"Rent");
+        EXPECT_EQ(projected[i].descriptionId, 0u);
+    }
+    EXPECT_EQ(Entered(db).size(), 1u); // the second schedule's yesterday
+
+    // Another call: the same days under other ids; nothing more is stored.
+    std::vector<TTransaction> again;
+    db.GenerateScheduledTransactions(today + 6, again);
+    ASSERT_EQ(again.size(), projected.size());
+    for (size_t i = 0; i < again.size(); ++i) EXPECT_NE(again[i].GetId(), projected[i].GetId());
+    EXPECT_EQ(Entered(db).size(), 1u);
+
+    // A limit before today enters what is due up to it and projects nothing.
+    std::vector<TTransaction> none;
+    const uint64_t third = AddSchedule(db, Daily(today - 9, 1), cash, 0);
+    db.GenerateScheduledTransactions(today - 5, none);
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(Schedule(db, third).schedule.start, today - 4);
+}
+
+TEST_F(Schedules, AVirtualScheduleEntersNothingButMovesOn)
+{
+    const uint64_t cash = AddAccount(db);
+    ScheduleRecord r = Daily(today - 4, 2);
+    r.noEntries = 1;
+    const uint64_t id = AddSchedule(db, r, cash, 0);
+    const uint64_t stampBefore = Schedule(db, id).GetStamp();
+
+    std::vector<TTransaction> projected;
+    db.GenerateScheduledTransactions(today + 4, projected);
+    EXPECT_TRUE(Entered(db).empty());
+    EXPECT_EQ(Schedule(db, id).schedule.start, today + 2);
+    EXPECT_EQ(Schedule(db, id).GetStamp(), stampBefore + 3);
+    ASSERT_EQ(projected.size(), 2u);
+    EXPECT_EQ(projected[0].date, today + 2);
+    EXPECT_EQ(projected[1].date, today + 4);
+}
+
+TEST_F(Schedules, MissingAccountsAreCleared)
+{
+    const uint64_t a = AddAccount(db);
+    const uint64_t b = AddAccount(db);
+    const uint64_t c = AddAccount(db);
+    const uint64_t transfer = AddSchedule(db, Daily(today), a, b);
+    const uint64_t orphan = AddSchedule(db, Daily(today), c, 0, u"Orphan");
+    db.DeleteEntry(tblObjects, b);
+    db.DeleteEntry(tblObjects, c);
+
+    std::vector<TTransaction> projected;
+    db.GenerateScheduledTransactions(today + 1, projected);
+    const auto entered = Entered(db);
+    ASSERT_EQ(entered.size(), 1u);
+    EXPECT_EQ(entered.begin()->second->fromAccountId, a);
+    EXPECT_EQ(entered.begin()->second->toAccountId, 0u); // an expense of the remaining account
+    ASSERT_EQ(projected.size(), 1u);
+    EXPECT_EQ(projected[0].sourceId, transfer);
+    // Neither account left: nothing entered or projected, but the schedule still moves.
+    EXPECT_EQ(Schedule(db, orphan).schedule.start, today + 1);
+}
+
+TEST_F(Schedules, AnOccurrenceEnteredBeforeIsNotEnteredAgain)
+{
+    const uint64_t cash = AddAccount(db);
+    const uint64_t id = AddSchedule(db, Daily(today - 2), cash, 0);
+    db.ProcessDueSchedules();
+    ASSERT_EQ(Entered(db).size(), 3u);
+
+    // The user deletes one occurrence; the schedule is then set back (edited, or an older version
+    // arrives from another copy): neither the deleted nor the remaining ones come back twice.
+    ASSERT_TRUE(db.DeleteEntry(tblTransactions, OccurrenceId(id, today - 1)));
+    auto back = std::make_unique<TScheduledTransaction>(Schedule(db, id));
+    back->schedule.start = today - 2;
+    db.StoreEntry(std::move(back), CurrentTimestamp());
+    db.ProcessDueSchedules();
+
+    const auto entered = Entered(db);
+    ASSERT_EQ(entered.size(), 2u);
+    EXPECT_EQ(entered.count(today - 1), 0u);
+    EXPECT_EQ(Schedule(db, id).schedule.start, today + 1);
+}
+
+TEST_F(Schedules, SchedulesNeverShareAnOccurrenceId)
+{
+    TIdGenerator ids(7);
+    std::set<uint64_t> seen;
+    std::vector<uint64_t> schedules;
+    for (int i = 0; i < 2000; ++i) schedules.push_back(ids.NewId()); // made in one burst
+    for (ADate day : {D(1950, 1, 1), today, D(2969, 12, 31)}) {
+        for (uint64_t s : schedules) EXPECT_TRUE(seen.insert(OccurrenceId(s, day)).second);
+        // Below every id the generator gives, and in day order.
+        EXPECT_LT(OccurrenceId(schedules.back(), day), schedules.front());
+    }
+    EXPECT_LT(OccurrenceId(schedules[0], today), OccurrenceId(schedules[0], today + 1));
+    EXPECT_EQ(OccurrenceId(schedules[0], D(1899, 12, 31)), 0u);
+}
+
+TEST_F(Schedules, AWorkerRunWritesNothing)
+{
+    const uint64_t cash = AddAccount(db);
+    const uint64_t id = AddSchedule(db, Daily(today - 1), cash, 0);
+    db.SetModified(false);
+    const uint64_t stamp = Schedule(db, id).GetStamp();
+
+    std::vector<TTransaction> projected;
+    db.GenerateScheduledTransactions(today + 1, projected, false);
+    EXPECT_TRUE(Entered(db).empty());
+    EXPECT_FALSE(db.IsModified());
+    EXPECT_EQ(Schedule(db, id).GetStamp(), stamp);
+    // The due days wait for the next run on the user interface thread and are shown meanwhile.
+    ASSERT_EQ(projected.size(), 3u);
+    EXPECT_EQ(projected[0].date, today - 1);
+    EXPECT_EQ(projected[2].date, today + 1);
+}
+
+TEST_F(Schedules, ScheduledEventsAreEnteredInTheEventTable)
+{
+    auto e = std::make_unique<TScheduledEvent>();
+    e->schedule = Daily(today - 1);
+    e->name = u"Water the plants";
+    const uint64_t id = db.StoreEntry(std::move(e), CurrentTimestamp());
+
+    std::vector<TEvent> projected;
+    db.GenerateScheduledEvents(today + 1, projected);
+    EXPECT_EQ(db.GetTable(tblEvents).size(), 2u);
+    EXPECT_TRUE(db.EntryExists(OccurrenceId(id, today), tblEvents));
+    ASSERT_EQ(projected.size(), 1u);
+    EXPECT_EQ(projected[0].date, today + 1);
+    EXPECT_EQ(projected[0].sourceId, id);
+    EXPECT_EQ(projected[0].name, u"Water the plants");
+}
+
+} // namespace
+} // namespace vemar
