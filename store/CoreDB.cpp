@@ -302,7 +302,7 @@ bool TCoreDB::GetString(uint64_t id, std::u16string& text)
     text.clear();
     const TBaseEntry* entry = FindEntry(id, tblStrings);
     if (!entry || entry->GetType() != etString) return false;
-    text = static_cast<const TStringEntry*>(entry)->text;
+    text = static_cast<const TStringEntry*>(entry)->Text();
     return true;
 }
 
