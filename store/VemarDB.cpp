@@ -12,7 +12,7 @@ TVemarDB::TVemarDB()
     viewState.periodEnd = viewState.periodStart;
 }
 
-TVemarDB::~TVemarDB() = default;
+TVemarDB::~TVemarDB() { RemoveTableObserver(&txIndex_); }
 
 std::unique_ptr<TBaseEntry> TVemarDB::CreateEntry(uint32_t type) const { return CreateEntryByType(type); }
 
