@@ -46,8 +46,7 @@ void StopHistoryWork()
     HistoryState& state = State();
     state.workers.StopAll();
     std::lock_guard<std::mutex> lock(state.lock);
-    for (SuggestionList& list : state.lists)
-        list.clear();
+    state.lists = SuggestionListSet{};
     state.categories = std::make_shared<CategorySnapshot>();
     // Loads that were started before stay older than anything installed from now on.
     state.installedGeneration = state.nextGeneration.load();
@@ -89,7 +88,7 @@ void THistoryLoadThread::Execute()
     std::lock_guard<std::mutex> lock(state.lock);
     if (generation_ <= state.installedGeneration)
         return; // a load started later has already put its lists in
-    state.lists.swap(lists);
+    std::swap(state.lists, lists);
     state.categories = snapshot_.categories;
     state.installedGeneration = generation_;
     // The old lists are freed here, under the lock; searches wait that long at most.

@@ -12,17 +12,70 @@ SuggestionItem::SuggestionItem(uint64_t id_, std::u16string text_, int32_t image
 {
 }
 
+namespace {
+
+SuggestionItem MakeItem(const AutoCompleteItem& from, std::u16string text)
+{
+    SuggestionItem item(from.id, std::move(text), from.imageIndex, actionNone, false);
+    item.kind = from.kind;
+    item.categoryId = from.categoryId;
+    item.upperText = MatchKey(item.text);
+    thread_local std::vector<TextSpan> spans;
+    MatchWordSpans(item.upperText, spans);
+    item.words.assign(spans.begin(), spans.end());
+    return item;
+}
+
+} // namespace
+
 void MakeHistoryItems(const std::vector<AutoCompleteItem>& source, SuggestionList& dest)
 {
     dest.clear();
     dest.reserve(source.size());
-    for (const AutoCompleteItem& from : source) {
-        SuggestionItem item(from.id, from.text, from.imageIndex, actionNone, false);
-        item.kind = from.kind;
-        item.categoryId = from.categoryId;
-        item.upperText = MatchKey(from.text);
-        item.words = MatchWords(item.upperText);
-        dest.push_back(std::move(item));
+    for (const AutoCompleteItem& from : source)
+        dest.push_back(MakeItem(from, from.text));
+}
+
+void MakeHistoryItems(std::vector<AutoCompleteItem>&& source, SuggestionList& dest)
+{
+    dest.clear();
+    dest.reserve(source.size());
+    for (AutoCompleteItem& from : source)
+        dest.push_back(MakeItem(from, std::move(from.text)));
+    source.clear();
+}
+
+void HistoryWordIndex::Build(const SuggestionList& list)
+{
+    built_ = true;
+    size_ = list.size();
+    offsets_.assign(0x10000 + 1, 0);
+    withWords_.clear();
+    // The distinct first units of an entry's words (an entry has a handful of words).
+    auto firstUnits = [](const SuggestionItem& item, std::vector<char16_t>& units) {
+        units.clear();
+        for (size_t w = 0; w < item.words.size(); ++w) {
+            const char16_t unit = item.upperText[item.words[w].start];
+            if (std::find(units.begin(), units.end(), unit) == units.end())
+                units.push_back(unit);
+        }
+    };
+    std::vector<char16_t> units;
+    for (const SuggestionItem& item : list) {
+        firstUnits(item, units);
+        for (char16_t unit : units)
+            ++offsets_[size_t{unit} + 1];
+    }
+    for (size_t i = 1; i < offsets_.size(); ++i)
+        offsets_[i] += offsets_[i - 1];
+    positions_.assign(offsets_.back(), 0);
+    std::vector<uint32_t> cursor(offsets_.begin(), offsets_.end() - 1);
+    for (size_t position = 0; position < list.size(); ++position) {
+        firstUnits(list[position], units);
+        for (char16_t unit : units)
+            positions_[cursor[unit]++] = static_cast<uint32_t>(position);
+        if (!list[position].words.empty())
+            withWords_.push_back(static_cast<uint32_t>(position));
     }
 }
 
@@ -32,10 +85,11 @@ SuggestionListSet BuildSuggestionLists(const AutoCompleteSource& source,
     SuggestionListSet lists;
     std::vector<AutoCompleteItem> working;
     BuildAutoComplete(source, working);
-    MakeHistoryItems(working, lists[0]);
+    MakeHistoryItems(std::move(working), lists[0]);
+    lists.IndexHistory();
     for (size_t i = 0; i < kSuggestionListRoots.size(); ++i) {
         categories.BuildItems(kSuggestionListRoots[i], working);
-        MakeHistoryItems(working, lists[i + 1]);
+        MakeHistoryItems(std::move(working), lists[i + 1]);
     }
     return lists;
 }
@@ -56,7 +110,7 @@ SearchRequest::SearchRequest(std::u16string_view text, uint64_t categoryFilter_,
 
 namespace {
 
-bool StartsWith(const std::u16string& word, const std::u16string& prefix)
+bool StartsWith(std::u16string_view word, std::u16string_view prefix)
 {
     return word.size() >= prefix.size() && word.compare(0, prefix.size(), prefix) == 0;
 }
@@ -67,7 +121,7 @@ void SortByKeyNewestFirst(std::vector<Item>& items, KeyOf keyOf)
 {
     std::reverse(items.begin(), items.end());
     std::stable_sort(items.begin(), items.end(),
-                     [&keyOf](const Item& a, const Item& b) { return keyOf(a) < keyOf(b); });
+                     [&keyOf](const Item& a, const Item& b) { return UnitsLess(keyOf(a), keyOf(b)); });
 }
 
 } // namespace
@@ -77,10 +131,12 @@ void CollectMatches(const std::u16string& searchText, const std::u16string& titl
 {
     std::vector<const SuggestionItem*> matches;
     for (const SuggestionItem& entry : list) {
-        const bool hit = std::any_of(entry.words.begin(), entry.words.end(),
-                                     [&](const std::u16string& w) { return StartsWith(w, searchText); });
-        if (hit)
-            matches.push_back(&entry);
+        for (size_t w = 0; w < entry.words.size(); ++w) {
+            if (StartsWith(entry.Word(w), searchText)) {
+                matches.push_back(&entry);
+                break;
+            }
+        }
     }
     if (matches.empty())
         return;
@@ -100,10 +156,34 @@ bool SearchSuggestions(const SearchRequest& request, const SuggestionListSet& li
     results.clear();
     const std::u16string& searchText = request.searchText;
 
-    // History entries of the kind being edited.
+    // History entries of the kind being edited. Only entries with a word that begins with the
+    // typed text's first unit can match; the index names them in list order.
+    const SuggestionList& history = lists[0];
+    std::vector<uint32_t> everyEntry;
+    std::vector<uint32_t>::const_iterator candidate;
+    std::vector<uint32_t>::const_iterator candidatesEnd;
+    if (lists.historyWords.Covers(history)) {
+        if (searchText.empty()) {
+            candidate = lists.historyWords.WithWords().begin();
+            candidatesEnd = lists.historyWords.WithWords().end();
+        } else {
+            candidate = lists.historyWords.Begin(searchText[0]);
+            candidatesEnd = lists.historyWords.End(searchText[0]);
+        }
+    } else {
+        everyEntry.resize(history.size());
+        for (size_t i = 0; i < everyEntry.size(); ++i)
+            everyEntry[i] = static_cast<uint32_t>(i);
+        candidate = everyEntry.begin();
+        candidatesEnd = everyEntry.end();
+    }
+
+    // Positions of the matches; entries are copied into the answer only once ordered and unique.
+    std::vector<uint32_t> matched;
     uint64_t lastCategory = 0;
-    std::u16string lastUpper;
-    for (const SuggestionItem& entry : lists[0]) {
+    std::u16string_view lastUpper;
+    for (; candidate != candidatesEnd; ++candidate) {
+        const SuggestionItem& entry = history[*candidate];
         if (entry.kind != request.kind)
             continue;
         if (request.categoryFilter != 0
@@ -111,38 +191,38 @@ bool SearchSuggestions(const SearchRequest& request, const SuggestionListSet& li
             continue;
         if (entry.categoryId == lastCategory && entry.upperText == lastUpper)
             continue;
-        for (const std::u16string& word : entry.words) {
+        for (size_t w = 0; w < entry.words.size(); ++w) {
             if (terminated.load(std::memory_order_relaxed))
                 return false;
-            if (!searchText.empty() && !StartsWith(word, searchText))
+            if (!searchText.empty() && !StartsWith(entry.Word(w), searchText))
                 continue;
-            SuggestionItem match = entry;
-            match.words.clear();
-            match.imageIndex = categories.ImageIndex(entry.categoryId);
-            match.action = actionFillFromHistory;
-            match.disabled = false;
-            results.push_back(std::move(match));
+            matched.push_back(*candidate);
             lastCategory = entry.categoryId;
             lastUpper = entry.upperText;
             break;
         }
     }
 
-    SortByKeyNewestFirst(results, [](const SuggestionItem& e) -> const std::u16string& {
-        return e.upperText;
+    SortByKeyNewestFirst(matched, [&history](uint32_t p) -> const std::u16string& {
+        return history[p].upperText;
     });
     // Of neighbours with the same category and text only the last stays.
-    SuggestionList unique;
-    unique.reserve(results.size());
-    for (size_t i = 0; i < results.size(); ++i) {
+    for (size_t i = 0; i < matched.size(); ++i) {
         if (terminated.load(std::memory_order_relaxed))
             return false;
-        if (i + 1 < results.size() && results[i].categoryId == results[i + 1].categoryId
-            && results[i].upperText == results[i + 1].upperText)
-            continue;
-        unique.push_back(std::move(results[i]));
+        const SuggestionItem& entry = history[matched[i]];
+        if (i + 1 < matched.size()) {
+            const SuggestionItem& next = history[matched[i + 1]];
+            if (entry.categoryId == next.categoryId && entry.upperText == next.upperText)
+                continue;
+        }
+        SuggestionItem match(entry.id, entry.text, categories.ImageIndex(entry.categoryId),
+                             actionFillFromHistory, false);
+        match.kind = entry.kind;
+        match.categoryId = entry.categoryId;
+        match.upperText = entry.upperText;
+        results.push_back(std::move(match));
     }
-    results = std::move(unique);
 
     if (searchText.empty())
         return true;

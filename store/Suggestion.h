@@ -10,10 +10,12 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/AutoComplete.h"
 #include "store/AutoCompleteCategories.h"
+#include "store/SuggestionText.h"
 
 namespace vemar {
 
@@ -29,25 +31,72 @@ struct SuggestionItem {
     uint64_t categoryId = 0;
     std::u16string text;
     std::u16string upperText;          // text upper-cased and trimmed: key of order and duplicates
-    std::vector<std::u16string> words; // prefix-match keys from upperText
+    std::vector<TextSpan> words;       // prefix-match keys: spans of upperText
     int32_t imageIndex = 0;
     int32_t action = actionNone;
     bool disabled = false;             // a header or separator
+
+    std::u16string_view Word(size_t i) const
+    {
+        return std::u16string_view(upperText).substr(words[i].start, words[i].length);
+    }
 
     bool operator==(const SuggestionItem&) const = default;
 };
 
 using SuggestionList = std::vector<SuggestionItem>;
 
+// Which entries of a list have a word beginning with a given code unit, so that a keystroke looks
+// at those entries only.
+class HistoryWordIndex {
+public:
+    void Build(const SuggestionList& list);
+    // True when built from a list of this size (lists are replaced whole, never changed in place).
+    bool Covers(const SuggestionList& list) const { return built_ && size_ == list.size(); }
+    // Positions, ascending, of the entries with a word that begins with unit.
+    std::vector<uint32_t>::const_iterator Begin(char16_t unit) const
+    {
+        return positions_.begin() + offsets_[unit];
+    }
+    std::vector<uint32_t>::const_iterator End(char16_t unit) const
+    {
+        return positions_.begin() + offsets_[size_t{unit} + 1];
+    }
+    // Positions, ascending, of the entries with at least one word.
+    const std::vector<uint32_t>& WithWords() const { return withWords_; }
+
+private:
+    bool built_ = false;
+    size_t size_ = 0;
+    std::vector<uint32_t> offsets_;
+    std::vector<uint32_t> positions_;
+    std::vector<uint32_t> withWords_;
+};
+
 // The eight lists: 0 history entries, 1 all transaction categories, 2 income and both, 3 expense
 // and both, 4 family members, 5 payees, 6 projects, 7 tags.
 constexpr size_t kSuggestionListCount = 8;
-using SuggestionListSet = std::array<SuggestionList, kSuggestionListCount>;
+struct SuggestionListSet {
+    std::array<SuggestionList, kSuggestionListCount> lists;
+    HistoryWordIndex historyWords; // of list 0
+
+    SuggestionList& operator[](size_t i) { return lists[i]; }
+    const SuggestionList& operator[](size_t i) const { return lists[i]; }
+    static constexpr size_t size() { return kSuggestionListCount; }
+    auto begin() { return lists.begin(); }
+    auto end() { return lists.end(); }
+    auto begin() const { return lists.begin(); }
+    auto end() const { return lists.end(); }
+    // Indexes list 0 after it was filled or replaced.
+    void IndexHistory() { historyWords.Build(lists[0]); }
+};
 // Category roots of lists 1 to 7, in list order.
 constexpr std::array<uint64_t, kSuggestionListCount - 1> kSuggestionListRoots = {4, 2, 3, 6, 7, 11, 5};
 
 // Empties dest and appends one list entry per source item, in source order.
 void MakeHistoryItems(const std::vector<AutoCompleteItem>& source, SuggestionList& dest);
+// The same, taking the texts over from a source that is no longer needed.
+void MakeHistoryItems(std::vector<AutoCompleteItem>&& source, SuggestionList& dest);
 
 // Builds all eight lists: list 0 from the index source, lists 1 to 7 from the category tree.
 SuggestionListSet BuildSuggestionLists(const AutoCompleteSource& source,

@@ -1,5 +1,8 @@
 #include "store/SuggestionText.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "store/SuggestionTextTables.h"
 
 namespace vemar {
@@ -15,6 +18,26 @@ char16_t UpperUnit(char16_t unit)
 bool IsWordUnit(char16_t unit)
 {
     return (suggestion_tables::kWordBits[unit >> 3] >> (unit & 7)) & 1;
+}
+
+bool UnitsLess(std::u16string_view a, std::u16string_view b)
+{
+    const size_t common = a.size() < b.size() ? a.size() : b.size();
+    size_t i = 0;
+    // Four code units at a time while they are equal.
+    for (; i + 4 <= common; i += 4) {
+        uint64_t x;
+        uint64_t y;
+        std::memcpy(&x, a.data() + i, sizeof x);
+        std::memcpy(&y, b.data() + i, sizeof y);
+        if (x != y)
+            break;
+    }
+    for (; i < common; ++i) {
+        if (a[i] != b[i])
+            return a[i] < b[i];
+    }
+    return a.size() < b.size();
 }
 
 std::u16string UpperText(std::u16string_view text)
@@ -41,24 +64,35 @@ std::u16string MatchKey(std::u16string_view text)
     return UpperText(TrimText(text));
 }
 
-std::vector<std::u16string> MatchWords(std::u16string_view upperText)
+void MatchWordSpans(std::u16string_view upperText, std::vector<TextSpan>& spans)
 {
-    std::vector<std::u16string> words;
+    spans.clear();
+    // Texts beyond 4G code units do not come from the file; their words end there.
+    const size_t size = std::min<size_t>(upperText.size(), UINT32_MAX);
     size_t runStart = 0;
     size_t i = 0;
-    for (; i < upperText.size(); ++i) {
+    for (; i < size; ++i) {
         if (IsWordUnit(upperText[i]))
             continue;
         if (i > runStart)
-            words.emplace_back(upperText.substr(runStart, i - runStart));
+            spans.push_back({static_cast<uint32_t>(runStart), static_cast<uint32_t>(i - runStart)});
         runStart = i + 1;
     }
     // The whole text goes in only once a separator split it (the words so far are not empty), and
     // before the last run, so a search finds "Rent." through RENT and RENT. alike.
-    if (!words.empty())
-        words.emplace_back(upperText);
+    if (!spans.empty())
+        spans.push_back({0, static_cast<uint32_t>(size)});
     if (i > runStart)
-        words.emplace_back(upperText.substr(runStart, i - runStart));
+        spans.push_back({static_cast<uint32_t>(runStart), static_cast<uint32_t>(i - runStart)});
+}
+
+std::vector<std::u16string> MatchWords(std::u16string_view upperText)
+{
+    std::vector<TextSpan> spans;
+    MatchWordSpans(upperText, spans);
+    std::vector<std::u16string> words;
+    for (const TextSpan& span : spans)
+        words.emplace_back(upperText.substr(span.start, span.length));
     return words;
 }
 
