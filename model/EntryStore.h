@@ -23,6 +23,9 @@ public:
 
     // The logged-in user's id; 0 when nobody is logged in.
     virtual uint64_t CurrentUser() const = 0;
+    // The database's first day of the week as stored (0 Monday to 6 Sunday; callers clamp other
+    // values). The default serves stores that keep no such setting.
+    virtual int8_t FirstDayOfWeek() const { return 0; }
 
     // Stores a text under oldId (0: a new id) and returns its id; an empty text deletes the string
     // entry of oldId and returns 0; 0 also when the store refused.

@@ -1,0 +1,34 @@
+#pragma once
+// Reading dates from text and writing dates as text by a short date format such as "dd.MM.yyyy",
+// "MM/dd/yy" or "d-MMM-yyyy" (format letters d, m, y in any case; "/" stands for the date separator).
+//
+// Date values count days from 30 December 1899 (see Clock.h). Month and day names and the default date
+// separator come from the locale set (Settings::LocaleFormatSettings); FormatDateValue uses the
+// current set, which holds the user's stored date format. Every function here may be called from any
+// thread and changes no process-wide state.
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+// Reads a date (and a time of day after it) in the day order of `format`. A format that holds "MMM"
+// reads a month name. Two-digit years fall in the hundred years around today (window 50); without a
+// year the current one is taken. nullopt when the text cannot be read.
+std::optional<double> TryParseDateText(std::u16string_view text, std::u16string_view format);
+// As TryParseDateText, but an unreadable text gives today (the value typing expects); `ok`, when
+// given, tells whether the text was read.
+double ParseDateText(std::u16string_view text, std::u16string_view format, bool* ok = nullptr);
+
+// Writes the whole-day part of the date: d/dd the day, ddd/dddd the short/long day name, m/mm the
+// month, mmm/mmmm the short/long month name, y/yy two digits of the year, yyy.. at least four digits;
+// "/" writes the format's own separator (its first character that is not a letter); text in quotes is
+// copied without them; every other character is copied.
+std::u16string FormatDateWith(double date, std::u16string_view format);
+// The date in the user's current short date format and date separator.
+std::u16string FormatDateValue(double date);
+
+// The caption of a date range: "March 12, 2014" for one day, "March 2014" for a whole month,
+// "Q2 2014" for a whole quarter, "2014" for a whole year, else both dates in the current short date
+// format joined by " - ". The two dates may come in either order. monthNames holds twelve names,
+// January first (missing names are empty).
+std::u16string PeriodCaption(double first, double last, std::span<const std::u16string> monthNames);

@@ -1,2 +1,0 @@
-// Keeps the library non-empty until its first service lands.
-namespace foundation_core_detail { int placeholder = 0; }

@@ -1,0 +1,56 @@
+#include "model/StringEntry.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "model/Bytes.h"
+
+namespace vemar {
+
+void TStringEntry::SyncHeader()
+{
+    const auto length = static_cast<uint32_t>(std::min<size_t>(text_.size(), 0x3FFFFFFF));
+    header_.version = length;
+    header_.size = 2 * length;
+}
+
+int32_t TStringEntry::WriteHeader(IOutputStream& out)
+{
+    SyncHeader();
+    return TBaseEntry::WriteHeader(out);
+}
+
+bool TStringEntry::WriteBody(IOutputStream& out)
+{
+    SyncHeader();
+    const uint32_t length = header_.version;
+    std::vector<uint8_t> bytes(static_cast<size_t>(length) * 2);
+    for (uint32_t i = 0; i < length; ++i) PutU16(&bytes[2 * i], text_[i]);
+    if (bytes.empty()) return true;
+    return out.Write(bytes.data(), static_cast<int32_t>(bytes.size())) == static_cast<int32_t>(bytes.size());
+}
+
+bool TStringEntry::ReadBody(IInputStream& in, uint32_t version)
+{
+    text_.clear();
+    if (version > 0x3FFFFFFF) return false; // more than a 32-bit size can hold
+    const uint64_t total = static_cast<uint64_t>(version) * 2;
+    constexpr uint64_t kChunk = 1 << 16;
+    std::vector<uint8_t> chunk;
+    uint64_t done = 0;
+    while (done < total) {
+        const uint64_t want = std::min(kChunk, total - done);
+        chunk.resize(want);
+        const int32_t got = in.Read(chunk.data(), static_cast<int32_t>(want));
+        if (got != static_cast<int32_t>(want)) {
+            text_.clear();
+            return false;
+        }
+        for (uint64_t i = 0; i + 1 < want; i += 2) text_.push_back(static_cast<char16_t>(GetU16(&chunk[i])));
+        done += want;
+    }
+    SyncHeader();
+    return true;
+}
+
+} // namespace vemar

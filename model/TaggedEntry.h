@@ -1,0 +1,80 @@
+#pragma once
+// TTaggedEntry: the classification that transactions, events, budgets and loans share - one
+// category, family member, payee and project id (the 32-byte tagged part, stored first in the
+// owner's data block) and a list of tag ids, kept in the store as TTag link entries (table 3) owned
+// by the entry's id. TTag is one such link.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "model/BaseEntry.h"
+
+namespace vemar {
+
+class IEntryStore;
+
+struct TTaggedPart {
+    static constexpr int kSize = 32;
+
+    uint64_t categoryId = 0;
+    uint64_t familyMemberId = 0;
+    uint64_t payeeId = 0;
+    uint64_t projectId = 0;
+
+    std::array<uint8_t, kSize> Encode() const;
+    void Decode(const uint8_t* bytes); // reads exactly kSize bytes
+    bool operator==(const TTaggedPart&) const = default;
+};
+
+class TTaggedEntry {
+public:
+    TTaggedEntry() = default;
+    virtual ~TTaggedEntry() = default;
+
+    // Sets the four ids to 0; the tag list and the loaded flag stay.
+    void Reset() { tagged = TTaggedPart{}; }
+    // Stores the tag list as links of the owner: one per distinct tag, in first-occurrence order;
+    // the owner's stored links are reused in ascending id order, the surplus deleted.
+    void SaveTags(uint64_t ownerId, IEntryStore& db);
+    // Replaces the tag list by the owner's links in ascending id order and sets the loaded flag.
+    void LoadTags(uint64_t ownerId, IEntryStore& db);
+    // Deletes every link of the owner.
+    void DeleteTags(uint64_t ownerId, IEntryStore& db);
+    // Appends the tag unless the list holds it; true when appended.
+    bool AddTag(uint64_t tagId);
+
+    bool tagsLoaded = false;
+    TTaggedPart tagged;
+    std::vector<uint64_t> tags;
+
+protected:
+    TTaggedEntry(const TTaggedEntry&) = default;
+    TTaggedEntry& operator=(const TTaggedEntry&) = default;
+};
+
+class TTag : public TBaseEntry {
+public:
+    static constexpr uint32_t kType = etTag;
+    static constexpr uint32_t kVersion = 0;
+    static constexpr uint32_t kSize = 16;
+
+    TTag() : TBaseEntry(kType, kVersion, kSize) {}
+    TTag(uint64_t owner, uint64_t tag) : TBaseEntry(kType, kVersion, kSize), ownerId(owner), tagId(tag) {}
+
+    void SaveStrings(IEntryStore&) override {}
+    void DeleteStrings(IEntryStore&) override {}
+    void ClearStrings() override {}
+    void ResetStringIds() override {}
+    bool WriteBody(IOutputStream& out) override;
+    bool ReadBody(IInputStream& in, uint32_t version) override;
+    uint64_t GetOwnerId() const override { return ownerId; }
+    uint32_t GetTableIndex() const override { return tblChildren; }
+    void LoadStrings(IEntryStore&) override {}
+    std::unique_ptr<TBaseEntry> Clone() const override { return std::make_unique<TTag>(*this); }
+
+    uint64_t ownerId = 0;
+    uint64_t tagId = 0;
+};
+
+} // namespace vemar

@@ -1,0 +1,110 @@
+#pragma once
+// TTransaction: one movement of money on a day (table 1). An expense has only a from-account, an
+// income only a to-account, a transfer both. The record is the 32-byte tagged part followed by 136
+// bytes of transaction fields (version 1); version 0 records (160 bytes, no project, no tags) are
+// converted on reading. Five texts live in string entries; the working members at the end are
+// filled by queries and the schedule engine and never stored. A value object; not thread-safe.
+#include <array>
+#include <memory>
+#include <string>
+
+#include "model/ADate.h"
+#include "model/BaseEntry.h"
+#include "model/TaggedEntry.h"
+
+namespace vemar {
+
+class TTransaction : public TBaseEntry, public TTaggedEntry {
+public:
+    static constexpr uint32_t kType = etTransaction;
+    static constexpr uint32_t kVersion = 1;
+    static constexpr uint32_t kSize = 168;
+    static constexpr int kFieldsSize = 136;
+    static constexpr int kOldSize = 160;
+
+    // Status values.
+    enum Status : uint8_t { kUncleared = 0, kCleared = 1, kReconciled = 2 };
+
+    TTransaction();
+    TTransaction(const TTransaction&) = default;
+    TTransaction& operator=(const TTransaction&) = default;
+
+    // Tagged part to zeros (tags kept), every id 0, date today, amounts 0, quantity 1, status
+    // cleared, working members 0. Texts are not touched.
+    void SetDefaults();
+    bool IsTransfer() const { return fromAccountId != 0 && toAccountId != 0; }
+    // 1.0 for a transfer, the stored quantity otherwise.
+    double GetQuantity() const;
+    // |signed amount / quantity|; 0 when the quantity is not above 0.
+    double GetPrice() const;
+    // The tags of the source schedule for an occurrence, else the transaction's own.
+    void LoadTags(IEntryStore& db);
+    // Copies date, transaction fields (text ids included), tagged part, tags, texts and the access
+    // fields of source; id, stamp, type, working members and a schedule stay.
+    void AssignData(const TTransaction& source);
+
+    void SaveStrings(IEntryStore& db) override;
+    void DeleteStrings(IEntryStore& db) override;
+    void ClearStrings() override;
+    void ResetStringIds() override;
+    bool WriteBody(IOutputStream& out) override;
+    bool ReadBody(IInputStream& in, uint32_t version) override;
+    uint32_t GetTableIndex() const override { return tblTransactions; }
+    void LoadStrings(IEntryStore& db) override;
+    std::unique_ptr<TBaseEntry> Clone() const override { return std::make_unique<TTransaction>(*this); }
+
+    // The 136 bytes of transaction fields, and the 160-byte version 0 block.
+    std::array<uint8_t, kFieldsSize> EncodeFields() const;
+    void DecodeFields(const uint8_t* bytes);
+    void DecodeOld(const uint8_t* bytes);
+
+    // Stored fields, in block order.
+    uint64_t fromAccountId = 0;
+    uint64_t toAccountId = 0;
+    uint64_t splitId = 0;
+    uint64_t loanId = 0;
+    uint64_t descriptionId = 0;
+    uint64_t commentId = 0;
+    uint64_t custom1Id = 0;
+    uint64_t custom3Id = 0;
+    uint64_t currencyId = 0; // 0: entered in the account's own currency
+    uint64_t filesId = 0;
+    ADate date;
+    uint32_t reserved116 = 0;
+    double amountOut = 0;
+    double amountIn = 0;
+    double quantity = 1.0;
+    uint8_t status = kCleared;
+    uint8_t custom2 = 0;
+    uint16_t reserved146 = 0;
+    uint32_t reserved148 = 0;
+    double currencyAmount = 0;
+    double tax = 0;
+
+    // Texts (stored as string entries).
+    std::u16string description;
+    std::u16string comment;
+    std::u16string custom1;
+    std::u16string custom3;
+    std::u16string files; // attached files, each path followed by ';'
+
+    // Working members, never stored.
+    double signedAmount = 0;
+    double balance = 0;
+    uint8_t occurrence = 0;
+    uint64_t sourceId = 0;
+    uint8_t sourceNoEntries = 0;
+    double loanProgress = 0;
+    double loanRemainder = 0;
+    uint8_t importMark = 0;
+    // Set by the budget computation on the copies it puts into a period.
+    double budgetProgress = 0;
+    double budgetRemainder = 0;
+
+protected:
+    TTransaction(uint32_t type, uint32_t version, uint32_t size);
+    // Copies date and the transaction fields, tagged part, tags and texts of source.
+    void CopyData(const TTransaction& source);
+};
+
+} // namespace vemar

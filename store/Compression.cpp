@@ -1,0 +1,157 @@
+#include "store/Compression.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace vemar {
+
+namespace {
+constexpr size_t kChunk = 256 * 1024;
+constexpr size_t kLimitFloor = size_t{64} << 20;  // 64 MiB
+constexpr size_t kLimitRatio = 256;
+constexpr size_t kLimitCeiling = size_t{6} << 30; // 6 GiB
+} // namespace
+
+DeflateOutputStream::DeflateOutputStream(IWritableFile& sink) : sink_(sink), out_(kChunk)
+{
+    ready_ = deflateInit(&zs_, 1) == Z_OK;
+    failed_ = !ready_;
+}
+
+DeflateOutputStream::~DeflateOutputStream()
+{
+    if (ready_) deflateEnd(&zs_);
+}
+
+bool DeflateOutputStream::Pump(int flush)
+{
+    for (;;) {
+        zs_.next_out = out_.data();
+        zs_.avail_out = static_cast<uInt>(out_.size());
+        const int rc = deflate(&zs_, flush);
+        if (rc == Z_STREAM_ERROR) return false;
+        const size_t produced = out_.size() - zs_.avail_out;
+        if (produced > 0 && !sink_.Append(out_.data(), produced)) return false;
+        if (flush == Z_FINISH) {
+            if (rc == Z_STREAM_END) return true;
+            if (rc != Z_OK && rc != Z_BUF_ERROR) return false;
+            continue;
+        }
+        // Without a finish, deflate is done with the input once it leaves output space unused.
+        if (zs_.avail_in == 0 && zs_.avail_out != 0) return true;
+    }
+}
+
+int32_t DeflateOutputStream::Write(const void* buffer, int32_t n)
+{
+    if (n <= 0 || failed_ || finished_) return 0;
+    zs_.next_in = static_cast<Bytef*>(const_cast<void*>(buffer));
+    zs_.avail_in = static_cast<uInt>(n);
+    if (!Pump(Z_NO_FLUSH)) {
+        failed_ = true;
+        return 0;
+    }
+    position_ += n;
+    return n;
+}
+
+bool DeflateOutputStream::Finish()
+{
+    if (failed_ || finished_) return false;
+    finished_ = true;
+    zs_.next_in = nullptr;
+    zs_.avail_in = 0;
+    if (!Pump(Z_FINISH)) failed_ = true;
+    return !failed_;
+}
+
+bool MemoryFile::Append(const void* data, size_t n)
+{
+    const auto* p = static_cast<const uint8_t*>(data);
+    bytes.insert(bytes.end(), p, p + n);
+    return true;
+}
+
+InflateStatus InflateAll(const uint8_t* data, size_t size, size_t limit, std::vector<uint8_t>& out)
+{
+    out.clear();
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK) return InflateStatus::damaged;
+
+    // Grow by what actually comes out, never by what the input announces.
+    out.resize(std::min(limit, std::max<size_t>(kChunk, std::min(size, SIZE_MAX / 4) * 4)));
+    size_t have = 0;
+    size_t consumed = 0;
+    InflateStatus status = InflateStatus::ok;
+    for (;;) {
+        if (have == out.size()) {
+            if (out.size() >= limit) {
+                // Full: only the end of the stream may still come (no more output).
+                uint8_t probe;
+                zs.next_out = &probe;
+                zs.avail_out = 1;
+            } else {
+                out.resize(std::min(limit, out.size() + std::max(out.size() / 2, kChunk)));
+                continue;
+            }
+        } else {
+            zs.next_out = out.data() + have;
+            zs.avail_out = static_cast<uInt>(std::min<size_t>(out.size() - have, UINT_MAX));
+        }
+        const size_t chunkIn = std::min<size_t>(size - consumed, UINT_MAX);
+        zs.next_in = const_cast<Bytef*>(data + consumed);
+        zs.avail_in = static_cast<uInt>(chunkIn);
+        const uInt outBefore = zs.avail_out;
+        const bool probing = have == out.size();
+        const int rc = inflate(&zs, Z_NO_FLUSH);
+        consumed += chunkIn - zs.avail_in;
+        const size_t produced = outBefore - zs.avail_out;
+        if (probing) {
+            if (produced > 0) {
+                status = InflateStatus::tooLarge;
+                break;
+            }
+        } else {
+            have += produced;
+        }
+        if (rc == Z_STREAM_END) break;
+        if (rc == Z_NEED_DICT || rc == Z_DATA_ERROR || rc == Z_STREAM_ERROR || rc == Z_MEM_ERROR) {
+            status = InflateStatus::damaged;
+            break;
+        }
+        if (consumed == size && produced == 0) {
+            // All input taken and nothing more came out: the stream ends early.
+            status = InflateStatus::truncated;
+            break;
+        }
+    }
+    inflateEnd(&zs);
+    if (status != InflateStatus::ok) {
+        out.clear();
+        out.shrink_to_fit();
+        return status;
+    }
+    out.resize(have);
+    return InflateStatus::ok;
+}
+
+size_t InflateLimitFor(size_t compressedSize)
+{
+    const size_t byRatio =
+        compressedSize > kLimitCeiling / kLimitRatio ? kLimitCeiling : compressedSize * kLimitRatio;
+    return std::clamp(byRatio, kLimitFloor, kLimitCeiling);
+}
+
+bool DeflateAll(const uint8_t* data, size_t size, IWritableFile& sink)
+{
+    DeflateOutputStream stream(sink);
+    while (size > 0) {
+        const int32_t n = static_cast<int32_t>(std::min<size_t>(size, 1 << 30));
+        if (stream.Write(data, n) != n) return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return stream.Finish();
+}
+
+} // namespace vemar

@@ -1,0 +1,75 @@
+#pragma once
+// The zlib stream (RFC 1950 wrapper, deflate at level 1) in which database files and part files
+// carry their entry records, and its inverse. Compression streams into a file as records are
+// written, so a save never holds the compressed copy in memory. Inflation checks everything a damaged
+// or crafted file can get wrong (header, data, a stream that ends early, the checksum) and never
+// grows its output past a limit, whatever the input claims. Not thread-safe per object.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <zlib.h>
+
+#include "model/Streams.h"
+#include "store/FileEnv.h"
+
+namespace vemar {
+
+// An output stream that deflates what it is given into a file. Finish must be called and checked:
+// it ends the zlib stream and reports every failure of the stream's life (a write that the file
+// refused included). Seeking is possible only to the current position.
+class DeflateOutputStream : public IOutputStream {
+public:
+    explicit DeflateOutputStream(IWritableFile& sink);
+    ~DeflateOutputStream() override;
+    DeflateOutputStream(const DeflateOutputStream&) = delete;
+    DeflateOutputStream& operator=(const DeflateOutputStream&) = delete;
+
+    int32_t Write(const void* buffer, int32_t n) override;
+    int64_t Position() const override { return position_; }
+    bool Seek(int64_t position) override { return position == position_; }
+
+    bool Finish();
+    bool Failed() const { return failed_; }
+
+private:
+    bool Pump(int flush);
+
+    IWritableFile& sink_;
+    z_stream zs_{};
+    bool ready_ = false;
+    bool failed_ = false;
+    bool finished_ = false;
+    int64_t position_ = 0;
+    std::vector<uint8_t> out_;
+};
+
+// A file in memory: what a part file is built in, and what tests read back.
+class MemoryFile : public IWritableFile {
+public:
+    bool Append(const void* data, size_t n) override;
+    bool Sync() override { return true; }
+    bool Close() override { return true; }
+    std::vector<uint8_t> bytes;
+};
+
+enum class InflateStatus {
+    ok,
+    damaged,   // bad header, bad data or checksum mismatch
+    truncated, // the stream ends before its end marker and checksum
+    tooLarge,  // the output would pass the limit
+};
+
+// Inflates one complete zlib stream from data into out (replaced). Bytes after the stream's end are
+// ignored. out never holds more than limit bytes; on any status but ok it is left empty.
+InflateStatus InflateAll(const uint8_t* data, size_t size, size_t limit, std::vector<uint8_t>& out);
+
+// The output limit for compressed data of the given size: no real entry stream comes near it, and a
+// crafted stream cannot make the reader hold more (a fixed floor for small files, a ratio above it,
+// and an absolute ceiling).
+size_t InflateLimitFor(size_t compressedSize);
+
+// Deflates a whole buffer at level 1 into sink; false when anything failed.
+bool DeflateAll(const uint8_t* data, size_t size, IWritableFile& sink);
+
+} // namespace vemar

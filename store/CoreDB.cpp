@@ -1,0 +1,645 @@
+#include "store/CoreDB.h"
+
+#include <algorithm>
+
+#include "model/ByteStreams.h"
+#include "model/StringEntry.h"
+
+namespace vemar {
+
+namespace {
+
+// A window [begin, end) of another input stream: a block reader cannot run past its record.
+class BoundedInput : public IInputStream {
+public:
+    BoundedInput(IInputStream& in, int64_t begin, int64_t end) : in_(in), end_(end) { in_.Seek(begin); }
+
+    int32_t Read(void* buffer, int32_t n) override
+    {
+        const int64_t left = end_ - in_.Position();
+        if (n <= 0 || left <= 0) return 0;
+        return in_.Read(buffer, static_cast<int32_t>(std::min<int64_t>(n, left)));
+    }
+    int64_t Position() const override { return in_.Position(); }
+    bool Seek(int64_t position) override { return position <= end_ && in_.Seek(position); }
+    bool Eof() const override { return in_.Position() >= end_ || in_.Eof(); }
+
+private:
+    IInputStream& in_;
+    int64_t end_;
+};
+
+// The end of a stream, found by probing single bytes (the interface has no size). The position is
+// restored afterwards.
+int64_t StreamEnd(IInputStream& in)
+{
+    const int64_t start = in.Position();
+    auto hasByteAt = [&in](int64_t position) {
+        uint8_t byte;
+        return in.Seek(position) && in.Read(&byte, 1) == 1;
+    };
+    int64_t end = start;
+    if (hasByteAt(start)) {
+        int64_t known = start; // a byte exists here
+        int64_t step = 1;
+        while (step < (int64_t{1} << 61) && hasByteAt(start + step)) {
+            known = start + step;
+            step *= 2;
+        }
+        int64_t beyond = start + step; // no byte here (or far beyond any real stream)
+        while (beyond - known > 1) {
+            const int64_t middle = known + (beyond - known) / 2;
+            if (hasByteAt(middle)) known = middle;
+            else beyond = middle;
+        }
+        end = known + 1;
+    }
+    in.Seek(start);
+    return end;
+}
+
+std::vector<uint8_t> BodyBytes(TBaseEntry& entry)
+{
+    OutputStream out;
+    out.CreateMemory();
+    entry.WriteBody(out);
+    return out.TakeBytes();
+}
+
+} // namespace
+
+struct TCoreDB::ParsedRecord {
+    std::vector<std::unique_ptr<TBaseEntry>> entries;
+    std::vector<THeader> tombstones;
+};
+
+TCoreDB::TCoreDB() : header(FileHeaderRecord::Default()) {}
+
+TCoreDB::~TCoreDB() = default;
+
+// --- tables ------------------------------------------------------------------------------------
+
+TBaseEntry* TCoreDB::Insert(uint32_t table, std::unique_ptr<TBaseEntry> entry)
+{
+    Table& t = tables[table];
+    const uint64_t id = entry->GetId();
+    TBaseEntry* raw = entry.get();
+    if (table == tblChildren) IndexChild(*raw, true);
+    // Loading a file inserts in ascending id order: the hint makes that linear.
+    if (t.empty() || t.rbegin()->first < id) t.emplace_hint(t.end(), id, std::move(entry));
+    else t.emplace(id, std::move(entry));
+    Notify(table, nullptr, raw);
+    return raw;
+}
+
+std::unique_ptr<TBaseEntry> TCoreDB::Remove(uint32_t table, Table::iterator it)
+{
+    std::unique_ptr<TBaseEntry> entry = std::move(it->second);
+    tables[table].erase(it);
+    if (table == tblChildren) IndexChild(*entry, false);
+    Notify(table, entry.get(), nullptr);
+    return entry;
+}
+
+std::unique_ptr<TBaseEntry> TCoreDB::Replace(uint32_t table, Table::iterator it, std::unique_ptr<TBaseEntry> entry)
+{
+    if (table == tblChildren) {
+        IndexChild(*it->second, false);
+        IndexChild(*entry, true);
+    }
+    std::swap(it->second, entry);
+    Notify(table, entry.get(), it->second.get());
+    return entry;
+}
+
+void TCoreDB::Notify(uint32_t table, const TBaseEntry* before, const TBaseEntry* after)
+{
+    if (notifyQuiet_) return;
+    for (ITableObserver* observer : observers_) observer->EntryChanged(table, before, after);
+}
+
+void TCoreDB::NotifyReset()
+{
+    for (ITableObserver* observer : observers_) observer->TablesReset();
+}
+
+void TCoreDB::AddTableObserver(ITableObserver* observer)
+{
+    if (observer && std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
+        observers_.push_back(observer);
+}
+
+void TCoreDB::RemoveTableObserver(ITableObserver* observer)
+{
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+}
+
+void TCoreDB::IndexChild(const TBaseEntry& entry, bool add)
+{
+    const auto key = std::make_tuple(entry.GetOwnerId(), entry.GetType(), entry.GetId());
+    if (add) childIndex_.insert(key);
+    else childIndex_.erase(key);
+}
+
+TBaseEntry* TCoreDB::FindEntry(uint64_t id, uint32_t table)
+{
+    if (id == 0 || table >= tblCount) return nullptr;
+    auto it = tables[table].find(id);
+    return it == tables[table].end() ? nullptr : it->second.get();
+}
+
+const TBaseEntry* TCoreDB::FindEntry(uint64_t id, uint32_t table) const
+{
+    return const_cast<TCoreDB*>(this)->FindEntry(id, table);
+}
+
+bool TCoreDB::GetEntries(uint32_t type, uint32_t table, std::vector<TBaseEntry*>& out)
+{
+    if (table >= tblCount) return true;
+    for (auto& [id, entry] : tables[table]) {
+        if (entry->GetType() != type) continue;
+        if (currentUser != 0 && entry->GetOwner() != currentUser && entry->IsHidden()) continue;
+        out.push_back(entry.get());
+    }
+    return true;
+}
+
+// --- storing and deleting ----------------------------------------------------------------------
+
+TCoreDB::TUndoHistoryItem& TCoreDB::CurrentStep()
+{
+    auto [it, inserted] = undoSteps.try_emplace(undoPosition);
+    // Changes made before any step was opened count as an edit.
+    if (inserted) it->second.kind = ukEdit;
+    return it->second;
+}
+
+void TCoreDB::RecordPrevious(std::unique_ptr<TBaseEntry> entry)
+{
+    TUndoHistoryItem& step = CurrentStep();
+    // A version of an entry that this step created is an intermediate state: undoing the step
+    // removes the entry, so there is nothing to put back.
+    if (step.createdSet.count({entry->GetTableIndex(), entry->GetId()}) != 0) return;
+    step.previousVersions.push_back(std::move(entry));
+}
+
+void TCoreDB::RecordCreated(uint32_t table, uint64_t id)
+{
+    TUndoHistoryItem& step = CurrentStep();
+    step.createdEntries.emplace_back(table, id);
+    step.createdSet.emplace(table, id);
+}
+
+uint64_t TCoreDB::StoreEntry(std::unique_ptr<TBaseEntry> entry, uint64_t stamp)
+{
+    if (!entry) return 0;
+    const uint32_t table = entry->GetTableIndex();
+    if (table >= tblCount) return 0;
+    // A projected occurrence being entered gets a real id.
+    if (IsTransientId(entry->GetId())) entry->SetId(0);
+    uint64_t id = entry->GetId();
+
+    auto stored = id == 0 ? tables[table].end() : tables[table].find(id);
+    if (stored != tables[table].end()) {
+        const TBaseEntry& old = *stored->second;
+        if (old.GetType() != entry->GetType()) return 0;
+        if (currentUser != 0 && old.GetOwner() != currentUser && old.IsReadOnly()) return 0;
+    }
+
+    if (id != 0) {
+        auto tomb = tombstones.find(id);
+        if (tomb != tombstones.end()) {
+            stamp = std::max(stamp, tomb->second.stamp + 1);
+            tombstones.erase(tomb);
+        }
+    }
+
+    if (stored != tables[table].end()) {
+        const TBaseEntry& old = *stored->second;
+        entry->SetStamp(std::max(stamp, old.GetStamp() + 1));
+        if (currentUser != 0) {
+            const bool othersEntry = old.GetOwner() != currentUser;
+            entry->SetOwner(othersEntry ? old.IsReadOnly() : entry->IsReadOnly(),
+                            othersEntry ? old.IsHidden() : entry->IsHidden(), old.GetOwner());
+        }
+        entry->SaveStrings(*this);
+        entry->ClearStrings();
+        // Saving the texts changed other tables only; look the id up again all the same.
+        stored = tables[table].find(id);
+        if (stored == tables[table].end()) Insert(table, std::move(entry)), RecordCreated(table, id);
+        else RecordPrevious(Replace(table, stored, std::move(entry)));
+    } else {
+        if (id == 0) {
+            id = NewId();
+            entry->SetId(id);
+        }
+        entry->SetStamp(stamp);
+        entry->SaveStrings(*this);
+        entry->ClearStrings();
+        Insert(table, std::move(entry));
+        RecordCreated(table, id);
+    }
+    const TBaseEntry& now = *tables[table].find(id)->second;
+    journal.push_back({id, false, now.GetType()});
+    modified = true;
+    return id;
+}
+
+uint64_t TCoreDB::AddEntry(std::unique_ptr<TBaseEntry> entry, uint64_t id, uint64_t stamp)
+{
+    if (!entry) return 0;
+    entry->SetId(id);
+    entry->ResetStringIds();
+    return StoreEntry(std::move(entry), stamp);
+}
+
+bool TCoreDB::DeleteEntry(uint32_t table, uint64_t id)
+{
+    if (id == 0 || table >= tblCount) return false;
+    auto it = tables[table].find(id);
+    if (it == tables[table].end()) return false;
+    TBaseEntry& entry = *it->second;
+    if (currentUser != 0 && entry.GetOwner() != currentUser && entry.IsReadOnly()) return false;
+
+    // Texts and child entries go first: their journal items precede the entry's own.
+    entry.DeleteStrings(*this);
+
+    uint64_t stamp = std::max(CurrentTimestamp(), entry.GetStamp() + 1);
+    auto tomb = tombstones.find(id);
+    if (tomb != tombstones.end()) {
+        stamp = std::max(stamp, tomb->second.stamp + 1);
+    } else {
+        tomb = tombstones.emplace(id, entry.GetHeader()).first;
+    }
+    tomb->second.stamp = stamp;
+    tomb->second.version = entry.GetType();
+    tomb->second.type = etTombstone;
+    tomb->second.size = 0;
+    journal.push_back({id, true, entry.GetType()});
+
+    it = tables[table].find(id);
+    if (it != tables[table].end()) RecordPrevious(Remove(table, it));
+    modified = true;
+    return true;
+}
+
+// --- string and child entries ------------------------------------------------------------------
+
+uint64_t TCoreDB::SetString(uint64_t oldId, const std::u16string& text)
+{
+    if (text.empty()) {
+        DeleteEntry(tblStrings, oldId);
+        return 0;
+    }
+    auto entry = std::make_unique<TStringEntry>(text);
+    entry->SetId(oldId);
+    entry->SetOwner(0, 0, currentUser);
+    return StoreEntry(std::move(entry), CurrentTimestamp());
+}
+
+bool TCoreDB::GetString(uint64_t id, std::u16string& text)
+{
+    text.clear();
+    const TBaseEntry* entry = FindEntry(id, tblStrings);
+    if (!entry || entry->GetType() != etString) return false;
+    text = static_cast<const TStringEntry*>(entry)->Text();
+    return true;
+}
+
+bool TCoreDB::GetChildEntries(uint64_t owner, uint32_t type, std::vector<TBaseEntry*>& out)
+{
+    if (owner == 0) return false;
+    for (auto it = childIndex_.lower_bound({owner, type, 0});
+         it != childIndex_.end() && std::get<0>(*it) == owner && std::get<1>(*it) == type; ++it) {
+        if (TBaseEntry* child = FindEntry(std::get<2>(*it), tblChildren)) out.push_back(child);
+    }
+    return true;
+}
+
+bool TCoreDB::SetChildEntries(uint64_t owner, uint32_t type, std::vector<std::unique_ptr<TBaseEntry>>& entries)
+{
+    std::vector<TBaseEntry*> stored;
+    GetChildEntries(owner, type, stored);
+    std::vector<uint64_t> storedIds;
+    for (TBaseEntry* child : stored) storedIds.push_back(child->GetId());
+
+    // First a new child equal to a stored one keeps that entry as it is; then the remaining new
+    // children take the remaining stored ids in ascending order.
+    std::vector<bool> storedTaken(stored.size(), false);
+    std::vector<bool> unchanged(entries.size(), false);
+    std::vector<std::vector<uint8_t>> storedBodies(stored.size());
+    for (size_t j = 0; j < stored.size(); ++j) storedBodies[j] = BodyBytes(*stored[j]);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i]) continue;
+        entries[i]->SetId(0);
+        const std::vector<uint8_t> body = BodyBytes(*entries[i]);
+        for (size_t j = 0; j < stored.size(); ++j) {
+            if (storedTaken[j]) continue;
+            const TBaseEntry& s = *stored[j];
+            const TBaseEntry& e = *entries[i];
+            if (s.GetType() != e.GetType() || storedBodies[j] != body) continue;
+            if (s.IsHidden() != e.IsHidden() || s.IsReadOnly() != e.IsReadOnly()) continue;
+            if (currentUser == 0 && s.GetOwner() != e.GetOwner()) continue;
+            storedTaken[j] = true;
+            unchanged[i] = true;
+            break;
+        }
+    }
+    size_t next = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i] || unchanged[i]) continue;
+        while (next < stored.size() && storedTaken[next]) ++next;
+        if (next == stored.size()) break;
+        entries[i]->SetId(storedIds[next]);
+        storedTaken[next] = true;
+    }
+    for (size_t j = 0; j < stored.size(); ++j)
+        if (!storedTaken[j]) DeleteEntry(tblChildren, storedIds[j]);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i] || unchanged[i]) continue;
+        if (entries[i]->GetId() != 0) StoreEntry(std::move(entries[i]), CurrentTimestamp());
+        else AddEntry(std::move(entries[i]), 0, CurrentTimestamp());
+    }
+    entries.clear();
+    return true;
+}
+
+// --- undo and redo -----------------------------------------------------------------------------
+
+void TCoreDB::FreeStep(uint32_t position) { undoSteps.erase(position); }
+
+void TCoreDB::BeginUndoStep(uint32_t kind)
+{
+    auto current = undoSteps.find(undoPosition);
+    if (current != undoSteps.end() && current->second.Empty()) {
+        undoSteps.erase(current);
+        --undoPosition;
+    }
+    FreeStep(undoPosition - (kMaxUndoSteps - 1));
+    for (uint32_t p = undoPosition + 1; undoSteps.count(p) != 0; ++p) FreeStep(p);
+    ++undoPosition;
+    undoSteps[undoPosition].kind = kind;
+}
+
+void TCoreDB::Undo()
+{
+    auto found = undoSteps.find(undoPosition);
+    if (found == undoSteps.end()) return;
+    TUndoHistoryItem& step = found->second;
+    auto created = std::move(step.createdEntries);
+    auto previous = std::move(step.previousVersions);
+    step.createdEntries.clear();
+    step.previousVersions.clear();
+    step.createdSet.clear();
+
+    // The step left behind collects the inverse of what is done now, so that Redo is an Undo of it.
+    for (const auto& [table, id] : created) DeleteEntry(table, id);
+    for (auto it = previous.rbegin(); it != previous.rend(); ++it) {
+        std::unique_ptr<TBaseEntry>& entry = *it;
+        const uint64_t id = entry->GetId();
+        const uint32_t table = entry->GetTableIndex();
+        if (table >= tblCount) continue;
+        uint64_t now = CurrentTimestamp();
+        auto tomb = tombstones.find(id);
+        if (tomb != tombstones.end()) {
+            now = std::max(now, tomb->second.stamp + 1);
+            tombstones.erase(tomb);
+        }
+        const uint32_t type = entry->GetType();
+        auto stored = tables[table].find(id);
+        if (stored != tables[table].end()) {
+            entry->SetStamp(std::max(now, stored->second->GetStamp() + 1));
+            RecordPrevious(Replace(table, stored, std::move(entry)));
+        } else {
+            entry->SetStamp(now);
+            Insert(table, std::move(entry));
+            RecordCreated(table, id);
+        }
+        journal.push_back({id, false, type});
+    }
+    --undoPosition;
+    modified = true;
+}
+
+void TCoreDB::Redo()
+{
+    if (undoSteps.count(undoPosition + 1) == 0) return;
+    ++undoPosition;
+    Undo();
+    ++undoPosition;
+}
+
+void TCoreDB::DiscardUndoStep()
+{
+    if (undoSteps.erase(undoPosition) != 0) --undoPosition;
+}
+
+void TCoreDB::ClearUndoHistory()
+{
+    undoSteps.clear();
+    undoPosition = 0;
+}
+
+uint32_t TCoreDB::GetUndoKind()
+{
+    for (;;) {
+        auto it = undoSteps.find(undoPosition);
+        if (it == undoSteps.end()) return ukNone;
+        if (!it->second.Empty()) return it->second.kind;
+        undoSteps.erase(it);
+        --undoPosition;
+    }
+}
+
+uint32_t TCoreDB::GetRedoKind() const
+{
+    auto it = undoSteps.find(undoPosition + 1);
+    return it == undoSteps.end() ? ukNone : it->second.kind;
+}
+
+// --- entry stream ------------------------------------------------------------------------------
+
+namespace {
+bool WriteEntry(IOutputStream& out, TBaseEntry& entry)
+{
+    return entry.WriteHeader(out) == THeader::kSize && entry.WriteBody(out);
+}
+
+bool WriteTombstoneRecord(IOutputStream& out, const THeader& tomb)
+{
+    const auto bytes = tomb.Encode();
+    return out.Write(bytes.data(), THeader::kSize) == THeader::kSize;
+}
+} // namespace
+
+bool TCoreDB::SaveEntries(IOutputStream& out) const
+{
+    for (const Table& table : tables)
+        for (const auto& [id, entry] : table)
+            if (!WriteEntry(out, *entry)) return false;
+    for (const auto& [id, tomb] : tombstones)
+        if (!WriteTombstoneRecord(out, tomb)) return false;
+    return true;
+}
+
+bool TCoreDB::SaveChanges(IOutputStream& out, bool emptyJournal)
+{
+    std::set<uint64_t> writtenStored;
+    std::set<uint64_t> writtenDeleted;
+    for (const TAutomaticSyncItem& item : journal) {
+        if (item.deleted) {
+            if (!writtenDeleted.insert(item.id).second) continue;
+            auto tomb = tombstones.find(item.id);
+            if (tomb != tombstones.end() && !WriteTombstoneRecord(out, tomb->second)) return false;
+        } else {
+            if (!writtenStored.insert(item.id).second) continue;
+            const uint32_t table = TableOfType(item.type);
+            if (!CreateEntry(item.type)) continue;
+            TBaseEntry* entry = FindEntry(item.id, table);
+            if (entry && !WriteEntry(out, *entry)) return false;
+        }
+    }
+    if (emptyJournal) journal.clear();
+    return true;
+}
+
+bool TCoreDB::ParseStream(IInputStream& in, ParsedRecord& records, uint64_t& maxId)
+{
+    const int64_t end = StreamEnd(in);
+    int64_t position = in.Position();
+    while (position < end) {
+        if (end - position < THeader::kSize) return false; // a record header cut short
+        uint8_t bytes[THeader::kSize];
+        if (!in.Seek(position) || in.Read(bytes, THeader::kSize) != THeader::kSize) return false;
+        const THeader h = THeader::Decode(bytes);
+        const int64_t body = position + THeader::kSize;
+        const uint64_t left = static_cast<uint64_t>(end - body);
+        if (h.type == etTombstone) {
+            // Nothing follows a tombstone: a size would put every later record out of step.
+            if (h.size != 0) return false;
+        } else {
+            if (h.size > left) return false;
+            if (h.type == etString && uint64_t{h.size} != uint64_t{h.version} * 2) return false;
+        }
+        position = body + static_cast<int64_t>(h.type == etTombstone ? 0 : h.size);
+        // Id 0 names nothing and transient ids are never stored: such records are of no use.
+        const bool usableId = h.id != 0 && !IsTransientId(h.id);
+        if (usableId) maxId = std::max(maxId, h.id);
+
+        if (h.type == etTombstone) {
+            if (usableId) records.tombstones.push_back(h);
+            continue;
+        }
+        if (h.type == etSkip) continue;
+        std::unique_ptr<TBaseEntry> entry = CreateEntry(h.type);
+        if (!entry) continue; // a type this program has no class for
+        BoundedInput block(in, body, position);
+        if (!entry->ReadBody(block, h.version)) return false;
+        entry->AdoptStoredHeader(h);
+        if (usableId && entry->GetTableIndex() < tblCount) records.entries.push_back(std::move(entry));
+    }
+    return true;
+}
+
+bool TCoreDB::MergeEntry(std::unique_ptr<TBaseEntry> incoming)
+{
+    const uint64_t id = incoming->GetId();
+    const uint32_t table = incoming->GetTableIndex();
+    Table& t = tables[table];
+    auto stored = t.find(id);
+    // Another kind of entry under the same id is a different entry: it is not replaced.
+    if (stored != t.end() && stored->second->GetType() != incoming->GetType()) return false;
+
+    auto tomb = tombstones.find(id);
+    if (tomb != tombstones.end()) {
+        if (tomb->second.stamp > incoming->GetStamp()) {
+            if (stored != t.end()) {
+                Remove(table, stored);
+                return true;
+            }
+            return false;
+        }
+        tombstones.erase(tomb);
+    }
+    if (stored == t.end()) {
+        Insert(table, std::move(incoming));
+        return true;
+    }
+    if (incoming->GetStamp() > stored->second->GetStamp()) {
+        Replace(table, stored, std::move(incoming));
+        return true;
+    }
+    return false;
+}
+
+bool TCoreDB::MergeTombstone(const THeader& incoming)
+{
+    const uint64_t id = incoming.id;
+    TBaseEntry* stored = nullptr;
+    uint32_t table = tblCount;
+    if (CreateEntry(incoming.version)) {
+        table = TableOfType(incoming.version);
+        stored = FindEntry(id, table);
+    }
+    // A tombstone of another kind of entry does not delete the one stored under that id.
+    if (stored && stored->GetType() != incoming.version) return false;
+
+    bool changed = false;
+    auto held = tombstones.find(id);
+    if (held == tombstones.end()) {
+        held = tombstones.emplace(id, incoming).first;
+        changed = true;
+    } else if (incoming.stamp > held->second.stamp) {
+        // Of two deletions the later one stays, so that every copy ends with the same tombstone.
+        held->second = incoming;
+        changed = true;
+    }
+    if (stored) {
+        if (stored->GetStamp() < held->second.stamp) {
+            Remove(table, tables[table].find(id));
+            return true;
+        }
+        tombstones.erase(held);
+        return true;
+    }
+    return changed;
+}
+
+bool TCoreDB::LoadEntries(IInputStream& in)
+{
+    ParsedRecord records;
+    uint64_t maxId = 0;
+    if (!ParseStream(in, records, maxId)) return false;
+
+    ids_.Raise(maxId);
+    BeginUndoStep(ukImport);
+    bool changed = false;
+    // Observers hear of a load once, at its end, not of every record.
+    notifyQuiet_ = true;
+    for (auto& entry : records.entries) changed |= MergeEntry(std::move(entry));
+    for (const THeader& tomb : records.tombstones) changed |= MergeTombstone(tomb);
+    notifyQuiet_ = false;
+    DiscardUndoStep();
+    if (changed) {
+        modified = true;
+        NotifyReset();
+    }
+    return true;
+}
+
+void TCoreDB::ClearDatabase()
+{
+    for (Table& table : tables) table.clear();
+    childIndex_.clear();
+    tombstones.clear();
+    journal.clear();
+    ClearUndoHistory();
+    currentUser = 0;
+    fixedTexts = {};
+    header = FileHeaderRecord::Default();
+    ids_.Reset();
+    modified = false;
+    NotifyReset();
+}
+
+} // namespace vemar

@@ -1,0 +1,102 @@
+#pragma once
+// The one seam through which the store touches files: reading a whole file, creating a new file
+// exclusively, writing, flushing to disk, closing, renaming, removing, flushing a folder and the
+// advisory lock beside a database. Every save path goes through it, so tests can make any step fail
+// or stop (see tests/store/FaultFileEnv.h) and prove that a database file is only ever replaced
+// whole. Paths are UTF-8 byte strings. Failures are false or null, never exceptions.
+// PosixFileEnv is safe to use from any thread; a file object belongs to one thread at a time.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vemar {
+
+// What identifies the contents of a file on disk: a save compares it before replacing a database, so
+// that a file another program wrote meanwhile is never overwritten unseen.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    int64_t modifiedNs = 0;
+    int64_t changedNs = 0;
+    uint32_t mode = 0; // permission bits; not part of the comparison
+
+    bool SameContents(const FileIdentity& other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modifiedNs == other.modifiedNs && changedNs == other.changedNs;
+    }
+};
+
+// A file being written. Append writes everything or reports false; the owner closes it explicitly
+// and checks the result (the destructor closes quietly).
+class IWritableFile {
+public:
+    virtual ~IWritableFile() = default;
+    virtual bool Append(const void* data, size_t n) = 0;
+    // Flushes the written data to the disk.
+    virtual bool Sync() = 0;
+    virtual bool Close() = 0;
+};
+
+// Held while alive; released by destruction.
+class IFileLock {
+public:
+    virtual ~IFileLock() = default;
+};
+
+enum class ReadStatus {
+    ok,
+    missing,  // nothing at the path
+    failed,   // cannot be opened or read
+    tooLarge, // larger than the caller's limit; nothing kept
+};
+
+class IFileEnv {
+public:
+    virtual ~IFileEnv() = default;
+
+    // Reads the whole file into out (replacing its contents). identity, when given, receives the
+    // identity of the file that was read, taken from the open file itself.
+    virtual ReadStatus ReadAll(const std::string& path, std::vector<uint8_t>& out,
+                               uint64_t maxBytes, FileIdentity* identity) = 0;
+    // Identity of what is at the path now (links are not followed); nullopt when nothing is there.
+    virtual std::optional<FileIdentity> Identify(const std::string& path) = 0;
+    // Creates a new regular file for writing; fails when anything, a link included, is at the path.
+    virtual std::unique_ptr<IWritableFile> CreateExclusive(const std::string& path, uint32_t mode) = 0;
+    // Replaces `to` by `from` in one step (same folder).
+    virtual bool Rename(const std::string& from, const std::string& to) = 0;
+    virtual bool Remove(const std::string& path) = 0;
+    // Flushes the folder's entries (a rename in it) to the disk.
+    virtual bool SyncFolder(const std::string& folder) = 0;
+    // Takes the exclusive advisory lock of the lock file at the path (made when missing), waiting at
+    // most timeoutMs; null when it cannot be had.
+    virtual std::unique_ptr<IFileLock> Lock(const std::string& path, int timeoutMs) = 0;
+    // A random number for names of temporary files.
+    virtual uint64_t RandomNumber() = 0;
+};
+
+// The real file system (POSIX calls).
+class PosixFileEnv : public IFileEnv {
+public:
+    ReadStatus ReadAll(const std::string& path, std::vector<uint8_t>& out, uint64_t maxBytes,
+                       FileIdentity* identity) override;
+    std::optional<FileIdentity> Identify(const std::string& path) override;
+    std::unique_ptr<IWritableFile> CreateExclusive(const std::string& path, uint32_t mode) override;
+    bool Rename(const std::string& from, const std::string& to) override;
+    bool Remove(const std::string& path) override;
+    bool SyncFolder(const std::string& folder) override;
+    std::unique_ptr<IFileLock> Lock(const std::string& path, int timeoutMs) override;
+    uint64_t RandomNumber() override;
+};
+
+// The program-wide real file system.
+IFileEnv& DefaultFileEnv();
+
+// The folder part of a path ("." when it has none).
+std::string FolderOf(const std::string& path);
+
+} // namespace vemar

@@ -1,1 +1,0 @@
-namespace store_detail { int placeholder = 0; }

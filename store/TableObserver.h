@@ -1,0 +1,25 @@
+#pragma once
+// What the entry store tells about changes of its tables, so that derived indexes (transactions per
+// account and date, the exchange-rate cache) stay up to date without rescanning the store.
+//
+// The store calls the observer on the thread that changes it (the user interface thread), after the
+// change, for every insert, replace and remove in any table: stores, adds, deletes, undo, redo and
+// merges that go entry by entry. `before` and `after` are the store's own objects and are valid only
+// during the call. A change made through FindEntryForChange is not reported.
+#include <cstdint>
+
+namespace vemar {
+
+class TBaseEntry;
+
+class ITableObserver {
+public:
+    virtual ~ITableObserver() = default;
+    // before == null: inserted; after == null: removed; both set: replaced.
+    virtual void EntryChanged(uint32_t table, const TBaseEntry* before, const TBaseEntry* after) = 0;
+    // Many entries changed at once, or the tables were cleared (opening, loading an entry stream,
+    // closing): everything derived from the tables is to be built anew.
+    virtual void TablesReset() = 0;
+};
+
+} // namespace vemar

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "foundation/core/Clock.h"
+#include "foundation/core/DateText.h"
+#include "foundation/core/FormatSettings.h"
+
+namespace {
+
+using Clock::EncodeDate;
+
+std::string Narrow(std::u16string_view text)
+{
+    return std::string(text.begin(), text.end());
+}
+
+// A fixed clock (15 June 2024, 09:30) and English formats with "dd.MM.yyyy" as the user's format.
+class DateTextTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Clock::SetNowSource([] { return Clock::LocalDateTime{2024, 6, 15, 9, 30, 0, 0}; });
+        Settings::FormatSettings locale = Settings::EnglishFormatSettings();
+        locale.shortDateFormat = u"M/d/yyyy";
+        locale.dateSeparator = u'/';
+        Settings::SetLocaleFormatSettings(locale);
+        Settings::FormatSettings current = locale;
+        current.shortDateFormat = u"dd.MM.yyyy";
+        current.dateSeparator = u'.';
+        Settings::SetCurrentFormatSettings(current);
+    }
+    void TearDown() override
+    {
+        Clock::SetNowSource({});
+        Settings::SetLocaleFormatSettings(Settings::EnglishFormatSettings());
+        Settings::SetCurrentFormatSettings(Settings::EnglishFormatSettings());
+    }
+
+    const double today_ = EncodeDate(2024, 6, 15);
+};
+
+struct ParseCase {
+    std::u16string text;
+    std::u16string format;
+    double expected;  // nan: unreadable
+};
+
+TEST_F(DateTextTest, ParseDateTextReadsByTheFormatsDayOrder)
+{
+    const double unreadable = std::nan("");
+    const double tenOClock = 10.0 / 24;
+    const ParseCase cases[] = {
+        {u"12/03/2014", u"dd.MM.yyyy", EncodeDate(2014, 3, 12)},
+        {u"12.03.2014", u"dd.MM.yyyy", EncodeDate(2014, 3, 12)},
+        {u"03-12-14", u"MM/dd/yy", EncodeDate(2014, 3, 12)},
+        {u"2014.03.12", u"yyyy.MM.dd", EncodeDate(2014, 3, 12)},
+        {u"12.03", u"dd.MM.yyyy", EncodeDate(2024, 3, 12)},
+        {u"03/12", u"MM/dd/yy", EncodeDate(2024, 3, 12)},
+        {u"12.03.2014 10:30", u"dd.MM.yyyy", EncodeDate(2014, 3, 12) + tenOClock},
+        {u"  12.03.2014", u"dd.MM.yyyy", EncodeDate(2014, 3, 12)},
+        {u"12.03.80", u"dd.MM.yy", EncodeDate(1980, 3, 12)},
+        {u"12.03.73", u"dd.MM.yy", EncodeDate(2073, 3, 12)},
+        {u"29.02.2012", u"dd.MM.yyyy", EncodeDate(2012, 2, 29)},
+        {u"10", u"dd.MM.yyyy", tenOClock},
+        {u"12.03.2014 25:00", u"dd.MM.yyyy", unreadable},
+        {u"12 03 2014", u"dd.MM.yyyy", unreadable},
+        {u"31.02.2014", u"dd.MM.yyyy", unreadable},
+        {u"12.03.", u"dd.MM.yyyy", unreadable},
+        {u"abc", u"dd.MM.yyyy", unreadable},
+        {u"", u"dd.MM.yyyy", unreadable},
+        {u"5-Mar-2014", u"d-MMM-yyyy", EncodeDate(2014, 3, 5)},
+        {u"5-mar-2014", u"d-mmm-yyyy", EncodeDate(2014, 3, 5)},
+        {u"March 5, 2014", u"d-MMM-yyyy", EncodeDate(2014, 3, 5)},
+        {u"2014-Mar-05", u"yyyy-MMM-dd", EncodeDate(2014, 3, 5)},
+        {u"3/5/2014", u"d-MMM-yyyy", EncodeDate(2014, 3, 5)},
+        {u"41703", u"d-MMM-yyyy", 41703},
+        {u"Smarch 5, 2014", u"d-MMM-yyyy", unreadable},
+    };
+    for (const ParseCase& c : cases) {
+        const std::optional<double> read = TryParseDateText(c.text, c.format);
+        if (std::isnan(c.expected)) {
+            EXPECT_FALSE(read.has_value()) << Narrow(c.text);
+        } else {
+            ASSERT_TRUE(read.has_value()) << Narrow(c.text);
+            EXPECT_NEAR(c.expected, *read, 1e-9) << Narrow(c.text);
+        }
+    }
+}
+
+TEST_F(DateTextTest, ParseDateTextGivesTodayForTypingButTellsTheFailure)
+{
+    bool ok = true;
+    EXPECT_EQ(today_, ParseDateText(u"31.02.2014", u"dd.MM.yyyy", &ok));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(EncodeDate(2014, 3, 12), ParseDateText(u"12.03.2014", u"dd.MM.yyyy", &ok));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(today_, ParseDateText(u"", u"dd.MM.yyyy"));
+}
+
+TEST_F(DateTextTest, FormatDateWithWritesEachFormatLetter)
+{
+    const double day = EncodeDate(2014, 3, 5);  // a Wednesday
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        {u"dd.MM.yyyy", u"05.03.2014"},
+        {u"d/M/yy", u"5/3/14"},
+        {u"d-MMM-yyyy", u"5-Mar-2014"},
+        {u"dd.MM/yy", u"05.03.14"},
+        {u"DD MMMM YYYY", u"05 March 2014"},
+        {u"ddd, d mmm", u"Wed, 5 Mar"},
+        {u"dddd", u"Wednesday"},
+        {u"yyyy-MM-dd", u"2014-03-05"},
+        {u"ddMMyyyy", u"05032014"},
+        {u"d 'of' MMMM", u"5 of March"},
+        {u"yyy", u"2014"},
+    };
+    for (const auto& [format, expected] : cases)
+        EXPECT_EQ(expected, FormatDateWith(day, format)) << Narrow(format);
+    EXPECT_EQ(u"5/3/0014", FormatDateWith(EncodeDate(14, 3, 5), u"d/M/yyyy"));
+    EXPECT_EQ(u"05.03.2014", FormatDateWith(day + 0.75, u"dd.MM.yyyy"));
+}
+
+TEST_F(DateTextTest, FormatDateValueUsesTheStoredFormat)
+{
+    EXPECT_EQ(u"05.03.2014", FormatDateValue(EncodeDate(2014, 3, 5)));
+}
+
+TEST_F(DateTextTest, PeriodCaptionNamesWholeDaysMonthsQuartersAndYears)
+{
+    const std::array<std::u16string, 12> months = Settings::EnglishFormatSettings().longMonthNames;
+    struct Case {
+        double first, last;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {EncodeDate(2014, 3, 12), EncodeDate(2014, 3, 12), u"March 12, 2014"},
+        {EncodeDate(2014, 3, 12), EncodeDate(2014, 3, 12) + 0.5, u"March 12, 2014"},
+        {EncodeDate(2014, 3, 1), EncodeDate(2014, 3, 31), u"March 2014"},
+        {EncodeDate(2012, 2, 1), EncodeDate(2012, 2, 29), u"February 2012"},
+        {EncodeDate(2012, 2, 1), EncodeDate(2012, 2, 28), u"01.02.2012 - 28.02.2012"},
+        {EncodeDate(2014, 4, 1), EncodeDate(2014, 6, 30), u"Q2 2014"},
+        {EncodeDate(2014, 10, 1), EncodeDate(2014, 12, 31), u"Q4 2014"},
+        {EncodeDate(2014, 2, 1), EncodeDate(2014, 4, 30), u"01.02.2014 - 30.04.2014"},
+        {EncodeDate(2014, 1, 1), EncodeDate(2014, 12, 31), u"2014"},
+        {EncodeDate(2014, 1, 1), EncodeDate(2015, 12, 31), u"01.01.2014 - 31.12.2015"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.expected, PeriodCaption(c.first, c.last, months)) << Narrow(c.expected);
+        EXPECT_EQ(c.expected, PeriodCaption(c.last, c.first, months)) << Narrow(c.expected);
+    }
+}
+
+TEST(Clock, DateValuesMatchTheCalendar)
+{
+    EXPECT_EQ(0, Clock::EncodeDate(1899, 12, 30));
+    EXPECT_EQ(25569, Clock::EncodeDate(1970, 1, 1));
+    EXPECT_EQ(-693593, Clock::EncodeDate(1, 1, 1));
+    EXPECT_EQ(2958465, Clock::EncodeDate(9999, 12, 31));
+    int y = 0, m = 0, d = 0;
+    Clock::DecodeDate(Clock::EncodeDate(2000, 2, 29) + 0.99, y, m, d);
+    EXPECT_EQ(2000, y);
+    EXPECT_EQ(2, m);
+    EXPECT_EQ(29, d);
+    EXPECT_EQ(6, Clock::DayOfWeekFromSunday(0));  // a Saturday
+    double value = 0;
+    EXPECT_FALSE(Clock::TryEncodeDate(1900, 2, 29, value));
+    EXPECT_FALSE(Clock::TryEncodeDate(10000, 1, 1, value));
+    EXPECT_TRUE(Clock::TryEncodeDate(2000, 2, 29, value));
+}
+
+}  // namespace

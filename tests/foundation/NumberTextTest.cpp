@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "foundation/core/FormatSettings.h"
+#include "foundation/core/NumberText.h"
+
+namespace {
+
+constexpr char16_t kNone = 0;
+
+struct AmountCase {
+    double value;
+    int digits;
+    char16_t decimal;
+    char16_t thousands;
+    std::u16string expected;
+};
+
+TEST(FormatAmount, WritesGroupedAmountsRoundedHalfAwayFromZero)
+{
+    const AmountCase cases[] = {
+        {-1234567.891, 2, u'.', u',', u"-1,234,567.89"},
+        {1234567.891, 2, u',', kNone, u"1234567,89"},
+        {5, 0, u'.', u',', u"5"},
+        {2.675, 2, u'.', u',', u"2.68"},
+        {1.005, 2, u'.', u',', u"1.01"},
+        {0.125, 2, u'.', u',', u"0.13"},
+        {-0.125, 2, u'.', u',', u"-0.13"},
+        {-0.001, 2, u'.', u',', u"0.00"},
+        {0, 3, u'.', u',', u"0.000"},
+        {999.995, 2, u'.', u',', u"1,000.00"},
+        {100, 2, u',', u'.', u"100,00"},
+        {123456, 0, u',', u'\u00A0', u"123\u00A0456"},
+        {0.5, 0, u'.', u',', u"1"},
+        {0.0049, 2, u'.', u',', u"0.00"},
+        {1e-20, 18, u'.', u',', u"0.000000000000000000"},
+        {123456789012345.0, 1, u'.', u',', u"123,456,789,012,345.0"},
+        {1.5e18, 2, u'.', u',', u"1.5E18"},
+        {7, 25, u'.', u',', u"7.000000000000000000"},
+        {7, -3, u'.', u',', u"7"},
+    };
+    for (const AmountCase& c : cases)
+        EXPECT_EQ(c.expected, FormatAmountWith(c.value, c.digits, c.decimal, c.thousands))
+            << c.value << " with " << c.digits << " digits";
+}
+
+TEST(FormatAmount, WritesNanAndInfinitiesAsWords)
+{
+    EXPECT_EQ(u"NAN", FormatAmountWith(std::nan(""), 2, u'.', u','));
+    EXPECT_EQ(u"INF", FormatAmountWith(std::numeric_limits<double>::infinity(), 2, u'.', u','));
+    EXPECT_EQ(u"-INF", FormatAmountWith(-std::numeric_limits<double>::infinity(), 2, u'.', u','));
+}
+
+TEST(FormatAmount, UsesTheSeparatorsInForce)
+{
+    Settings::FormatSettings settings = Settings::EnglishFormatSettings();
+    settings.decimalSeparator = u',';
+    settings.thousandsSeparator = u'.';
+    Settings::SetCurrentFormatSettings(settings);
+    EXPECT_EQ(u"-1.234,50", FormatAmount(-1234.5, 2));
+    EXPECT_EQ(u"1234,5", FormatNumber(1234.5, FloatFormat::General, 18, 10));
+    Settings::SetCurrentFormatSettings(Settings::EnglishFormatSettings());
+    EXPECT_EQ(u"-1,234.50", FormatAmount(-1234.5, 2));
+}
+
+struct NumberCase {
+    double value;
+    FloatFormat format;
+    int digits;
+    int precision;
+    std::u16string expected;
+};
+
+TEST(FormatNumber, WritesEachFormat)
+{
+    const double nan = std::nan("");
+    const double inf = std::numeric_limits<double>::infinity();
+    const NumberCase cases[] = {
+        {123.4500, FloatFormat::General, 10, 10, u"123.45"},
+        {1234567.891, FloatFormat::General, 18, 4, u"1.235E6"},
+        {1234567.891, FloatFormat::General, 18, 10, u"1234567.891"},
+        {0.1 + 0.2, FloatFormat::General, 18, 10, u"0.3"},
+        {0.00001, FloatFormat::General, 18, 10, u"0.00001"},
+        {0.000001234, FloatFormat::General, 18, 10, u"1.234E-6"},
+        {-42, FloatFormat::General, 18, 10, u"-42"},
+        {0, FloatFormat::General, 18, 10, u"0"},
+        {nan, FloatFormat::General, 18, 10, u"0"},
+        {inf, FloatFormat::General, 18, 10, u"0"},
+        {nan, FloatFormat::Fixed, 2, 15, u"0.00"},
+        {1234.5, FloatFormat::Fixed, 2, 15, u"1234.50"},
+        {1234.5, FloatFormat::Number, 2, 15, u"1,234.50"},
+        {1234.5, FloatFormat::Currency, 2, 15, u"1,234.50"},
+        {1234.5, FloatFormat::Exponent, 2, 4, u"1.235E+03"},
+        {-0.00012, FloatFormat::Exponent, 0, 3, u"-1.20E-4"},
+        {99999, FloatFormat::Fixed, 1, 3, u"1E5"},
+    };
+    for (const NumberCase& c : cases)
+        EXPECT_EQ(c.expected, FormatNumberWith(c.value, c.format, c.digits, c.precision, u'.', u','))
+            << c.value << " format " << static_cast<int>(c.format);
+}
+
+struct UserNumberCase {
+    char16_t decimal;
+    char16_t thousands;
+    std::u16string text;
+    double defaultValue;
+    double expected;
+};
+
+TEST(ParseUserNumber, ReadsTypedAmounts)
+{
+    const UserNumberCase cases[] = {
+        {u'.', u',', u"1,234.56", 0, 1234.56},
+        {u'.', u',', u"1 234", 0, 1234},
+        {u'.', u',', u"", -1, 0},
+        {u'.', u',', u"   ", -1, -1},
+        {u'.', u',', u"12%", -1, -1},
+        {u'.', u',', u"-5", 0, -5},
+        {u'.', u',', u"+5", 0, 5},
+        {u'.', u',', u"1e3", 0, 1000},
+        {u'.', u',', u"1.5E-2", 0, 0.015},
+        {u',', u'.', u"1.234,56", 0, 1234.56},
+        {u',', u' ', u"1234.56", 0, 1234.56},
+        {u'.', kNone, u"1,5", 0, 1.5},
+        {u'.', kNone, u"1,234.5", -1, -1},
+        {u'.', u',', u"1.2.3", -1, -1},
+        {u'.', u',', u"1e999", -1, -1},
+        {u'.', u',', u"abc", -1, -1},
+        {u'.', u',', u"\u0661\u0662", -1, -1},
+        // A thousands separator stands before exactly three digits, else the text is unreadable:
+        // "1234.56" typed with "," as decimal separator must not become 123456.
+        {u',', u'.', u"1234.56", -1, -1},
+        {u',', u'.', u"1.5", -1, -1},
+        {u',', u'.', u"1.2345", -1, -1},
+        {u',', u'.', u"1.234.567,5", 0, 1234567.5},
+        {u'.', u',', u"1,234,567.5", 0, 1234567.5},
+        {u'.', u',', u"12,34", -1, -1},
+        {u'.', u',', u"1.234,5", -1, -1},
+        {u',', u'\u00A0', u"1\u00A0234,5", 0, 1234.5},
+        {u',', u'\u00A0', u"12\u00A034,5", -1, -1},
+    };
+    for (const UserNumberCase& c : cases) {
+        const double value = ParseUserNumberWith(c.text, c.defaultValue, c.decimal, c.thousands);
+        EXPECT_DOUBLE_EQ(c.expected, value) << std::string(c.text.begin(), c.text.end());
+    }
+}
+
+TEST(ParseUserNumber, UsesTheSeparatorsInForce)
+{
+    Settings::FormatSettings settings = Settings::EnglishFormatSettings();
+    settings.decimalSeparator = u',';
+    settings.thousandsSeparator = u'.';
+    Settings::SetCurrentFormatSettings(settings);
+    EXPECT_DOUBLE_EQ(1234.56, ParseUserNumber(u"1.234,56", 0));
+    EXPECT_DOUBLE_EQ(-1, ParseUserNumber(u"1234.56", -1));
+    Settings::SetCurrentFormatSettings(Settings::EnglishFormatSettings());
+    EXPECT_DOUBLE_EQ(1234.56, ParseUserNumber(u"1,234.56", 0));
+}
+
+struct NumberWithCase {
+    std::u16string text;
+    char16_t decimal;
+    double expected;
+};
+
+TEST(ParseNumberWith, ReadsNumbersOfFilesAndDownloads)
+{
+    const NumberWithCase cases[] = {
+        {u"$1,234.56", u'.', 1234.56},
+        {u"-12.5", u'.', -12.5},
+        {u"--5", u'.', -5},
+        {u"1.2.3", u'.', 0},
+        {u"", u'.', 0},
+        {u"-", u'.', 0},
+        {u"1.234,56", u',', 1234.56},
+        {u"5-3", u'.', 53},
+        // Exponents are read (downloaded rates come this way).
+        {u"1.5E-05", u'.', 1.5e-05},
+        {u"2e3", u'.', 2000},
+        {u"2E+3", u'.', 2000},
+        {u"1,5e2", u',', 150},
+        {u"12 EUR", u'.', 12},
+        {u"3e", u'.', 3},
+        // Accounting negatives.
+        {u"12-", u'.', -12},
+        {u"12.50 -", u'.', -12.5},
+        {u"(5)", u'.', -5},
+        {u"$(1,234.56)", u'.', -1234.56},
+        {u"(-5)", u'.', -5},
+        {u"-12-", u'.', -12},
+        {u"(5", u'.', 5},
+        {u"5)", u'.', 5},
+    };
+    for (const NumberWithCase& c : cases)
+        EXPECT_DOUBLE_EQ(c.expected, ParseNumberWith(c.text, c.decimal))
+            << std::string(c.text.begin(), c.text.end());
+}
+
+TEST(ClampDouble, TakesBoundsInEitherOrderAndPassesNanThrough)
+{
+    EXPECT_EQ(1.0, ClampDouble(2.5, -1.0, 1.0));
+    EXPECT_EQ(1.0, ClampDouble(2.5, 1.0, -1.0));
+    EXPECT_EQ(-1.0, ClampDouble(-7, 1.0, -1.0));
+    EXPECT_EQ(0.25, ClampDouble(0.25, -1.0, 1.0));
+    EXPECT_TRUE(std::isnan(ClampDouble(std::nan(""), -1.0, 1.0)));
+}
+
+}  // namespace

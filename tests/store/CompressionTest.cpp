@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "store/Compression.h"
+
+using namespace vemar;
+
+namespace {
+
+std::vector<uint8_t> Sample(size_t n)
+{
+    std::mt19937 rng(42);
+    std::vector<uint8_t> v(n);
+    // Text-like data: compressible but not trivially.
+    for (auto& b : v) b = static_cast<uint8_t>('a' + rng() % 16);
+    return v;
+}
+
+std::vector<uint8_t> Deflated(const std::vector<uint8_t>& plain)
+{
+    MemoryFile file;
+    EXPECT_TRUE(DeflateAll(plain.data(), plain.size(), file));
+    return file.bytes;
+}
+
+class RefusingFile : public IWritableFile {
+public:
+    bool Append(const void*, size_t) override { return false; }
+    bool Sync() override { return true; }
+    bool Close() override { return true; }
+};
+
+} // namespace
+
+TEST(Compression, RoundTripsWhatIsWrittenInPieces)
+{
+    const auto plain = Sample(1 << 20);
+    MemoryFile file;
+    DeflateOutputStream stream(file);
+    for (size_t at = 0; at < plain.size(); at += 64)
+        ASSERT_EQ(64, stream.Write(plain.data() + at, 64));
+    EXPECT_EQ(static_cast<int64_t>(plain.size()), stream.Position());
+    ASSERT_TRUE(stream.Finish());
+    ASSERT_GE(file.bytes.size(), 2u);
+    EXPECT_EQ(0x78, file.bytes[0]) << "zlib wrapper";
+    EXPECT_EQ(0x01, file.bytes[1]) << "level 1";
+    std::vector<uint8_t> back;
+    EXPECT_EQ(InflateStatus::ok, InflateAll(file.bytes.data(), file.bytes.size(), plain.size(), back));
+    EXPECT_EQ(plain, back);
+}
+
+TEST(Compression, AnEmptyStreamIsValid)
+{
+    const auto packed = Deflated({});
+    std::vector<uint8_t> back{1};
+    EXPECT_EQ(InflateStatus::ok, InflateAll(packed.data(), packed.size(), 10, back));
+    EXPECT_TRUE(back.empty());
+}
+
+TEST(Compression, AFileThatRefusesWritesFailsTheStream)
+{
+    const auto plain = Sample(1 << 20);
+    RefusingFile file;
+    DeflateOutputStream stream(file);
+    int32_t taken = 0;
+    for (size_t at = 0; at < plain.size(); at += 4096) taken += stream.Write(plain.data() + at, 4096);
+    EXPECT_FALSE(stream.Finish());
+    EXPECT_TRUE(stream.Failed());
+    EXPECT_LT(taken, static_cast<int32_t>(plain.size()));
+}
+
+TEST(Compression, DamagedStreamsAreReportedAndYieldNothing)
+{
+    const auto plain = Sample(200000);
+    const auto good = Deflated(plain);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        InflateStatus expected;
+    };
+    auto cut = [&](size_t n) { return std::vector<uint8_t>(good.begin(), good.begin() + n); };
+    auto flip = [&](size_t at) {
+        auto b = good;
+        b[at] ^= 0x55;
+        return b;
+    };
+    const std::vector<Case> cases = {
+        {"empty input", {}, InflateStatus::truncated},
+        {"header only", cut(2), InflateStatus::truncated},
+        {"cut in the middle", cut(good.size() / 2), InflateStatus::truncated},
+        {"checksum missing", cut(good.size() - 4), InflateStatus::truncated},
+        {"checksum partly there", cut(good.size() - 1), InflateStatus::truncated},
+        {"checksum wrong", flip(good.size() - 1), InflateStatus::damaged},
+        {"bad header", flip(0), InflateStatus::damaged},
+        {"not zlib at all", {'V', 'e', 'm', 'a', 'r', ' ', 'D', 'B', 'E'}, InflateStatus::damaged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> out{7};
+        EXPECT_EQ(c.expected, InflateAll(c.bytes.data(), c.bytes.size(), 1 << 30, out));
+        EXPECT_TRUE(out.empty());
+    }
+}
+
+TEST(Compression, ABombStopsAtTheLimit)
+{
+    // Zeros at the best compression: about a thousand bytes out for every byte in.
+    const std::vector<uint8_t> zeros(size_t{80} << 20, 0);
+    uLongf packedSize = compressBound(zeros.size());
+    std::vector<uint8_t> bomb(packedSize);
+    ASSERT_EQ(Z_OK, compress2(bomb.data(), &packedSize, zeros.data(), zeros.size(), 9));
+    bomb.resize(packedSize);
+    const auto limit = InflateLimitFor(bomb.size());
+    EXPECT_LT(limit, zeros.size());
+    std::vector<uint8_t> out;
+    EXPECT_EQ(InflateStatus::tooLarge, InflateAll(bomb.data(), bomb.size(), limit, out));
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(0u, out.capacity());
+    // Exactly at the limit is still fine.
+    EXPECT_EQ(InflateStatus::ok, InflateAll(bomb.data(), bomb.size(), zeros.size(), out));
+    EXPECT_EQ(zeros.size(), out.size());
+}
+
+TEST(Compression, TheLimitGrowsWithTheInputBetweenAFloorAndACeiling)
+{
+    EXPECT_EQ(size_t{64} << 20, InflateLimitFor(0));
+    EXPECT_EQ(size_t{64} << 20, InflateLimitFor(1000));
+    EXPECT_EQ(size_t{256} << 20, InflateLimitFor(1 << 20));
+    EXPECT_EQ(size_t{6} << 30, InflateLimitFor(size_t{1} << 40));
+}
