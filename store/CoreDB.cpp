@@ -323,38 +323,25 @@ bool TCoreDB::SetChildEntries(uint64_t owner, uint32_t type, std::vector<std::un
     std::vector<uint64_t> storedIds;
     for (TBaseEntry* child : stored) storedIds.push_back(child->GetId());
 
-    // First a new child equal to a stored one keeps that entry as it is; then the remaining new
-    // children take the remaining stored ids in ascending order.
-    std::vector<bool> storedTaken(stored.size(), false);
+    // The first new child takes the oldest stored id, the second the next, and so on; the stored
+    // children left over are deleted.
+    size_t next = 0;
     std::vector<bool> unchanged(entries.size(), false);
-    std::vector<std::vector<uint8_t>> storedBodies(stored.size());
-    for (size_t j = 0; j < stored.size(); ++j) storedBodies[j] = BodyBytes(*stored[j]);
     for (size_t i = 0; i < entries.size(); ++i) {
         if (!entries[i]) continue;
         entries[i]->SetId(0);
-        const std::vector<uint8_t> body = BodyBytes(*entries[i]);
-        for (size_t j = 0; j < stored.size(); ++j) {
-            if (storedTaken[j]) continue;
-            const TBaseEntry& s = *stored[j];
-            const TBaseEntry& e = *entries[i];
-            if (s.GetType() != e.GetType() || storedBodies[j] != body) continue;
-            if (s.IsHidden() != e.IsHidden() || s.IsReadOnly() != e.IsReadOnly()) continue;
-            if (currentUser == 0 && s.GetOwner() != e.GetOwner()) continue;
-            storedTaken[j] = true;
-            unchanged[i] = true;
-            break;
-        }
+        if (next == stored.size()) continue;
+        const TBaseEntry& s = *stored[next];
+        TBaseEntry& e = *entries[i];
+        e.SetId(storedIds[next]);
+        ++next;
+        // A child equal to the stored one under its id is not stored again: a new stamp would
+        // override a change another copy made to it meanwhile.
+        unchanged[i] = s.GetType() == e.GetType() && s.IsHidden() == e.IsHidden() &&
+                       s.IsReadOnly() == e.IsReadOnly() && (currentUser != 0 || s.GetOwner() == e.GetOwner()) &&
+                       BodyBytes(*stored[next - 1]) == BodyBytes(e);
     }
-    size_t next = 0;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (!entries[i] || unchanged[i]) continue;
-        while (next < stored.size() && storedTaken[next]) ++next;
-        if (next == stored.size()) break;
-        entries[i]->SetId(storedIds[next]);
-        storedTaken[next] = true;
-    }
-    for (size_t j = 0; j < stored.size(); ++j)
-        if (!storedTaken[j]) DeleteEntry(tblChildren, storedIds[j]);
+    for (size_t j = next; j < storedIds.size(); ++j) DeleteEntry(tblChildren, storedIds[j]);
     for (size_t i = 0; i < entries.size(); ++i) {
         if (!entries[i] || unchanged[i]) continue;
         if (entries[i]->GetId() != 0) StoreEntry(std::move(entries[i]), CurrentTimestamp());

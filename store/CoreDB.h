@@ -88,6 +88,7 @@ public:
 
     // --- IEntryStore -------------------------------------------------------------------------
     uint64_t CurrentUser() const override { return currentUser; }
+    int8_t FirstDayOfWeek() const override { return static_cast<int8_t>(header.firstDayOfWeek); }
 
     uint64_t SetString(uint64_t oldId, const std::u16string& text) override;
     bool GetString(uint64_t id, std::u16string& text) override;
@@ -107,10 +108,10 @@ public:
     bool EntryExists(uint64_t id, uint32_t table) override { return FindEntry(id, table) != nullptr; }
     bool GetEntries(uint32_t type, uint32_t table, std::vector<TBaseEntry*>& out) override;
     bool GetChildEntries(uint64_t owner, uint32_t type, std::vector<TBaseEntry*>& out) override;
-    // Makes the stored children of that owner and type equal to the list. A child equal to a stored
-    // one keeps that entry untouched (no new stamp, no journal item); the others reuse the ids of
-    // the remaining stored children in ascending order, or get new ids; stored children left over
-    // are deleted. The list is left empty.
+    // Makes the stored children of that owner and type equal to the list: the list's children take
+    // the stored ids in ascending order (then new ids), stored children left over are deleted. A
+    // child equal to the stored one whose id it takes is left untouched (no new stamp, no journal
+    // item). The list is left empty.
     bool SetChildEntries(uint64_t owner, uint32_t type,
                          std::vector<std::unique_ptr<TBaseEntry>>& entries) override;
 

@@ -249,22 +249,32 @@ TEST_F(CoreDB, ChildEntriesReuseIdsInOrderAndLeaveUnchangedOnesAlone)
     for (const auto& [id, tag] : links()) EXPECT_EQ(stampOf[id], db.FindEntry(id, tblChildren)->GetStamp());
     for (const auto& item : db.Journal()) EXPECT_NE(kLinkType, item.type);
 
-    // One tag removed: the two others keep their links untouched, the removed one is deleted.
-    store({20, 30});
+    // One tag changed: only its link is stored again, in place.
+    store({10, 25, 30});
     auto now = links();
-    ASSERT_EQ(2u, now.size());
-    EXPECT_EQ(first[1], now[0]);
-    EXPECT_EQ(first[2], now[1]);
-    EXPECT_EQ(stampOf[first[1].first], db.FindEntry(first[1].first, tblChildren)->GetStamp());
-    EXPECT_EQ(1u, db.Tombstones().count(first[0].first));
+    ASSERT_EQ(3u, now.size());
+    EXPECT_EQ(first[0], now[0]);
+    EXPECT_EQ((std::pair<uint64_t, uint64_t>{first[1].first, 25}), now[1]);
+    EXPECT_EQ(first[2], now[2]);
+    EXPECT_EQ(stampOf[first[0].first], db.FindEntry(first[0].first, tblChildren)->GetStamp());
+    EXPECT_GT(db.FindEntry(first[1].first, tblChildren)->GetStamp(), stampOf[first[1].first]);
+    EXPECT_EQ(stampOf[first[2].first], db.FindEntry(first[2].first, tblChildren)->GetStamp());
 
-    // A changed tag reuses the oldest free link id; one more gets a new id.
-    store({20, 40, 50});
+    // Fewer tags: the list takes the oldest ids in order, the newest link is deleted.
+    store({10, 30});
+    now = links();
+    ASSERT_EQ(2u, now.size());
+    EXPECT_EQ(first[0], now[0]);
+    EXPECT_EQ((std::pair<uint64_t, uint64_t>{first[1].first, 30}), now[1]);
+    EXPECT_EQ(1u, db.Tombstones().count(first[2].first));
+
+    // More tags: the stored ids first, then a new id.
+    store({10, 30, 50});
     now = links();
     ASSERT_EQ(3u, now.size());
-    EXPECT_EQ(first[1], now[0]);
-    EXPECT_EQ((std::pair<uint64_t, uint64_t>{first[2].first, 40}), now[1]);
+    EXPECT_EQ(first[0], now[0]);
     EXPECT_EQ(50u, now[2].second);
+    EXPECT_GT(now[2].first, first[2].first);
 
     // An empty list deletes every child of the owner.
     store({});
