@@ -103,7 +103,7 @@ protected:
         return dynamic_cast<const TTransaction*>(db.FindEntry(id, tblTransactions));
     }
 
-    FixedClock clock{kToday, 17104896000000000ull};
+    FixedClock clock{kToday, 17104896000000ull}; // 15 March 2024, in 1/10000 s
     ScopedClock pinned{clock};
     ADate today = ADate::Today();
     QueryDB db;
