@@ -12,7 +12,7 @@ TVemarDB::TVemarDB()
     viewState.periodEnd = viewState.periodStart;
 }
 
-TVemarDB::~TVemarDB() = default;
+TVemarDB::~TVemarDB() { RemoveTableObserver(&txIndex_); }
 
 std::unique_ptr<TBaseEntry> TVemarDB::CreateEntry(uint32_t type) const { return CreateEntryByType(type); }
 
@@ -107,21 +107,6 @@ void TVemarDB::ClearSortCache()
 {
     std::lock_guard<std::mutex> lock(sortMutex_);
     sortCache.clear();
-}
-
-// --- typed queries -----------------------------------------------------------------------------
-
-void TVemarDB::GetSplitParts(uint64_t splitId, std::vector<TTransaction>& parts, bool loadTexts)
-{
-    parts.clear();
-    if (splitId == 0) return;
-    for (const auto& [id, entry] : tables[tblTransactions]) {
-        if (entry->GetType() != etTransaction) continue;
-        const auto& transaction = static_cast<const TTransaction&>(*entry);
-        if (transaction.splitId != splitId) continue;
-        parts.push_back(transaction);
-        if (loadTexts) parts.back().LoadStrings(*this);
-    }
 }
 
 } // namespace vemar

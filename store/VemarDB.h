@@ -10,19 +10,34 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <thread>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "model/ADate.h"
 #include "store/CoreDB.h"
+#include "store/ExRateCache.h"
+#include "store/QueryTypes.h"
 #include "store/ScheduleEngine.h"
+#include "store/TransactionIndex.h"
 
 namespace vemar {
 
+class TAccGroup;
 class TAccount;
+class TBudget;
 class TCategory;
-class TSortOrder;
+class TCurrency;
 class TEvent;
+class TExRate;
+class TLoan;
+class TQueryContext;
+class TScheduledEvent;
+class TScheduledTransaction;
+class TSortOrder;
+class TSplit;
 class TTransaction;
 struct TTaggedPart;
 
@@ -55,7 +70,7 @@ public:
     // Enters every scheduled occurrence due by today (opening, saving and merging call it).
     virtual void ProcessDueSchedules();
     // Rebuilds the exchange-rate cache from the stored rates (opening, saving and merging call it).
-    virtual void RebuildExRateCache() {}
+    virtual void RebuildExRateCache();
 
     // --- rights of the logged-in user (store/Rights.cpp) ------------------------------------------
     // Whether an entry is read-only for, or hidden from, the current user: by its own bytes (owner
@@ -79,11 +94,94 @@ public:
     const TAccount* FindAccount(uint64_t id);
 
     // --- typed queries -------------------------------------------------------------------------
-    // Added by the queries (getters, balances, transactions, loans, events, deleting accounts and
-    // categories). Keep them in this section.
+    // Getters: value copies that the caller owns, ascending id, without entries another user hid;
+    // texts, tag lists and the current user's order are loaded when asked for. Always true.
+    bool GetAccounts(std::vector<TAccount>& out, bool loadTexts);
+    bool GetAllCurrencies(std::vector<TCurrency>& out, bool loadTexts);
+    bool GetAllAccGroups(std::vector<TAccGroup>& out, bool loadTexts);
+    bool GetAllCategories(std::vector<TCategory>& out, bool loadTexts);
+    bool GetAllExRates(std::vector<TExRate>& out, bool loadTexts);
+    bool GetTransactions(std::vector<TTransaction>& out, bool loadTexts);
+    bool GetScheduledTransactions(std::vector<TScheduledTransaction>& out, bool loadTexts);
+    bool GetLoans(std::vector<TLoan>& out, bool loadTexts);
+    bool GetBudgets(std::vector<TBudget>& out, bool loadTexts);
+    bool GetEvents(std::vector<TEvent>& out, bool loadTexts);
+    bool GetScheduledEvents(std::vector<TScheduledEvent>& out, bool loadTexts);
+    // Shown currencies first, then by name; without `all` only shown ones; never empty ("<none>").
+    bool GetCurrencies(std::vector<TCurrency>& out, bool all);
+    // Groups by the current user's order index, ties by id.
+    bool GetAccGroups(std::vector<TAccGroup>& out);
+
+    // Single fields; 0 when no entry has the id.
+    uint64_t GetAccountCurrency(uint64_t accountId) const;
+    uint32_t GetAccountImageIndex(uint64_t accountId) const;
+    uint32_t GetCategoryImageIndex(uint64_t categoryId) const;
+    // The accounts the current user may see (shown ones only unless `all`).
+    void GetVisibleAccountIds(std::set<uint64_t>& ids, bool all);
+
+    // Category trees. Every walk up the parents stops after kMaxParentSteps steps or at an id seen
+    // before, so a cycle (two copies merged) ends it. An id lies under itself; roots 2 and 3 lie
+    // under root 4.
+    static constexpr int kMaxParentSteps = 100000;
+    bool IsDescendantOf(uint64_t ancestor, uint64_t id) const;
+    bool IsDescendantOfAny(const std::vector<uint64_t>& ancestors, uint64_t id) const;
+    // The category on the path from id upward that sits directly under root; 0 when none.
+    uint64_t GetTopLevelCategory(uint64_t id, uint64_t root) const;
+    bool GetChildCategories(uint64_t parent, std::vector<TCategory>& out, bool withTextsSorted);
+    bool GetCategoryBranch(uint64_t root, std::vector<TCategory>& out);
+    void LoadTransactionTexts(std::vector<TTransaction>& list);
+    // The earlier of today and the earliest transaction's date.
+    ADate FirstTransactionDate();
+
+    // Exchange rates. GetExRate never changes the cache (safe from a worker); SetExRate keeps one
+    // entry per pair dated today and answers false when the store refused any of its changes.
+    // RebuildExRateCache is with the hooks above.
+    double GetExRate(uint64_t from, uint64_t to) const;
+    double GetAccountsExRate(uint64_t fromAccount, uint64_t toAccount) const;
+    bool SetExRate(uint64_t a, uint64_t b, double rate);
+    bool DeleteExRate(uint64_t entryId);
+    const TExRateCache& ExRateCache() const { return rateCache; }
+
+    // Accounts in the current user's order with their group marks and, on request, balances. On
+    // the user interface thread it first lets the schedules engine enter due occurrences; on any
+    // other thread it changes nothing and counts not yet entered occurrences as they would be.
+    virtual bool GetAccountsWithBalances(std::vector<TAccount>& out, bool allAccounts, bool withBalances,
+                                         ADate limit);
+    // Transactions of a filter with projected occurrences, signed amounts and running balances in
+    // the currency; returns how many.
+    virtual int32_t QueryTransactions(std::vector<TTransaction>& out, const uint64_t& currency,
+                                      TTransactionQuery query);
+    virtual bool QueryEvents(std::vector<TEvent>& out, TEventQuery query);
+    // Stores a split and its parts: changed parts keep their ids, new ones are added, removed ones
+    // deleted. Refuses (false, nothing changed) when the user may not change the split or a part.
+    virtual bool StoreSplit(TSplit& split);
+    // Balance at the end of every day of a period and each day's movements, in the currency.
+    void GetDayBalances(std::set<uint64_t> accountIds, const uint64_t& currency, ADate start, ADate end,
+                        std::map<int32_t, TDayBalanceData>& out, bool includeInternalTransfers,
+                        bool includeLoans, bool includeFutureUncleared);
+    // Deletes a split with its parts; false (nothing deleted) when read-only for the user.
+    bool DeleteTransaction(uint64_t splitId);
+    bool IsSplitReadOnly(uint64_t splitId);
+    bool QueryLoans(std::vector<TLoan>& out, TLoanQuery query);
+    // Deletes an account; transactions that named it lose it or, left without account, go.
+    // Refused (false, nothing changed) when the user may not change one of them or the account.
+    bool DeleteAccount(uint64_t accountId);
+    // Deletes a category (children moved up or deleted with it) and repairs every reference.
+    // Refused (false, nothing changed) when the user may not change what it would touch.
+    bool DeleteCategory(uint64_t categoryId, bool deleteChildren);
+    static bool ReplaceClassificationId(uint64_t oldId, uint64_t newId, TTaggedPart& part);
+
+    // True on the thread that created the database (the one writer).
+    bool OnWriterThread() const { return std::this_thread::get_id() == writerThread_; }
+    const TTransactionIndex& TransactionIndex() const { return txIndex_; }
 
     // Copies of the parts of a split, ascending id; empty for split id 0.
     void GetSplitParts(uint64_t splitId, std::vector<TTransaction>& parts, bool loadTexts) override;
+
+    // The queries read the transaction index unless told not to (tests compare both ways).
+    void UseTransactionIndex(bool on) { useIndex_ = on; }
+    // Builds the index when it is not built (after opening or a reset) and keeps it current.
+    const TTransactionIndex& EnsureTransactionIndex();
 
     // --- end of typed queries ------------------------------------------------------------------
 
@@ -106,8 +204,8 @@ protected:
         uint32_t index = 0;
         uint8_t expanded = 0;
     };
-    // Exchange-rate cache, filled by RebuildExRateCache; its key and value types belong to the
-    // rate queries and are added with them.
+    // Exchange-rate cache, filled by RebuildExRateCache.
+    TExRateCache rateCache;
     // The current user's sort orders read so far, by object id.
     std::map<uint64_t, SortPair> sortCache;
     ViewState viewState;
@@ -117,6 +215,27 @@ private:
     std::vector<TSortOrder*> SortOrdersOf(uint64_t entryId);
     // The accounts worker thread fills the cache too.
     std::mutex sortMutex_;
+
+    // Helpers of the typed queries.
+    void Projections(ADate limit, std::vector<TTransaction>& projected);
+    int32_t QueryTransactionsScan(std::vector<TTransaction>& out, TQueryContext& ctx, const TTransactionQuery& q,
+                                  ADate today, std::vector<TTransaction>& projected);
+    int32_t FilterAndBalance(std::vector<TTransaction>& list, TQueryContext& ctx, const TTransactionQuery& q,
+                             ADate today, double opening);
+    int32_t LoanTransactions(std::vector<TTransaction>& out, std::vector<TTransaction>& projected,
+                             TQueryContext& ctx);
+    void AllSplitParts(uint64_t splitId, std::vector<const TTransaction*>& parts);
+    bool IsLoanCompleted(const TLoan& loan) const;
+    bool ChangeRefused(const TBaseEntry& entry) const;
+    void CollectDeletion(uint64_t categoryId, bool deleteChildren, std::vector<uint64_t>& order,
+                         std::unordered_set<uint64_t>& seen);
+    void ReplaceReferences(uint64_t oldId, uint64_t newId, TQueryContext& ctx);
+    int ParentStepLimit() const;
+
+    TTransactionIndex txIndex_;
+    std::thread::id writerThread_ = std::this_thread::get_id();
+    bool useIndex_ = true;
+    bool observing_ = false;
 };
 
 } // namespace vemar

@@ -404,8 +404,12 @@ std::u16string FormatDateWith(double date, std::u16string_view format)
 
 std::u16string FormatDateValue(double date)
 {
-    const auto current = Settings::CurrentFormatSettings();
-    return FormatDateCore(date, current->shortDateFormat, current->dateSeparator, *current);
+    return FormatDateValueWith(date, *Settings::CurrentFormatSettings());
+}
+
+std::u16string FormatDateValueWith(double date, const Settings::FormatSettings& settings)
+{
+    return FormatDateCore(date, settings.shortDateFormat, settings.dateSeparator, settings);
 }
 
 std::u16string PeriodCaption(double first, double last, std::span<const std::u16string> monthNames)

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/core/FormatSettings.h"
+
 // Reads a date (and a time of day after it) in the day order of `format`. A format that holds "MMM"
 // reads a month name. Two-digit years fall in the hundred years around today (window 50); without a
 // year the current one is taken. nullopt when the text cannot be read.
@@ -26,6 +28,8 @@ double ParseDateText(std::u16string_view text, std::u16string_view format, bool*
 std::u16string FormatDateWith(double date, std::u16string_view format);
 // The date in the user's current short date format and date separator.
 std::u16string FormatDateValue(double date);
+// The date in the short date format, date separator and names of `settings`.
+std::u16string FormatDateValueWith(double date, const Settings::FormatSettings& settings);
 
 // The caption of a date range: "March 12, 2014" for one day, "March 2014" for a whole month,
 // "Q2 2014" for a whole quarter, "2014" for a whole year, else both dates in the current short date

@@ -8,6 +8,7 @@
 #include "foundation/core/LanguageFile.h"
 #include "foundation/core/Localization.h"
 #include "foundation/core/Logger.h"
+#include "foundation/LogCapture.h"
 #include "foundation/TempFolder.h"
 
 namespace {
@@ -51,22 +52,7 @@ std::string ReadFile(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Collects log lines as UTF-16 text.
-class LogCapture : public Logger::ILogTarget {
-public:
-    LogCapture() { previous_ = Logger::SetLogTarget(this); }
-    ~LogCapture() override { Logger::SetLogTarget(previous_); }
-    void Write(const void* data, std::size_t size) override
-    {
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i + 1 < size; i += 2)
-            text.push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
-    }
-    std::u16string text;
-
-private:
-    Logger::ILogTarget* previous_ = nullptr;
-};
+using foundation_test::LogCapture;
 
 TEST(LanguageLine, ReadsEachFormOfLine)
 {
@@ -251,6 +237,23 @@ TEST(Logger, WritesOneHtmlFragmentPerLine)
               u"<font color=\"#8f8f8f\"><b>d</b></font><br>"
               u"<font color=\"#4f4f4f\"><b>i</b></font><br>",
               log.text);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LanguageFile, ShippedEnglishFileHoldsTheMonthNames)
+{
+    const std::filesystem::path path = std::filesystem::path(HOLLOWMERE_SOURCE_DIR) / "resources/Lang/English.txt";
+    foundation_test::LogCapture log;
+    Localization::LoadLanguage(path);
+    ASSERT_NE(nullptr, Localization::CurrentKit());
+    EXPECT_EQ(12u, Localization::CurrentKit()->LoadedCount());
+    EXPECT_EQ(u"January", Localization::Translate(100, u"x"));
+    EXPECT_EQ(u"December", Localization::Translate(111, u"x"));
+    EXPECT_FALSE(log.Contains(u"Dublicate"));
+    Localization::CloseLanguage();
 }
 
 }  // namespace

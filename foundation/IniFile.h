@@ -1,0 +1,28 @@
+#pragma once
+// The settings file's INI layer: "[Section]" lines followed by "key=value" lines, UTF-8.
+//
+// Nothing is cached: every read parses the file anew and every write rewrites it by atomic replace (a
+// temporary file renamed over the old one), so a failed write leaves the old file whole. Section and
+// key names compare without regard to ASCII case; a value is everything after the first "=" up to the
+// end of its line, blanks included, so that a blank stored as a separator reads back as a blank. A
+// value written with a line break is cut at it (one key never writes another).
+#include <QString>
+#include <optional>
+
+namespace Settings {
+
+class IniFile {
+public:
+    explicit IniFile(QString path) : path_(std::move(path)) {}
+
+    const QString& Path() const { return path_; }
+    // The value of the key; nullopt when the file, the section or the key is absent.
+    std::optional<QString> Read(const QString& section, const QString& key) const;
+    // False when the file cannot be written.
+    bool Write(const QString& section, const QString& key, const QString& value);
+
+private:
+    QString path_;
+};
+
+}  // namespace Settings

@@ -1,1 +1,0 @@
-namespace foundation_detail { int placeholder = 0; }

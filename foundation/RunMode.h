@@ -1,0 +1,38 @@
+#pragma once
+// Run mode and folders. The first byte of "mode.dat" beside the executable (or, when missing there,
+// in "App/Hollowmere/" below it) selects where the program keeps its files:
+//   0 installed:  settings in the user's configuration folder + "Vemar/Hollowmere/", data in the
+//                 documents folder + "Hollowmere/" (the home folder when there is no documents folder)
+//   1 U3 drive:   settings in $U3_APP_DATA_PATH, data in $U3_DEVICE_DOCUMENT_PATH + "/Hollowmere Data/"
+//   2 portable:   program in "App/Hollowmere/", settings in "Data/Settings/", data in "Data/"
+//   3 plain folder (also with no, an empty or an unreadable mode.dat, and for any other byte):
+//                 settings beside the executable, data in "Data/"
+// Folders are paths ending in "/". They are computed anew on every call and created when missing
+// (one level); a folder that cannot be created is replaced by the executable folder, silently.
+// Called on the user interface thread; ReadRunMode runs once at start-up before any folder is asked.
+#include <QLocale>
+#include <QString>
+#include <cstdint>
+
+// The folder of the running executable, ending in "/". Start-up code and tests may set it.
+QString GetExecutableFolder();
+void SetExecutableFolder(const QString& folder);
+
+void ReadRunMode();
+uint8_t GetRunMode();
+
+QString GetProgramFolder();
+QString GetSettingsFolder();
+QString GetDataFolder();
+
+// The desktop's documents and configuration folders (not created); empty text when unknown.
+QString GetDocumentsFolder();
+QString GetAppDataFolder();
+QString GetEnvVar(const QString& name);
+
+// The Windows language id of the user's interface language (the ids by which language files are
+// chosen), from the locale; 0 for a language without a language file of its own.
+uint16_t GetUILanguage(const QLocale& locale = QLocale::system());
+
+// The program's version: "major.minor", or with `longForm` "major.minor.release.build".
+QString GetVersionString(bool longForm);

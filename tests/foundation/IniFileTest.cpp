@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "foundation/IniFile.h"
+#include "foundation/TempFolder.h"
+
+namespace {
+
+using Settings::IniFile;
+
+TEST(IniFile, WritesAndReadsKeysBySection)
+{
+    foundation_test::TempFolder folder;
+    const QString path = QString::fromStdString((folder.Path() / "a.ini").string());
+    IniFile ini(path);
+    EXPECT_FALSE(ini.Read("Main", "Key").has_value());  // no file yet
+
+    ASSERT_TRUE(ini.Write("Main", "Key", "one"));
+    ASSERT_TRUE(ini.Write("Other", "Key", "two"));
+    ASSERT_TRUE(ini.Write("Main", "Second", " spaced "));
+    ASSERT_TRUE(ini.Write("main", "KEY", "three"));  // names ignore case: replaces Main/Key
+    ASSERT_TRUE(ini.Write("Main", "Path", "C:\\a=b;c,d \"q\""));
+    ASSERT_TRUE(ini.Write("Main", "Injected", "x\nEvil=1"));
+
+    EXPECT_EQ("three", ini.Read("Main", "Key"));
+    EXPECT_EQ("two", ini.Read("Other", "Key"));
+    EXPECT_EQ(" spaced ", ini.Read("Main", "Second"));
+    EXPECT_EQ("C:\\a=b;c,d \"q\"", ini.Read("Main", "Path"));
+    EXPECT_EQ("x", ini.Read("Main", "Injected"));
+    EXPECT_FALSE(ini.Read("Main", "Evil").has_value());
+    EXPECT_FALSE(ini.Read("Missing", "Key").has_value());
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QByteArray("[Main]\nKey=three\nSecond= spaced \nPath=C:\\a=b;c,d \"q\"\nInjected=x\n\n[Other]\nKey=two\n"),
+              file.readAll());
+}
+
+TEST(IniFile, ReadsHandWrittenFiles)
+{
+    foundation_test::TempFolder folder;
+    const QString path = QString::fromStdString((folder.Path() / "b.ini").string());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBF; comment\r\n  [ Main ]  \r\nWidth=800\r\n = no key\r\nUnicode=\xC3\xA9\r\n[Empty]\r\n");
+    file.close();
+    IniFile ini(path);
+    EXPECT_EQ("800", ini.Read("Main", "Width"));
+    EXPECT_EQ(QString::fromUtf8("\xC3\xA9"), ini.Read("Main", "Unicode"));
+    ASSERT_TRUE(ini.Write("Empty", "New", "1"));
+    EXPECT_EQ("1", ini.Read("Empty", "New"));
+    EXPECT_EQ("800", ini.Read("Main", "Width"));
+}
+
+TEST(IniFile, FailedWriteKeepsTheOldFile)
+{
+    foundation_test::TempFolder folder;
+    IniFile inFolder(QString::fromStdString(folder.Path().string()));
+    EXPECT_FALSE(inFolder.Write("Main", "Key", "1"));
+    IniFile noPath(QString{});
+    EXPECT_FALSE(noPath.Write("Main", "Key", "1"));
+    EXPECT_FALSE(noPath.Read("Main", "Key").has_value());
+}
+
+}  // namespace
