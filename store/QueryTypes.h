@@ -27,6 +27,10 @@ struct TTransactionQuery {
     bool DayGrouping = false; // keep uncleared transactions dated before the period, not after today
     bool WithoutTexts = false;
     bool LoansOnly = false; // only transactions linked to a loan, no period or filter, no figures
+    // The Scheduler list's filter on schedules: with NextDateOn, NextDateWanted keeps those that
+    // have a next occurrence and its opposite those that have none.
+    bool NextDateOn = false;
+    bool NextDateWanted = false;
 };
 
 // Filter of TVemarDB::QueryLoans.
@@ -58,6 +62,9 @@ struct TEventQuery {
     int32_t Status = 0;
     bool IncludeOverdueTasks = false;
     bool SkipTexts = false;
+    // As in TTransactionQuery (the Scheduler list of scheduled events).
+    bool NextDateOn = false;
+    bool NextDateWanted = false;
 };
 
 // One day of TVemarDB::GetDayBalances, in the query currency.

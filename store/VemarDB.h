@@ -26,6 +26,7 @@
 namespace vemar {
 
 class TAccGroup;
+struct TBudgetQuery;
 class TAccount;
 class TBudget;
 class TCategory;
@@ -198,6 +199,16 @@ public:
     // was entered; status (when given) says why.
     uint64_t ApplyScheduledTransaction(uint64_t scheduleId, ApplyStatus* status = nullptr);
     uint64_t ApplyScheduledEvent(uint64_t scheduleId, ApplyStatus* status = nullptr);
+    // The Scheduler lists: enters due occurrences, then appends one projected entry per schedule
+    // that passes the query and that the current user may see, dated on its next occurrence (day 0
+    // when it has none within kNextOccurrenceHorizon days). Transactions carry their amount in the
+    // currency; the result is how many were appended. ScheduledEventOccurrences returns true.
+    int32_t ScheduledTransactionOccurrences(std::vector<TTransaction>& out, const uint64_t& currency,
+                                            TTransactionQuery query);
+    bool ScheduledEventOccurrences(std::vector<TEvent>& out, TEventQuery query);
+    // The budgets the query chooses, with texts, filters and both period lists filled with the
+    // transactions that count, actual amounts, remainders and the projected actual (store/Budgets.h).
+    bool ComputeBudgets(std::vector<TBudget>& budgets, TBudgetQuery query);
 
 protected:
     struct SortPair {
