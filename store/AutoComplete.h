@@ -1,0 +1,66 @@
+#pragma once
+// The auto-complete index of descriptions: one item for every distinct transaction kind, category
+// and description among the scheduled transactions and transactions the current user may see.
+//
+// The index is built from an AutoCompleteSource, plain data copied from the store on the user
+// interface thread (see HistorySnapshot.h), so that building it on a worker never touches the
+// store. BuildAutoComplete over a source is pure and safe from any thread.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vemar {
+
+// Kind numbers of the editors; category list entries carry kind 3.
+enum : int32_t { kindExpense = 0, kindIncome = 1, kindTransfer = 2, kindListEntry = 3 };
+
+// The kind of a transaction from its two account ids: income without a from-account, else expense
+// without a to-account, else transfer (so an entry with neither account counts as income).
+int32_t TransactionKind(uint64_t fromAccountId, uint64_t toAccountId);
+
+struct AutoCompleteItem {
+    int32_t kind = 0;
+    uint64_t id = 0;          // the transaction or scheduled transaction (a category for kind 3)
+    uint64_t categoryId = 0;  // the entry's category (a category's parent for kind 3)
+    std::u16string text;      // the description (a category's name for kind 3); may be empty
+    int32_t imageIndex = 0;   // set for category items only
+
+    bool operator==(const AutoCompleteItem&) const = default;
+};
+
+// The entries an index is built from, in the order they are met: scheduled transactions first,
+// then transactions, each in ascending id order. Descriptions are packed into one buffer, so
+// gathering a million entries costs no allocation per entry.
+class AutoCompleteSource {
+public:
+    void Reserve(size_t entries, size_t textUnits);
+    void Add(uint64_t id, int32_t kind, uint64_t categoryId, std::u16string_view description);
+
+    size_t Size() const { return rows_.size(); }
+    uint64_t Id(size_t i) const { return rows_[i].id; }
+    int32_t Kind(size_t i) const { return rows_[i].kind; }
+    uint64_t CategoryId(size_t i) const { return rows_[i].categoryId; }
+    std::u16string_view Text(size_t i) const
+    {
+        return std::u16string_view(texts_).substr(rows_[i].textOffset, rows_[i].textLength);
+    }
+
+private:
+    struct Row {
+        uint64_t id;
+        uint64_t categoryId;
+        size_t textOffset;
+        uint32_t textLength;
+        int32_t kind;
+    };
+    std::vector<Row> rows_;
+    std::u16string texts_;
+};
+
+// Empties items and fills them with one item per kind, category id and exact description (code
+// unit by code unit, so "Lunch" and "lunch" are two), made from the last entry of the source that
+// has them; ordered by kind, then category id, then description. Returns the number of items.
+int32_t BuildAutoComplete(const AutoCompleteSource& source, std::vector<AutoCompleteItem>& items);
+
+} // namespace vemar
