@@ -286,6 +286,11 @@ uint64_t TCoreDB::SetString(uint64_t oldId, const std::u16string& text)
         DeleteEntry(tblStrings, oldId);
         return 0;
     }
+    // An unchanged text is not stored again: a new stamp would override an edit of the same text
+    // made on another copy meanwhile.
+    if (const TBaseEntry* stored = FindEntry(oldId, tblStrings);
+        stored && stored->GetType() == etString && static_cast<const TStringEntry*>(stored)->Text() == text)
+        return oldId;
     auto entry = std::make_unique<TStringEntry>(text);
     entry->SetId(oldId);
     entry->SetOwner(0, 0, currentUser);

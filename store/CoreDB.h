@@ -90,6 +90,7 @@ public:
     uint64_t CurrentUser() const override { return currentUser; }
     int8_t FirstDayOfWeek() const override { return static_cast<int8_t>(header.firstDayOfWeek); }
 
+    // An unchanged text keeps its string entry as it is (no new stamp, no journal item).
     uint64_t SetString(uint64_t oldId, const std::u16string& text) override;
     bool GetString(uint64_t id, std::u16string& text) override;
     void DeleteString(uint64_t id) override { DeleteEntry(tblStrings, id); }
