@@ -369,3 +369,19 @@ TEST_F(CoreDB, ObserversHearOfEveryChangeAndOfALoadOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CoreDB, AProjectedOccurrenceBeingEnteredGetsARealId)
+{
+    auto projected = std::make_unique<TestItem>();
+    const uint64_t transient = NewTransientId();
+    projected->SetId(transient);
+    const uint64_t id = db.StoreEntry(std::move(projected), CurrentTimestamp());
+    ASSERT_NE(0u, id);
+    EXPECT_FALSE(IsTransientId(id));
+    EXPECT_EQ(nullptr, db.FindEntry(transient, tblObjects));
+    EXPECT_NE(nullptr, db.FindEntry(id, tblObjects));
+}
+
+} // namespace
