@@ -72,48 +72,85 @@ bool MemoryFile::Append(const void* data, size_t n)
     return true;
 }
 
-InflateStatus InflateAll(const uint8_t* data, size_t size, size_t limit, std::vector<uint8_t>& out)
+ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept
+    : data_(other.data_), size_(other.size_), capacity_(other.capacity_)
 {
-    out.clear();
+    other.data_ = nullptr;
+    other.size_ = other.capacity_ = 0;
+}
+
+ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept
+{
+    if (this != &other) {
+        std::free(data_);
+        data_ = other.data_;
+        size_ = other.size_;
+        capacity_ = other.capacity_;
+        other.data_ = nullptr;
+        other.size_ = other.capacity_ = 0;
+    }
+    return *this;
+}
+
+bool ByteBuffer::Reserve(size_t capacity)
+{
+    if (capacity == 0) {
+        Release();
+        return true;
+    }
+    auto* grown = static_cast<uint8_t*>(std::realloc(data_, capacity));
+    if (!grown) return false;
+    data_ = grown;
+    capacity_ = capacity;
+    if (size_ > capacity_) size_ = capacity_;
+    return true;
+}
+
+void ByteBuffer::Release()
+{
+    std::free(data_);
+    data_ = nullptr;
+    size_ = capacity_ = 0;
+}
+
+InflateStatus InflateAll(const uint8_t* data, size_t size, size_t limit, ByteBuffer& out)
+{
+    out.Release();
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK) return InflateStatus::damaged;
 
     // Grow by what actually comes out, never by what the input announces.
-    out.resize(std::min(limit, std::max<size_t>(kChunk, std::min(size, SIZE_MAX / 4) * 4)));
     size_t have = 0;
     size_t consumed = 0;
     InflateStatus status = InflateStatus::ok;
-    for (;;) {
-        if (have == out.size()) {
-            if (out.size() >= limit) {
-                // Full: only the end of the stream may still come (no more output).
-                uint8_t probe;
-                zs.next_out = &probe;
-                zs.avail_out = 1;
-            } else {
-                out.resize(std::min(limit, out.size() + std::max(out.size() / 2, kChunk)));
-                continue;
+    uint8_t probe = 0;
+    if (!out.Reserve(std::min(limit, std::max<size_t>(kChunk, std::min(size, SIZE_MAX / 4) * 4))))
+        status = InflateStatus::tooLarge;
+    while (status == InflateStatus::ok) {
+        const bool probing = have == out.capacity() && out.capacity() >= limit;
+        if (have == out.capacity() && !probing) {
+            const size_t grown = std::min(limit, out.capacity() + std::max(out.capacity(), kChunk));
+            if (!out.Reserve(grown)) {
+                status = InflateStatus::tooLarge;
+                break;
             }
-        } else {
-            zs.next_out = out.data() + have;
-            zs.avail_out = static_cast<uInt>(std::min<size_t>(out.size() - have, UINT_MAX));
+            continue;
         }
+        // Full: only the end of the stream may still come, no more output.
+        zs.next_out = probing ? &probe : out.data() + have;
+        zs.avail_out = probing ? 1 : static_cast<uInt>(std::min<size_t>(out.capacity() - have, UINT_MAX));
         const size_t chunkIn = std::min<size_t>(size - consumed, UINT_MAX);
         zs.next_in = const_cast<Bytef*>(data + consumed);
         zs.avail_in = static_cast<uInt>(chunkIn);
         const uInt outBefore = zs.avail_out;
-        const bool probing = have == out.size();
         const int rc = inflate(&zs, Z_NO_FLUSH);
         consumed += chunkIn - zs.avail_in;
         const size_t produced = outBefore - zs.avail_out;
-        if (probing) {
-            if (produced > 0) {
-                status = InflateStatus::tooLarge;
-                break;
-            }
-        } else {
-            have += produced;
+        if (probing && produced > 0) {
+            status = InflateStatus::tooLarge;
+            break;
         }
+        have += probing ? 0 : produced;
         if (rc == Z_STREAM_END) break;
         if (rc == Z_NEED_DICT || rc == Z_DATA_ERROR || rc == Z_STREAM_ERROR || rc == Z_MEM_ERROR) {
             status = InflateStatus::damaged;
@@ -122,16 +159,15 @@ InflateStatus InflateAll(const uint8_t* data, size_t size, size_t limit, std::ve
         if (consumed == size && produced == 0) {
             // All input taken and nothing more came out: the stream ends early.
             status = InflateStatus::truncated;
-            break;
         }
     }
     inflateEnd(&zs);
     if (status != InflateStatus::ok) {
-        out.clear();
-        out.shrink_to_fit();
+        out.Release();
         return status;
     }
-    out.resize(have);
+    out.Reserve(have); // give back what the growth took beyond the data
+    out.SetSize(have);
     return InflateStatus::ok;
 }
 

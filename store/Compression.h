@@ -6,6 +6,7 @@
 // grows its output past a limit, whatever the input claims. Not thread-safe per object.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include <zlib.h>
@@ -53,16 +54,45 @@ public:
     std::vector<uint8_t> bytes;
 };
 
+// Bytes in one block that grows without clearing what it adds or copying what it holds where the
+// system allows (large blocks grow by remapping); what inflating produces.
+class ByteBuffer {
+public:
+    ByteBuffer() = default;
+    ~ByteBuffer() { std::free(data_); }
+    ByteBuffer(ByteBuffer&& other) noexcept;
+    ByteBuffer& operator=(ByteBuffer&& other) noexcept;
+    ByteBuffer(const ByteBuffer&) = delete;
+    ByteBuffer& operator=(const ByteBuffer&) = delete;
+
+    uint8_t* data() { return data_; }
+    const uint8_t* data() const { return data_; }
+    size_t size() const { return size_; }
+    size_t capacity() const { return capacity_; }
+    bool empty() const { return size_ == 0; }
+    // Grows or shrinks the block; new bytes are not cleared. False when memory runs out (then
+    // nothing changed).
+    bool Reserve(size_t capacity);
+    void SetSize(size_t size) { size_ = size <= capacity_ ? size : capacity_; }
+    void Release();
+    std::vector<uint8_t> Vector() const { return std::vector<uint8_t>(data_, data_ + size_); }
+
+private:
+    uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
+
 enum class InflateStatus {
     ok,
     damaged,   // bad header, bad data or checksum mismatch
     truncated, // the stream ends before its end marker and checksum
-    tooLarge,  // the output would pass the limit
+    tooLarge,  // the output would pass the limit (or memory ran out)
 };
 
 // Inflates one complete zlib stream from data into out (replaced). Bytes after the stream's end are
 // ignored. out never holds more than limit bytes; on any status but ok it is left empty.
-InflateStatus InflateAll(const uint8_t* data, size_t size, size_t limit, std::vector<uint8_t>& out);
+InflateStatus InflateAll(const uint8_t* data, size_t size, size_t limit, ByteBuffer& out);
 
 // The output limit for compressed data of the given size: no real entry stream comes near it, and a
 // crafted stream cannot make the reader hold more (a fixed floor for small files, a ratio above it,

@@ -6,21 +6,11 @@
 #include <cstdint>
 
 #include "model/ADate.h"
+#include "model/User.h"
 
 namespace vemar {
 
-// What a user last looked at: the currency totals are shown in, the account or group last selected
-// in the accounts panel, and the shown period. 24 bytes where stored.
-struct ViewState {
-    static constexpr int kSize = 24;
-
-    uint64_t mainCurrency = 0;
-    uint64_t selectedAccount = 0;
-    ADate periodStart;
-    ADate periodEnd;
-
-    bool operator==(const ViewState&) const = default;
-};
+// ViewState (the view values of a user, 24 bytes where stored) is the one of model/User.h.
 
 struct FileHeaderRecord {
     static constexpr int kSize = 180;

@@ -21,15 +21,6 @@ struct Step {
     uint64_t loanLink = 0;
 };
 
-bool StepBefore(const Step& a, const Step& b)
-{
-    if (a.date != b.date)
-        return a.date < b.date;
-    if (a.splitLink != b.splitLink)
-        return a.splitLink < b.splitLink;
-    return a.id < b.id;
-}
-
 Step StepOf(const TTransaction& t, const std::set<uint64_t>& ids, TQueryContext& ctx)
 {
     Step s{t.date, t.splitId, t.GetId(), 0.0, false, false, t.status, t.loanId};
@@ -136,6 +127,32 @@ void TVemarDB::GetDayBalances(std::set<uint64_t> ids, const uint64_t& currency, 
         return;
     }
 
+    // Indexed: only the order of days matters for the results, so each account's rows of the period
+    // go straight into per-day sums; a transfer between two queried accounts is counted once, with
+    // its from side.
+    struct DaySums {
+        double movement = 0.0; // every counted amount: what moves the closing balance
+        double net = 0.0, incoming = 0.0, outgoing = 0.0;
+        bool hasEntries = false;
+    };
+    const int64_t span = static_cast<int64_t>(end) - start + 1;
+    std::vector<DaySums> sums(static_cast<size_t>(span));
+    const auto add = [&](int32_t date, double amount, bool fromIn, bool toIn, uint64_t loanLink) {
+        DaySums& d = sums[static_cast<size_t>(date - start)];
+        d.movement += amount;
+        d.hasEntries = d.hasEntries || fromIn || toIn;
+        if (!includeLoans && loanLink != 0)
+            return;
+        if (!includeInternalTransfers && fromIn && toIn)
+            return;
+        d.net += amount;
+        if (!fromIn)
+            d.incoming += amount;
+        else if (!toIn)
+            d.outgoing += amount;
+        else
+            (amount > 0.0 ? d.incoming : d.outgoing) += amount;
+    };
     {
         std::lock_guard lock(index.Lock());
         const bool anyHidden = ctx.AnythingHidden(index.HiddenNotOwnedBy(ctx.User()));
@@ -151,12 +168,6 @@ void TVemarDB::GetDayBalances(std::set<uint64_t> ids, const uint64_t& currency, 
             hiddenCache.emplace(id, h);
             return h;
         };
-        struct Side {
-            TTransactionIndex::Key key;
-            double amount;
-            TTransactionIndex::Row row;
-        };
-        std::vector<Side> sides;
         for (uint64_t account : ids) {
             const TTransactionIndex::Account* rows = index.FindAccount(account);
             if (rows == nullptr)
@@ -177,41 +188,36 @@ void TVemarDB::GetDayBalances(std::set<uint64_t> ids, const uint64_t& currency, 
                         running += it->second.amount * rate;
             }
             for (auto it = rows->rows.lower_bound(TTransactionIndex::Key{start, 0, 0, 0});
-                 it != rows->rows.end() && it->first.date <= end; ++it)
-                sides.push_back({it->first, it->second.amount * rate, it->second});
-        }
-        std::sort(sides.begin(), sides.end(), [](const Side& a, const Side& b) { return a.key < b.key; });
-        for (size_t i = 0; i < sides.size(); ++i) {
-            const Side& s = sides[i];
-            if (Skipped(s.row.status, s.key.date, today, includeFutureUncleared) || hidden(s.key.id))
-                continue;
-            if (!steps.empty() && steps.back().id == s.key.id && steps.back().date == s.key.date &&
-                steps.back().splitLink == s.key.splitLink) {
-                steps.back().amount += s.amount; // the to side of a transfer between queried accounts
-                steps.back().toIn = true;
-                continue;
+                 it != rows->rows.end() && it->first.date <= end; ++it) {
+                const TTransactionIndex::Key& k = it->first;
+                const TTransactionIndex::Row& r = it->second;
+                const bool otherIn = r.other != 0 && ids.count(r.other) != 0;
+                if ((otherIn && k.side == 1) || Skipped(r.status, k.date, today, includeFutureUncleared) ||
+                    hidden(k.id))
+                    continue;
+                double amount = 0.0;
+                amount += r.amount * rate;
+                if (otherIn)
+                    amount += r.otherAmount * ctx.AccountRate(r.other);
+                add(k.date, amount, k.side == 0, k.side == 1 || otherIn, r.loanLink);
             }
-            Step step{s.key.date, s.key.splitLink, s.key.id, 0.0, s.key.side == 0, s.key.side == 1,
-                      s.row.status, s.row.loanLink};
-            step.amount += s.amount;
-            steps.push_back(step);
         }
     }
-    // Projected occurrences, after the stored transactions they tie with.
-    std::stable_sort(projected.begin(), projected.end(), TransactionBefore);
-    std::vector<Step> later;
     for (const TTransaction& p : projected) {
         if (p.date > end || Skipped(p.status, p.date, today, includeFutureUncleared) || ctx.IsHidden(p))
             continue;
-        later.push_back(StepOf(p, ids, ctx));
+        const Step step = StepOf(p, ids, ctx);
+        if (p.date < start)
+            running += step.amount;
+        else
+            add(p.date, step.amount, step.fromIn, step.toIn, step.loanLink);
     }
-    if (!later.empty()) {
-        std::vector<Step> merged;
-        merged.reserve(steps.size() + later.size());
-        std::merge(steps.begin(), steps.end(), later.begin(), later.end(), std::back_inserter(merged), StepBefore);
-        steps = std::move(merged);
+    for (int64_t i = 0; i < span; ++i) {
+        const DaySums& d = sums[static_cast<size_t>(i)];
+        running += d.movement;
+        out.emplace_hint(out.end(), static_cast<int32_t>(start + i),
+                         TDayBalanceData{running, d.net, d.incoming, d.outgoing, d.hasEntries});
     }
-    Walk(steps, running, start, end, out, includeInternalTransfers, includeLoans);
 }
 
 } // namespace vemar

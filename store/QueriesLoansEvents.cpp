@@ -69,7 +69,7 @@ bool TVemarDB::QueryLoans(std::vector<TLoan>& out, TLoanQuery q)
     GetVisibleAccountIds(tq.AccountIds, true);
     tq.LoansOnly = true;
     std::vector<TTransaction> linked;
-    const uint64_t currency = viewState.mainCurrency;
+    const uint64_t currency = viewState.mainCurrencyId;
     QueryTransactions(linked, currency, tq);
 
     kept.clear();

@@ -1,5 +1,8 @@
 #include "store/TransactionIndex.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 #include "model/Transaction.h"
 
 namespace vemar {
@@ -48,25 +51,38 @@ void TTransactionIndex::Build(const std::vector<Facts>& all)
 {
     TablesReset();
     std::lock_guard lock(mutex_);
-    // Rows go in unsorted; the day sums are made once per account and day at the end.
+    // Rows are gathered per account, sorted once and appended to the maps in order.
+    std::unordered_map<uint64_t, std::vector<std::pair<Key, Row>>> gathered;
     for (const Facts& f : all) {
         ++size_;
         if (f.from != 0)
-            accounts_[f.from].rows.emplace(Key{f.date, f.splitLink, f.id, 0}, Row{-f.withdrawn, f.to, f.loanLink, f.status});
+            gathered[f.from].push_back({Key{f.date, f.splitLink, f.id, 0}, Row{-f.withdrawn, f.to, f.deposited, f.loanLink, f.status}});
         if (f.to != 0)
-            accounts_[f.to].rows.emplace(Key{f.date, f.splitLink, f.id, 1}, Row{f.deposited, f.from, f.loanLink, f.status});
-        if (f.splitLink != 0)
-            bySplit_[f.splitLink].insert(f.id);
-        if (f.loanLink != 0)
-            byLoan_[f.loanLink].insert(f.id);
+            gathered[f.to].push_back({Key{f.date, f.splitLink, f.id, 1}, Row{f.deposited, f.from, -f.withdrawn, f.loanLink, f.status}});
+        if (f.splitLink != 0) {
+            auto& parts = bySplit_[f.splitLink];
+            parts.insert(parts.end(), f.id);
+        }
+        if (f.loanLink != 0) {
+            auto& linked = byLoan_[f.loanLink];
+            linked.insert(linked.end(), f.id);
+        }
         if (f.hidden) {
             ++hiddenByOwner_[f.owner];
             ++hiddenTotal_;
         }
     }
-    for (auto& [id, a] : accounts_) {
-        for (const auto& [key, row] : a.rows) {
-            DaySums& d = a.days[key.date];
+    for (auto& [id, rows] : gathered) {
+        std::sort(rows.begin(), rows.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        Account& a = accounts_[id];
+        for (const auto& [key, row] : rows) {
+            a.rows.emplace_hint(a.rows.end(), key, row);
+            auto day = a.days.end();
+            if (a.days.empty() || a.days.rbegin()->first != key.date)
+                day = a.days.emplace_hint(a.days.end(), key.date, DaySums{});
+            else
+                day = std::prev(a.days.end());
+            DaySums& d = day->second;
             ++d.rows;
             (key.side == 0 ? d.allOut : d.allIn) += row.amount;
             if (row.status != 0)
@@ -124,9 +140,9 @@ void TTransactionIndex::Add(const Facts& f)
         return;
     ++size_;
     if (f.from != 0)
-        AddSide(f.from, Key{f.date, f.splitLink, f.id, 0}, Row{-f.withdrawn, f.to, f.loanLink, f.status});
+        AddSide(f.from, Key{f.date, f.splitLink, f.id, 0}, Row{-f.withdrawn, f.to, f.deposited, f.loanLink, f.status});
     if (f.to != 0)
-        AddSide(f.to, Key{f.date, f.splitLink, f.id, 1}, Row{f.deposited, f.from, f.loanLink, f.status});
+        AddSide(f.to, Key{f.date, f.splitLink, f.id, 1}, Row{f.deposited, f.from, -f.withdrawn, f.loanLink, f.status});
     if (f.splitLink != 0)
         bySplit_[f.splitLink].insert(f.id);
     if (f.loanLink != 0)

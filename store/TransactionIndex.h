@@ -52,8 +52,9 @@ public:
         auto operator<=>(const Key&) const = default;
     };
     struct Row {
-        double amount = 0.0; // signed, in the account's currency
-        uint64_t other = 0;  // the account of the other side (0: none)
+        double amount = 0.0;      // signed, in the account's currency
+        uint64_t other = 0;       // the account of the other side (0: none)
+        double otherAmount = 0.0; // the other side's signed amount, in its account's currency
         uint64_t loanLink = 0;
         uint8_t status = 0;
     };

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "ZeroBomb.h"
 #include "store/Compression.h"
 
 using namespace vemar;
@@ -45,15 +46,15 @@ TEST(Compression, RoundTripsWhatIsWrittenInPieces)
     ASSERT_GE(file.bytes.size(), 2u);
     EXPECT_EQ(0x78, file.bytes[0]) << "zlib wrapper";
     EXPECT_EQ(0x01, file.bytes[1]) << "level 1";
-    std::vector<uint8_t> back;
+    ByteBuffer back;
     EXPECT_EQ(InflateStatus::ok, InflateAll(file.bytes.data(), file.bytes.size(), plain.size(), back));
-    EXPECT_EQ(plain, back);
+    EXPECT_EQ(plain, back.Vector());
 }
 
 TEST(Compression, AnEmptyStreamIsValid)
 {
     const auto packed = Deflated({});
-    std::vector<uint8_t> back{1};
+    ByteBuffer back;
     EXPECT_EQ(InflateStatus::ok, InflateAll(packed.data(), packed.size(), 10, back));
     EXPECT_TRUE(back.empty());
 }
@@ -97,7 +98,7 @@ TEST(Compression, DamagedStreamsAreReportedAndYieldNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<uint8_t> out{7};
+        ByteBuffer out;
         EXPECT_EQ(c.expected, InflateAll(c.bytes.data(), c.bytes.size(), 1 << 30, out));
         EXPECT_TRUE(out.empty());
     }
@@ -105,21 +106,20 @@ TEST(Compression, DamagedStreamsAreReportedAndYieldNothing)
 
 TEST(Compression, ABombStopsAtTheLimit)
 {
-    // Zeros at the best compression: about a thousand bytes out for every byte in.
-    const std::vector<uint8_t> zeros(size_t{80} << 20, 0);
-    uLongf packedSize = compressBound(zeros.size());
-    std::vector<uint8_t> bomb(packedSize);
-    ASSERT_EQ(Z_OK, compress2(bomb.data(), &packedSize, zeros.data(), zeros.size(), 9));
-    bomb.resize(packedSize);
+    const auto bomb = vemar::test::ZeroBomb(200);
+    ASSERT_LT(bomb.size(), 300000u) << "about a thousand bytes out for every byte in";
     const auto limit = InflateLimitFor(bomb.size());
-    EXPECT_LT(limit, zeros.size());
-    std::vector<uint8_t> out;
+    EXPECT_LT(limit, size_t{200} << 20);
+    ByteBuffer out;
     EXPECT_EQ(InflateStatus::tooLarge, InflateAll(bomb.data(), bomb.size(), limit, out));
     EXPECT_TRUE(out.empty());
     EXPECT_EQ(0u, out.capacity());
     // Exactly at the limit is still fine.
-    EXPECT_EQ(InflateStatus::ok, InflateAll(bomb.data(), bomb.size(), zeros.size(), out));
-    EXPECT_EQ(zeros.size(), out.size());
+    const auto small = vemar::test::ZeroBomb(8);
+    EXPECT_EQ(InflateStatus::tooLarge, InflateAll(small.data(), small.size(), (size_t{8} << 20) - 1, out));
+    EXPECT_EQ(InflateStatus::ok, InflateAll(small.data(), small.size(), size_t{8} << 20, out));
+    ASSERT_EQ(size_t{8} << 20, out.size());
+    EXPECT_EQ(0, out.data()[out.size() - 1]);
 }
 
 TEST(Compression, TheLimitGrowsWithTheInputBetweenAFloorAndACeiling)

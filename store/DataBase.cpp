@@ -1,0 +1,572 @@
+#include "store/DataBase.h"
+
+#include <cstring>
+#include <filesystem>
+
+#include <set>
+
+#include "foundation/core/FormatSettings.h"
+#include "foundation/core/Localization.h"
+#include "model/ByteStreams.h"
+#include "model/Account.h"
+#include "model/Bytes.h"
+#include "model/Budget.h"
+#include "model/Category.h"
+#include "model/CurrencyTable.h"
+#include "model/Currency.h"
+#include "model/Event.h"
+#include "model/Loan.h"
+#include "model/ScheduledTransaction.h"
+#include "model/Transaction.h"
+#include "foundation/core/NumberText.h"
+#include "store/Compression.h"
+#include "store/DatabaseFileRecord.h"
+#include "store/PartFile.h"
+#include "store/SafeWrite.h"
+
+namespace vemar {
+
+namespace {
+
+// No database or part file of a household comes near this; larger files are not read.
+constexpr uint64_t kMaxFileSize = uint64_t{4} << 30;
+
+// Raises a stamp to at least now and at least one above its old value.
+uint64_t NextStamp(uint64_t stamp) { return std::max(stamp + 1, CurrentTimestamp()); }
+
+bool SamePath(IFileEnv& env, const std::string& a, const std::string& b)
+{
+    const auto ia = env.Identify(a);
+    const auto ib = env.Identify(b);
+    if (ia && ib && ia->device == ib->device && ia->inode == ib->inode) return true;
+    std::error_code ec;
+    const auto ca = std::filesystem::weakly_canonical(a, ec);
+    if (ec) return a == b;
+    const auto cb = std::filesystem::weakly_canonical(b, ec);
+    if (ec) return a == b;
+    return ca == cb;
+}
+
+} // namespace
+
+std::string FileSystemPath(const std::u16string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        uint32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD; // a lone surrogate names no file; keep the text well-formed
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+TDataBase::TDataBase() : env_(&DefaultFileEnv()) {}
+
+TDataBase::~TDataBase() { CloseDataBase(true); }
+
+TDataBase& DataBase()
+{
+    static TDataBase database;
+    return database;
+}
+
+// --- reading ---------------------------------------------------------------------------------------
+
+bool TDataBase::LoadFileEntries(const std::vector<uint8_t>& file, const DatabaseFileHead& head)
+{
+    const uint8_t* data = file.data() + head.dataOffset;
+    const size_t size = file.size() - head.dataOffset;
+    InputStream in;
+    if (!head.Compressed()) {
+        in.Attach(data, static_cast<int64_t>(size));
+        return LoadEntries(in);
+    }
+    ByteBuffer plain;
+    if (InflateAll(data, size, InflateLimitFor(size), plain) != InflateStatus::ok) return false;
+    in.Attach(plain.data(), static_cast<int64_t>(plain.size()));
+    return LoadEntries(in);
+}
+
+int8_t TDataBase::OpenDataBase(const std::u16string& newPath)
+{
+    if (isOpen) CloseDataBase(true);
+    ClearDatabase();
+
+    const std::string target = FileSystemPath(newPath);
+    std::vector<uint8_t> file;
+    if (env_->ReadAll(target, file, kMaxFileSize, nullptr) != ReadStatus::ok) return dbFileError;
+
+    DatabaseFileHead head;
+    const int8_t status = ReadDatabaseHead(file.data(), file.size(), head);
+    if (status == dbOlderFormat) return dbCannotConvert;
+    if (status != dbOk && status != dbConverted) return status;
+
+    header = DecodeHeaderRecord(head.record);
+    if (!LoadFileEntries(file, head)) {
+        ClearDatabase();
+        return dbNotADatabase;
+    }
+    for (size_t i = 0; i < kFixedSlotCount; ++i) fixedTexts[i] = {head.slots[i].id, head.slots[i].stamp};
+
+    if (status == dbConverted) {
+        // Keep the file as it was before the converted database replaces it at the next save.
+        const auto backup = ReplaceFileSafely(*env_, BackupPathOf(target), [&file](IWritableFile& out) {
+            return out.Append(file.data(), file.size());
+        });
+        if (backup != ReplaceResult::ok) {
+            ClearDatabase();
+            return dbBackupFailed;
+        }
+        if (head.version < 430)
+            header.firstDayOfWeek = static_cast<uint8_t>(Settings::CurrentFirstDayOfWeek());
+    }
+    path = newPath;
+    isOpen = true;
+    // Logging in sets the view state again; until then a save keeps the file's.
+    viewState = header.viewState;
+    ClearUndoHistory();
+    RebuildExRateCache();
+    ProcessDueSchedules();
+    FillAdminUser();
+    return status;
+}
+
+int8_t TDataBase::MergeFileBytes(const std::vector<uint8_t>& file)
+{
+    DatabaseFileHead head;
+    const int8_t status = ReadDatabaseHead(file.data(), file.size(), head);
+    if (status != dbOk && status != dbConverted) return status;
+    const FileHeaderRecord disk = DecodeHeaderRecord(head.record);
+    if (disk.databaseId != header.databaseId) return dbOtherDatabase;
+
+    // The entries first: when they are damaged nothing at all is taken in.
+    if (!LoadFileEntries(file, head)) return dbNotADatabase;
+
+    // On a tie the store keeps its own values.
+    if (disk.propertiesStamp > header.propertiesStamp) {
+        header.propertiesStamp = disk.propertiesStamp;
+        header.firstDayOfWeek = disk.firstDayOfWeek;
+        header.viewState.mainCurrencyId = disk.viewState.mainCurrencyId;
+    }
+    if (disk.passwordStamp > header.passwordStamp) {
+        header.passwordStamp = disk.passwordStamp;
+        header.passwordLength = disk.passwordLength;
+        header.password = disk.password;
+    }
+    if (head.version >= kFormatVersion) {
+        for (size_t i = 0; i < kFixedSlotCount; ++i) {
+            if (head.slots[i].stamp > fixedTexts[i].stamp)
+                fixedTexts[i] = {head.slots[i].id, head.slots[i].stamp};
+        }
+    }
+    return dbOk;
+}
+
+int8_t TDataBase::MergeDataBaseFile(const std::u16string& otherPath)
+{
+    if (!isOpen) return dbOk;
+    std::vector<uint8_t> file;
+    if (env_->ReadAll(FileSystemPath(otherPath), file, kMaxFileSize, nullptr) != ReadStatus::ok)
+        return dbFileError;
+    const int8_t status = MergeFileBytes(file);
+    if (status != dbOk) return status;
+    RebuildExRateCache();
+    ProcessDueSchedules();
+    return dbOk;
+}
+
+// --- writing ---------------------------------------------------------------------------------------
+
+bool TDataBase::WriteDatabase(IWritableFile& file)
+{
+    FixedTextSlots slots;
+    for (size_t i = 0; i < kFixedSlotCount; ++i) slots[i] = {fixedTexts[i].id, fixedTexts[i].stamp};
+    const auto head = EncodeDatabaseHead(EncodeHeaderRecord(header), slots);
+    if (!file.Append(head.data(), head.size())) return false;
+    DeflateOutputStream stream(file);
+    const bool written = SaveEntries(stream);
+    return stream.Finish() && written;
+}
+
+int8_t TDataBase::SaveUnderLock(bool force, const std::string& target)
+{
+    // Another program may replace the file between our merge and our rename (one that does not
+    // take the lock); then merge its version too and try again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::optional<FileIdentity> merged;
+        if (!force) {
+            std::vector<uint8_t> file;
+            FileIdentity identity;
+            const ReadStatus read = env_->ReadAll(target, file, kMaxFileSize, &identity);
+            if (read == ReadStatus::ok) {
+                const int8_t status = MergeFileBytes(file);
+                if (status != dbOk) return status;
+                merged = identity;
+            } else if (read != ReadStatus::missing) {
+                return dbFileError;
+            }
+        }
+        const auto unchanged = [&] {
+            if (force) return true;
+            const auto now = env_->Identify(target);
+            return merged ? now && now->SameContents(*merged) : !now;
+        };
+        switch (ReplaceFileSafely(*env_, target, [this](IWritableFile& f) { return WriteDatabase(f); },
+                                  unchanged)) {
+        case ReplaceResult::ok:
+            SetModified(false);
+            return dbOk;
+        case ReplaceResult::cancelled:
+            continue;
+        case ReplaceResult::failed:
+        case ReplaceResult::unsure:
+            return dbFileError;
+        }
+    }
+    return dbFileError;
+}
+
+int8_t TDataBase::SaveDataBase(bool force)
+{
+    if (!isOpen) return dbOk;
+    header.viewState.lastAccountId = viewState.lastAccountId;
+    header.viewState.periodStart = viewState.periodStart;
+    header.viewState.periodEnd = viewState.periodEnd;
+    if (currentUser == 0) {
+        if (viewState.mainCurrencyId != header.viewState.mainCurrencyId) {
+            header.viewState.mainCurrencyId = viewState.mainCurrencyId;
+            header.propertiesStamp = NextStamp(header.propertiesStamp);
+        }
+    } else if (const auto* stored = FindEntry(currentUser, tblObjects); stored && stored->GetType() == etUser) {
+        auto user = std::make_unique<TUser>(static_cast<const TUser&>(*stored));
+        user->LoadStrings(*this);
+        if (user->view.mainCurrencyId != viewState.mainCurrencyId) {
+            user->view.mainCurrencyId = viewState.mainCurrencyId;
+            StoreEntry(std::move(user), CurrentTimestamp()); // a refusal leaves the user as stored
+        }
+    }
+    RebuildExRateCache();
+    ProcessDueSchedules();
+
+    const std::string target = FileSystemPath(path);
+    const auto lock = env_->Lock(LockPathOf(target), lockTimeoutMs_);
+    if (!lock) return dbFileError;
+    return SaveUnderLock(force, target);
+}
+
+int8_t TDataBase::SaveDataBaseCopy(const std::u16string& copyPath)
+{
+    if (!isOpen) return dbFileError;
+    const std::string target = FileSystemPath(copyPath);
+    if (SamePath(*env_, target, FileSystemPath(path))) return dbFileError;
+    RebuildExRateCache();
+    ProcessDueSchedules();
+    const auto result =
+        ReplaceFileSafely(*env_, target, [this](IWritableFile& f) { return WriteDatabase(f); });
+    return result == ReplaceResult::ok ? dbOk : dbFileError;
+}
+
+int8_t TDataBase::CloseDataBase(bool skipSave)
+{
+    if (!isOpen) return dbOk;
+    if (!skipSave) {
+        const int8_t status = SaveDataBase(false);
+        if (status != dbOk) return status;
+    }
+    adminUser = TUser();
+    ClearDatabase();
+    isOpen = false;
+    path.clear();
+    return dbOk;
+}
+
+void TDataBase::FillAdminUser()
+{
+    adminUser = TUser();
+    const size_t length = std::min<size_t>(header.passwordLength, FileHeaderRecord::kMaxPasswordLength);
+    adminUser.password.assign(header.password.data(), length);
+    adminUser.hint = GetFixedString(4);
+    adminUser.icon = 0;
+    adminUser.view = header.viewState;
+}
+
+// --- part files ------------------------------------------------------------------------------------
+
+int8_t TDataBase::WritePartFile(const std::u16string& partPath)
+{
+    if (journal.empty()) return dbNothingToWrite;
+    // The journal is emptied only once the file is in place: sending the same changes twice does no
+    // harm, losing them would.
+    const auto result = ReplaceFileSafely(*env_, FileSystemPath(partPath), [&](IWritableFile& f) {
+        DeflateOutputStream stream(f);
+        const auto preamble = EncodePartFilePreamble(header.databaseId);
+        const bool written = stream.Write(preamble.data(), static_cast<int32_t>(preamble.size())) ==
+                                 static_cast<int32_t>(preamble.size()) &&
+                             SaveChanges(stream, false);
+        return stream.Finish() && written;
+    });
+    if (result != ReplaceResult::ok) return dbFileError;
+    ClearJournal();
+    return dbOk;
+}
+
+int8_t TDataBase::ReadPartFile(const std::u16string& partPath)
+{
+    std::vector<uint8_t> file;
+    if (env_->ReadAll(FileSystemPath(partPath), file, kMaxFileSize, nullptr) != ReadStatus::ok)
+        return dbFileError;
+    ByteBuffer plain;
+    if (InflateAll(file.data(), file.size(), InflateLimitFor(file.size()), plain) != InflateStatus::ok)
+        return dbNotADatabase;
+    file = {};
+    PartFilePreamble preamble;
+    if (!DecodePartFilePreamble(plain.data(), plain.size(), preamble) ||
+        preamble.databaseId != header.databaseId)
+        return dbNotADatabase;
+    if (preamble.version > kFormatVersion) return dbTooNew;
+    InputStream in;
+    in.Attach(plain.data() + kPartFilePreambleSize, static_cast<int64_t>(plain.size() - kPartFilePreambleSize));
+    return LoadEntries(in) ? dbOk : dbNotADatabase;
+}
+
+// --- typed add and update ------------------------------------------------------------------------
+
+namespace {
+template <typename T> uint64_t AddCopy(TCoreDB& db, const T& entry)
+{
+    return db.AddEntry(std::make_unique<T>(entry), 0, CurrentTimestamp());
+}
+template <typename T> bool UpdateCopy(TCoreDB& db, const T& entry)
+{
+    return db.StoreEntry(std::make_unique<T>(entry), CurrentTimestamp()) != 0;
+}
+} // namespace
+
+uint64_t TDataBase::AddTransaction(const TTransaction& entry) { return AddCopy(*this, entry); }
+uint64_t TDataBase::AddScheduledTransaction(const TScheduledTransaction& entry) { return AddCopy(*this, entry); }
+uint64_t TDataBase::AddEvent(const TEvent& entry) { return AddCopy(*this, entry); }
+uint64_t TDataBase::AddScheduledEvent(const TScheduledEvent& entry) { return AddCopy(*this, entry); }
+uint64_t TDataBase::AddBudget(const TBudget& entry) { return AddCopy(*this, entry); }
+uint64_t TDataBase::AddLoan(const TLoan& entry) { return AddCopy(*this, entry); }
+bool TDataBase::UpdateEvent(const TEvent& entry) { return UpdateCopy(*this, entry); }
+bool TDataBase::UpdateScheduledEvent(const TScheduledEvent& entry) { return UpdateCopy(*this, entry); }
+bool TDataBase::UpdateBudget(const TBudget& entry) { return UpdateCopy(*this, entry); }
+bool TDataBase::UpdateLoan(const TLoan& entry) { return UpdateCopy(*this, entry); }
+
+// --- fixed texts -----------------------------------------------------------------------------------
+
+std::u16string TDataBase::GetStringValue(uint64_t stringId)
+{
+    std::u16string text;
+    if (stringId != 0) GetString(stringId, text);
+    return text;
+}
+
+std::u16string TDataBase::GetFixedString(int slot)
+{
+    if (slot < 0 || slot >= kFixedTextCount) return {};
+    return GetStringValue(fixedTexts[slot].id);
+}
+
+void TDataBase::SetFixedString(int slot, const std::u16string& text)
+{
+    if (slot < 0 || slot >= kFixedTextCount) return;
+    BeginUndoStep(ukEdit);
+    fixedTexts[slot].id = SetString(fixedTexts[slot].id, text);
+    fixedTexts[slot].stamp = NextStamp(fixedTexts[slot].stamp);
+    DiscardUndoStep();
+}
+
+// --- new databases ---------------------------------------------------------------------------------
+
+int8_t TDataBase::CreateDataBase(const std::u16string& newPath)
+{
+    if (isOpen) CloseDataBase(true);
+    path = newPath;
+    isOpen = true;
+    return FillDefaultContents(newPath, false, false, false, false);
+}
+
+void TDataBase::ResetKeeping(bool keepCurrencies, bool keepAccounts, bool keepCategories, bool keepUsers)
+{
+    header.databaseId = NewId();
+    header.passwordLength = 0;
+    header.password.fill(u'\0');
+    header.propertiesStamp = 0;
+    header.passwordStamp = 0;
+    header.firstDayOfWeek = 0;
+    header.createdMark = 10000;
+    currentUser = 0;
+    for (auto& slot : fixedTexts) {
+        DeleteString(slot.id);
+        slot = {};
+    }
+    std::vector<std::pair<uint32_t, uint64_t>> doomed;
+    for (uint32_t t = 0; t < tblCount; ++t) {
+        for (auto& [id, entry] : tables[t]) {
+            const uint32_t type = entry->GetType();
+            if (type == etString) continue;
+            if (!keepUsers) entry->SetOwner(0, 0, 0);
+            const bool kept = (keepCurrencies && type == etCurrency) ||
+                              (keepAccounts && (type == etAccount || type == etAccGroup)) ||
+                              (keepCategories && type == etCategory) || (keepUsers && type == etUser);
+            if (!kept) doomed.emplace_back(t, id);
+        }
+    }
+    for (const auto& [table, id] : doomed) DeleteEntry(table, id);
+    ClearUndoHistory();
+    ClearJournal();
+    tombstones.clear();
+}
+
+void TDataBase::KeepTodaysBalances()
+{
+    // Today's cleared balance: the initial balance and every cleared or reconciled transaction up
+    // to today, each in its account's currency.
+    ProcessDueSchedules();
+    const ADate today = ADate::Today();
+    std::map<uint64_t, double> cleared;
+    for (const auto& [id, entry] : tables[tblObjects])
+        if (entry->GetType() == etAccount)
+            cleared[id] = static_cast<const TAccount&>(*entry).initialBalance;
+    for (const auto& [id, entry] : tables[tblTransactions]) {
+        if (entry->GetType() != etTransaction) continue;
+        const auto& t = static_cast<const TTransaction&>(*entry);
+        if (t.date > today || t.status == TTransaction::kUncleared) continue;
+        if (auto it = cleared.find(t.fromAccountId); it != cleared.end()) it->second -= t.amountOut;
+        if (auto it = cleared.find(t.toAccountId); it != cleared.end()) it->second += t.amountIn;
+    }
+    for (const auto& [id, balance] : cleared) {
+        auto account = std::make_unique<TAccount>(static_cast<const TAccount&>(*tables[tblObjects].at(id)));
+        account->LoadStrings(*this);
+        account->initialBalance = balance;
+        StoreEntry(std::move(account), CurrentTimestamp());
+    }
+}
+
+int8_t TDataBase::FillDefaultContents(const std::u16string& newPath, bool keepCurrencies, bool keepAccounts,
+                                      bool keepCategories, bool keepUsers)
+{
+    if (!isOpen) return dbFileError;
+    if (keepAccounts) KeepTodaysBalances();
+    ResetKeeping(keepCurrencies, keepAccounts, keepCategories, keepUsers);
+    header.firstDayOfWeek = static_cast<uint8_t>(std::clamp(Settings::LocaleFormatSettings()->firstDayOfWeek, 0, 6));
+
+    const ADate today = ADate::Today();
+    const int year = ADate::Year(today);
+    const int month = ADate::Month(today); // zero-based; day 0 of the next month is this month's last
+    viewState.lastAccountId = 0;
+    viewState.periodStart = ADate::Encode(year, month, 1);
+    viewState.periodEnd = ADate::Encode(year, month + 1, 0);
+
+    SetFixedString(0, Translate(16007, u"Custom field #1"));
+    SetFixedString(1, Translate(16008, u"Custom field #2"));
+    SetFixedString(2, Translate(16009, u"Custom field #3"));
+
+    if (!keepCurrencies) {
+        const auto& rows = DefaultCurrencyTable;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            auto currency = std::make_unique<TCurrency>();
+            currency->name = std::u16string(rows[i].name);
+            currency->symbol = std::u16string(rows[i].code);
+            currency->SetCode(currency->symbol);
+            currency->visible = i < 3 ? 1 : 0;
+            currency->builtIn = 1;
+            currency->updateRate = 1;
+            AddEntry(std::move(currency), kFirstBuiltInCurrencyId + i, CurrentTimestamp());
+        }
+        viewState.mainCurrencyId = kFirstBuiltInCurrencyId;
+    }
+    if (!keepAccounts) {
+        auto account = std::make_unique<TAccount>();
+        account->name = u"Main";
+        account->currencyId = kFirstBuiltInCurrencyId;
+        viewState.lastAccountId = AddEntry(std::move(account), 0, CurrentTimestamp());
+    }
+    path = newPath;
+    const int8_t status = SaveDataBase(true);
+    CloseDataBase(true);
+    return status;
+}
+
+// --- names and amounts -----------------------------------------------------------------------------
+
+namespace {
+template <typename T> std::optional<T> TypedCopy(TCoreDB& db, uint64_t id)
+{
+    const TBaseEntry* stored = db.FindEntry(id, tblObjects);
+    if (!stored || stored->GetType() != T::kType) return std::nullopt;
+    T copy(static_cast<const T&>(*stored));
+    copy.LoadStrings(db);
+    return copy;
+}
+} // namespace
+
+std::u16string TDataBase::FormatCurrencyAmount(double amount, uint64_t currencyId, bool withSymbol)
+{
+    const TCurrency currency = TypedCopy<TCurrency>(*this, currencyId).value_or(TCurrency());
+    std::u16string number = FormatAmount(amount, std::min<int>(currency.decimals, 12));
+    if (!withSymbol) return number;
+    return currency.symbolAfter ? number + currency.symbol : currency.symbol + number;
+}
+
+std::u16string TDataBase::FormatAccountAmount(double amount, uint64_t accountId, bool withSymbol)
+{
+    const TBaseEntry* stored = FindEntry(accountId, tblObjects);
+    const uint64_t currencyId =
+        stored && stored->GetType() == etAccount ? static_cast<const TAccount*>(stored)->currencyId : 0;
+    return FormatCurrencyAmount(amount, currencyId, withSymbol);
+}
+
+std::u16string TDataBase::GetAccountName(uint64_t accountId)
+{
+    const auto account = TypedCopy<TAccount>(*this, accountId);
+    return account ? account->name : std::u16string();
+}
+
+std::u16string TDataBase::GetCategoryName(uint64_t categoryId)
+{
+    const auto category = TypedCopy<TCategory>(*this, categoryId);
+    return category ? category->name : std::u16string();
+}
+
+std::u16string TDataBase::GetCategoryPath(uint64_t categoryId, const std::u16string& separator)
+{
+    std::u16string result;
+    std::set<uint64_t> seen; // a parent chain that loops back ends where it repeats
+    while (categoryId != 0 && seen.insert(categoryId).second) {
+        const auto category = TypedCopy<TCategory>(*this, categoryId);
+        if (!category) break;
+        result = result.empty() ? category->name : category->name + separator + result;
+        categoryId = category->parentId;
+    }
+    return result;
+}
+
+void TDataBase::SetFirstDayOfWeek(uint8_t day)
+{
+    header.firstDayOfWeek = day;
+    header.propertiesStamp = NextStamp(header.propertiesStamp);
+}
+
+} // namespace vemar

@@ -1,0 +1,147 @@
+#pragma once
+// TDataBase: the store tied to one database file. It opens a file into the store, saves the store
+// back (first merging whatever another copy wrote to the same file), writes copies, merges other
+// copies of the same database, writes and reads part files, creates new databases, and offers the
+// typed add and update operations and the small naming and formatting services every window uses.
+//
+// Files are only ever replaced whole: a save writes a uniquely named temporary file in the same
+// folder, flushes it and renames it over the database, holding the lock file beside the database
+// from the merge to the rename and checking that nobody replaced the file meanwhile. Damaged or
+// crafted files are refused (-1) without loading anything.
+//
+// Status codes are the signed values of store/DatabaseFile.h; nothing throws. All file access goes
+// through an IFileEnv (the real file system unless a test installs another). Same threading rule
+// as TCoreDB: one thread at a time.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/User.h"
+#include "store/DatabaseFile.h"
+#include "store/FileEnv.h"
+#include "store/VemarDB.h"
+
+namespace vemar {
+
+class TBudget;
+class TEvent;
+class TLoan;
+class TScheduledEvent;
+class TScheduledTransaction;
+class TTransaction;
+
+class TDataBase : public TVemarDB {
+public:
+    TDataBase();
+    ~TDataBase() override;
+
+    // --- the file -------------------------------------------------------------------------------
+    // 0, or 2 after converting an older format (a ".backup" of the file was written first); -1 not
+    // a database or damaged, -2 missing or unreadable, -3 format 280 to 399, -4 the backup could not
+    // be written, -5 too old, -6 too new. Every failure leaves the database closed and empty.
+    int8_t OpenDataBase(const std::u16string& path);
+    // Merges the file on disk first unless force (1, 3, -1, -5, -6 from that merge: nothing is
+    // written), then replaces the file. -2 when it cannot be written; the file is then unchanged.
+    // 0 also when no database is open.
+    int8_t SaveDataBase(bool force);
+    // Writes the store to another file (replacing it whole); -2 when that fails, when no database
+    // is open, or when the path names the open database's own file.
+    int8_t SaveDataBaseCopy(const std::u16string& path);
+    // Saves first unless skipSave; a failed save is the result and the database stays open.
+    int8_t CloseDataBase(bool skipSave);
+    // Merges another copy of the same database into the store; writes nothing.
+    virtual int8_t MergeDataBaseFile(const std::u16string& path);
+
+    // --- part files -----------------------------------------------------------------------------
+    // Writes the journal's changes (0; 6 when there are none; -2 when the file cannot be written,
+    // and then the journal keeps them).
+    int8_t WritePartFile(const std::u16string& path);
+    // Merges a part file of this database: 0; -1 not a part file of this database or damaged (then
+    // nothing is taken in); -2 missing or unreadable; -6 a newer format.
+    int8_t ReadPartFile(const std::u16string& path);
+
+    // --- typed add and update -------------------------------------------------------------------
+    // Each stores a copy of the given entity as a new entry (fresh id, texts and tags of its own)
+    // and returns the new id; the given object is not changed.
+    virtual uint64_t AddTransaction(const TTransaction& entry);
+    virtual uint64_t AddScheduledTransaction(const TScheduledTransaction& entry);
+    virtual uint64_t AddEvent(const TEvent& entry);
+    virtual uint64_t AddScheduledEvent(const TScheduledEvent& entry);
+    virtual uint64_t AddBudget(const TBudget& entry);
+    virtual uint64_t AddLoan(const TLoan& entry);
+    // Each stores a copy over the stored entry of its id; false when the store refused it.
+    virtual bool UpdateEvent(const TEvent& entry);
+    virtual bool UpdateScheduledEvent(const TScheduledEvent& entry);
+    virtual bool UpdateBudget(const TBudget& entry);
+    virtual bool UpdateLoan(const TLoan& entry);
+
+    // --- new databases ---------------------------------------------------------------------------
+    // Closes what is open, then writes a new database with the default contents at the path and
+    // closes it again (the caller opens it): 0 or -2.
+    int8_t CreateDataBase(const std::u16string& path);
+    // Turns the open database into a new one (new id, no password) that keeps only the chosen kinds
+    // of entries, gives it the default contents, writes it at the path and closes it: -2 when no
+    // database is open, else the status of writing.
+    int8_t FillDefaultContents(const std::u16string& path, bool keepCurrencies, bool keepAccounts,
+                               bool keepCategories, bool keepUsers);
+    // Removes every entry but the kept kinds (and their texts), gives the header a new database id
+    // and no password, and forgets undo history, journal and tombstones.
+    void ResetKeeping(bool keepCurrencies, bool keepAccounts, bool keepCategories, bool keepUsers);
+
+    // --- fixed texts (custom field names 0 to 2, the password hint 4) -------------------------
+    std::u16string GetStringValue(uint64_t stringId);
+    std::u16string GetFixedString(int slot);
+    // Not undoable; the slot's stamp rises so that the new text wins the next merge.
+    void SetFixedString(int slot, const std::u16string& text);
+
+    // --- names and amounts ----------------------------------------------------------------------
+    // The amount with the currency's decimals and the current separators; with its symbol joined
+    // before or after as the currency says. Unknown ids format with 2 decimals and no symbol.
+    std::u16string FormatCurrencyAmount(double amount, uint64_t currencyId, bool withSymbol);
+    std::u16string FormatAccountAmount(double amount, uint64_t accountId, bool withSymbol);
+    std::u16string GetAccountName(uint64_t accountId);
+    std::u16string GetCategoryName(uint64_t categoryId);
+    // Names from the topmost existing category down to this one, joined by the separator.
+    std::u16string GetCategoryPath(uint64_t categoryId, const std::u16string& separator);
+    void SetFirstDayOfWeek(uint8_t day);
+
+    // --- state ----------------------------------------------------------------------------------
+    bool IsOpen() const { return isOpen; }
+    const std::u16string& Path() const { return path; }
+    const TUser& AdminUser() const { return adminUser; }
+
+    // --- seams for tests and the application shell ------------------------------------------------
+    // The file system to use (null: the real one). The object must outlive its use.
+    void SetFileEnv(IFileEnv* env) { env_ = env ? env : &DefaultFileEnv(); }
+    // How long a save waits for another program's save of the same file to finish.
+    void SetLockTimeout(int milliseconds) { lockTimeoutMs_ = milliseconds; }
+
+protected:
+    bool isOpen = false;
+    std::u16string path;
+    TUser adminUser;
+
+private:
+    // Merges a whole database file held in memory (header fields by their stamps, entries by the
+    // merge rule). Either takes in everything or changes nothing.
+    int8_t MergeFileBytes(const std::vector<uint8_t>& file);
+    // Loads the entry records of a file whose header was read; false when damaged.
+    bool LoadFileEntries(const std::vector<uint8_t>& file, const DatabaseFileHead& head);
+    // Writes the complete file (header and compressed entries).
+    bool WriteDatabase(IWritableFile& file);
+    int8_t SaveUnderLock(bool force, const std::string& target);
+    void FillAdminUser();
+    // Before the transactions of kept accounts go: each account starts from today's cleared balance.
+    void KeepTodaysBalances();
+
+    IFileEnv* env_;
+    int lockTimeoutMs_ = 10000;
+};
+
+// The one database object of the program, made on first use.
+TDataBase& DataBase();
+
+// A path as the file system takes it (UTF-8).
+std::string FileSystemPath(const std::u16string& path);
+
+} // namespace vemar

@@ -1,0 +1,548 @@
+#include "DataBaseFixture.h"
+#include "FaultFileEnv.h"
+#include "ZeroBomb.h"
+
+
+#include "model/Account.h"
+#include "model/Currency.h"
+#include "model/StringEntry.h"
+
+using namespace vemar;
+using namespace vemar::test;
+
+namespace {
+
+using DataBaseFile = DataBaseTest;
+
+TEST_F(DataBaseFile, NewFileGoldenBytes)
+{
+    TDataBase db;
+    const auto file = CreateAndOpen(db);
+    db.Header().passwordStamp = 0x0102030405060708ull;
+    ASSERT_EQ(0, db.SaveDataBase(true));
+    const auto bytes = ReadBytes(file);
+    ASSERT_GT(bytes.size(), 1025u);
+    const Bytes start{0x00, 0x04, 0x00, 0x00, 0xB8, 0x01, 0x00, 0x00, 'V', 'e', 'm', 'a', 'r', ' ', 'D', 'B', 'E'};
+    EXPECT_EQ(start, Bytes(bytes.begin(), bytes.begin() + 17));
+    EXPECT_EQ(0x78, bytes[1024]);
+    EXPECT_EQ(0x0102030405060708ull, GetU64(&bytes[204])) << "password stamp";
+    EXPECT_EQ(10000u, GetU32(&bytes[32 + 16])) << "a created database is marked";
+    EXPECT_EQ(db.Header().databaseId, GetU64(&bytes[32]));
+}
+
+TEST_F(DataBaseFile, ANewDatabaseHasTheDefaultContents)
+{
+    TDataBase db;
+    const auto file = dir.File("new.xqd");
+    ASSERT_EQ(0, db.CreateDataBase(U(file)));
+    EXPECT_FALSE(db.IsOpen()) << "the caller opens the new file";
+    ASSERT_EQ(0, db.OpenDataBase(U(file)));
+
+    std::vector<TBaseEntry*> currencies;
+    db.GetEntries(etCurrency, tblObjects, currencies);
+    ASSERT_EQ(186u, currencies.size());
+    int visible = 0;
+    for (auto* e : currencies) visible += static_cast<TCurrency*>(e)->visible;
+    EXPECT_EQ(3, visible);
+    TCurrency usd(*static_cast<TCurrency*>(db.FindEntry(100000, tblObjects)));
+    usd.LoadStrings(db);
+    EXPECT_EQ(u"USD", usd.GetCode());
+    EXPECT_EQ(1, usd.builtIn);
+
+    std::vector<TBaseEntry*> accounts;
+    db.GetEntries(etAccount, tblObjects, accounts);
+    ASSERT_EQ(1u, accounts.size());
+    EXPECT_EQ(u"Main", db.GetAccountName(accounts[0]->GetId()));
+    EXPECT_EQ(100000u, static_cast<TAccount*>(accounts[0])->currencyId);
+    EXPECT_EQ(accounts[0]->GetId(), db.Header().viewState.lastAccountId);
+    EXPECT_EQ(100000u, db.Header().viewState.mainCurrencyId);
+    EXPECT_EQ(ADate::Encode(2026, 2, 1), db.Header().viewState.periodStart);
+    EXPECT_EQ(ADate::Encode(2026, 2, 31), db.Header().viewState.periodEnd);
+
+    EXPECT_EQ(u"Custom field #1", db.GetFixedString(0));
+    EXPECT_EQ(u"Custom field #3", db.GetFixedString(2));
+    EXPECT_EQ(u"", db.GetFixedString(3));
+    EXPECT_EQ(0, db.Header().passwordLength);
+    EXPECT_NE(0u, db.Header().databaseId);
+    EXPECT_TRUE(db.Tombstones().empty());
+    EXPECT_EQ(0u, db.GetUndoKind()) << "opening leaves nothing to undo";
+}
+
+TEST_F(DataBaseFile, SavedEntriesComeBackWhenOpened)
+{
+    TDataBase db;
+    const auto file = CreateAndOpen(db);
+    const auto bread = AddSpending(db, 2.5, u"Bread");
+    const auto milk = AddSpending(db, 1.2, u"Milk");
+    db.BeginUndoStep(ukDelete);
+    ASSERT_TRUE(db.DeleteEntry(tblTransactions, milk));
+    const auto before = EntryStream(db);
+    ASSERT_EQ(0, db.CloseDataBase(false));
+    EXPECT_FALSE(db.IsOpen());
+
+    ASSERT_EQ(0, db.OpenDataBase(U(file)));
+    EXPECT_EQ(u"Bread", DescriptionOf(db, bread));
+    EXPECT_EQ(u"", DescriptionOf(db, milk));
+    EXPECT_EQ(1u, db.Tombstones().count(milk)) << "the deletion travels as a tombstone";
+    EXPECT_EQ(before, EntryStream(db));
+    // Saving twice without changes writes the same entries.
+    ASSERT_EQ(0, db.SaveDataBase(false));
+    EXPECT_EQ(before, EntryStream(db));
+}
+
+TEST_F(DataBaseFile, SavingMergesWhatAnotherCopyWrote)
+{
+    TDataBase a, b;
+    const auto file = CreateAndOpen(a);
+    const auto shared = AddSpending(a, 5, u"Shared");
+    ASSERT_EQ(0, a.SaveDataBase(false));
+    ASSERT_EQ(0, b.OpenDataBase(U(file)));
+
+    clock.Advance(10000);
+    const auto fromA = AddSpending(a, 1, u"From A");
+    a.BeginUndoStep(ukDelete);
+    ASSERT_TRUE(a.DeleteEntry(tblTransactions, shared));
+    ASSERT_EQ(0, a.SaveDataBase(false));
+
+    clock.Advance(10000);
+    const auto fromB = AddSpending(b, 2, u"From B");
+    ASSERT_EQ(0, b.SaveDataBase(false));
+    EXPECT_EQ(u"From A", DescriptionOf(b, fromA)) << "the merge took A's entry in";
+    EXPECT_EQ(u"", DescriptionOf(b, shared)) << "and A's deletion";
+
+    TDataBase check;
+    ASSERT_EQ(0, check.OpenDataBase(U(file)));
+    EXPECT_EQ(u"From A", DescriptionOf(check, fromA));
+    EXPECT_EQ(u"From B", DescriptionOf(check, fromB));
+    EXPECT_EQ(u"", DescriptionOf(check, shared));
+}
+
+TEST_F(DataBaseFile, HeaderFieldsMergeByTheirOwnStamps)
+{
+    TDataBase a, b;
+    const auto file = CreateAndOpen(a);
+    ASSERT_EQ(0, b.OpenDataBase(U(file)));
+    clock.Advance(10000);
+    a.SetFirstDayOfWeek(6);
+    a.SetFixedString(1, u"Receipt no.");
+    ASSERT_EQ(0, a.SaveDataBase(false));
+    // b changed the password block later, with nothing else.
+    clock.Advance(10000);
+    b.Header().passwordLength = 2;
+    b.Header().password[0] = u'p';
+    b.Header().password[1] = u'w';
+    b.Header().passwordStamp = CurrentTimestamp();
+    ASSERT_EQ(0, b.SaveDataBase(false));
+    EXPECT_EQ(6, b.Header().firstDayOfWeek);
+    EXPECT_EQ(u"Receipt no.", b.GetFixedString(1));
+    EXPECT_EQ(2, b.Header().passwordLength);
+    EXPECT_EQ(u"Custom field #1", b.GetFixedString(0));
+}
+
+TEST_F(DataBaseFile, AFileOfAnotherDatabaseOrNoDatabaseIsNotSavedOver)
+{
+    TDataBase db, other;
+    const auto file = CreateAndOpen(db);
+    const auto otherFile = CreateAndOpen(other, "other.xqd");
+    other.CloseDataBase(true);
+    struct Case {
+        const char* name;
+        Bytes onDisk;
+        int8_t status;
+    };
+    const Case cases[] = {
+        {"another database", ReadBytes(otherFile), 3},
+        {"an empty file", {}, -1},
+        {"a text file", Bytes(3000, 'x'), -1},
+        {"format 300", CraftFile(300, db.Header(), {}), 1},
+        {"format 441", CraftFile(441, db.Header(), {}), -6},
+        {"format 200", CraftFile(200, db.Header(), {}), -5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(file, c.onDisk);
+        AddSpending(db, 1, u"Unsaved");
+        EXPECT_EQ(c.status, db.SaveDataBase(false));
+        EXPECT_EQ(c.onDisk, ReadBytes(file)) << "nothing written";
+        EXPECT_TRUE(db.IsOpen());
+        EXPECT_EQ(c.status, db.CloseDataBase(false)) << "a failed save keeps the database open";
+        EXPECT_TRUE(db.IsOpen());
+    }
+    EXPECT_EQ(0, db.SaveDataBase(true)) << "forced, it writes over whatever is there";
+    TDataBase check;
+    EXPECT_EQ(0, check.OpenDataBase(U(file)));
+    EXPECT_EQ(db.Header().databaseId, check.Header().databaseId);
+}
+
+TEST_F(DataBaseFile, OpeningReportsEveryStatus)
+{
+    TDataBase db;
+    FileHeaderRecord record = FileHeaderRecord::Default();
+    record.databaseId = 77;
+    struct Case {
+        const char* name;
+        Bytes file;
+        int8_t status;
+    };
+    const Case cases[] = {
+        {"format 440", CraftFile(440, record, {}), 0},
+        {"format 300", CraftFile(300, record, {}), -3},
+        {"format 279", CraftFile(279, record, {}), -5},
+        {"format 441", CraftFile(441, record, {}), -6},
+        {"no signature", Bytes(2000, 0), -1},
+        {"too short", Bytes(10, 'V'), -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(dir.File("f.xqd"), c.file);
+        EXPECT_EQ(c.status, db.OpenDataBase(U(dir.File("f.xqd"))));
+        EXPECT_EQ(c.status >= 0, db.IsOpen());
+        db.CloseDataBase(true);
+    }
+    EXPECT_EQ(-2, db.OpenDataBase(U(dir.File("missing.xqd"))));
+    EXPECT_EQ(-2, db.OpenDataBase(U(dir.Path()))) << "a folder";
+    EXPECT_FALSE(db.IsOpen());
+}
+
+// Damaged and crafted files: each is refused with -1 and leaves nothing loaded; the same file on
+// disk makes a save fail without writing, and leaves the store as it was.
+TEST_F(DataBaseFile, DamagedOrCraftedFilesAreRefusedWhole)
+{
+    TDataBase source;
+    const auto file = CreateAndOpen(source);
+    AddSpending(source, 3, u"Coffee");
+    ASSERT_EQ(0, source.SaveDataBase(false));
+    const FileHeaderRecord record = source.Header();
+    const Bytes good = ReadBytes(file);
+    const Bytes stream = EntryStream(source);
+
+    auto cut = [](Bytes b, size_t n) { b.resize(b.size() - n); return b; };
+    auto flip = [](Bytes b, size_t at) { b[at] ^= 0x40; return b; };
+    auto with = [&](const Bytes& extra) {
+        Bytes s = stream;
+        s.insert(s.end(), extra.begin(), extra.end());
+        return CraftFile(440, record, s);
+    };
+    THeader huge{.id = 5, .stamp = 1, .type = etTransaction, .version = 1, .size = 0xFFFFFFFFu};
+    THeader badVersion{.id = 6, .stamp = 1, .type = etTransaction, .version = 99, .size = 168};
+    THeader shortBlock{.id = 7, .stamp = 1, .type = etTransaction, .version = 1, .size = 8};
+    THeader oddText{.id = 8, .stamp = 1, .type = etString, .version = 3, .size = 5};
+    THeader longText{.id = 9, .stamp = 1, .type = etString, .version = 0x7FFFFFFF, .size = 0xFFFFFFFE};
+    THeader unknown{.id = 10, .stamp = 1, .type = 555, .size = 0x7FFFFFF0};
+    Bytes offsetPastEnd = good;
+    PutU32(&offsetPastEnd[0], static_cast<uint32_t>(good.size() + 1));
+    Bytes offsetInHeader = good;
+    PutU32(&offsetInHeader[0], 100);
+    const Bytes bomb = ZeroBomb(300); // 300 MB of zeros in 300 KB
+    Bytes bombFile(1024 + bomb.size());
+    std::copy_n(good.begin(), 1024, bombFile.begin());
+    std::copy(bomb.begin(), bomb.end(), bombFile.begin() + 1024);
+
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    const std::vector<Case> cases = {
+        {"zlib stream cut short", cut(good, 9)},
+        {"zlib stream without its checksum", cut(good, 4)},
+        {"wrong checksum", flip(good, good.size() - 1)},
+        {"damaged deflate data", flip(good, 1030)},
+        {"stream ends inside a record header", with(Bytes(20, 1))},
+        {"stream ends inside a block", with(Record(THeader{.id = 4, .stamp = 1, .type = etTransaction, .version = 1, .size = 168}, Bytes(100, 0)))},
+        {"size larger than what is left", with(Record(huge))},
+        {"record version the class does not read", with(Record(badVersion, Bytes(168, 0)))},
+        {"block too short for its class", with(Record(shortBlock, Bytes(8, 0)))},
+        {"text size not twice its length", with(Record(oddText, Bytes(5, 0)))},
+        {"text length near 2^31", with(Record(longText, Bytes(16, 0)))},
+        {"unknown type with a size past the end", with(Record(unknown, Bytes(4, 0)))},
+        {"data offset past the end", offsetPastEnd},
+        {"data offset inside the header", offsetInHeader},
+        {"compression bomb", bombFile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDataBase db;
+        WriteBytes(file, c.file);
+        EXPECT_EQ(-1, db.OpenDataBase(U(file)));
+        EXPECT_FALSE(db.IsOpen());
+        for (uint32_t t = 0; t < tblCount; ++t) EXPECT_TRUE(db.GetTable(t).empty());
+
+        // The open copy wants to save over the damaged file.
+        const auto before = EntryStream(source);
+        const auto headerBefore = source.Header();
+        EXPECT_EQ(-1, source.SaveDataBase(false));
+        EXPECT_EQ(c.file, ReadBytes(file)) << "nothing written";
+        EXPECT_EQ(before, EntryStream(source)) << "nothing merged";
+        EXPECT_EQ(headerBefore, source.Header());
+        EXPECT_EQ(-1, source.MergeDataBaseFile(U(file)));
+    }
+}
+
+TEST_F(DataBaseFile, UnknownRecordTypesAreSkippedBySize)
+{
+    TDataBase source;
+    const auto file = CreateAndOpen(source);
+    const auto coffee = AddSpending(source, 3, u"Coffee");
+    Bytes stream = EntryStream(source);
+    const Bytes skipped = Record(THeader{.id = 11, .stamp = 1, .type = 0, .size = 12}, Bytes(12, 0xEE));
+    const Bytes unknown = Record(THeader{.id = 12, .stamp = 1, .type = 999, .size = 12}, Bytes(12, 0xEE));
+    stream.insert(stream.begin(), unknown.begin(), unknown.end());
+    stream.insert(stream.begin(), skipped.begin(), skipped.end());
+    WriteBytes(file, CraftFile(440, source.Header(), stream));
+    TDataBase db;
+    ASSERT_EQ(0, db.OpenDataBase(U(file)));
+    EXPECT_EQ(u"Coffee", DescriptionOf(db, coffee));
+}
+
+// The save fails at, or the program stops at, every write, flush, close and rename: afterwards the
+// database file is the complete old or the complete new version, and a failed save says so.
+TEST_F(DataBaseFile, EveryFailureOrStopLeavesTheOldOrTheNewFile)
+{
+    TDataBase setup;
+    const auto file = CreateAndOpen(setup);
+    const auto kept = AddSpending(setup, 4, u"Kept");
+    ASSERT_EQ(0, setup.CloseDataBase(false));
+    const Bytes old = ReadBytes(file);
+
+    FaultFileEnv counter;
+    int steps = 0;
+    {
+        TDataBase db;
+        db.SetFileEnv(&counter);
+        ASSERT_EQ(0, db.OpenDataBase(U(file)));
+        AddSpending(db, 5, u"New");
+        counter.Reset();
+        ASSERT_EQ(0, db.SaveDataBase(false));
+        steps = counter.Steps();
+        ASSERT_GE(steps, 5);
+        db.CloseDataBase(true);
+    }
+    for (int step = 0; step < steps; ++step) {
+        for (const bool stop : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (stop ? "stop" : "fail") << " at step " << step << " ("
+                                            << counter.Log()[step] << ")");
+            WriteBytes(file, old);
+            FaultFileEnv env;
+            TDataBase db;
+            db.SetFileEnv(&env);
+            ASSERT_EQ(0, db.OpenDataBase(U(file)));
+            const auto fresh = AddSpending(db, 5, u"New");
+            if (stop)
+                env.StopAt(step);
+            else
+                env.FailAt(step);
+            const int8_t status = db.SaveDataBase(false);
+
+            const Bytes after = ReadBytes(file);
+            TDataBase check;
+            ASSERT_EQ(0, check.OpenDataBase(U(file))) << "the file is always complete";
+            EXPECT_EQ(u"Kept", DescriptionOf(check, kept));
+            const bool isNew = DescriptionOf(check, fresh) == u"New";
+            EXPECT_TRUE(after == old || isNew);
+            if (status == 0) {
+                EXPECT_TRUE(isNew);
+            }
+            if (!stop && counter.Log()[step] != "create") {
+                EXPECT_EQ(-2, status);
+                EXPECT_TRUE(db.IsOpen());
+                if (counter.Log()[step] != "syncfolder") {
+                    EXPECT_EQ(old, after);
+                }
+                env.Reset();
+                EXPECT_EQ(0, db.SaveDataBase(false)) << "the next save succeeds";
+            }
+            db.CloseDataBase(true);
+            for (const auto& name : dir.Names()) {
+                if (!stop) {
+                    EXPECT_TRUE(name == "money.xqd" || name == "money.xqd.lock") << name;
+                }
+            }
+            // A stopped program may leave its temporary file; it never holds the database's name.
+            for (const auto& name : dir.Names())
+                if (name != "money.xqd" && name != "money.xqd.lock") std::filesystem::remove(dir.File(name));
+        }
+    }
+}
+
+TEST_F(DataBaseFile, ASaveWaitsForTheLockOfAnotherSave)
+{
+    TDataBase db;
+    const auto file = CreateAndOpen(db);
+    const Bytes old = ReadBytes(file);
+    db.SetLockTimeout(20);
+    AddSpending(db, 1, u"Waiting");
+    {
+        auto held = DefaultFileEnv().Lock(LockPathOf(file), 0);
+        ASSERT_NE(nullptr, held);
+        EXPECT_EQ(-2, db.SaveDataBase(false));
+        EXPECT_EQ(old, ReadBytes(file));
+        EXPECT_EQ(-2, db.CloseDataBase(false));
+        EXPECT_TRUE(db.IsOpen());
+    }
+    EXPECT_EQ(0, db.SaveDataBase(false));
+    EXPECT_NE(old, ReadBytes(file));
+}
+
+// Another program replaces the file after our merge read it (without taking the lock): the save
+// notices before its rename, merges that version too, and loses nothing.
+class ReplacingEnv : public FaultFileEnv {
+public:
+    std::function<void()> afterFirstRead;
+    ReadStatus ReadAll(const std::string& path, std::vector<uint8_t>& out, uint64_t maxBytes,
+                       FileIdentity* identity) override
+    {
+        const auto status = FaultFileEnv::ReadAll(path, out, maxBytes, identity);
+        if (afterFirstRead) {
+            auto act = std::move(afterFirstRead);
+            afterFirstRead = nullptr;
+            act();
+        }
+        return status;
+    }
+};
+
+TEST_F(DataBaseFile, AFileReplacedDuringTheSaveIsMergedAgain)
+{
+    TDataBase a, b;
+    const auto file = CreateAndOpen(a);
+    ASSERT_EQ(0, b.OpenDataBase(U(file)));
+    const auto fromB = AddSpending(b, 2, u"From B");
+    const auto fromA = AddSpending(a, 1, u"From A");
+    ReplacingEnv env;
+    a.SetFileEnv(&env);
+    env.afterFirstRead = [&] {
+        // b does not take the lock: write its file straight in.
+        EXPECT_EQ(0, b.SaveDataBaseCopy(U(dir.File("b.xqd"))));
+        std::filesystem::rename(dir.File("b.xqd"), file);
+    };
+    ASSERT_EQ(0, a.SaveDataBase(false));
+    TDataBase check;
+    ASSERT_EQ(0, check.OpenDataBase(U(file)));
+    EXPECT_EQ(u"From A", DescriptionOf(check, fromA));
+    EXPECT_EQ(u"From B", DescriptionOf(check, fromB));
+}
+
+TEST_F(DataBaseFile, OlderFormatsAreConvertedAfterABackup)
+{
+    TDataBase source;
+    CreateAndOpen(source);
+    const auto bread = AddSpending(source, 2, u"Bread");
+    source.SetFixedString(1, u"Shop");
+    FixedTextSlots slots;
+    for (size_t i = 0; i < 5; ++i) slots[i] = {source.FixedTexts()[i].id, 123};
+    const Bytes stream = EntryStream(source);
+    Settings::SetCurrentFirstDayOfWeek(3);
+    for (const uint32_t version : {420u, 435u}) {
+        SCOPED_TRACE(version);
+        FileHeaderRecord record = source.Header();
+        record.firstDayOfWeek = 5;
+        const auto file = dir.File("old.xqd");
+        const Bytes original = CraftFile(version, record, stream, slots);
+        WriteBytes(file, original);
+        TDataBase db;
+        ASSERT_EQ(2, db.OpenDataBase(U(file)));
+        EXPECT_EQ(original, ReadBytes(file + ".backup"));
+        EXPECT_EQ(u"Bread", DescriptionOf(db, bread));
+        EXPECT_EQ(u"Shop", db.GetFixedString(1));
+        EXPECT_EQ(0u, db.FixedTexts()[1].stamp) << "older files keep no slot stamps";
+        EXPECT_EQ(version < 430 ? 3 : 5, db.Header().firstDayOfWeek);
+        ASSERT_EQ(0, db.SaveDataBase(false));
+        DatabaseFileHead head;
+        const auto saved = ReadBytes(file);
+        EXPECT_EQ(0, ReadDatabaseHead(saved.data(), saved.size(), head)) << "written as format 440";
+    }
+    Settings::SetCurrentFirstDayOfWeek(0);
+}
+
+TEST_F(DataBaseFile, AConversionWithoutItsBackupDoesNotOpen)
+{
+    TDataBase source;
+    CreateAndOpen(source);
+    const auto file = dir.File("old.xqd");
+    const Bytes original = CraftFile(420, source.Header(), EntryStream(source));
+    WriteBytes(file, original);
+    std::filesystem::create_directory(file + ".backup"); // nothing can be renamed over a folder
+    TDataBase db;
+    EXPECT_EQ(-4, db.OpenDataBase(U(file)));
+    EXPECT_FALSE(db.IsOpen());
+    EXPECT_TRUE(db.GetTable(tblObjects).empty());
+    EXPECT_EQ(original, ReadBytes(file));
+}
+
+TEST_F(DataBaseFile, SavingACopy)
+{
+    TDataBase db;
+    const auto file = CreateAndOpen(db);
+    const auto lunch = AddSpending(db, 9, u"Lunch");
+    const Bytes onDisk = ReadBytes(file);
+    for (const std::string& same : {file, dir.Path() + "/./money.xqd"}) {
+        EXPECT_EQ(-2, db.SaveDataBaseCopy(U(same))) << same;
+        EXPECT_EQ(onDisk, ReadBytes(file));
+    }
+    const auto link = dir.File("link.xqd");
+    std::filesystem::create_symlink(file, link);
+    EXPECT_EQ(-2, db.SaveDataBaseCopy(U(link)));
+    EXPECT_EQ(onDisk, ReadBytes(file));
+
+    const auto copy = dir.File("copy.xqd");
+    WriteBytes(copy, Bytes(10, 'x'));
+    FaultFileEnv env;
+    db.SetFileEnv(&env);
+    env.FailAt(2);
+    EXPECT_EQ(-2, db.SaveDataBaseCopy(U(copy)));
+    EXPECT_EQ(Bytes(10, 'x'), ReadBytes(copy)) << "a failed copy leaves the target as it was";
+    env.Reset();
+    ASSERT_EQ(0, db.SaveDataBaseCopy(U(copy)));
+    EXPECT_EQ(u"money.xqd", std::filesystem::path(db.Path()).filename().u16string()) << "still the same database";
+    TDataBase check;
+    ASSERT_EQ(0, check.OpenDataBase(U(copy)));
+    EXPECT_EQ(u"Lunch", DescriptionOf(check, lunch));
+    EXPECT_EQ(db.Header().databaseId, check.Header().databaseId);
+
+    db.CloseDataBase(true);
+    EXPECT_EQ(-2, db.SaveDataBaseCopy(U(dir.File("closed.xqd"))));
+}
+
+TEST_F(DataBaseFile, AShorterPasswordLeavesNoOldCharacters)
+{
+    TDataBase db;
+    const auto file = CreateAndOpen(db);
+    const std::u16string longer = u"correct horse battery staple";
+    auto setPassword = [&](const std::u16string& pw) {
+        db.Header().passwordLength = static_cast<uint8_t>(pw.size());
+        std::copy(pw.begin(), pw.end(), db.Header().password.begin());
+        db.Header().passwordStamp = CurrentTimestamp();
+    };
+    setPassword(longer);
+    ASSERT_EQ(0, db.SaveDataBase(false));
+    setPassword(u"abc"); // as a careless writer would: the tail of the longer one stays in memory
+    ASSERT_EQ(0, db.SaveDataBase(false));
+    const auto bytes = ReadBytes(file);
+    EXPECT_EQ(3, bytes[32 + 48]);
+    EXPECT_EQ('c', bytes[32 + 50 + 4]);
+    for (size_t at = 32 + 50 + 6; at < 32 + 170; ++at) EXPECT_EQ(0, bytes[at]) << at;
+
+    // A file that holds characters beyond its length reads back without them.
+    auto record = EncodeHeaderRecord(db.Header());
+    record[50 + 10] = 'z';
+    EXPECT_EQ(0, DecodeHeaderRecord(record).password[5]);
+    record[48] = 200;
+    EXPECT_EQ(60, DecodeHeaderRecord(record).passwordLength) << "a length past the block is capped";
+}
+
+TEST_F(DataBaseFile, MergingAnotherCopy)
+{
+    TDataBase a, b;
+    const auto file = CreateAndOpen(a);
+    EXPECT_EQ(0, b.MergeDataBaseFile(U(file))) << "nothing open: nothing done";
+    ASSERT_EQ(0, b.OpenDataBase(U(file)));
+    const auto fromA = AddSpending(a, 1, u"From A");
+    ASSERT_EQ(0, a.SaveDataBaseCopy(U(dir.File("a.xqd"))));
+    const auto onDisk = ReadBytes(file);
+    EXPECT_EQ(0, b.MergeDataBaseFile(U(dir.File("a.xqd"))));
+    EXPECT_EQ(u"From A", DescriptionOf(b, fromA));
+    EXPECT_EQ(onDisk, ReadBytes(file)) << "merging writes nothing";
+    EXPECT_EQ(-2, b.MergeDataBaseFile(U(dir.File("none.xqd"))));
+}
+
+} // namespace
