@@ -177,7 +177,7 @@ bool TVemarDB::ComputeBudgets(std::vector<TBudget>& budgets, TBudgetQuery query)
     TTransactionQuery all;
     all.PeriodStart = firstDay;
     all.PeriodEnd = lastDay;
-    QueryTransactions(transactions, viewState.mainCurrency, all);
+    QueryTransactions(transactions, viewState.mainCurrencyId, all);
 
     std::vector<TBudget> kept;
     kept.reserve(budgets.size());

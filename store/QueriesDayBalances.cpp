@@ -168,6 +168,7 @@ void TVemarDB::GetDayBalances(std::set<uint64_t> ids, const uint64_t& currency, 
             hiddenCache.emplace(id, h);
             return h;
         };
+        const std::vector<uint64_t> queried(ids.begin(), ids.end()); // sorted, for quick tests per row
         for (uint64_t account : ids) {
             const TTransactionIndex::Account* rows = index.FindAccount(account);
             if (rows == nullptr)
@@ -191,7 +192,7 @@ void TVemarDB::GetDayBalances(std::set<uint64_t> ids, const uint64_t& currency, 
                  it != rows->rows.end() && it->first.date <= end; ++it) {
                 const TTransactionIndex::Key& k = it->first;
                 const TTransactionIndex::Row& r = it->second;
-                const bool otherIn = r.other != 0 && ids.count(r.other) != 0;
+                const bool otherIn = r.other != 0 && std::binary_search(queried.begin(), queried.end(), r.other);
                 if ((otherIn && k.side == 1) || Skipped(r.status, k.date, today, includeFutureUncleared) ||
                     hidden(k.id))
                     continue;

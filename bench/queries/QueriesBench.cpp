@@ -2,7 +2,7 @@
 // currencies, 200 categories, a description each, 5% split parts, 50 schedules), each query on the
 // transaction index and on a full pass over every transaction, and prints the figures.
 //
-//   bench_queries [transactions ...]     (default: 100000 1000000)
+//   bench_queries [--index-only] [transactions ...]     (default: 100000 1000000)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,6 +23,8 @@
 using namespace vemar;
 
 namespace {
+
+bool indexOnly = false; // --index-only: skip the full passes
 
 constexpr int kAccounts = 20;
 constexpr int kCategories = 200;
@@ -130,7 +132,7 @@ void Run(int transactions)
         db.UseTransactionIndex(true);
         const double indexed = Time(run);
         db.UseTransactionIndex(false);
-        const double scanned = Time(run, transactions > 200000 ? 1 : 3);
+        const double scanned = indexOnly ? 0.0 : Time(run, transactions > 200000 ? 1 : 3);
         db.UseTransactionIndex(true);
         std::printf("%-46s %12.2f %12.1f\n", name, indexed, scanned);
     };
@@ -185,8 +187,12 @@ void Run(int transactions)
 int main(int argc, char** argv)
 {
     std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(std::atoi(argv[i]));
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--index-only")
+            indexOnly = true;
+        else
+            sizes.push_back(std::atoi(argv[i]));
+    }
     if (sizes.empty())
         sizes = {100000, 1000000};
     for (int n : sizes)
