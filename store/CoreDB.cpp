@@ -68,11 +68,6 @@ std::vector<uint8_t> BodyBytes(TBaseEntry& entry)
 
 } // namespace
 
-struct TCoreDB::ParsedRecord {
-    std::vector<std::unique_ptr<TBaseEntry>> entries;
-    std::vector<THeader> tombstones;
-};
-
 TCoreDB::TCoreDB() : header(FileHeaderRecord::Default()) {}
 
 TCoreDB::~TCoreDB() = default;
@@ -291,6 +286,11 @@ uint64_t TCoreDB::SetString(uint64_t oldId, const std::u16string& text)
         DeleteEntry(tblStrings, oldId);
         return 0;
     }
+    // An unchanged text is not stored again: a new stamp would override an edit of the same text
+    // made on another copy meanwhile.
+    if (const TBaseEntry* stored = FindEntry(oldId, tblStrings);
+        stored && stored->GetType() == etString && static_cast<const TStringEntry*>(stored)->Text() == text)
+        return oldId;
     auto entry = std::make_unique<TStringEntry>(text);
     entry->SetId(oldId);
     entry->SetOwner(0, 0, currentUser);
@@ -490,10 +490,16 @@ bool TCoreDB::SaveChanges(IOutputStream& out, bool emptyJournal)
     return true;
 }
 
-bool TCoreDB::ParseStream(IInputStream& in, ParsedRecord& records, uint64_t& maxId)
+namespace {
+
+// Walks the records from start to end, checking each header before anything is read by it: the
+// block lies within the stream, a string entry's size is twice its length, nothing follows a
+// tombstone. visit(header, block start, block end) returns false to stop. False when a check
+// failed or visit stopped.
+template <typename Visit>
+bool WalkRecords(IInputStream& in, int64_t start, int64_t end, Visit&& visit)
 {
-    const int64_t end = StreamEnd(in);
-    int64_t position = in.Position();
+    int64_t position = start;
     while (position < end) {
         if (end - position < THeader::kSize) return false; // a record header cut short
         uint8_t bytes[THeader::kSize];
@@ -509,23 +515,26 @@ bool TCoreDB::ParseStream(IInputStream& in, ParsedRecord& records, uint64_t& max
             if (h.type == etString && uint64_t{h.size} != uint64_t{h.version} * 2) return false;
         }
         position = body + static_cast<int64_t>(h.type == etTombstone ? 0 : h.size);
-        // Id 0 names nothing and transient ids are never stored: such records are of no use.
-        const bool usableId = h.id != 0 && !IsTransientId(h.id);
-        if (usableId) maxId = std::max(maxId, h.id);
-
-        if (h.type == etTombstone) {
-            if (usableId) records.tombstones.push_back(h);
-            continue;
-        }
-        if (h.type == etSkip) continue;
-        std::unique_ptr<TBaseEntry> entry = CreateEntry(h.type);
-        if (!entry) continue; // a type this program has no class for
-        BoundedInput block(in, body, position);
-        if (!entry->ReadBody(block, h.version)) return false;
-        entry->AdoptStoredHeader(h);
-        if (usableId && entry->GetTableIndex() < tblCount) records.entries.push_back(std::move(entry));
+        if (!visit(h, body, position)) return false;
     }
     return true;
+}
+
+// The longest text a string entry's reader takes (its size must fit 31 bits).
+constexpr uint32_t kLongestText = 0x3FFFFFFF;
+
+// Id 0 names nothing and transient ids are never stored: records under them are of no use.
+bool UsableId(uint64_t id) { return id != 0 && !IsTransientId(id); }
+
+} // namespace
+
+bool TCoreDB::WouldDrop(const THeader& incoming, uint32_t table) const
+{
+    const TBaseEntry* stored = FindEntry(incoming.id, table);
+    if (stored && stored->GetType() != incoming.type) return true;
+    auto tomb = tombstones.find(incoming.id);
+    if (tomb != tombstones.end()) return tomb->second.stamp > incoming.stamp && !stored;
+    return stored && incoming.stamp <= stored->GetStamp();
 }
 
 bool TCoreDB::MergeEntry(std::unique_ptr<TBaseEntry> incoming)
@@ -594,18 +603,66 @@ bool TCoreDB::MergeTombstone(const THeader& incoming)
 
 bool TCoreDB::LoadEntries(IInputStream& in)
 {
-    ParsedRecord records;
+    const int64_t start = in.Position();
+    const int64_t end = StreamEnd(in);
+
+    // One scratch entry per type code: the first pass reads every block into it to prove the whole
+    // stream sound before anything is merged, without keeping a second copy of the database.
+    struct TypeInfo {
+        std::unique_ptr<TBaseEntry> scratch;
+        uint32_t table = tblCount;
+    };
+    std::map<uint32_t, TypeInfo> types;
+    auto typeInfo = [&](uint32_t type) -> TypeInfo& {
+        auto [it, inserted] = types.try_emplace(type);
+        if (inserted) {
+            it->second.scratch = CreateEntry(type);
+            if (it->second.scratch) it->second.table = it->second.scratch->GetTableIndex();
+        }
+        return it->second;
+    };
+
     uint64_t maxId = 0;
-    if (!ParseStream(in, records, maxId)) return false;
+    const bool sound = WalkRecords(in, start, end, [&](const THeader& h, int64_t body, int64_t blockEnd) {
+        if (UsableId(h.id)) maxId = std::max(maxId, h.id);
+        if (h.type == etTombstone || h.type == etSkip) return true;
+        // A string entry whose header passed the checks reads whole; making its text here would
+        // only cost time.
+        if (h.type == etString && h.version <= kLongestText) return true;
+        TypeInfo& info = typeInfo(h.type);
+        if (!info.scratch) return true; // a type this program has no class for: skipped
+        BoundedInput block(in, body, blockEnd);
+        return info.scratch->ReadBody(block, h.version);
+    });
+    if (!sound) {
+        in.Seek(start);
+        return false;
+    }
 
     ids_.Raise(maxId);
     BeginUndoStep(ukImport);
     bool changed = false;
     // Observers hear of a load once, at its end, not of every record.
     notifyQuiet_ = true;
-    for (auto& entry : records.entries) changed |= MergeEntry(std::move(entry));
-    for (const THeader& tomb : records.tombstones) changed |= MergeTombstone(tomb);
+    WalkRecords(in, start, end, [&](const THeader& h, int64_t body, int64_t blockEnd) {
+        if (!UsableId(h.id) || h.type == etSkip) return true;
+        if (h.type == etTombstone) {
+            changed |= MergeTombstone(h);
+            return true;
+        }
+        TypeInfo& info = typeInfo(h.type);
+        if (!info.scratch || info.table >= tblCount) return true;
+        // A record that loses to what is held is not even made.
+        if (WouldDrop(h, info.table)) return true;
+        std::unique_ptr<TBaseEntry> entry = CreateEntry(h.type);
+        BoundedInput block(in, body, blockEnd);
+        if (!entry->ReadBody(block, h.version)) return true; // read once already: cannot happen
+        entry->AdoptStoredHeader(h);
+        changed |= MergeEntry(std::move(entry));
+        return true;
+    });
     notifyQuiet_ = false;
+    in.Seek(end);
     DiscardUndoStep();
     if (changed) {
         modified = true;

@@ -90,6 +90,7 @@ public:
     uint64_t CurrentUser() const override { return currentUser; }
     int8_t FirstDayOfWeek() const override { return static_cast<int8_t>(header.firstDayOfWeek); }
 
+    // An unchanged text keeps its string entry as it is (no new stamp, no journal item).
     uint64_t SetString(uint64_t oldId, const std::u16string& text) override;
     bool GetString(uint64_t id, std::u16string& text) override;
     void DeleteString(uint64_t id) override { DeleteEntry(tblStrings, id); }
@@ -149,8 +150,9 @@ public:
     // Merges the records from the stream's position to its end. Returns false and changes nothing
     // when the stream is damaged: a header cut short, a size running past the end, a string entry
     // whose size is not twice its length, a block its class refuses. Records of unknown type codes
-    // are skipped by their size. Opens and discards an undo step; records merged are neither
-    // journalled nor undoable.
+    // are skipped by their size. The stream is read twice (first proved sound, then merged), so a
+    // merge never holds a second copy of the database; records that lose are not even made.
+    // Opens and discards an undo step; records merged are neither journalled nor undoable.
     [[nodiscard]] bool LoadEntries(IInputStream& in);
 
     // Frees every entry, tombstone, journal item and undo step; current user 0, fixed texts zero,
@@ -204,8 +206,8 @@ private:
     void Notify(uint32_t table, const TBaseEntry* before, const TBaseEntry* after);
     void NotifyReset();
 
-    struct ParsedRecord;
-    bool ParseStream(IInputStream& in, ParsedRecord& records, uint64_t& maxId);
+    // Whether an incoming entry record would lose to what the store holds (read no further then).
+    bool WouldDrop(const THeader& incoming, uint32_t table) const;
     // Each returns whether the store changed.
     bool MergeEntry(std::unique_ptr<TBaseEntry> incoming);
     bool MergeTombstone(const THeader& incoming);

@@ -189,6 +189,14 @@ TEST_F(CoreDB, StringEntries)
     EXPECT_GT(db.FindEntry(id, tblStrings)->GetStamp(), before);
     EXPECT_EQ(1u, db.UndoSteps().at(db.UndoPosition()).previousVersions.size());
 
+    // The same text again keeps the entry as it is.
+    const uint64_t changedStamp = db.FindEntry(id, tblStrings)->GetStamp();
+    const size_t journalBefore = db.Journal().size();
+    clock.Advance(100);
+    EXPECT_EQ(id, db.SetString(id, u"changed"));
+    EXPECT_EQ(changedStamp, db.FindEntry(id, tblStrings)->GetStamp());
+    EXPECT_EQ(journalBefore, db.Journal().size());
+
     std::u16string text = u"stale";
     std::u16string withNul(1000, u'x');
     withNul[500] = u'\0';
@@ -320,6 +328,60 @@ TEST_F(CoreDB, ClearDatabaseEmptiesEverything)
     EXPECT_EQ(0u, db.FixedTexts()[1].id);
     EXPECT_EQ(FileHeaderRecord::Default(), db.Header());
     EXPECT_EQ(0u, db.Ids().LastId());
+}
+
+} // namespace
+
+namespace {
+
+struct CountingObserver : ITableObserver {
+    int inserted = 0, replaced = 0, removed = 0, resets = 0;
+    void EntryChanged(uint32_t, const TBaseEntry* before, const TBaseEntry* after) override
+    {
+        if (!before) ++inserted;
+        else if (!after) ++removed;
+        else ++replaced;
+    }
+    void TablesReset() override { ++resets; }
+};
+
+TEST_F(CoreDB, ObserversHearOfEveryChangeAndOfALoadOnce)
+{
+    CountingObserver observer;
+    db.AddTableObserver(&observer);
+    db.BeginUndoStep(ukAdd);
+    const uint64_t id = db.Add(1, u"text"); // the text, then the item
+    EXPECT_EQ(2, observer.inserted);
+    db.StoreEntry(db.Copy(id), CurrentTimestamp());
+    EXPECT_EQ(1, observer.replaced); // the item; its unchanged text is not stored again
+    db.Undo();
+    EXPECT_EQ(2, observer.removed);
+
+    TestStore other;
+    other.Add(5, u"x");
+    observer = {};
+    ASSERT_TRUE(db.Load(other.Stream()));
+    EXPECT_EQ(0, observer.inserted);
+    EXPECT_EQ(1, observer.resets);
+    db.RemoveTableObserver(&observer);
+    db.Add(2);
+    EXPECT_EQ(0, observer.inserted);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CoreDB, AProjectedOccurrenceBeingEnteredGetsARealId)
+{
+    auto projected = std::make_unique<TestItem>();
+    const uint64_t transient = NewTransientId();
+    projected->SetId(transient);
+    const uint64_t id = db.StoreEntry(std::move(projected), CurrentTimestamp());
+    ASSERT_NE(0u, id);
+    EXPECT_FALSE(IsTransientId(id));
+    EXPECT_EQ(nullptr, db.FindEntry(transient, tblObjects));
+    EXPECT_NE(nullptr, db.FindEntry(id, tblObjects));
 }
 
 } // namespace

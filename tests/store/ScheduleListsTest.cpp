@@ -161,5 +161,33 @@ TEST_F(ScheduleLists, PriorityAndStatusFilterTasksOnly)
     (void)other;
 }
 
+// Entering due occurrences follows what the logged-in user may see: a schedule that another user
+// hid waits until a user who sees it runs the due pass.
+TEST_F(ScheduleLists, HiddenSchedulesWaitForAUserWhoSeesThem)
+{
+    const uint64_t owner = 77;
+    const uint64_t cash = AddAccount();
+    const uint64_t id = AddSchedule(EveryNDays(today - 1), cash, 0);
+    auto hidden = std::make_unique<TScheduledTransaction>(dynamic_cast<const TScheduledTransaction&>(*db.FindEntry(id, tblObjects)));
+    hidden->SetOwner(0, 1, owner);
+    db.StoreEntry(std::move(hidden), CurrentTimestamp());
+
+    db.SetCurrentUser(88);
+    std::vector<TTransaction> projected;
+    db.GenerateScheduledTransactions(today + 3, projected);
+    EXPECT_TRUE(projected.empty());
+    EXPECT_TRUE(db.GetTable(tblTransactions).empty());
+    EXPECT_TRUE(List().empty());
+
+    db.SetCurrentUser(owner);
+    db.ProcessDueSchedules();
+    EXPECT_EQ(db.GetTable(tblTransactions).size(), 2u);
+    // The entries have the schedule's access: still hidden from the other user.
+    for (const auto& [entryId, e] : db.GetTable(tblTransactions)) {
+        EXPECT_TRUE(e->IsHidden());
+        EXPECT_EQ(e->GetOwner(), owner);
+    }
+}
+
 } // namespace
 } // namespace vemar::testing
