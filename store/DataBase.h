@@ -13,6 +13,7 @@
 // through an IFileEnv (the real file system unless a test installs another). Same threading rule
 // as TCoreDB: one thread at a time.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -158,10 +159,16 @@ protected:
 
 private:
     // Merges a whole database file held in memory (header fields by their stamps, entries by the
-    // merge rule). Either takes in everything or changes nothing.
-    int8_t MergeFileBytes(const std::vector<uint8_t>& file);
-    // Loads the entry records of a file whose header was read; false when damaged.
-    bool LoadFileEntries(const std::vector<uint8_t>& file, const DatabaseFileHead& head);
+    // merge rule). Either takes in everything or changes nothing. The bytes may be released.
+    int8_t MergeFileBytes(std::vector<uint8_t>& file);
+    // Loads the entry records of a file whose header was read; false when damaged. The file's
+    // bytes are released as soon as they are no longer needed.
+    bool LoadFileEntries(std::vector<uint8_t>& file, const DatabaseFileHead& head);
+    // Remembers what the database file looked like when it was last read or written whole.
+    void RememberDiskFile(const FileIdentity& identity, std::vector<uint8_t> ends);
+    // True when the file at the path is still the one last read or written: merging it would
+    // change nothing.
+    bool DiskFileUnchanged(const std::string& target, FileIdentity& now);
     // Writes the complete file (header and compressed entries).
     bool WriteDatabase(IWritableFile& file);
     int8_t SaveUnderLock(bool force, const std::string& target);
@@ -171,6 +178,10 @@ private:
 
     IFileEnv* env_;
     int lockTimeoutMs_ = 10000;
+    // The database file as last read or written: its identity, its first 1024 and last 16 bytes
+    // (the header and the end of the zlib stream with its checksum).
+    std::optional<FileIdentity> diskIdentity_;
+    std::vector<uint8_t> diskEnds_;
 };
 
 // The one database object of the program, made on first use.
