@@ -1,16 +1,17 @@
 #pragma once
-// Texts of the users dialogs that the older layout of these forms did not have.
+// Texts of the users dialogs that the older layout of these forms did not have. Their ids lie apart from
+// the ids 16007-16009, which name the custom fields of a new database.
 #include <QString>
 
 #include "store/Users.h"
 
 namespace ui {
 
-inline constexpr int kTextOldPassword = 16007;
+inline constexpr int kTextOldPassword = 16101;
 inline constexpr const char* kEnglishOldPassword = "Current password";
-inline constexpr int kTextPasswordNotChanged = 16008;
+inline constexpr int kTextPasswordNotChanged = 16102;
 inline constexpr const char* kEnglishPasswordNotChanged = "The password could not be changed.";
-inline constexpr int kTextAdministratorNeedsPassword = 16009;
+inline constexpr int kTextAdministratorNeedsPassword = 16103;
 inline constexpr const char* kEnglishAdministratorNeedsPassword =
     "While users exist, the database (the Administrator) must have a password.";
 
