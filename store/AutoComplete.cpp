@@ -18,8 +18,8 @@ int32_t TransactionKind(uint64_t fromAccountId, uint64_t toAccountId)
 
 void AutoCompleteSource::Reserve(size_t entries, size_t textUnits)
 {
-    rows_.reserve(entries);
-    texts_.reserve(textUnits);
+    rows_.reserve(rows_.size() + entries);
+    texts_.reserve(texts_.size() + textUnits);
 }
 
 void AutoCompleteSource::Add(uint64_t id, int32_t kind, uint64_t categoryId,

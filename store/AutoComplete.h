@@ -34,6 +34,7 @@ struct AutoCompleteItem {
 // gathering a million entries costs no allocation per entry.
 class AutoCompleteSource {
 public:
+    // Room for that many more entries and description code units.
     void Reserve(size_t entries, size_t textUnits);
     void Add(uint64_t id, int32_t kind, uint64_t categoryId, std::u16string_view description);
 

@@ -31,6 +31,51 @@ namespace {
 // No database or part file of a household comes near this; larger files are not read.
 constexpr uint64_t kMaxFileSize = uint64_t{4} << 30;
 
+// How much of the database file's two ends a save compares to know it is still its own file: the
+// header and the end of the zlib stream, whose checksum covers every entry.
+constexpr size_t kEndsHead = kFileHeaderSize;
+constexpr size_t kEndsTail = 16;
+
+std::vector<uint8_t> EndsOf(const uint8_t* data, size_t size)
+{
+    const size_t first = std::min(kEndsHead, size);
+    const size_t last = std::min(kEndsTail, size);
+    std::vector<uint8_t> ends(data, data + first);
+    ends.insert(ends.end(), data + size - last, data + size);
+    return ends;
+}
+
+// Passes appends on and keeps the two ends of what was written.
+class EndsRecorder : public IWritableFile {
+public:
+    explicit EndsRecorder(IWritableFile& file) : file_(file) {}
+    bool Append(const void* data, size_t n) override
+    {
+        const auto* p = static_cast<const uint8_t*>(data);
+        const size_t toHead = std::min(n, kEndsHead - std::min(kEndsHead, head_.size()));
+        head_.insert(head_.end(), p, p + toHead);
+        tail_.insert(tail_.end(), p + n - std::min(n, kEndsTail), p + n);
+        if (tail_.size() > kEndsTail) tail_.erase(tail_.begin(), tail_.end() - kEndsTail);
+        written_ += n;
+        return file_.Append(data, n);
+    }
+    bool Sync() override { return file_.Sync(); }
+    bool Close() override { return file_.Close(); }
+    // The same layout as EndsOf of the whole file.
+    std::vector<uint8_t> Ends() const
+    {
+        std::vector<uint8_t> ends = head_;
+        const size_t last = std::min<size_t>(kEndsTail, written_);
+        ends.insert(ends.end(), tail_.end() - last, tail_.end());
+        return ends;
+    }
+
+private:
+    IWritableFile& file_;
+    std::vector<uint8_t> head_, tail_;
+    size_t written_ = 0;
+};
+
 // Raises a stamp to at least now and at least one above its old value.
 uint64_t NextStamp(uint64_t stamp) { return std::max(stamp + 1, CurrentTimestamp()); }
 
@@ -92,7 +137,21 @@ TDataBase& DataBase()
 
 // --- reading ---------------------------------------------------------------------------------------
 
-bool TDataBase::LoadFileEntries(const std::vector<uint8_t>& file, const DatabaseFileHead& head)
+void TDataBase::RememberDiskFile(const FileIdentity& identity, std::vector<uint8_t> ends)
+{
+    diskIdentity_ = identity;
+    diskEnds_ = std::move(ends);
+}
+
+bool TDataBase::DiskFileUnchanged(const std::string& target, FileIdentity& now)
+{
+    if (!diskIdentity_) return false;
+    std::vector<uint8_t> ends;
+    return env_->ReadEnds(target, kEndsHead, kEndsTail, ends, &now) == ReadStatus::ok &&
+           now.SameContents(*diskIdentity_) && ends == diskEnds_;
+}
+
+bool TDataBase::LoadFileEntries(std::vector<uint8_t>& file, const DatabaseFileHead& head)
 {
     const uint8_t* data = file.data() + head.dataOffset;
     const size_t size = file.size() - head.dataOffset;
@@ -103,6 +162,7 @@ bool TDataBase::LoadFileEntries(const std::vector<uint8_t>& file, const Database
     }
     ByteBuffer plain;
     if (InflateAll(data, size, InflateLimitFor(size), plain) != InflateStatus::ok) return false;
+    std::vector<uint8_t>().swap(file); // the compressed copy is not needed any more
     in.Attach(plain.data(), static_cast<int64_t>(plain.size()));
     return LoadEntries(in);
 }
@@ -111,35 +171,35 @@ int8_t TDataBase::OpenDataBase(const std::u16string& newPath)
 {
     if (isOpen) CloseDataBase(true);
     ClearDatabase();
+    diskIdentity_.reset();
 
     const std::string target = FileSystemPath(newPath);
     std::vector<uint8_t> file;
-    if (env_->ReadAll(target, file, kMaxFileSize, nullptr) != ReadStatus::ok) return dbFileError;
+    FileIdentity identity;
+    if (env_->ReadAll(target, file, kMaxFileSize, &identity) != ReadStatus::ok) return dbFileError;
 
     DatabaseFileHead head;
     const int8_t status = ReadDatabaseHead(file.data(), file.size(), head);
     if (status == dbOlderFormat) return dbCannotConvert;
     if (status != dbOk && status != dbConverted) return status;
 
+    if (status == dbConverted) {
+        // Keep the file as it was before the converted database replaces it at the next save.
+        const auto backup = ReplaceFileSafely(*env_, BackupPathOf(target), [&file](IWritableFile& out) {
+            return out.Append(file.data(), file.size());
+        });
+        if (backup != ReplaceResult::ok) return dbBackupFailed;
+    }
+    std::vector<uint8_t> ends = EndsOf(file.data(), file.size());
     header = DecodeHeaderRecord(head.record);
     if (!LoadFileEntries(file, head)) {
         ClearDatabase();
         return dbNotADatabase;
     }
     for (size_t i = 0; i < kFixedSlotCount; ++i) fixedTexts[i] = {head.slots[i].id, head.slots[i].stamp};
-
-    if (status == dbConverted) {
-        // Keep the file as it was before the converted database replaces it at the next save.
-        const auto backup = ReplaceFileSafely(*env_, BackupPathOf(target), [&file](IWritableFile& out) {
-            return out.Append(file.data(), file.size());
-        });
-        if (backup != ReplaceResult::ok) {
-            ClearDatabase();
-            return dbBackupFailed;
-        }
-        if (head.version < 430)
-            header.firstDayOfWeek = static_cast<uint8_t>(Settings::CurrentFirstDayOfWeek());
-    }
+    if (status == dbConverted && head.version < 430)
+        header.firstDayOfWeek = static_cast<uint8_t>(Settings::CurrentFirstDayOfWeek());
+    RememberDiskFile(identity, std::move(ends));
     path = newPath;
     isOpen = true;
     // Logging in sets the view state again; until then a save keeps the file's.
@@ -151,7 +211,7 @@ int8_t TDataBase::OpenDataBase(const std::u16string& newPath)
     return status;
 }
 
-int8_t TDataBase::MergeFileBytes(const std::vector<uint8_t>& file)
+int8_t TDataBase::MergeFileBytes(std::vector<uint8_t>& file)
 {
     DatabaseFileHead head;
     const int8_t status = ReadDatabaseHead(file.data(), file.size(), head);
@@ -214,9 +274,12 @@ int8_t TDataBase::SaveUnderLock(bool force, const std::string& target)
     // take the lock); then merge its version too and try again.
     for (int attempt = 0; attempt < 3; ++attempt) {
         std::optional<FileIdentity> merged;
-        if (!force) {
+        FileIdentity identity;
+        if (!force && DiskFileUnchanged(target, identity)) {
+            // Still the file this database last read or wrote: merging it would change nothing.
+            merged = identity;
+        } else if (!force) {
             std::vector<uint8_t> file;
-            FileIdentity identity;
             const ReadStatus read = env_->ReadAll(target, file, kMaxFileSize, &identity);
             if (read == ReadStatus::ok) {
                 const int8_t status = MergeFileBytes(file);
@@ -231,17 +294,22 @@ int8_t TDataBase::SaveUnderLock(bool force, const std::string& target)
             const auto now = env_->Identify(target);
             return merged ? now && now->SameContents(*merged) : !now;
         };
-        switch (ReplaceFileSafely(*env_, target, [this](IWritableFile& f) { return WriteDatabase(f); },
-                                  unchanged)) {
-        case ReplaceResult::ok:
-            SetModified(false);
-            return dbOk;
-        case ReplaceResult::cancelled:
-            continue;
-        case ReplaceResult::failed:
-        case ReplaceResult::unsure:
-            return dbFileError;
-        }
+        std::vector<uint8_t> written;
+        const auto result = ReplaceFileSafely(
+            *env_, target,
+            [this, &written](IWritableFile& f) {
+                EndsRecorder recorder(f);
+                const bool ok = WriteDatabase(recorder);
+                written = recorder.Ends();
+                return ok;
+            },
+            unchanged);
+        if (result == ReplaceResult::cancelled) continue;
+        diskIdentity_.reset();
+        if (result != ReplaceResult::ok) return dbFileError;
+        if (const auto now = env_->Identify(target)) RememberDiskFile(*now, std::move(written));
+        SetModified(false);
+        return dbOk;
     }
     return dbFileError;
 }
@@ -295,6 +363,7 @@ int8_t TDataBase::CloseDataBase(bool skipSave)
     }
     adminUser = TUser();
     ClearDatabase();
+    diskIdentity_.reset();
     isOpen = false;
     path.clear();
     return dbOk;

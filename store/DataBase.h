@@ -13,12 +13,14 @@
 // through an IFileEnv (the real file system unless a test installs another). Same threading rule
 // as TCoreDB: one thread at a time.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "model/User.h"
 #include "store/DatabaseFile.h"
 #include "store/FileEnv.h"
+#include "store/Users.h"
 #include "store/VemarDB.h"
 
 namespace vemar {
@@ -105,6 +107,40 @@ public:
     std::u16string GetCategoryPath(uint64_t categoryId, const std::u16string& separator);
     void SetFirstDayOfWeek(uint8_t day);
 
+    // --- users, login and the database password (store/Users.cpp) --------------------------------
+    // The users in ascending id, with their texts; the administrator record (id 0, carrying the
+    // database password and hint) first when asked for. While a user is logged in, user entries that
+    // another user owns and hid are left out.
+    void GetUsers(std::vector<TUser>& users, bool withAdministrator);
+    bool CollectUsers(std::vector<TUser>& users, bool withTexts);
+    bool HasUsers();
+    // Makes the user current (0: nobody, the Administrator) with the header's view state and the
+    // user's own currency. False, changing nothing, for an id that names no user. The first login
+    // after opening upgrades passwords kept as typed (UpgradeLegacyPasswords).
+    bool LoginUser(uint64_t userId);
+    // The database password as stored (a verifier; from older files perhaps the plain text);
+    // empty when there is none or no database is open.
+    std::u16string GetDataBasePassword() const;
+    // Sets the password and hint of whoever works now: the database's while nobody is logged in
+    // (not undoable), else the logged-in user's own entry (in the caller's undo step).
+    TPasswordStatus SetDataBasePassword(const std::u16string& password, const std::u16string& hint);
+    // The checks of the set-password dialog, then an edit undo step and SetDataBasePassword: the
+    // current password must be given while one is set, the confirmation must match.
+    TPasswordStatus ChangePassword(const std::u16string& oldPassword, const std::u16string& password,
+                                   const std::u16string& confirmation, const std::u16string& hint);
+    // The stored password and hint of whoever works now.
+    std::u16string CurrentPasswordStored();
+    std::u16string CurrentPasswordHint();
+    // A copy of the stored user with its texts; false when the id names no user.
+    bool LoadUser(uint64_t id, TUser& user);
+    // Stores a user of the users dialog: isNew adds it (new id, the working view state), else it
+    // replaces the stored one. newPassword, when given, replaces the password (empty: none); else
+    // the stored verifier stays. Returns the id, 0 when refused (status says why).
+    uint64_t SaveUser(const TUser& user, bool isNew, const std::u16string* newPassword, TPasswordStatus& status);
+    // Replaces passwords that older versions kept as typed by their verifiers, in memory: the header's
+    // (its stamp stays) and those of the user entries (journalled, not undoable). Logging in runs it.
+    void UpgradeLegacyPasswords();
+
     // --- state ----------------------------------------------------------------------------------
     bool IsOpen() const { return isOpen; }
     const std::u16string& Path() const { return path; }
@@ -123,10 +159,16 @@ protected:
 
 private:
     // Merges a whole database file held in memory (header fields by their stamps, entries by the
-    // merge rule). Either takes in everything or changes nothing.
-    int8_t MergeFileBytes(const std::vector<uint8_t>& file);
-    // Loads the entry records of a file whose header was read; false when damaged.
-    bool LoadFileEntries(const std::vector<uint8_t>& file, const DatabaseFileHead& head);
+    // merge rule). Either takes in everything or changes nothing. The bytes may be released.
+    int8_t MergeFileBytes(std::vector<uint8_t>& file);
+    // Loads the entry records of a file whose header was read; false when damaged. The file's
+    // bytes are released as soon as they are no longer needed.
+    bool LoadFileEntries(std::vector<uint8_t>& file, const DatabaseFileHead& head);
+    // Remembers what the database file looked like when it was last read or written whole.
+    void RememberDiskFile(const FileIdentity& identity, std::vector<uint8_t> ends);
+    // True when the file at the path is still the one last read or written: merging it would
+    // change nothing.
+    bool DiskFileUnchanged(const std::string& target, FileIdentity& now);
     // Writes the complete file (header and compressed entries).
     bool WriteDatabase(IWritableFile& file);
     int8_t SaveUnderLock(bool force, const std::string& target);
@@ -136,6 +178,10 @@ private:
 
     IFileEnv* env_;
     int lockTimeoutMs_ = 10000;
+    // The database file as last read or written: its identity, its first 1024 and last 16 bytes
+    // (the header and the end of the zlib stream with its checksum).
+    std::optional<FileIdentity> diskIdentity_;
+    std::vector<uint8_t> diskEnds_;
 };
 
 // The one database object of the program, made on first use.

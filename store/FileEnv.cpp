@@ -131,6 +131,42 @@ ReadStatus PosixFileEnv::ReadAll(const std::string& path, std::vector<uint8_t>& 
     return ReadStatus::ok;
 }
 
+ReadStatus PosixFileEnv::ReadEnds(const std::string& path, size_t head, size_t tail, std::vector<uint8_t>& out,
+                                  FileIdentity* identity)
+{
+    out.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? ReadStatus::missing : ReadStatus::failed;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return ReadStatus::failed;
+    }
+    if (identity) *identity = IdentityOf(st);
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    const uint64_t first = std::min<uint64_t>(head, size);
+    const uint64_t last = std::min<uint64_t>(tail, size);
+    out.resize(first + last);
+    auto readAt = [fd](uint8_t* to, size_t n, uint64_t at) {
+        while (n > 0) {
+            const ssize_t got = ::pread(fd, to, n, static_cast<off_t>(at));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) return false;
+            to += got;
+            at += static_cast<uint64_t>(got);
+            n -= static_cast<size_t>(got);
+        }
+        return true;
+    };
+    const bool ok = readAt(out.data(), first, 0) && readAt(out.data() + first, last, size - last);
+    ::close(fd);
+    if (!ok) {
+        out.clear();
+        return ReadStatus::failed;
+    }
+    return ReadStatus::ok;
+}
+
 std::optional<FileIdentity> PosixFileEnv::Identify(const std::string& path)
 {
     struct stat st {};

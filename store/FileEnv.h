@@ -63,6 +63,10 @@ public:
     // identity of the file that was read, taken from the open file itself.
     virtual ReadStatus ReadAll(const std::string& path, std::vector<uint8_t>& out,
                                uint64_t maxBytes, FileIdentity* identity) = 0;
+    // The first `head` and the last `tail` bytes of the file (fewer when it is shorter, the two
+    // parts then overlap), and its identity, taken from the open file.
+    virtual ReadStatus ReadEnds(const std::string& path, size_t head, size_t tail, std::vector<uint8_t>& out,
+                                FileIdentity* identity) = 0;
     // Identity of what is at the path now (links are not followed); nullopt when nothing is there.
     virtual std::optional<FileIdentity> Identify(const std::string& path) = 0;
     // Creates a new regular file for writing; fails when anything, a link included, is at the path.
@@ -84,6 +88,8 @@ class PosixFileEnv : public IFileEnv {
 public:
     ReadStatus ReadAll(const std::string& path, std::vector<uint8_t>& out, uint64_t maxBytes,
                        FileIdentity* identity) override;
+    ReadStatus ReadEnds(const std::string& path, size_t head, size_t tail, std::vector<uint8_t>& out,
+                        FileIdentity* identity) override;
     std::optional<FileIdentity> Identify(const std::string& path) override;
     std::unique_ptr<IWritableFile> CreateExclusive(const std::string& path, uint32_t mode) override;
     bool Rename(const std::string& from, const std::string& to) override;

@@ -73,15 +73,26 @@ void CollectTransactionHistory(TVemarDB& db, std::vector<TransactionHistory>& re
     transactions.reserve(entries.size());
     for (const TBaseEntry* entry : entries)
         transactions.push_back(static_cast<const TTransaction*>(entry));
-    if (limit != 0) {
-        std::sort(transactions.begin(), transactions.end(), [](const TTransaction* a, const TTransaction* b) {
-            if (a->date != b->date)
-                return a->date < b->date;
-            if (a->splitId != b->splitId)
-                return a->splitId < b->splitId;
-            return a->GetId() < b->GetId();
-        });
-    }
+    // With a limit the walk goes from the newest by date, split link and id, and usually ends after
+    // a few dozen transactions: a heap gives them in that order without sorting the whole list.
+    // Without a limit it goes by descending id, the order they come in reversed.
+    auto older = [](const TTransaction* a, const TTransaction* b) {
+        if (a->date != b->date)
+            return a->date < b->date;
+        if (a->splitId != b->splitId)
+            return a->splitId < b->splitId;
+        return a->GetId() < b->GetId();
+    };
+    if (limit != 0)
+        std::make_heap(transactions.begin(), transactions.end(), older);
+    auto heapEnd = transactions.end();
+    auto next = [&]() -> const TTransaction* {
+        if (heapEnd == transactions.begin())
+            return nullptr;
+        if (limit != 0)
+            std::pop_heap(transactions.begin(), heapEnd, older);
+        return *--heapEnd;
+    };
     std::shared_ptr<const CategorySnapshot> tree;
     if (categoryRoot != 0)
         tree = TakeCategorySnapshot(db);
@@ -89,10 +100,11 @@ void CollectTransactionHistory(TVemarDB& db, std::vector<TransactionHistory>& re
     // Exact order of descriptions (code unit by code unit), so that Rent and rent are two keys.
     std::map<std::u16string, TransactionHistory> byText;
     uint32_t counter = 0;
-    for (auto it = transactions.rbegin(); it != transactions.rend(); ++it) {
-        if (limit != 0 && counter >= limit)
+    while (limit == 0 || counter < limit) {
+        const TTransaction* newest = next();
+        if (newest == nullptr)
             break;
-        const TTransaction& t = **it;
+        const TTransaction& t = *newest;
         if (!SameSide(t, fromAccountId, toAccountId) || hidden(t))
             continue;
         if (tree && !tree->IsDescendantOf(categoryRoot, t.tagged.categoryId))

@@ -1,5 +1,7 @@
 #include "store/HistorySnapshot.h"
 
+#include <algorithm>
+
 #include "foundation/core/Localization.h"
 #include "model/Category.h"
 #include "model/ScheduledTransaction.h"
@@ -62,14 +64,55 @@ void AddEntries(TVemarDB& db, uint32_t type, uint32_t table, THiddenTransactionT
 {
     std::vector<TBaseEntry*> entries;
     db.GetEntries(type, table, entries);
-    source.Reserve(source.Size() + entries.size(), 0);
+    struct Row {
+        const TTransaction* transaction;
+        std::u16string_view description;
+    };
+    std::vector<Row> rows;
+    rows.reserve(entries.size());
     for (const TBaseEntry* entry : entries) {
         // Scheduled transactions derive from transactions and carry the same fields.
-        const auto& t = static_cast<const TTransaction&>(*entry);
-        if (hidden(t))
+        const auto* t = static_cast<const TTransaction*>(entry);
+        if (!hidden(*t))
+            rows.push_back(Row{t, {}});
+    }
+
+    // The descriptions are read in one ordered walk over the string table rather than one lookup
+    // each: text ids are made as the transactions are, so they mostly come in ascending order.
+    std::vector<uint32_t> byTextId(rows.size());
+    for (uint32_t i = 0; i < rows.size(); ++i)
+        byTextId[i] = i;
+    auto textIdOf = [&rows](uint32_t i) { return rows[i].transaction->descriptionId; };
+    if (!std::is_sorted(byTextId.begin(), byTextId.end(),
+                        [&](uint32_t a, uint32_t b) { return textIdOf(a) < textIdOf(b); }))
+        std::sort(byTextId.begin(), byTextId.end(),
+                  [&](uint32_t a, uint32_t b) { return textIdOf(a) < textIdOf(b); });
+    const TCoreDB::Table& strings = db.GetTable(tblStrings);
+    auto it = strings.begin();
+    for (uint32_t i : byTextId) {
+        const uint64_t id = textIdOf(i);
+        if (id == 0)
             continue;
+        // Short gaps are walked, long ones searched.
+        for (int steps = 0; it != strings.end() && it->first < id; ++steps) {
+            if (steps == 16) {
+                it = strings.lower_bound(id);
+                break;
+            }
+            ++it;
+        }
+        if (it != strings.end() && it->first == id && it->second->GetType() == etString)
+            rows[i].description = static_cast<const TStringEntry&>(*it->second).Text();
+    }
+
+    size_t units = 0;
+    for (const Row& row : rows)
+        units += row.description.size();
+    source.Reserve(rows.size(), units);
+    for (const Row& row : rows) {
+        const TTransaction& t = *row.transaction;
         source.Add(t.GetId(), TransactionKind(t.fromAccountId, t.toAccountId), t.tagged.categoryId,
-                   StoredText(db, t.descriptionId));
+                   row.description);
     }
 }
 

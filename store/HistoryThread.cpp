@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "store/VemarDB.h"
+
 namespace vemar {
 
 namespace {
@@ -139,6 +141,50 @@ void TSearchHistoryThread::Complete()
 {
     if (answered_ && handler_)
         handler_(std::move(results_));
+}
+
+// Accounts -----------------------------------------------------------------------------------
+
+std::shared_ptr<TAccountsLoadThread> TAccountsLoadThread::Start(TVemarDB& db, Handler onDone)
+{
+    // The worker must not write: what a balance query would enter or build on first use is done
+    // here, on the thread that owns the store, apart from any accounts worker still reading.
+    {
+        TStoreChange change;
+        db.ProcessDueSchedules();
+        db.EnsureTransactionIndex();
+    }
+    HistoryState& state = State();
+    state.workers.Reap();
+    std::shared_ptr<TAccountsLoadThread> worker(
+        new TAccountsLoadThread(db, ADate::Today(), std::move(onDone)));
+    state.workers.Add(worker);
+    worker->Launch();
+    return worker;
+}
+
+TAccountsLoadThread::TAccountsLoadThread(TVemarDB& db, ADate day, Handler onDone)
+    : db_(db), day_(day), handler_(std::move(onDone))
+{
+}
+
+TAccountsLoadThread::~TAccountsLoadThread()
+{
+    Stop();
+}
+
+void TAccountsLoadThread::Execute()
+{
+    std::shared_lock<std::shared_mutex> lock(StoreLock());
+    // Off the store's own thread the query enters nothing; occurrences that fell due after the
+    // day handed over (a change of date meanwhile) are counted as they would be once entered.
+    db_.GetAccountsWithBalances(accounts_, true, true, day_);
+}
+
+void TAccountsLoadThread::Complete()
+{
+    if (handler_)
+        handler_(std::move(accounts_));
 }
 
 } // namespace vemar

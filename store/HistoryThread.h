@@ -4,7 +4,8 @@
 //
 // Workers never write the store. The load and the search work on snapshots taken on the user
 // interface thread before they start (HistorySnapshot.h), so the user interface may go on changing
-// the store while they run. HistoryLock guards the lists: the loader builds new ones on its own and
+// the store while they run. The accounts worker reads the store itself, under StoreLock (Worker.h),
+// after the user interface thread has entered the due occurrences and readied the store's indexes. HistoryLock guards the lists: the loader builds new ones on its own and
 // swaps them in under the lock, the search reads them under it, so a search never sees half-built
 // lists and a load that was started later always wins.
 //
@@ -19,9 +20,13 @@
 #include "store/AutoComplete.h"
 #include "store/AutoCompleteCategories.h"
 #include "store/Suggestion.h"
+#include "model/Account.h"
+#include "model/ADate.h"
 #include "store/Worker.h"
 
 namespace vemar {
+
+class TVemarDB;
 
 // What a load builds the lists from: the visible entries and the category tree, as copied from the
 // store on the user interface thread.
@@ -88,6 +93,31 @@ private:
     std::chrono::milliseconds pause_;
     SuggestionList results_;
     bool answered_ = false;
+};
+
+class TAccountsLoadThread final : public TWorker {
+public:
+    // Receives the accounts with their balances on the worker's thread.
+    using Handler = std::function<void(std::vector<TAccount> accounts)>;
+
+    // On the user interface thread: enters the occurrences due by today, readies the transaction
+    // index, then starts the worker, which computes every account's balance as of today (scheduled
+    // transactions counted) while holding StoreLock shared. The database outlives the worker:
+    // StopHistoryWork() before it closes.
+    static std::shared_ptr<TAccountsLoadThread> Start(TVemarDB& db, Handler onDone);
+    ~TAccountsLoadThread() override;
+
+    ADate Day() const { return day_; }
+
+private:
+    TAccountsLoadThread(TVemarDB& db, ADate day, Handler onDone);
+    void Execute() override;
+    void Complete() override;
+
+    TVemarDB& db_;
+    const ADate day_;
+    Handler handler_;
+    std::vector<TAccount> accounts_;
 };
 
 } // namespace vemar

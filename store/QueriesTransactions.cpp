@@ -61,10 +61,6 @@ const TTransactionIndex& TVemarDB::EnsureTransactionIndex()
 {
     if (!txIndex_.IsBuilt() && useIndex_) {
         // Changes made while the index was not built need not be followed: it starts from the table.
-        if (!observing_) {
-            AddTableObserver(&txIndex_);
-            observing_ = true;
-        }
         std::vector<TTransactionIndex::Facts> facts;
         facts.reserve(GetTable(tblTransactions).size());
         for (const auto& [id, e] : GetTable(tblTransactions))

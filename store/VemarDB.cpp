@@ -10,6 +10,8 @@ TVemarDB::TVemarDB()
 {
     viewState.periodStart = ADate::Today();
     viewState.periodEnd = viewState.periodStart;
+    // The transaction index follows every change from the start; it is filled on first use.
+    AddTableObserver(&txIndex_);
 }
 
 TVemarDB::~TVemarDB() { RemoveTableObserver(&txIndex_); }

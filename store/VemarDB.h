@@ -246,7 +246,6 @@ private:
     TTransactionIndex txIndex_;
     std::thread::id writerThread_ = std::this_thread::get_id();
     bool useIndex_ = true;
-    bool observing_ = false;
 };
 
 } // namespace vemar

@@ -10,7 +10,12 @@
 
 #include <sys/resource.h>
 
+#include "model/Category.h"
+#include "model/Transaction.h"
+#include "store/History.h"
+#include "store/HistorySnapshot.h"
 #include "store/Suggestion.h"
+#include "store/VemarDB.h"
 
 using namespace vemar;
 using Clock = std::chrono::steady_clock;
@@ -98,6 +103,55 @@ void Run(size_t transactions, size_t distinct)
     std::printf("  peak memory %ld MiB\n", PeakMemoryMiB());
 }
 
+// What the user interface thread pays on a real store: copying what a load needs, and the
+// transaction history of the editor's button.
+struct BenchDB : TVemarDB {
+    using TCoreDB::SetCurrentUser;
+};
+
+void RunStore(size_t transactions, size_t distinct)
+{
+    BenchDB db;
+    std::mt19937 random(7);
+    db.BeginUndoStep(ukImport);
+    std::vector<uint64_t> categories;
+    for (int i = 0; i < 200; ++i) {
+        auto c = std::make_unique<TCategory>();
+        c->parentId = i < 100 ? 3 : categories[i - 100];
+        c->name = Widen("Category " + std::to_string(i));
+        categories.push_back(db.AddEntry(std::move(c), 0, 1));
+    }
+    for (size_t i = 0; i < transactions; ++i) {
+        auto t = std::make_unique<TTransaction>();
+        t->fromAccountId = 1 + random() % 5;
+        t->tagged.categoryId = categories[random() % categories.size()];
+        t->date = 19000 + static_cast<int32_t>(random() % 3000);
+        t->description = Widen("Shop " + std::to_string(random() % distinct));
+        db.AddEntry(std::move(t), 0, 1);
+    }
+    db.ClearUndoHistory();
+
+    for (uint64_t user : {uint64_t{0}, uint64_t{5}}) {
+        db.SetCurrentUser(user);
+        auto start = Clock::now();
+        THistorySnapshot snapshot = TakeHistorySnapshot(db);
+        const double snapshotMs = MsSince(start);
+        start = Clock::now();
+        const SuggestionListSet lists = BuildSuggestionLists(snapshot.source, *snapshot.categories);
+        const double listsMs = MsSince(start);
+        std::vector<TransactionHistory> recent;
+        std::vector<TransactionHistory> templates;
+        start = Clock::now();
+        CollectTransactionHistory(db, recent, templates, 24, 0, 1, 0);
+        const double historyMs = MsSince(start);
+        std::printf("store of %zu transactions, %zu descriptions, %s: snapshot on the user interface "
+                    "thread %.0f ms, lists on the worker %.0f ms (%zu entries), history of 24 %.0f ms\n",
+                    transactions, distinct, user == 0 ? "nobody logged in" : "a user logged in",
+                    snapshotMs, listsMs, lists[0].size(), historyMs);
+    }
+    std::printf("  peak memory %ld MiB\n", PeakMemoryMiB());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -109,5 +163,6 @@ int main(int argc, char** argv)
     }
     Run(transactions, 5000);
     Run(transactions, transactions); // every description different: the worst case
+    RunStore(transactions, 5000);
     return 0;
 }

@@ -388,10 +388,22 @@ TEST_F(DataBaseFile, ASaveWaitsForTheLockOfAnotherSave)
 class ReplacingEnv : public FaultFileEnv {
 public:
     std::function<void()> afterFirstRead;
+    int wholeReads = 0;
     ReadStatus ReadAll(const std::string& path, std::vector<uint8_t>& out, uint64_t maxBytes,
                        FileIdentity* identity) override
     {
-        const auto status = FaultFileEnv::ReadAll(path, out, maxBytes, identity);
+        ++wholeReads;
+        return AfterRead(FaultFileEnv::ReadAll(path, out, maxBytes, identity));
+    }
+    ReadStatus ReadEnds(const std::string& path, size_t head, size_t tail, std::vector<uint8_t>& out,
+                        FileIdentity* identity) override
+    {
+        return AfterRead(FaultFileEnv::ReadEnds(path, head, tail, out, identity));
+    }
+
+private:
+    ReadStatus AfterRead(ReadStatus status)
+    {
         if (afterFirstRead) {
             auto act = std::move(afterFirstRead);
             afterFirstRead = nullptr;
@@ -400,6 +412,66 @@ public:
         return status;
     }
 };
+
+// A save does not read its own file again to merge it, unless something else wrote it.
+TEST_F(DataBaseFile, OnlyAFileWrittenByAnotherCopyIsMerged)
+{
+    TDataBase a, b;
+    const auto file = CreateAndOpen(a);
+    ReplacingEnv env;
+    a.SetFileEnv(&env);
+    AddSpending(a, 1, u"First");
+    ASSERT_EQ(0, a.SaveDataBase(false));
+    AddSpending(a, 1, u"Second");
+    ASSERT_EQ(0, a.SaveDataBase(false));
+    EXPECT_EQ(0, env.wholeReads) << "its own file, unchanged since";
+
+    ASSERT_EQ(0, b.OpenDataBase(U(file)));
+    const auto fromB = AddSpending(b, 2, u"From B");
+    ASSERT_EQ(0, b.SaveDataBase(false));
+    ASSERT_EQ(0, a.SaveDataBase(false));
+    EXPECT_EQ(1, env.wholeReads);
+    EXPECT_EQ(u"From B", DescriptionOf(a, fromB));
+}
+
+// Another program rewrites the file in place so fast that its size and times look the same: the
+// header and checksum at the file's ends still tell the contents apart.
+class SameLookingEnv : public FaultFileEnv {
+public:
+    ReadStatus ReadAll(const std::string& path, std::vector<uint8_t>& out, uint64_t maxBytes,
+                       FileIdentity* identity) override
+    {
+        const auto status = FaultFileEnv::ReadAll(path, out, maxBytes, identity);
+        if (identity) *identity = Pinned();
+        return status;
+    }
+    ReadStatus ReadEnds(const std::string& path, size_t head, size_t tail, std::vector<uint8_t>& out,
+                        FileIdentity* identity) override
+    {
+        const auto status = FaultFileEnv::ReadEnds(path, head, tail, out, identity);
+        if (identity) *identity = Pinned();
+        return status;
+    }
+    std::optional<FileIdentity> Identify(const std::string&) override { return Pinned(); }
+
+private:
+    static FileIdentity Pinned() { return FileIdentity{1, 2, 3, 4, 5, 0600}; }
+};
+
+TEST_F(DataBaseFile, ARewriteThatLooksTheSameIsStillMerged)
+{
+    TDataBase a, b;
+    const auto file = CreateAndOpen(a);
+    SameLookingEnv env;
+    a.SetFileEnv(&env);
+    ASSERT_EQ(0, a.SaveDataBase(false));
+    ASSERT_EQ(0, b.OpenDataBase(U(file)));
+    const auto fromB = AddSpending(b, 2, u"From B");
+    ASSERT_EQ(0, b.SaveDataBaseCopy(U(dir.File("b.xqd"))));
+    WriteBytes(file, ReadBytes(dir.File("b.xqd"))); // in place: same inode
+    ASSERT_EQ(0, a.SaveDataBase(false));
+    EXPECT_EQ(u"From B", DescriptionOf(a, fromB));
+}
 
 TEST_F(DataBaseFile, AFileReplacedDuringTheSaveIsMergedAgain)
 {

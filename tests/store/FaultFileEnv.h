@@ -35,6 +35,11 @@ public:
     {
         return real_.ReadAll(path, out, maxBytes, identity);
     }
+    ReadStatus ReadEnds(const std::string& path, size_t head, size_t tail, std::vector<uint8_t>& out,
+                        FileIdentity* identity) override
+    {
+        return real_.ReadEnds(path, head, tail, out, identity);
+    }
     std::optional<FileIdentity> Identify(const std::string& path) override { return real_.Identify(path); }
     std::unique_ptr<IWritableFile> CreateExclusive(const std::string& path, uint32_t mode) override;
     bool Rename(const std::string& from, const std::string& to) override

@@ -4,6 +4,9 @@
 #include <map>
 #include <random>
 
+#include "HistoryFixture.h"
+#include "model/Clock.h"
+#include "store/HistorySnapshot.h"
 #include "store/HistoryThread.h"
 
 using namespace vemar;
@@ -189,6 +192,151 @@ TEST_F(HistoryWorkersTest, StressOfLoadsSearchesAndEdits)
     EXPECT_GT(answers.load(), 0);
     StopHistoryWork();
     EXPECT_EQ(lateHandlers.load(), 0);
+}
+
+// The workers beside the real store ------------------------------------------------------------
+
+class StoreWorkers : public historytest::HistoryFixture {
+protected:
+    StoreWorkers() : scopedClock(clock) { StopHistoryWork(); }
+    ~StoreWorkers() override { StopHistoryWork(); }
+
+    FixedClock clock{CivilDay{2024, 3, 1}};
+    ScopedClock scopedClock;
+};
+
+TEST_F(StoreWorkers, ALoadOfTheStoreAnswersASearch)
+{
+    Category(30, 3, u"Food", 5);
+    Category(70, 7, u"Lunchbox", 8);
+    Transaction({.id = 101, .description = u"Lunch", .category = 30});
+    StopHistoryWork();
+    StartHistoryLoad(db)->Join();
+    SuggestionList answer;
+    auto search = StartHistorySearch(db, u"lu", 0, 1, 0,
+                                     [&answer](SuggestionList results) { answer = std::move(results); });
+    search->Join();
+    ASSERT_EQ(answer.size(), 4u);
+    EXPECT_EQ(answer[0].text, u"Lunch");
+    EXPECT_EQ(answer[0].imageIndex, 5);
+    EXPECT_EQ(answer[2].text, u"Payee");
+    EXPECT_EQ(answer[3].text, u"Lunchbox");
+    StopHistoryWork();
+}
+
+
+TEST_F(StoreWorkers, TheAccountsWorkerCountsWhatTheUserInterfaceEnteredBeforeIt)
+{
+    // Every day from 1 February: the days up to today are entered on the user interface thread
+    // before the worker starts, so the worker reads a store that nothing changes under it.
+    auto schedule = std::make_unique<TScheduledTransaction>();
+    schedule->fromAccountId = 1;
+    schedule->amountOut = 10;
+    schedule->schedule.kind = ScheduleRecord::kEveryNDays;
+    schedule->schedule.stepOrDay = 1;
+    schedule->schedule.start = ADate::Encode(2024, 1, 1);
+    Put(std::move(schedule), 50, {});
+    const size_t before = db.GetTable(tblTransactions).size();
+
+    std::vector<TAccount> accounts;
+    auto worker = TAccountsLoadThread::Start(
+        db, [&accounts](std::vector<TAccount> result) { accounts = std::move(result); });
+    EXPECT_GT(db.GetTable(tblTransactions).size(), before); // entered before the worker ran
+    worker->Join();
+    std::vector<TAccount> expected;
+    db.GetAccountsWithBalances(expected, true, true, ADate::Today());
+    ASSERT_EQ(accounts.size(), expected.size());
+    for (size_t i = 0; i < accounts.size(); ++i) {
+        EXPECT_EQ(accounts[i].GetId(), expected[i].GetId());
+        EXPECT_EQ(accounts[i].balances, expected[i].balances);
+    }
+}
+
+// The user interface thread changes the store (under the store lock), starts loads, a search per
+// keystroke and accounts workers, and moves the date on, while the workers run; ThreadSanitizer
+// watches. Handlers of cancelled workers never run.
+TEST_F(StoreWorkers, StressOfWorkersBesideEditsAndAChangeOfDate)
+{
+    std::mt19937 random(11);
+    Category(30, 3, u"Food", 5);
+    Category(70, 7, u"Lunchbox", 8);
+    auto schedule = std::make_unique<TScheduledTransaction>();
+    schedule->fromAccountId = 2;
+    schedule->amountOut = 3;
+    schedule->description = u"Lunch plan";
+    schedule->schedule.kind = ScheduleRecord::kEveryNDays;
+    schedule->schedule.stepOrDay = 1;
+    schedule->schedule.start = ADate::Encode(2024, 1, 25);
+    Put(std::move(schedule), 50, {});
+
+    const std::u16string words[] = {u"Lunch", u"Rent", u"lu", u"Food market", u"", u"x"};
+    std::shared_ptr<TSearchHistoryThread> search;
+    std::shared_ptr<TAccountsLoadThread> accountsWorker;
+    auto searchCancelled = std::make_shared<std::atomic<bool>>(false);
+    auto accountsCancelled = std::make_shared<std::atomic<bool>>(false);
+    std::atomic<int> lateHandlers{0};
+    std::atomic<int> answers{0};
+    int32_t day = ADate::Encode(2024, 2, 1);
+
+    for (int step = 0; step < 300; ++step) {
+        {
+            TStoreChange change;
+            const uint64_t id = 1000 + random() % 200;
+            if (random() % 5 == 0) {
+                db.DeleteEntry(tblTransactions, id);
+            } else {
+                auto t = std::make_unique<TTransaction>();
+                t->description = words[random() % 6] + u" " + std::u16string(1, u'a' + step % 26);
+                t->fromAccountId = 1 + random() % 2;
+                t->amountOut = 1;
+                t->tagged.categoryId = random() % 2 ? 30 : 0;
+                t->date = day - static_cast<int32_t>(random() % 40);
+                db.BeginUndoStep(ukAdd);
+                db.AddEntry(std::move(t), id, 0);
+            }
+            if (step % 37 == 0)
+                db.Undo();
+            if (step % 45 == 0)
+                Category(200 + step, 7, u"Lux", 1);
+        }
+        if (step % 60 == 59) {
+            ++day; // midnight passes while the workers run
+            clock.SetToday(CivilDay{ADate::Year(day), ADate::Month(day) + 1, ADate::Day(day)});
+        }
+        if (step % 10 == 0)
+            StartHistoryLoad(db);
+        if (step % 15 == 0) {
+            if (accountsWorker) {
+                accountsWorker->Cancel();
+                accountsCancelled->store(true);
+            }
+            accountsCancelled = std::make_shared<std::atomic<bool>>(false);
+            accountsWorker = TAccountsLoadThread::Start(
+                db, [flag = accountsCancelled, &lateHandlers](std::vector<TAccount>) {
+                    if (flag->load())
+                        ++lateHandlers;
+                });
+        }
+        if (search) {
+            search->Cancel();
+            searchCancelled->store(true);
+        }
+        searchCancelled = std::make_shared<std::atomic<bool>>(false);
+        search = StartHistorySearch(db, words[random() % 6], random() % 2 ? 30 : 0, 1, 0,
+                                    [flag = searchCancelled, &lateHandlers, &answers](SuggestionList) {
+                                        if (flag->load())
+                                            ++lateHandlers;
+                                        ++answers;
+                                    });
+        if (random() % 10 == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(random() % 3));
+    }
+    search->Join();
+    EXPECT_GT(answers.load(), 0);
+    // Closing: every worker is cancelled and joined before the database goes.
+    StopHistoryWork();
+    EXPECT_EQ(lateHandlers.load(), 0);
+    EXPECT_EQ(HistoryWorkers().Count(), 0u);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Ids and stamps.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 
 #include "model/Clock.h"
@@ -19,6 +20,23 @@ TEST(Stamps, AreUtcTicksOfOneClockReadingWithTheirSubSecondPart)
     EXPECT_EQ(kNow, CurrentTimestamp());
     clock.Advance(1);
     EXPECT_EQ(kNow + 1, CurrentTimestamp());
+}
+
+// With the machine's clock: a stamp lies between two readings of UTC taken around it, to the
+// 1/10000 s, whatever the local time zone.
+TEST(Stamps, AreReadFromTheSystemClockInUtc)
+{
+    using namespace std::chrono;
+    auto utcTicks = [] {
+        return static_cast<uint64_t>(duration_cast<duration<int64_t, std::ratio<1, 10000>>>(
+                                         system_clock::now().time_since_epoch())
+                                         .count());
+    };
+    const uint64_t before = utcTicks();
+    const uint64_t stamp = CurrentTimestamp();
+    const uint64_t after = utcTicks();
+    EXPECT_LE(before, stamp);
+    EXPECT_LE(stamp, after);
 }
 
 TEST(Ids, FollowTheClockAndGrowStrictly)

@@ -302,63 +302,78 @@ TEST_F(Merge, ChangesWriteTheCurrentStateOfEachJournalledIdOnce)
     EXPECT_EQ(1u, db.Journal().size());
 }
 
-// Two copies make random adds, edits, deletes and undos and exchange whole entry streams in either
-// order; after a final exchange both ways they hold the same entries and tombstones.
+std::vector<uint8_t> Changes(TestStore& store)
+{
+    OutputStream out;
+    out.CreateMemory();
+    EXPECT_TRUE(store.SaveChanges(out));
+    return out.TakeBytes();
+}
+
+// Two copies make random adds, edits, deletes and undos and exchange either whole entry streams or
+// the changes since their last exchange, in either order; after a final exchange both ways they
+// hold the same entries and tombstones.
 TEST_F(Merge, TwoCopiesConvergeAfterExchangingStreams)
 {
-    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
-        SCOPED_TRACE(testing::Message() << "seed " << seed);
-        std::mt19937 rng(seed);
-        auto pick = [&rng](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
-        TestStore a, b;
-        a.Ids().SetNode(static_cast<uint32_t>(rng()));
-        b.Ids().SetNode(a.Ids().Node() ^ 0x5A5A5);
-        for (int i = 0; i < 10; ++i) a.Add(i, u"base", {1, 2});
-        ASSERT_TRUE(b.Load(a.Stream()));
+    for (bool changesOnly : {false, true}) {
+        for (uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << (changesOnly ? " changes" : " whole"));
+            std::mt19937 rng(seed);
+            auto pick = [&rng](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+            TestStore a, b;
+            a.Ids().SetNode(static_cast<uint32_t>(rng()));
+            b.Ids().SetNode(a.Ids().Node() ^ 0x5A5A5);
+            for (int i = 0; i < 10; ++i) a.Add(i, u"base", {1, 2});
+            ASSERT_TRUE(b.Load(a.Stream()));
+            a.ClearJournal();
 
-        auto randomOp = [&](TestStore& s) {
-            clock.Advance(1 + pick(50));
-            std::vector<uint64_t> ids;
-            for (const auto& [id, e] : s.GetTable(tblObjects)) ids.push_back(id);
-            const size_t op = pick(10);
-            if (op < 3 || ids.empty()) {
-                s.BeginUndoStep(ukAdd);
-                s.Add(pick(1000), pick(2) ? u"new" : u"", {pick(5), pick(5)},
-                      0, pick(3) ? kItemType : kMovementType);
-            } else if (op < 7) {
-                s.BeginUndoStep(ukEdit);
-                auto item = s.Copy(ids[pick(ids.size())]);
-                item->value = pick(1000);
-                if (pick(2)) item->text = pick(2) ? u"edited" : u"";
-                if (pick(2)) item->tags = {pick(5), pick(5), pick(5)};
-                s.StoreEntry(std::move(item), CurrentTimestamp());
-            } else if (op < 9) {
-                s.BeginUndoStep(ukDelete);
-                s.DeleteEntry(tblObjects, ids[pick(ids.size())]);
+            auto randomOp = [&](TestStore& s) {
+                clock.Advance(1 + pick(50));
+                std::vector<uint64_t> ids;
+                for (const auto& [id, e] : s.GetTable(tblObjects)) ids.push_back(id);
+                const size_t op = pick(10);
+                if (op < 3 || ids.empty()) {
+                    s.BeginUndoStep(ukAdd);
+                    s.Add(pick(1000), pick(2) ? u"new" : u"", {pick(5), pick(5)}, 0,
+                          pick(3) ? kItemType : kMovementType);
+                } else if (op < 7) {
+                    s.BeginUndoStep(ukEdit);
+                    auto item = s.Copy(ids[pick(ids.size())]);
+                    item->value = pick(1000);
+                    if (pick(2)) item->text = pick(2) ? u"edited" : u"";
+                    if (pick(2)) item->tags = {pick(5), pick(5), pick(5)};
+                    s.StoreEntry(std::move(item), CurrentTimestamp());
+                } else if (op < 9) {
+                    s.BeginUndoStep(ukDelete);
+                    s.DeleteEntry(tblObjects, ids[pick(ids.size())]);
+                } else {
+                    s.Undo();
+                }
+            };
+            auto send = [&](TestStore& from, TestStore& to) {
+                return to.Load(changesOnly ? Changes(from) : from.Stream());
+            };
+            for (int round = 0; round < 40; ++round) {
+                for (int k = 0; k < 5; ++k) {
+                    randomOp(a);
+                    randomOp(b);
+                }
+                switch (pick(4)) {
+                case 0: ASSERT_TRUE(send(b, a)); break;
+                case 1: ASSERT_TRUE(send(a, b)); break;
+                default: break;
+                }
+            }
+            if (pick(2)) {
+                ASSERT_TRUE(send(b, a));
+                ASSERT_TRUE(send(a, b));
             } else {
-                s.Undo();
+                ASSERT_TRUE(send(a, b));
+                ASSERT_TRUE(send(b, a));
             }
-        };
-        for (int round = 0; round < 40; ++round) {
-            for (int k = 0; k < 5; ++k) {
-                randomOp(a);
-                randomOp(b);
-            }
-            switch (pick(4)) {
-            case 0: ASSERT_TRUE(a.Load(b.Stream())); break;
-            case 1: ASSERT_TRUE(b.Load(a.Stream())); break;
-            default: break;
-            }
+            EXPECT_EQ(a.Stream(), b.Stream());
+            EXPECT_EQ(a.Tombstones(), b.Tombstones());
         }
-        if (pick(2)) {
-            ASSERT_TRUE(a.Load(b.Stream()));
-            ASSERT_TRUE(b.Load(a.Stream()));
-        } else {
-            ASSERT_TRUE(b.Load(a.Stream()));
-            ASSERT_TRUE(a.Load(b.Stream()));
-        }
-        EXPECT_EQ(a.Stream(), b.Stream());
-        EXPECT_EQ(a.Tombstones(), b.Tombstones());
     }
 }
 

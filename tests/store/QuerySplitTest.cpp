@@ -192,5 +192,34 @@ TEST_F(Splits, APartTheUserMayNotChangeRefusesStoreAndDelete)
     EXPECT_EQ(nullptr, db.FindEntry(id, tblObjects));
 }
 
+TEST_F(Splits, PartsHiddenFromTheUserStayAndFollowTheSplitsDate)
+{
+    const uint64_t id = NewSplit(db);
+    const std::vector<uint64_t> ids = PartIds(db, id);
+    auto hidden = std::make_unique<TTransaction>(*Stored(ids[2]));
+    hidden->LoadStrings(db);
+    hidden->SetOwner(0, 1, kOther);
+    db.StoreEntry(std::move(hidden), CurrentTimestamp());
+
+    db.SetCurrentUser(kMe);
+    TSplit s = Load(db, id);
+    ASSERT_EQ(2u, s.lines.size()); // the hidden part is not offered
+    s.date = today - 5;
+    ASSERT_TRUE(db.StoreSplit(s));
+    db.SetCurrentUser(0);
+    EXPECT_EQ(ids, PartIds(db, id));
+    EXPECT_EQ(today - 5, Stored(ids[2])->date);
+    EXPECT_TRUE(Stored(ids[2])->IsHidden());
+}
+
+TEST_F(Splits, AnIdOfAnotherKindIsRefused)
+{
+    TSplit s;
+    s.SetId(1000); // the id of an account
+    s.lines = {Part(1000, 0, 1, 0)};
+    EXPECT_FALSE(db.StoreSplit(s));
+    EXPECT_TRUE(db.GetTable(tblTransactions).empty());
+}
+
 } // namespace
 } // namespace vemar::testing
