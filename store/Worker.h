@@ -7,7 +7,8 @@
 // own thread from there. Cancel() (owner's thread) clears the handler: once it returns the handler is
 // never called, and a handler already running has finished. Join() waits for the thread to end.
 // The destructor cancels and joins, so a worker dies with its owner and never outlives what its job
-// reads. Start, Cancel, Join and the destructor belong to the owner's thread; Terminated() to any.
+// reads. A handler must be short (hand the result over and return), must not call Cancel or Join of
+// its own worker, and must not hold the last reference to it. Start, Cancel, Join and the destructor belong to the owner's thread; Terminated() to any.
 //
 // TWorkerSet keeps every worker that was started so that all of them can be cancelled and joined
 // before the database closes and at exit.
