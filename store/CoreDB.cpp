@@ -196,6 +196,7 @@ void TCoreDB::RecordCreated(uint32_t table, uint64_t id)
 
 uint64_t TCoreDB::StoreEntry(std::unique_ptr<TBaseEntry> entry, uint64_t stamp)
 {
+    TStoreChange change;
     if (!entry) return 0;
     const uint32_t table = entry->GetTableIndex();
     if (table >= tblCount) return 0;
@@ -251,6 +252,7 @@ uint64_t TCoreDB::StoreEntry(std::unique_ptr<TBaseEntry> entry, uint64_t stamp)
 
 uint64_t TCoreDB::AddEntry(std::unique_ptr<TBaseEntry> entry, uint64_t id, uint64_t stamp)
 {
+    TStoreChange change;
     if (!entry) return 0;
     entry->SetId(id);
     entry->ResetStringIds();
@@ -259,6 +261,7 @@ uint64_t TCoreDB::AddEntry(std::unique_ptr<TBaseEntry> entry, uint64_t id, uint6
 
 bool TCoreDB::DeleteEntry(uint32_t table, uint64_t id)
 {
+    TStoreChange change;
     if (id == 0 || table >= tblCount) return false;
     auto it = tables[table].find(id);
     if (it == tables[table].end()) return false;
@@ -327,6 +330,7 @@ bool TCoreDB::GetChildEntries(uint64_t owner, uint32_t type, std::vector<TBaseEn
 
 bool TCoreDB::SetChildEntries(uint64_t owner, uint32_t type, std::vector<std::unique_ptr<TBaseEntry>>& entries)
 {
+    TStoreChange change;
     std::vector<TBaseEntry*> stored;
     GetChildEntries(owner, type, stored);
     std::vector<uint64_t> storedIds;
@@ -379,6 +383,7 @@ void TCoreDB::BeginUndoStep(uint32_t kind)
 
 void TCoreDB::Undo()
 {
+    TStoreChange change;
     auto found = undoSteps.find(undoPosition);
     if (found == undoSteps.end()) return;
     TUndoHistoryItem& step = found->second;
@@ -419,6 +424,7 @@ void TCoreDB::Undo()
 
 void TCoreDB::Redo()
 {
+    TStoreChange change;
     if (undoSteps.count(undoPosition + 1) == 0) return;
     ++undoPosition;
     Undo();
@@ -480,6 +486,7 @@ bool TCoreDB::SaveEntries(IOutputStream& out) const
 
 bool TCoreDB::SaveChanges(IOutputStream& out, bool emptyJournal)
 {
+    TStoreChange change;
     std::set<uint64_t> writtenStored;
     std::set<uint64_t> writtenDeleted;
     for (const TAutomaticSyncItem& item : journal) {
@@ -612,6 +619,7 @@ bool TCoreDB::MergeTombstone(const THeader& incoming)
 
 bool TCoreDB::LoadEntries(IInputStream& in)
 {
+    TStoreChange change;
     const int64_t start = in.Position();
     const int64_t end = StreamEnd(in);
 
@@ -682,6 +690,7 @@ bool TCoreDB::LoadEntries(IInputStream& in)
 
 void TCoreDB::ClearDatabase()
 {
+    TStoreChange change;
     for (Table& table : tables) table.clear();
     childIndex_.clear();
     tombstones.clear();

@@ -30,6 +30,7 @@
 #include "model/Streams.h"
 #include "store/FileHeaderRecord.h"
 #include "store/Ids.h"
+#include "store/StoreLock.h"
 #include "store/TableObserver.h"
 
 namespace vemar {
@@ -181,7 +182,11 @@ public:
 
 protected:
     // The current user changes only through logging in (the database layer) and clearing.
-    void SetCurrentUser(uint64_t user) { currentUser = user; }
+    void SetCurrentUser(uint64_t user)
+    {
+        TStoreChange change;
+        currentUser = user;
+    }
 
     uint32_t undoPosition = 0;
     std::array<Table, tblCount> tables;

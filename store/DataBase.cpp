@@ -169,6 +169,7 @@ bool TDataBase::LoadFileEntries(std::vector<uint8_t>& file, const DatabaseFileHe
 
 int8_t TDataBase::OpenDataBase(const std::u16string& newPath)
 {
+    TStoreChange change;
     if (isOpen) CloseDataBase(true);
     ClearDatabase();
     diskIdentity_.reset();
@@ -213,6 +214,7 @@ int8_t TDataBase::OpenDataBase(const std::u16string& newPath)
 
 int8_t TDataBase::MergeFileBytes(std::vector<uint8_t>& file)
 {
+    TStoreChange change;
     DatabaseFileHead head;
     const int8_t status = ReadDatabaseHead(file.data(), file.size(), head);
     if (status != dbOk && status != dbConverted) return status;
@@ -244,6 +246,7 @@ int8_t TDataBase::MergeFileBytes(std::vector<uint8_t>& file)
 
 int8_t TDataBase::MergeDataBaseFile(const std::u16string& otherPath)
 {
+    TStoreChange change;
     if (!isOpen) return dbOk;
     std::vector<uint8_t> file;
     if (env_->ReadAll(FileSystemPath(otherPath), file, kMaxFileSize, nullptr) != ReadStatus::ok)
@@ -316,6 +319,7 @@ int8_t TDataBase::SaveUnderLock(bool force, const std::string& target)
 
 int8_t TDataBase::SaveDataBase(bool force)
 {
+    TStoreChange change;
     if (!isOpen) return dbOk;
     header.viewState.lastAccountId = viewState.lastAccountId;
     header.viewState.periodStart = viewState.periodStart;
@@ -356,6 +360,7 @@ int8_t TDataBase::SaveDataBaseCopy(const std::u16string& copyPath)
 
 int8_t TDataBase::CloseDataBase(bool skipSave)
 {
+    TStoreChange change;
     if (!isOpen) return dbOk;
     if (!skipSave) {
         const int8_t status = SaveDataBase(false);
@@ -401,6 +406,7 @@ int8_t TDataBase::WritePartFile(const std::u16string& partPath)
 
 int8_t TDataBase::ReadPartFile(const std::u16string& partPath)
 {
+    TStoreChange change;
     std::vector<uint8_t> file;
     if (env_->ReadAll(FileSystemPath(partPath), file, kMaxFileSize, nullptr) != ReadStatus::ok)
         return dbFileError;
@@ -459,6 +465,7 @@ std::u16string TDataBase::GetFixedString(int slot)
 
 void TDataBase::SetFixedString(int slot, const std::u16string& text)
 {
+    TStoreChange change;
     if (slot < 0 || slot >= kFixedTextCount) return;
     BeginUndoStep(ukEdit);
     fixedTexts[slot].id = SetString(fixedTexts[slot].id, text);
@@ -470,6 +477,7 @@ void TDataBase::SetFixedString(int slot, const std::u16string& text)
 
 int8_t TDataBase::CreateDataBase(const std::u16string& newPath)
 {
+    TStoreChange change;
     if (isOpen) CloseDataBase(true);
     path = newPath;
     isOpen = true;
@@ -478,6 +486,7 @@ int8_t TDataBase::CreateDataBase(const std::u16string& newPath)
 
 void TDataBase::ResetKeeping(bool keepCurrencies, bool keepAccounts, bool keepCategories, bool keepUsers)
 {
+    TStoreChange change;
     header.databaseId = NewId();
     header.passwordLength = 0;
     header.password.fill(u'\0');
@@ -536,6 +545,7 @@ void TDataBase::KeepTodaysBalances()
 int8_t TDataBase::FillDefaultContents(const std::u16string& newPath, bool keepCurrencies, bool keepAccounts,
                                       bool keepCategories, bool keepUsers)
 {
+    TStoreChange change;
     if (!isOpen) return dbFileError;
     if (keepAccounts) KeepTodaysBalances();
     ResetKeeping(keepCurrencies, keepAccounts, keepCategories, keepUsers);
@@ -634,6 +644,7 @@ std::u16string TDataBase::GetCategoryPath(uint64_t categoryId, const std::u16str
 
 void TDataBase::SetFirstDayOfWeek(uint8_t day)
 {
+    TStoreChange change;
     header.firstDayOfWeek = day;
     header.propertiesStamp = NextStamp(header.propertiesStamp);
 }

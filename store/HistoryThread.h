@@ -4,7 +4,7 @@
 //
 // Workers never write the store. The load and the search work on snapshots taken on the user
 // interface thread before they start (HistorySnapshot.h), so the user interface may go on changing
-// the store while they run. The accounts worker reads the store itself, under StoreLock (Worker.h),
+// the store while they run. The accounts worker reads the store itself, under StoreLock (StoreLock.h),
 // after the user interface thread has entered the due occurrences and readied the store's indexes. HistoryLock guards the lists: the loader builds new ones on its own and
 // swaps them in under the lock, the search reads them under it, so a search never sees half-built
 // lists and a load that was started later always wins.

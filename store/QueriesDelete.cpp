@@ -120,6 +120,7 @@ void TVemarDB::CollectDeletion(uint64_t categoryId, bool deleteChildren, std::ve
 
 bool TVemarDB::DeleteCategory(uint64_t categoryId, bool deleteChildren)
 {
+    TStoreChange change;
     const auto* top = dynamic_cast<const TCategory*>(FindEntry(categoryId, tblObjects));
     if (top == nullptr)
         return false;

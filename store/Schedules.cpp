@@ -1,6 +1,7 @@
 // Entering due occurrences of scheduled transactions and events, and applying a schedule now.
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -79,6 +80,9 @@ void GenerateOccurrences(TVemarDB& db, ADate limit, std::vector<typename Schedul
         Scheduled copy(*found);
         copy.LoadStrings(db);
 
+        // Moving the schedule and entering its due days are one change to a reader of the store.
+        std::optional<TStoreChange> change;
+        if (enterDue && (dueSeen > 0 || !due.empty())) change.emplace();
         if (enterDue && dueSeen > 0) {
             // Move the stored schedule past every due day seen, virtual ones included. In place:
             // each copy of the database moves its own schedules the same way, so this change is
@@ -207,11 +211,13 @@ void TVemarDB::ProcessDueSchedules()
 
 uint64_t TVemarDB::ApplyScheduledTransaction(uint64_t scheduleId, ApplyStatus* status)
 {
+    TStoreChange change;
     return ApplySchedule<TScheduledTransaction>(*this, scheduleId, status);
 }
 
 uint64_t TVemarDB::ApplyScheduledEvent(uint64_t scheduleId, ApplyStatus* status)
 {
+    TStoreChange change;
     return ApplySchedule<TScheduledEvent>(*this, scheduleId, status);
 }
 

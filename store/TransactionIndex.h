@@ -14,6 +14,7 @@
 // mutex, held by the queries while they read several parts of it.
 #include <cstdint>
 #include <map>
+#include <atomic>
 #include <mutex>
 #include <set>
 #include <tuple>
@@ -98,7 +99,7 @@ private:
     void RemoveSide(uint64_t account, const Key& key);
     void RecomputeDay(Account& a, int32_t date);
 
-    bool built_ = false;
+    std::atomic<bool> built_{false}; // read without the mutex by IsBuilt
     uint64_t size_ = 0;
     std::map<uint64_t, Account> accounts_;
     std::map<uint64_t, std::set<uint64_t>> bySplit_;

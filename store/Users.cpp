@@ -64,6 +64,7 @@ bool TDataBase::HasUsers()
 
 bool TDataBase::LoginUser(uint64_t userId)
 {
+    TStoreChange change;
     const TUser* user = nullptr;
     if (userId != 0) {
         const TBaseEntry* entry = FindEntry(userId, tblObjects);
@@ -118,6 +119,7 @@ std::u16string TDataBase::CurrentPasswordHint()
 
 TPasswordStatus TDataBase::SetDataBasePassword(const std::u16string& password, const std::u16string& hint)
 {
+    TStoreChange change;
     if (!isOpen)
         return TPasswordStatus::NotOpen;
     if (password.size() > password::kMaxPasswordLength)
@@ -153,6 +155,7 @@ TPasswordStatus TDataBase::SetDataBasePassword(const std::u16string& password, c
 TPasswordStatus TDataBase::ChangePassword(const std::u16string& oldPassword, const std::u16string& password,
                                           const std::u16string& confirmation, const std::u16string& hint)
 {
+    TStoreChange change;
     if (!isOpen)
         return TPasswordStatus::NotOpen;
     const std::u16string stored = CurrentPasswordStored();
@@ -171,6 +174,7 @@ TPasswordStatus TDataBase::ChangePassword(const std::u16string& oldPassword, con
 uint64_t TDataBase::SaveUser(const TUser& user, bool isNew, const std::u16string* newPassword,
                              TPasswordStatus& status)
 {
+    TStoreChange change;
     status = TPasswordStatus::Done;
     if (!isOpen) {
         status = TPasswordStatus::NotOpen;
@@ -211,6 +215,7 @@ uint64_t TDataBase::SaveUser(const TUser& user, bool isNew, const std::u16string
 
 void TDataBase::UpgradeLegacyPasswords()
 {
+    TStoreChange change;
     const std::u16string headerValue = ReadPasswordBlock(header);
     if (password::IsLegacyPlain(headerValue)) {
         // The stamp stays: the password is the same, and a change made meanwhile in another copy

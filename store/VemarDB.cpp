@@ -60,6 +60,7 @@ void TVemarDB::GetSortOrder(uint64_t entryId, uint32_t& index, uint8_t& expanded
 
 void TVemarDB::SetSortOrder(uint64_t entryId, uint32_t index, uint8_t expanded)
 {
+    TStoreChange change;
     const std::vector<TSortOrder*> mine = SortOrdersOf(entryId);
     std::vector<uint64_t> extra;
     for (size_t i = 1; i < mine.size(); ++i) extra.push_back(mine[i]->GetId());

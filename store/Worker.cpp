@@ -2,12 +2,6 @@
 
 namespace vemar {
 
-std::shared_mutex& StoreLock()
-{
-    static std::shared_mutex lock;
-    return lock;
-}
-
 TWorker::~TWorker()
 {
     // A subclass must not rely on this: its members are gone by now. The history workers stop

@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "store/StoreLock.h"
+
 namespace vemar {
 
 class TWorker {
@@ -67,21 +69,6 @@ private:
     bool cancelled_ = false;
     std::mutex pauseMutex_;
     std::condition_variable pauseWake_;
-};
-
-// The lock that keeps a worker reading the live store apart from changes to it. The store itself has
-// no lock: a worker that reads it (the accounts worker) holds this lock shared for its whole read,
-// and the user interface thread holds it exclusively (TStoreChange) around anything that changes
-// the store while such a worker may run: stores, deletes, undo, saving, merging and closing. The
-// suggestion workers read snapshots and never take it.
-std::shared_mutex& StoreLock();
-
-class TStoreChange {
-public:
-    TStoreChange() : lock_(StoreLock()) {}
-
-private:
-    std::unique_lock<std::shared_mutex> lock_;
 };
 
 class TWorkerSet {

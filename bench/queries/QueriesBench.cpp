@@ -11,6 +11,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <time.h>
 
 #include "model/Account.h"
 #include "model/Category.h"
@@ -41,16 +42,28 @@ double PeakMegabytes()
     return 0;
 }
 
-// Best of a few runs, in milliseconds.
-double Time(const std::function<void()>& run, int repeats = 5)
+double ThreadCpuMs()
 {
-    double best = 1e30;
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Best of a few runs, in milliseconds; `cpu` gets the best processor time of the thread (on a
+// busy machine the wall time also counts the waits for a processor).
+double Time(const std::function<void()>& run, int repeats = 5, double* cpu = nullptr)
+{
+    double best = 1e30, bestCpu = 1e30;
     for (int i = 0; i < repeats; ++i) {
+        const double cpuStart = ThreadCpuMs();
         const auto start = std::chrono::steady_clock::now();
         run();
         const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
         best = std::min(best, took.count());
+        bestCpu = std::min(bestCpu, ThreadCpuMs() - cpuStart);
     }
+    if (cpu)
+        *cpu = bestCpu;
     return best;
 }
 
@@ -125,16 +138,17 @@ void Run(int transactions)
         db.EnsureTransactionIndex();
     }, 1);
     std::printf("\n%d transactions (made in %.0f ms; index built in %.1f ms)\n", transactions, made.count(), build);
-    std::printf("%-46s %12s %12s\n", "query", "index (ms)", "full pass");
+    std::printf("%-46s %12s %12s %12s\n", "query (best of runs, ms)", "index wall", "index cpu", "full pass");
 
     const ADate monthStart = ADate::Encode(ADate::Year(today), ADate::Month(today), 1) - 61;
     auto row = [&](const char* name, const std::function<void()>& run) {
         db.UseTransactionIndex(true);
-        const double indexed = Time(run);
+        double cpu = 0;
+        const double indexed = Time(run, 5, &cpu);
         db.UseTransactionIndex(false);
         const double scanned = indexOnly ? 0.0 : Time(run, transactions > 200000 ? 1 : 3);
         db.UseTransactionIndex(true);
-        std::printf("%-46s %12.2f %12.1f\n", name, indexed, scanned);
+        std::printf("%-46s %12.2f %12.2f %12.1f\n", name, indexed, cpu, scanned);
     };
     size_t rows = 0;
     row("one account, one month (with texts)", [&] {
@@ -175,10 +189,12 @@ void Run(int transactions)
     // A category delete with repair of every reference (once each way, on its own category).
     db.UseTransactionIndex(true);
     db.BeginUndoStep(ukDelete);
-    const double deleteIndexed = Time([&] { db.DeleteCategory(g.categories[150], false); }, 1);
+    double deleteCpu = 0;
+    const double deleteIndexed = Time([&] { db.DeleteCategory(g.categories[150], false); }, 1, &deleteCpu);
     db.UseTransactionIndex(false);
     const double deleteScanned = Time([&] { db.DeleteCategory(g.categories[151], false); }, 1);
-    std::printf("%-46s %12.1f %12.1f\n", "category delete with repair", deleteIndexed, deleteScanned);
+    std::printf("%-46s %12.1f %12.1f %12.1f\n", "category delete with repair", deleteIndexed, deleteCpu,
+                deleteScanned);
     std::printf("peak memory so far: %.0f MB\n", PeakMegabytes());
 }
 

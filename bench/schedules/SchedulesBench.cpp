@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "model/Account.h"
+#include "model/Budget.h"
 #include "model/Clock.h"
 #include "model/ScheduledTransaction.h"
+#include "store/Budgets.h"
 #include "store/Recurrence.h"
 #include "store/VemarDB.h"
 
@@ -130,5 +132,29 @@ int main(int argc, char** argv)
                         sink = std::max(sink, FirstOccurrence(static_cast<const TScheduledTransaction*>(e)->schedule,
                                                               ADate(today + kNextOccurrenceHorizon)));
                 }));
+
+    for (int i = 0; i < 10; ++i) {
+        auto b = std::make_unique<TBudget>();
+        b->amount = 500;
+        b->interval = i % 2 == 0 ? TBudget::kMonth : TBudget::kTwoWeeksOdd;
+        b->name = u"Budget";
+        if (i % 3 == 0) {
+            TBudgetFilter f;
+            f.itemId = accounts[static_cast<size_t>(i)];
+            b->filters.push_back(f);
+        }
+        db.StoreEntry(std::move(b), CurrentTimestamp());
+    }
+    std::vector<TTransaction> fetched;
+    TTransactionQuery span;
+    span.PeriodStart = ADate(today - 915);
+    span.PeriodEnd = ADate(today + 915);
+    std::printf("the transaction query over those days:  %8.1f ms (median of 3)\n", MedianMs(3, [&] {
+                    db.QueryTransactions(fetched, 0, span);
+                }));
+    std::printf("  (%zu transactions)\n", fetched.size());
+    std::vector<TBudget> budgets;
+    std::printf("10 budgets, 30 periods back and ahead: %8.1f ms (median of 3)\n",
+                MedianMs(3, [&] { db.ComputeBudgets(budgets, TBudgetQuery{}); }));
     return sink > 0 ? 0 : 1;
 }

@@ -134,6 +134,26 @@ void Measure(const std::u16string& path, int transactions)
     t.date = ADate::Today();
     db.BeginUndoStep(ukAdd);
     db.AddTransaction(t);
+    // Its own file, unchanged since it was read: written without reading it again.
+    start = Clock::now();
+    const int ownSave = db.SaveDataBase(false);
+    const double ownTime = Seconds(start);
+
+    // Another copy (another process) changes the file; the next save reads and merges it first.
+    std::fflush(stdout);
+    if (const pid_t child = fork(); child == 0) {
+        TDataBase other;
+        other.OpenDataBase(path);
+        other.BeginUndoStep(ukAdd);
+        other.AddTransaction(t);
+        other.SaveDataBase(false);
+        std::_Exit(0);
+    } else {
+        int status = 0;
+        waitpid(child, &status, 0);
+    }
+    db.BeginUndoStep(ukAdd);
+    db.AddTransaction(t);
     start = Clock::now();
     const int save = db.SaveDataBase(false);
     const double saveTime = Seconds(start);
@@ -146,10 +166,10 @@ void Measure(const std::u16string& path, int transactions)
     std::filesystem::remove(FileSystemPath(copy), ec);
 
     const auto size = std::filesystem::file_size(FileSystemPath(path), ec);
-    std::printf("%9d  %6.1f MB  open %6.3f s (%d)  save+merge %6.3f s (%d)  save copy %6.3f s (%d)  "
-                "peak after open %5ld MB, overall %5ld MB\n",
-                transactions, size / 1048576.0, openTime, open, saveTime, save, copyTime, saveCopy, openPeak,
-                PeakMegabytes());
+    std::printf("%9d  %6.1f MB  open %6.3f s (%d)  save %6.3f s (%d)  save+merge %6.3f s (%d)  "
+                "save copy %6.3f s (%d)  peak after open %5ld MB, overall %5ld MB\n",
+                transactions, size / 1048576.0, openTime, open, ownTime, ownSave, saveTime, save, copyTime,
+                saveCopy, openPeak, PeakMegabytes());
     std::fflush(stdout);
 }
 
@@ -164,7 +184,7 @@ int main(int argc, char** argv)
     char pattern[] = "/tmp/hollowmere-bench-XXXXXX";
     if (!mkdtemp(pattern)) return 1;
     const std::string folder = pattern;
-    std::printf("transactions  file       timings (status)                                            memory\n");
+    std::printf("transactions  file  timings (status)  peak memory\n");
     for (const int n : sizes) {
         const std::string file = folder + "/bench-" + std::to_string(n) + ".xqd";
         const std::u16string path(file.begin(), file.end());

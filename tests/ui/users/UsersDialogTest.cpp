@@ -1,0 +1,203 @@
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "UsersFixture.h"
+#include "ui/common/FormGround.h"
+#include "ui/users/SetPasswordDialog.h"
+#include "ui/users/UsersDialog.h"
+
+namespace {
+
+using namespace uitest;
+
+class UsersDialog : public UsersFixture {
+protected:
+    void ClickRow(ui::TFormUsers& form, int row)
+    {
+        QListWidgetItem* item = form.UsersList->item(row);
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(form.UsersList->viewport(), Qt::LeftButton, {},
+                          form.UsersList->visualItemRect(item).center());
+    }
+    std::vector<std::u16string> Names()
+    {
+        std::vector<vemar::TUser> users;
+        db->GetUsers(users, false);
+        std::vector<std::u16string> names;
+        for (const auto& u : users)
+            names.push_back(u.name);
+        return names;
+    }
+};
+
+TEST_F(UsersDialog, EmptyListThenTheFirstUserNeedsADatabasePassword)
+{
+    ui::TFormUsers form(nullptr, db.get());
+    ASSERT_TRUE(form.Prepare());
+    form.show();
+    EXPECT_EQ(form.UsersList->count(), 0);
+    EXPECT_FALSE(form.BtEdit->isEnabled());
+    EXPECT_FALSE(form.BtDel->isEnabled());
+
+    // Add: first the database password, then the user editor.
+    WhenModal([this](QWidget* w) {
+        auto* setPassword = qobject_cast<ui::TSetPasswordForm*>(w);
+        ASSERT_NE(setPassword, nullptr);
+        QTest::keyClicks(setPassword->EdPassword, QStringLiteral("admin-pw"));
+        QTest::keyClicks(setPassword->EdConfirm, QStringLiteral("admin-pw"));
+        WhenModal([](QWidget* w2) {
+            auto* editor = qobject_cast<ui::TFormEditUser*>(w2);
+            ASSERT_NE(editor, nullptr);
+            QTest::keyClicks(editor->EdName, QStringLiteral("Ann"));
+            QTest::keyClicks(editor->EdComment, QStringLiteral("kitchen"));
+            QTest::keyClicks(editor->EdPassword, QStringLiteral("ann-pw"));
+            QTest::mouseClick(editor->BtOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(setPassword->BtOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(form.BtAdd, Qt::LeftButton);
+
+    EXPECT_TRUE(vemar::password::Verify(u"admin-pw", db->GetDataBasePassword()));
+    ASSERT_EQ(form.UsersList->count(), 1);
+    EXPECT_EQ(form.UsersList->item(0)->text(), QStringLiteral("Ann"));
+    EXPECT_FALSE(form.BtEdit->isEnabled()); // the list was rebuilt, nothing selected
+    std::vector<vemar::TUser> users;
+    db->GetUsers(users, false);
+    ASSERT_EQ(users.size(), 1u);
+    EXPECT_EQ(users[0].comment, u"kitchen");
+    EXPECT_TRUE(vemar::password::IsVerifier(users[0].password));
+    EXPECT_TRUE(vemar::password::Verify(u"ann-pw", users[0].password));
+}
+
+TEST_F(UsersDialog, CancelledPasswordAddsNoUser)
+{
+    ui::TFormUsers form(nullptr, db.get());
+    ASSERT_TRUE(form.Prepare());
+    WhenModal([](QWidget* w) { QTest::mouseClick(static_cast<ui::TSetPasswordForm*>(w)->BtCancel, Qt::LeftButton); });
+    QTest::mouseClick(form.BtAdd, Qt::LeftButton);
+    EXPECT_TRUE(Names().empty());
+    EXPECT_TRUE(db->GetDataBasePassword().empty());
+}
+
+TEST_F(UsersDialog, EditorKeepsOrReplacesThePassword)
+{
+    SetDatabasePassword(u"admin");
+    const uint64_t ann = AddUser(u"Ann", u"old-pw", u"hint", 3);
+    struct Case {
+        QString typed;
+        std::u16string opens;
+    } cases[] = {{QString(), u"old-pw"}, {QStringLiteral("new-pw"), u"new-pw"}};
+    for (const Case& c : cases) {
+        ui::TFormEditUser editor(nullptr, db.get());
+        editor.Prepare(ann);
+        EXPECT_EQ(editor.EdName->text(), QStringLiteral("Ann"));
+        EXPECT_TRUE(editor.EdPassword->text().isEmpty()); // never shown
+        EXPECT_EQ(editor.ChosenIcon(), 3u);
+        QTest::keyClicks(editor.EdPassword, c.typed);
+        EXPECT_EQ(editor.Commit(), ann);
+        vemar::TUser stored;
+        ASSERT_TRUE(db->LoadUser(ann, stored));
+        EXPECT_TRUE(vemar::password::Verify(c.opens, stored.password));
+        EXPECT_EQ(stored.hint, u"hint");
+        EXPECT_EQ(stored.icon, 3u);
+    }
+}
+
+TEST_F(UsersDialog, CancelledEditorStoresNothing)
+{
+    SetDatabasePassword(u"admin");
+    WhenModal([](QWidget* w) {
+        auto* editor = static_cast<ui::TFormEditUser*>(w);
+        QTest::keyClicks(editor->EdName, QStringLiteral("Nobody"));
+        QTest::keyClick(editor, Qt::Key_Escape);
+    });
+    ui::TFormEditUser editor(nullptr, db.get());
+    EXPECT_EQ(editor.Execute(0), 0u);
+    EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(UsersDialog, DeleteAsksAndNoKeepsTheUser)
+{
+    SetDatabasePassword(u"admin");
+    AddUser(u"Ann", u"a");
+    AddUser(u"Bob", u"b");
+    ui::TFormUsers form(nullptr, db.get());
+    ASSERT_TRUE(form.Prepare());
+    form.show();
+    ClickRow(form, 1);
+    EXPECT_TRUE(form.BtDel->isEnabled());
+    answerYes = false;
+    QTest::mouseClick(form.BtDel, Qt::LeftButton);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Question);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Delete selected entries?"));
+    EXPECT_EQ(Names().size(), 2u);
+    answerYes = true;
+    QTest::mouseClick(form.BtDel, Qt::LeftButton);
+    EXPECT_EQ(Names(), std::vector<std::u16string>{u"Ann"});
+    EXPECT_EQ(form.UsersList->count(), 1);
+    EXPECT_FALSE(form.BtDel->isEnabled());
+    EXPECT_EQ(db->GetUndoKind(), 4u);
+}
+
+TEST_F(UsersDialog, LoggedInUserGetsNothing)
+{
+    SetDatabasePassword(u"admin");
+    const uint64_t ann = AddUser(u"Ann", u"a");
+    ASSERT_TRUE(db->LoginUser(ann));
+    ui::TFormUsers form(nullptr, db.get());
+    EXPECT_FALSE(form.Prepare());
+    form.Execute(); // returns at once, nothing shown
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(UsersDialog, WindowSizeIsClampedAndRemembered)
+{
+    const QString section = QStringLiteral("UsersWindow");
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    struct Case {
+        int storedWidth, storedHeight;
+        int width, height;
+    } cases[] = {
+        {100, 100, 300, 300},
+        {640, 400, 640, 400},
+        {screen.width() + 500, screen.height() + 500, screen.width(), screen.height()},
+    };
+    for (const Case& c : cases) {
+        ui::WriteSettingInt(section, QStringLiteral("WindowWidth"), c.storedWidth);
+        ui::WriteSettingInt(section, QStringLiteral("WindowHeight"), c.storedHeight);
+        ui::TFormUsers form(nullptr, db.get());
+        ASSERT_TRUE(form.Prepare());
+        EXPECT_EQ(form.width(), c.width);
+        EXPECT_EQ(form.height(), c.height);
+    }
+    // Closing in the normal state stores the size; maximised stores only the flag.
+    {
+        ui::WriteSettingInt(section, QStringLiteral("WindowWidth"), 640);
+        ui::WriteSettingInt(section, QStringLiteral("WindowHeight"), 400);
+        ui::TFormUsers form(nullptr, db.get());
+        WhenModal([](QWidget* w) {
+            w->resize(500, 350);
+            QTest::mouseClick(static_cast<ui::TFormUsers*>(w)->BtExit, Qt::LeftButton);
+        });
+        form.Execute();
+        EXPECT_EQ(ui::ReadSettingInt(section, QStringLiteral("WindowMaximized"), -1), 0);
+        EXPECT_EQ(ui::ReadSettingInt(section, QStringLiteral("WindowWidth"), -1), form.frameGeometry().width());
+    }
+    {
+        ui::WriteSettingInt(section, QStringLiteral("WindowWidth"), 640);
+        ui::TFormUsers form(nullptr, db.get());
+        WhenModal([](QWidget* w) {
+            w->setWindowState(Qt::WindowMaximized);
+            QTest::mouseClick(static_cast<ui::TFormUsers*>(w)->BtExit, Qt::LeftButton);
+        });
+        form.Execute();
+        EXPECT_EQ(ui::ReadSettingInt(section, QStringLiteral("WindowMaximized"), -1), 1);
+        EXPECT_EQ(ui::ReadSettingInt(section, QStringLiteral("WindowWidth"), -1), 640);
+    }
+}
+
+} // namespace

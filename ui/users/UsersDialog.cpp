@@ -1,0 +1,351 @@
+#include "ui/users/UsersDialog.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+
+#include "store/DataBase.h"
+#include "store/PasswordHash.h"
+#include "ui/common/FormGround.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/users/LoginDialogs.h"
+#include "ui/users/SetPasswordDialog.h"
+#include "ui/users/UserTexts.h"
+
+namespace ui {
+
+namespace {
+
+QLabel* FixedLabel(QWidget* parent, const char* name, const QString& text, QRect place)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(place);
+    return label;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& text, QStyle::StandardPixmap icon)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setIcon(parent->style()->standardIcon(icon));
+    return button;
+}
+
+} // namespace
+
+// ---- user editor --------------------------------------------------------------------------------------
+
+TFormEditUser::TFormEditUser(QWidget* owner, vemar::TDataBase* db) : QDialog(owner), db_(db)
+{
+    setObjectName(QStringLiteral("FormEditUser"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    ApplyFormFontName(*this);
+    setFixedSize(321, 290);
+
+    BtIcon = new QToolButton(this);
+    BtIcon->setObjectName(QStringLiteral("BtIcon"));
+    BtIcon->setGeometry(8, 8, 57, 50);
+    BtIcon->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    BtIcon->setIconSize(QSize(TIconList::kIconSize, TIconList::kIconSize));
+    BtIcon->setFocusPolicy(Qt::NoFocus);
+    BtIcon->setText(Tr(6007, "Icon"));
+    LbName = FixedLabel(this, "LbName", Tr(46, "Name"), QRect(80, 7, 233, 16));
+    EdName = new QLineEdit(this);
+    EdName->setObjectName(QStringLiteral("EdName"));
+    EdName->setGeometry(80, 24, 233, 21);
+    EdName->setMaxLength(65535);
+    LbComment = FixedLabel(this, "LbComment", Tr(405, "Notes"), QRect(8, 71, 305, 16));
+    EdComment = new QPlainTextEdit(this);
+    EdComment->setObjectName(QStringLiteral("EdComment"));
+    EdComment->setGeometry(8, 88, 305, 38);
+    LbPassword = FixedLabel(this, "LbPassword", Tr(15001, "Password"), QRect(8, 143, 305, 16));
+    EdPassword = new QLineEdit(this);
+    EdPassword->setObjectName(QStringLiteral("EdPassword"));
+    EdPassword->setGeometry(8, 160, 305, 21);
+    EdPassword->setEchoMode(QLineEdit::Password);
+    EdPassword->setMaxLength(static_cast<int>(vemar::password::kMaxPasswordLength));
+    LbHint = FixedLabel(this, "LbHint", Tr(15002, "Password hint"), QRect(8, 199, 305, 16));
+    EdHint = new QLineEdit(this);
+    EdHint->setObjectName(QStringLiteral("EdHint"));
+    EdHint->setGeometry(8, 216, 305, 21);
+    EdHint->setMaxLength(65535);
+    BtOk = Button(this, "BtOk", Tr(1, "OK"), QStyle::SP_DialogOkButton);
+    BtOk->setGeometry(107, 257, 100, 25);
+    BtOk->setDefault(true);
+    BtCancel = Button(this, "BtCancel", Tr(2, "Cancel"), QStyle::SP_DialogCancelButton);
+    BtCancel->setGeometry(213, 257, 100, 25);
+    setWindowTitle(Tr(45, "User"));
+
+    connect(BtOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BtCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // The icon picker belongs to the accounts and categories forms; until it exists the button only
+    // shows the user's icon.
+}
+
+void TFormEditUser::Prepare(uint64_t id)
+{
+    ApplyFormFont(*this);
+    if (!db_)
+        db_ = &vemar::DataBase();
+    user_ = vemar::TUser();
+    id_ = 0;
+    icon_ = 0;
+    if (db_->LoadUser(id, user_)) {
+        id_ = id;
+        EdName->setText(QString::fromStdU16String(user_.name));
+        EdComment->setPlainText(QString::fromStdU16String(user_.comment));
+        EdHint->setText(QString::fromStdU16String(user_.hint));
+        icon_ = user_.icon;
+    }
+    // Never shown: the field takes a new password only.
+    EdPassword->clear();
+    ShowIcon();
+}
+
+void TFormEditUser::ShowIcon() { BtIcon->setIcon(TIconList::Shared().Icon(icon_)); }
+
+uint64_t TFormEditUser::Execute(uint64_t id)
+{
+    Prepare(id);
+    if (exec() != QDialog::Accepted)
+        return 0;
+    return Commit();
+}
+
+uint64_t TFormEditUser::Commit()
+{
+    user_.name = EdName->text().toStdU16String();
+    user_.comment = EdComment->toPlainText().toStdU16String();
+    user_.hint = EdHint->text().toStdU16String();
+    user_.icon = icon_;
+    const std::u16string typed = EdPassword->text().toStdU16String();
+    // Editing: an empty field keeps the password; a new user without one has none.
+    const bool replacePassword = id_ == 0 || !typed.empty();
+    vemar::TPasswordStatus status = vemar::TPasswordStatus::Done;
+    const uint64_t stored = db_->SaveUser(user_, id_ == 0, replacePassword ? &typed : nullptr, status);
+    if (status != vemar::TPasswordStatus::Done)
+        ShowMessage(this, TMessageKind::Warning, PasswordRefusalText(status));
+    return id_ != 0 ? id_ : stored;
+}
+
+void TFormEditUser::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    EdName->setFocus();
+}
+
+// ---- users dialog -------------------------------------------------------------------------------------
+
+TFormUsers::TFormUsers(QWidget* owner, vemar::TDataBase* db) : QDialog(owner), db_(db)
+{
+    setObjectName(QStringLiteral("FormUsers"));
+    setWindowTitle(QStringLiteral("Users"));
+    ApplyFormFontName(*this);
+    setMinimumSize(300, 300);
+    resize(357, 330);
+
+    ButtonsPanel = new QWidget(this);
+    ButtonsPanel->setObjectName(QStringLiteral("ButtonsPanel"));
+    BtAdd = Button(ButtonsPanel, "BtAdd", QStringLiteral("Add"), QStyle::SP_FileDialogNewFolder);
+    BtEdit = Button(ButtonsPanel, "BtEdit", QStringLiteral("Edit"), QStyle::SP_FileDialogDetailedView);
+    BtDel = Button(ButtonsPanel, "BtDel", QStringLiteral("Delete"), QStyle::SP_TrashIcon);
+    BtExit = Button(ButtonsPanel, "BtExit", QStringLiteral("Close"), QStyle::SP_DialogCloseButton);
+    UsersList = new QListWidget(this);
+    UsersList->setObjectName(QStringLiteral("UsersList"));
+    UsersList->setItemDelegate(new TUsersListDelegate(users_, UsersList));
+    UsersList->setUniformItemSizes(true);
+
+    connect(BtAdd, &QPushButton::clicked, this, &TFormUsers::BtAddClick);
+    connect(BtEdit, &QPushButton::clicked, this, &TFormUsers::BtEditClick);
+    connect(BtDel, &QPushButton::clicked, this, &TFormUsers::BtDelClick);
+    connect(BtExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(UsersList, &QListWidget::itemSelectionChanged, this, &TFormUsers::UsersListClick);
+    connect(UsersList, &QListWidget::itemDoubleClicked, this, &TFormUsers::BtEditClick);
+}
+
+bool TFormUsers::Prepare()
+{
+    ApplyFormFont(*this);
+    QFont listFont = UsersList->font();
+    listFont.setPointSize(ListFontSize());
+    UsersList->setFont(listFont);
+
+    const QString section = QString::fromLatin1(kSection);
+    const QRect screenArea = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 1024);
+    const int width = Clamp(ReadSettingInt(section, QStringLiteral("WindowWidth"), 950), 300, screenArea.width());
+    const int height = Clamp(ReadSettingInt(section, QStringLiteral("WindowHeight"), 500), 300, screenArea.height());
+    resize(width, height);
+    const bool maximised = ReadSettingInt(section, QStringLiteral("WindowMaximized"), 0) != 0;
+    setWindowState(maximised ? Qt::WindowMaximized : Qt::WindowNoState);
+
+    if (!db_)
+        db_ = &vemar::DataBase();
+    if (db_->CurrentUser() != 0)
+        return false;
+
+    setWindowTitle(Tr(1117, "Users"));
+    BtAdd->setText(Tr(4, "Add"));
+    BtEdit->setText(Tr(5, "Edit"));
+    BtDel->setText(Tr(6, "Delete"));
+    BtExit->setText(Tr(8, "Close"));
+    deleteQuestion_ = Tr(1100, "Delete selected entries") + QStringLiteral("?");
+
+    const QFontMetrics metrics(font());
+    int w = 50;
+    for (QPushButton* b : {BtAdd, BtEdit, BtDel, BtExit})
+        w = std::max(w, metrics.horizontalAdvance(b->text()));
+    const int panelWidth = Clamp(w + 52, 100, 250);
+    ButtonsPanel->setFixedWidth(panelWidth);
+    const int buttonWidth = panelWidth - 16;
+    BtAdd->setGeometry(8, 8, buttonWidth, 25);
+    BtEdit->setGeometry(8, 40, buttonWidth, 25);
+    BtDel->setGeometry(8, 72, buttonWidth, 25);
+    FillList();
+    return true;
+}
+
+void TFormUsers::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    const int panelWidth = ButtonsPanel->width();
+    ButtonsPanel->setGeometry(width() - panelWidth, 0, panelWidth, height());
+    BtExit->setGeometry(8, height() - 33, panelWidth - 16, 25);
+    UsersList->setGeometry(8, 8, std::max(0, width() - panelWidth - 8), std::max(0, height() - 16));
+}
+
+void TFormUsers::Execute()
+{
+    if (!Prepare())
+        return;
+    exec();
+    StoreGeometry();
+}
+
+void TFormUsers::StoreGeometry()
+{
+    const QString section = QString::fromLatin1(kSection);
+    const Qt::WindowStates state = windowState();
+    WriteSettingInt(section, QStringLiteral("WindowMaximized"), state.testFlag(Qt::WindowMaximized) ? 1 : 0);
+    if (!state.testFlag(Qt::WindowMaximized) && !state.testFlag(Qt::WindowMinimized) &&
+        !state.testFlag(Qt::WindowFullScreen)) {
+        const QSize outer = frameGeometry().size();
+        WriteSettingInt(section, QStringLiteral("WindowWidth"), outer.width());
+        WriteSettingInt(section, QStringLiteral("WindowHeight"), outer.height());
+    }
+}
+
+void TFormUsers::FillList()
+{
+    UsersList->clear();
+    users_.clear();
+    db_->GetUsers(users_, false);
+    for (const vemar::TUser& user : users_) {
+        auto* item = new QListWidgetItem(QString::fromStdU16String(user.name), UsersList);
+        item->setSizeHint(QSize(0, 36));
+    }
+    UsersList->setCurrentRow(-1);
+    UsersList->clearSelection();
+    UpdateButtons();
+}
+
+void TFormUsers::UpdateButtons()
+{
+    const int row = UsersList->currentRow();
+    const bool selected = row >= 0 && static_cast<size_t>(row) < users_.size() && !UsersList->selectedItems().isEmpty();
+    BtEdit->setEnabled(selected);
+    BtDel->setEnabled(selected);
+}
+
+void TFormUsers::UsersListClick() { UpdateButtons(); }
+
+void TFormUsers::BtAddClick()
+{
+    // The first user needs a database password: without one anybody could log in as the
+    // Administrator and change every user.
+    if (users_.empty() && db_->GetDataBasePassword().empty()) {
+        ShowMessage(this, TMessageKind::Information,
+                    Tr(kTextAdministratorNeedsPassword, kEnglishAdministratorNeedsPassword));
+        TSetPasswordForm setPassword(this, db_);
+        if (!setPassword.Execute() || db_->GetDataBasePassword().empty())
+            return;
+    }
+    TFormEditUser editor(this, db_);
+    if (editor.Execute(0) != 0)
+        FillList();
+}
+
+void TFormUsers::BtEditClick()
+{
+    const int row = UsersList->currentRow();
+    if (row < 0 || static_cast<size_t>(row) >= users_.size())
+        return;
+    TFormEditUser editor(this, db_);
+    if (editor.Execute(users_[static_cast<size_t>(row)].GetId()) != 0)
+        FillList();
+}
+
+void TFormUsers::BtDelClick()
+{
+    const int row = UsersList->currentRow();
+    if (row < 0 || static_cast<size_t>(row) >= users_.size() || UsersList->selectedItems().isEmpty())
+        return;
+    if (!AskYesNo(this, deleteQuestion_))
+        return;
+    db_->BeginUndoStep(4);
+    db_->DeleteEntry(vemar::tblObjects, users_[static_cast<size_t>(row)].GetId());
+    FillList();
+}
+
+// ---- rows of the users list ---------------------------------------------------------------------------
+
+void TUsersListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const int row = index.row();
+    if (row < 0 || static_cast<size_t>(row) >= users_.size())
+        return;
+    const vemar::TUser& user = users_[static_cast<size_t>(row)];
+    const QRect r = option.rect;
+    const int h = r.height();
+    const bool selected = option.state & QStyle::State_Selected;
+    const QColor background = selected ? QColor(102, 167, 232) : (row % 2 ? QColor(240, 240, 240) : QColor(Qt::white));
+    const QColor line = selected ? QColor(96, 144, 229) : QColor(224, 224, 224);
+    painter->save();
+    painter->fillRect(r, background);
+    painter->setPen(line);
+    painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+    painter->setClipRect(r);
+    const int iconSize = TIconList::kIconSize;
+    const QIcon icon = TIconList::Shared().Icon(user.icon);
+    if (!icon.isNull())
+        icon.paint(painter, QRect(r.left() + 4, r.top() + (h - iconSize) / 2, iconSize, iconSize));
+    const int x = UserRowTextX(r.left(), icon.isNull() ? 0 : user.icon, iconSize);
+    const QFontMetrics metrics(option.font);
+    const int textHeight = metrics.height();
+    painter->setFont(option.font);
+    painter->setPen(selected ? QColor(Qt::white) : QColor(Qt::black));
+    const QString name = QString::fromStdU16String(user.name);
+    if (user.comment.empty()) {
+        painter->drawText(QRect(x, r.top() + (h - textHeight) / 2, r.right() - x, textHeight), Qt::AlignLeft, name);
+    } else {
+        painter->drawText(QRect(x, r.top() + (h / 2 - textHeight) / 2 + 1, r.right() - x, textHeight), Qt::AlignLeft,
+                          name);
+        painter->setPen(selected ? QColor(Qt::white) : QColor(68, 68, 68));
+        painter->drawText(QRect(x, r.top() + (h / 2 - textHeight) / 2 + h / 2 - 1, r.right() - x, textHeight),
+                          Qt::AlignLeft, QString::fromStdU16String(user.comment));
+    }
+    painter->restore();
+}
+
+QSize TUsersListDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const { return QSize(100, 36); }
+
+} // namespace ui
