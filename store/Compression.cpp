@@ -12,7 +12,7 @@ constexpr size_t kLimitRatio = 256;
 constexpr size_t kLimitCeiling = size_t{6} << 30; // 6 GiB
 } // namespace
 
-DeflateOutputStream::DeflateOutputStream(IWritableFile& sink) : sink_(sink), out_(kChunk)
+DeflateOutputStream::DeflateOutputStream(IWritableFile& sink) : sink_(sink), out_(kChunk), in_(kChunk)
 {
     ready_ = deflateInit(&zs_, 1) == Z_OK;
     failed_ = !ready_;
@@ -42,14 +42,33 @@ bool DeflateOutputStream::Pump(int flush)
     }
 }
 
+bool DeflateOutputStream::Drain(int flush)
+{
+    zs_.next_in = in_.data();
+    zs_.avail_in = static_cast<uInt>(inUsed_);
+    inUsed_ = 0;
+    return Pump(flush);
+}
+
 int32_t DeflateOutputStream::Write(const void* buffer, int32_t n)
 {
     if (n <= 0 || failed_ || finished_) return 0;
-    zs_.next_in = static_cast<Bytef*>(const_cast<void*>(buffer));
-    zs_.avail_in = static_cast<uInt>(n);
-    if (!Pump(Z_NO_FLUSH)) {
+    const size_t count = static_cast<size_t>(n);
+    if (inUsed_ + count > in_.size() && inUsed_ > 0 && !Drain(Z_NO_FLUSH)) {
         failed_ = true;
         return 0;
+    }
+    if (count >= in_.size()) {
+        // Large blocks go to deflate as they are.
+        zs_.next_in = static_cast<Bytef*>(const_cast<void*>(buffer));
+        zs_.avail_in = static_cast<uInt>(count);
+        if (!Pump(Z_NO_FLUSH)) {
+            failed_ = true;
+            return 0;
+        }
+    } else {
+        std::copy_n(static_cast<const uint8_t*>(buffer), count, in_.data() + inUsed_);
+        inUsed_ += count;
     }
     position_ += n;
     return n;
@@ -59,9 +78,7 @@ bool DeflateOutputStream::Finish()
 {
     if (failed_ || finished_) return false;
     finished_ = true;
-    zs_.next_in = nullptr;
-    zs_.avail_in = 0;
-    if (!Pump(Z_FINISH)) failed_ = true;
+    if (!Drain(Z_FINISH)) failed_ = true;
     return !failed_;
 }
 

@@ -35,6 +35,8 @@ public:
 
 private:
     bool Pump(int flush);
+    // Deflates what waits in in_.
+    bool Drain(int flush);
 
     IWritableFile& sink_;
     z_stream zs_{};
@@ -43,6 +45,10 @@ private:
     bool finished_ = false;
     int64_t position_ = 0;
     std::vector<uint8_t> out_;
+    // Entries write field by field: small writes gather here, since every call into deflate costs
+    // far more than copying a few bytes.
+    std::vector<uint8_t> in_;
+    size_t inUsed_ = 0;
 };
 
 // A file in memory: what a part file is built in, and what tests read back.

@@ -58,6 +58,15 @@ int64_t StreamEnd(IInputStream& in)
     return end;
 }
 
+// find() on an id-keyed map, answered at once for an id past the greatest key: loading a file and
+// adding entries bring ids in ascending order, mostly new ones.
+template <typename Map>
+auto FindId(Map& map, uint64_t id)
+{
+    if (map.empty() || map.rbegin()->first < id) return map.end();
+    return map.find(id);
+}
+
 std::vector<uint8_t> BodyBytes(TBaseEntry& entry)
 {
     OutputStream out;
@@ -139,7 +148,7 @@ void TCoreDB::IndexChild(const TBaseEntry& entry, bool add)
 TBaseEntry* TCoreDB::FindEntry(uint64_t id, uint32_t table)
 {
     if (id == 0 || table >= tblCount) return nullptr;
-    auto it = tables[table].find(id);
+    auto it = FindId(tables[table], id);
     return it == tables[table].end() ? nullptr : it->second.get();
 }
 
@@ -195,7 +204,7 @@ uint64_t TCoreDB::StoreEntry(std::unique_ptr<TBaseEntry> entry, uint64_t stamp)
     if (IsTransientId(entry->GetId())) entry->SetId(0);
     uint64_t id = entry->GetId();
 
-    auto stored = id == 0 ? tables[table].end() : tables[table].find(id);
+    auto stored = id == 0 ? tables[table].end() : FindId(tables[table], id);
     if (stored != tables[table].end()) {
         const TBaseEntry& old = *stored->second;
         if (old.GetType() != entry->GetType()) return 0;
@@ -203,7 +212,7 @@ uint64_t TCoreDB::StoreEntry(std::unique_ptr<TBaseEntry> entry, uint64_t stamp)
     }
 
     if (id != 0) {
-        auto tomb = tombstones.find(id);
+        auto tomb = FindId(tombstones, id);
         if (tomb != tombstones.end()) {
             stamp = std::max(stamp, tomb->second.stamp + 1);
             tombstones.erase(tomb);
@@ -539,7 +548,7 @@ bool TCoreDB::WouldDrop(const THeader& incoming, uint32_t table) const
 {
     const TBaseEntry* stored = FindEntry(incoming.id, table);
     if (stored && stored->GetType() != incoming.type) return true;
-    auto tomb = tombstones.find(incoming.id);
+    auto tomb = FindId(tombstones, incoming.id);
     if (tomb != tombstones.end()) return tomb->second.stamp > incoming.stamp && !stored;
     return stored && incoming.stamp <= stored->GetStamp();
 }
@@ -549,11 +558,11 @@ bool TCoreDB::MergeEntry(std::unique_ptr<TBaseEntry> incoming)
     const uint64_t id = incoming->GetId();
     const uint32_t table = incoming->GetTableIndex();
     Table& t = tables[table];
-    auto stored = t.find(id);
+    auto stored = FindId(t, id);
     // Another kind of entry under the same id is a different entry: it is not replaced.
     if (stored != t.end() && stored->second->GetType() != incoming->GetType()) return false;
 
-    auto tomb = tombstones.find(id);
+    auto tomb = FindId(tombstones, id);
     if (tomb != tombstones.end()) {
         if (tomb->second.stamp > incoming->GetStamp()) {
             if (stored != t.end()) {
