@@ -84,18 +84,14 @@ void TBudget::DecodeFields(const uint8_t* bytes)
 
 bool TBudget::WriteBody(IOutputStream& out)
 {
-    return WritePiece(out, tagged.Encode()) && WritePiece(out, EncodeFields());
+    return WriteTaggedPieces(out, tagged, EncodeFields());
 }
 
 bool TBudget::ReadBody(IInputStream& in, uint32_t version)
 {
     if (version == 1) {
-        std::array<uint8_t, TTaggedPart::kSize> part{};
-        if (!ReadPiece(in, part)) return false;
-        std::array<uint8_t, kFieldsSize> fields{};
-        if (!ReadPiece(in, fields)) return false;
-        tagged.Decode(part.data());
-        DecodeFields(fields.data());
+        if (!ReadTaggedPieces<kFieldsSize>(in, tagged, [this](const uint8_t* f) { DecodeFields(f); }))
+            return false;
     } else if (version == 0) {
         std::array<uint8_t, kOldSize> old{};
         if (!ReadPiece(in, old)) return false;

@@ -101,7 +101,7 @@ void DecodeOldTail(TLoan& l, PieceReader& r)
 
 bool TLoan::WriteBody(IOutputStream& out)
 {
-    return WritePiece(out, tagged.Encode()) && WritePiece(out, EncodeFields());
+    return WriteTaggedPieces(out, tagged, EncodeFields());
 }
 
 bool TLoan::ReadBody(IInputStream& in, uint32_t version)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/BaseEntry.h"
+#include "model/RecordIO.h"
 
 namespace vemar {
 
@@ -26,6 +27,26 @@ struct TTaggedPart {
     void Decode(const uint8_t* bytes); // reads exactly kSize bytes
     bool operator==(const TTaggedPart&) const = default;
 };
+
+// The current block of every tagged class: the tagged part, then the class's own fields, one piece each.
+template <size_t N>
+bool WriteTaggedPieces(IOutputStream& out, const TTaggedPart& tagged, const std::array<uint8_t, N>& fields)
+{
+    return WritePiece(out, tagged.Encode()) && WritePiece(out, fields);
+}
+
+// Reads both pieces and decodes them only when both came whole.
+template <size_t N, class DecodeFields>
+bool ReadTaggedPieces(IInputStream& in, TTaggedPart& tagged, DecodeFields&& decodeFields)
+{
+    std::array<uint8_t, TTaggedPart::kSize> part{};
+    if (!ReadPiece(in, part)) return false;
+    std::array<uint8_t, N> fields{};
+    if (!ReadPiece(in, fields)) return false;
+    tagged.Decode(part.data());
+    decodeFields(fields.data());
+    return true;
+}
 
 class TTaggedEntry {
 public:
