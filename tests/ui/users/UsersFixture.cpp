@@ -55,17 +55,22 @@ void UsersFixture::SetDatabasePassword(const std::u16string& password, const std
     EXPECT_EQ(db->SetDataBasePassword(password, hint), vemar::TPasswordStatus::Done);
 }
 
+namespace {
+// Looks for the modal dialog until one shows; each timer holds its own copy of `drive`, so nothing
+// outlives the last call.
+void DriveWhenModal(const std::function<void(QWidget*)>& drive)
+{
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        drive(modal);
+        return;
+    }
+    QTimer::singleShot(5, [drive] { DriveWhenModal(drive); });
+}
+} // namespace
+
 void UsersFixture::WhenModal(std::function<void(QWidget*)> drive)
 {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [drive, poll] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            drive(modal);
-            return;
-        }
-        QTimer::singleShot(5, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+    QTimer::singleShot(0, [drive = std::move(drive)] { DriveWhenModal(drive); });
 }
 
 } // namespace uitest
