@@ -102,9 +102,7 @@ bool TEvent::WriteBody(IOutputStream& out)
 bool TEvent::ReadBody(IInputStream& in, uint32_t version)
 {
     if (version == 1) {
-        if (!ReadTaggedPieces<kFieldsSize>(in, tagged, [this](const uint8_t* f) { DecodeFields(f); }))
-            return false;
-        return true;
+        return ReadTaggedPieces<kFieldsSize>(in, tagged, [this](const uint8_t* f) { DecodeFields(f); });
     }
     if (version == 0) {
         std::array<uint8_t, kOldSize> old{};

@@ -179,9 +179,7 @@ bool TTransaction::WriteBody(IOutputStream& out)
 bool TTransaction::ReadBody(IInputStream& in, uint32_t version)
 {
     if (version == 1) {
-        if (!ReadTaggedPieces<kFieldsSize>(in, tagged, [this](const uint8_t* f) { DecodeFields(f); }))
-            return false;
-        return true;
+        return ReadTaggedPieces<kFieldsSize>(in, tagged, [this](const uint8_t* f) { DecodeFields(f); });
     }
     if (version == 0) {
         std::array<uint8_t, kOldSize> old{};
