@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "model/EntryPool.h"
+
 namespace vemar {
 
 namespace {
@@ -26,6 +28,18 @@ uint32_t get32(const uint8_t* p)
     return v;
 }
 } // namespace
+
+void* TBaseEntry::operator new(std::size_t size)
+{
+    if constexpr (kPlainAllocation) return ::operator new(size);
+    else return PoolAllocate(size);
+}
+
+void TBaseEntry::operator delete(void* p, std::size_t size) noexcept
+{
+    if constexpr (kPlainAllocation) ::operator delete(p, size);
+    else PoolFree(p, size);
+}
 
 std::array<uint8_t, THeader::kSize> THeader::Encode() const
 {

@@ -4,6 +4,7 @@
 // operations through which the store saves, reads, copies and deletes an entry and its texts.
 // Entities are value objects; the store owns the objects it keeps. Not thread-safe.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -68,6 +69,11 @@ struct THeader {
 class TBaseEntry {
 public:
     virtual ~TBaseEntry() = default;
+
+    // Entries come from the entry pool (model/EntryPool.h). Deleting through a base pointer passes
+    // the size of the dynamic class, through the virtual destructor.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     // Slot 0: writes the 40 header bytes in one call; returns what the stream's Write returned.
     virtual int32_t WriteHeader(IOutputStream& out);

@@ -17,6 +17,7 @@
 // Not thread-safe: changes come from one thread at a time.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "model/BaseEntry.h"
+#include "model/EntryPool.h"
 #include "model/EntryStore.h"
 #include "model/Streams.h"
 #include "store/FileHeaderRecord.h"
@@ -47,7 +49,11 @@ enum UndoKind : uint32_t {
 
 class TCoreDB : public IEntryStore {
 public:
-    using Table = std::map<uint64_t, std::unique_ptr<TBaseEntry>>;
+    // The tables hold millions of nodes: they come from the entry pool.
+    using Table = std::map<uint64_t, std::unique_ptr<TBaseEntry>, std::less<uint64_t>,
+                           PoolAllocator<std::pair<const uint64_t, std::unique_ptr<TBaseEntry>>>>;
+    using TombstoneTable =
+        std::map<uint64_t, THeader, std::less<uint64_t>, PoolAllocator<std::pair<const uint64_t, THeader>>>;
 
     // One undo step: the objects it put aside (replaced or deleted versions, owned, in order) and
     // the (table, id) of the entries it inserted under an id that was not stored before.
@@ -162,7 +168,7 @@ public:
 
     // --- state for the database file, the queries and tests -----------------------------------
     const Table& GetTable(uint32_t table) const { return tables[table]; }
-    const std::map<uint64_t, THeader>& Tombstones() const { return tombstones; }
+    const TombstoneTable& Tombstones() const { return tombstones; }
     const std::vector<TAutomaticSyncItem>& Journal() const { return journal; }
     void ClearJournal() { journal.clear(); }
 
@@ -190,7 +196,7 @@ protected:
 
     uint32_t undoPosition = 0;
     std::array<Table, tblCount> tables;
-    std::map<uint64_t, THeader> tombstones;
+    TombstoneTable tombstones;
     std::map<uint32_t, TUndoHistoryItem> undoSteps;
     std::vector<TAutomaticSyncItem> journal;
     FileHeaderRecord header;
@@ -222,7 +228,8 @@ private:
     bool notifyQuiet_ = false;
     // Children of table 3 by (owner id, type code, id): reading or replacing one owner's children
     // costs a lookup instead of a walk over every child entry.
-    std::set<std::tuple<uint64_t, uint32_t, uint64_t>> childIndex_;
+    using ChildKey = std::tuple<uint64_t, uint32_t, uint64_t>;
+    std::set<ChildKey, std::less<ChildKey>, PoolAllocator<ChildKey>> childIndex_;
 };
 
 } // namespace vemar

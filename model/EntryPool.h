@@ -1,0 +1,87 @@
+#pragma once
+// The entry pool: memory for the small objects the store keeps by the million (entries and the
+// nodes of its id tables), without malloc's per-object header and with few page faults.
+//
+// Requests are rounded up to 16 bytes; each size up to kPoolMaxSize has a class of its own with a
+// free list. Memory comes from large address ranges mapped once (aligned to 2 MiB and marked for
+// transparent huge pages; physical memory is only taken as it is touched), carved by a bump pointer
+// into runs per class. A freed block goes onto its class's free list and is handed out again for
+// that size; the pool never returns memory to the system: the program holds one open database, and
+// memory it once needed it is likely to need again. Larger requests go to ::operator new.
+//
+// Every block is aligned to 16 bytes. Allocation throws std::bad_alloc when no memory is left, as
+// operator new does. All functions are thread-safe (entries are also made on worker threads).
+//
+// Builds with HOLLOWMERE_PLAIN_ALLOCATION (the sanitizer builds) make entries and PoolAllocator use
+// ::operator new directly, so that the sanitizers see every object; the pool functions themselves
+// stay available there.
+#include <cstddef>
+#include <new>
+#include <type_traits>
+
+namespace vemar {
+
+inline constexpr std::size_t kPoolGranule = 16;
+inline constexpr std::size_t kPoolMaxSize = 1024;
+
+#ifdef HOLLOWMERE_PLAIN_ALLOCATION
+inline constexpr bool kPlainAllocation = true;
+#else
+inline constexpr bool kPlainAllocation = false;
+#endif
+
+// A block of at least `size` bytes, aligned to 16.
+[[nodiscard]] void* PoolAllocate(std::size_t size);
+// Gives back a block from PoolAllocate; `size` is the size it was asked with. Null is ignored.
+void PoolFree(void* block, std::size_t size) noexcept;
+
+// A standard allocator for node containers (std::map, std::set, std::list): single objects come
+// from the pool, arrays from ::operator new. Plain = true always uses ::operator new.
+template <typename T, bool Plain = kPlainAllocation>
+class PoolAllocator {
+public:
+    using value_type = T;
+    using is_always_equal = std::true_type;
+
+    template <typename U>
+    struct rebind {
+        using other = PoolAllocator<U, Plain>;
+    };
+
+    PoolAllocator() noexcept = default;
+    template <typename U>
+    PoolAllocator(const PoolAllocator<U, Plain>&) noexcept
+    {
+    }
+
+    [[nodiscard]] T* allocate(std::size_t n)
+    {
+        if (UsesPool(n)) return static_cast<T*>(PoolAllocate(sizeof(T)));
+        if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+        if constexpr (kOverAligned) return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{alignof(T)}));
+        else return static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+
+    void deallocate(T* p, std::size_t n) noexcept
+    {
+        if (UsesPool(n)) PoolFree(p, sizeof(T));
+        else if constexpr (kOverAligned) ::operator delete(p, std::align_val_t{alignof(T)});
+        else ::operator delete(p);
+    }
+
+    template <typename U>
+    bool operator==(const PoolAllocator<U, Plain>&) const noexcept
+    {
+        return true;
+    }
+
+private:
+    static constexpr bool kOverAligned = alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+
+    static constexpr bool UsesPool(std::size_t n)
+    {
+        return !Plain && n == 1 && alignof(T) <= kPoolGranule;
+    }
+};
+
+} // namespace vemar

@@ -1,0 +1,155 @@
+// The entry pool hands out 16-byte aligned blocks that never overlap, takes them back by size class
+// and serves node containers; entries use it through TBaseEntry's own operator new and delete.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <list>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "model/EntryPool.h"
+#include "model/StringEntry.h"
+#include "model/Transaction.h"
+
+using namespace vemar;
+
+namespace {
+
+struct Block {
+    uint8_t* p = nullptr;
+    size_t size = 0;
+    uint8_t fill = 0;
+};
+
+bool Aligned(const void* p)
+{
+    return reinterpret_cast<uintptr_t>(p) % 16 == 0;
+}
+
+// Every byte of the block still holds its fill: no other block was laid over it.
+bool Intact(const Block& b)
+{
+    for (size_t i = 0; i < b.size; ++i)
+        if (b.p[i] != b.fill) return false;
+    return true;
+}
+
+} // namespace
+
+TEST(EntryPool, BlocksOfEverySizeAreAlignedWritableAndApart)
+{
+    const size_t sizes[] = {0, 1, 15, 16, 17, 48, 64, 80, 496, 1000, 1023, 1024, 1025, 4096, size_t{1} << 20};
+    std::vector<Block> blocks;
+    uint8_t fill = 1;
+    for (const size_t size : sizes) {
+        for (int k = 0; k < 40; ++k) {
+            Block b{static_cast<uint8_t*>(PoolAllocate(size)), size, fill++};
+            ASSERT_NE(nullptr, b.p) << size;
+            EXPECT_TRUE(Aligned(b.p)) << size;
+            std::memset(b.p, b.fill, b.size);
+            blocks.push_back(b);
+        }
+    }
+    for (const Block& b : blocks) EXPECT_TRUE(Intact(b)) << b.size;
+    for (const Block& b : blocks) PoolFree(b.p, b.size);
+    PoolFree(nullptr, 80); // ignored, as delete of null is
+}
+
+TEST(EntryPool, FreedBlocksAreReusedWithinTheirSizeClassOnly)
+{
+    std::set<void*> first;
+    for (int i = 0; i < 500; ++i) first.insert(PoolAllocate(72));
+    for (void* p : first) PoolFree(p, 72);
+
+    // 65 to 80 bytes share one class; 64 and 96 belong to others.
+    void* small = PoolAllocate(64);
+    void* large = PoolAllocate(96);
+    EXPECT_EQ(0u, first.count(small));
+    EXPECT_EQ(0u, first.count(large));
+    std::set<void*> again;
+    for (int i = 0; i < 500; ++i) again.insert(PoolAllocate(i % 2 ? 65 : 80));
+    EXPECT_EQ(first, again);
+    for (void* p : again) PoolFree(p, 80);
+    PoolFree(small, 64);
+    PoolFree(large, 96);
+}
+
+TEST(EntryPool, RandomAllocationsAndFreesNeverOverlap)
+{
+    std::mt19937 rng(4);
+    std::uniform_int_distribution<size_t> sizeOf(1, 1200);
+    std::vector<Block> live;
+    for (int step = 0; step < 20000; ++step) {
+        if (live.empty() || rng() % 3 != 0) {
+            Block b{nullptr, sizeOf(rng), static_cast<uint8_t>(step)};
+            b.p = static_cast<uint8_t*>(PoolAllocate(b.size));
+            ASSERT_TRUE(Aligned(b.p));
+            std::memset(b.p, b.fill, b.size);
+            live.push_back(b);
+        } else {
+            const size_t at = rng() % live.size();
+            ASSERT_TRUE(Intact(live[at])) << "step " << step;
+            PoolFree(live[at].p, live[at].size);
+            live[at] = live.back();
+            live.pop_back();
+        }
+    }
+    for (const Block& b : live) {
+        EXPECT_TRUE(Intact(b));
+        PoolFree(b.p, b.size);
+    }
+}
+
+TEST(EntryPool, NodeContainersWorkWithThePoolAllocator)
+{
+    // Plain = false: the pool itself, in every build.
+    using Pair = std::pair<const uint64_t, std::unique_ptr<int>>;
+    std::map<uint64_t, std::unique_ptr<int>, std::less<uint64_t>, PoolAllocator<Pair, false>> map;
+    for (uint64_t id = 1000; id > 0; --id) map.emplace(id, std::make_unique<int>(static_cast<int>(id)));
+    for (uint64_t id = 1; id <= 1000; id += 2) map.erase(id);
+    for (uint64_t id = 1; id <= 1000; id += 2) map.emplace(id, std::make_unique<int>(-static_cast<int>(id)));
+    ASSERT_EQ(1000u, map.size());
+    uint64_t expected = 1;
+    for (const auto& [id, value] : map) {
+        EXPECT_EQ(id, expected++);
+        EXPECT_EQ(id % 2 ? -static_cast<int>(id) : static_cast<int>(id), *value);
+    }
+
+    // Arrays (a vector growing past one element) come from ::operator new.
+    std::vector<uint64_t, PoolAllocator<uint64_t, false>> vector;
+    std::list<std::string, PoolAllocator<std::string, false>> list;
+    for (uint64_t i = 0; i < 3000; ++i) {
+        vector.push_back(i);
+        list.push_back(std::to_string(i) + " a text too long for the string itself to hold");
+    }
+    EXPECT_EQ(2999u, vector.back());
+    EXPECT_EQ("2999 a text too long for the string itself to hold", list.back());
+
+    EXPECT_TRUE((PoolAllocator<int, false>() == PoolAllocator<double, false>()));
+    auto moved = std::move(map);
+    EXPECT_EQ(1000u, moved.size());
+}
+
+TEST(EntryPool, EntriesGoBackToTheClassOfTheirDynamicSize)
+{
+    if constexpr (kPlainAllocation) GTEST_SKIP() << "entries use plain new in this build";
+    // Deleted through either base, a transaction's block returns to the class of its own size.
+    for (int viaTagged = 0; viaTagged < 2; ++viaTagged) {
+        auto* t = new TTransaction;
+        void* where = t;
+        if (viaTagged) delete static_cast<TTaggedEntry*>(t);
+        else delete static_cast<TBaseEntry*>(t);
+        void* again = PoolAllocate(sizeof(TTransaction));
+        EXPECT_EQ(where, again);
+        PoolFree(again, sizeof(TTransaction));
+    }
+    std::unique_ptr<TBaseEntry> text = std::make_unique<TStringEntry>();
+    void* where = text.get();
+    text.reset();
+    auto next = std::make_unique<TStringEntry>();
+    EXPECT_EQ(where, next.get());
+}
