@@ -188,6 +188,55 @@ InflateStatus InflateAll(const uint8_t* data, size_t size, size_t limit, ByteBuf
     return InflateStatus::ok;
 }
 
+InflateSource::InflateSource(const uint8_t* data, size_t size, size_t limit)
+    : data_(data), size_(size), limit_(limit)
+{
+    ready_ = inflateInit(&zs_) == Z_OK;
+    if (!ready_) status_ = InflateStatus::damaged;
+}
+
+InflateSource::~InflateSource()
+{
+    if (ready_) inflateEnd(&zs_);
+}
+
+std::span<const uint8_t> InflateSource::NextPiece()
+{
+    constexpr size_t kPiece = 1 << 20;
+    while (!ended_ && status_ == InflateStatus::ok) {
+        if (piece_.empty()) piece_.resize(kPiece);
+        // At the limit only the end of the stream may still come: one byte of room tells.
+        const bool probing = produced_ == limit_;
+        const size_t room = probing ? 1 : std::min(kPiece, limit_ - produced_);
+        const size_t chunkIn = std::min<size_t>(size_ - consumed_, UINT_MAX);
+        zs_.next_in = const_cast<Bytef*>(data_ + consumed_);
+        zs_.avail_in = static_cast<uInt>(chunkIn);
+        zs_.next_out = piece_.data();
+        zs_.avail_out = static_cast<uInt>(room);
+        const int rc = inflate(&zs_, Z_NO_FLUSH);
+        consumed_ += chunkIn - zs_.avail_in;
+        const size_t produced = room - zs_.avail_out;
+        if (probing && produced > 0) {
+            status_ = InflateStatus::tooLarge;
+            break;
+        }
+        produced_ += produced;
+        if (rc == Z_STREAM_END) ended_ = true;
+        else if (rc == Z_NEED_DICT || rc == Z_DATA_ERROR || rc == Z_STREAM_ERROR || rc == Z_MEM_ERROR) {
+            status_ = InflateStatus::damaged;
+            break;
+        } else if (consumed_ == size_ && produced == 0) {
+            // All input taken and nothing more came out: the stream ends early.
+            status_ = InflateStatus::truncated;
+            break;
+        }
+        if (produced > 0) return {piece_.data(), produced};
+    }
+    // The end (or a failure): nothing more comes, and the memory goes.
+    std::vector<uint8_t>().swap(piece_);
+    return {};
+}
+
 size_t InflateLimitFor(size_t compressedSize)
 {
     const size_t byRatio =

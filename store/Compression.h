@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 #include "model/Streams.h"
+#include "store/EntrySource.h"
 #include "store/FileEnv.h"
 
 namespace vemar {
@@ -104,6 +105,34 @@ InflateStatus InflateAll(const uint8_t* data, size_t size, size_t limit, ByteBuf
 // crafted stream cannot make the reader hold more (a fixed floor for small files, a ratio above it,
 // and an absolute ceiling).
 size_t InflateLimitFor(size_t compressedSize);
+
+// Inflates one zlib stream piece by piece, as its reader asks for more: the whole output is never
+// held. Checks what InflateAll checks; the output in all never passes the limit. Bytes after the
+// stream's end are ignored.
+class InflateSource : public IEntrySource {
+public:
+    InflateSource(const uint8_t* data, size_t size, size_t limit);
+    ~InflateSource() override;
+    InflateSource(const InflateSource&) = delete;
+    InflateSource& operator=(const InflateSource&) = delete;
+
+    std::span<const uint8_t> NextPiece() override;
+    bool EndedSoundly() const override { return ended_ && status_ == InflateStatus::ok; }
+    // ok until something went wrong; meaningful once the pieces ran out.
+    InflateStatus Status() const { return status_; }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t limit_;
+    size_t consumed_ = 0;
+    size_t produced_ = 0;
+    z_stream zs_{};
+    bool ready_ = false;
+    bool ended_ = false;
+    InflateStatus status_ = InflateStatus::ok;
+    std::vector<uint8_t> piece_;
+};
 
 // Deflates a whole buffer at level 1 into sink; false when anything failed.
 bool DeflateAll(const uint8_t* data, size_t size, IWritableFile& sink);
