@@ -160,8 +160,9 @@ bool TDataBase::LoadFileEntries(std::vector<uint8_t>& file, const DatabaseFileHe
         in.Attach(data, static_cast<int64_t>(size));
         return LoadEntries(in);
     }
-    // Inflated piece by piece as the records are read: the inflated stream is never held whole.
-    InflateSource source(data, size, InflateLimitFor(size));
+    // Inflated piece by piece, on a thread of its own, while the records are read: the inflated
+    // stream is never held whole, and inflating costs no time of its own.
+    InflateSource source(data, size, InflateLimitFor(size), true);
     return LoadEntries(source);
 }
 
