@@ -35,18 +35,21 @@ bool TStringEntry::ReadBody(IInputStream& in, uint32_t version)
     text_.clear();
     if (version > 0x3FFFFFFF) return false; // more than a 32-bit size can hold
     const uint64_t total = static_cast<uint64_t>(version) * 2;
-    constexpr uint64_t kChunk = 1 << 16;
-    std::vector<uint8_t> chunk;
+    // Memory grows with the bytes that arrive, never by what the length claims.
+    constexpr uint64_t kChunk = 4096;
+    if (total <= kChunk) text_.reserve(version);
+    uint8_t chunk[kChunk];
     uint64_t done = 0;
     while (done < total) {
         const uint64_t want = std::min(kChunk, total - done);
-        chunk.resize(want);
-        const int32_t got = in.Read(chunk.data(), static_cast<int32_t>(want));
+        const int32_t got = in.Read(chunk, static_cast<int32_t>(want));
         if (got != static_cast<int32_t>(want)) {
             text_.clear();
             return false;
         }
-        for (uint64_t i = 0; i + 1 < want; i += 2) text_.push_back(static_cast<char16_t>(GetU16(&chunk[i])));
+        const size_t at = text_.size();
+        text_.resize(at + want / 2);
+        for (uint64_t i = 0; i < want / 2; ++i) text_[at + i] = static_cast<char16_t>(GetU16(&chunk[2 * i]));
         done += want;
     }
     SyncHeader();

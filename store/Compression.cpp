@@ -188,6 +188,128 @@ InflateStatus InflateAll(const uint8_t* data, size_t size, size_t limit, ByteBuf
     return InflateStatus::ok;
 }
 
+InflateSource::InflateSource(const uint8_t* data, size_t size, size_t limit, bool inBackground)
+    : data_(data), size_(size), limit_(limit)
+{
+    ready_ = inflateInit(&zs_) == Z_OK;
+    if (!ready_) status_ = InflateStatus::damaged;
+    if (inBackground && ready_) {
+        for (size_t i = 0; i < kAhead; ++i) {
+            buffers_.emplace_back(kPiece);
+            free_.push_back(i);
+        }
+        worker_ = std::thread([this] { Produce(); });
+    }
+}
+
+InflateSource::~InflateSource()
+{
+    if (worker_.joinable()) {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        worker_.join();
+    }
+    if (ready_) inflateEnd(&zs_);
+}
+
+size_t InflateSource::Inflate(uint8_t* out)
+{
+    while (!ended_ && status_ == InflateStatus::ok) {
+        // At the limit only the end of the stream may still come: one byte of room tells.
+        const bool probing = produced_ == limit_;
+        const size_t room = probing ? 1 : std::min(kPiece, limit_ - produced_);
+        const size_t chunkIn = std::min<size_t>(size_ - consumed_, UINT_MAX);
+        zs_.next_in = const_cast<Bytef*>(data_ + consumed_);
+        zs_.avail_in = static_cast<uInt>(chunkIn);
+        zs_.next_out = out;
+        zs_.avail_out = static_cast<uInt>(room);
+        const int rc = inflate(&zs_, Z_NO_FLUSH);
+        consumed_ += chunkIn - zs_.avail_in;
+        const size_t produced = room - zs_.avail_out;
+        if (probing && produced > 0) {
+            status_ = InflateStatus::tooLarge;
+            break;
+        }
+        produced_ += produced;
+        if (rc == Z_STREAM_END) ended_ = true;
+        else if (rc == Z_NEED_DICT || rc == Z_DATA_ERROR || rc == Z_STREAM_ERROR || rc == Z_MEM_ERROR) {
+            status_ = InflateStatus::damaged;
+            break;
+        } else if (consumed_ == size_ && produced == 0) {
+            // All input taken and nothing more came out: the stream ends early.
+            status_ = InflateStatus::truncated;
+            break;
+        }
+        if (produced > 0) return produced;
+    }
+    return 0;
+}
+
+void InflateSource::Produce()
+{
+    for (;;) {
+        size_t buffer = 0;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return stop_ || !free_.empty(); });
+            if (stop_) return;
+            buffer = free_.front();
+            free_.pop_front();
+        }
+        // Only this thread touches the zlib stream and the status until finished_ is set.
+        const size_t bytes = Inflate(buffers_[buffer].data());
+        {
+            std::lock_guard lock(mutex_);
+            filled_.push_back({buffer, bytes});
+            if (bytes == 0) finished_ = true;
+        }
+        changed_.notify_all();
+        if (bytes == 0) return;
+    }
+}
+
+std::span<const uint8_t> InflateSource::NextPiece()
+{
+    if (!worker_.joinable()) {
+        if (piece_.empty() && !ended_ && status_ == InflateStatus::ok) piece_.resize(kPiece);
+        const size_t bytes = Inflate(piece_.data());
+        // The end (or a failure): nothing more comes, and the memory goes.
+        if (bytes == 0) std::vector<uint8_t>().swap(piece_);
+        return {piece_.data(), bytes};
+    }
+    std::unique_lock lock(mutex_);
+    if (handedOut_) {
+        // The piece handed out last time is done with.
+        free_.push_back(taken_);
+        handedOut_ = false;
+        changed_.notify_all();
+    }
+    changed_.wait(lock, [this] { return !filled_.empty(); });
+    const Filled next = filled_.front();
+    if (next.bytes == 0) return {}; // the end stays at the front
+    filled_.pop_front();
+    taken_ = next.buffer;
+    handedOut_ = true;
+    return {buffers_[next.buffer].data(), next.bytes};
+}
+
+InflateStatus InflateSource::Status() const
+{
+    if (!worker_.joinable()) return status_;
+    std::lock_guard lock(mutex_);
+    return finished_ ? status_ : InflateStatus::ok;
+}
+
+bool InflateSource::EndedSoundly() const
+{
+    if (!worker_.joinable()) return ended_ && status_ == InflateStatus::ok;
+    std::lock_guard lock(mutex_);
+    return finished_ && ended_ && status_ == InflateStatus::ok;
+}
+
 size_t InflateLimitFor(size_t compressedSize)
 {
     const size_t byRatio =

@@ -6,12 +6,17 @@
 // grows its output past a limit, whatever the input claims. Not thread-safe per object.
 #include <cstddef>
 #include <cstdint>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include <zlib.h>
 
 #include "model/Streams.h"
+#include "store/EntrySource.h"
 #include "store/FileEnv.h"
 
 namespace vemar {
@@ -104,6 +109,61 @@ InflateStatus InflateAll(const uint8_t* data, size_t size, size_t limit, ByteBuf
 // crafted stream cannot make the reader hold more (a fixed floor for small files, a ratio above it,
 // and an absolute ceiling).
 size_t InflateLimitFor(size_t compressedSize);
+
+// Inflates one zlib stream piece by piece, as its reader asks for more: the whole output is never
+// held. Checks what InflateAll checks; the output in all never passes the limit. Bytes after the
+// stream's end are ignored. In the background, a thread of its own inflates up to a few pieces ahead
+// of the reader, so that inflating and reading overlap; the reader may stop at any time. One reader.
+class InflateSource : public IEntrySource {
+public:
+    InflateSource(const uint8_t* data, size_t size, size_t limit, bool inBackground = false);
+    ~InflateSource() override;
+    InflateSource(const InflateSource&) = delete;
+    InflateSource& operator=(const InflateSource&) = delete;
+
+    std::span<const uint8_t> NextPiece() override;
+    bool EndedSoundly() const override;
+    // ok until something went wrong; meaningful once the pieces ran out.
+    InflateStatus Status() const;
+
+private:
+    static constexpr size_t kPiece = 1 << 20;
+    static constexpr size_t kAhead = 4; // pieces in flight in the background
+
+    // Inflates the next bytes into out (room for kPiece); 0 at the end or once something failed.
+    size_t Inflate(uint8_t* out);
+    void Produce();
+
+    const uint8_t* data_;
+    size_t size_;
+    size_t limit_;
+    size_t consumed_ = 0;
+    size_t produced_ = 0;
+    z_stream zs_{};
+    bool ready_ = false;
+    // Written by whoever inflates; read by the reader once the pieces ran out.
+    bool ended_ = false;
+    InflateStatus status_ = InflateStatus::ok;
+
+    // Inflating on the reader's thread: the one piece handed out.
+    std::vector<uint8_t> piece_;
+
+    // In the background: kAhead buffers going round; filled ones wait in order for the reader.
+    struct Filled {
+        size_t buffer;
+        size_t bytes; // 0: the end
+    };
+    std::thread worker_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::vector<uint8_t>> buffers_;
+    std::deque<size_t> free_;
+    std::deque<Filled> filled_;
+    bool handedOut_ = false; // the reader holds a buffer (the front of taken_)
+    size_t taken_ = 0;
+    bool stop_ = false;
+    bool finished_ = false; // the worker handed out its last piece
+};
 
 // Deflates a whole buffer at level 1 into sink; false when anything failed.
 bool DeflateAll(const uint8_t* data, size_t size, IWritableFile& sink);

@@ -1,6 +1,8 @@
 #include "store/CoreDB.h"
 
 #include <algorithm>
+#include <cstring>
+#include <span>
 
 #include "model/ByteStreams.h"
 #include "model/StringEntry.h"
@@ -8,55 +10,6 @@
 namespace vemar {
 
 namespace {
-
-// A window [begin, end) of another input stream: a block reader cannot run past its record.
-class BoundedInput : public IInputStream {
-public:
-    BoundedInput(IInputStream& in, int64_t begin, int64_t end) : in_(in), end_(end) { in_.Seek(begin); }
-
-    int32_t Read(void* buffer, int32_t n) override
-    {
-        const int64_t left = end_ - in_.Position();
-        if (n <= 0 || left <= 0) return 0;
-        return in_.Read(buffer, static_cast<int32_t>(std::min<int64_t>(n, left)));
-    }
-    int64_t Position() const override { return in_.Position(); }
-    bool Seek(int64_t position) override { return position <= end_ && in_.Seek(position); }
-    bool Eof() const override { return in_.Position() >= end_ || in_.Eof(); }
-
-private:
-    IInputStream& in_;
-    int64_t end_;
-};
-
-// The end of a stream, found by probing single bytes (the interface has no size). The position is
-// restored afterwards.
-int64_t StreamEnd(IInputStream& in)
-{
-    const int64_t start = in.Position();
-    auto hasByteAt = [&in](int64_t position) {
-        uint8_t byte;
-        return in.Seek(position) && in.Read(&byte, 1) == 1;
-    };
-    int64_t end = start;
-    if (hasByteAt(start)) {
-        int64_t known = start; // a byte exists here
-        int64_t step = 1;
-        while (step < (int64_t{1} << 61) && hasByteAt(start + step)) {
-            known = start + step;
-            step *= 2;
-        }
-        int64_t beyond = start + step; // no byte here (or far beyond any real stream)
-        while (beyond - known > 1) {
-            const int64_t middle = known + (beyond - known) / 2;
-            if (hasByteAt(middle)) known = middle;
-            else beyond = middle;
-        }
-        end = known + 1;
-    }
-    in.Seek(start);
-    return end;
-}
 
 // find() on an id-keyed map, answered at once for an id past the greatest key: loading a file and
 // adding entries bring ids in ascending order, mostly new ones.
@@ -508,33 +461,76 @@ bool TCoreDB::SaveChanges(IOutputStream& out, bool emptyJournal)
 
 namespace {
 
-// Walks the records from start to end, checking each header before anything is read by it: the
-// block lies within the stream, a string entry's size is twice its length, nothing follows a
-// tombstone. visit(header, block start, block end) returns false to stop. False when a check
-// failed or visit stopped.
-template <typename Visit>
-bool WalkRecords(IInputStream& in, int64_t start, int64_t end, Visit&& visit)
-{
-    int64_t position = start;
-    while (position < end) {
-        if (end - position < THeader::kSize) return false; // a record header cut short
-        uint8_t bytes[THeader::kSize];
-        if (!in.Seek(position) || in.Read(bytes, THeader::kSize) != THeader::kSize) return false;
-        const THeader h = THeader::Decode(bytes);
-        const int64_t body = position + THeader::kSize;
-        const uint64_t left = static_cast<uint64_t>(end - body);
-        if (h.type == etTombstone) {
-            // Nothing follows a tombstone: a size would put every later record out of step.
-            if (h.size != 0) return false;
-        } else {
-            if (h.size > left) return false;
-            if (h.type == etString && uint64_t{h.size} != uint64_t{h.version} * 2) return false;
+// Takes records out of a stream that arrives in pieces: a record lying within one piece is read
+// where it lies, one that straddles pieces is gathered first (growing only with what arrives).
+class RecordReader {
+public:
+    explicit RecordReader(IEntrySource& source) : source_(source) {}
+
+    // Whether no byte is left.
+    bool AtEnd()
+    {
+        while (at_ == piece_.size()) {
+            piece_ = source_.NextPiece();
+            at_ = 0;
+            if (piece_.empty()) return true;
         }
-        position = body + static_cast<int64_t>(h.type == etTombstone ? 0 : h.size);
-        if (!visit(h, body, position)) return false;
+        return false;
     }
-    return true;
-}
+
+    // The next n bytes in one run, valid until the next call; null when the stream ends first.
+    const uint8_t* Take(size_t n)
+    {
+        if (n <= piece_.size() - at_) {
+            const uint8_t* run = piece_.data() + at_;
+            at_ += n;
+            return n == 0 ? &empty_ : run;
+        }
+        gathered_.clear();
+        while (gathered_.size() < n) {
+            if (AtEnd()) return nullptr;
+            const size_t k = std::min(n - gathered_.size(), piece_.size() - at_);
+            gathered_.insert(gathered_.end(), piece_.data() + at_, piece_.data() + at_ + k);
+            at_ += k;
+        }
+        return gathered_.data();
+    }
+
+private:
+    IEntrySource& source_;
+    std::span<const uint8_t> piece_;
+    size_t at_ = 0;
+    std::vector<uint8_t> gathered_;
+    uint8_t empty_ = 0;
+};
+
+// A data block in memory as an input stream: a block reader cannot run past its record.
+class BlockInput : public IInputStream {
+public:
+    BlockInput(const uint8_t* data, int64_t size) : data_(data), size_(size) {}
+
+    int32_t Read(void* buffer, int32_t n) override
+    {
+        const int64_t k = std::min<int64_t>(std::max(n, 0), size_ - at_);
+        if (k <= 0) return 0;
+        std::memcpy(buffer, data_ + at_, static_cast<size_t>(k));
+        at_ += k;
+        return static_cast<int32_t>(k);
+    }
+    int64_t Position() const override { return at_; }
+    bool Seek(int64_t position) override
+    {
+        if (position < 0 || position > size_) return false;
+        at_ = position;
+        return true;
+    }
+    bool Eof() const override { return at_ >= size_; }
+
+private:
+    const uint8_t* data_;
+    int64_t size_;
+    int64_t at_ = 0;
+};
 
 // The longest text a string entry's reader takes (its size must fit 31 bits).
 constexpr uint32_t kLongestText = 0x3FFFFFFF;
@@ -619,67 +615,84 @@ bool TCoreDB::MergeTombstone(const THeader& incoming)
 
 bool TCoreDB::LoadEntries(IInputStream& in)
 {
-    TStoreChange change;
     const int64_t start = in.Position();
-    const int64_t end = StreamEnd(in);
+    StreamEntrySource source(in);
+    if (LoadEntries(source)) return true;
+    in.Seek(start);
+    return false;
+}
 
-    // One scratch entry per type code: the first pass reads every block into it to prove the whole
-    // stream sound before anything is merged, without keeping a second copy of the database.
+bool TCoreDB::LoadEntries(IEntrySource& source)
+{
+    TStoreChange change;
+
+    // One scratch entry per type code: a record that loses to what is held is still read, into
+    // the scratch, so that a damaged block anywhere refuses the whole stream.
     struct TypeInfo {
+        uint32_t type = 0;
         std::unique_ptr<TBaseEntry> scratch;
         uint32_t table = tblCount;
     };
-    std::map<uint32_t, TypeInfo> types;
+    std::vector<TypeInfo> types;
     auto typeInfo = [&](uint32_t type) -> TypeInfo& {
-        auto [it, inserted] = types.try_emplace(type);
-        if (inserted) {
-            it->second.scratch = CreateEntry(type);
-            if (it->second.scratch) it->second.table = it->second.scratch->GetTableIndex();
-        }
-        return it->second;
+        for (TypeInfo& info : types)
+            if (info.type == type) return info;
+        TypeInfo& info = types.emplace_back();
+        info.type = type;
+        info.scratch = CreateEntry(type);
+        if (info.scratch) info.table = info.scratch->GetTableIndex();
+        return info;
     };
 
+    // Nothing changes until the whole stream proved sound: the records that would win are made and
+    // set aside (with the tombstones, in stream order), then merged.
+    std::vector<std::unique_ptr<TBaseEntry>> entries;
+    std::vector<std::pair<size_t, THeader>> deletions; // (entries before it, tombstone)
     uint64_t maxId = 0;
-    const bool sound = WalkRecords(in, start, end, [&](const THeader& h, int64_t body, int64_t blockEnd) {
+    RecordReader reader(source);
+    while (!reader.AtEnd()) {
+        const uint8_t* headerBytes = reader.Take(THeader::kSize);
+        if (!headerBytes) return false; // a record header cut short
+        const THeader h = THeader::Decode(headerBytes);
         if (UsableId(h.id)) maxId = std::max(maxId, h.id);
-        if (h.type == etTombstone || h.type == etSkip) return true;
-        // A string entry whose header passed the checks reads whole; making its text here would
-        // only cost time.
-        if (h.type == etString && h.version <= kLongestText) return true;
+        if (h.type == etTombstone) {
+            // Nothing follows a tombstone: a size would put every later record out of step.
+            if (h.size != 0) return false;
+            if (UsableId(h.id)) deletions.emplace_back(entries.size(), h);
+            continue;
+        }
+        if (h.type == etString && uint64_t{h.size} != uint64_t{h.version} * 2) return false;
+        const uint8_t* body = reader.Take(h.size);
+        if (!body) return false; // the block runs past the end
+        if (h.type == etSkip) continue;
         TypeInfo& info = typeInfo(h.type);
-        if (!info.scratch) return true; // a type this program has no class for: skipped
-        BoundedInput block(in, body, blockEnd);
-        return info.scratch->ReadBody(block, h.version);
-    });
-    if (!sound) {
-        in.Seek(start);
-        return false;
+        if (!info.scratch) continue; // a type this program has no class for: skipped
+        BlockInput block(body, h.size);
+        if (!UsableId(h.id) || info.table >= tblCount || WouldDrop(h, info.table)) {
+            // A string entry whose header passed the checks reads whole.
+            if (h.type == etString && h.version <= kLongestText) continue;
+            if (!info.scratch->ReadBody(block, h.version)) return false;
+            continue;
+        }
+        std::unique_ptr<TBaseEntry> entry = CreateEntry(h.type);
+        if (!entry->ReadBody(block, h.version)) return false;
+        entry->AdoptStoredHeader(h);
+        entries.push_back(std::move(entry));
     }
+    if (!source.EndedSoundly()) return false;
 
     ids_.Raise(maxId);
     BeginUndoStep(ukImport);
     bool changed = false;
     // Observers hear of a load once, at its end, not of every record.
     notifyQuiet_ = true;
-    WalkRecords(in, start, end, [&](const THeader& h, int64_t body, int64_t blockEnd) {
-        if (!UsableId(h.id) || h.type == etSkip) return true;
-        if (h.type == etTombstone) {
-            changed |= MergeTombstone(h);
-            return true;
-        }
-        TypeInfo& info = typeInfo(h.type);
-        if (!info.scratch || info.table >= tblCount) return true;
-        // A record that loses to what is held is not even made.
-        if (WouldDrop(h, info.table)) return true;
-        std::unique_ptr<TBaseEntry> entry = CreateEntry(h.type);
-        BoundedInput block(in, body, blockEnd);
-        if (!entry->ReadBody(block, h.version)) return true; // read once already: cannot happen
-        entry->AdoptStoredHeader(h);
-        changed |= MergeEntry(std::move(entry));
-        return true;
-    });
+    size_t next = 0;
+    for (size_t i = 0; i <= entries.size(); ++i) {
+        for (; next < deletions.size() && deletions[next].first == i; ++next)
+            changed |= MergeTombstone(deletions[next].second);
+        if (i < entries.size()) changed |= MergeEntry(std::move(entries[i]));
+    }
     notifyQuiet_ = false;
-    in.Seek(end);
     DiscardUndoStep();
     if (changed) {
         modified = true;

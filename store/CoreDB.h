@@ -30,6 +30,7 @@
 #include "model/EntryPool.h"
 #include "model/EntryStore.h"
 #include "model/Streams.h"
+#include "store/EntrySource.h"
 #include "store/FileHeaderRecord.h"
 #include "store/Ids.h"
 #include "store/StoreLock.h"
@@ -156,11 +157,14 @@ public:
     bool SaveChanges(IOutputStream& out, bool emptyJournal = true);
     // Merges the records from the stream's position to its end. Returns false and changes nothing
     // when the stream is damaged: a header cut short, a size running past the end, a string entry
-    // whose size is not twice its length, a block its class refuses. Records of unknown type codes
-    // are skipped by their size. The stream is read twice (first proved sound, then merged), so a
-    // merge never holds a second copy of the database; records that lose are not even made.
-    // Opens and discards an undo step; records merged are neither journalled nor undoable.
+    // whose size is not twice its length, a block its class refuses, or a source that did not end
+    // soundly. Records of unknown type codes are skipped by their size. The stream is read once,
+    // piece by piece: records that would lose to what is held are checked but not kept, the others
+    // are made and merged once the whole stream proved sound.
+    // Opens and discards an undo step; records merged are neither journalled nor undoable. On
+    // failure the input stream is back at its starting position.
     [[nodiscard]] bool LoadEntries(IInputStream& in);
+    [[nodiscard]] bool LoadEntries(IEntrySource& source);
 
     // Frees every entry, tombstone, journal item and undo step; current user 0, fixed texts zero,
     // header the default record, last id 0.

@@ -160,11 +160,10 @@ bool TDataBase::LoadFileEntries(std::vector<uint8_t>& file, const DatabaseFileHe
         in.Attach(data, static_cast<int64_t>(size));
         return LoadEntries(in);
     }
-    ByteBuffer plain;
-    if (InflateAll(data, size, InflateLimitFor(size), plain) != InflateStatus::ok) return false;
-    std::vector<uint8_t>().swap(file); // the compressed copy is not needed any more
-    in.Attach(plain.data(), static_cast<int64_t>(plain.size()));
-    return LoadEntries(in);
+    // Inflated piece by piece, on a thread of its own, while the records are read: the inflated
+    // stream is never held whole, and inflating costs no time of its own.
+    InflateSource source(data, size, InflateLimitFor(size), true);
+    return LoadEntries(source);
 }
 
 int8_t TDataBase::OpenDataBase(const std::u16string& newPath)

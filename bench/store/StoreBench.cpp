@@ -177,6 +177,15 @@ void Measure(const std::u16string& path, int transactions)
 
 int main(int argc, char** argv)
 {
+    // store_bench --open FILE: only opens an existing file (for profiling).
+    if (argc == 3 && std::string(argv[1]) == "--open") {
+        const std::string file = argv[2];
+        TDataBase db;
+        const auto start = Clock::now();
+        const int open = db.OpenDataBase(std::u16string(file.begin(), file.end()));
+        std::printf("open %.3f s (%d), peak %ld MB\n", Seconds(start), open, PeakMegabytes());
+        return 0;
+    }
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
     if (sizes.empty()) sizes = {100000, 1000000};

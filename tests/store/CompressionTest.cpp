@@ -32,6 +32,18 @@ public:
     bool Close() override { return true; }
 };
 
+// Everything an inflate source hands out, and its final status.
+std::pair<std::vector<uint8_t>, InflateStatus> Pieces(const std::vector<uint8_t>& packed, size_t limit)
+{
+    InflateSource source(packed.data(), packed.size(), limit);
+    std::vector<uint8_t> all;
+    for (auto piece = source.NextPiece(); !piece.empty(); piece = source.NextPiece())
+        all.insert(all.end(), piece.begin(), piece.end());
+    EXPECT_EQ(source.Status() == InflateStatus::ok, source.EndedSoundly());
+    EXPECT_TRUE(source.NextPiece().empty()) << "nothing more after the end";
+    return {all, source.Status()};
+}
+
 } // namespace
 
 TEST(Compression, RoundTripsWhatIsWrittenInPieces)
@@ -49,6 +61,7 @@ TEST(Compression, RoundTripsWhatIsWrittenInPieces)
     ByteBuffer back;
     EXPECT_EQ(InflateStatus::ok, InflateAll(file.bytes.data(), file.bytes.size(), plain.size(), back));
     EXPECT_EQ(plain, back.Vector());
+    EXPECT_EQ(std::make_pair(plain, InflateStatus::ok), Pieces(file.bytes, plain.size()));
 }
 
 TEST(Compression, AnEmptyStreamIsValid)
@@ -101,6 +114,8 @@ TEST(Compression, DamagedStreamsAreReportedAndYieldNothing)
         ByteBuffer out;
         EXPECT_EQ(c.expected, InflateAll(c.bytes.data(), c.bytes.size(), 1 << 30, out));
         EXPECT_TRUE(out.empty());
+        // Piece by piece: whatever came before the fault, the source does not end soundly.
+        EXPECT_EQ(c.expected, Pieces(c.bytes, 1 << 30).second);
     }
 }
 
@@ -120,6 +135,12 @@ TEST(Compression, ABombStopsAtTheLimit)
     EXPECT_EQ(InflateStatus::ok, InflateAll(small.data(), small.size(), size_t{8} << 20, out));
     ASSERT_EQ(size_t{8} << 20, out.size());
     EXPECT_EQ(0, out.data()[out.size() - 1]);
+    const auto [bytes, status] = Pieces(bomb, limit);
+    EXPECT_EQ(InflateStatus::tooLarge, status);
+    EXPECT_LE(bytes.size(), limit);
+    EXPECT_EQ(InflateStatus::tooLarge, Pieces(small, (size_t{8} << 20) - 1).second);
+    EXPECT_EQ((std::make_pair(std::vector<uint8_t>(size_t{8} << 20, 0), InflateStatus::ok)),
+              Pieces(small, size_t{8} << 20));
 }
 
 TEST(Compression, TheLimitGrowsWithTheInputBetweenAFloorAndACeiling)

@@ -78,6 +78,46 @@ TEST_F(Merge, AStreamRebuildsTheSameStoreAndLoadingItTwiceChangesNothing)
     EXPECT_TRUE(empty.Stream().empty());
 }
 
+// Hands a stream over in pieces of 1, 2, 3, ... bytes, so that headers and blocks straddle them.
+class PiecesSource : public IEntrySource {
+public:
+    PiecesSource(std::vector<uint8_t> bytes, bool sound) : bytes_(std::move(bytes)), sound_(sound) {}
+    std::span<const uint8_t> NextPiece() override
+    {
+        const size_t n = std::min(next_++ % 53 + 1, bytes_.size() - at_);
+        const std::span<const uint8_t> piece(bytes_.data() + at_, n);
+        at_ += n;
+        return piece;
+    }
+    bool EndedSoundly() const override { return sound_; }
+
+private:
+    std::vector<uint8_t> bytes_;
+    bool sound_;
+    size_t at_ = 0;
+    size_t next_ = 0;
+};
+
+TEST_F(Merge, AStreamInPiecesLoadsLikeAWholeOneAndAnUnsoundSourceChangesNothing)
+{
+    for (int i = 0; i < 40; ++i) db.Add(static_cast<uint64_t>(i), std::u16string(static_cast<size_t>(i), u'x'), {7});
+    db.DeleteEntry(tblObjects, db.Add(99, u"gone"));
+    const auto stream = db.Stream();
+
+    TestStore copy;
+    PiecesSource pieces(stream, true);
+    ASSERT_TRUE(copy.LoadEntries(pieces));
+    EXPECT_EQ(stream, copy.Stream());
+
+    TestStore other;
+    const uint64_t kept = other.Add(1, u"kept");
+    const auto before = other.Stream();
+    PiecesSource unsound(stream, false);
+    EXPECT_FALSE(other.LoadEntries(unsound));
+    EXPECT_EQ(before, other.Stream());
+    EXPECT_NE(nullptr, other.FindEntry(kept, tblObjects));
+}
+
 // Stored state of id 1: nothing, an entry or a tombstone with stamp 100; incoming: an entry or a
 // tombstone with stamp 50, 100 or 150.
 TEST_F(Merge, NewerStampWinsAndATombstoneIsAVersion)
