@@ -216,7 +216,8 @@ private:
     void NotifyReset();
 
     // Whether an incoming entry record would lose to what the store holds (read no further then).
-    bool WouldDrop(const THeader& incoming, uint32_t table) const;
+    // stored and tomb: what the store holds under that id (null when nothing).
+    static bool WouldDrop(const THeader& incoming, const TBaseEntry* stored, const THeader* tomb);
     // Each returns whether the store changed.
     bool MergeEntry(std::unique_ptr<TBaseEntry> incoming);
     bool MergeTombstone(const THeader& incoming);
