@@ -94,7 +94,7 @@ void TCoreDB::RemoveTableObserver(ITableObserver* observer)
 void TCoreDB::IndexChild(const TBaseEntry& entry, bool add)
 {
     const auto key = std::make_tuple(entry.GetOwnerId(), entry.GetType(), entry.GetId());
-    if (add) childIndex_.insert(key);
+    if (add) childIndex_.emplace(key, true);
     else childIndex_.erase(key);
 }
 
@@ -275,8 +275,8 @@ bool TCoreDB::GetChildEntries(uint64_t owner, uint32_t type, std::vector<TBaseEn
 {
     if (owner == 0) return false;
     for (auto it = childIndex_.lower_bound({owner, type, 0});
-         it != childIndex_.end() && std::get<0>(*it) == owner && std::get<1>(*it) == type; ++it) {
-        if (TBaseEntry* child = FindEntry(std::get<2>(*it), tblChildren)) out.push_back(child);
+         it != childIndex_.end() && std::get<0>(it->first) == owner && std::get<1>(it->first) == type; ++it) {
+        if (TBaseEntry* child = FindEntry(std::get<2>(it->first), tblChildren)) out.push_back(child);
     }
     return true;
 }
@@ -721,6 +721,8 @@ bool TCoreDB::LoadEntries(IEntrySource& source)
     for (size_t i = 0; i <= entries.size(); ++i) {
         for (; next < deletions.size() && deletions[next].first == i; ++next)
             changed |= MergeTombstone(deletions[next].second);
+        // The entries were made a while ago: fetch the next ones while this one is merged.
+        if (i + 8 < entries.size()) __builtin_prefetch(entries[i + 8].get());
         if (i < entries.size()) changed |= MergeEntry(std::move(entries[i]));
     }
     notifyQuiet_ = false;

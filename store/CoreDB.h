@@ -28,6 +28,7 @@
 #include "model/BaseEntry.h"
 #include "model/EntryStore.h"
 #include "model/Streams.h"
+#include "store/BlockMap.h"
 #include "store/EntrySource.h"
 #include "store/FileHeaderRecord.h"
 #include "store/Ids.h"
@@ -48,7 +49,8 @@ enum UndoKind : uint32_t {
 
 class TCoreDB : public IEntryStore {
 public:
-    using Table = std::map<uint64_t, std::unique_ptr<TBaseEntry>>;
+    // Iterators of a table are invalidated by any insert or erase in it (see BlockMap).
+    using Table = BlockMap<uint64_t, std::unique_ptr<TBaseEntry>>;
 
     // One undo step: the objects it put aside (replaced or deleted versions, owned, in order) and
     // the (table, id) of the entries it inserted under an id that was not stored before.
@@ -227,7 +229,7 @@ private:
     bool notifyQuiet_ = false;
     // Children of table 3 by (owner id, type code, id): reading or replacing one owner's children
     // costs a lookup instead of a walk over every child entry.
-    std::set<std::tuple<uint64_t, uint32_t, uint64_t>> childIndex_;
+    BlockMap<std::tuple<uint64_t, uint32_t, uint64_t>, bool> childIndex_;
 };
 
 } // namespace vemar
