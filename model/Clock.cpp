@@ -18,10 +18,17 @@ public:
     }
     CivilDay LocalToday() const override
     {
+        // Every new entry asks (its date starts as today), a million times when a file is read:
+        // the conversion to local time is made once a second per thread.
+        thread_local std::time_t cachedSecond = -1;
+        thread_local CivilDay cachedDay{};
         const std::time_t now = std::time(nullptr);
+        if (now == cachedSecond) return cachedDay;
         std::tm local{};
         if (localtime_r(&now, &local) == nullptr) return CivilDay{};
-        return CivilDay{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+        cachedSecond = now;
+        cachedDay = CivilDay{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+        return cachedDay;
     }
 };
 

@@ -16,14 +16,17 @@ void TStringEntry::SyncHeader()
 
 int32_t TStringEntry::WriteHeader(IOutputStream& out)
 {
-    SyncHeader();
-    return TBaseEntry::WriteHeader(out);
+    // The header follows the text already; writing leaves the entry untouched (a save only reads).
+    THeader h = header_;
+    h.version = static_cast<uint32_t>(std::min<size_t>(text_.size(), 0x3FFFFFFF));
+    h.size = 2 * h.version;
+    const auto bytes = h.Encode();
+    return out.Write(bytes.data(), THeader::kSize);
 }
 
 bool TStringEntry::WriteBody(IOutputStream& out)
 {
-    SyncHeader();
-    const uint32_t length = header_.version;
+    const auto length = static_cast<uint32_t>(std::min<size_t>(text_.size(), 0x3FFFFFFF));
     std::vector<uint8_t> bytes(static_cast<size_t>(length) * 2);
     for (uint32_t i = 0; i < length; ++i) PutU16(&bytes[2 * i], text_[i]);
     if (bytes.empty()) return true;

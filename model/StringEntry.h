@@ -24,7 +24,7 @@ public:
         SyncHeader();
     }
 
-    // Sets version and size from the text, then writes the header.
+    // Writes the header with version and size as the text has them.
     int32_t WriteHeader(IOutputStream& out) override;
     void SaveStrings(IEntryStore&) override {}
     void DeleteStrings(IEntryStore&) override {}

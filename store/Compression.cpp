@@ -6,69 +6,162 @@
 namespace vemar {
 
 namespace {
-constexpr size_t kChunk = 256 * 1024;
+constexpr size_t kChunk = 256 * 1024; // first output room when inflating
 constexpr size_t kLimitFloor = size_t{64} << 20;  // 64 MiB
 constexpr size_t kLimitRatio = 256;
 constexpr size_t kLimitCeiling = size_t{6} << 30; // 6 GiB
 } // namespace
 
-DeflateOutputStream::DeflateOutputStream(IWritableFile& sink) : sink_(sink), out_(kChunk), in_(kChunk)
+namespace {
+constexpr size_t kBlock = 256 * 1024;
+constexpr size_t kWindow = 32 * 1024;
+} // namespace
+
+DeflateOutputStream::Deflater::Deflater()
 {
-    ready_ = deflateInit(&zs_, 1) == Z_OK;
-    failed_ = !ready_;
+    // Raw deflate: the zlib header and the checksum are the stream's own.
+    ready = deflateInit2(&zs, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
 }
+
+DeflateOutputStream::Deflater::~Deflater()
+{
+    if (ready) deflateEnd(&zs);
+}
+
+void DeflateOutputStream::Deflater::Run(Block& block)
+{
+    block.ok = false;
+    block.adler = adler32(1, block.in.data(), static_cast<uInt>(block.in.size()));
+    if (!ready || deflateReset(&zs) != Z_OK) return;
+    if (!block.dictionary.empty() &&
+        deflateSetDictionary(&zs, block.dictionary.data(), static_cast<uInt>(block.dictionary.size())) != Z_OK)
+        return;
+    // A block that does not end the stream ends on a byte boundary (a sync flush), so that the next
+    // block's output can follow it directly.
+    const int flush = block.last ? Z_FINISH : Z_SYNC_FLUSH;
+    block.out.resize(deflateBound(&zs, static_cast<uLong>(block.in.size())) + 64);
+    zs.next_in = block.in.data();
+    zs.avail_in = static_cast<uInt>(block.in.size());
+    size_t have = 0;
+    for (;;) {
+        zs.next_out = block.out.data() + have;
+        zs.avail_out = static_cast<uInt>(block.out.size() - have);
+        const int rc = deflate(&zs, flush);
+        have = block.out.size() - zs.avail_out;
+        if (rc == Z_STREAM_ERROR) return;
+        if (zs.avail_out == 0) {
+            block.out.resize(block.out.size() * 2);
+            continue;
+        }
+        if (flush == Z_FINISH ? rc == Z_STREAM_END : zs.avail_in == 0) break;
+        if (rc != Z_OK && rc != Z_BUF_ERROR) return;
+    }
+    block.out.resize(have);
+    block.ok = true;
+}
+
+DeflateOutputStream::DeflateOutputStream(IWritableFile& sink) : sink_(sink) {}
 
 DeflateOutputStream::~DeflateOutputStream()
 {
-    if (ready_) deflateEnd(&zs_);
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
 }
 
-bool DeflateOutputStream::Pump(int flush)
+void DeflateOutputStream::Work()
 {
+    Deflater deflater;
     for (;;) {
-        zs_.next_out = out_.data();
-        zs_.avail_out = static_cast<uInt>(out_.size());
-        const int rc = deflate(&zs_, flush);
-        if (rc == Z_STREAM_ERROR) return false;
-        const size_t produced = out_.size() - zs_.avail_out;
-        if (produced > 0 && !sink_.Append(out_.data(), produced)) return false;
-        if (flush == Z_FINISH) {
-            if (rc == Z_STREAM_END) return true;
-            if (rc != Z_OK && rc != Z_BUF_ERROR) return false;
-            continue;
+        Block* block = nullptr;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+            if (stop_) return;
+            block = queue_.front();
+            queue_.pop_front();
         }
-        // Without a finish, deflate is done with the input once it leaves output space unused.
-        if (zs_.avail_in == 0 && zs_.avail_out != 0) return true;
+        deflater.Run(*block);
+        {
+            std::lock_guard lock(mutex_);
+            block->done = true;
+        }
+        ready_.notify_all();
     }
 }
 
-bool DeflateOutputStream::Drain(int flush)
+void DeflateOutputStream::Submit(bool last)
 {
-    zs_.next_in = in_.data();
-    zs_.avail_in = static_cast<uInt>(inUsed_);
-    inUsed_ = 0;
-    return Pump(flush);
+    std::unique_ptr<Block> block = std::move(current_);
+    if (!block) block = std::make_unique<Block>();
+    block->last = last;
+    if (!last) {
+        // The next block is primed with the end of this one (a full block: last ones are the short).
+        current_ = std::make_unique<Block>();
+        current_->dictionary.assign(block->in.end() - static_cast<ptrdiff_t>(kWindow), block->in.end());
+        current_->in.reserve(kBlock);
+    }
+    if (!started_ && inFlight_.empty()) {
+        // The first block: deflated here, at once.
+        if (!own_) own_ = std::make_unique<Deflater>();
+        own_->Run(*block);
+        block->done = true;
+        inFlight_.push_back(std::move(block));
+        WriteOldest();
+        return;
+    }
+    if (workers_.empty()) {
+        const unsigned cores = std::thread::hardware_concurrency();
+        const unsigned count = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u);
+        for (unsigned i = 0; i < count; ++i) workers_.emplace_back([this] { Work(); });
+    }
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(block.get());
+        inFlight_.push_back(std::move(block));
+    }
+    wake_.notify_one();
+    // A few blocks ahead at most: memory stays small, and a refused write shows soon.
+    while (inFlight_.size() > 2 * workers_.size()) WriteOldest();
+}
+
+void DeflateOutputStream::WriteOldest()
+{
+    Block* oldest = inFlight_.front().get();
+    {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [oldest] { return oldest->done; });
+    }
+    if (!failed_) {
+        static const uint8_t kHeader[2] = {0x78, 0x01}; // deflate, 32 KiB window, fastest level
+        if (!oldest->ok || (!started_ && !sink_.Append(kHeader, 2)) ||
+            (!oldest->out.empty() && !sink_.Append(oldest->out.data(), oldest->out.size())))
+            failed_ = true;
+        started_ = true;
+        adler_ = adler32_combine(adler_, oldest->adler, static_cast<z_off_t>(oldest->in.size()));
+    }
+    inFlight_.pop_front();
 }
 
 int32_t DeflateOutputStream::Write(const void* buffer, int32_t n)
 {
     if (n <= 0 || failed_ || finished_) return 0;
-    const size_t count = static_cast<size_t>(n);
-    if (inUsed_ + count > in_.size() && inUsed_ > 0 && !Drain(Z_NO_FLUSH)) {
-        failed_ = true;
-        return 0;
-    }
-    if (count >= in_.size()) {
-        // Large blocks go to deflate as they are.
-        zs_.next_in = static_cast<Bytef*>(const_cast<void*>(buffer));
-        zs_.avail_in = static_cast<uInt>(count);
-        if (!Pump(Z_NO_FLUSH)) {
-            failed_ = true;
-            return 0;
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    size_t left = static_cast<size_t>(n);
+    while (left > 0) {
+        if (!current_) {
+            current_ = std::make_unique<Block>();
+            current_->in.reserve(kBlock);
         }
-    } else {
-        std::copy_n(static_cast<const uint8_t*>(buffer), count, in_.data() + inUsed_);
-        inUsed_ += count;
+        const size_t k = std::min(left, kBlock - current_->in.size());
+        current_->in.insert(current_->in.end(), bytes, bytes + k);
+        bytes += k;
+        left -= k;
+        if (current_->in.size() == kBlock) Submit(false);
+        if (failed_) return 0;
     }
     position_ += n;
     return n;
@@ -78,7 +171,13 @@ bool DeflateOutputStream::Finish()
 {
     if (failed_ || finished_) return false;
     finished_ = true;
-    if (!Drain(Z_FINISH)) failed_ = true;
+    Submit(true);
+    while (!inFlight_.empty()) WriteOldest();
+    if (!failed_) {
+        const uint8_t trailer[4] = {static_cast<uint8_t>(adler_ >> 24), static_cast<uint8_t>(adler_ >> 16),
+                                    static_cast<uint8_t>(adler_ >> 8), static_cast<uint8_t>(adler_)};
+        if (!sink_.Append(trailer, 4)) failed_ = true;
+    }
     return !failed_;
 }
 

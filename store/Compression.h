@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -24,6 +25,11 @@ namespace vemar {
 // An output stream that deflates what it is given into a file. Finish must be called and checked:
 // it ends the zlib stream and reports every failure of the stream's life (a write that the file
 // refused included). Seeking is possible only to the current position.
+//
+// The input is cut into blocks of 256 KiB. The first is deflated on the writer's thread (so a file
+// that refuses writes is noticed at once); the later ones by a few threads of the stream's own, each
+// block primed with the 32 KiB before it, and written in order. The result is one ordinary zlib
+// stream, as one deflate call over the whole would make it, only a few bytes longer.
 class DeflateOutputStream : public IOutputStream {
 public:
     explicit DeflateOutputStream(IWritableFile& sink);
@@ -39,21 +45,48 @@ public:
     bool Failed() const { return failed_; }
 
 private:
-    bool Pump(int flush);
-    // Deflates what waits in in_.
-    bool Drain(int flush);
+    struct Block {
+        std::vector<uint8_t> dictionary; // the 32 KiB of input before the block
+        std::vector<uint8_t> in;
+        std::vector<uint8_t> out;
+        uLong adler = 1;
+        bool last = false;
+        bool done = false;
+        bool ok = false;
+    };
+    // One deflate state per thread, reset for every block.
+    struct Deflater {
+        Deflater();
+        ~Deflater();
+        Deflater(const Deflater&) = delete;
+        Deflater& operator=(const Deflater&) = delete;
+        void Run(Block& block);
+        z_stream zs{};
+        bool ready = false;
+    };
+
+    // Hands the current block on and starts the next one.
+    void Submit(bool last);
+    // Writes the oldest block once it is deflated.
+    void WriteOldest();
+    void Work();
 
     IWritableFile& sink_;
-    z_stream zs_{};
-    bool ready_ = false;
     bool failed_ = false;
     bool finished_ = false;
+    bool started_ = false; // the zlib header went out
     int64_t position_ = 0;
-    std::vector<uint8_t> out_;
-    // Entries write field by field: small writes gather here, since every call into deflate costs
-    // far more than copying a few bytes.
-    std::vector<uint8_t> in_;
-    size_t inUsed_ = 0;
+    uLong adler_ = 1;
+    std::unique_ptr<Block> current_;
+    std::unique_ptr<Deflater> own_; // the writer's thread's
+    std::deque<std::unique_ptr<Block>> inFlight_;
+
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable wake_; // for the workers
+    std::condition_variable ready_; // for the writer
+    std::deque<Block*> queue_;
+    bool stop_ = false;
 };
 
 // A file in memory: what a part file is built in, and what tests read back.

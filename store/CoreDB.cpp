@@ -94,7 +94,7 @@ void TCoreDB::RemoveTableObserver(ITableObserver* observer)
 void TCoreDB::IndexChild(const TBaseEntry& entry, bool add)
 {
     const auto key = std::make_tuple(entry.GetOwnerId(), entry.GetType(), entry.GetId());
-    if (add) childIndex_.insert(key);
+    if (add) childIndex_.emplace(key, true);
     else childIndex_.erase(key);
 }
 
@@ -275,8 +275,8 @@ bool TCoreDB::GetChildEntries(uint64_t owner, uint32_t type, std::vector<TBaseEn
 {
     if (owner == 0) return false;
     for (auto it = childIndex_.lower_bound({owner, type, 0});
-         it != childIndex_.end() && std::get<0>(*it) == owner && std::get<1>(*it) == type; ++it) {
-        if (TBaseEntry* child = FindEntry(std::get<2>(*it), tblChildren)) out.push_back(child);
+         it != childIndex_.end() && std::get<0>(it->first) == owner && std::get<1>(it->first) == type; ++it) {
+        if (TBaseEntry* child = FindEntry(std::get<2>(it->first), tblChildren)) out.push_back(child);
     }
     return true;
 }
@@ -532,6 +532,31 @@ private:
     int64_t at_ = 0;
 };
 
+// Looks ids up in an id-keyed map for a stream whose ids mostly ascend (a file holds each table in
+// id order): the search goes on from where the last one ended, a few steps at most, before it
+// searches the whole map. The map must not change while the cursor is in use.
+template <typename Map>
+class IdCursor {
+public:
+    explicit IdCursor(const Map& map) : map_(map), at_(map.begin()) {}
+
+    const typename Map::mapped_type* Find(uint64_t id)
+    {
+        if (at_ != map_.end() && at_->first <= id) {
+            int steps = 0;
+            while (at_ != map_.end() && at_->first < id && steps < 8) ++at_, ++steps;
+            if (at_ != map_.end() && at_->first < id) at_ = map_.lower_bound(id);
+        } else {
+            at_ = map_.lower_bound(id);
+        }
+        return at_ != map_.end() && at_->first == id ? &at_->second : nullptr;
+    }
+
+private:
+    const Map& map_;
+    typename Map::const_iterator at_;
+};
+
 // The longest text a string entry's reader takes (its size must fit 31 bits).
 constexpr uint32_t kLongestText = 0x3FFFFFFF;
 
@@ -540,12 +565,10 @@ bool UsableId(uint64_t id) { return id != 0 && !IsTransientId(id); }
 
 } // namespace
 
-bool TCoreDB::WouldDrop(const THeader& incoming, uint32_t table) const
+bool TCoreDB::WouldDrop(const THeader& incoming, const TBaseEntry* stored, const THeader* tomb)
 {
-    const TBaseEntry* stored = FindEntry(incoming.id, table);
     if (stored && stored->GetType() != incoming.type) return true;
-    auto tomb = FindId(tombstones, incoming.id);
-    if (tomb != tombstones.end()) return tomb->second.stamp > incoming.stamp && !stored;
+    if (tomb) return tomb->stamp > incoming.stamp && !stored;
     return stored && incoming.stamp <= stored->GetStamp();
 }
 
@@ -649,6 +672,9 @@ bool TCoreDB::LoadEntries(IEntrySource& source)
     std::vector<std::unique_ptr<TBaseEntry>> entries;
     std::vector<std::pair<size_t, THeader>> deletions; // (entries before it, tombstone)
     uint64_t maxId = 0;
+    std::vector<IdCursor<Table>> stored;
+    for (const Table& table : tables) stored.emplace_back(table);
+    IdCursor<decltype(tombstones)> deleted(tombstones);
     RecordReader reader(source);
     while (!reader.AtEnd()) {
         const uint8_t* headerBytes = reader.Take(THeader::kSize);
@@ -668,7 +694,12 @@ bool TCoreDB::LoadEntries(IEntrySource& source)
         TypeInfo& info = typeInfo(h.type);
         if (!info.scratch) continue; // a type this program has no class for: skipped
         BlockInput block(body, h.size);
-        if (!UsableId(h.id) || info.table >= tblCount || WouldDrop(h, info.table)) {
+        bool drop = !UsableId(h.id) || info.table >= tblCount;
+        if (!drop) {
+            const auto* held = stored[info.table].Find(h.id);
+            drop = WouldDrop(h, held ? held->get() : nullptr, deleted.Find(h.id));
+        }
+        if (drop) {
             // A string entry whose header passed the checks reads whole.
             if (h.type == etString && h.version <= kLongestText) continue;
             if (!info.scratch->ReadBody(block, h.version)) return false;
@@ -690,6 +721,8 @@ bool TCoreDB::LoadEntries(IEntrySource& source)
     for (size_t i = 0; i <= entries.size(); ++i) {
         for (; next < deletions.size() && deletions[next].first == i; ++next)
             changed |= MergeTombstone(deletions[next].second);
+        // The entries were made a while ago: fetch the next ones while this one is merged.
+        if (i + 8 < entries.size()) __builtin_prefetch(entries[i + 8].get());
         if (i < entries.size()) changed |= MergeEntry(std::move(entries[i]));
     }
     notifyQuiet_ = false;

@@ -30,6 +30,7 @@
 #include "model/EntryPool.h"
 #include "model/EntryStore.h"
 #include "model/Streams.h"
+#include "store/BlockMap.h"
 #include "store/EntrySource.h"
 #include "store/FileHeaderRecord.h"
 #include "store/Ids.h"
@@ -50,9 +51,9 @@ enum UndoKind : uint32_t {
 
 class TCoreDB : public IEntryStore {
 public:
-    // The tables hold millions of nodes: they come from the entry pool.
-    using Table = std::map<uint64_t, std::unique_ptr<TBaseEntry>, std::less<uint64_t>,
-                           PoolAllocator<std::pair<const uint64_t, std::unique_ptr<TBaseEntry>>>>;
+    // Iterators of a table are invalidated by any insert or erase in it (see BlockMap).
+    using Table = BlockMap<uint64_t, std::unique_ptr<TBaseEntry>>;
+    // Deleted ids can run into the millions too: their nodes come from the entry pool.
     using TombstoneTable =
         std::map<uint64_t, THeader, std::less<uint64_t>, PoolAllocator<std::pair<const uint64_t, THeader>>>;
 
@@ -222,7 +223,8 @@ private:
     void NotifyReset();
 
     // Whether an incoming entry record would lose to what the store holds (read no further then).
-    bool WouldDrop(const THeader& incoming, uint32_t table) const;
+    // stored and tomb: what the store holds under that id (null when nothing).
+    static bool WouldDrop(const THeader& incoming, const TBaseEntry* stored, const THeader* tomb);
     // Each returns whether the store changed.
     bool MergeEntry(std::unique_ptr<TBaseEntry> incoming);
     bool MergeTombstone(const THeader& incoming);
@@ -232,8 +234,7 @@ private:
     bool notifyQuiet_ = false;
     // Children of table 3 by (owner id, type code, id): reading or replacing one owner's children
     // costs a lookup instead of a walk over every child entry.
-    using ChildKey = std::tuple<uint64_t, uint32_t, uint64_t>;
-    std::set<ChildKey, std::less<ChildKey>, PoolAllocator<ChildKey>> childIndex_;
+    BlockMap<std::tuple<uint64_t, uint32_t, uint64_t>, bool> childIndex_;
 };
 
 } // namespace vemar

@@ -101,20 +101,24 @@ ReadStatus PosixFileEnv::ReadAll(const std::string& path, std::vector<uint8_t>& 
     size_t have = 0;
     for (;;) {
         if (have == out.size()) {
-            if (out.size() >= maxBytes) {
-                // Probe for more than the limit allows.
-                uint8_t probe;
-                const ssize_t extra = ::read(fd, &probe, 1);
-                if (extra < 0 && errno == EINTR) continue;
+            // Full: the buffer grows only when more actually comes (a copy of the whole otherwise).
+            uint8_t more[65536];
+            const ssize_t extra = ::read(fd, more, sizeof more);
+            if (extra < 0) {
+                if (errno == EINTR) continue;
                 ::close(fd);
-                if (extra < 0) return ReadStatus::failed;
-                if (extra > 0) {
-                    out.clear();
-                    return ReadStatus::tooLarge;
-                }
-                return ReadStatus::ok;
+                out.clear();
+                return ReadStatus::failed;
             }
-            out.resize(std::min<uint64_t>(maxBytes, out.size() + 65536));
+            if (extra == 0) break;
+            if (have + static_cast<uint64_t>(extra) > maxBytes) {
+                ::close(fd);
+                out.clear();
+                return ReadStatus::tooLarge;
+            }
+            out.insert(out.end(), more, more + extra);
+            have += static_cast<size_t>(extra);
+            continue;
         }
         const ssize_t got = ::read(fd, out.data() + have, out.size() - have);
         if (got < 0) {

@@ -177,14 +177,38 @@ void Measure(const std::u16string& path, int transactions)
 
 int main(int argc, char** argv)
 {
-    // store_bench --open FILE: only opens an existing file (for profiling).
-    if (argc == 3 && std::string(argv[1]) == "--open") {
+    // store_bench --open FILE: only opens an existing file; --merge FILE: opens it, lets another
+    // process change it, saves with the merge (for profiling; the file is changed).
+    if (argc == 3 && (std::string(argv[1]) == "--open" || std::string(argv[1]) == "--merge")) {
         const std::string file = argv[2];
+        const std::u16string path(file.begin(), file.end());
         TDataBase db;
-        const auto start = Clock::now();
-        const int open = db.OpenDataBase(std::u16string(file.begin(), file.end()));
+        auto start = Clock::now();
+        const int open = db.OpenDataBase(path);
         std::printf("open %.3f s (%d), peak %ld MB\n", Seconds(start), open, PeakMegabytes());
-        return 0;
+        if (std::string(argv[1]) == "--merge") {
+            TTransaction t;
+            t.description = u"One more";
+            std::fflush(stdout);
+            if (const pid_t child = fork(); child == 0) {
+                TDataBase other;
+                other.OpenDataBase(path);
+                other.BeginUndoStep(ukAdd);
+                other.AddTransaction(t);
+                other.SaveDataBase(false);
+                std::_Exit(0);
+            } else {
+                int status = 0;
+                waitpid(child, &status, 0);
+            }
+            db.BeginUndoStep(ukAdd);
+            db.AddTransaction(t);
+            start = Clock::now();
+            const int save = db.SaveDataBase(false);
+            std::printf("save+merge %.3f s (%d), peak %ld MB\n", Seconds(start), save, PeakMegabytes());
+        }
+        std::fflush(stdout);
+        std::_Exit(0); // the store's memory goes with the process
     }
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));

@@ -66,3 +66,68 @@ TEST(InflateInBackground, AReaderMayStopAtAnyPiece)
         EXPECT_FALSE(source.EndedSoundly());
     } // the worker is stopped and joined here, whatever it was doing
 }
+
+namespace {
+
+// Takes a number of appends, then refuses every one.
+class FailingFile : public IWritableFile {
+public:
+    explicit FailingFile(int appends) : left_(appends) {}
+    bool Append(const void* data, size_t n) override
+    {
+        if (left_-- <= 0) return false;
+        bytes.insert(bytes.end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + n);
+        return true;
+    }
+    bool Sync() override { return true; }
+    bool Close() override { return true; }
+    std::vector<uint8_t> bytes;
+
+private:
+    int left_;
+};
+
+} // namespace
+
+TEST(DeflateInBlocks, MakesOneZlibStreamWhateverTheSizeAndTheWrites)
+{
+    std::mt19937 rng(11);
+    std::vector<uint8_t> plain(5 << 20);
+    for (auto& b : plain) b = static_cast<uint8_t>('a' + rng() % 16);
+    const size_t block = 256 * 1024;
+    for (const size_t size : {size_t{0}, size_t{1}, block - 1, block, block + 1, 3 * block, size_t{5} << 20}) {
+        for (const size_t write : {size_t{7}, size_t{4096}, size_t{3} << 20}) {
+            SCOPED_TRACE(testing::Message() << size << " bytes in writes of " << write);
+            MemoryFile file;
+            DeflateOutputStream stream(file);
+            for (size_t at = 0; at < size; at += write) {
+                const auto n = static_cast<int32_t>(std::min(write, size - at));
+                ASSERT_EQ(n, stream.Write(plain.data() + at, n));
+            }
+            ASSERT_TRUE(stream.Finish());
+            ByteBuffer back;
+            ASSERT_EQ(InflateStatus::ok, InflateAll(file.bytes.data(), file.bytes.size(), size, back));
+            EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + static_cast<ptrdiff_t>(size), back.data()) &&
+                        back.size() == size);
+        }
+    }
+}
+
+TEST(DeflateInBlocks, AFileThatStopsTakingFailsTheStreamAtAnyPoint)
+{
+    std::vector<uint8_t> plain(4 << 20);
+    std::mt19937 rng(12);
+    for (auto& b : plain) b = static_cast<uint8_t>(rng());
+    for (int appends = 0; appends < 20; appends += 3) {
+        SCOPED_TRACE(appends);
+        FailingFile file(appends);
+        {
+            DeflateOutputStream stream(file);
+            for (size_t at = 0; at < plain.size(); at += 65536) stream.Write(plain.data() + at, 65536);
+            EXPECT_FALSE(stream.Finish());
+            EXPECT_TRUE(stream.Failed());
+        }
+        ByteBuffer back;
+        EXPECT_NE(InflateStatus::ok, InflateAll(file.bytes.data(), file.bytes.size(), plain.size(), back));
+    }
+}

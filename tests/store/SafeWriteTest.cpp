@@ -168,4 +168,12 @@ TEST(FileEnv, ReadAllReportsMissingTooLargeAndIdentity)
     EXPECT_EQ(kOld, bytes);
     EXPECT_TRUE(id.SameContents(*DefaultFileEnv().Identify(dir.File("f"))));
     EXPECT_EQ(ReadStatus::failed, DefaultFileEnv().ReadAll(dir.Path(), bytes, 100, nullptr)) << "a folder";
+
+    // A file whose size says nothing of its contents (as a file still growing): read to its end, and
+    // still held to the limit.
+    EXPECT_EQ(ReadStatus::ok, DefaultFileEnv().ReadAll("/proc/self/status", bytes, 1 << 20, nullptr));
+    ASSERT_GT(bytes.size(), 100u);
+    EXPECT_EQ('\n', bytes.back());
+    EXPECT_EQ(ReadStatus::tooLarge, DefaultFileEnv().ReadAll("/proc/self/status", bytes, 100, nullptr));
+    EXPECT_TRUE(bytes.empty());
 }

@@ -1,0 +1,241 @@
+#pragma once
+// BlockMap: an ordered map for millions of small values, kept as a list of sorted blocks of at most
+// kMaxBlock pairs, with the greatest key of every block beside them for the search. Iterating walks
+// contiguous memory, a lookup is two binary searches, appending a greater key than any held (what
+// loading a file and adding entries do) fills the last block, an insert elsewhere moves at most a
+// block's pairs. It costs the pairs and little more, where a tree costs a node of its own per pair.
+//
+// Unlike std::map, every insert and erase invalidates iterators (references to the values too);
+// callers look a key up again after changing the map. Not thread-safe.
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace vemar {
+
+template <typename K, typename V>
+class BlockMap {
+public:
+    using key_type = K;
+    using mapped_type = V;
+    using value_type = std::pair<K, V>;
+    using size_type = std::size_t;
+    static constexpr size_t kMaxBlock = 512;
+
+private:
+    using Block = std::vector<value_type>;
+
+    template <bool Const>
+    class Iter {
+        using Map = std::conditional_t<Const, const BlockMap, BlockMap>;
+
+    public:
+        using iterator_category = std::bidirectional_iterator_tag;
+        using value_type = BlockMap::value_type;
+        using difference_type = std::ptrdiff_t;
+        using reference = std::conditional_t<Const, const value_type&, value_type&>;
+        using pointer = std::conditional_t<Const, const value_type*, value_type*>;
+
+        Iter() = default;
+        Iter(Map* map, size_t block, size_t at) : map_(map), block_(block), at_(at) {}
+        // A mutable iterator passes for a const one.
+        template <bool C = Const, typename = std::enable_if_t<C>>
+        Iter(const Iter<false>& other) : map_(other.map_), block_(other.block_), at_(other.at_)
+        {
+        }
+
+        reference operator*() const { return map_->blocks_[block_][at_]; }
+        pointer operator->() const { return &map_->blocks_[block_][at_]; }
+        Iter& operator++()
+        {
+            if (++at_ == map_->blocks_[block_].size()) {
+                ++block_;
+                at_ = 0;
+            }
+            return *this;
+        }
+        Iter operator++(int)
+        {
+            Iter before = *this;
+            ++*this;
+            return before;
+        }
+        Iter& operator--()
+        {
+            if (at_ == 0) {
+                --block_;
+                at_ = map_->blocks_[block_].size() - 1;
+            } else {
+                --at_;
+            }
+            return *this;
+        }
+        Iter operator--(int)
+        {
+            Iter before = *this;
+            --*this;
+            return before;
+        }
+        friend bool operator==(const Iter& a, const Iter& b) { return a.block_ == b.block_ && a.at_ == b.at_; }
+
+    private:
+        friend class BlockMap;
+        template <bool>
+        friend class Iter;
+        Map* map_ = nullptr;
+        size_t block_ = 0;
+        size_t at_ = 0;
+    };
+
+public:
+    using iterator = Iter<false>;
+    using const_iterator = Iter<true>;
+    using reverse_iterator = std::reverse_iterator<iterator>;
+    using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+
+    BlockMap() = default;
+    BlockMap(BlockMap&&) noexcept = default;
+    BlockMap& operator=(BlockMap&&) noexcept = default;
+    BlockMap(const BlockMap&) = delete;
+    BlockMap& operator=(const BlockMap&) = delete;
+
+    iterator begin() { return {this, 0, 0}; }
+    iterator end() { return {this, blocks_.size(), 0}; }
+    const_iterator begin() const { return {this, 0, 0}; }
+    const_iterator end() const { return {this, blocks_.size(), 0}; }
+    reverse_iterator rbegin() { return reverse_iterator(end()); }
+    reverse_iterator rend() { return reverse_iterator(begin()); }
+    const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+    const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    void clear()
+    {
+        blocks_.clear();
+        lastKeys_.clear();
+        size_ = 0;
+    }
+
+    iterator lower_bound(const K& key) { return Locate(key); }
+    const_iterator lower_bound(const K& key) const { return const_cast<BlockMap*>(this)->Locate(key); }
+    iterator find(const K& key)
+    {
+        const iterator it = Locate(key);
+        return it != end() && !(key < it->first) ? it : end();
+    }
+    const_iterator find(const K& key) const { return const_cast<BlockMap*>(this)->find(key); }
+    size_t count(const K& key) const { return find(key) != end() ? 1 : 0; }
+    V& at(const K& key)
+    {
+        const iterator it = find(key);
+        if (it == end()) throw std::out_of_range("BlockMap::at");
+        return it->second;
+    }
+    const V& at(const K& key) const { return const_cast<BlockMap*>(this)->at(key); }
+
+    // Inserts the pair unless the key is held; the iterator points at the key's pair either way.
+    template <typename... Args>
+    std::pair<iterator, bool> emplace(const K& key, Args&&... args)
+    {
+        if (blocks_.empty() || lastKeys_.back() < key) {
+            // Past every key held: the last block takes it, or a new one.
+            if (blocks_.empty() || blocks_.back().size() == kMaxBlock) AddBlock(blocks_.size());
+            Block& last = blocks_.back();
+            last.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                              std::forward_as_tuple(std::forward<Args>(args)...));
+            lastKeys_.back() = key;
+            ++size_;
+            return {iterator(this, blocks_.size() - 1, last.size() - 1), true};
+        }
+        iterator it = Locate(key);
+        if (it != end() && !(key < it->first)) return {it, false};
+        size_t b = it.block_ == blocks_.size() ? blocks_.size() - 1 : it.block_;
+        size_t at = it.block_ == blocks_.size() ? blocks_[b].size() : it.at_;
+        if (blocks_[b].size() == kMaxBlock) {
+            // Full: the upper half moves to a new block after it.
+            AddBlock(b + 1);
+            Block& lower = blocks_[b];
+            Block& upper = blocks_[b + 1];
+            const size_t half = kMaxBlock / 2;
+            std::move(lower.begin() + static_cast<std::ptrdiff_t>(half), lower.end(), std::back_inserter(upper));
+            lower.erase(lower.begin() + static_cast<std::ptrdiff_t>(half), lower.end());
+            lastKeys_[b] = lower.back().first;
+            lastKeys_[b + 1] = upper.back().first;
+            if (at > half) {
+                ++b;
+                at -= half;
+            }
+        }
+        Block& block = blocks_[b];
+        block.emplace(block.begin() + static_cast<std::ptrdiff_t>(at), std::piecewise_construct,
+                      std::forward_as_tuple(key), std::forward_as_tuple(std::forward<Args>(args)...));
+        if (at + 1 == block.size()) lastKeys_[b] = key;
+        ++size_;
+        return {iterator(this, b, at), true};
+    }
+    template <typename... Args>
+    std::pair<iterator, bool> try_emplace(const K& key, Args&&... args)
+    {
+        return emplace(key, std::forward<Args>(args)...);
+    }
+    // The hint is not needed: appending is found without it.
+    template <typename... Args>
+    iterator emplace_hint(const_iterator, const K& key, Args&&... args)
+    {
+        return emplace(key, std::forward<Args>(args)...).first;
+    }
+
+    // Removes the pair; returns the iterator to the one after it.
+    iterator erase(const_iterator position)
+    {
+        const size_t b = position.block_;
+        Block& block = blocks_[b];
+        block.erase(block.begin() + static_cast<std::ptrdiff_t>(position.at_));
+        --size_;
+        if (block.empty()) {
+            blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(b));
+            lastKeys_.erase(lastKeys_.begin() + static_cast<std::ptrdiff_t>(b));
+            return {this, b, 0};
+        }
+        lastKeys_[b] = block.back().first;
+        if (position.at_ == block.size()) return {this, b + 1, 0};
+        return {this, b, position.at_};
+    }
+    size_t erase(const K& key)
+    {
+        const iterator it = find(key);
+        if (it == end()) return 0;
+        erase(it);
+        return 1;
+    }
+
+private:
+    // The first pair whose key is not less than key, or end().
+    iterator Locate(const K& key)
+    {
+        const auto block = std::lower_bound(lastKeys_.begin(), lastKeys_.end(), key);
+        if (block == lastKeys_.end()) return end();
+        const size_t b = static_cast<size_t>(block - lastKeys_.begin());
+        const Block& pairs = blocks_[b];
+        const auto at = std::lower_bound(pairs.begin(), pairs.end(), key,
+                                         [](const value_type& pair, const K& k) { return pair.first < k; });
+        return {this, b, static_cast<size_t>(at - pairs.begin())};
+    }
+
+    void AddBlock(size_t b)
+    {
+        blocks_.emplace(blocks_.begin() + static_cast<std::ptrdiff_t>(b));
+        blocks_[b].reserve(kMaxBlock);
+        lastKeys_.emplace(lastKeys_.begin() + static_cast<std::ptrdiff_t>(b));
+    }
+
+    std::vector<Block> blocks_;
+    std::vector<K> lastKeys_; // the greatest key of each block
+    size_t size_ = 0;
+};
+
+} // namespace vemar
