@@ -88,18 +88,18 @@ public:
     std::u16string custom3;
     std::u16string files; // attached files, each path followed by ';'
 
-    // Working members, never stored.
+    // Working members, never stored (the three bytes together: a million transactions are held).
     double signedAmount = 0;
     double balance = 0;
-    uint8_t occurrence = 0;
     uint64_t sourceId = 0;
-    uint8_t sourceNoEntries = 0;
     double loanProgress = 0;
     double loanRemainder = 0;
-    uint8_t importMark = 0;
     // Set by the budget computation on the copies it puts into a period.
     double budgetProgress = 0;
     double budgetRemainder = 0;
+    uint8_t occurrence = 0;
+    uint8_t sourceNoEntries = 0;
+    uint8_t importMark = 0;
 
 protected:
     TTransaction(uint32_t type, uint32_t version, uint32_t size);

@@ -52,8 +52,12 @@ TEST(InflateInBackground, HandsOutTheWholeStreamInOrderAndReportsFaultsAtTheEnd)
         EXPECT_EQ(c.expected, source.Status());
         EXPECT_EQ(c.expected == InflateStatus::ok, source.EndedSoundly());
         EXPECT_LE(all.size(), c.limit);
-        if (c.expected == InflateStatus::ok) EXPECT_EQ(plain, all);
-        else EXPECT_TRUE(std::equal(all.begin(), all.end(), plain.begin()) || c.expected == InflateStatus::tooLarge);
+        if (c.expected == InflateStatus::ok) {
+            EXPECT_EQ(plain, all);
+        } else if (c.expected != InflateStatus::tooLarge) {
+            // What came before the fault is the stream's beginning.
+            EXPECT_TRUE(std::equal(all.begin(), all.end(), plain.begin()));
+        }
     }
 }
 
