@@ -1,15 +1,65 @@
 #include "model/StringEntry.h"
 
 #include <algorithm>
-#include <vector>
+#include <cstring>
 
 #include "model/Bytes.h"
+#include "model/EntryPool.h"
 
 namespace vemar {
 
-void TStringEntry::SyncHeader()
+TStringEntry::TStringEntry(const TStringEntry& other) : TBaseEntry(other)
 {
-    const auto length = static_cast<uint32_t>(std::min<size_t>(text_.size(), 0x3FFFFFFF));
+    chars_ = nullptr;
+    length_ = 0;
+    SetText(other.Text());
+}
+
+namespace {
+
+char16_t* NewBlock(uint32_t length)
+{
+    const size_t bytes = size_t{length} * 2;
+    return static_cast<char16_t*>(kPlainAllocation ? ::operator new(bytes) : PoolAllocate(bytes));
+}
+
+void FreeBlock(char16_t* chars, uint32_t length)
+{
+    if (!chars) return;
+    if constexpr (kPlainAllocation) ::operator delete(chars);
+    else PoolFree(chars, size_t{length} * 2);
+}
+
+} // namespace
+
+void TStringEntry::Release()
+{
+    FreeBlock(chars_, length_);
+    chars_ = nullptr;
+    length_ = 0;
+}
+
+char16_t* TStringEntry::Allocate(uint32_t length)
+{
+    Release();
+    header_.version = length;
+    header_.size = 2 * length;
+    if (length == 0) return nullptr;
+    chars_ = NewBlock(length);
+    length_ = length;
+    return chars_;
+}
+
+void TStringEntry::SetText(std::u16string_view text)
+{
+    const auto length = static_cast<uint32_t>(std::min<size_t>(text.size(), kLongestText));
+    if (length == length_ && std::equal(text.begin(), text.begin() + length, chars_)) return;
+    // The new block is filled before the old one goes: the text may be a part of the old.
+    char16_t* fresh = length > 0 ? NewBlock(length) : nullptr;
+    if (length > 0) std::memcpy(fresh, text.data(), size_t{length} * 2);
+    Release();
+    chars_ = fresh;
+    length_ = length;
     header_.version = length;
     header_.size = 2 * length;
 }
@@ -18,44 +68,53 @@ int32_t TStringEntry::WriteHeader(IOutputStream& out)
 {
     // The header follows the text already; writing leaves the entry untouched (a save only reads).
     THeader h = header_;
-    h.version = static_cast<uint32_t>(std::min<size_t>(text_.size(), 0x3FFFFFFF));
-    h.size = 2 * h.version;
+    h.version = length_;
+    h.size = 2 * length_;
     const auto bytes = h.Encode();
     return out.Write(bytes.data(), THeader::kSize);
 }
 
 bool TStringEntry::WriteBody(IOutputStream& out)
 {
-    const auto length = static_cast<uint32_t>(std::min<size_t>(text_.size(), 0x3FFFFFFF));
-    std::vector<uint8_t> bytes(static_cast<size_t>(length) * 2);
-    for (uint32_t i = 0; i < length; ++i) PutU16(&bytes[2 * i], text_[i]);
-    if (bytes.empty()) return true;
-    return out.Write(bytes.data(), static_cast<int32_t>(bytes.size())) == static_cast<int32_t>(bytes.size());
+    uint8_t chunk[4096];
+    for (uint32_t done = 0; done < length_;) {
+        const uint32_t n = std::min<uint32_t>(length_ - done, sizeof chunk / 2);
+        for (uint32_t i = 0; i < n; ++i) PutU16(&chunk[2 * i], chars_[done + i]);
+        const auto bytes = static_cast<int32_t>(2 * n);
+        if (out.Write(chunk, bytes) != bytes) return false;
+        done += n;
+    }
+    return true;
 }
 
 bool TStringEntry::ReadBody(IInputStream& in, uint32_t version)
 {
-    text_.clear();
-    if (version > 0x3FFFFFFF) return false; // more than a 32-bit size can hold
-    const uint64_t total = static_cast<uint64_t>(version) * 2;
-    // Memory grows with the bytes that arrive, never by what the length claims.
-    constexpr uint64_t kChunk = 4096;
-    if (total <= kChunk) text_.reserve(version);
-    uint8_t chunk[kChunk];
-    uint64_t done = 0;
-    while (done < total) {
-        const uint64_t want = std::min(kChunk, total - done);
-        const int32_t got = in.Read(chunk, static_cast<int32_t>(want));
-        if (got != static_cast<int32_t>(want)) {
-            text_.clear();
-            return false;
-        }
-        const size_t at = text_.size();
-        text_.resize(at + want / 2);
-        for (uint64_t i = 0; i < want / 2; ++i) text_[at + i] = static_cast<char16_t>(GetU16(&chunk[2 * i]));
-        done += want;
+    Release();
+    header_.version = 0;
+    header_.size = 0;
+    if (version > kLongestText) return false; // more than a 32-bit size can hold
+    constexpr uint32_t kChunk = 2048; // code units
+    uint8_t chunk[2 * kChunk];
+    if (version <= kChunk) {
+        // Most texts: read at once, straight into their block.
+        const auto bytes = static_cast<int32_t>(2 * version);
+        if (in.Read(chunk, bytes) != bytes) return false;
+        char16_t* to = Allocate(version);
+        for (uint32_t i = 0; i < version; ++i) to[i] = static_cast<char16_t>(GetU16(&chunk[2 * i]));
+        return true;
     }
-    SyncHeader();
+    // A long one gathers as its bytes arrive.
+    std::u16string text;
+    for (uint32_t done = 0; done < version;) {
+        const uint32_t n = std::min(kChunk, version - done);
+        const auto bytes = static_cast<int32_t>(2 * n);
+        if (in.Read(chunk, bytes) != bytes) return false;
+        const size_t at = text.size();
+        text.resize(at + n);
+        for (uint32_t i = 0; i < n; ++i) text[at + i] = static_cast<char16_t>(GetU16(&chunk[2 * i]));
+        done += n;
+    }
+    SetText(text);
     return true;
 }
 

@@ -2,9 +2,12 @@
 // TStringEntry: one text of another entry (table 5). Its record is the header, whose version is the
 // text's length in UTF-16 code units and whose size is twice that, followed by the code units
 // (UTF-16LE, no terminator). The store never keeps an empty one.
+//
+// A database holds millions of these: the text lies in a block of exactly its length from the
+// entry pool, and the entry is no larger than its header and that block's address.
 #include <memory>
 #include <string>
-#include <utility>
+#include <string_view>
 
 #include "model/BaseEntry.h"
 
@@ -13,16 +16,19 @@ namespace vemar {
 class TStringEntry : public TBaseEntry {
 public:
     static constexpr uint32_t kType = etString;
+    // The longest text (its size in bytes must fit 31 bits).
+    static constexpr uint32_t kLongestText = 0x3FFFFFFF;
 
     TStringEntry() : TBaseEntry(kType, 0, 0) {}
-    explicit TStringEntry(std::u16string text) : TBaseEntry(kType, 0, 0), text_(std::move(text)) { SyncHeader(); }
+    explicit TStringEntry(std::u16string_view text) : TBaseEntry(kType, 0, 0) { SetText(text); }
+    TStringEntry(const TStringEntry& other);
+    TStringEntry& operator=(const TStringEntry&) = delete;
+    ~TStringEntry() override { Release(); }
 
-    const std::u16string& Text() const { return text_; }
-    void SetText(std::u16string text)
-    {
-        text_ = std::move(text);
-        SyncHeader();
-    }
+    // Valid until the text is set again or the entry destroyed.
+    std::u16string_view Text() const { return {chars_, length_}; }
+    // A text beyond kLongestText is cut there.
+    void SetText(std::u16string_view text);
 
     // Writes the header with version and size as the text has them.
     int32_t WriteHeader(IOutputStream& out) override;
@@ -39,10 +45,12 @@ public:
     std::unique_ptr<TBaseEntry> Clone() const override { return std::make_unique<TStringEntry>(*this); }
 
 private:
-    // Makes version and size follow the text.
-    void SyncHeader();
+    void Release();
+    // Room for length units (the old text is gone); version and size follow.
+    char16_t* Allocate(uint32_t length);
 
-    std::u16string text_;
+    char16_t* chars_ = nullptr; // null when empty
+    uint32_t length_ = 0;
 };
 
 } // namespace vemar

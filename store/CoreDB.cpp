@@ -557,9 +557,6 @@ private:
     typename Map::const_iterator at_;
 };
 
-// The longest text a string entry's reader takes (its size must fit 31 bits).
-constexpr uint32_t kLongestText = 0x3FFFFFFF;
-
 // Id 0 names nothing and transient ids are never stored: records under them are of no use.
 bool UsableId(uint64_t id) { return id != 0 && !IsTransientId(id); }
 
@@ -701,7 +698,7 @@ bool TCoreDB::LoadEntries(IEntrySource& source)
         }
         if (drop) {
             // A string entry whose header passed the checks reads whole.
-            if (h.type == etString && h.version <= kLongestText) continue;
+            if (h.type == etString && h.version <= TStringEntry::kLongestText) continue;
             if (!info.scratch->ReadBody(block, h.version)) return false;
             continue;
         }

@@ -150,3 +150,29 @@ TEST(StringEntryRecord, LengthIsTheVersionAndTwiceItTheSize)
     EXPECT_FALSE(Read(back, Bytes(8, 0), 0x3FFFFFFF).ok);
     EXPECT_FALSE(Read(back, Bytes(8, 0), 0xFFFFFFFF).ok);
 }
+
+TEST(StringEntryRecord, LongTextsCopiesAndTextsMadeOfThemselves)
+{
+    // Longer than one read: gathered in pieces, written back the same.
+    std::u16string longText;
+    for (int i = 0; i < 5000; ++i) longText.push_back(static_cast<char16_t>(0x20 + i % 0x3000));
+    TStringEntry s(longText);
+    const Bytes rec = Record(s);
+    TStringEntry back;
+    ASSERT_TRUE(Read(back, Bytes(rec.begin() + 40, rec.end()), 5000).ok);
+    EXPECT_TRUE(back.Text() == longText);
+    EXPECT_EQ(10000u, back.GetSize());
+
+    // A copy owns its text.
+    auto copy = back.Clone();
+    back.SetText(u"other");
+    EXPECT_TRUE(static_cast<TStringEntry&>(*copy).Text() == longText);
+
+    // A text set from a part of the entry's own.
+    back.SetText(back.Text().substr(1, 3));
+    EXPECT_TRUE(back.Text() == u"the");
+    EXPECT_EQ(3u, back.GetVersion());
+    back.SetText(u"");
+    EXPECT_TRUE(back.Text().empty());
+    EXPECT_EQ(0u, back.GetSize());
+}
