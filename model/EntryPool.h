@@ -1,6 +1,6 @@
 #pragma once
-// The entry pool: memory for the small objects the store keeps by the million (entries and the
-// nodes of its id tables), without malloc's per-object header and with few page faults.
+// The entry pool: memory for the small objects the store keeps by the million (entries, their
+// texts, the blocks of its id tables), without malloc's per-object header and with few page faults.
 //
 // Requests are rounded up to 16 bytes; each size up to kPoolMaxSize has a class of its own with a
 // free list. Memory comes from large address ranges mapped once (aligned to 2 MiB and marked for
@@ -22,7 +22,7 @@
 namespace vemar {
 
 inline constexpr std::size_t kPoolGranule = 16;
-inline constexpr std::size_t kPoolMaxSize = 1024;
+inline constexpr std::size_t kPoolMaxSize = 8192;
 
 #ifdef HOLLOWMERE_PLAIN_ALLOCATION
 inline constexpr bool kPlainAllocation = true;

@@ -14,7 +14,36 @@
 #include <utility>
 #include <vector>
 
+#include "model/EntryPool.h"
+
 namespace vemar {
+
+// Blocks come from the entry pool (plain operator new in the sanitizer builds).
+template <typename T>
+struct BlockAllocator {
+    using value_type = T;
+    BlockAllocator() noexcept = default;
+    template <typename U>
+    BlockAllocator(const BlockAllocator<U>&) noexcept
+    {
+    }
+    [[nodiscard]] T* allocate(std::size_t n)
+    {
+        static_assert(alignof(T) <= kPoolGranule);
+        if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+        return static_cast<T*>(kPlainAllocation ? ::operator new(n * sizeof(T)) : PoolAllocate(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept
+    {
+        if constexpr (kPlainAllocation) ::operator delete(p);
+        else PoolFree(p, n * sizeof(T));
+    }
+    template <typename U>
+    bool operator==(const BlockAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
 
 template <typename K, typename V>
 class BlockMap {
@@ -23,10 +52,11 @@ public:
     using mapped_type = V;
     using value_type = std::pair<K, V>;
     using size_type = std::size_t;
-    static constexpr size_t kMaxBlock = 512;
+    // A block fills one of the pool's largest sizes.
+    static constexpr size_t kMaxBlock = std::max<size_t>(16, kPoolMaxSize / sizeof(value_type));
 
 private:
-    using Block = std::vector<value_type>;
+    using Block = std::vector<value_type, BlockAllocator<value_type>>;
 
     template <bool Const>
     class Iter {

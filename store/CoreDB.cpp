@@ -665,62 +665,90 @@ bool TCoreDB::LoadEntries(IEntrySource& source)
     };
 
     // Nothing changes until the whole stream proved sound: the records that would win are made and
-    // set aside (with the tombstones, in stream order), then merged.
+    // set aside (with the tombstones, in stream order), then merged. Into a store that holds nothing
+    // at all (opening a file), records are merged as they come: should the stream fail, emptying
+    // the store again restores it exactly, and nothing needs setting aside.
+    const bool direct = tombstones.empty() && undoSteps.empty() &&
+                        std::all_of(tables.begin(), tables.end(), [](const Table& t) { return t.empty(); });
     std::vector<std::unique_ptr<TBaseEntry>> entries;
     std::vector<std::pair<size_t, THeader>> deletions; // (entries before it, tombstone)
-    uint64_t maxId = 0;
     std::vector<IdCursor<Table>> stored;
     for (const Table& table : tables) stored.emplace_back(table);
     IdCursor<decltype(tombstones)> deleted(tombstones);
+    bool changed = false;
+    if (direct) {
+        BeginUndoStep(ukImport);
+        notifyQuiet_ = true;
+    }
+    auto failed = [&] {
+        if (direct) {
+            for (Table& table : tables) table.clear();
+            childIndex_.clear();
+            tombstones.clear();
+            notifyQuiet_ = false;
+            DiscardUndoStep();
+        }
+        return false;
+    };
+
+    uint64_t maxId = 0;
     RecordReader reader(source);
     while (!reader.AtEnd()) {
         const uint8_t* headerBytes = reader.Take(THeader::kSize);
-        if (!headerBytes) return false; // a record header cut short
+        if (!headerBytes) return failed(); // a record header cut short
         const THeader h = THeader::Decode(headerBytes);
         if (UsableId(h.id)) maxId = std::max(maxId, h.id);
         if (h.type == etTombstone) {
             // Nothing follows a tombstone: a size would put every later record out of step.
-            if (h.size != 0) return false;
-            if (UsableId(h.id)) deletions.emplace_back(entries.size(), h);
+            if (h.size != 0) return failed();
+            if (!UsableId(h.id)) continue;
+            if (direct) changed |= MergeTombstone(h);
+            else deletions.emplace_back(entries.size(), h);
             continue;
         }
-        if (h.type == etString && uint64_t{h.size} != uint64_t{h.version} * 2) return false;
+        if (h.type == etString && uint64_t{h.size} != uint64_t{h.version} * 2) return failed();
         const uint8_t* body = reader.Take(h.size);
-        if (!body) return false; // the block runs past the end
+        if (!body) return failed(); // the block runs past the end
         if (h.type == etSkip) continue;
         TypeInfo& info = typeInfo(h.type);
         if (!info.scratch) continue; // a type this program has no class for: skipped
         BlockInput block(body, h.size);
         bool drop = !UsableId(h.id) || info.table >= tblCount;
-        if (!drop) {
+        if (!drop && direct) {
+            const TBaseEntry* held = FindEntry(h.id, info.table);
+            const auto tomb = FindId(tombstones, h.id);
+            drop = WouldDrop(h, held, tomb == tombstones.end() ? nullptr : &tomb->second);
+        } else if (!drop) {
             const auto* held = stored[info.table].Find(h.id);
             drop = WouldDrop(h, held ? held->get() : nullptr, deleted.Find(h.id));
         }
         if (drop) {
             // A string entry whose header passed the checks reads whole.
             if (h.type == etString && h.version <= TStringEntry::kLongestText) continue;
-            if (!info.scratch->ReadBody(block, h.version)) return false;
+            if (!info.scratch->ReadBody(block, h.version)) return failed();
             continue;
         }
         std::unique_ptr<TBaseEntry> entry = CreateEntry(h.type);
-        if (!entry->ReadBody(block, h.version)) return false;
+        if (!entry->ReadBody(block, h.version)) return failed();
         entry->AdoptStoredHeader(h);
-        entries.push_back(std::move(entry));
+        if (direct) changed |= MergeEntry(std::move(entry));
+        else entries.push_back(std::move(entry));
     }
-    if (!source.EndedSoundly()) return false;
+    if (!source.EndedSoundly()) return failed();
 
     ids_.Raise(maxId);
-    BeginUndoStep(ukImport);
-    bool changed = false;
-    // Observers hear of a load once, at its end, not of every record.
-    notifyQuiet_ = true;
-    size_t next = 0;
-    for (size_t i = 0; i <= entries.size(); ++i) {
-        for (; next < deletions.size() && deletions[next].first == i; ++next)
-            changed |= MergeTombstone(deletions[next].second);
-        // The entries were made a while ago: fetch the next ones while this one is merged.
-        if (i + 8 < entries.size()) __builtin_prefetch(entries[i + 8].get());
-        if (i < entries.size()) changed |= MergeEntry(std::move(entries[i]));
+    if (!direct) {
+        BeginUndoStep(ukImport);
+        // Observers hear of a load once, at its end, not of every record.
+        notifyQuiet_ = true;
+        size_t next = 0;
+        for (size_t i = 0; i <= entries.size(); ++i) {
+            for (; next < deletions.size() && deletions[next].first == i; ++next)
+                changed |= MergeTombstone(deletions[next].second);
+            // The entries were made a while ago: fetch the next ones while this one is merged.
+            if (i + 8 < entries.size()) __builtin_prefetch(entries[i + 8].get());
+            if (i < entries.size()) changed |= MergeEntry(std::move(entries[i]));
+        }
     }
     notifyQuiet_ = false;
     DiscardUndoStep();

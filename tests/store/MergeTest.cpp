@@ -116,6 +116,21 @@ TEST_F(Merge, AStreamInPiecesLoadsLikeAWholeOneAndAnUnsoundSourceChangesNothing)
     EXPECT_FALSE(other.LoadEntries(unsound));
     EXPECT_EQ(before, other.Stream());
     EXPECT_NE(nullptr, other.FindEntry(kept, tblObjects));
+
+    // An empty store (what opening a file reads into) takes records in as they come: a stream that
+    // fails at its end leaves it empty all the same, ready for the next.
+    TestStore fresh;
+    PiecesSource unsoundToo(stream, false);
+    EXPECT_FALSE(fresh.LoadEntries(unsoundToo));
+    EXPECT_TRUE(fresh.Stream().empty());
+    EXPECT_TRUE(fresh.Tombstones().empty());
+    EXPECT_FALSE(fresh.IsModified());
+    std::vector<uint8_t> damaged = stream;
+    damaged.resize(damaged.size() - 1);
+    EXPECT_FALSE(fresh.Load(damaged));
+    EXPECT_TRUE(fresh.Stream().empty());
+    ASSERT_TRUE(fresh.Load(stream));
+    EXPECT_EQ(stream, fresh.Stream());
 }
 
 // Stored state of id 1: nothing, an entry or a tombstone with stamp 100; incoming: an entry or a
