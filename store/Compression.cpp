@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace vemar {
 
 namespace {
-constexpr size_t kChunk = 256 * 1024; // first output room when inflating
 constexpr size_t kLimitFloor = size_t{64} << 20;  // 64 MiB
 constexpr size_t kLimitRatio = 256;
 constexpr size_t kLimitCeiling = size_t{6} << 30; // 6 GiB
@@ -232,55 +232,21 @@ void ByteBuffer::Release()
 InflateStatus InflateAll(const uint8_t* data, size_t size, size_t limit, ByteBuffer& out)
 {
     out.Release();
-    z_stream zs{};
-    if (inflateInit(&zs) != Z_OK) return InflateStatus::damaged;
-
+    InflateSource source(data, size, limit);
     // Grow by what actually comes out, never by what the input announces.
     size_t have = 0;
-    size_t consumed = 0;
-    InflateStatus status = InflateStatus::ok;
-    uint8_t probe = 0;
-    if (!out.Reserve(std::min(limit, std::max<size_t>(kChunk, std::min(size, SIZE_MAX / 4) * 4))))
-        status = InflateStatus::tooLarge;
-    while (status == InflateStatus::ok) {
-        const bool probing = have == out.capacity() && out.capacity() >= limit;
-        if (have == out.capacity() && !probing) {
-            const size_t grown = std::min(limit, out.capacity() + std::max(out.capacity(), kChunk));
-            if (!out.Reserve(grown)) {
-                status = InflateStatus::tooLarge;
-                break;
-            }
-            continue;
+    for (auto piece = source.NextPiece(); !piece.empty(); piece = source.NextPiece()) {
+        if (have + piece.size() > out.capacity() &&
+            !out.Reserve(std::min(limit, std::max(have + piece.size(), 2 * out.capacity())))) {
+            out.Release();
+            return InflateStatus::tooLarge;
         }
-        // Full: only the end of the stream may still come, no more output.
-        zs.next_out = probing ? &probe : out.data() + have;
-        zs.avail_out = probing ? 1 : static_cast<uInt>(std::min<size_t>(out.capacity() - have, UINT_MAX));
-        const size_t chunkIn = std::min<size_t>(size - consumed, UINT_MAX);
-        zs.next_in = const_cast<Bytef*>(data + consumed);
-        zs.avail_in = static_cast<uInt>(chunkIn);
-        const uInt outBefore = zs.avail_out;
-        const int rc = inflate(&zs, Z_NO_FLUSH);
-        consumed += chunkIn - zs.avail_in;
-        const size_t produced = outBefore - zs.avail_out;
-        if (probing && produced > 0) {
-            status = InflateStatus::tooLarge;
-            break;
-        }
-        have += probing ? 0 : produced;
-        if (rc == Z_STREAM_END) break;
-        if (rc == Z_NEED_DICT || rc == Z_DATA_ERROR || rc == Z_STREAM_ERROR || rc == Z_MEM_ERROR) {
-            status = InflateStatus::damaged;
-            break;
-        }
-        if (consumed == size && produced == 0) {
-            // All input taken and nothing more came out: the stream ends early.
-            status = InflateStatus::truncated;
-        }
+        std::memcpy(out.data() + have, piece.data(), piece.size());
+        have += piece.size();
     }
-    inflateEnd(&zs);
-    if (status != InflateStatus::ok) {
+    if (!source.EndedSoundly()) {
         out.Release();
-        return status;
+        return source.Status();
     }
     out.Reserve(have); // give back what the growth took beyond the data
     out.SetSize(have);

@@ -120,6 +120,23 @@ void Generate(TDataBase& db, const std::u16string& path, int transactions)
     db.CloseDataBase(true);
 }
 
+// Another program adds the transaction to the file and saves it.
+void ChangeInAnotherProcess(const std::u16string& path, const TTransaction& t)
+{
+    std::fflush(stdout);
+    if (const pid_t child = fork(); child == 0) {
+        TDataBase other;
+        other.OpenDataBase(path);
+        other.BeginUndoStep(ukAdd);
+        other.AddTransaction(t);
+        other.SaveDataBase(false);
+        std::_Exit(0);
+    } else {
+        int status = 0;
+        waitpid(child, &status, 0);
+    }
+}
+
 void Measure(const std::u16string& path, int transactions)
 {
     TDataBase db;
@@ -140,18 +157,7 @@ void Measure(const std::u16string& path, int transactions)
     const double ownTime = Seconds(start);
 
     // Another copy (another process) changes the file; the next save reads and merges it first.
-    std::fflush(stdout);
-    if (const pid_t child = fork(); child == 0) {
-        TDataBase other;
-        other.OpenDataBase(path);
-        other.BeginUndoStep(ukAdd);
-        other.AddTransaction(t);
-        other.SaveDataBase(false);
-        std::_Exit(0);
-    } else {
-        int status = 0;
-        waitpid(child, &status, 0);
-    }
+    ChangeInAnotherProcess(path, t);
     db.BeginUndoStep(ukAdd);
     db.AddTransaction(t);
     start = Clock::now();
@@ -189,18 +195,7 @@ int main(int argc, char** argv)
         if (std::string(argv[1]) == "--merge") {
             TTransaction t;
             t.description = u"One more";
-            std::fflush(stdout);
-            if (const pid_t child = fork(); child == 0) {
-                TDataBase other;
-                other.OpenDataBase(path);
-                other.BeginUndoStep(ukAdd);
-                other.AddTransaction(t);
-                other.SaveDataBase(false);
-                std::_Exit(0);
-            } else {
-                int status = 0;
-                waitpid(child, &status, 0);
-            }
+            ChangeInAnotherProcess(path, t);
             db.BeginUndoStep(ukAdd);
             db.AddTransaction(t);
             start = Clock::now();

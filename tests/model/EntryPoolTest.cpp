@@ -11,38 +11,27 @@
 #include <set>
 #include <vector>
 
+#include "PoolBlocks.h"
 #include "model/EntryPool.h"
 #include "model/StringEntry.h"
 #include "model/Transaction.h"
 
 using namespace vemar;
+using vemar::test::Block;
+using vemar::test::Intact;
 
 namespace {
-
-struct Block {
-    uint8_t* p = nullptr;
-    size_t size = 0;
-    uint8_t fill = 0;
-};
 
 bool Aligned(const void* p)
 {
     return reinterpret_cast<uintptr_t>(p) % 16 == 0;
 }
 
-// Every byte of the block still holds its fill: no other block was laid over it.
-bool Intact(const Block& b)
-{
-    for (size_t i = 0; i < b.size; ++i)
-        if (b.p[i] != b.fill) return false;
-    return true;
-}
-
 } // namespace
 
 TEST(EntryPool, BlocksOfEverySizeAreAlignedWritableAndApart)
 {
-    const size_t sizes[] = {0, 1, 15, 16, 17, 48, 64, 80, 496, 1000, 1023, 1024, 1025, 4096, size_t{1} << 20};
+    const size_t sizes[] = {0, 1, 15, 16, 17, 48, 64, 80, 496, 1000, 1023, 1024, 1025, 4096, 8192, 8193, size_t{1} << 20};
     std::vector<Block> blocks;
     uint8_t fill = 1;
     for (const size_t size : sizes) {

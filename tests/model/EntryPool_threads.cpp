@@ -11,26 +11,12 @@
 #include <thread>
 #include <vector>
 
+#include "PoolBlocks.h"
 #include "model/EntryPool.h"
 
 using namespace vemar;
-
-namespace {
-
-struct Block {
-    uint8_t* p = nullptr;
-    size_t size = 0;
-    uint8_t fill = 0;
-};
-
-bool Intact(const Block& b)
-{
-    for (size_t i = 0; i < b.size; ++i)
-        if (b.p[i] != b.fill) return false;
-    return true;
-}
-
-} // namespace
+using vemar::test::Block;
+using vemar::test::Intact;
 
 TEST(EntryPoolThreads, ConcurrentAllocationsAndFreesNeverShareABlock)
 {
