@@ -104,19 +104,14 @@ void DeflateOutputStream::Submit(bool last)
         current_->dictionary.assign(block->in.end() - static_cast<ptrdiff_t>(kWindow), block->in.end());
         current_->in.reserve(kBlock);
     }
-    if (!started_ && inFlight_.empty()) {
-        // The first block: deflated here, at once.
+    if ((!started_ && inFlight_.empty()) || !StartWorkers()) {
+        // The first block (or every block, when no thread could be had): deflated here, at once.
         if (!own_) own_ = std::make_unique<Deflater>();
         own_->Run(*block);
         block->done = true;
         inFlight_.push_back(std::move(block));
         WriteOldest();
         return;
-    }
-    if (workers_.empty()) {
-        const unsigned cores = std::thread::hardware_concurrency();
-        const unsigned count = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u);
-        for (unsigned i = 0; i < count; ++i) workers_.emplace_back([this] { Work(); });
     }
     {
         std::lock_guard lock(mutex_);
@@ -126,6 +121,21 @@ void DeflateOutputStream::Submit(bool last)
     wake_.notify_one();
     // A few blocks ahead at most: memory stays small, and a refused write shows soon.
     while (inFlight_.size() > 2 * workers_.size()) WriteOldest();
+}
+
+bool DeflateOutputStream::StartWorkers()
+{
+    if (workers_.empty() && !noWorkers_) {
+        const unsigned cores = std::thread::hardware_concurrency();
+        const unsigned count = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u);
+        try {
+            for (unsigned i = 0; i < count; ++i) workers_.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            // The system has no thread to give: the ones started do the work, or this one.
+        }
+        noWorkers_ = workers_.empty();
+    }
+    return !workers_.empty();
 }
 
 void DeflateOutputStream::WriteOldest()
@@ -263,7 +273,11 @@ InflateSource::InflateSource(const uint8_t* data, size_t size, size_t limit, boo
             buffers_.emplace_back(kPiece);
             free_.push_back(i);
         }
-        worker_ = std::thread([this] { Produce(); });
+        try {
+            worker_ = std::thread([this] { Produce(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the reader inflates as it reads.
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -67,6 +68,8 @@ private:
 
     // Hands the current block on and starts the next one.
     void Submit(bool last);
+    // Starts the threads once; false when none could be started.
+    bool StartWorkers();
     // Writes the oldest block once it is deflated.
     void WriteOldest();
     void Work();
@@ -87,6 +90,7 @@ private:
     std::condition_variable ready_; // for the writer
     std::deque<Block*> queue_;
     bool stop_ = false;
+    bool noWorkers_ = false;
 };
 
 // A file in memory: what a part file is built in, and what tests read back.
