@@ -37,7 +37,7 @@ void* TBaseEntry::operator new(std::size_t size)
 
 void TBaseEntry::operator delete(void* p, std::size_t size) noexcept
 {
-    if constexpr (kPlainAllocation) ::operator delete(p, size);
+    if constexpr (kPlainAllocation) ::operator delete(p);
     else PoolFree(p, size);
 }
 
