@@ -10,9 +10,7 @@ namespace {
 constexpr size_t kLimitFloor = size_t{64} << 20;  // 64 MiB
 constexpr size_t kLimitRatio = 256;
 constexpr size_t kLimitCeiling = size_t{6} << 30; // 6 GiB
-} // namespace
-
-namespace {
+// Deflating: the size of a block and of the window primed from the block before.
 constexpr size_t kBlock = 256 * 1024;
 constexpr size_t kWindow = 32 * 1024;
 } // namespace
