@@ -28,6 +28,9 @@ public:
     TEvent();
     TEvent(const TEvent&) = default;
     TEvent& operator=(const TEvent&) = default;
+    // Moved, not copied, when lists of them are sorted and grow.
+    TEvent(TEvent&&) = default;
+    TEvent& operator=(TEvent&&) = default;
 
     // Tagged part to zeros (tags kept), text ids 0, both dates today, a task in progress of medium
     // priority, not an occurrence. Texts are not touched.

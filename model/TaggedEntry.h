@@ -72,6 +72,8 @@ public:
 protected:
     TTaggedEntry(const TTaggedEntry&) = default;
     TTaggedEntry& operator=(const TTaggedEntry&) = default;
+    TTaggedEntry(TTaggedEntry&&) = default;
+    TTaggedEntry& operator=(TTaggedEntry&&) = default;
 };
 
 class TTag : public TBaseEntry {

@@ -28,6 +28,9 @@ public:
     TTransaction();
     TTransaction(const TTransaction&) = default;
     TTransaction& operator=(const TTransaction&) = default;
+    // Moved, not copied, when lists of them are sorted and grow.
+    TTransaction(TTransaction&&) = default;
+    TTransaction& operator=(TTransaction&&) = default;
 
     // Tagged part to zeros (tags kept), every id 0, date today, amounts 0, quantity 1, status
     // cleared, working members 0. Texts are not touched.
