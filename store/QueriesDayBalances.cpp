@@ -42,16 +42,7 @@ bool Skipped(uint8_t status, int32_t date, int32_t today, bool includeFutureUncl
     return !includeFutureUncleared && status == 0 && date > today;
 }
 
-double Initial(TVemarDB& db, const std::set<uint64_t>& ids, TQueryContext& ctx)
-{
-    double sum = 0.0;
-    for (uint64_t id : ids)
-        if (const auto* a = dynamic_cast<const TAccount*>(db.FindEntry(id, tblObjects)))
-            sum += a->initialBalance * ctx.AccountRate(id);
-    return sum;
-}
-
-// Steps 6.5 to 7 of the walk over transactions of the period (sorted) after the balance before it.
+// The walk over the transactions of the period (sorted), from the balance before it.
 void Walk(const std::vector<Step>& steps, double running, ADate start, ADate end,
           std::map<int32_t, TDayBalanceData>& out, bool includeInternalTransfers, bool includeLoans)
 {
@@ -107,7 +98,7 @@ void TVemarDB::GetDayBalances(std::set<uint64_t> ids, const uint64_t& currency, 
     const int32_t today = ADate::Today();
     TQueryContext ctx(*this, currency);
     const TTransactionIndex& index = EnsureTransactionIndex();
-    double running = Initial(*this, ids, ctx);
+    double running = InitialBalances(*this, ids, ctx);
     std::vector<Step> steps;
 
     if (!index.IsBuilt() || ids.count(0) != 0 || !useIndex_) {

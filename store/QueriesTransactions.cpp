@@ -24,15 +24,6 @@ double SignedAmount(const TTransaction& t, const std::set<uint64_t>& ids, TQuery
     return s;
 }
 
-// Initial balances of the queried accounts, converted, in ascending id.
-double InitialBalances(TVemarDB& db, const std::set<uint64_t>& ids, TQueryContext& ctx)
-{
-    double sum = 0.0;
-    for (uint64_t id : ids)
-        if (const auto* a = dynamic_cast<const TAccount*>(db.FindEntry(id, tblObjects)))
-            sum += a->initialBalance * ctx.AccountRate(id);
-    return sum;
-}
 
 bool PassesList(const TVemarDB& db, const std::vector<uint64_t>& list, uint64_t id)
 {
@@ -293,6 +284,16 @@ void TVemarDB::GetSplitParts(uint64_t splitId, std::vector<TTransaction>& parts,
     if (loadTexts)
         for (TTransaction& p : parts)
             p.LoadStrings(*this);
+}
+
+// In ascending id.
+double InitialBalances(TVemarDB& db, const std::set<uint64_t>& ids, TQueryContext& ctx)
+{
+    double sum = 0.0;
+    for (uint64_t id : ids)
+        if (const auto* a = dynamic_cast<const TAccount*>(db.FindEntry(id, tblObjects)))
+            sum += a->initialBalance * ctx.AccountRate(id);
+    return sum;
 }
 
 } // namespace vemar

@@ -4,6 +4,7 @@
 // anything at all is hidden from that user (when not, the indexed sums can be used as they are).
 // Lives for one call on one thread.
 #include <cstdint>
+#include <set>
 #include <unordered_map>
 
 #include "model/Transaction.h"
@@ -86,6 +87,9 @@ private:
 // The counting rule: a transaction counts towards a balance when it is not uncleared or lies after
 // today.
 inline bool Counts(uint8_t status, int32_t date, int32_t today) { return status != 0 || date > today; }
+
+// The initial balances of the accounts, converted to the query currency.
+double InitialBalances(TVemarDB& db, const std::set<uint64_t>& ids, TQueryContext& ctx);
 
 // Transaction order: date, split link, id.
 inline bool TransactionBefore(const TTransaction& a, const TTransaction& b)
