@@ -1,6 +1,6 @@
 #pragma once
 // The operations of the entry store that entities call from their virtual slots (saving, loading and
-// deleting their texts, child entries and per-user order). The store (store/CoreDB.h and above)
+// deleting their texts, child entries and per-user order). The store (store/entries/CoreDB.h and above)
 // implements it; model tests use an in-memory stand-in that behaves the same way.
 //
 // Ownership: StoreEntry, AddEntry and SetChildEntries take the entries they are given (a refused

@@ -20,10 +20,10 @@
 #include "model/Transaction.h"
 #include "foundation/core/NumberText.h"
 #include "foundation/core/Utf8.h"
-#include "store/Compression.h"
-#include "store/DatabaseFileRecord.h"
-#include "store/PartFile.h"
-#include "store/SafeWrite.h"
+#include "store/file/Compression.h"
+#include "store/file/DatabaseFileRecord.h"
+#include "store/file/PartFile.h"
+#include "store/file/SafeWrite.h"
 
 namespace vemar {
 

@@ -9,7 +9,7 @@
 // from the merge to the rename and checking that nobody replaced the file meanwhile. Damaged or
 // crafted files are refused (-1) without loading anything.
 //
-// Status codes are the signed values of store/DatabaseFile.h; nothing throws. All file access goes
+// Status codes are the signed values of store/file/DatabaseFile.h; nothing throws. All file access goes
 // through an IFileEnv (the real file system unless a test installs another). Same threading rule
 // as TCoreDB: one thread at a time.
 #include <cstdint>
@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "model/User.h"
-#include "store/DatabaseFile.h"
-#include "store/FileEnv.h"
-#include "store/Users.h"
-#include "store/VemarDB.h"
+#include "store/file/DatabaseFile.h"
+#include "store/file/FileEnv.h"
+#include "store/users/Users.h"
+#include "store/entries/VemarDB.h"
 
 namespace vemar {
 
@@ -107,7 +107,7 @@ public:
     std::u16string GetCategoryPath(uint64_t categoryId, const std::u16string& separator);
     void SetFirstDayOfWeek(uint8_t day);
 
-    // --- users, login and the database password (store/Users.cpp) --------------------------------
+    // --- users, login and the database password (store/users/Users.cpp) --------------------------------
     // The users in ascending id, with their texts; the administrator record (id 0, carrying the
     // database password and hint) first when asked for. While a user is logged in, user entries that
     // another user owns and hid are left out.

@@ -16,7 +16,7 @@
 #include "model/Category.h"
 #include "model/TaggedEntry.h"
 #include "model/Transaction.h"
-#include "store/VemarDB.h"
+#include "store/entries/VemarDB.h"
 
 using namespace vemar;
 

@@ -12,10 +12,10 @@
 
 #include "model/Category.h"
 #include "model/Transaction.h"
-#include "store/History.h"
-#include "store/HistorySnapshot.h"
-#include "store/Suggestion.h"
-#include "store/VemarDB.h"
+#include "store/history/History.h"
+#include "store/history/HistorySnapshot.h"
+#include "store/history/Suggestion.h"
+#include "store/entries/VemarDB.h"
 
 using namespace vemar;
 using Clock = std::chrono::steady_clock;

@@ -19,7 +19,7 @@
 #include "model/Currency.h"
 #include "model/ScheduledTransaction.h"
 #include "model/Transaction.h"
-#include "store/VemarDB.h"
+#include "store/entries/VemarDB.h"
 
 using namespace vemar;
 

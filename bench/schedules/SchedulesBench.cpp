@@ -13,9 +13,9 @@
 #include "model/Budget.h"
 #include "model/Clock.h"
 #include "model/ScheduledTransaction.h"
-#include "store/Budgets.h"
-#include "store/Recurrence.h"
-#include "store/VemarDB.h"
+#include "store/schedules/Budgets.h"
+#include "store/schedules/Recurrence.h"
+#include "store/entries/VemarDB.h"
 
 using namespace vemar;
 

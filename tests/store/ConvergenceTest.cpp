@@ -1,6 +1,6 @@
 #include <random>
 
-#include "DataBaseFixture.h"
+#include "tests/store/DataBaseFixture.h"
 
 using namespace vemar;
 using namespace vemar::test;

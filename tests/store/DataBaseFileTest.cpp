@@ -1,6 +1,6 @@
-#include "DataBaseFixture.h"
-#include "FaultFileEnv.h"
-#include "ZeroBomb.h"
+#include "tests/store/DataBaseFixture.h"
+#include "tests/store/file/FaultFileEnv.h"
+#include "tests/store/file/ZeroBomb.h"
 
 
 #include "model/Account.h"

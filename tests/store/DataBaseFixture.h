@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
+#include "tests/store/TempDir.h"
 #include "foundation/core/FormatSettings.h"
 #include "model/ByteStreams.h"
 #include "model/Bytes.h"
 #include "model/Clock.h"
 #include "model/Transaction.h"
-#include "store/Compression.h"
+#include "store/file/Compression.h"
 #include "store/DataBase.h"
-#include "store/DatabaseFileRecord.h"
+#include "store/file/DatabaseFileRecord.h"
 
 namespace vemar::test {
 

@@ -1,4 +1,4 @@
-#include "DataBaseFixture.h"
+#include "tests/store/DataBaseFixture.h"
 
 #include "model/Account.h"
 #include "model/Budget.h"

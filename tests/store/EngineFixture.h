@@ -8,7 +8,7 @@
 #include "model/Account.h"
 #include "model/Clock.h"
 #include "model/ScheduledTransaction.h"
-#include "store/VemarDB.h"
+#include "store/entries/VemarDB.h"
 
 namespace vemar::testing {
 

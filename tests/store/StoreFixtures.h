@@ -10,7 +10,7 @@
 #include "model/ByteStreams.h"
 #include "model/Bytes.h"
 #include "model/Clock.h"
-#include "store/CoreDB.h"
+#include "store/entries/CoreDB.h"
 #include "model/StringEntry.h"
 
 namespace storetest {

@@ -6,7 +6,7 @@
 #include <QStyle>
 
 #include "store/DataBase.h"
-#include "store/PasswordHash.h"
+#include "store/users/PasswordHash.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/users/UserTexts.h"

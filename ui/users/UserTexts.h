@@ -3,7 +3,7 @@
 // the ids 16007-16009, which name the custom fields of a new database.
 #include <QString>
 
-#include "store/Users.h"
+#include "store/users/Users.h"
 
 namespace ui {
 

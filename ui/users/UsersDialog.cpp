@@ -13,7 +13,7 @@
 #include <QToolButton>
 
 #include "store/DataBase.h"
-#include "store/PasswordHash.h"
+#include "store/users/PasswordHash.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/users/LoginDialogs.h"

@@ -13,7 +13,7 @@
 
 #include "model/User.h"
 #include "store/DataBase.h"
-#include "store/PasswordHash.h"
+#include "store/users/PasswordHash.h"
 #include "ui/common/MessageBoxes.h"
 
 namespace uitest {

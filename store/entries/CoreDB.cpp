@@ -1,0 +1,778 @@
+#include "store/entries/CoreDB.h"
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+
+#include "model/ByteStreams.h"
+#include "model/StringEntry.h"
+
+namespace vemar {
+
+namespace {
+
+// find() on an id-keyed map, answered at once for an id past the greatest key: loading a file and
+// adding entries bring ids in ascending order, mostly new ones.
+template <typename Map>
+auto FindId(Map& map, uint64_t id)
+{
+    if (map.empty() || map.rbegin()->first < id) return map.end();
+    return map.find(id);
+}
+
+std::vector<uint8_t> BodyBytes(TBaseEntry& entry)
+{
+    OutputStream out;
+    out.CreateMemory();
+    entry.WriteBody(out);
+    return out.TakeBytes();
+}
+
+} // namespace
+
+TCoreDB::TCoreDB() : header(FileHeaderRecord::Default()) {}
+
+TCoreDB::~TCoreDB() = default;
+
+// --- tables ------------------------------------------------------------------------------------
+
+TBaseEntry* TCoreDB::Insert(uint32_t table, std::unique_ptr<TBaseEntry> entry)
+{
+    Table& t = tables[table];
+    const uint64_t id = entry->GetId();
+    TBaseEntry* raw = entry.get();
+    if (table == tblChildren) IndexChild(*raw, true);
+    // Loading a file inserts in ascending id order: the hint makes that linear.
+    if (t.empty() || t.rbegin()->first < id) t.emplace_hint(t.end(), id, std::move(entry));
+    else t.emplace(id, std::move(entry));
+    Notify(table, nullptr, raw);
+    return raw;
+}
+
+std::unique_ptr<TBaseEntry> TCoreDB::Remove(uint32_t table, Table::iterator it)
+{
+    std::unique_ptr<TBaseEntry> entry = std::move(it->second);
+    tables[table].erase(it);
+    if (table == tblChildren) IndexChild(*entry, false);
+    Notify(table, entry.get(), nullptr);
+    return entry;
+}
+
+std::unique_ptr<TBaseEntry> TCoreDB::Replace(uint32_t table, Table::iterator it, std::unique_ptr<TBaseEntry> entry)
+{
+    if (table == tblChildren) {
+        IndexChild(*it->second, false);
+        IndexChild(*entry, true);
+    }
+    std::swap(it->second, entry);
+    Notify(table, entry.get(), it->second.get());
+    return entry;
+}
+
+void TCoreDB::Notify(uint32_t table, const TBaseEntry* before, const TBaseEntry* after)
+{
+    if (notifyQuiet_) return;
+    for (ITableObserver* observer : observers_) observer->EntryChanged(table, before, after);
+}
+
+void TCoreDB::NotifyReset()
+{
+    for (ITableObserver* observer : observers_) observer->TablesReset();
+}
+
+void TCoreDB::AddTableObserver(ITableObserver* observer)
+{
+    if (observer && std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
+        observers_.push_back(observer);
+}
+
+void TCoreDB::RemoveTableObserver(ITableObserver* observer)
+{
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+}
+
+void TCoreDB::IndexChild(const TBaseEntry& entry, bool add)
+{
+    const auto key = std::make_tuple(entry.GetOwnerId(), entry.GetType(), entry.GetId());
+    if (add) childIndex_.emplace(key, true);
+    else childIndex_.erase(key);
+}
+
+TBaseEntry* TCoreDB::FindEntry(uint64_t id, uint32_t table)
+{
+    if (id == 0 || table >= tblCount) return nullptr;
+    auto it = FindId(tables[table], id);
+    return it == tables[table].end() ? nullptr : it->second.get();
+}
+
+const TBaseEntry* TCoreDB::FindEntry(uint64_t id, uint32_t table) const
+{
+    return const_cast<TCoreDB*>(this)->FindEntry(id, table);
+}
+
+bool TCoreDB::GetEntries(uint32_t type, uint32_t table, std::vector<TBaseEntry*>& out)
+{
+    if (table >= tblCount) return true;
+    for (auto& [id, entry] : tables[table]) {
+        if (entry->GetType() != type) continue;
+        if (currentUser != 0 && entry->GetOwner() != currentUser && entry->IsHidden()) continue;
+        out.push_back(entry.get());
+    }
+    return true;
+}
+
+// --- storing and deleting ----------------------------------------------------------------------
+
+TCoreDB::TUndoHistoryItem& TCoreDB::CurrentStep()
+{
+    auto [it, inserted] = undoSteps.try_emplace(undoPosition);
+    // Changes made before any step was opened count as an edit.
+    if (inserted) it->second.kind = ukEdit;
+    return it->second;
+}
+
+void TCoreDB::RecordPrevious(std::unique_ptr<TBaseEntry> entry)
+{
+    TUndoHistoryItem& step = CurrentStep();
+    // A version of an entry that this step created is an intermediate state: undoing the step
+    // removes the entry, so there is nothing to put back.
+    if (step.createdSet.count({entry->GetTableIndex(), entry->GetId()}) != 0) return;
+    step.previousVersions.push_back(std::move(entry));
+}
+
+void TCoreDB::RecordCreated(uint32_t table, uint64_t id)
+{
+    TUndoHistoryItem& step = CurrentStep();
+    step.createdEntries.emplace_back(table, id);
+    step.createdSet.emplace(table, id);
+}
+
+uint64_t TCoreDB::StoreEntry(std::unique_ptr<TBaseEntry> entry, uint64_t stamp)
+{
+    TStoreChange change;
+    if (!entry) return 0;
+    const uint32_t table = entry->GetTableIndex();
+    if (table >= tblCount) return 0;
+    // A projected occurrence being entered gets a real id.
+    if (IsTransientId(entry->GetId())) entry->SetId(0);
+    uint64_t id = entry->GetId();
+
+    auto stored = id == 0 ? tables[table].end() : FindId(tables[table], id);
+    if (stored != tables[table].end()) {
+        const TBaseEntry& old = *stored->second;
+        if (old.GetType() != entry->GetType()) return 0;
+        if (currentUser != 0 && old.GetOwner() != currentUser && old.IsReadOnly()) return 0;
+    }
+
+    if (id != 0) {
+        auto tomb = FindId(tombstones, id);
+        if (tomb != tombstones.end()) {
+            stamp = std::max(stamp, tomb->second.stamp + 1);
+            tombstones.erase(tomb);
+        }
+    }
+
+    if (stored != tables[table].end()) {
+        const TBaseEntry& old = *stored->second;
+        entry->SetStamp(std::max(stamp, old.GetStamp() + 1));
+        if (currentUser != 0) {
+            const bool othersEntry = old.GetOwner() != currentUser;
+            entry->SetOwner(othersEntry ? old.IsReadOnly() : entry->IsReadOnly(),
+                            othersEntry ? old.IsHidden() : entry->IsHidden(), old.GetOwner());
+        }
+        entry->SaveStrings(*this);
+        entry->ClearStrings();
+        // Saving the texts changed other tables only; look the id up again all the same.
+        stored = tables[table].find(id);
+        if (stored == tables[table].end()) Insert(table, std::move(entry)), RecordCreated(table, id);
+        else RecordPrevious(Replace(table, stored, std::move(entry)));
+    } else {
+        if (id == 0) {
+            id = NewId();
+            entry->SetId(id);
+        }
+        entry->SetStamp(stamp);
+        entry->SaveStrings(*this);
+        entry->ClearStrings();
+        Insert(table, std::move(entry));
+        RecordCreated(table, id);
+    }
+    const TBaseEntry& now = *tables[table].find(id)->second;
+    journal.push_back({id, false, now.GetType()});
+    modified = true;
+    return id;
+}
+
+uint64_t TCoreDB::AddEntry(std::unique_ptr<TBaseEntry> entry, uint64_t id, uint64_t stamp)
+{
+    TStoreChange change;
+    if (!entry) return 0;
+    entry->SetId(id);
+    entry->ResetStringIds();
+    return StoreEntry(std::move(entry), stamp);
+}
+
+bool TCoreDB::DeleteEntry(uint32_t table, uint64_t id)
+{
+    TStoreChange change;
+    if (id == 0 || table >= tblCount) return false;
+    auto it = tables[table].find(id);
+    if (it == tables[table].end()) return false;
+    TBaseEntry& entry = *it->second;
+    if (currentUser != 0 && entry.GetOwner() != currentUser && entry.IsReadOnly()) return false;
+
+    // Texts and child entries go first: their journal items precede the entry's own.
+    entry.DeleteStrings(*this);
+
+    uint64_t stamp = std::max(CurrentTimestamp(), entry.GetStamp() + 1);
+    auto tomb = tombstones.find(id);
+    if (tomb != tombstones.end()) {
+        stamp = std::max(stamp, tomb->second.stamp + 1);
+    } else {
+        tomb = tombstones.emplace(id, entry.GetHeader()).first;
+    }
+    tomb->second.stamp = stamp;
+    tomb->second.version = entry.GetType();
+    tomb->second.type = etTombstone;
+    tomb->second.size = 0;
+    journal.push_back({id, true, entry.GetType()});
+
+    it = tables[table].find(id);
+    if (it != tables[table].end()) RecordPrevious(Remove(table, it));
+    modified = true;
+    return true;
+}
+
+// --- string and child entries ------------------------------------------------------------------
+
+uint64_t TCoreDB::SetString(uint64_t oldId, const std::u16string& text)
+{
+    if (text.empty()) {
+        DeleteEntry(tblStrings, oldId);
+        return 0;
+    }
+    // An unchanged text is not stored again: a new stamp would override an edit of the same text
+    // made on another copy meanwhile.
+    if (const TBaseEntry* stored = FindEntry(oldId, tblStrings);
+        stored && stored->GetType() == etString && static_cast<const TStringEntry*>(stored)->Text() == text)
+        return oldId;
+    auto entry = std::make_unique<TStringEntry>(text);
+    entry->SetId(oldId);
+    entry->SetOwner(0, 0, currentUser);
+    return StoreEntry(std::move(entry), CurrentTimestamp());
+}
+
+bool TCoreDB::GetString(uint64_t id, std::u16string& text)
+{
+    text.clear();
+    const TBaseEntry* entry = FindEntry(id, tblStrings);
+    if (!entry || entry->GetType() != etString) return false;
+    text = static_cast<const TStringEntry*>(entry)->Text();
+    return true;
+}
+
+bool TCoreDB::GetChildEntries(uint64_t owner, uint32_t type, std::vector<TBaseEntry*>& out)
+{
+    if (owner == 0) return false;
+    for (auto it = childIndex_.lower_bound({owner, type, 0});
+         it != childIndex_.end() && std::get<0>(it->first) == owner && std::get<1>(it->first) == type; ++it) {
+        if (TBaseEntry* child = FindEntry(std::get<2>(it->first), tblChildren)) out.push_back(child);
+    }
+    return true;
+}
+
+bool TCoreDB::SetChildEntries(uint64_t owner, uint32_t type, std::vector<std::unique_ptr<TBaseEntry>>& entries)
+{
+    TStoreChange change;
+    std::vector<TBaseEntry*> stored;
+    GetChildEntries(owner, type, stored);
+    std::vector<uint64_t> storedIds;
+    for (TBaseEntry* child : stored) storedIds.push_back(child->GetId());
+
+    // The first new child takes the oldest stored id, the second the next, and so on; the stored
+    // children left over are deleted.
+    size_t next = 0;
+    std::vector<bool> unchanged(entries.size(), false);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i]) continue;
+        entries[i]->SetId(0);
+        if (next == stored.size()) continue;
+        const TBaseEntry& s = *stored[next];
+        TBaseEntry& e = *entries[i];
+        e.SetId(storedIds[next]);
+        ++next;
+        // A child equal to the stored one under its id is not stored again: a new stamp would
+        // override a change another copy made to it meanwhile.
+        unchanged[i] = s.GetType() == e.GetType() && s.IsHidden() == e.IsHidden() &&
+                       s.IsReadOnly() == e.IsReadOnly() && (currentUser != 0 || s.GetOwner() == e.GetOwner()) &&
+                       BodyBytes(*stored[next - 1]) == BodyBytes(e);
+    }
+    for (size_t j = next; j < storedIds.size(); ++j) DeleteEntry(tblChildren, storedIds[j]);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i] || unchanged[i]) continue;
+        if (entries[i]->GetId() != 0) StoreEntry(std::move(entries[i]), CurrentTimestamp());
+        else AddEntry(std::move(entries[i]), 0, CurrentTimestamp());
+    }
+    entries.clear();
+    return true;
+}
+
+// --- undo and redo -----------------------------------------------------------------------------
+
+void TCoreDB::FreeStep(uint32_t position) { undoSteps.erase(position); }
+
+void TCoreDB::BeginUndoStep(uint32_t kind)
+{
+    auto current = undoSteps.find(undoPosition);
+    if (current != undoSteps.end() && current->second.Empty()) {
+        undoSteps.erase(current);
+        --undoPosition;
+    }
+    FreeStep(undoPosition - (kMaxUndoSteps - 1));
+    for (uint32_t p = undoPosition + 1; undoSteps.count(p) != 0; ++p) FreeStep(p);
+    ++undoPosition;
+    undoSteps[undoPosition].kind = kind;
+}
+
+void TCoreDB::Undo()
+{
+    TStoreChange change;
+    auto found = undoSteps.find(undoPosition);
+    if (found == undoSteps.end()) return;
+    TUndoHistoryItem& step = found->second;
+    auto created = std::move(step.createdEntries);
+    auto previous = std::move(step.previousVersions);
+    step.createdEntries.clear();
+    step.previousVersions.clear();
+    step.createdSet.clear();
+
+    // The step left behind collects the inverse of what is done now, so that Redo is an Undo of it.
+    for (const auto& [table, id] : created) DeleteEntry(table, id);
+    for (auto it = previous.rbegin(); it != previous.rend(); ++it) {
+        std::unique_ptr<TBaseEntry>& entry = *it;
+        const uint64_t id = entry->GetId();
+        const uint32_t table = entry->GetTableIndex();
+        if (table >= tblCount) continue;
+        uint64_t now = CurrentTimestamp();
+        auto tomb = tombstones.find(id);
+        if (tomb != tombstones.end()) {
+            now = std::max(now, tomb->second.stamp + 1);
+            tombstones.erase(tomb);
+        }
+        const uint32_t type = entry->GetType();
+        auto stored = tables[table].find(id);
+        if (stored != tables[table].end()) {
+            entry->SetStamp(std::max(now, stored->second->GetStamp() + 1));
+            RecordPrevious(Replace(table, stored, std::move(entry)));
+        } else {
+            entry->SetStamp(now);
+            Insert(table, std::move(entry));
+            RecordCreated(table, id);
+        }
+        journal.push_back({id, false, type});
+    }
+    --undoPosition;
+    modified = true;
+}
+
+void TCoreDB::Redo()
+{
+    TStoreChange change;
+    if (undoSteps.count(undoPosition + 1) == 0) return;
+    ++undoPosition;
+    Undo();
+    ++undoPosition;
+}
+
+void TCoreDB::DiscardUndoStep()
+{
+    if (undoSteps.erase(undoPosition) != 0) --undoPosition;
+}
+
+void TCoreDB::ClearUndoHistory()
+{
+    undoSteps.clear();
+    undoPosition = 0;
+}
+
+uint32_t TCoreDB::GetUndoKind()
+{
+    for (;;) {
+        auto it = undoSteps.find(undoPosition);
+        if (it == undoSteps.end()) return ukNone;
+        if (!it->second.Empty()) return it->second.kind;
+        undoSteps.erase(it);
+        --undoPosition;
+    }
+}
+
+uint32_t TCoreDB::GetRedoKind() const
+{
+    auto it = undoSteps.find(undoPosition + 1);
+    return it == undoSteps.end() ? ukNone : it->second.kind;
+}
+
+// --- entry stream ------------------------------------------------------------------------------
+
+namespace {
+bool WriteEntry(IOutputStream& out, TBaseEntry& entry)
+{
+    return entry.WriteHeader(out) == THeader::kSize && entry.WriteBody(out);
+}
+
+bool WriteTombstoneRecord(IOutputStream& out, const THeader& tomb)
+{
+    const auto bytes = tomb.Encode();
+    return out.Write(bytes.data(), THeader::kSize) == THeader::kSize;
+}
+} // namespace
+
+bool TCoreDB::SaveEntries(IOutputStream& out) const
+{
+    for (const Table& table : tables)
+        for (const auto& [id, entry] : table)
+            if (!WriteEntry(out, *entry)) return false;
+    for (const auto& [id, tomb] : tombstones)
+        if (!WriteTombstoneRecord(out, tomb)) return false;
+    return true;
+}
+
+bool TCoreDB::SaveChanges(IOutputStream& out, bool emptyJournal)
+{
+    TStoreChange change;
+    std::set<uint64_t> writtenStored;
+    std::set<uint64_t> writtenDeleted;
+    for (const TAutomaticSyncItem& item : journal) {
+        if (item.deleted) {
+            if (!writtenDeleted.insert(item.id).second) continue;
+            auto tomb = tombstones.find(item.id);
+            if (tomb != tombstones.end() && !WriteTombstoneRecord(out, tomb->second)) return false;
+        } else {
+            if (!writtenStored.insert(item.id).second) continue;
+            const uint32_t table = TableOfType(item.type);
+            if (!CreateEntry(item.type)) continue;
+            TBaseEntry* entry = FindEntry(item.id, table);
+            if (entry && !WriteEntry(out, *entry)) return false;
+        }
+    }
+    if (emptyJournal) journal.clear();
+    return true;
+}
+
+namespace {
+
+// Takes records out of a stream that arrives in pieces: a record lying within one piece is read
+// where it lies, one that straddles pieces is gathered first (growing only with what arrives).
+class RecordReader {
+public:
+    explicit RecordReader(IEntrySource& source) : source_(source) {}
+
+    // Whether no byte is left.
+    bool AtEnd()
+    {
+        while (at_ == piece_.size()) {
+            piece_ = source_.NextPiece();
+            at_ = 0;
+            if (piece_.empty()) return true;
+        }
+        return false;
+    }
+
+    // The next n bytes in one run, valid until the next call; null when the stream ends first.
+    const uint8_t* Take(size_t n)
+    {
+        if (n <= piece_.size() - at_) {
+            const uint8_t* run = piece_.data() + at_;
+            at_ += n;
+            return n == 0 ? &empty_ : run;
+        }
+        gathered_.clear();
+        while (gathered_.size() < n) {
+            if (AtEnd()) return nullptr;
+            const size_t k = std::min(n - gathered_.size(), piece_.size() - at_);
+            gathered_.insert(gathered_.end(), piece_.data() + at_, piece_.data() + at_ + k);
+            at_ += k;
+        }
+        return gathered_.data();
+    }
+
+private:
+    IEntrySource& source_;
+    std::span<const uint8_t> piece_;
+    size_t at_ = 0;
+    std::vector<uint8_t> gathered_;
+    uint8_t empty_ = 0;
+};
+
+// A data block in memory as an input stream: a block reader cannot run past its record.
+class BlockInput : public IInputStream {
+public:
+    BlockInput(const uint8_t* data, int64_t size) : data_(data), size_(size) {}
+
+    int32_t Read(void* buffer, int32_t n) override
+    {
+        const int64_t k = std::min<int64_t>(std::max(n, 0), size_ - at_);
+        if (k <= 0) return 0;
+        std::memcpy(buffer, data_ + at_, static_cast<size_t>(k));
+        at_ += k;
+        return static_cast<int32_t>(k);
+    }
+    int64_t Position() const override { return at_; }
+    bool Seek(int64_t position) override
+    {
+        if (position < 0 || position > size_) return false;
+        at_ = position;
+        return true;
+    }
+    bool Eof() const override { return at_ >= size_; }
+
+private:
+    const uint8_t* data_;
+    int64_t size_;
+    int64_t at_ = 0;
+};
+
+// Looks ids up in an id-keyed map for a stream whose ids mostly ascend (a file holds each table in
+// id order): the search goes on from where the last one ended, a few steps at most, before it
+// searches the whole map. The map must not change while the cursor is in use.
+template <typename Map>
+class IdCursor {
+public:
+    explicit IdCursor(const Map& map) : map_(map), at_(map.begin()) {}
+
+    const typename Map::mapped_type* Find(uint64_t id)
+    {
+        if (at_ != map_.end() && at_->first <= id) {
+            int steps = 0;
+            while (at_ != map_.end() && at_->first < id && steps < 8) ++at_, ++steps;
+            if (at_ != map_.end() && at_->first < id) at_ = map_.lower_bound(id);
+        } else {
+            at_ = map_.lower_bound(id);
+        }
+        return at_ != map_.end() && at_->first == id ? &at_->second : nullptr;
+    }
+
+private:
+    const Map& map_;
+    typename Map::const_iterator at_;
+};
+
+// Id 0 names nothing and transient ids are never stored: records under them are of no use.
+bool UsableId(uint64_t id) { return id != 0 && !IsTransientId(id); }
+
+} // namespace
+
+bool TCoreDB::WouldDrop(const THeader& incoming, const TBaseEntry* stored, const THeader* tomb)
+{
+    if (stored && stored->GetType() != incoming.type) return true;
+    if (tomb) return tomb->stamp > incoming.stamp && !stored;
+    return stored && incoming.stamp <= stored->GetStamp();
+}
+
+bool TCoreDB::MergeEntry(std::unique_ptr<TBaseEntry> incoming)
+{
+    const uint64_t id = incoming->GetId();
+    const uint32_t table = incoming->GetTableIndex();
+    Table& t = tables[table];
+    auto stored = FindId(t, id);
+    // Another kind of entry under the same id is a different entry: it is not replaced.
+    if (stored != t.end() && stored->second->GetType() != incoming->GetType()) return false;
+
+    auto tomb = FindId(tombstones, id);
+    if (tomb != tombstones.end()) {
+        if (tomb->second.stamp > incoming->GetStamp()) {
+            if (stored != t.end()) {
+                Remove(table, stored);
+                return true;
+            }
+            return false;
+        }
+        tombstones.erase(tomb);
+    }
+    if (stored == t.end()) {
+        Insert(table, std::move(incoming));
+        return true;
+    }
+    if (incoming->GetStamp() > stored->second->GetStamp()) {
+        Replace(table, stored, std::move(incoming));
+        return true;
+    }
+    return false;
+}
+
+bool TCoreDB::MergeTombstone(const THeader& incoming)
+{
+    const uint64_t id = incoming.id;
+    TBaseEntry* stored = nullptr;
+    uint32_t table = tblCount;
+    if (CreateEntry(incoming.version)) {
+        table = TableOfType(incoming.version);
+        stored = FindEntry(id, table);
+    }
+    // A tombstone of another kind of entry does not delete the one stored under that id.
+    if (stored && stored->GetType() != incoming.version) return false;
+
+    bool changed = false;
+    auto held = tombstones.find(id);
+    if (held == tombstones.end()) {
+        held = tombstones.emplace(id, incoming).first;
+        changed = true;
+    } else if (incoming.stamp > held->second.stamp) {
+        // Of two deletions the later one stays, so that every copy ends with the same tombstone.
+        held->second = incoming;
+        changed = true;
+    }
+    if (stored) {
+        if (stored->GetStamp() < held->second.stamp) {
+            Remove(table, tables[table].find(id));
+            return true;
+        }
+        tombstones.erase(held);
+        return true;
+    }
+    return changed;
+}
+
+bool TCoreDB::LoadEntries(IInputStream& in)
+{
+    const int64_t start = in.Position();
+    StreamEntrySource source(in);
+    if (LoadEntries(source)) return true;
+    in.Seek(start);
+    return false;
+}
+
+bool TCoreDB::LoadEntries(IEntrySource& source)
+{
+    TStoreChange change;
+
+    // One scratch entry per type code: a record that loses to what is held is still read, into
+    // the scratch, so that a damaged block anywhere refuses the whole stream.
+    struct TypeInfo {
+        uint32_t type = 0;
+        std::unique_ptr<TBaseEntry> scratch;
+        uint32_t table = tblCount;
+    };
+    std::vector<TypeInfo> types;
+    auto typeInfo = [&](uint32_t type) -> TypeInfo& {
+        for (TypeInfo& info : types)
+            if (info.type == type) return info;
+        TypeInfo& info = types.emplace_back();
+        info.type = type;
+        info.scratch = CreateEntry(type);
+        if (info.scratch) info.table = info.scratch->GetTableIndex();
+        return info;
+    };
+
+    // Nothing changes until the whole stream proved sound: the records that would win are made and
+    // set aside (with the tombstones, in stream order), then merged. Into a store that holds nothing
+    // at all (opening a file), records are merged as they come: should the stream fail, emptying
+    // the store again restores it exactly, and nothing needs setting aside.
+    const bool direct = tombstones.empty() && undoSteps.empty() &&
+                        std::all_of(tables.begin(), tables.end(), [](const Table& t) { return t.empty(); });
+    std::vector<std::unique_ptr<TBaseEntry>> entries;
+    std::vector<std::pair<size_t, THeader>> deletions; // (entries before it, tombstone)
+    std::vector<IdCursor<Table>> stored;
+    for (const Table& table : tables) stored.emplace_back(table);
+    IdCursor<decltype(tombstones)> deleted(tombstones);
+    bool changed = false;
+    if (direct) {
+        BeginUndoStep(ukImport);
+        notifyQuiet_ = true;
+    }
+    auto failed = [&] {
+        if (direct) {
+            for (Table& table : tables) table.clear();
+            childIndex_.clear();
+            tombstones.clear();
+            notifyQuiet_ = false;
+            DiscardUndoStep();
+        }
+        return false;
+    };
+
+    uint64_t maxId = 0;
+    RecordReader reader(source);
+    while (!reader.AtEnd()) {
+        const uint8_t* headerBytes = reader.Take(THeader::kSize);
+        if (!headerBytes) return failed(); // a record header cut short
+        const THeader h = THeader::Decode(headerBytes);
+        if (UsableId(h.id)) maxId = std::max(maxId, h.id);
+        if (h.type == etTombstone) {
+            // Nothing follows a tombstone: a size would put every later record out of step.
+            if (h.size != 0) return failed();
+            if (!UsableId(h.id)) continue;
+            if (direct) changed |= MergeTombstone(h);
+            else deletions.emplace_back(entries.size(), h);
+            continue;
+        }
+        if (h.type == etString && uint64_t{h.size} != uint64_t{h.version} * 2) return failed();
+        const uint8_t* body = reader.Take(h.size);
+        if (!body) return failed(); // the block runs past the end
+        if (h.type == etSkip) continue;
+        TypeInfo& info = typeInfo(h.type);
+        if (!info.scratch) continue; // a type this program has no class for: skipped
+        BlockInput block(body, h.size);
+        bool drop = !UsableId(h.id) || info.table >= tblCount;
+        if (!drop && direct) {
+            const TBaseEntry* held = FindEntry(h.id, info.table);
+            const auto tomb = FindId(tombstones, h.id);
+            drop = WouldDrop(h, held, tomb == tombstones.end() ? nullptr : &tomb->second);
+        } else if (!drop) {
+            const auto* held = stored[info.table].Find(h.id);
+            drop = WouldDrop(h, held ? held->get() : nullptr, deleted.Find(h.id));
+        }
+        if (drop) {
+            // A string entry whose header passed the checks reads whole.
+            if (h.type == etString && h.version <= TStringEntry::kLongestText) continue;
+            if (!info.scratch->ReadBody(block, h.version)) return failed();
+            continue;
+        }
+        std::unique_ptr<TBaseEntry> entry = CreateEntry(h.type);
+        if (!entry->ReadBody(block, h.version)) return failed();
+        entry->AdoptStoredHeader(h);
+        if (direct) changed |= MergeEntry(std::move(entry));
+        else entries.push_back(std::move(entry));
+    }
+    if (!source.EndedSoundly()) return failed();
+
+    ids_.Raise(maxId);
+    if (!direct) {
+        BeginUndoStep(ukImport);
+        // Observers hear of a load once, at its end, not of every record.
+        notifyQuiet_ = true;
+        size_t next = 0;
+        for (size_t i = 0; i <= entries.size(); ++i) {
+            for (; next < deletions.size() && deletions[next].first == i; ++next)
+                changed |= MergeTombstone(deletions[next].second);
+            // The entries were made a while ago: fetch the next ones while this one is merged.
+            if (i + 8 < entries.size()) __builtin_prefetch(entries[i + 8].get());
+            if (i < entries.size()) changed |= MergeEntry(std::move(entries[i]));
+        }
+    }
+    notifyQuiet_ = false;
+    DiscardUndoStep();
+    if (changed) {
+        modified = true;
+        NotifyReset();
+    }
+    return true;
+}
+
+void TCoreDB::ClearDatabase()
+{
+    TStoreChange change;
+    for (Table& table : tables) table.clear();
+    childIndex_.clear();
+    tombstones.clear();
+    journal.clear();
+    ClearUndoHistory();
+    currentUser = 0;
+    fixedTexts = {};
+    header = FileHeaderRecord::Default();
+    ids_.Reset();
+    modified = false;
+    NotifyReset();
+}
+
+} // namespace vemar

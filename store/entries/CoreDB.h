@@ -1,0 +1,240 @@
+#pragma once
+// TCoreDB: the in-memory entry store of one open database.
+//
+// It owns every stored entry, in six id-keyed tables iterated in ascending id order (0 general
+// objects, 1 transactions, 2 events, 3 child entries naming an owner, 4 exchange rates, 5 string
+// entries), one tombstone header per deleted id, the undo history (at most 65 steps), the change
+// journal that part files are made from, the header record and the five fixed text slots.
+//
+// Every change goes through StoreEntry, AddEntry and DeleteEntry: they keep stamps growing per id,
+// leave tombstones, enforce the read-only rule for a logged-in user, record undo information and
+// journal items, and set the modified flag. LoadEntries merges an entry stream by the rule "per id
+// the greater stamp wins, a tombstone is a version"; it either takes in the whole stream or, when
+// the stream is damaged, changes nothing and returns false.
+//
+// Failures are values: refused stores return id 0, refused deletes false. Lookups hand out the
+// store's own objects; they stay valid until the entry is replaced, deleted or the store cleared.
+// Not thread-safe: changes come from one thread at a time.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "model/BaseEntry.h"
+#include "model/EntryPool.h"
+#include "model/EntryStore.h"
+#include "model/Streams.h"
+#include "store/entries/BlockMap.h"
+#include "store/file/EntrySource.h"
+#include "store/file/FileHeaderRecord.h"
+#include "store/entries/Ids.h"
+#include "store/entries/StoreLock.h"
+#include "store/entries/TableObserver.h"
+
+namespace vemar {
+
+// Undo step kinds; the Edit menu names a step by its kind.
+enum UndoKind : uint32_t {
+    ukNone = 0,
+    ukImport = 1, // imports, opening, merging, reading an entry stream
+    ukAdd = 2,
+    ukEdit = 3,
+    ukDelete = 4,
+    ukReconciliation = 5,
+};
+
+class TCoreDB : public IEntryStore {
+public:
+    // Iterators of a table are invalidated by any insert or erase in it (see BlockMap).
+    using Table = BlockMap<uint64_t, std::unique_ptr<TBaseEntry>>;
+    // Deleted ids can run into the millions too: their nodes come from the entry pool.
+    using TombstoneTable =
+        std::map<uint64_t, THeader, std::less<uint64_t>, PoolAllocator<std::pair<const uint64_t, THeader>>>;
+
+    // One undo step: the objects it put aside (replaced or deleted versions, owned, in order) and
+    // the (table, id) of the entries it inserted under an id that was not stored before.
+    struct TUndoHistoryItem {
+        uint32_t kind = ukNone;
+        std::vector<std::unique_ptr<TBaseEntry>> previousVersions;
+        std::vector<std::pair<uint32_t, uint64_t>> createdEntries;
+        // The same pairs for lookup: later versions of an entry the step created are not kept.
+        std::set<std::pair<uint32_t, uint64_t>> createdSet;
+        bool Empty() const { return previousVersions.empty() && createdEntries.empty(); }
+    };
+
+    // One change-journal item: a store (deleted false) or a delete of the id.
+    struct TAutomaticSyncItem {
+        uint64_t id = 0;
+        bool deleted = false;
+        uint32_t type = 0;
+        bool operator==(const TAutomaticSyncItem&) const = default;
+    };
+
+    // A fixed text slot: a string entry id (0 = none) and the slot's own stamp.
+    struct FixedText {
+        uint64_t id = 0;
+        uint64_t stamp = 0;
+        bool operator==(const FixedText&) const = default;
+    };
+    static constexpr int kFixedTextCount = 5;
+    static constexpr uint32_t kMaxUndoSteps = 65;
+
+    TCoreDB();
+    ~TCoreDB() override;
+    TCoreDB(const TCoreDB&) = delete;
+    TCoreDB& operator=(const TCoreDB&) = delete;
+
+    // A new entry of the class of the type code, or null for a code without a class.
+    virtual std::unique_ptr<TBaseEntry> CreateEntry(uint32_t type) const = 0;
+    // The table an entry of that type code lives in; 0 for an unknown code.
+    virtual uint32_t TableOfType(uint32_t type) const = 0;
+
+    // --- IEntryStore -------------------------------------------------------------------------
+    uint64_t CurrentUser() const override { return currentUser; }
+    int8_t FirstDayOfWeek() const override { return static_cast<int8_t>(header.firstDayOfWeek); }
+
+    // An unchanged text keeps its string entry as it is (no new stamp, no journal item).
+    uint64_t SetString(uint64_t oldId, const std::u16string& text) override;
+    bool GetString(uint64_t id, std::u16string& text) override;
+    void DeleteString(uint64_t id) override { DeleteEntry(tblStrings, id); }
+
+    // Inserts a new entry (id 0: a fresh id) or replaces the stored version of its id in its table.
+    // Always takes the object. Returns the id, 0 when refused (null, another type under that id, or
+    // another user's read-only entry while a user is logged in).
+    uint64_t StoreEntry(std::unique_ptr<TBaseEntry> entry, uint64_t stamp) override;
+    // Gives the entry the id, resets its text ids (its texts become new string entries), stores it.
+    uint64_t AddEntry(std::unique_ptr<TBaseEntry> entry, uint64_t id, uint64_t stamp) override;
+    // Deletes the entry, its texts and its child entries, leaving tombstones; false for id 0, an id
+    // absent from that table, or another user's read-only entry.
+    bool DeleteEntry(uint32_t table, uint64_t id) override;
+
+    TBaseEntry* FindEntry(uint64_t id, uint32_t table) override;
+    bool EntryExists(uint64_t id, uint32_t table) override { return FindEntry(id, table) != nullptr; }
+    bool GetEntries(uint32_t type, uint32_t table, std::vector<TBaseEntry*>& out) override;
+    bool GetChildEntries(uint64_t owner, uint32_t type, std::vector<TBaseEntry*>& out) override;
+    // Makes the stored children of that owner and type equal to the list: the list's children take
+    // the stored ids in ascending order (then new ids), stored children left over are deleted. A
+    // child equal to the stored one whose id it takes is left untouched (no new stamp, no journal
+    // item). The list is left empty.
+    bool SetChildEntries(uint64_t owner, uint32_t type,
+                         std::vector<std::unique_ptr<TBaseEntry>>& entries) override;
+
+    // The stored object, to be changed in place without undo record, journal item or new stamp
+    // (the schedules engine moves a schedule forward this way).
+    TBaseEntry* FindEntryForChange(uint64_t id, uint32_t table) { return FindEntry(id, table); }
+    const TBaseEntry* FindEntry(uint64_t id, uint32_t table) const;
+
+    // --- ids and stamps ------------------------------------------------------------------------
+    uint64_t NewId() { return ids_.NewId(); }
+    TIdGenerator& Ids() { return ids_; }
+
+    // --- undo and redo -------------------------------------------------------------------------
+    void BeginUndoStep(uint32_t kind);
+    void Undo();
+    void Redo();
+    void DiscardUndoStep();
+    void ClearUndoHistory();
+    // Kind of the step Undo would undo (dropping empty steps on the way); 0 when none.
+    uint32_t GetUndoKind();
+    // Kind of the step Redo would redo; 0 when none.
+    uint32_t GetRedoKind() const;
+    uint32_t UndoPosition() const { return undoPosition; }
+    const std::map<uint32_t, TUndoHistoryItem>& UndoSteps() const { return undoSteps; }
+
+    // --- entry stream --------------------------------------------------------------------------
+    // Writes every stored entry (tables 0..5, ascending id), then every tombstone. False when the
+    // stream took fewer bytes than given.
+    bool SaveEntries(IOutputStream& out) const;
+    // Writes the current state of every id the journal names (at most one entry record and one
+    // tombstone per id, in order of first mention). False on a short write. The journal is emptied
+    // when everything was written and emptyJournal is set; a caller whose file may still fail
+    // passes false and calls ClearJournal once the file is safe.
+    bool SaveChanges(IOutputStream& out, bool emptyJournal = true);
+    // Merges the records from the stream's position to its end. Returns false and changes nothing
+    // when the stream is damaged: a header cut short, a size running past the end, a string entry
+    // whose size is not twice its length, a block its class refuses, or a source that did not end
+    // soundly. Records of unknown type codes are skipped by their size. The stream is read once,
+    // piece by piece: records that would lose to what is held are checked but not kept, the others
+    // are made and merged once the whole stream proved sound.
+    // Opens and discards an undo step; records merged are neither journalled nor undoable. On
+    // failure the input stream is back at its starting position.
+    [[nodiscard]] bool LoadEntries(IInputStream& in);
+    [[nodiscard]] bool LoadEntries(IEntrySource& source);
+
+    // Frees every entry, tombstone, journal item and undo step; current user 0, fixed texts zero,
+    // header the default record, last id 0.
+    void ClearDatabase();
+
+    // --- state for the database file, the queries and tests -----------------------------------
+    const Table& GetTable(uint32_t table) const { return tables[table]; }
+    const TombstoneTable& Tombstones() const { return tombstones; }
+    const std::vector<TAutomaticSyncItem>& Journal() const { return journal; }
+    void ClearJournal() { journal.clear(); }
+
+    const FileHeaderRecord& Header() const { return header; }
+    FileHeaderRecord& Header() { return header; }
+    const std::array<FixedText, kFixedTextCount>& FixedTexts() const { return fixedTexts; }
+    std::array<FixedText, kFixedTextCount>& FixedTexts() { return fixedTexts; }
+
+    // Observers hear of every insert, replace and remove in the tables (a load or a clear as one
+    // reset). The store does not own them; an observer removes itself before it is destroyed.
+    void AddTableObserver(ITableObserver* observer);
+    void RemoveTableObserver(ITableObserver* observer);
+
+    // Set by every store, delete, undo, redo and by loads that changed something.
+    bool IsModified() const { return modified; }
+    void SetModified(bool value) { modified = value; }
+
+protected:
+    // The current user changes only through logging in (the database layer) and clearing.
+    void SetCurrentUser(uint64_t user)
+    {
+        TStoreChange change;
+        currentUser = user;
+    }
+
+    uint32_t undoPosition = 0;
+    std::array<Table, tblCount> tables;
+    TombstoneTable tombstones;
+    std::map<uint32_t, TUndoHistoryItem> undoSteps;
+    std::vector<TAutomaticSyncItem> journal;
+    FileHeaderRecord header;
+    uint64_t currentUser = 0;
+    std::array<FixedText, kFixedTextCount> fixedTexts{};
+    bool modified = false;
+
+private:
+    TUndoHistoryItem& CurrentStep();
+    void FreeStep(uint32_t position);
+    void RecordPrevious(std::unique_ptr<TBaseEntry> entry);
+    void RecordCreated(uint32_t table, uint64_t id);
+    // Table changes go through these two so that the owner index of table 3 stays right.
+    TBaseEntry* Insert(uint32_t table, std::unique_ptr<TBaseEntry> entry);
+    std::unique_ptr<TBaseEntry> Remove(uint32_t table, Table::iterator it);
+    std::unique_ptr<TBaseEntry> Replace(uint32_t table, Table::iterator it, std::unique_ptr<TBaseEntry> entry);
+    void IndexChild(const TBaseEntry& entry, bool add);
+    void Notify(uint32_t table, const TBaseEntry* before, const TBaseEntry* after);
+    void NotifyReset();
+
+    // Whether an incoming entry record would lose to what the store holds (read no further then).
+    // stored and tomb: what the store holds under that id (null when nothing).
+    static bool WouldDrop(const THeader& incoming, const TBaseEntry* stored, const THeader* tomb);
+    // Each returns whether the store changed.
+    bool MergeEntry(std::unique_ptr<TBaseEntry> incoming);
+    bool MergeTombstone(const THeader& incoming);
+
+    TIdGenerator ids_;
+    std::vector<ITableObserver*> observers_;
+    bool notifyQuiet_ = false;
+    // Children of table 3 by (owner id, type code, id): reading or replacing one owner's children
+    // costs a lookup instead of a walk over every child entry.
+    BlockMap<std::tuple<uint64_t, uint32_t, uint64_t>, bool> childIndex_;
+};
+
+} // namespace vemar

@@ -1,0 +1,251 @@
+#pragma once
+// TVemarDB: the concrete entry store. It makes entries by type code, keeps the logged-in user's
+// sort orders (one TSortOrder child entry per user and account, group or category) with a cache,
+// holds the logged-in user's view state and the exchange-rate cache, and carries the typed queries
+// and the hooks into the schedules engine and the access rules.
+//
+// The hooks do nothing here until their subsystems define them; the database file layer
+// (TDataBase) derives from this class. Same threading rule as TCoreDB.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "model/ADate.h"
+#include "store/entries/CoreDB.h"
+#include "store/queries/ExRateCache.h"
+#include "store/queries/QueryTypes.h"
+#include "store/schedules/ScheduleEngine.h"
+#include "store/queries/TransactionIndex.h"
+
+namespace vemar {
+
+class TAccGroup;
+struct TBudgetQuery;
+class TAccount;
+class TBudget;
+class TCategory;
+class TCurrency;
+class TEvent;
+class TExRate;
+class TLoan;
+class TQueryContext;
+class TScheduledEvent;
+class TScheduledTransaction;
+class TSortOrder;
+class TSplit;
+class TTransaction;
+struct TTaggedPart;
+
+class TVemarDB : public TCoreDB {
+public:
+    TVemarDB();
+    ~TVemarDB() override;
+
+    std::unique_ptr<TBaseEntry> CreateEntry(uint32_t type) const override;
+    uint32_t TableOfType(uint32_t type) const override;
+
+    // --- per-user sort order -------------------------------------------------------------------
+    // The current user's order index and expanded flag of an object; both stay as given when the
+    // user has no record for it.
+    void GetSortOrder(uint64_t entryId, uint32_t& index, uint8_t& expanded) override;
+    // Stores the current user's record for the object (not undoable, but journalled and merged
+    // like any entry); extra records of the same user and object are deleted.
+    void SetSortOrder(uint64_t entryId, uint32_t index, uint8_t expanded) override;
+    // Value copies of every sort-order record visible to the current user, ascending id.
+    bool GetSortOrders(std::vector<TSortOrder>& out, bool loadTexts);
+    bool DeleteSortOrder(uint64_t id);
+    // Forgets the cached sort orders (logging in another user).
+    void ClearSortCache();
+
+    // --- view state of the logged-in user ------------------------------------------------------
+    const ViewState& GetViewState() const { return viewState; }
+    ViewState& GetViewState() { return viewState; }
+
+    // --- hooks into the schedules engine, the exchange-rate cache and the access rules --------
+    // Enters every scheduled occurrence due by today (opening, saving and merging call it).
+    virtual void ProcessDueSchedules();
+    // Rebuilds the exchange-rate cache from the stored rates (opening, saving and merging call it).
+    virtual void RebuildExRateCache();
+
+    // --- rights of the logged-in user (store/users/Rights.cpp) ------------------------------------------
+    // Whether an entry is read-only for, or hidden from, the current user: by its own bytes (owner
+    // another user, or 0, and the byte set) or through what it belongs to. All answer false while
+    // nobody is logged in and for ids that name no entry of the expected kind. The record tests judge
+    // the record given (an editor's working copy) and read only its parents, group, accounts and
+    // categories from the store. Nothing is cached; a loop of parent ids ends the walk.
+    bool IsCategoryReadOnly(uint64_t categoryId);
+    bool IsCategoryHidden(const TCategory& category);
+    bool IsCategoryHiddenById(uint64_t categoryId);
+    // The category, family-member, payee and project ids of a tagged record, in that order.
+    bool IsAnyCategoryReadOnly(const TTaggedPart& ids);
+    bool IsAnyCategoryHidden(const TTaggedPart& ids);
+    bool IsAccountReadOnly(const TAccount& account);
+    bool IsAccountReadOnlyById(uint64_t accountId);
+    bool IsAccountHidden(const TAccount& account);
+    bool IsAccountHiddenById(uint64_t accountId);
+    bool IsTransactionReadOnly(const TTransaction& transaction);
+    // The stored category or account of that id, or null (also for an entry of another kind).
+    const TCategory* FindCategory(uint64_t id);
+    const TAccount* FindAccount(uint64_t id);
+
+    // --- typed queries -------------------------------------------------------------------------
+    // Getters: value copies that the caller owns, ascending id, without entries another user hid;
+    // texts, tag lists and the current user's order are loaded when asked for. Always true.
+    bool GetAccounts(std::vector<TAccount>& out, bool loadTexts);
+    bool GetAllCurrencies(std::vector<TCurrency>& out, bool loadTexts);
+    bool GetAllAccGroups(std::vector<TAccGroup>& out, bool loadTexts);
+    bool GetAllCategories(std::vector<TCategory>& out, bool loadTexts);
+    bool GetAllExRates(std::vector<TExRate>& out, bool loadTexts);
+    bool GetTransactions(std::vector<TTransaction>& out, bool loadTexts);
+    bool GetScheduledTransactions(std::vector<TScheduledTransaction>& out, bool loadTexts);
+    bool GetLoans(std::vector<TLoan>& out, bool loadTexts);
+    bool GetBudgets(std::vector<TBudget>& out, bool loadTexts);
+    bool GetEvents(std::vector<TEvent>& out, bool loadTexts);
+    bool GetScheduledEvents(std::vector<TScheduledEvent>& out, bool loadTexts);
+    // Shown currencies first, then by name; without `all` only shown ones; never empty ("<none>").
+    bool GetCurrencies(std::vector<TCurrency>& out, bool all);
+    // Groups by the current user's order index, ties by id.
+    bool GetAccGroups(std::vector<TAccGroup>& out);
+
+    // Single fields; 0 when no entry has the id.
+    uint64_t GetAccountCurrency(uint64_t accountId) const;
+    uint32_t GetAccountImageIndex(uint64_t accountId) const;
+    uint32_t GetCategoryImageIndex(uint64_t categoryId) const;
+    // The accounts the current user may see (shown ones only unless `all`).
+    void GetVisibleAccountIds(std::set<uint64_t>& ids, bool all);
+
+    // Category trees. Every walk up the parents stops after kMaxParentSteps steps or at an id seen
+    // before, so a cycle (two copies merged) ends it. An id lies under itself; roots 2 and 3 lie
+    // under root 4.
+    static constexpr int kMaxParentSteps = 100000;
+    bool IsDescendantOf(uint64_t ancestor, uint64_t id) const;
+    bool IsDescendantOfAny(const std::vector<uint64_t>& ancestors, uint64_t id) const;
+    // The category on the path from id upward that sits directly under root; 0 when none.
+    uint64_t GetTopLevelCategory(uint64_t id, uint64_t root) const;
+    bool GetChildCategories(uint64_t parent, std::vector<TCategory>& out, bool withTextsSorted);
+    bool GetCategoryBranch(uint64_t root, std::vector<TCategory>& out);
+    void LoadTransactionTexts(std::vector<TTransaction>& list);
+    // The earlier of today and the earliest transaction's date.
+    ADate FirstTransactionDate();
+
+    // Exchange rates. GetExRate never changes the cache (safe from a worker); SetExRate keeps one
+    // entry per pair dated today and answers false when the store refused any of its changes.
+    // RebuildExRateCache is with the hooks above.
+    double GetExRate(uint64_t from, uint64_t to) const;
+    double GetAccountsExRate(uint64_t fromAccount, uint64_t toAccount) const;
+    bool SetExRate(uint64_t a, uint64_t b, double rate);
+    bool DeleteExRate(uint64_t entryId);
+    const TExRateCache& ExRateCache() const { return rateCache; }
+
+    // Accounts in the current user's order with their group marks and, on request, balances. On
+    // the user interface thread it first lets the schedules engine enter due occurrences; on any
+    // other thread it changes nothing and counts not yet entered occurrences as they would be.
+    virtual bool GetAccountsWithBalances(std::vector<TAccount>& out, bool allAccounts, bool withBalances,
+                                         ADate limit);
+    // Transactions of a filter with projected occurrences, signed amounts and running balances in
+    // the currency; returns how many.
+    virtual int32_t QueryTransactions(std::vector<TTransaction>& out, const uint64_t& currency,
+                                      TTransactionQuery query);
+    virtual bool QueryEvents(std::vector<TEvent>& out, TEventQuery query);
+    // Stores a split and its parts: changed parts keep their ids, new ones are added, removed ones
+    // deleted. Refuses (false, nothing changed) when the user may not change the split or a part.
+    virtual bool StoreSplit(TSplit& split);
+    // Balance at the end of every day of a period and each day's movements, in the currency.
+    void GetDayBalances(std::set<uint64_t> accountIds, const uint64_t& currency, ADate start, ADate end,
+                        std::map<int32_t, TDayBalanceData>& out, bool includeInternalTransfers,
+                        bool includeLoans, bool includeFutureUncleared);
+    // Deletes a split with its parts; false (nothing deleted) when read-only for the user.
+    bool DeleteTransaction(uint64_t splitId);
+    bool IsSplitReadOnly(uint64_t splitId);
+    bool QueryLoans(std::vector<TLoan>& out, TLoanQuery query);
+    // Deletes an account; transactions that named it lose it or, left without account, go.
+    // Refused (false, nothing changed) when the user may not change one of them or the account.
+    bool DeleteAccount(uint64_t accountId);
+    // Deletes a category (children moved up or deleted with it) and repairs every reference.
+    // Refused (false, nothing changed) when the user may not change what it would touch.
+    bool DeleteCategory(uint64_t categoryId, bool deleteChildren);
+    static bool ReplaceClassificationId(uint64_t oldId, uint64_t newId, TTaggedPart& part);
+
+    // True on the thread that created the database (the one writer).
+    bool OnWriterThread() const { return std::this_thread::get_id() == writerThread_; }
+    const TTransactionIndex& TransactionIndex() const { return txIndex_; }
+
+    // Copies of the parts of a split, ascending id; empty for split id 0.
+    void GetSplitParts(uint64_t splitId, std::vector<TTransaction>& parts, bool loadTexts) override;
+
+    // The queries read the transaction index unless told not to (tests compare both ways).
+    void UseTransactionIndex(bool on) { useIndex_ = on; }
+    // Builds the index when it is not built (after opening or a reset) and keeps it current.
+    const TTransactionIndex& EnsureTransactionIndex();
+
+    // --- end of typed queries ------------------------------------------------------------------
+
+    // --- schedules and budgets (store/schedules/Schedules.cpp, store/schedules/Budgets.cpp) ------------------------
+    // Enters the due occurrences (today or earlier) of every scheduled transaction visible to the
+    // current user and moves the stored schedules past them, then appends the occurrences after
+    // today up to the limit to `projected` (transient ids, occurrence flag set). With enterDue
+    // false nothing is written (worker threads): due days not entered yet are projected instead.
+    void GenerateScheduledTransactions(ADate limit, std::vector<TTransaction>& projected, bool enterDue = true);
+    // The same for scheduled events.
+    void GenerateScheduledEvents(ADate limit, std::vector<TEvent>& projected, bool enterDue = true);
+    // Enters the next occurrence of the scheduled transaction (or event) now, dated today, and
+    // moves the schedule past it, in one undoable step. Returns the new entry's id, 0 when nothing
+    // was entered; status (when given) says why.
+    uint64_t ApplyScheduledTransaction(uint64_t scheduleId, ApplyStatus* status = nullptr);
+    uint64_t ApplyScheduledEvent(uint64_t scheduleId, ApplyStatus* status = nullptr);
+    // The Scheduler lists: enters due occurrences, then appends one projected entry per schedule
+    // that passes the query and that the current user may see, dated on its next occurrence (day 0
+    // when it has none within kNextOccurrenceHorizon days). Transactions carry their amount in the
+    // currency; the result is how many were appended. ScheduledEventOccurrences returns true.
+    int32_t ScheduledTransactionOccurrences(std::vector<TTransaction>& out, const uint64_t& currency,
+                                            TTransactionQuery query);
+    bool ScheduledEventOccurrences(std::vector<TEvent>& out, TEventQuery query);
+    // The budgets the query chooses, with texts, filters and both period lists filled with the
+    // transactions that count, actual amounts, remainders and the projected actual (store/schedules/Budgets.h).
+    bool ComputeBudgets(std::vector<TBudget>& budgets, TBudgetQuery query);
+
+protected:
+    struct SortPair {
+        uint32_t index = 0;
+        uint8_t expanded = 0;
+    };
+    // Exchange-rate cache, filled by RebuildExRateCache.
+    TExRateCache rateCache;
+    // The current user's sort orders read so far, by object id.
+    std::map<uint64_t, SortPair> sortCache;
+    ViewState viewState;
+
+private:
+    // The current user's sort-order records of the object, ascending id.
+    std::vector<TSortOrder*> SortOrdersOf(uint64_t entryId);
+    // The accounts worker thread fills the cache too.
+    std::mutex sortMutex_;
+
+    // Helpers of the typed queries.
+    void Projections(ADate limit, std::vector<TTransaction>& projected);
+    int32_t QueryTransactionsScan(std::vector<TTransaction>& out, TQueryContext& ctx, const TTransactionQuery& q,
+                                  ADate today, std::vector<TTransaction>& projected);
+    int32_t FilterAndBalance(std::vector<TTransaction>& list, TQueryContext& ctx, const TTransactionQuery& q,
+                             ADate today, double opening);
+    int32_t LoanTransactions(std::vector<TTransaction>& out, std::vector<TTransaction>& projected,
+                             TQueryContext& ctx);
+    void AllSplitParts(uint64_t splitId, std::vector<const TTransaction*>& parts);
+    bool IsLoanCompleted(const TLoan& loan) const;
+    bool ChangeRefused(const TBaseEntry& entry) const;
+    void CollectDeletion(uint64_t categoryId, bool deleteChildren, std::vector<uint64_t>& order,
+                         std::unordered_set<uint64_t>& seen);
+    void ReplaceReferences(uint64_t oldId, uint64_t newId, TQueryContext& ctx);
+    int ParentStepLimit() const;
+
+    TTransactionIndex txIndex_;
+    std::thread::id writerThread_ = std::this_thread::get_id();
+    bool useIndex_ = true;
+};
+
+} // namespace vemar

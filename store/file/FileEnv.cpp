@@ -1,0 +1,243 @@
+#include "store/file/FileEnv.h"
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <random>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace vemar {
+
+namespace {
+
+FileIdentity IdentityOf(const struct stat& st)
+{
+    FileIdentity id;
+    id.device = static_cast<uint64_t>(st.st_dev);
+    id.inode = static_cast<uint64_t>(st.st_ino);
+    id.size = static_cast<uint64_t>(st.st_size);
+    id.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    id.changedNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    id.mode = static_cast<uint32_t>(st.st_mode & 07777);
+    return id;
+}
+
+class PosixWritableFile : public IWritableFile {
+public:
+    explicit PosixWritableFile(int fd) : fd_(fd) {}
+    ~PosixWritableFile() override
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    bool Append(const void* data, size_t n) override
+    {
+        const auto* p = static_cast<const uint8_t*>(data);
+        while (n > 0) {
+            if (fd_ < 0) return false;
+            const ssize_t done = ::write(fd_, p, n);
+            if (done < 0) {
+                if (errno == EINTR) continue;
+                return false;
+            }
+            if (done == 0) return false;
+            p += done;
+            n -= static_cast<size_t>(done);
+        }
+        return fd_ >= 0;
+    }
+
+    bool Sync() override { return fd_ >= 0 && ::fsync(fd_) == 0; }
+
+    bool Close() override
+    {
+        if (fd_ < 0) return false;
+        const int fd = fd_;
+        fd_ = -1;
+        // On Linux the descriptor is gone even when close reports an error; never retry it.
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+class PosixFileLock : public IFileLock {
+public:
+    explicit PosixFileLock(int fd) : fd_(fd) {}
+    ~PosixFileLock() override
+    {
+        ::flock(fd_, LOCK_UN);
+        ::close(fd_);
+    }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
+ReadStatus PosixFileEnv::ReadAll(const std::string& path, std::vector<uint8_t>& out,
+                                 uint64_t maxBytes, FileIdentity* identity)
+{
+    out.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? ReadStatus::missing : ReadStatus::failed;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return ReadStatus::failed;
+    }
+    if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+        ::close(fd);
+        return ReadStatus::tooLarge;
+    }
+    if (identity) *identity = IdentityOf(st);
+    // The size is only a hint: the file may change while it is read; read until the end.
+    out.resize(static_cast<size_t>(st.st_size));
+    size_t have = 0;
+    for (;;) {
+        if (have == out.size()) {
+            // Full: the buffer grows only when more actually comes (a copy of the whole otherwise).
+            uint8_t more[65536];
+            const ssize_t extra = ::read(fd, more, sizeof more);
+            if (extra < 0) {
+                if (errno == EINTR) continue;
+                ::close(fd);
+                out.clear();
+                return ReadStatus::failed;
+            }
+            if (extra == 0) break;
+            if (have + static_cast<uint64_t>(extra) > maxBytes) {
+                ::close(fd);
+                out.clear();
+                return ReadStatus::tooLarge;
+            }
+            out.insert(out.end(), more, more + extra);
+            have += static_cast<size_t>(extra);
+            continue;
+        }
+        const ssize_t got = ::read(fd, out.data() + have, out.size() - have);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            out.clear();
+            return ReadStatus::failed;
+        }
+        if (got == 0) break;
+        have += static_cast<size_t>(got);
+    }
+    ::close(fd);
+    out.resize(have);
+    return ReadStatus::ok;
+}
+
+ReadStatus PosixFileEnv::ReadEnds(const std::string& path, size_t head, size_t tail, std::vector<uint8_t>& out,
+                                  FileIdentity* identity)
+{
+    out.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? ReadStatus::missing : ReadStatus::failed;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return ReadStatus::failed;
+    }
+    if (identity) *identity = IdentityOf(st);
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    const uint64_t first = std::min<uint64_t>(head, size);
+    const uint64_t last = std::min<uint64_t>(tail, size);
+    out.resize(first + last);
+    auto readAt = [fd](uint8_t* to, size_t n, uint64_t at) {
+        while (n > 0) {
+            const ssize_t got = ::pread(fd, to, n, static_cast<off_t>(at));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) return false;
+            to += got;
+            at += static_cast<uint64_t>(got);
+            n -= static_cast<size_t>(got);
+        }
+        return true;
+    };
+    const bool ok = readAt(out.data(), first, 0) && readAt(out.data() + first, last, size - last);
+    ::close(fd);
+    if (!ok) {
+        out.clear();
+        return ReadStatus::failed;
+    }
+    return ReadStatus::ok;
+}
+
+std::optional<FileIdentity> PosixFileEnv::Identify(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+    return IdentityOf(st);
+}
+
+std::unique_ptr<IWritableFile> PosixFileEnv::CreateExclusive(const std::string& path, uint32_t mode)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          static_cast<mode_t>(mode & 0777));
+    if (fd < 0) return nullptr;
+    return std::make_unique<PosixWritableFile>(fd);
+}
+
+bool PosixFileEnv::Rename(const std::string& from, const std::string& to)
+{
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool PosixFileEnv::Remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+bool PosixFileEnv::SyncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+std::unique_ptr<IFileLock> PosixFileEnv::Lock(const std::string& path, int timeoutMs)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return std::make_unique<PosixFileLock>(fd);
+        if (errno != EWOULDBLOCK && errno != EINTR) break;
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::close(fd);
+    return nullptr;
+}
+
+uint64_t PosixFileEnv::RandomNumber()
+{
+    static thread_local std::mt19937_64 generator{[] {
+        std::random_device device;
+        return (static_cast<uint64_t>(device()) << 32) ^ device();
+    }()};
+    return generator();
+}
+
+IFileEnv& DefaultFileEnv()
+{
+    static PosixFileEnv env;
+    return env;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+} // namespace vemar

@@ -1,0 +1,213 @@
+#include "store/history/AutoComplete.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "store/history/SuggestionText.h"
+
+namespace vemar {
+
+int32_t TransactionKind(uint64_t fromAccountId, uint64_t toAccountId)
+{
+    if (fromAccountId == 0)
+        return kindIncome;
+    if (toAccountId == 0)
+        return kindExpense;
+    return kindTransfer;
+}
+
+void AutoCompleteSource::Reserve(size_t entries, size_t textUnits)
+{
+    rows_.reserve(rows_.size() + entries);
+    texts_.reserve(texts_.size() + textUnits);
+}
+
+void AutoCompleteSource::Add(uint64_t id, int32_t kind, uint64_t categoryId,
+                             std::u16string_view description)
+{
+    // A description longer than 4G code units cannot come from the file; cut rather than wrap.
+    const size_t length = std::min<size_t>(description.size(), UINT32_MAX);
+    rows_.push_back(Row{id, categoryId, texts_.size(), static_cast<uint32_t>(length), kind});
+    texts_.append(description.substr(0, length));
+}
+
+namespace {
+
+uint64_t HashText(std::u16string_view text)
+{
+    uint64_t h = 0x9E3779B97F4A7C15ULL ^ (text.size() * 0xFF51AFD7ED558CCDULL);
+    size_t i = 0;
+    for (; i + 4 <= text.size(); i += 4) {
+        uint64_t chunk;
+        std::memcpy(&chunk, text.data() + i, sizeof chunk);
+        h = (h ^ chunk) * 0x9E3779B97F4A7C15ULL;
+        h ^= h >> 29;
+    }
+    for (; i < text.size(); ++i)
+        h = (h ^ text[i]) * 0xC2B2AE3D27D4EB4FULL;
+    h ^= h >> 32;
+    return h;
+}
+
+// Numbers every distinct text of the source; texts[i] is the row that first had text i.
+class TextNumbers {
+public:
+    explicit TextNumbers(const AutoCompleteSource& source) : source_(source)
+    {
+        size_t capacity = 16;
+        while (capacity < source.Size() * 2)
+            capacity <<= 1;
+        slots_.assign(capacity, kEmpty);
+        numbers_.resize(source.Size());
+        for (size_t row = 0; row < source.Size(); ++row)
+            numbers_[row] = Number(row);
+    }
+
+    uint32_t Of(size_t row) const { return numbers_[row]; }
+    uint32_t Count() const { return static_cast<uint32_t>(firstRows_.size()); }
+    size_t FirstRow(uint32_t number) const { return firstRows_[number]; }
+
+private:
+    static constexpr uint32_t kEmpty = UINT32_MAX;
+
+    uint32_t Number(size_t row)
+    {
+        const std::u16string_view text = source_.Text(row);
+        const size_t mask = slots_.size() - 1;
+        for (size_t slot = HashText(text) & mask;; slot = (slot + 1) & mask) {
+            if (slots_[slot] == kEmpty) {
+                slots_[slot] = static_cast<uint32_t>(firstRows_.size());
+                firstRows_.push_back(row);
+                return slots_[slot];
+            }
+            if (source_.Text(firstRows_[slots_[slot]]) == text)
+                return slots_[slot];
+        }
+    }
+
+    const AutoCompleteSource& source_;
+    std::vector<uint32_t> slots_;
+    std::vector<uint32_t> numbers_;
+    std::vector<size_t> firstRows_;
+};
+
+// Ranks the distinct texts: rank[number] orders as the texts do. The texts are sorted eight code
+// units at a time, most significant first: each pass packs the next eight units of every text of a
+// range into two integers, sorts the range by them and goes on only with the runs that still tie.
+// A comparison then never leaves the sorted array, and each text is read once per pass.
+std::vector<uint32_t> RankTexts(const AutoCompleteSource& source, const TextNumbers& numbers)
+{
+    struct Entry {
+        uint64_t high;
+        uint64_t low;
+        uint32_t rest; // units left from this pass on, 9 standing for more than eight
+        uint32_t number;
+    };
+    auto less = [](const Entry& a, const Entry& b) {
+        if (a.high != b.high)
+            return a.high < b.high;
+        if (a.low != b.low)
+            return a.low < b.low;
+        return a.rest < b.rest; // the shorter text, whose units ran out, first
+    };
+    std::vector<Entry> entries(numbers.Count());
+    for (uint32_t n = 0; n < numbers.Count(); ++n)
+        entries[n].number = n;
+
+    struct Range {
+        size_t begin;
+        size_t end;
+        size_t offset;
+    };
+    std::vector<Range> work{{0, entries.size(), 0}};
+    while (!work.empty()) {
+        const Range range = work.back();
+        work.pop_back();
+        for (size_t i = range.begin; i < range.end; ++i) {
+            Entry& e = entries[i];
+            const std::u16string_view text = source.Text(numbers.FirstRow(e.number));
+            const size_t left = text.size() - std::min(text.size(), range.offset);
+            e.high = 0;
+            e.low = 0;
+            for (size_t u = 0; u < 8 && u < left; ++u) {
+                const uint64_t unit = text[range.offset + u];
+                if (u < 4)
+                    e.high |= unit << (48 - 16 * u);
+                else
+                    e.low |= unit << (48 - 16 * (u - 4));
+            }
+            e.rest = static_cast<uint32_t>(std::min<size_t>(left, 9));
+        }
+        std::sort(entries.begin() + range.begin, entries.begin() + range.end, less);
+        for (size_t i = range.begin; i < range.end;) {
+            size_t j = i + 1;
+            while (j < range.end && !less(entries[i], entries[j]))
+                ++j;
+            if (j - i > 1 && entries[i].rest == 9)
+                work.push_back({i, j, range.offset + 8});
+            i = j;
+        }
+    }
+    std::vector<uint32_t> rank(numbers.Count());
+    for (uint32_t r = 0; r < entries.size(); ++r)
+        rank[entries[r].number] = r;
+    return rank;
+}
+
+struct Key {
+    uint64_t categoryId;
+    int32_t kind;
+    uint32_t textRank;
+    size_t row;
+};
+
+bool IsLastOfRun(const std::vector<Key>& keys, size_t i)
+{
+    return i + 1 == keys.size() || keys[i + 1].kind != keys[i].kind
+           || keys[i + 1].categoryId != keys[i].categoryId || keys[i + 1].textRank != keys[i].textRank;
+}
+
+} // namespace
+
+int32_t BuildAutoComplete(const AutoCompleteSource& source, std::vector<AutoCompleteItem>& items)
+{
+    items.clear();
+    // Sources come from the file, whose entry count fits 32 bits; refuse rather than wrap.
+    if (source.Size() >= UINT32_MAX)
+        return 0;
+    std::vector<Key> keys(source.Size());
+    {
+        const TextNumbers numbers(source);
+        const std::vector<uint32_t> rank = RankTexts(source, numbers);
+        for (size_t row = 0; row < source.Size(); ++row)
+            keys[row] = Key{source.CategoryId(row), source.Kind(row), rank[numbers.Of(row)], row};
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.kind != b.kind)
+            return a.kind < b.kind;
+        if (a.categoryId != b.categoryId)
+            return a.categoryId < b.categoryId;
+        if (a.textRank != b.textRank)
+            return a.textRank < b.textRank;
+        return a.row < b.row;
+    });
+
+    // The last entry of each kind, category and text replaces the ones before it.
+    size_t count = 0;
+    for (size_t i = 0; i < keys.size(); ++i)
+        count += IsLastOfRun(keys, i) ? 1 : 0;
+    items.reserve(count);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (!IsLastOfRun(keys, i))
+            continue;
+        AutoCompleteItem item;
+        item.kind = keys[i].kind;
+        item.id = source.Id(keys[i].row);
+        item.categoryId = keys[i].categoryId;
+        item.text = std::u16string(source.Text(keys[i].row));
+        items.push_back(std::move(item));
+    }
+    return static_cast<int32_t>(items.size());
+}
+
+} // namespace vemar

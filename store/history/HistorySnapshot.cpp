@@ -1,0 +1,185 @@
+#include "store/history/HistorySnapshot.h"
+
+#include <algorithm>
+
+#include "foundation/core/Localization.h"
+#include "model/Category.h"
+#include "model/ScheduledTransaction.h"
+#include "model/StringEntry.h"
+#include "model/Transaction.h"
+#include "store/entries/VemarDB.h"
+
+namespace vemar {
+
+THiddenTransactionTest::THiddenTransactionTest(TVemarDB& db)
+    : db_(db), anyoneLoggedIn_(db.CurrentUser() != 0)
+{
+}
+
+bool THiddenTransactionTest::AccountHidden(uint64_t id)
+{
+    if (id == 0)
+        return false;
+    const auto [it, inserted] = accounts_.try_emplace(id, false);
+    if (inserted)
+        it->second = db_.IsAccountHiddenById(id);
+    return it->second;
+}
+
+bool THiddenTransactionTest::CategoryHidden(uint64_t id)
+{
+    if (id == 0)
+        return false;
+    const auto [it, inserted] = categories_.try_emplace(id, false);
+    if (inserted)
+        it->second = db_.IsCategoryHiddenById(id);
+    return it->second;
+}
+
+bool THiddenTransactionTest::operator()(const TTransaction& t)
+{
+    // Nobody logged in: nothing is hidden (the rights tests answer false at once).
+    if (!anyoneLoggedIn_)
+        return false;
+    return AccountHidden(t.fromAccountId) || AccountHidden(t.toAccountId)
+           || CategoryHidden(t.tagged.categoryId) || CategoryHidden(t.tagged.familyMemberId)
+           || CategoryHidden(t.tagged.payeeId) || CategoryHidden(t.tagged.projectId);
+}
+
+namespace {
+
+// The text of a string entry, or empty when the id names none.
+std::u16string_view StoredText(TVemarDB& db, uint64_t id)
+{
+    if (id == 0)
+        return {};
+    const TBaseEntry* entry = db.FindEntry(id, tblStrings);
+    if (entry == nullptr || entry->GetType() != etString)
+        return {};
+    return static_cast<const TStringEntry*>(entry)->Text();
+}
+
+void AddEntries(TVemarDB& db, uint32_t type, uint32_t table, THiddenTransactionTest& hidden,
+                AutoCompleteSource& source)
+{
+    std::vector<TBaseEntry*> entries;
+    db.GetEntries(type, table, entries);
+    struct Row {
+        const TTransaction* transaction;
+        std::u16string_view description;
+    };
+    std::vector<Row> rows;
+    rows.reserve(entries.size());
+    for (const TBaseEntry* entry : entries) {
+        // Scheduled transactions derive from transactions and carry the same fields.
+        const auto* t = static_cast<const TTransaction*>(entry);
+        if (!hidden(*t))
+            rows.push_back(Row{t, {}});
+    }
+
+    // The descriptions are read in one ordered walk over the string table rather than one lookup
+    // each: text ids are made as the transactions are, so they mostly come in ascending order.
+    std::vector<uint32_t> byTextId(rows.size());
+    for (uint32_t i = 0; i < rows.size(); ++i)
+        byTextId[i] = i;
+    auto textIdOf = [&rows](uint32_t i) { return rows[i].transaction->descriptionId; };
+    if (!std::is_sorted(byTextId.begin(), byTextId.end(),
+                        [&](uint32_t a, uint32_t b) { return textIdOf(a) < textIdOf(b); }))
+        std::sort(byTextId.begin(), byTextId.end(),
+                  [&](uint32_t a, uint32_t b) { return textIdOf(a) < textIdOf(b); });
+    const TCoreDB::Table& strings = db.GetTable(tblStrings);
+    auto it = strings.begin();
+    for (uint32_t i : byTextId) {
+        const uint64_t id = textIdOf(i);
+        if (id == 0)
+            continue;
+        // Short gaps are walked, long ones searched.
+        for (int steps = 0; it != strings.end() && it->first < id; ++steps) {
+            if (steps == 16) {
+                it = strings.lower_bound(id);
+                break;
+            }
+            ++it;
+        }
+        if (it != strings.end() && it->first == id && it->second->GetType() == etString)
+            rows[i].description = static_cast<const TStringEntry&>(*it->second).Text();
+    }
+
+    size_t units = 0;
+    for (const Row& row : rows)
+        units += row.description.size();
+    source.Reserve(rows.size(), units);
+    for (const Row& row : rows) {
+        const TTransaction& t = *row.transaction;
+        source.Add(t.GetId(), TransactionKind(t.fromAccountId, t.toAccountId), t.tagged.categoryId,
+                   row.description);
+    }
+}
+
+} // namespace
+
+void CollectAutoCompleteSource(TVemarDB& db, AutoCompleteSource& source)
+{
+    THiddenTransactionTest hidden(db);
+    AddEntries(db, etScheduledTransaction, tblObjects, hidden, source);
+    AddEntries(db, etTransaction, tblTransactions, hidden, source);
+}
+
+std::shared_ptr<const CategorySnapshot> TakeCategorySnapshot(TVemarDB& db)
+{
+    auto snapshot = std::make_shared<CategorySnapshot>();
+    std::vector<TBaseEntry*> entries;
+    db.GetEntries(etCategory, tblObjects, entries);
+    // Categories that another user hid are left out by the store; whatever lies below them is
+    // hidden too, and a walk that meets their ids ends as at a missing category.
+    for (const TBaseEntry* entry : entries) {
+        const auto& category = static_cast<const TCategory&>(*entry);
+        snapshot->Add(CategoryRecord{category.GetId(), category.parentId, category.icon,
+                                     std::u16string(StoredText(db, category.nameId)),
+                                     db.IsCategoryHidden(category)});
+    }
+    return snapshot;
+}
+
+THistorySnapshot TakeHistorySnapshot(TVemarDB& db)
+{
+    THistorySnapshot snapshot;
+    CollectAutoCompleteSource(db, snapshot.source);
+    snapshot.categories = TakeCategorySnapshot(db);
+    return snapshot;
+}
+
+int32_t BuildAutoComplete(TVemarDB& db, std::vector<AutoCompleteItem>& items)
+{
+    AutoCompleteSource source;
+    CollectAutoCompleteSource(db, source);
+    return BuildAutoComplete(source, items);
+}
+
+void BuildCategoryAutoComplete(TVemarDB& db, uint64_t rootId, std::vector<AutoCompleteItem>& items)
+{
+    TakeCategorySnapshot(db)->BuildItems(rootId, items);
+}
+
+SectionTitles TranslatedSectionTitles()
+{
+    return {Translate(1007, u"Categories"), Translate(7005, u"Family members"),
+            Translate(33004, u"Payee"), Translate(57, u"Projects"), Translate(408, u"Tags")};
+}
+
+std::shared_ptr<THistoryLoadThread> StartHistoryLoad(TVemarDB& db)
+{
+    return THistoryLoadThread::Start(TakeHistorySnapshot(db));
+}
+
+std::shared_ptr<TSearchHistoryThread> StartHistorySearch(TVemarDB& db, std::u16string_view text,
+                                                         uint64_t categoryFilter, uint64_t fromAccountId,
+                                                         uint64_t toAccountId,
+                                                         TSearchHistoryThread::Handler onDone)
+{
+    return TSearchHistoryThread::Start(
+        SearchRequest(text, categoryFilter, fromAccountId, toAccountId, TranslatedSectionTitles()),
+        std::move(onDone), TakeCategorySnapshot(db));
+}
+
+} // namespace vemar

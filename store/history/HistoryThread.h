@@ -1,0 +1,123 @@
+#pragma once
+// The history workers: THistoryLoadThread rebuilds the eight suggestion lists, TSearchHistoryThread
+// answers one keystroke from them, TAccountsLoadThread computes the account balances.
+//
+// Workers never write the store. The load and the search work on snapshots taken on the user
+// interface thread before they start (HistorySnapshot.h), so the user interface may go on changing
+// the store while they run. The accounts worker reads the store itself, under StoreLock (StoreLock.h),
+// after the user interface thread has entered the due occurrences and readied the store's indexes. HistoryLock guards the lists: the loader builds new ones on its own and
+// swaps them in under the lock, the search reads them under it, so a search never sees half-built
+// lists and a load that was started later always wins.
+//
+// Every worker is kept in HistoryWorkers() until it is reaped. StopHistoryWork() cancels and joins
+// them all and empties the lists: the shell calls it before the database closes and at exit.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "store/history/AutoComplete.h"
+#include "store/history/AutoCompleteCategories.h"
+#include "store/history/Suggestion.h"
+#include "model/Account.h"
+#include "model/ADate.h"
+#include "store/history/Worker.h"
+
+namespace vemar {
+
+class TVemarDB;
+
+// What a load builds the lists from: the visible entries and the category tree, as copied from the
+// store on the user interface thread.
+struct THistorySnapshot {
+    AutoCompleteSource source;
+    std::shared_ptr<const CategorySnapshot> categories;
+};
+
+// The lock of the suggestion lists, held by each search for its whole run.
+std::mutex& HistoryLock();
+// A copy of the current lists; for tests and diagnostics.
+SuggestionListSet CopySuggestionLists();
+// The workers started so far and not yet reaped.
+TWorkerSet& HistoryWorkers();
+// Cancels and joins every history worker (no handler runs afterwards), then empties the lists so
+// that nothing of the closed database is offered again. User interface thread.
+void StopHistoryWork();
+
+class THistoryLoadThread final : public TWorker {
+public:
+    using AutoCompleteItem = SuggestionItem;
+
+    // Starts a load of the given snapshot. Owner's thread.
+    static std::shared_ptr<THistoryLoadThread> Start(THistorySnapshot snapshot);
+    ~THistoryLoadThread() override;
+
+private:
+    THistoryLoadThread(THistorySnapshot snapshot, uint64_t generation);
+    void Execute() override;
+    void Complete() override {}
+
+    THistorySnapshot snapshot_;
+    uint64_t generation_;
+};
+
+class TSearchHistoryThread final : public TWorker {
+public:
+    // Receives the answer on the worker's thread; not called for a search that was cancelled or
+    // terminated before it finished.
+    using Handler = std::function<void(SuggestionList results)>;
+    static constexpr std::chrono::milliseconds kPause{200};
+
+    // Starts a search: after the pause (a newer keystroke cancels it meanwhile) it answers from the
+    // lists of the last finished load. categories, when given, replaces the category tree of that
+    // load (a fresher snapshot). Owner's thread.
+    static std::shared_ptr<TSearchHistoryThread>
+    Start(SearchRequest request, Handler onDone,
+          std::shared_ptr<const CategorySnapshot> categories = nullptr,
+          std::chrono::milliseconds pause = kPause);
+    ~TSearchHistoryThread() override;
+
+    const SearchRequest& Request() const { return request_; }
+
+private:
+    TSearchHistoryThread(SearchRequest request, Handler onDone,
+                         std::shared_ptr<const CategorySnapshot> categories,
+                         std::chrono::milliseconds pause);
+    void Execute() override;
+    void Complete() override;
+
+    const SearchRequest request_;
+    Handler handler_;
+    std::shared_ptr<const CategorySnapshot> categories_;
+    std::chrono::milliseconds pause_;
+    SuggestionList results_;
+    bool answered_ = false;
+};
+
+class TAccountsLoadThread final : public TWorker {
+public:
+    // Receives the accounts with their balances on the worker's thread.
+    using Handler = std::function<void(std::vector<TAccount> accounts)>;
+
+    // On the user interface thread: enters the occurrences due by today, readies the transaction
+    // index, then starts the worker, which computes every account's balance as of today (scheduled
+    // transactions counted) while holding StoreLock shared. The database outlives the worker:
+    // StopHistoryWork() before it closes.
+    static std::shared_ptr<TAccountsLoadThread> Start(TVemarDB& db, Handler onDone);
+    ~TAccountsLoadThread() override;
+
+    ADate Day() const { return day_; }
+
+private:
+    TAccountsLoadThread(TVemarDB& db, ADate day, Handler onDone);
+    void Execute() override;
+    void Complete() override;
+
+    TVemarDB& db_;
+    const ADate day_;
+    Handler handler_;
+    std::vector<TAccount> accounts_;
+};
+
+} // namespace vemar

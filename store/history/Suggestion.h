@@ -1,0 +1,136 @@
+#pragma once
+// The suggestion lists the description field offers from, and the search over them.
+//
+// SuggestionItem is one entry of a list or of a search answer: a history entry (fills the
+// transaction from an earlier one), a list entry (takes a category, family member, payee, project
+// or tag), or a greyed header or separator. MakeHistoryItems turns index items into list entries
+// with their upper-cased text and words computed once; SearchSuggestions is the search a worker
+// runs for each keystroke. Pure functions over values the caller hands in; safe from any thread.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/history/AutoComplete.h"
+#include "store/history/AutoCompleteCategories.h"
+#include "store/history/SuggestionText.h"
+
+namespace vemar {
+
+enum : int32_t { actionNone = 0, actionFillFromHistory = 1, actionTakeListEntry = 2 };
+
+struct SuggestionItem {
+    SuggestionItem() = default;
+    SuggestionItem(uint64_t id, std::u16string text, int32_t imageIndex, int32_t action,
+                   bool disabled);
+
+    int32_t kind = 0;
+    uint64_t id = 0;
+    uint64_t categoryId = 0;
+    std::u16string text;
+    std::u16string upperText;          // text upper-cased and trimmed: key of order and duplicates
+    std::vector<TextSpan> words;       // prefix-match keys: spans of upperText
+    int32_t imageIndex = 0;
+    int32_t action = actionNone;
+    bool disabled = false;             // a header or separator
+
+    std::u16string_view Word(size_t i) const
+    {
+        return std::u16string_view(upperText).substr(words[i].start, words[i].length);
+    }
+
+    bool operator==(const SuggestionItem&) const = default;
+};
+
+using SuggestionList = std::vector<SuggestionItem>;
+
+// Which entries of a list have a word beginning with a given code unit, so that a keystroke looks
+// at those entries only.
+class HistoryWordIndex {
+public:
+    void Build(const SuggestionList& list);
+    // True when built from a list of this size (lists are replaced whole, never changed in place).
+    bool Covers(const SuggestionList& list) const { return built_ && size_ == list.size(); }
+    // Positions, ascending, of the entries with a word that begins with unit.
+    std::vector<uint32_t>::const_iterator Begin(char16_t unit) const
+    {
+        return positions_.begin() + offsets_[unit];
+    }
+    std::vector<uint32_t>::const_iterator End(char16_t unit) const
+    {
+        return positions_.begin() + offsets_[size_t{unit} + 1];
+    }
+    // Positions, ascending, of the entries with at least one word.
+    const std::vector<uint32_t>& WithWords() const { return withWords_; }
+
+private:
+    bool built_ = false;
+    size_t size_ = 0;
+    std::vector<uint32_t> offsets_;
+    std::vector<uint32_t> positions_;
+    std::vector<uint32_t> withWords_;
+};
+
+// The eight lists: 0 history entries, 1 all transaction categories, 2 income and both, 3 expense
+// and both, 4 family members, 5 payees, 6 projects, 7 tags.
+constexpr size_t kSuggestionListCount = 8;
+struct SuggestionListSet {
+    std::array<SuggestionList, kSuggestionListCount> lists;
+    HistoryWordIndex historyWords; // of list 0
+
+    SuggestionList& operator[](size_t i) { return lists[i]; }
+    const SuggestionList& operator[](size_t i) const { return lists[i]; }
+    static constexpr size_t size() { return kSuggestionListCount; }
+    auto begin() { return lists.begin(); }
+    auto end() { return lists.end(); }
+    auto begin() const { return lists.begin(); }
+    auto end() const { return lists.end(); }
+    // Indexes list 0 after it was filled or replaced.
+    void IndexHistory() { historyWords.Build(lists[0]); }
+};
+// Category roots of lists 1 to 7, in list order.
+constexpr std::array<uint64_t, kSuggestionListCount - 1> kSuggestionListRoots = {4, 2, 3, 6, 7, 11, 5};
+
+// Empties dest and appends one list entry per source item, in source order.
+void MakeHistoryItems(const std::vector<AutoCompleteItem>& source, SuggestionList& dest);
+// The same, taking the texts over from a source that is no longer needed.
+void MakeHistoryItems(std::vector<AutoCompleteItem>&& source, SuggestionList& dest);
+
+// Builds all eight lists: list 0 from the index source, lists 1 to 7 from the category tree.
+SuggestionListSet BuildSuggestionLists(const AutoCompleteSource& source,
+                                       const CategorySnapshot& categories);
+
+// Section titles of an answer, already translated on the user interface thread: categories, family
+// members, payees, projects, tags.
+using SectionTitles = std::array<std::u16string, 5>;
+// The English titles.
+SectionTitles DefaultSectionTitles();
+
+struct SearchRequest {
+    SearchRequest() = default;
+    // text as typed; kind from the two account ids of the transaction being edited.
+    SearchRequest(std::u16string_view text, uint64_t categoryFilter, uint64_t fromAccountId,
+                  uint64_t toAccountId, SectionTitles titles);
+
+    std::u16string searchText;  // upper-cased and trimmed
+    int32_t kind = kindExpense;
+    uint64_t categoryFilter = 0; // the category already chosen; 0 for none
+    SectionTitles titles = DefaultSectionTitles();
+};
+
+// Appends one section block to results when an entry of list has a word that begins with
+// searchText: a separator, the title, then the matching entries ordered by upper-cased text.
+void CollectMatches(const std::u16string& searchText, const std::u16string& title,
+                    const SuggestionList& list, SuggestionList& results);
+
+// The answer to one request: history entries of the kind (within the chosen category), ordered by
+// upper-cased text with one per category and text, then, for a non-empty text, a section block per
+// list with matches. Returns false, with results to be ignored, once terminated is seen set; it is
+// polled before every word test and every step of the duplicate pass.
+bool SearchSuggestions(const SearchRequest& request, const SuggestionListSet& lists,
+                       const CategorySnapshot& categories, const std::atomic<bool>& terminated,
+                       SuggestionList& results);
+
+} // namespace vemar

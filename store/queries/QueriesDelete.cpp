@@ -1,0 +1,204 @@
+// Deleting accounts and categories while keeping what refers to them consistent.
+//
+// Both first work out every entry they would change and answer false, changing nothing, when the
+// logged-in user may not change one of them (another user's read-only entry), so that a refused
+// delete never leaves references half moved. Entries hidden from the user are neither read nor
+// changed.
+#include <algorithm>
+#include <unordered_set>
+
+#include "model/Account.h"
+#include "model/Category.h"
+#include "model/TaggedEntry.h"
+#include "model/Transaction.h"
+#include "store/queries/QueryContext.h"
+#include "store/entries/VemarDB.h"
+
+namespace vemar {
+
+namespace {
+
+constexpr uint64_t kRootLimit = 100;
+
+// The entries that carry a classification, in the order their references are repaired.
+struct RefKind {
+    uint32_t type;
+    uint32_t table;
+};
+constexpr RefKind kRefKinds[] = {
+    {etTransaction, tblTransactions}, {etScheduledTransaction, tblObjects}, {etLoan, tblObjects},
+    {etBudget, tblObjects},           {etEvent, tblEvents},                 {etScheduledEvent, tblObjects},
+};
+
+bool NamesAny(const TTaggedPart& p, const std::unordered_set<uint64_t>& ids)
+{
+    return ids.count(p.categoryId) || ids.count(p.familyMemberId) || ids.count(p.payeeId) || ids.count(p.projectId);
+}
+
+} // namespace
+
+bool TVemarDB::ChangeRefused(const TBaseEntry& e) const
+{
+    const uint64_t user = CurrentUser();
+    return user != 0 && e.IsReadOnly() && e.GetOwner() != user;
+}
+
+bool TVemarDB::DeleteAccount(uint64_t accountId)
+{
+    const TBaseEntry* account = FindEntry(accountId, tblObjects);
+    if (account == nullptr || account->GetType() != etAccount || ChangeRefused(*account))
+        return false;
+    TQueryContext ctx(*this, 0);
+
+    // Only the transactions that name the account, in ascending id.
+    std::vector<uint64_t> ids;
+    const TTransactionIndex& index = EnsureTransactionIndex();
+    if (index.IsBuilt() && useIndex_) {
+        std::lock_guard lock(index.Lock());
+        if (const TTransactionIndex::Account* rows = index.FindAccount(accountId))
+            for (const auto& [key, row] : rows->rows)
+                ids.push_back(key.id);
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    } else {
+        for (const auto& [id, e] : GetTable(tblTransactions))
+            if (const auto* t = dynamic_cast<const TTransaction*>(e.get());
+                t && (t->fromAccountId == accountId || t->toAccountId == accountId))
+                ids.push_back(id);
+    }
+    std::vector<const TTransaction*> named;
+    for (uint64_t id : ids) {
+        const auto* t = dynamic_cast<const TTransaction*>(FindEntry(id, tblTransactions));
+        if (t == nullptr || !ctx.Listed(*t))
+            continue;
+        if (ChangeRefused(*t))
+            return false;
+        named.push_back(t);
+    }
+
+    for (const TTransaction* stored : named) {
+        auto t = std::make_unique<TTransaction>(*stored);
+        if (t->fromAccountId == accountId)
+            t->fromAccountId = 0;
+        if (t->toAccountId == accountId)
+            t->toAccountId = 0;
+        if (t->fromAccountId == 0 && t->toAccountId == 0) {
+            DeleteEntry(tblTransactions, t->GetId());
+        } else {
+            t->LoadStrings(*this);
+            StoreEntry(std::move(t), CurrentTimestamp());
+        }
+    }
+    return DeleteEntry(tblObjects, accountId);
+}
+
+bool TVemarDB::ReplaceClassificationId(uint64_t oldId, uint64_t newId, TTaggedPart& part)
+{
+    for (uint64_t* slot : {&part.categoryId, &part.familyMemberId, &part.payeeId, &part.projectId}) {
+        if (*slot == oldId) {
+            *slot = newId;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TVemarDB::CollectDeletion(uint64_t categoryId, bool deleteChildren, std::vector<uint64_t>& order,
+                               std::unordered_set<uint64_t>& seen)
+{
+    // Depth first, the deepest first; an id met before (a cycle) is not entered again.
+    if (!seen.insert(categoryId).second)
+        return;
+    if (deleteChildren) {
+        std::vector<TCategory> children;
+        GetChildCategories(categoryId, children, true);
+        for (const TCategory& c : children)
+            CollectDeletion(c.GetId(), true, order, seen);
+    }
+    order.push_back(categoryId);
+}
+
+bool TVemarDB::DeleteCategory(uint64_t categoryId, bool deleteChildren)
+{
+    TStoreChange change;
+    const auto* top = dynamic_cast<const TCategory*>(FindEntry(categoryId, tblObjects));
+    if (top == nullptr)
+        return false;
+    TQueryContext ctx(*this, 0);
+
+    // The plan: the categories to delete (deepest first), the children to move up.
+    std::vector<uint64_t> order;
+    std::unordered_set<uint64_t> doomed;
+    CollectDeletion(categoryId, deleteChildren, order, doomed);
+    std::vector<TCategory> moved;
+    if (!deleteChildren)
+        GetChildCategories(categoryId, moved, true);
+
+    // Rights first: nothing changes unless every entry to change may be changed.
+    for (uint64_t id : order) {
+        const TBaseEntry* c = FindEntry(id, tblObjects);
+        if (c == nullptr || ChangeRefused(*c))
+            return false;
+    }
+    for (const TCategory& c : moved)
+        if (ChangeRefused(c))
+            return false;
+    for (const RefKind& kind : kRefKinds) {
+        for (const auto& [id, e] : GetTable(kind.table)) {
+            if (e->GetType() != kind.type || !ctx.Listed(*e))
+                continue;
+            const auto* tagged = dynamic_cast<const TTaggedEntry*>(e.get());
+            if (tagged && NamesAny(tagged->tagged, doomed) && ChangeRefused(*e))
+                return false;
+        }
+    }
+
+    for (uint64_t id : order) {
+        const auto* c = dynamic_cast<const TCategory*>(FindEntry(id, tblObjects));
+        if (c == nullptr)
+            continue; // gone with an earlier step of a cycle
+        const uint64_t parent = c->parentId;
+        // In a cycle the parent may be one of the deleted ones, already gone: references then end.
+        const bool parentGone = doomed.count(parent) && FindEntry(parent, tblObjects) == nullptr;
+        const uint64_t replacement = parent > kRootLimit && !parentGone ? parent : 0;
+        if (id == categoryId && !deleteChildren) {
+            for (TCategory& child : moved) {
+                child.parentId = parent;
+                StoreEntry(std::make_unique<TCategory>(child), CurrentTimestamp());
+            }
+        }
+        ReplaceReferences(id, replacement, ctx);
+        const bool deleted = DeleteEntry(tblObjects, id);
+        if (id == categoryId)
+            return deleted;
+    }
+    return false;
+}
+
+void TVemarDB::ReplaceReferences(uint64_t oldId, uint64_t newId, TQueryContext& ctx)
+{
+    for (const RefKind& kind : kRefKinds) {
+        std::vector<uint64_t> ids;
+        for (const auto& [id, e] : GetTable(kind.table)) {
+            if (e->GetType() != kind.type || !ctx.Listed(*e))
+                continue;
+            const auto* tagged = dynamic_cast<const TTaggedEntry*>(e.get());
+            if (tagged && (tagged->tagged.categoryId == oldId || tagged->tagged.familyMemberId == oldId ||
+                           tagged->tagged.payeeId == oldId || tagged->tagged.projectId == oldId))
+                ids.push_back(id);
+        }
+        for (uint64_t id : ids) {
+            const TBaseEntry* e = FindEntry(id, kind.table);
+            if (e == nullptr)
+                continue;
+            std::unique_ptr<TBaseEntry> copy = e->Clone();
+            auto* tagged = dynamic_cast<TTaggedEntry*>(copy.get());
+            if (tagged == nullptr || !ReplaceClassificationId(oldId, newId, tagged->tagged))
+                continue;
+            copy->LoadStrings(*this);
+            StoreEntry(std::move(copy), CurrentTimestamp());
+        }
+    }
+}
+
+} // namespace vemar

@@ -1,0 +1,286 @@
+// Directory getters and the category trees of TVemarDB.
+#include <algorithm>
+#include <unordered_set>
+
+#include "model/Account.h"
+#include "model/Budget.h"
+#include "model/Category.h"
+#include "model/Currency.h"
+#include "model/Event.h"
+#include "model/ExRate.h"
+#include "model/Loan.h"
+#include "model/Event.h"
+#include "model/ScheduledTransaction.h"
+#include "model/TextOrder.h"
+#include "model/Transaction.h"
+#include "store/entries/VemarDB.h"
+
+namespace vemar {
+
+namespace {
+
+// Root ids of the classification trees lie at or below this; stored ids lie far above.
+constexpr uint64_t kRootLimit = 100;
+constexpr uint64_t kIncomeRoot = 2;
+constexpr uint64_t kExpenseRoot = 3;
+constexpr uint64_t kCommonRoot = 4;
+
+template <class T>
+void CopyEntries(TVemarDB& db, uint32_t type, uint32_t table, std::vector<T>& out, bool loadTexts)
+{
+    out.clear();
+    std::vector<TBaseEntry*> found;
+    db.GetEntries(type, table, found);
+    out.reserve(found.size());
+    for (TBaseEntry* e : found) {
+        const T* typed = dynamic_cast<const T*>(e);
+        if (typed == nullptr)
+            continue;
+        out.push_back(*typed);
+        if (loadTexts)
+            out.back().LoadStrings(db);
+    }
+}
+
+} // namespace
+
+bool TVemarDB::GetAccounts(std::vector<TAccount>& out, bool loadTexts)
+{
+    CopyEntries(*this, etAccount, tblObjects, out, loadTexts);
+    return true;
+}
+
+bool TVemarDB::GetAllCurrencies(std::vector<TCurrency>& out, bool loadTexts)
+{
+    CopyEntries(*this, etCurrency, tblObjects, out, loadTexts);
+    return true;
+}
+
+bool TVemarDB::GetAllAccGroups(std::vector<TAccGroup>& out, bool loadTexts)
+{
+    CopyEntries(*this, etAccGroup, tblObjects, out, loadTexts);
+    return true;
+}
+
+bool TVemarDB::GetAllCategories(std::vector<TCategory>& out, bool loadTexts)
+{
+    CopyEntries(*this, etCategory, tblObjects, out, loadTexts);
+    return true;
+}
+
+bool TVemarDB::GetAllExRates(std::vector<TExRate>& out, bool loadTexts)
+{
+    CopyEntries(*this, etExRate, tblExRates, out, loadTexts);
+    return true;
+}
+
+bool TVemarDB::GetTransactions(std::vector<TTransaction>& out, bool loadTexts)
+{
+    CopyEntries(*this, etTransaction, tblTransactions, out, loadTexts);
+    return true;
+}
+
+bool TVemarDB::GetScheduledTransactions(std::vector<TScheduledTransaction>& out, bool loadTexts)
+{
+    CopyEntries(*this, etScheduledTransaction, tblObjects, out, loadTexts);
+    return true;
+}
+
+bool TVemarDB::GetLoans(std::vector<TLoan>& out, bool loadTexts)
+{
+    CopyEntries(*this, etLoan, tblObjects, out, loadTexts);
+    return true;
+}
+
+bool TVemarDB::GetBudgets(std::vector<TBudget>& out, bool loadTexts)
+{
+    CopyEntries(*this, etBudget, tblObjects, out, loadTexts);
+    return true;
+}
+
+bool TVemarDB::GetEvents(std::vector<TEvent>& out, bool loadTexts)
+{
+    CopyEntries(*this, etEvent, tblEvents, out, loadTexts);
+    return true;
+}
+
+bool TVemarDB::GetScheduledEvents(std::vector<TScheduledEvent>& out, bool loadTexts)
+{
+    CopyEntries(*this, etScheduledEvent, tblObjects, out, loadTexts);
+    return true;
+}
+
+bool TVemarDB::GetCurrencies(std::vector<TCurrency>& out, bool all)
+{
+    out.clear();
+    std::vector<TCurrency> list;
+    GetAllCurrencies(list, true);
+    std::stable_sort(list.begin(), list.end(), [](const TCurrency& a, const TCurrency& b) {
+        if ((a.visible != 0) != (b.visible != 0))
+            return a.visible != 0;
+        return TextLessNoCase(a.name, b.name);
+    });
+    for (TCurrency& c : list)
+        if (all || c.visible != 0)
+            out.push_back(std::move(c));
+    if (out.empty()) {
+        TCurrency none;
+        none.name = u"<none>";
+        out.push_back(std::move(none));
+    }
+    return true;
+}
+
+bool TVemarDB::GetAccGroups(std::vector<TAccGroup>& out)
+{
+    std::vector<TAccGroup> list;
+    GetAllAccGroups(list, true);
+    std::stable_sort(list.begin(), list.end(),
+                     [](const TAccGroup& a, const TAccGroup& b) { return a.sortIndex < b.sortIndex; });
+    out = std::move(list);
+    return true;
+}
+
+uint64_t TVemarDB::GetAccountCurrency(uint64_t accountId) const
+{
+    const auto* a = dynamic_cast<const TAccount*>(FindEntry(accountId, tblObjects));
+    return a ? a->currencyId : 0;
+}
+
+uint32_t TVemarDB::GetAccountImageIndex(uint64_t accountId) const
+{
+    const auto* a = dynamic_cast<const TAccount*>(FindEntry(accountId, tblObjects));
+    return a ? a->icon : 0;
+}
+
+uint32_t TVemarDB::GetCategoryImageIndex(uint64_t categoryId) const
+{
+    const auto* c = dynamic_cast<const TCategory*>(FindEntry(categoryId, tblObjects));
+    return c ? c->icon : 0;
+}
+
+void TVemarDB::GetVisibleAccountIds(std::set<uint64_t>& ids, bool all)
+{
+    ids.clear();
+    std::vector<TBaseEntry*> found;
+    GetEntries(etAccount, tblObjects, found);
+    for (TBaseEntry* e : found) {
+        const auto* a = dynamic_cast<const TAccount*>(e);
+        if (a && (all || a->visible != 0) && !IsAccountHidden(*a))
+            ids.insert(a->GetId());
+    }
+}
+
+namespace {
+
+// The parent of a stored entry of table 0 (of any kind), or nothing.
+const TBaseEntry* ParentLookup(const TVemarDB& db, uint64_t id) { return db.FindEntry(id, tblObjects); }
+
+uint64_t ParentOf(const TBaseEntry* e)
+{
+    const auto* c = dynamic_cast<const TCategory*>(e);
+    return c ? c->parentId : 0;
+}
+
+} // namespace
+
+int TVemarDB::ParentStepLimit() const
+{
+    // A chain longer than the table has repeated an id: a cycle, which never ends on its own.
+    const uint64_t entries = GetTable(tblObjects).size() + 2;
+    return entries < static_cast<uint64_t>(kMaxParentSteps) ? static_cast<int>(entries) : kMaxParentSteps;
+}
+
+bool TVemarDB::IsDescendantOf(uint64_t ancestor, uint64_t id) const
+{
+    uint64_t current = id;
+    int steps = 0;
+    const int limit = ParentStepLimit();
+    while (current != ancestor) {
+        const TBaseEntry* e = ParentLookup(*this, current);
+        if (e == nullptr)
+            return ancestor == kCommonRoot && (current == kIncomeRoot || current == kExpenseRoot);
+        // An entry of another kind has no parent: its chain ends at 0.
+        current = ParentOf(e);
+        if (++steps > limit)
+            return false;
+    }
+    return true;
+}
+
+bool TVemarDB::IsDescendantOfAny(const std::vector<uint64_t>& ancestors, uint64_t id) const
+{
+    for (uint64_t a : ancestors)
+        if (IsDescendantOf(a, id))
+            return true;
+    return false;
+}
+
+uint64_t TVemarDB::GetTopLevelCategory(uint64_t id, uint64_t root) const
+{
+    uint64_t current = id;
+    uint64_t previous = 0;
+    const int limit = ParentStepLimit();
+    for (int steps = 0;;) {
+        const auto* c = dynamic_cast<const TCategory*>(FindEntry(current, tblObjects));
+        if (c == nullptr || current == root)
+            return previous;
+        previous = current;
+        current = c->parentId;
+        if (++steps > limit)
+            return 0;
+    }
+}
+
+bool TVemarDB::GetChildCategories(uint64_t parent, std::vector<TCategory>& out, bool withTextsSorted)
+{
+    GetAllCategories(out, false);
+    const auto keep = [parent](uint64_t p) {
+        if (parent == kCommonRoot)
+            return p == kIncomeRoot || p == kExpenseRoot || p == kCommonRoot;
+        if (parent == kIncomeRoot || parent == kExpenseRoot)
+            return p == parent || p == kCommonRoot;
+        return p == parent;
+    };
+    std::erase_if(out, [&](const TCategory& c) { return !keep(c.parentId) || IsCategoryHidden(c); });
+    if (withTextsSorted) {
+        for (TCategory& c : out)
+            c.LoadStrings(*this);
+        std::stable_sort(out.begin(), out.end(),
+                         [](const TCategory& a, const TCategory& b) { return a.sortIndex < b.sortIndex; });
+    }
+    return true;
+}
+
+bool TVemarDB::GetCategoryBranch(uint64_t root, std::vector<TCategory>& out)
+{
+    GetAllCategories(out, false);
+    const uint64_t ancestor = (root == kIncomeRoot || root == kExpenseRoot) ? kCommonRoot : root;
+    std::erase_if(out, [&](const TCategory& c) {
+        return c.GetId() == root || IsCategoryHidden(c) || !IsDescendantOf(ancestor, c.GetId());
+    });
+    for (TCategory& c : out)
+        c.LoadStrings(*this);
+    return true;
+}
+
+void TVemarDB::LoadTransactionTexts(std::vector<TTransaction>& list)
+{
+    for (TTransaction& t : list)
+        if (t.occurrence == 0)
+            t.LoadStrings(*this);
+}
+
+ADate TVemarDB::FirstTransactionDate()
+{
+    const ADate today = ADate::Today();
+    std::vector<TBaseEntry*> found;
+    GetEntries(etTransaction, tblTransactions, found);
+    ADate first = today;
+    for (TBaseEntry* e : found)
+        if (const auto* t = dynamic_cast<const TTransaction*>(e); t && t->date < first)
+            first = t->date;
+    return first;
+}
+
+} // namespace vemar

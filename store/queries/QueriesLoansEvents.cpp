@@ -1,0 +1,170 @@
+// The loan query with the repayment state of each loan, and the event query.
+#include <algorithm>
+#include <cmath>
+
+#include "model/Currency.h"
+#include "model/Event.h"
+#include "model/Loan.h"
+#include "store/queries/QueryContext.h"
+#include "store/entries/VemarDB.h"
+
+namespace vemar {
+
+namespace {
+
+bool PassesList(const TVemarDB& db, const std::vector<uint64_t>& list, uint64_t id)
+{
+    return list.empty() || db.IsDescendantOfAny(list, id);
+}
+
+bool AnyTagUnder(const TVemarDB& db, const std::vector<uint64_t>& tags, const std::vector<uint64_t>& list)
+{
+    return std::any_of(tags.begin(), tags.end(), [&](uint64_t t) { return db.IsDescendantOfAny(list, t); });
+}
+
+} // namespace
+
+bool TVemarDB::IsLoanCompleted(const TLoan& loan) const
+{
+    // Decided at the currency's decimals: what is left below half of its smallest unit is paid.
+    int decimals = 2;
+    if (const auto* c = dynamic_cast<const TCurrency*>(FindEntry(loan.currencyId, tblObjects)))
+        decimals = std::clamp<int>(c->decimals, 0, 12);
+    const double left = std::round(loan.remainder * std::pow(10.0, decimals));
+    return loan.borrowed != 0 ? left >= 0.0 : left <= 0.0;
+}
+
+bool TVemarDB::QueryLoans(std::vector<TLoan>& out, TLoanQuery q)
+{
+    const ADate today = ADate::Today();
+    ADate latest = 0;
+    GetLoans(out, false);
+    TQueryContext ctx(*this, 0);
+    std::vector<TLoan> kept;
+    for (TLoan& loan : out) {
+        if (q.LoanId != 0 && loan.GetId() != q.LoanId)
+            continue;
+        if (q.DirectionOn && (loan.borrowed != 0) != q.Borrowed)
+            continue;
+        if (IsAnyCategoryHidden(loan.tagged))
+            continue;
+        if (!PassesList(*this, q.CategoryIds, loan.tagged.categoryId) ||
+            !PassesList(*this, q.FamilyMemberIds, loan.tagged.familyMemberId) ||
+            !PassesList(*this, q.PayeeIds, loan.tagged.payeeId) || !PassesList(*this, q.ProjectIds, loan.tagged.projectId))
+            continue;
+        loan.LoadStrings(*this);
+        if (!q.TagIds.empty() && !AnyTagUnder(*this, loan.tags, q.TagIds))
+            continue;
+        if (loan.repaymentDate > latest)
+            latest = loan.repaymentDate;
+        kept.push_back(std::move(loan));
+    }
+    out = std::move(kept);
+    if (out.empty())
+        return true;
+
+    TTransactionQuery tq;
+    tq.PeriodStart = 0;
+    tq.PeriodEnd = std::max<int32_t>(latest, today);
+    GetVisibleAccountIds(tq.AccountIds, true);
+    tq.LoansOnly = true;
+    std::vector<TTransaction> linked;
+    const uint64_t currency = viewState.mainCurrencyId;
+    QueryTransactions(linked, currency, tq);
+
+    kept.clear();
+    for (TLoan& loan : out) {
+        const bool borrowed = loan.borrowed != 0;
+        const bool fixedTotal = loan.fixed != 0 || loan.accountId == 0;
+        loan.total = fixedTotal ? (borrowed ? -loan.amountToPay : loan.amountToPay) : 0.0;
+        loan.paid = 0.0;
+        double runningPaid = 0.0;
+        double runningTotal = loan.total;
+        loan.repayments.clear();
+        for (const TTransaction& t : linked) {
+            if (t.IsTransfer() || t.loanId != loan.GetId() || (t.occurrence != 0 && t.date > loan.repaymentDate))
+                continue;
+            const double x = t.currencyAmount;
+            const double signedAmount = t.fromAccountId != 0 ? -x : x;
+            if (Counts(t.status, t.date, today)) {
+                const bool past = t.date <= today;
+                if (borrowed) {
+                    if (t.fromAccountId != 0) {
+                        runningPaid -= x;
+                        if (past)
+                            loan.paid -= x;
+                    } else if (!fixedTotal) {
+                        runningTotal -= x;
+                        if (past)
+                            loan.total -= x;
+                    }
+                } else {
+                    if (t.toAccountId != 0) {
+                        runningPaid += x;
+                        if (past)
+                            loan.paid += x;
+                    } else if (!fixedTotal) {
+                        runningTotal += x;
+                        if (past)
+                            loan.total += x;
+                    }
+                }
+            }
+            TTransaction copy(t);
+            copy.signedAmount = signedAmount;
+            copy.loanProgress = runningTotal != 0.0 ? runningPaid / runningTotal : 0.0;
+            copy.loanRemainder = runningTotal - runningPaid;
+            loan.repayments.push_back(std::move(copy));
+        }
+        loan.remainder = loan.total - loan.paid;
+        const bool completed = IsLoanCompleted(loan);
+        if (q.StatusOn && completed != q.Completed && loan.GetId() != q.LoanId)
+            continue;
+        kept.push_back(std::move(loan));
+    }
+    out = std::move(kept);
+    return true;
+}
+
+bool TVemarDB::QueryEvents(std::vector<TEvent>& out, TEventQuery q)
+{
+    const ADate today = ADate::Today();
+    if (q.PeriodEnd < q.PeriodStart)
+        std::swap(q.PeriodStart, q.PeriodEnd);
+    std::vector<TEvent> projected;
+    GenerateScheduledEvents(q.PeriodEnd, projected, OnWriterThread());
+    GetEvents(out, false);
+    for (TEvent& e : projected)
+        out.push_back(std::move(e));
+    std::vector<TEvent> kept;
+    for (TEvent& e : out) {
+        const bool task = e.task != 0;
+        const bool outside = e.date < q.PeriodStart || e.date > q.PeriodEnd;
+        const bool overdue = q.IncludeOverdueTasks && task && e.status == 1 && e.date <= today && e.date < q.PeriodStart;
+        if (outside && !overdue)
+            continue;
+        if (q.PriorityOn && task && e.priority != q.Priority)
+            continue;
+        if (q.StatusOn && task && e.status != q.Status)
+            continue;
+        if (!PassesList(*this, q.CategoryIds, e.tagged.categoryId) ||
+            !PassesList(*this, q.FamilyMemberIds, e.tagged.familyMemberId) ||
+            !PassesList(*this, q.PayeeIds, e.tagged.payeeId) || !PassesList(*this, q.ProjectIds, e.tagged.projectId))
+            continue;
+        if (IsAnyCategoryHidden(e.tagged))
+            continue;
+        if (e.occurrence == 0 && !q.SkipTexts)
+            e.LoadStrings(*this);
+        if (!q.TagIds.empty()) {
+            if (q.SkipTexts)
+                e.LoadTags(*this);
+            if (!AnyTagUnder(*this, e.tags, q.TagIds))
+                continue;
+        }
+        kept.push_back(std::move(e));
+    }
+    out = std::move(kept);
+    return true;
+}
+
+} // namespace vemar

@@ -1,0 +1,181 @@
+// Storing and deleting split transactions.
+//
+// A split is one TSplit entry (table 0) and its parts, transactions whose split link is the split's
+// id. Storing keeps the ids of the parts: a part that changed is stored under its id, a new part is
+// added, a part that left the list is deleted. Two copies that edit the same split so change the
+// same ids, and the merge keeps one version of each part instead of both sets.
+#include <algorithm>
+
+#include "model/Split.h"
+#include "store/queries/QueryContext.h"
+#include "store/entries/VemarDB.h"
+
+namespace vemar {
+
+namespace {
+
+// Everything a store of the part would write, texts and tags included, without the text ids.
+bool SamePart(const TTransaction& a, const TTransaction& b)
+{
+    TTransaction x(a);
+    TTransaction y(b);
+    x.ResetStringIds();
+    y.ResetStringIds();
+    return x.EncodeFields() == y.EncodeFields() && x.tagged == y.tagged && x.tags == y.tags &&
+           x.description == y.description && x.comment == y.comment && x.custom1 == y.custom1 &&
+           x.custom3 == y.custom3 && x.files == y.files && x.GetOwner() == y.GetOwner() &&
+           x.IsHidden() == y.IsHidden() && x.IsReadOnly() == y.IsReadOnly();
+}
+
+} // namespace
+
+void TVemarDB::AllSplitParts(uint64_t splitId, std::vector<const TTransaction*>& parts)
+{
+    parts.clear();
+    if (splitId == 0)
+        return;
+    const TTransactionIndex& index = EnsureTransactionIndex();
+    if (index.IsBuilt() && useIndex_) {
+        std::lock_guard lock(index.Lock());
+        if (const std::set<uint64_t>* ids = index.SplitParts(splitId))
+            for (uint64_t id : *ids)
+                if (const auto* t = dynamic_cast<const TTransaction*>(FindEntry(id, tblTransactions)))
+                    parts.push_back(t);
+        return;
+    }
+    for (const auto& [id, entry] : GetTable(tblTransactions))
+        if (const auto* t = dynamic_cast<const TTransaction*>(entry.get()); t && t->splitId == splitId)
+            parts.push_back(t);
+}
+
+bool TVemarDB::StoreSplit(TSplit& split)
+{
+    const uint64_t user = CurrentUser();
+    uint64_t id = split.GetId();
+    TQueryContext ctx(*this, 0);
+
+    // Every stored part, the ones hidden from the user included; nothing changes unless the user
+    // may change the split and each of them.
+    std::vector<const TTransaction*> stored;
+    if (id != 0) {
+        // An id of another kind of entry would leave the parts linked to it.
+        const TBaseEntry* existing = FindEntry(id, tblObjects);
+        if (existing != nullptr && existing->GetType() != etSplit)
+            return false;
+        AllSplitParts(id, stored);
+        if (user != 0) {
+            if (IsSplitReadOnly(id))
+                return false;
+            for (const TTransaction* p : stored)
+                if (IsTransactionReadOnly(*p))
+                    return false;
+        }
+    }
+
+    // What the parts take from the split.
+    for (TTransaction& p : split.lines) {
+        p.date = split.date;
+        p.status = split.status;
+        p.SetOwner(split.IsReadOnly() ? 1 : 0, split.IsHidden() ? 1 : 0, split.GetOwner());
+        if (p.fromAccountId == 0)
+            p.amountOut = 0.0;
+        if (p.toAccountId == 0)
+            p.amountIn = 0.0;
+    }
+
+    std::map<uint64_t, std::unique_ptr<TTransaction>> visible; // stored parts the user sees, loaded
+    std::vector<uint64_t> hidden;
+    for (const TTransaction* p : stored) {
+        if (ctx.Listed(*p)) {
+            auto copy = std::make_unique<TTransaction>(*p);
+            copy->LoadStrings(*this);
+            visible.emplace(p->GetId(), std::move(copy));
+        } else {
+            hidden.push_back(p->GetId());
+        }
+    }
+
+    if (id != 0) {
+        StoreEntry(split.Clone(), CurrentTimestamp());
+    } else {
+        id = AddEntry(split.Clone(), 0, CurrentTimestamp());
+        if (id == 0)
+            return false;
+    }
+
+    bool ok = true;
+    std::set<uint64_t> kept;
+    for (TTransaction& p : split.lines) {
+        p.splitId = id;
+        if (!ok)
+            continue;
+        const auto it = p.GetId() != 0 && !kept.count(p.GetId()) ? visible.find(p.GetId()) : visible.end();
+        if (it != visible.end()) {
+            kept.insert(p.GetId());
+            if (!SamePart(p, *it->second)) {
+                auto copy = std::make_unique<TTransaction>(p);
+                // Keep the stored text ids so that changed texts replace their string entries.
+                copy->descriptionId = it->second->descriptionId;
+                copy->commentId = it->second->commentId;
+                copy->custom1Id = it->second->custom1Id;
+                copy->custom3Id = it->second->custom3Id;
+                copy->filesId = it->second->filesId;
+                ok = StoreEntry(std::move(copy), CurrentTimestamp()) != 0;
+            }
+        } else {
+            const uint64_t newId = AddEntry(std::make_unique<TTransaction>(p), 0, CurrentTimestamp());
+            ok = newId != 0;
+            if (ok) {
+                p.SetId(newId);
+                kept.insert(newId);
+            }
+        }
+    }
+    if (ok) {
+        for (const auto& [partId, part] : visible)
+            if (!kept.count(partId))
+                DeleteEntry(tblTransactions, partId);
+    }
+    // Parts hidden from the user stay parts of the split and follow its date and status.
+    for (uint64_t partId : hidden) {
+        const auto* p = dynamic_cast<const TTransaction*>(FindEntry(partId, tblTransactions));
+        if (p == nullptr || (p->date == split.date && p->status == split.status))
+            continue;
+        auto copy = std::make_unique<TTransaction>(*p);
+        copy->LoadStrings(*this);
+        copy->date = split.date;
+        copy->status = split.status;
+        StoreEntry(std::move(copy), CurrentTimestamp());
+    }
+    return ok;
+}
+
+bool TVemarDB::IsSplitReadOnly(uint64_t splitId)
+{
+    const uint64_t user = CurrentUser();
+    if (user == 0)
+        return false;
+    const auto* s = dynamic_cast<const TSplit*>(FindEntry(splitId, tblObjects));
+    if (s == nullptr)
+        return false;
+    if (s->IsReadOnly() && s->GetOwner() != user)
+        return true;
+    if (IsAccountReadOnlyById(s->accountId))
+        return true;
+    std::vector<TTransaction> parts;
+    GetSplitParts(splitId, parts, false);
+    return std::any_of(parts.begin(), parts.end(), [&](const TTransaction& p) { return IsTransactionReadOnly(p); });
+}
+
+bool TVemarDB::DeleteTransaction(uint64_t splitId)
+{
+    if (IsSplitReadOnly(splitId))
+        return false;
+    std::vector<TTransaction> parts;
+    GetSplitParts(splitId, parts, false);
+    for (const TTransaction& p : parts)
+        DeleteEntry(tblTransactions, p.GetId());
+    return DeleteEntry(tblObjects, splitId);
+}
+
+} // namespace vemar

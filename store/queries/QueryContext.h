@@ -1,0 +1,104 @@
+#pragma once
+// What one query works out once and reads many times: the rate from each account's currency to the
+// query currency, the hidden tests of accounts and categories for the logged-in user, and whether
+// anything at all is hidden from that user (when not, the indexed sums can be used as they are).
+// Lives for one call on one thread.
+#include <cstdint>
+#include <set>
+#include <unordered_map>
+
+#include "model/Transaction.h"
+#include "store/entries/VemarDB.h"
+
+namespace vemar {
+
+class TQueryContext {
+public:
+    TQueryContext(TVemarDB& db, uint64_t currency) : db_(db), currency_(currency), user_(db.CurrentUser()) {}
+
+    // GetExRate(currency of the account, query currency).
+    double AccountRate(uint64_t account)
+    {
+        const auto it = rates_.find(account);
+        if (it != rates_.end())
+            return it->second;
+        const double r = db_.GetExRate(db_.GetAccountCurrency(account), currency_);
+        rates_.emplace(account, r);
+        return r;
+    }
+
+    // The entry passes the store's per-user filter (another user's hidden entries are left out).
+    bool Listed(const TBaseEntry& e) const { return user_ == 0 || e.GetOwner() == user_ || !e.IsHidden(); }
+
+    // The hidden rule of transactions: both accounts hidden, the only account hidden, or a hidden
+    // classification; a transfer between a hidden and a visible account stays visible.
+    bool IsHidden(const TTransaction& t)
+    {
+        if (user_ == 0)
+            return false;
+        const bool a = AccountHidden(t.fromAccountId);
+        const bool b = AccountHidden(t.toAccountId);
+        if ((a && b) || (a && t.toAccountId == 0) || (b && t.fromAccountId == 0))
+            return true;
+        return CategoryHidden(t.tagged.categoryId) || CategoryHidden(t.tagged.familyMemberId) ||
+               CategoryHidden(t.tagged.payeeId) || CategoryHidden(t.tagged.projectId);
+    }
+
+    bool AccountHidden(uint64_t id)
+    {
+        if (user_ == 0 || id == 0)
+            return false;
+        const auto it = accounts_.find(id);
+        if (it != accounts_.end())
+            return it->second;
+        const bool h = db_.IsAccountHiddenById(id);
+        accounts_.emplace(id, h);
+        return h;
+    }
+
+    bool CategoryHidden(uint64_t id)
+    {
+        if (user_ == 0 || id == 0)
+            return false;
+        const auto it = categories_.find(id);
+        if (it != categories_.end())
+            return it->second;
+        const bool h = db_.IsCategoryHiddenById(id);
+        categories_.emplace(id, h);
+        return h;
+    }
+
+    // False when nothing can be hidden from the logged-in user: no user, no transaction another
+    // user hid, no hidden account and no hidden category.
+    bool AnythingHidden(uint64_t hiddenTransactions);
+
+    uint64_t Currency() const { return currency_; }
+    uint64_t User() const { return user_; }
+
+private:
+    TVemarDB& db_;
+    uint64_t currency_;
+    uint64_t user_;
+    std::unordered_map<uint64_t, double> rates_;
+    std::unordered_map<uint64_t, bool> accounts_;
+    std::unordered_map<uint64_t, bool> categories_;
+};
+
+// The counting rule: a transaction counts towards a balance when it is not uncleared or lies after
+// today.
+inline bool Counts(uint8_t status, int32_t date, int32_t today) { return status != 0 || date > today; }
+
+// The initial balances of the accounts, converted to the query currency.
+double InitialBalances(TVemarDB& db, const std::set<uint64_t>& ids, TQueryContext& ctx);
+
+// Transaction order: date, split link, id.
+inline bool TransactionBefore(const TTransaction& a, const TTransaction& b)
+{
+    if (a.date != b.date)
+        return a.date < b.date;
+    if (a.splitId != b.splitId)
+        return a.splitId < b.splitId;
+    return a.GetId() < b.GetId();
+}
+
+} // namespace vemar

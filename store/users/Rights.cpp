@@ -1,0 +1,155 @@
+// The per-entry rights of the logged-in user: whether an entry is read-only for that user or hidden
+// from them, by its own bytes or by what it belongs to (a category through its parents, an account
+// through its group, a transaction through its accounts and classification categories).
+//
+// An entry restricts the current user when a user is logged in, the entry's owner is someone else
+// (an entry owned by 0, the Administrator, counts as someone else's) and its byte for that
+// restriction is set. Nothing is cached: every call reads the store as it is now.
+#include "store/entries/VemarDB.h"
+
+#include "model/Account.h"
+#include "model/Category.h"
+#include "model/Transaction.h"
+
+namespace vemar {
+
+namespace {
+
+bool Restricts(const TBaseEntry& entry, uint64_t currentUser, bool (TBaseEntry::*flag)() const)
+{
+    return currentUser != 0 && entry.GetOwner() != currentUser && (entry.*flag)();
+}
+
+// Visits the category with the id and then its parents, until a visit answers true (then true), an
+// id names no stored category (false) or the chain comes back to a category already judged (false:
+// a loop in damaged data ends the walk). The loop is found with Brent's method, so the walk stays
+// linear in the length of the chain and needs no memory.
+template <class Visit>
+bool WalkCategories(TVemarDB& db, uint64_t id, Visit visit)
+{
+    uint64_t marker = 0;
+    size_t power = 1;
+    size_t steps = 0;
+    for (;;) {
+        const TBaseEntry* entry = db.FindEntry(id, tblObjects);
+        if (!entry || entry->GetType() != etCategory)
+            return false;
+        const auto& category = static_cast<const TCategory&>(*entry);
+        if (visit(category))
+            return true;
+        id = category.parentId;
+        if (id == marker)
+            return false;
+        if (++steps == power) {
+            marker = id;
+            power *= 2;
+            steps = 0;
+        }
+    }
+}
+
+} // namespace
+
+const TCategory* TVemarDB::FindCategory(uint64_t id)
+{
+    const TBaseEntry* entry = FindEntry(id, tblObjects);
+    return entry && entry->GetType() == etCategory ? static_cast<const TCategory*>(entry) : nullptr;
+}
+
+const TAccount* TVemarDB::FindAccount(uint64_t id)
+{
+    const TBaseEntry* entry = FindEntry(id, tblObjects);
+    return entry && entry->GetType() == etAccount ? static_cast<const TAccount*>(entry) : nullptr;
+}
+
+bool TVemarDB::IsCategoryReadOnly(uint64_t categoryId)
+{
+    const uint64_t user = CurrentUser();
+    if (user == 0)
+        return false;
+    return WalkCategories(*this, categoryId,
+                          [user](const TCategory& c) { return Restricts(c, user, &TBaseEntry::IsReadOnly); });
+}
+
+bool TVemarDB::IsCategoryHidden(const TCategory& category)
+{
+    const uint64_t user = CurrentUser();
+    if (user == 0)
+        return false;
+    if (Restricts(category, user, &TBaseEntry::IsHidden))
+        return true;
+    return WalkCategories(*this, category.parentId,
+                          [user](const TCategory& c) { return Restricts(c, user, &TBaseEntry::IsHidden); });
+}
+
+bool TVemarDB::IsCategoryHiddenById(uint64_t categoryId)
+{
+    if (CurrentUser() == 0)
+        return false;
+    const TCategory* category = FindCategory(categoryId);
+    return category && IsCategoryHidden(*category);
+}
+
+bool TVemarDB::IsAnyCategoryReadOnly(const TTaggedPart& ids)
+{
+    return IsCategoryReadOnly(ids.categoryId) || IsCategoryReadOnly(ids.familyMemberId) ||
+           IsCategoryReadOnly(ids.payeeId) || IsCategoryReadOnly(ids.projectId);
+}
+
+bool TVemarDB::IsAnyCategoryHidden(const TTaggedPart& ids)
+{
+    return IsCategoryHiddenById(ids.categoryId) || IsCategoryHiddenById(ids.familyMemberId) ||
+           IsCategoryHiddenById(ids.payeeId) || IsCategoryHiddenById(ids.projectId);
+}
+
+bool TVemarDB::IsAccountReadOnly(const TAccount& account)
+{
+    const uint64_t user = CurrentUser();
+    if (user == 0)
+        return false;
+    if (Restricts(account, user, &TBaseEntry::IsReadOnly))
+        return true;
+    const TBaseEntry* group = FindEntry(account.groupId, tblObjects);
+    if (!group || group->GetType() != etAccGroup)
+        return false;
+    // A group hidden from the user makes its accounts read-only for them too.
+    return group->GetOwner() != user && (group->IsReadOnly() || group->IsHidden());
+}
+
+bool TVemarDB::IsAccountHidden(const TAccount& account)
+{
+    const uint64_t user = CurrentUser();
+    if (user == 0)
+        return false;
+    if (Restricts(account, user, &TBaseEntry::IsHidden))
+        return true;
+    const TBaseEntry* group = FindEntry(account.groupId, tblObjects);
+    return group && group->GetType() == etAccGroup && Restricts(*group, user, &TBaseEntry::IsHidden);
+}
+
+bool TVemarDB::IsAccountReadOnlyById(uint64_t accountId)
+{
+    if (CurrentUser() == 0)
+        return false;
+    const TAccount* account = FindAccount(accountId);
+    return account && IsAccountReadOnly(*account);
+}
+
+bool TVemarDB::IsAccountHiddenById(uint64_t accountId)
+{
+    if (CurrentUser() == 0)
+        return false;
+    const TAccount* account = FindAccount(accountId);
+    return account && IsAccountHidden(*account);
+}
+
+bool TVemarDB::IsTransactionReadOnly(const TTransaction& transaction)
+{
+    const uint64_t user = CurrentUser();
+    if (user == 0)
+        return false;
+    return Restricts(transaction, user, &TBaseEntry::IsReadOnly) || IsAccountReadOnlyById(transaction.fromAccountId) ||
+           IsAccountReadOnlyById(transaction.toAccountId) || IsAnyCategoryReadOnly(transaction.tagged);
+}
+
+} // namespace vemar

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <random>
+
+#include "store/entries/BlockMap.h"
+
+using namespace vemar;
+
+namespace {
+
+template <typename A, typename B>
+void ExpectSame(const A& expected, const B& actual)
+{
+    ASSERT_EQ(expected.size(), actual.size());
+    ASSERT_EQ(expected.empty(), actual.empty());
+    auto e = expected.begin();
+    for (const auto& [key, value] : actual) {
+        ASSERT_EQ(e->first, key);
+        ASSERT_EQ(*e->second, *value);
+        ++e;
+    }
+    // And backwards.
+    auto r = expected.rbegin();
+    for (auto it = actual.rbegin(); it != actual.rend(); ++it, ++r) ASSERT_EQ(r->first, it->first);
+}
+
+} // namespace
+
+// Random inserts (ascending runs and scattered keys), erases by key and by iterator, and lookups,
+// side by side with std::map: whatever the splits and emptied blocks, both always agree.
+TEST(BlockMap, AgreesWithAnOrderedMapThroughRandomChanges)
+{
+    std::mt19937 rng(5);
+    std::map<uint64_t, std::unique_ptr<int>> expected;
+    BlockMap<uint64_t, std::unique_ptr<int>> actual;
+    uint64_t next = 1;
+    for (int step = 0; step < 60000; ++step) {
+        const uint64_t key = rng() % 3 == 0 ? next++ * 3 : rng() % (next * 3 + 10);
+        switch (rng() % 6) {
+        case 0:
+        case 1:
+        case 2: {
+            const int value = static_cast<int>(rng());
+            const bool inserted = expected.emplace(key, std::make_unique<int>(value)).second;
+            const auto [it, added] = actual.emplace(key, std::make_unique<int>(value));
+            ASSERT_EQ(inserted, added);
+            ASSERT_EQ(key, it->first);
+            ASSERT_EQ(*expected.at(key), *it->second);
+            break;
+        }
+        case 3: {
+            ASSERT_EQ(expected.erase(key), actual.erase(key));
+            break;
+        }
+        case 4: {
+            // Erasing by iterator hands back the next pair.
+            auto e = expected.lower_bound(key);
+            auto a = actual.lower_bound(key);
+            ASSERT_EQ(e == expected.end(), a == actual.end());
+            if (e == expected.end()) break;
+            ASSERT_EQ(e->first, a->first);
+            e = expected.erase(e);
+            a = actual.erase(a);
+            ASSERT_EQ(e == expected.end(), a == actual.end());
+            if (e != expected.end()) {
+                ASSERT_EQ(e->first, a->first);
+            }
+            break;
+        }
+        default: {
+            const auto e = expected.find(key);
+            const auto a = actual.find(key);
+            ASSERT_EQ(e == expected.end(), a == actual.end());
+            if (e != expected.end()) {
+                ASSERT_EQ(*e->second, *a->second);
+            }
+            break;
+        }
+        }
+        if (step % 5000 == 0) ExpectSame(expected, actual);
+    }
+    ExpectSame(expected, actual);
+    ASSERT_GT(actual.size(), (3 * BlockMap<uint64_t, int>::kMaxBlock)) << "several blocks were used";
+
+    // Emptied completely, then used again.
+    while (!actual.empty()) actual.erase(actual.begin());
+    EXPECT_EQ(actual.begin(), actual.end());
+    EXPECT_EQ(actual.end(), actual.find(3));
+    actual.emplace(0, std::make_unique<int>(7));
+    EXPECT_EQ(7, *actual.at(0));
+    EXPECT_THROW(actual.at(1), std::out_of_range);
+}
+
+TEST(BlockMap, ComposedKeysAndLowerBoundsAcrossBlocks)
+{
+    using Key = std::tuple<uint64_t, uint32_t, uint64_t>;
+    BlockMap<Key, bool> index;
+    // Owners' children arrive out of order; a search by owner finds exactly that owner's.
+    for (uint64_t id = 1; id <= 3000; ++id) index.emplace(Key{(id * 7919) % 500, id % 2 ? 109u : 106u, id}, true);
+    for (uint64_t owner : {0u, 1u, 250u, 499u}) {
+        size_t found = 0;
+        for (auto it = index.lower_bound({owner, 109u, 0}); it != index.end() && std::get<0>(it->first) == owner &&
+                                                           std::get<1>(it->first) == 109u;
+             ++it)
+            ++found;
+        size_t expected = 0;
+        for (uint64_t id = 1; id <= 3000; id += 2) expected += (id * 7919) % 500 == owner;
+        EXPECT_EQ(expected, found) << owner;
+    }
+}

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <random>
+#include <thread>
+
+#include "tests/store/history/HistoryFixture.h"
+#include "model/ByteStreams.h"
+#include "store/history/HistoryThread.h"
+#include "store/entries/StoreLock.h"
+
+using namespace vemar;
+
+namespace {
+
+// Whether a reader on another thread would have to wait for the store lock right now.
+bool ReaderWouldWait()
+{
+    return std::async(std::launch::async, [] {
+               if (!StoreLock().try_lock_shared())
+                   return true;
+               StoreLock().unlock_shared();
+               return false;
+           }).get();
+}
+
+// Asks, at every change the store reports, whether a reader is kept out.
+struct LockProbe : ITableObserver {
+    int changes = 0;
+    int unlocked = 0;
+    void EntryChanged(uint32_t, const TBaseEntry*, const TBaseEntry*) override { Probe(); }
+    void TablesReset() override { Probe(); }
+    void Probe()
+    {
+        ++changes;
+        if (!ReaderWouldWait())
+            ++unlocked;
+    }
+};
+
+class StoreChangeTest : public historytest::HistoryFixture {
+protected:
+    StoreChangeTest() { StopHistoryWork(); }
+    ~StoreChangeTest() override { StopHistoryWork(); }
+
+    std::unique_ptr<TTransaction> NewTransaction(uint64_t id, double amount)
+    {
+        auto t = std::make_unique<TTransaction>();
+        t->SetId(id);
+        t->description = u"Groceries";
+        t->fromAccountId = 1;
+        t->amountOut = amount;
+        t->date = ADate::Encode(2024, 2, 1);
+        return t;
+    }
+
+    // Entries of another copy of the file, merged in as a stream.
+    std::vector<uint8_t> OtherCopy(uint64_t firstId, int count)
+    {
+        historytest::HistoryDB other;
+        for (int i = 0; i < count; ++i)
+            other.AddEntry(NewTransaction(0, 2), firstId + static_cast<uint64_t>(i), 5);
+        OutputStream out;
+        out.CreateMemory();
+        EXPECT_TRUE(other.SaveEntries(out));
+        return out.TakeBytes();
+    }
+
+    void Merge(const std::vector<uint8_t>& bytes)
+    {
+        InputStream in;
+        in.Attach(bytes);
+        EXPECT_TRUE(db.LoadEntries(in));
+    }
+};
+
+// Every kind of change holds the store lock for readers while it changes the tables, with no guard
+// taken by the caller, and lets go of it afterwards (nested changes included).
+TEST_F(StoreChangeTest, EveryChangeKeepsReadersOutWhileItRuns)
+{
+    Account(1);
+    LockProbe probe;
+    db.AddTableObserver(&probe);
+    const auto merged = OtherCopy(900, 3);
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"add", [&] { db.BeginUndoStep(ukAdd); db.AddEntry(NewTransaction(0, 4), 500, 1); }},
+        {"edit", [&] { db.BeginUndoStep(ukEdit); db.StoreEntry(NewTransaction(500, 6), 2); }},
+        {"set string", [&] { db.SetString(0, u"Note"); }},
+        {"delete", [&] { db.BeginUndoStep(ukDelete); db.DeleteEntry(tblTransactions, 500); }},
+        {"undo", [&] { db.Undo(); }},
+        {"redo", [&] { db.Redo(); }},
+        {"merge", [&] { Merge(merged); }},
+        {"clear", [&] { db.ClearDatabase(); }},
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        const int before = probe.changes;
+        step();
+        EXPECT_GT(probe.changes, before);
+        EXPECT_EQ(probe.unlocked, 0);
+        EXPECT_FALSE(ReaderWouldWait());
+    }
+    db.RemoveTableObserver(&probe);
+}
+
+// A reader under the shared lock and accounts workers run while the user interface thread adds,
+// edits, deletes, undoes, redoes and merges without any guard of its own; ThreadSanitizer watches.
+TEST_F(StoreChangeTest, ReadersBesideUnguardedChanges)
+{
+    Account(1);
+    Account(2);
+    std::atomic<bool> stop{false};
+    std::atomic<int> reads{0};
+    std::thread reader([&] {
+        while (!stop.load()) {
+            std::shared_lock lock(StoreLock());
+            double sum = 0;
+            for (const auto& [id, entry] : db.GetTable(tblTransactions))
+                if (const auto* t = dynamic_cast<const TTransaction*>(entry.get()))
+                    sum += t->amountOut;
+            std::vector<TAccount> accounts;
+            db.GetAccountsWithBalances(accounts, true, true, ADate::Encode(2024, 3, 1));
+            EXPECT_GE(sum, 0);
+            ++reads;
+        }
+    });
+
+    std::mt19937 random(7);
+    std::shared_ptr<TAccountsLoadThread> worker;
+    for (int step = 0; step < 400; ++step) {
+        const uint64_t id = 1000 + random() % 60;
+        switch (random() % 6) {
+        case 0:
+            db.BeginUndoStep(ukDelete);
+            db.DeleteEntry(tblTransactions, id);
+            break;
+        case 1:
+            db.Undo();
+            break;
+        case 2:
+            db.Redo();
+            break;
+        case 3:
+            db.BeginUndoStep(ukEdit);
+            db.StoreEntry(NewTransaction(id, 1 + random() % 9), static_cast<uint64_t>(step) + 10);
+            break;
+        default:
+            db.BeginUndoStep(ukAdd);
+            db.AddEntry(NewTransaction(0, 1 + random() % 9), id, static_cast<uint64_t>(step) + 10);
+            break;
+        }
+        if (step % 50 == 0)
+            Merge(OtherCopy(5000 + static_cast<uint64_t>(step), 5));
+        if (step % 40 == 0) {
+            if (worker)
+                worker->Cancel();
+            worker = TAccountsLoadThread::Start(db, [](std::vector<TAccount>) {});
+        }
+    }
+    if (worker)
+        worker->Join();
+    stop = true;
+    reader.join();
+    EXPECT_GT(reads.load(), 0);
+}
+
+} // namespace

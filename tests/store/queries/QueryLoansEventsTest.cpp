@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include "tests/store/queries/QueryFixture.h"
+#include "model/Event.h"
+#include "model/Loan.h"
+
+namespace vemar::testing {
+namespace {
+
+constexpr uint64_t kMe = 7001;
+constexpr uint64_t kOther = 7002;
+
+class Loans : public QueryTest {
+protected:
+    uint64_t Loan(uint64_t id, bool borrowed, bool fixed, double toPay, uint64_t account, uint64_t currency = 0)
+    {
+        auto l = std::make_unique<TLoan>();
+        l->borrowed = borrowed ? 1 : 0;
+        l->fixed = fixed ? 1 : 0;
+        l->amountToPay = toPay;
+        l->accountId = account;
+        l->currencyId = currency;
+        l->repaymentDate = today + 60;
+        return Put(std::move(l), id);
+    }
+    // A repayment: money into the account for a lent loan, out of it for a borrowed one.
+    uint64_t Repayment(uint64_t id, uint64_t loan, bool borrowed, double x, int day, uint8_t status)
+    {
+        auto t = std::make_unique<TTransaction>();
+        (borrowed ? t->fromAccountId : t->toAccountId) = 1000;
+        (borrowed ? t->amountOut : t->amountIn) = x;
+        t->currencyAmount = x;
+        t->loanId = loan;
+        t->date = today + day;
+        t->status = status;
+        return Put(std::move(t), id);
+    }
+    std::vector<TLoan> Query(TLoanQuery q = {})
+    {
+        std::vector<TLoan> out;
+        EXPECT_TRUE(db.QueryLoans(out, q));
+        return out;
+    }
+    void SetUp() override { Account(1000); }
+};
+
+TEST_F(Loans, RepaymentStateOfFixedLoansInBothDirections)
+{
+    for (bool borrowed : {false, true}) {
+        SCOPED_TRACE(borrowed ? "borrowed" : "lent");
+        const uint64_t base = borrowed ? 5000 : 6000;
+        Loan(base, borrowed, true, 1000, 1000);
+        Repayment(base + 1, base, borrowed, 300, -7, TTransaction::kCleared);
+        Repayment(base + 2, base, borrowed, 200, -1, TTransaction::kUncleared);
+        Tx planned{.loan = base};
+        (borrowed ? planned.from : planned.to) = 1000;
+        (borrowed ? planned.out : planned.in) = 500;
+        Schedule(base + 3, planned, 30, 400); // one occurrence next month, before the repayment date
+        Schedule(base + 4, planned, 61, 400); // after the repayment date: not listed
+
+        TLoanQuery q;
+        q.LoanId = base;
+        const std::vector<TLoan> out = Query(q);
+        ASSERT_EQ(1u, out.size());
+        const TLoan& l = out[0];
+        const double sign = borrowed ? -1 : 1;
+        EXPECT_DOUBLE_EQ(sign * 1000, l.total);
+        EXPECT_DOUBLE_EQ(sign * 300, l.paid);
+        EXPECT_DOUBLE_EQ(sign * 700, l.remainder);
+        ASSERT_EQ(3u, l.repayments.size());
+        const double progress[] = {0.3, 0.3, 0.8}, remaining[] = {700, 700, 200};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_DOUBLE_EQ(progress[i], l.repayments[i].loanProgress) << i;
+            EXPECT_DOUBLE_EQ(sign * remaining[i], l.repayments[i].loanRemainder) << i;
+        }
+        q.StatusOn = true;
+        q.Completed = false;
+        q.LoanId = 0;
+        bool listed = false;
+        for (const TLoan& x : Query(q))
+            listed = listed || x.GetId() == base;
+        EXPECT_TRUE(listed); // in progress
+    }
+}
+
+TEST_F(Loans, RepaidToTheCentIsCompleted)
+{
+    Loan(5000, false, true, 512.85, 1000);
+    Loan(5100, true, true, 512.85, 1000);
+    for (int i = 0; i < 3; ++i) {
+        Repayment(5001 + i, 5000, false, 170.95, -3 + i, TTransaction::kCleared);
+        Repayment(5101 + i, 5100, true, 170.95, -3 + i, TTransaction::kCleared);
+    }
+    Loan(5200, false, true, 512.85, 1000); // one cent short
+    Repayment(5201, 5200, false, 512.84, -1, TTransaction::kCleared);
+
+    TLoanQuery completed;
+    completed.StatusOn = true;
+    completed.Completed = true;
+    std::vector<uint64_t> ids;
+    for (const TLoan& l : Query(completed))
+        ids.push_back(l.GetId());
+    EXPECT_EQ((std::vector<uint64_t>{5000, 5100}), ids);
+}
+
+TEST_F(Loans, TotalOfALoanThatIsNotFixedComesFromItsOwnMoney)
+{
+    Loan(5000, false, false, 1200, 1000);
+    auto lent = std::make_unique<TTransaction>(); // the loan money paid out of the account
+    lent->fromAccountId = 1000;
+    lent->amountOut = lent->currencyAmount = 1000;
+    lent->loanId = 5000;
+    lent->date = today - 20;
+    Put(std::move(lent), 5001);
+    Repayment(5002, 5000, false, 100, -5, TTransaction::kCleared);
+    auto transfer = std::make_unique<TTransaction>(); // a transfer with the link is not listed
+    transfer->fromAccountId = 1000;
+    transfer->toAccountId = 1000;
+    transfer->currencyAmount = 50;
+    transfer->loanId = 5000;
+    Put(std::move(transfer), 5003);
+    std::vector<TLoan> out = Query();
+    ASSERT_EQ(1u, out.size());
+    EXPECT_DOUBLE_EQ(1000, out[0].total);
+    EXPECT_DOUBLE_EQ(100, out[0].paid);
+    EXPECT_EQ(2u, out[0].repayments.size());
+}
+
+TEST_F(Loans, FiltersAndHiddenClassification)
+{
+    Category(3001, 8, {kOther, false, true});
+    Loan(5000, true, true, 10, 1000);
+    Loan(5001, false, true, 10, 1000);
+    auto hidden = std::make_unique<TLoan>();
+    hidden->borrowed = 0;
+    hidden->tagged.payeeId = 3001;
+    Put(std::move(hidden), 5002);
+    TLoanQuery borrowedOnly;
+    borrowedOnly.DirectionOn = true;
+    borrowedOnly.Borrowed = true;
+    ASSERT_EQ(1u, Query(borrowedOnly).size());
+    EXPECT_EQ(3u, Query().size());
+    db.SetCurrentUser(kMe);
+    EXPECT_EQ(2u, Query().size());
+    TLoanQuery tagged;
+    tagged.TagIds = {5};
+    EXPECT_TRUE(Query(tagged).empty()); // no loan has tags
+}
+
+class Events : public QueryTest {
+protected:
+    uint64_t Event(uint64_t id, int day, bool task, uint8_t status, uint8_t priority = TEvent::kMedium)
+    {
+        auto e = std::make_unique<TEvent>();
+        e->date = today + day;
+        e->task = task ? 1 : 0;
+        e->status = status;
+        e->priority = priority;
+        return Put(std::move(e), id);
+    }
+    std::vector<uint64_t> Query(TEventQuery q)
+    {
+        std::vector<TEvent> out;
+        EXPECT_TRUE(db.QueryEvents(out, q));
+        std::vector<uint64_t> ids;
+        for (const TEvent& e : out)
+            ids.push_back(e.GetId());
+        return ids;
+    }
+};
+
+TEST_F(Events, PeriodOverdueTasksAndFilters)
+{
+    Event(4001, -3, true, TEvent::kInProgress);           // overdue task
+    Event(4002, -3, true, TEvent::kCompleted);            // done
+    Event(4003, -3, false, TEvent::kInProgress);          // plain event
+    Event(4004, 1, true, TEvent::kInProgress, TEvent::kHigh); // in the period
+    Event(4005, 2, false, TEvent::kFailed, TEvent::kLow);  // plain, in the period
+    Event(4006, 0, true, TEvent::kInProgress);            // today, before the period start
+    Event(4007, 5, true, TEvent::kInProgress);            // after the period
+
+    TEventQuery q;
+    q.PeriodStart = today + 3; // given end first
+    q.PeriodEnd = today + 1;
+    EXPECT_EQ((std::vector<uint64_t>{4004, 4005}), Query(q));
+    q.IncludeOverdueTasks = true;
+    EXPECT_EQ((std::vector<uint64_t>{4001, 4004, 4005, 4006}), Query(q));
+    q.PriorityOn = true;
+    q.Priority = TEvent::kHigh; // plain events stay whatever their priority
+    EXPECT_EQ((std::vector<uint64_t>{4004, 4005}), Query(q));
+    q.PriorityOn = false;
+    q.StatusOn = true;
+    q.Status = TEvent::kCompleted;
+    EXPECT_EQ((std::vector<uint64_t>{4005}), Query(q));
+}
+
+} // namespace
+} // namespace vemar::testing

@@ -1,0 +1,356 @@
+// The budget computation: which transactions count in which period, the totals, the carried-over
+// targets, the status filter and the projected actual.
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "model/Budget.h"
+#include "model/Category.h"
+#include "store/schedules/Budgets.h"
+#include "tests/store/EngineFixture.h"
+
+namespace vemar::testing {
+namespace {
+
+class Budgets : public EngineFixture {
+protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp(); // Monday 10 June 2024
+        a = AddAccount();
+        b = AddAccount();
+    }
+
+    uint64_t AddBudget(const std::function<void(TBudget&)>& setup)
+    {
+        auto budget = std::make_unique<TBudget>();
+        budget->amount = 100;
+        budget->interval = TBudget::kMonth;
+        budget->leaveOutUncleared = 0;
+        setup(*budget);
+        return db.StoreEntry(std::move(budget), CurrentTimestamp());
+    }
+    static TBudgetFilter Filter(uint8_t kind, uint64_t item, uint8_t mode = TBudgetFilter::kInclude)
+    {
+        TBudgetFilter f;
+        f.itemKind = kind;
+        f.itemId = item;
+        f.mode = mode;
+        return f;
+    }
+
+    uint64_t AddTransaction(ADate date, uint64_t from, uint64_t to, double amount,
+                            const std::function<void(TTransaction&)>& setup = {})
+    {
+        auto t = std::make_unique<TTransaction>();
+        t->date = date;
+        t->fromAccountId = from;
+        t->toAccountId = to;
+        t->amountOut = t->amountIn = amount;
+        t->status = TTransaction::kCleared;
+        if (setup) setup(*t);
+        return db.StoreEntry(std::move(t), CurrentTimestamp());
+    }
+
+    uint64_t AddCategory(uint64_t parent)
+    {
+        auto c = std::make_unique<TCategory>();
+        c->parentId = parent;
+        c->name = u"Category";
+        return db.StoreEntry(std::move(c), CurrentTimestamp());
+    }
+
+    std::vector<TBudget> Compute(TBudgetQuery q = {})
+    {
+        std::vector<TBudget> out;
+        EXPECT_TRUE(db.ComputeBudgets(out, q));
+        return out;
+    }
+    TBudget One(TBudgetQuery q = {})
+    {
+        auto all = Compute(q);
+        EXPECT_EQ(all.size(), 1u);
+        return all.empty() ? TBudget{} : all.front();
+    }
+
+    uint64_t a = 0;
+    uint64_t b = 0;
+};
+
+TEST_F(Budgets, ExpensesCountInTheirPeriodsAndTheCurrentPeriodIsInBothLists)
+{
+    AddBudget([](TBudget&) {});
+    AddTransaction(Day(2024, 5, 15), a, 0, 20);
+    AddTransaction(Day(2024, 6, 3), a, 0, 30);
+    AddTransaction(Day(2024, 6, 4), 0, a, 50);  // income: not in an expense budget
+    AddTransaction(Day(2024, 6, 5), a, b, 40);  // transfer: the transfers flag is clear
+    AddTransaction(Day(2024, 6, 20), a, 0, 10); // later this month
+
+    const TBudget budget = One();
+    ASSERT_EQ(budget.pastPeriods.size(), 30u);
+    const auto& june = budget.pastPeriods.back();
+    EXPECT_EQ(june.start, Day(2024, 6, 1));
+    EXPECT_DOUBLE_EQ(june.target, -100);
+    EXPECT_DOUBLE_EQ(june.actual, -30); // what is dated after today counts in the forecast only
+    EXPECT_DOUBLE_EQ(june.remainder, -70);
+    ASSERT_EQ(june.transactions.size(), 2u);
+    EXPECT_DOUBLE_EQ(june.transactions[0].signedAmount, -30);
+    EXPECT_DOUBLE_EQ(june.transactions[0].loanProgress, 0.3);
+    EXPECT_DOUBLE_EQ(june.transactions[1].loanRemainder, -40 + 100);
+    EXPECT_DOUBLE_EQ(budget.pastPeriods[28].actual, -20);
+    EXPECT_DOUBLE_EQ(budget.comingPeriods.front().actual, -40);
+    EXPECT_DOUBLE_EQ(budget.projectedActual, -30.0 / 10 * 30);
+
+    // A savings budget counts income and expenses.
+    TBudgetQuery savings;
+    savings.typeFilter = 1;
+    savings.expenseBudgets = 0;
+    const uint64_t id = AddBudget([](TBudget& s) { s.incomes = 1; });
+    const TBudget saved = One(savings);
+    EXPECT_EQ(saved.GetId(), id);
+    EXPECT_DOUBLE_EQ(saved.pastPeriods.back().actual, 20);
+    EXPECT_DOUBLE_EQ(saved.pastPeriods.back().target, 100);
+}
+
+TEST_F(Budgets, AccumulateCarriesWhatIsLeftIntoTheNextTarget)
+{
+    AddBudget([](TBudget& x) {
+        x.accumulate = 1;
+        x.historyDepth = 2;
+    });
+    AddTransaction(Day(2024, 4, 10), a, 0, 30);
+    AddTransaction(Day(2024, 6, 2), a, 0, 50);
+    const TBudget budget = One();
+    ASSERT_EQ(budget.pastPeriods.size(), 3u); // April, May, June
+    EXPECT_DOUBLE_EQ(budget.pastPeriods[0].target, -100);
+    EXPECT_DOUBLE_EQ(budget.pastPeriods[1].target, -170);
+    EXPECT_DOUBLE_EQ(budget.pastPeriods[2].target, -270);
+    EXPECT_DOUBLE_EQ(budget.pastPeriods[2].remainder, -220);
+    EXPECT_DOUBLE_EQ(budget.comingPeriods[0].target, -270); // the current period once more
+    EXPECT_DOUBLE_EQ(budget.comingPeriods[1].target, -320);
+}
+
+TEST_F(Budgets, TheStatusFilterLooksAtTheCurrentRemainder)
+{
+    struct Case {
+        const char* name;
+        bool savings;
+        double amount;
+        double spent; // negative: received
+        bool inProgress;
+        bool completed;
+    };
+    const Case cases[] = {
+        {"expense with 50 left", false, 100, 50, true, false},
+        {"expense over-spent by 20", false, 100, 120, false, true},
+        {"savings 70 short", true, 100, -30, true, false},
+        {"savings reached", true, 100, -100, false, true},
+        {"savings 0.0005 short", true, 100.0005, -100, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.ClearDatabase();
+        a = AddAccount();
+        AddBudget([&](TBudget& x) {
+            x.amount = c.amount;
+            x.incomes = c.savings ? 1 : 0;
+        });
+        if (c.spent > 0)
+            AddTransaction(today, a, 0, c.spent);
+        else
+            AddTransaction(today, 0, a, -c.spent);
+        TBudgetQuery q;
+        q.statusFilter = 1;
+        q.completed = 0;
+        EXPECT_EQ(Compute(q).size(), c.inProgress ? 1u : 0u);
+        q.completed = 1;
+        EXPECT_EQ(Compute(q).size(), c.completed ? 1u : 0u);
+    }
+}
+
+TEST_F(Budgets, IncludeAndExcludeFiltersPickTheTransactions)
+{
+    const uint64_t food = AddCategory(rootExpense);
+    const uint64_t groceries = AddCategory(food);
+    const uint64_t car = AddCategory(rootExpense);
+    const uint64_t holiday = AddCategory(rootTags);
+    std::map<uint64_t, std::string> names;
+    names[AddTransaction(today, a, 0, 1, [&](TTransaction& t) { t.tagged.categoryId = groceries; })] = "groceries";
+    names[AddTransaction(today, a, 0, 2, [&](TTransaction& t) { t.tagged.categoryId = car; })] = "car";
+    names[AddTransaction(today, a, 0, 4, [&](TTransaction& t) { t.tags = {holiday}; })] = "tagged";
+    names[AddTransaction(today, b, 0, 8)] = "account b";
+    names[AddTransaction(today, a, 0, 16, [&](TTransaction& t) { t.custom2 = 1; })] = "custom";
+    names[AddTransaction(today, a, 0, 32, [&](TTransaction& t) { t.loanId = 5; })] = "loan";
+    names[AddTransaction(today - 1, a, 0, 64, [&](TTransaction& t) { t.status = TTransaction::kUncleared; })] =
+        "uncleared yesterday";
+
+    struct Case {
+        const char* name;
+        std::vector<TBudgetFilter> filters;
+        std::function<void(TBudget&)> flags;
+        double actual;
+    };
+    const Case cases[] = {
+        {"no filter", {}, {}, -127},
+        {"include a category with its children", {Filter(TBudgetFilter::kCategory, food)}, {}, -1},
+        {"exclude it: transactions without category count",
+         {Filter(TBudgetFilter::kCategory, food, TBudgetFilter::kExclude)}, {}, -126},
+        {"include a tag", {Filter(TBudgetFilter::kTag, holiday)}, {}, -4},
+        {"exclude a tag", {Filter(TBudgetFilter::kTag, holiday, TBudgetFilter::kExclude)}, {}, -123},
+        {"include an account", {Filter(TBudgetFilter::kAccount, b)}, {}, -8},
+        {"exclude an account", {Filter(TBudgetFilter::kAccount, b, TBudgetFilter::kExclude)}, {}, -119},
+        {"custom field included", {}, [](TBudget& x) { x.customInclude = 1; }, -16},
+        {"custom field excluded", {}, [](TBudget& x) { x.customExclude = 1; }, -111},
+        {"no loans", {}, [](TBudget& x) { x.loans = 0; }, -95},
+        {"no uncleared", {}, [](TBudget& x) { x.leaveOutUncleared = 1; }, -63},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint64_t id = AddBudget([&](TBudget& x) {
+            x.filters = c.filters;
+            if (c.flags) c.flags(x);
+        });
+        TBudgetQuery q;
+        q.budgetId = id;
+        EXPECT_DOUBLE_EQ(One(q).pastPeriods.back().actual, c.actual);
+    }
+}
+
+TEST_F(Budgets, TransfersCountTheSideOfTheFilteredAccount)
+{
+    const uint64_t eur = 1001, usd = 1002;
+    ASSERT_TRUE(db.SetExRate(eur, usd, 1.1));
+    const uint64_t euros = AddAccount(eur);
+    AddTransaction(today, a, b, 40);       // a to b
+    AddTransaction(today, b, a, 15);       // b to a
+    AddTransaction(today, euros, 0, 100);  // an expense in euros
+
+    struct Case {
+        const char* name;
+        std::vector<TBudgetFilter> filters;
+        uint64_t currency;
+        double actual;
+    };
+    const Case cases[] = {
+        {"account a", {Filter(TBudgetFilter::kAccount, a)}, 0, -40 + 15},
+        {"account b", {Filter(TBudgetFilter::kAccount, b)}, 0, 40 - 15},
+        {"both sides: transfers count 0", {Filter(TBudgetFilter::kAccount, a), Filter(TBudgetFilter::kAccount, b)}, 0, 0},
+        {"euros in dollars at the latest rate", {Filter(TBudgetFilter::kAccount, euros)}, usd, -110},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint64_t id = AddBudget([&](TBudget& x) {
+            x.transfers = 1;
+            x.filters = c.filters;
+            x.currencyId = c.currency;
+        });
+        TBudgetQuery q;
+        q.budgetId = id;
+        EXPECT_NEAR(One(q).pastPeriods.back().actual, c.actual, 1e-9);
+    }
+}
+
+TEST_F(Budgets, ScheduledOccurrencesCountInTheForecast)
+{
+    AddBudget([](TBudget& x) { x.leaveOutUncleared = 1; });
+    auto s = std::make_unique<TScheduledTransaction>();
+    s->schedule = EveryNDays(today + 7, 100);
+    s->fromAccountId = a;
+    s->amountOut = 25;
+    s->status = TTransaction::kUncleared;
+    db.StoreEntry(std::move(s), CurrentTimestamp());
+    const TBudget budget = One();
+    EXPECT_DOUBLE_EQ(budget.pastPeriods.back().actual, 0);
+    ASSERT_EQ(budget.pastPeriods.back().transactions.size(), 1u); // listed, not counted
+    EXPECT_DOUBLE_EQ(budget.comingPeriods.front().actual, -25);
+    EXPECT_EQ(budget.comingPeriods.front().transactions.front().occurrence, 1);
+}
+
+TEST_F(Budgets, TheQueryChoosesTheBudgets)
+{
+    const uint64_t odd = AddBudget([](TBudget& x) { x.interval = TBudget::kTwoWeeksOdd; });
+    const uint64_t even = AddBudget([](TBudget& x) { x.interval = TBudget::kTwoWeeksEven; });
+    AddBudget([](TBudget& x) { x.interval = TBudget::kTwoWeeksOddToo; });
+    const uint64_t monthly = AddBudget([](TBudget&) {});
+    const uint64_t food = AddCategory(rootExpense);
+    const uint64_t tagged = AddBudget([&](TBudget& x) {
+        x.interval = TBudget::kYear;
+        x.tagged.categoryId = AddCategory(food);
+        x.tags = {AddCategory(rootTags)};
+    });
+    auto ids = [&](TBudgetQuery q) {
+        std::vector<uint64_t> out;
+        for (const TBudget& x : Compute(q)) out.push_back(x.GetId());
+        return out;
+    };
+    TBudgetQuery q;
+    q.intervalKind = 8;
+    EXPECT_EQ(ids(q), (std::vector<uint64_t>{odd, even}));
+    q.intervalKind = TBudget::kMonth;
+    EXPECT_EQ(ids(q), (std::vector<uint64_t>{monthly}));
+    q = {};
+    q.categoryIds = {food};
+    EXPECT_EQ(ids(q), (std::vector<uint64_t>{tagged}));
+    q = {};
+    q.tagIds = {rootTags};
+    EXPECT_EQ(ids(q), (std::vector<uint64_t>{tagged}));
+    q = {};
+    q.budgetId = 999;
+    EXPECT_TRUE(ids(q).empty());
+}
+
+TEST_F(Budgets, TwoWeekPeriodsWithSundayFirstNeverCountATransactionTwice)
+{
+    db.Header().firstDayOfWeek = 6;
+    SetToday(Day(2024, 3, 11)); // a Monday
+    AddBudget([](TBudget& x) { x.interval = TBudget::kTwoWeeksOdd; });
+    for (int d = -60; d <= 0; ++d) AddTransaction(today + d, a, 0, 1);
+    const TBudget budget = One();
+    double total = 0;
+    for (size_t i = 0; i < budget.pastPeriods.size(); ++i) {
+        const auto& p = budget.pastPeriods[i];
+        EXPECT_EQ(ADate::DayOfWeek(p.start), 6);
+        EXPECT_EQ(p.end - p.start, 13);
+        if (i > 0) {
+            EXPECT_EQ(p.start, budget.pastPeriods[i - 1].end + 1);
+        }
+        total += p.actual;
+    }
+    EXPECT_DOUBLE_EQ(total, -61);
+    EXPECT_EQ(budget.pastPeriods.back().start, Day(2024, 3, 10));
+    EXPECT_EQ(budget.comingPeriods[1].start, Day(2024, 3, 24));
+}
+
+TEST_F(Budgets, ProjectedActualOfAPeriodNotBegunAndATargetOfZero)
+{
+    const uint64_t expense = AddBudget([&](TBudget& x) {
+        x.interval = TBudget::kNone;
+        x.startLimitOn = 1;
+        x.startLimit = today + 5;
+    });
+    const uint64_t savings = AddBudget([&](TBudget& x) {
+        x.interval = TBudget::kNone;
+        x.startLimitOn = 1;
+        x.startLimit = today + 5;
+        x.incomes = 1;
+    });
+    const uint64_t zero = AddBudget([](TBudget& x) { x.amount = 0; });
+    AddTransaction(today, a, 0, 7);
+    std::map<uint64_t, TBudget> byId;
+    for (TBudget& x : Compute()) byId[x.GetId()] = x;
+    EXPECT_DOUBLE_EQ(byId.at(expense).projectedActual, 0);
+    EXPECT_DOUBLE_EQ(byId.at(savings).projectedActual, 100);
+    ASSERT_EQ(byId.at(zero).pastPeriods.back().transactions.size(), 1u);
+    EXPECT_DOUBLE_EQ(byId.at(zero).pastPeriods.back().transactions[0].loanProgress, 0);
+}
+
+TEST_F(Budgets, WithoutBudgetsTheQueryStillEntersDueOccurrences)
+{
+    const uint64_t id = AddSchedule(EveryNDays(today - 1), a, 0);
+    EXPECT_TRUE(Compute().empty());
+    EXPECT_EQ(db.GetTable(tblTransactions).size(), 2u);
+    (void)id;
+}
+
+} // namespace
+} // namespace vemar::testing
