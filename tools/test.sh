@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds and runs every test: all tests under AddressSanitizer and UndefinedBehaviorSanitizer,
 # then the concurrency tests (binaries named *_threads) under ThreadSanitizer.
-# Set SKIP_INSTALL=1 to skip the package installation.
+# Set SKIP_INSTALL=1 to skip the package installation, JOBS=n to build and test on n processes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${SKIP_INSTALL:-0}" != 1 ]; then tools/install-deps.sh; fi
-jobs="$(nproc)"
+jobs="${JOBS:-$(nproc)}"
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DHOLLOWMERE_SANITIZE=address,undefined -DHOLLOWMERE_BUILD_BENCH=ON >/dev/null
