@@ -15,15 +15,14 @@ inline std::vector<uint8_t> ZeroBomb(size_t megabytes, const std::vector<uint8_t
     const std::vector<uint8_t> zeros(1 << 20, 0);
     z_stream zs{};
     deflateInit2(&zs, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
-    auto deflated = [&zs](const std::vector<uint8_t>& in, int flush) {
-        std::vector<uint8_t> out(in.size() + (1 << 16));
+    std::vector<uint8_t> room(size_t{2} << 20);
+    auto deflated = [&zs, &room](const std::vector<uint8_t>& in, int flush) {
         zs.next_in = const_cast<Bytef*>(in.data());
         zs.avail_in = static_cast<uInt>(in.size());
-        zs.next_out = out.data();
-        zs.avail_out = static_cast<uInt>(out.size());
+        zs.next_out = room.data();
+        zs.avail_out = static_cast<uInt>(room.size());
         deflate(&zs, flush);
-        out.resize(out.size() - zs.avail_out);
-        return out;
+        return std::vector<uint8_t>(room.data(), zs.next_out);
     };
     const std::vector<uint8_t> front = deflated(prefix, Z_FULL_FLUSH);
     const std::vector<uint8_t> block = deflated(zeros, Z_FULL_FLUSH);
