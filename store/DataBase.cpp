@@ -316,8 +316,9 @@ int8_t TDataBase::SaveDataBase(bool force)
     RebuildExRateCache();
     ProcessDueSchedules();
 
-    const auto lock = env_->Lock(LockPathOf(diskPath_), lockTimeoutMs_);
-    if (!lock) return dbFileError;
+    LockRefusal refusal = LockRefusal::none;
+    const auto lock = env_->Lock(LockPathOf(diskPath_), lockTimeoutMs_, &refusal);
+    if (!lock) return refusal == LockRefusal::busy ? dbSavingElsewhere : dbFileError;
     return SaveUnderLock(force, diskPath_);
 }
 

@@ -33,6 +33,7 @@ enum : int8_t {
     dbBackupFailed = -4,
     dbTooOld = -5,
     dbTooNew = -6,
+    dbSavingElsewhere = -7, // another program held the database's lock for the whole wait: it is saving
 };
 
 struct FixedTextSlot {

@@ -368,6 +368,8 @@ TEST_F(DataBaseFile, EveryFailureOrStopLeavesTheOldOrTheNewFile)
     }
 }
 
+// A save that waited in vain for another program's save says so (not merely that the file cannot
+// be written), and writes nothing.
 TEST_F(DataBaseFile, ASaveWaitsForTheLockOfAnotherSave)
 {
     TDataBase db;
@@ -376,15 +378,22 @@ TEST_F(DataBaseFile, ASaveWaitsForTheLockOfAnotherSave)
     db.SetLockTimeout(20);
     AddSpending(db, 1, u"Waiting");
     {
-        auto held = DefaultFileEnv().Lock(LockPathOf(file), 0);
+        auto held = DefaultFileEnv().Lock(LockPathOf(file), 0, nullptr);
         ASSERT_NE(nullptr, held);
-        EXPECT_EQ(-2, db.SaveDataBase(false));
+        EXPECT_EQ(dbSavingElsewhere, db.SaveDataBase(false));
         EXPECT_EQ(old, ReadBytes(file));
-        EXPECT_EQ(-2, db.CloseDataBase(false));
+        EXPECT_EQ(dbSavingElsewhere, db.CloseDataBase(false));
         EXPECT_TRUE(db.IsOpen());
     }
     EXPECT_EQ(0, db.SaveDataBase(false));
     EXPECT_NE(old, ReadBytes(file));
+
+    // A lock file that cannot be made is no other program's save.
+    std::filesystem::remove(LockPathOf(file));
+    std::filesystem::create_directory(LockPathOf(file));
+    AddSpending(db, 2, u"Blocked");
+    EXPECT_EQ(dbFileError, db.SaveDataBase(false));
+    std::filesystem::remove(LockPathOf(file));
 }
 
 // Another program replaces the file after our merge read it (without taking the lock): the save
@@ -674,9 +683,9 @@ TEST_F(DataBaseFile, ASaveThroughALinkReachesTheFileBehindIt)
     EXPECT_EQ(u"Direct", DescriptionOf(check, fromDirect));
 
     db.SetLockTimeout(20);
-    auto held = DefaultFileEnv().Lock(LockPathOf(real), 0);
+    auto held = DefaultFileEnv().Lock(LockPathOf(real), 0, nullptr);
     ASSERT_NE(nullptr, held);
-    EXPECT_EQ(-2, db.SaveDataBase(false)) << "the lock of the file behind the link is the one taken";
+    EXPECT_EQ(dbSavingElsewhere, db.SaveDataBase(false)) << "the lock of the file behind the link is the one taken";
     held.reset();
     EXPECT_FALSE(std::filesystem::exists(link + ".lock"));
 }
