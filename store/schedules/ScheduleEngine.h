@@ -9,7 +9,8 @@
 //
 // The id holds the day above bit 40 and 40 bits of a mix of the schedule's id below: two schedules
 // give the same id for one day only when their mixed ids agree in 40 bits (about one chance in 10^12
-// per pair). For every day from 1900 to 2969 the ids lie below those that the id generator gives
+// per pair). Of schedules that share their ids so, the one with the smallest id keeps them and the
+// others enter their occurrences under fresh ids. For every day from 1900 to 2969 the ids lie below those that the id generator gives
 // (store/entries/Ids.h) and, from 1950 on, above those of older files; they grow with the day.
 #include <cstdint>
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <set>
 #include <type_traits>
 #include <vector>
 
@@ -51,6 +52,46 @@ bool OccurrenceEntered(TCoreDB& db, uint64_t occurrenceId, uint32_t table)
     return db.EntryExists(occurrenceId, table) || db.Tombstones().count(occurrenceId) != 0;
 }
 
+// The schedules whose occurrence ids are those of another schedule (the ids keep 40 bits of a
+// schedule's id, so two schedules may share them): of each such group, the schedule with the
+// smallest id keeps the ids made from the day, and the others enter their occurrences under fresh
+// ids, so that an occurrence of one never counts as entered because the other's is. Every copy of a
+// database that holds the same schedules decides alike. Worked out when first asked: most runs have
+// nothing due and never ask.
+class SharedOccurrenceIds {
+public:
+    explicit SharedOccurrenceIds(TCoreDB& db) : db_(db) {}
+
+    bool Shares(uint64_t scheduleId)
+    {
+        if (!known_) Find();
+        return shared_.count(scheduleId) != 0;
+    }
+
+private:
+    void Find()
+    {
+        known_ = true;
+        std::set<uint64_t> seen; // the ids of day 0 of the schedules met so far, smallest ids first
+        for (const auto& [id, entry] : db_.GetTable(tblObjects)) {
+            const uint32_t type = entry->GetType();
+            if (type != etScheduledTransaction && type != etScheduledEvent) continue;
+            if (!seen.insert(OccurrenceId(id, ADate(0))).second) shared_.insert(id);
+        }
+    }
+
+    TCoreDB& db_;
+    bool known_ = false;
+    std::set<uint64_t> shared_;
+};
+
+// The id of the occurrence of the day for the schedule; 0 when it gets a fresh one.
+uint64_t OccurrenceIdFor(SharedOccurrenceIds& shared, uint64_t scheduleId, ADate day)
+{
+    const uint64_t id = OccurrenceId(scheduleId, day);
+    return id != 0 && shared.Shares(scheduleId) ? 0 : id;
+}
+
 template <class Scheduled>
 void GenerateOccurrences(TVemarDB& db, ADate limit, std::vector<typename ScheduleTraits<Scheduled>::Entry>& projected,
                          bool enterDue)
@@ -66,6 +107,7 @@ void GenerateOccurrences(TVemarDB& db, ADate limit, std::vector<typename Schedul
     for (TBaseEntry* e : stored) ids.push_back(e->GetId());
 
     std::vector<ADate> due, later;
+    SharedOccurrenceIds shared(db);
     for (uint64_t scheduleId : ids) {
         // Entering one schedule's occurrences changes other tables only, but look each one up
         // afresh all the same rather than keep pointers across stores.
@@ -103,7 +145,7 @@ void GenerateOccurrences(TVemarDB& db, ADate limit, std::vector<typename Schedul
         if (enterDue && !due.empty()) {
             db.BeginUndoStep(ukAdd);
             for (ADate day : due) {
-                uint64_t id = OccurrenceId(scheduleId, day);
+                uint64_t id = OccurrenceIdFor(shared, scheduleId, day);
                 // Entered before, here or on another copy (and perhaps deleted since): never again.
                 if (id != 0 && OccurrenceEntered(db, id, Traits::kEntryTable)) continue;
                 if (id == 0) id = db.NewId();
@@ -116,7 +158,7 @@ void GenerateOccurrences(TVemarDB& db, ADate limit, std::vector<typename Schedul
             // Read-only run (a worker thread): the due days that the next run on the user interface
             // thread will enter are shown as projections meanwhile.
             for (ADate day : due) {
-                const uint64_t id = OccurrenceId(scheduleId, day);
+                const uint64_t id = OccurrenceIdFor(shared, scheduleId, day);
                 if (id != 0 && OccurrenceEntered(db, id, Traits::kEntryTable)) continue;
                 later.push_back(day);
             }
@@ -162,7 +204,8 @@ uint64_t ApplySchedule(TVemarDB& db, uint64_t scheduleId, ApplyStatus* status)
     entry.sourceId = 0;
     if (!KeepExistingAccounts(db, entry)) return report(ApplyStatus::NoAccounts, 0);
 
-    uint64_t id = next > 0 ? OccurrenceId(scheduleId, next) : 0;
+    SharedOccurrenceIds shared(db);
+    uint64_t id = next > 0 ? OccurrenceIdFor(shared, scheduleId, next) : 0;
     // An occurrence id in use (or deleted) belongs to an entry made before: this one is new.
     if (id == 0 || OccurrenceEntered(db, id, Traits::kEntryTable)) id = db.NewId();
     // The entry must win over the same occurrence entered when due on another copy (stamped with

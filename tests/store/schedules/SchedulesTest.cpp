@@ -267,6 +267,48 @@ TEST_F(Schedules, SchedulesNeverShareAnOccurrenceId)
     EXPECT_EQ(OccurrenceId(schedules[0], D(1899, 12, 31)), 0u);
 }
 
+// Two schedules whose ids agree in the 40 bits an occurrence id keeps of them: each enters its own
+// occurrences, the one with the smaller id under the ids of its days, the other under fresh ones;
+// neither counts as entered because the other's is. A worker shows both, and Apply now of the
+// other makes a fresh entry too.
+TEST_F(Schedules, SchedulesSharingOccurrenceIdsEachEnterTheirOwn)
+{
+    constexpr uint64_t kFirst = 0x18f2b4c3d5e00abcull, kSecond = 0x1f25f6d64b12fde5ull;
+    ASSERT_EQ(OccurrenceId(kFirst, today), OccurrenceId(kSecond, today));
+    const uint64_t cash = AddAccount(db);
+    for (const auto& [id, text] : {std::pair{kSecond, u"Second"}, {kFirst, u"First"}}) {
+        auto s = std::make_unique<TScheduledTransaction>();
+        s->schedule = Daily(today - 2);
+        s->fromAccountId = cash;
+        s->amountOut = 5;
+        s->description = text;
+        ASSERT_EQ(id, db.AddEntry(std::move(s), id, CurrentTimestamp()));
+    }
+
+    std::vector<TTransaction> projected;
+    db.GenerateScheduledTransactions(today, projected, false);
+    EXPECT_EQ(6u, projected.size());
+
+    db.ProcessDueSchedules();
+    std::map<std::u16string, int> counts;
+    for (const auto& [date, t] : Entered(db)) {
+        std::u16string text;
+        ASSERT_TRUE(db.GetString(t->descriptionId, text));
+        ++counts[text];
+        if (text == u"First") EXPECT_EQ(t->GetId(), OccurrenceId(kFirst, ADate(date)));
+        else EXPECT_NE(t->GetId(), OccurrenceId(kSecond, ADate(date)));
+    }
+    EXPECT_EQ(3, counts[u"First"]);
+    EXPECT_EQ(3, counts[u"Second"]);
+    db.ProcessDueSchedules();
+    EXPECT_EQ(6u, Entered(db).size());
+
+    const uint64_t applied = db.ApplyScheduledTransaction(kSecond);
+    ASSERT_NE(0u, applied);
+    EXPECT_NE(OccurrenceId(kSecond, today + 1), applied);
+    EXPECT_EQ(7u, Entered(db).size());
+}
+
 TEST_F(Schedules, AWorkerRunWritesNothing)
 {
     const uint64_t cash = AddAccount(db);
