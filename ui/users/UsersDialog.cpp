@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "foundation/SharedKeys.h"
 #include "store/DataBase.h"
 #include "store/users/PasswordHash.h"
 #include "ui/common/FormGround.h"
@@ -23,6 +24,9 @@
 namespace ui {
 
 namespace {
+
+using Settings::Key;
+namespace K = SharedHeaderConstants;
 
 QLabel* FixedLabel(QWidget* parent, const char* name, const QString& text, QRect place)
 {
@@ -86,7 +90,7 @@ TFormEditUser::TFormEditUser(QWidget* owner, vemar::TDataBase* db) : QDialog(own
     BtCancel->setGeometry(213, 257, 100, 25);
     setWindowTitle(Tr(45, "User"));
 
-    connect(BtOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BtOk, &QPushButton::clicked, this, &TFormEditUser::BtOkClick);
     connect(BtCancel, &QPushButton::clicked, this, &QDialog::reject);
     // The icon picker belongs to the accounts and categories forms; until it exists the button only
     // shows the user's icon.
@@ -99,6 +103,7 @@ void TFormEditUser::Prepare(uint64_t id)
         db_ = &vemar::DataBase();
     user_ = vemar::TUser();
     id_ = 0;
+    stored_ = 0;
     icon_ = 0;
     if (db_->LoadUser(id, user_)) {
         id_ = id;
@@ -119,7 +124,14 @@ uint64_t TFormEditUser::Execute(uint64_t id)
     Prepare(id);
     if (exec() != QDialog::Accepted)
         return 0;
-    return Commit();
+    return stored_;
+}
+
+void TFormEditUser::BtOkClick()
+{
+    stored_ = Commit();
+    if (stored_ != 0)
+        accept();
 }
 
 uint64_t TFormEditUser::Commit()
@@ -133,8 +145,10 @@ uint64_t TFormEditUser::Commit()
     const bool replacePassword = id_ == 0 || !typed.empty();
     vemar::TPasswordStatus status = vemar::TPasswordStatus::Done;
     const uint64_t stored = db_->SaveUser(user_, id_ == 0, replacePassword ? &typed : nullptr, status);
-    if (status != vemar::TPasswordStatus::Done)
+    if (status != vemar::TPasswordStatus::Done || stored == 0) {
         ShowMessage(this, TMessageKind::Warning, PasswordRefusalText(status));
+        return 0;
+    }
     return id_ != 0 ? id_ : stored;
 }
 
@@ -182,10 +196,10 @@ bool TFormUsers::Prepare()
 
     const QString section = QString::fromLatin1(kSection);
     const QRect screenArea = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 1024);
-    const int width = Clamp(ReadSettingInt(section, QStringLiteral("WindowWidth"), 950), 300, screenArea.width());
-    const int height = Clamp(ReadSettingInt(section, QStringLiteral("WindowHeight"), 500), 300, screenArea.height());
+    const int width = Clamp(ReadSettingInt(section, Key(K::WindowWidth), 950), 300, screenArea.width());
+    const int height = Clamp(ReadSettingInt(section, Key(K::WindowHeight), 500), 300, screenArea.height());
     resize(width, height);
-    const bool maximised = ReadSettingInt(section, QStringLiteral("WindowMaximized"), 0) != 0;
+    const bool maximised = ReadSettingInt(section, Key(K::WindowMaximized), 0) != 0;
     setWindowState(maximised ? Qt::WindowMaximized : Qt::WindowNoState);
 
     if (!db_)
@@ -235,12 +249,12 @@ void TFormUsers::StoreGeometry()
 {
     const QString section = QString::fromLatin1(kSection);
     const Qt::WindowStates state = windowState();
-    WriteSettingInt(section, QStringLiteral("WindowMaximized"), state.testFlag(Qt::WindowMaximized) ? 1 : 0);
+    WriteSettingInt(section, Key(K::WindowMaximized), state.testFlag(Qt::WindowMaximized) ? 1 : 0);
     if (!state.testFlag(Qt::WindowMaximized) && !state.testFlag(Qt::WindowMinimized) &&
         !state.testFlag(Qt::WindowFullScreen)) {
         const QSize outer = frameGeometry().size();
-        WriteSettingInt(section, QStringLiteral("WindowWidth"), outer.width());
-        WriteSettingInt(section, QStringLiteral("WindowHeight"), outer.height());
+        WriteSettingInt(section, Key(K::WindowWidth), outer.width());
+        WriteSettingInt(section, Key(K::WindowHeight), outer.height());
     }
 }
 
