@@ -61,7 +61,9 @@ public:
         return real().ReadEnds(p, h, t, out, id);
     }
     std::optional<vemar::FileIdentity> Identify(const std::string& p) override { return real().Identify(p); }
-    std::unique_ptr<vemar::IWritableFile> CreateExclusive(const std::string& p, uint32_t mode) override
+    std::string RealPath(const std::string& p) override { return real().RealPath(p); }
+    std::vector<std::string> ListFiles(const std::string& f) override { return real().ListFiles(f); }
+    std::unique_ptr<vemar::IWritableFile> CreateExclusive(const std::string& p, std::optional<uint32_t> mode) override
     {
         return failCreates ? nullptr : real().CreateExclusive(p, mode);
     }
