@@ -16,6 +16,8 @@ QString DbResultMessage(int code)
     case -4: return ui::Tr(1112, "Can't create backup file. Update failed.");
     case -5: return ui::Tr(1113, "Data base version too old. Update impossible.");
     case -6: return ui::Tr(1114, "Unknown data base version. Update software to latest version to open this file.");
+    // A save waited in vain for another program's save of the same file.
+    case -7: return ui::Tr(16110, "Another program is saving this database. Try again in a moment.");
     default: return QStringLiteral("Error code: ") + QString::number(code);
     }
 }

@@ -105,7 +105,8 @@ TEST(StatusMessages, EveryCodeHasItsTextAndOtherCodesTheirNumber)
         {0, "Error code: 0"},
         {2, "Error code: 2"},
         {6, "Error code: 6"},
-        {-7, "Error code: -7"},
+        {-7, "Another program is saving this database. Try again in a moment."},
+        {-8, "Error code: -8"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(app::DbResultMessage(c.code), QString::fromUtf8(c.text)) << c.code;
