@@ -1,6 +1,8 @@
 #include "platform/rowtree/RowTreeView.h"
 
 #include <QHeaderView>
+#include <QPainter>
+#include <QStyleOption>
 #include <algorithm>
 
 #include "foundation/SettingsStorage.h"
@@ -128,6 +130,21 @@ void TRowTreeView::SectionMoved(int, int, int)
         settings.WriteInteger(section_, Settings::PrefixedKey(Keys::ColumnsOrder_, columns[static_cast<size_t>(i)].Type),
                               header()->visualIndex(i));
     Q_EMIT columnsMoved();
+}
+
+void TRowTreeView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const
+{
+    painter->fillRect(rect, palette().base());
+    if (!model_->hasChildren(index))
+        return;
+    QStyleOption branch;
+    branch.initFrom(this);
+    const int band = rect.height() > 30 ? 20 : 0; // the gap above a tall row's band
+    branch.rect = QRect(rect.right() - indentation() + 1, rect.top() + band, indentation(), rect.height() - band);
+    branch.state = QStyle::State_Item | QStyle::State_Children | QStyle::State_Enabled;
+    if (isExpanded(index))
+        branch.state |= QStyle::State_Open;
+    style()->drawPrimitive(QStyle::PE_IndicatorBranch, &branch, painter, this);
 }
 
 TRowNode* TRowTreeView::NodeOf(const QModelIndex& index) const

@@ -77,6 +77,11 @@ public:
     // of open rows included, with new pages (footer, header row again) where a row would not fit.
     void PrintList(TTreePrinter& printer, int pageWidth, int& y) const;
 
+protected:
+    // The expand arrows without the selection behind them (rows show their selection in their
+    // cells), level with the band of tall group rows.
+    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
+
 Q_SIGNALS:
     // A right click on the header.
     void customizeColumnsRequested();

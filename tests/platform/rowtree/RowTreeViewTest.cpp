@@ -1,6 +1,7 @@
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QImage>
+#include <QStyle>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 #include "TreeFixture.h"
 #include "foundation/SettingsStorage.h"
 #include "platform/rowtree/CellPainting.h"
+#include "platform/rowtree/ImageList.h"
 #include "platform/rowtree/RowTreeModel.h"
 #include "platform/rowtree/RowTreeView.h"
 
@@ -284,6 +286,70 @@ TEST(CellPainting, ProgressBarsFillTheirShare)
     EXPECT_EQ(PercentText(1.5), QStringLiteral("150%"));
     EXPECT_EQ(PercentText(std::nan("")), QStringLiteral("0%"));
     EXPECT_EQ(PercentText(1e300), QStringLiteral("2147483647%"));
+}
+
+} // namespace
+
+namespace {
+
+// Pictures of the standard style, as a list of entry icons would give them.
+class StyleIcons : public IImageList {
+public:
+    QSize ImageSize() const override { return QSize(16, 16); }
+    QIcon Image(int index) const override
+    {
+        const QStyle::StandardPixmap pictures[] = {QStyle::SP_DialogNoButton, QStyle::SP_DialogYesButton,
+                                                   QStyle::SP_DirIcon, QStyle::SP_FileIcon};
+        return QApplication::style()->standardIcon(pictures[static_cast<size_t>(index) % 4]);
+    }
+};
+
+TEST_F(RowTreeViewTest, PaintsGroupsStripesAndSelection)
+{
+    StyleIcons icons;
+    TRowTree& tree = view->Tree();
+    tree.BeginRefill();
+    TRowNode& income = tree.FindOrAddRow(tree.Root(), {rkGroup, gcIncome, 1});
+    tree.SetRowCaption(income.Row, &icons, 1, QStringLiteral("Income"));
+    TRowNode& expenses = tree.FindOrAddRow(tree.Root(), {rkGroup, gcExpenses, 2});
+    tree.SetRowCaption(expenses.Row, &icons, 0, QStringLiteral("Expenses"));
+    TRowNode& food = FindOrAddCategoryRow(tree, expenses, categories, 100, &icons, gcCategory);
+    for (uint64_t key = 1; key <= 4; ++key) {
+        VTRow& row = tree.FindOrAddRow(food, {rkEntry, 0, key}).Row;
+        row.Amount = -10.0 * static_cast<double>(key);
+        row.Dimmed = key == 4;
+        tree.SetCellImage(row, 0, &icons, 3);
+        tree.SetCellText(row, 0, QStringLiteral("Groceries at the corner shop %1").arg(key));
+        tree.SetCellText(row, 2, QStringLiteral("March %1").arg(key));
+        tree.SetCellNumber(row, 3, row.Amount);
+        tree.SetCellText(row, 3, QString::number(row.Amount, 'f', 2));
+        tree.SetCellText(row, 4, QStringLiteral("Food"));
+    }
+    TRowNode& total = tree.FindOrAddRow(tree.Root(), {rkGroup, gcTotal, 5});
+    tree.SetRowCaption(total.Row, nullptr, 0, QStringLiteral("Total"));
+    VTRow& salary = tree.FindOrAddRow(income, {rkEntry, 0, 9}).Row;
+    tree.SetCellText(salary, 0, QStringLiteral("Salary"));
+    tree.SetCellProgress(salary, 23, 1.5, false);
+    TTransactionSums sums([](double amount, bool) { return QString::number(amount, 'f', 2); });
+    SumGroupRows(tree, sums);
+    view->EndRefill();
+    view->expandAll();
+    view->selectionModel()->select(view->IndexOf(food.Children()[1]), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QApplication::processEvents();
+
+    const QImage shot = view->viewport()->grab().toImage();
+    if (const char* folder = std::getenv("HOLLOWMERE_SCREENSHOTS"))
+        shot.save(QString::fromLocal8Bit(folder) + QStringLiteral("/rowtree.png"));
+    // The Expenses band is pink, the selected row blue, the second entry row striped grey.
+    const QRect expensesRect = view->visualRect(view->IndexOf(&expenses, 1));
+    const QColor band(shot.pixel(expensesRect.center().x(), expensesRect.bottom() - 4));
+    EXPECT_GT(band.red(), band.blue() + 10);
+    const QRect selectedRect = view->visualRect(view->IndexOf(food.Children()[1], 1));
+    const QColor selected(shot.pixel(selectedRect.center().x(), selectedRect.center().y() + 5));
+    EXPECT_GT(selected.blue(), selected.red() + 60);
+    const QRect stripedRect = view->visualRect(view->IndexOf(food.Children()[2], 1));
+    EXPECT_EQ(QColor(shot.pixel(stripedRect.right() - 5, stripedRect.center().y() + 5)),
+              food.Children()[2]->Row.Stripe ? QColor(0xF7, 0xF7, 0xF7) : QColor(Qt::white));
 }
 
 } // namespace
