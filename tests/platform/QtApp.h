@@ -1,5 +1,7 @@
 #pragma once
-// The one QApplication of the platform tests, made on first use (widget tests run offscreen).
+// The one QApplication of the platform tests, made on first use (widget tests run offscreen). It is
+// never destroyed: a QApplication destroyed among the static destructors at exit outlives the input
+// devices it refers to.
 #include <QApplication>
 
 namespace platformtest {
@@ -11,8 +13,7 @@ inline QApplication& App()
     static int argc = 1;
     static char name[] = "platform_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    return *new QApplication(argc, argv);
 }
 
 } // namespace platformtest
