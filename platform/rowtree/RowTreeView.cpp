@@ -54,8 +54,9 @@ void TRowTreeView::LoadColumns(std::vector<Settings::TColumn> columns)
     Settings::CSettingsStorage& settings = Settings::GetSettings();
     for (size_t i = 0; i < columns.size(); ++i)
         columns[i].Width = std::clamp(columns[i].Width, i == 0 && columns[i].Visible ? 150 : 24, kMaxColumnWidth);
-    const int sortType = settings.ReadInteger(section_, Settings::Key(Keys::SortIndex), 0);
-    ascending_ = settings.ReadInteger(section_, Settings::Key(Keys::SortOrder), 0) == 1;
+    // Without a layout section nothing is read or stored: the list keeps its rows in their order.
+    const int sortType = section_.isEmpty() ? -1 : settings.ReadInteger(section_, Settings::Key(Keys::SortIndex), 0);
+    ascending_ = !section_.isEmpty() && settings.ReadInteger(section_, Settings::Key(Keys::SortOrder), 0) == 1;
     tree_.SetColumns(columns, sortType);
     ApplyHeader();
 }
@@ -92,6 +93,8 @@ void TRowTreeView::HeaderClicked(int section)
     const auto& columns = tree_.Columns();
     if (section < 0 || static_cast<size_t>(section) >= columns.size())
         return;
+    if (section_.isEmpty())
+        return;
     if (section == tree_.SortColumn())
         ascending_ = !ascending_;
     else
@@ -117,12 +120,13 @@ void TRowTreeView::SectionResized(int section, int, int newSize)
         applyingHeader_ = false;
     }
     tree_.SetColumnWidth(section, width);
-    Settings::GetSettings().SaveColumnWidth(section_, column.Type, width);
+    if (!section_.isEmpty())
+        Settings::GetSettings().SaveColumnWidth(section_, column.Type, width);
 }
 
 void TRowTreeView::SectionMoved(int, int, int)
 {
-    if (applyingHeader_)
+    if (applyingHeader_ || section_.isEmpty())
         return;
     const auto& columns = tree_.Columns();
     Settings::CSettingsStorage& settings = Settings::GetSettings();

@@ -40,7 +40,8 @@ public:
     TRowTreeModel& Model() { return *model_; }
     TCellDelegate& Delegate() { return *delegate_; }
 
-    // The settings section of the stored layout (the list's section, "_" and the database id).
+    // The settings section of the stored layout (the list's section, "_" and the database id). A
+    // tree without one stores nothing and is not sorted by its header.
     void SetLayoutSection(const QString& section) { section_ = section; }
     const QString& LayoutSection() const { return section_; }
     // Rebuilds the header from the list (types, stored order, visibility and widths; captions and
