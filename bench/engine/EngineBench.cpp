@@ -248,7 +248,7 @@ void Changes(int size, const std::u16string& path, int runs)
             const HouseholdIds ids = FindHousehold(db);
             double count = 0;
             for (const auto& [id, e] : db.GetTable(tblTransactions))
-                if (const auto* t = dynamic_cast<const TTransaction*>(e.get()))
+                if (const auto* t = dynamic_cast<const TTransactionRecord*>(e.get()))
                     count += t->fromAccountId == ids.busyAccount || t->toAccountId == ids.busyAccount;
             db.BeginUndoStep(ukDelete);
             const double deleted = TimeMs([&] { db.DeleteAccount(ids.busyAccount); });

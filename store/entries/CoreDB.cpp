@@ -182,6 +182,7 @@ uint64_t TCoreDB::StoreEntry(std::unique_ptr<TBaseEntry> entry, uint64_t stamp)
         }
         entry->SaveStrings(*this);
         entry->ClearStrings();
+        if (auto slim = entry->StoredForm()) entry = std::move(slim);
         // Saving the texts changed other tables only; look the id up again all the same.
         stored = tables[table].find(id);
         if (stored == tables[table].end()) Insert(table, std::move(entry)), RecordCreated(table, id);
@@ -194,6 +195,7 @@ uint64_t TCoreDB::StoreEntry(std::unique_ptr<TBaseEntry> entry, uint64_t stamp)
         entry->SetStamp(stamp);
         entry->SaveStrings(*this);
         entry->ClearStrings();
+        if (auto slim = entry->StoredForm()) entry = std::move(slim);
         Insert(table, std::move(entry));
         RecordCreated(table, id);
     }

@@ -90,7 +90,8 @@ public:
     TCoreDB(const TCoreDB&) = delete;
     TCoreDB& operator=(const TCoreDB&) = delete;
 
-    // A new entry of the class of the type code, or null for a code without a class.
+    // A new entry of the class the store keeps for the type code (TBaseEntry::StoredForm), or null
+    // for a code without a class.
     virtual std::unique_ptr<TBaseEntry> CreateEntry(uint32_t type) const = 0;
     // The table an entry of that type code lives in; 0 for an unknown code.
     virtual uint32_t TableOfType(uint32_t type) const = 0;

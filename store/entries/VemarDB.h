@@ -40,6 +40,7 @@ class TScheduledTransaction;
 class TSortOrder;
 class TSplit;
 class TTransaction;
+class TTransactionRecord;
 struct TTaggedPart;
 
 class TVemarDB : public TCoreDB {
@@ -89,7 +90,7 @@ public:
     bool IsAccountReadOnlyById(uint64_t accountId);
     bool IsAccountHidden(const TAccount& account);
     bool IsAccountHiddenById(uint64_t accountId);
-    bool IsTransactionReadOnly(const TTransaction& transaction);
+    bool IsTransactionReadOnly(const TTransactionRecord& transaction);
     // The stored category or account of that id, or null (also for an entry of another kind).
     const TCategory* FindCategory(uint64_t id);
     const TAccount* FindAccount(uint64_t id);
@@ -235,7 +236,7 @@ private:
                              ADate today, double opening);
     int32_t LoanTransactions(std::vector<TTransaction>& out, std::vector<TTransaction>& projected,
                              TQueryContext& ctx);
-    void AllSplitParts(uint64_t splitId, std::vector<const TTransaction*>& parts);
+    void AllSplitParts(uint64_t splitId, std::vector<const TTransactionRecord*>& parts);
     bool IsLoanCompleted(const TLoan& loan) const;
     bool ChangeRefused(const TBaseEntry& entry) const;
     void CollectDeletion(uint64_t categoryId, bool deleteChildren, std::vector<uint64_t>& order,

@@ -2,7 +2,6 @@
 #include <algorithm>
 
 #include "model/Account.h"
-#include "model/Account.h"
 #include "store/queries/QueryContext.h"
 #include "store/entries/VemarDB.h"
 
@@ -29,7 +28,7 @@ void AddToSums(std::map<uint64_t, TBalanceData>& balances, const TTransaction& t
 }
 
 // The skip rules of the balance pass (the store's per-user filter is the caller's).
-bool SkippedForBalances(const TTransaction& t, TQueryContext& ctx)
+bool SkippedForBalances(const TTransactionRecord& t, TQueryContext& ctx)
 {
     const bool hiddenFrom = ctx.AccountHidden(t.fromAccountId);
     const bool hiddenTo = ctx.AccountHidden(t.toAccountId);
@@ -90,7 +89,7 @@ bool TVemarDB::GetAccountsWithBalances(std::vector<TAccount>& out, bool allAccou
                 for (const auto& [key, row] : rows->rows) {
                     if (key.date > today && key.date > limit)
                         break;
-                    const auto* t = dynamic_cast<const TTransaction*>(FindEntry(key.id, tblTransactions));
+                    const auto* t = dynamic_cast<const TTransactionRecord*>(FindEntry(key.id, tblTransactions));
                     if (t == nullptr || !ctx.Listed(*t) || SkippedForBalances(*t, ctx))
                         continue;
                     if (key.date <= today) {

@@ -154,7 +154,7 @@ void TVemarDB::GetDayBalances(std::set<uint64_t> ids, const uint64_t& currency, 
             const auto it = hiddenCache.find(id);
             if (it != hiddenCache.end())
                 return it->second;
-            const auto* t = dynamic_cast<const TTransaction*>(FindEntry(id, tblTransactions));
+            const auto* t = dynamic_cast<const TTransactionRecord*>(FindEntry(id, tblTransactions));
             const bool h = t == nullptr || !ctx.Listed(*t) || ctx.IsHidden(*t);
             hiddenCache.emplace(id, h);
             return h;

@@ -25,6 +25,16 @@ constexpr uint64_t kIncomeRoot = 2;
 constexpr uint64_t kExpenseRoot = 3;
 constexpr uint64_t kCommonRoot = 4;
 
+// The class the store keeps entries of T as (TBaseEntry::StoredForm).
+template <class T>
+struct StoredAs {
+    using type = T;
+};
+template <>
+struct StoredAs<TTransaction> {
+    using type = TTransactionRecord;
+};
+
 template <class T>
 void CopyEntries(TVemarDB& db, uint32_t type, uint32_t table, std::vector<T>& out, bool loadTexts)
 {
@@ -33,10 +43,10 @@ void CopyEntries(TVemarDB& db, uint32_t type, uint32_t table, std::vector<T>& ou
     db.GetEntries(type, table, found);
     out.reserve(found.size());
     for (TBaseEntry* e : found) {
-        const T* typed = dynamic_cast<const T*>(e);
+        const auto* typed = dynamic_cast<const typename StoredAs<T>::type*>(e);
         if (typed == nullptr)
             continue;
-        out.push_back(*typed);
+        out.emplace_back(*typed);
         if (loadTexts)
             out.back().LoadStrings(db);
     }
@@ -278,7 +288,7 @@ ADate TVemarDB::FirstTransactionDate()
     GetEntries(etTransaction, tblTransactions, found);
     ADate first = today;
     for (TBaseEntry* e : found)
-        if (const auto* t = dynamic_cast<const TTransaction*>(e); t && t->date < first)
+        if (const auto* t = dynamic_cast<const TTransactionRecord*>(e); t && t->date < first)
             first = t->date;
     return first;
 }

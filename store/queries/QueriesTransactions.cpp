@@ -55,7 +55,7 @@ const TTransactionIndex& TVemarDB::EnsureTransactionIndex()
         std::vector<TTransactionIndex::Facts> facts;
         facts.reserve(GetTable(tblTransactions).size());
         for (const auto& [id, e] : GetTable(tblTransactions))
-            if (const auto* t = dynamic_cast<const TTransaction*>(e.get()))
+            if (const auto* t = dynamic_cast<const TTransactionRecord*>(e.get()))
                 facts.push_back(TTransactionIndex::FactsOf(*t));
         txIndex_.Build(facts);
     }
@@ -98,8 +98,8 @@ int32_t TVemarDB::QueryTransactions(std::vector<TTransaction>& out, const uint64
     // grouping, the uncleared ones before it.
     std::vector<TTransactionIndex::Key> keys;
     std::unordered_map<uint64_t, bool> hiddenCache;
-    const auto hidden = [&](uint64_t id, const TTransaction** found) {
-        const auto* t = dynamic_cast<const TTransaction*>(FindEntry(id, tblTransactions));
+    const auto hidden = [&](uint64_t id, const TTransactionRecord** found) {
+        const auto* t = dynamic_cast<const TTransactionRecord*>(FindEntry(id, tblTransactions));
         *found = t;
         if (t == nullptr)
             return true;
@@ -125,7 +125,7 @@ int32_t TVemarDB::QueryTransactions(std::vector<TTransaction>& out, const uint64
             opening += before * rate;
         } else {
             for (auto it = rows->rows.begin(); it != rows->rows.end() && it->first.date < q.PeriodStart; ++it) {
-                const TTransaction* t = nullptr;
+                const TTransactionRecord* t = nullptr;
                 if (Counts(it->second.status, it->first.date, today) && !hidden(it->first.id, &t))
                     opening += it->second.amount * rate;
             }
@@ -147,9 +147,9 @@ int32_t TVemarDB::QueryTransactions(std::vector<TTransaction>& out, const uint64
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     out.reserve(keys.size() + projected.size());
     for (const TTransactionIndex::Key& k : keys) {
-        const TTransaction* t = nullptr;
+        const TTransactionRecord* t = nullptr;
         if (!hidden(k.id, &t))
-            out.push_back(*t);
+            out.emplace_back(*t);
     }
     lock.unlock();
 
@@ -245,9 +245,9 @@ int32_t TVemarDB::LoanTransactions(std::vector<TTransaction>& out, std::vector<T
             ids.insert(ids.end(), parts.begin(), parts.end());
         std::sort(ids.begin(), ids.end());
         for (uint64_t id : ids) {
-            const auto* t = dynamic_cast<const TTransaction*>(FindEntry(id, tblTransactions));
+            const auto* t = dynamic_cast<const TTransactionRecord*>(FindEntry(id, tblTransactions));
             if (t && ctx.Listed(*t) && !ctx.IsHidden(*t))
-                out.push_back(*t);
+                out.emplace_back(*t);
         }
     } else {
         GetTransactions(out, false);
@@ -271,15 +271,15 @@ void TVemarDB::GetSplitParts(uint64_t splitId, std::vector<TTransaction>& parts,
         std::unique_lock lock(index.Lock());
         if (const std::set<uint64_t>* ids = index.SplitParts(splitId))
             for (uint64_t id : *ids)
-                if (const auto* t = dynamic_cast<const TTransaction*>(FindEntry(id, tblTransactions));
+                if (const auto* t = dynamic_cast<const TTransactionRecord*>(FindEntry(id, tblTransactions));
                     t && ctx.Listed(*t))
-                    parts.push_back(*t);
+                    parts.emplace_back(*t);
     } else {
         std::vector<TBaseEntry*> found;
         GetEntries(etTransaction, tblTransactions, found);
         for (TBaseEntry* e : found)
-            if (const auto* t = dynamic_cast<const TTransaction*>(e); t && t->splitId == splitId)
-                parts.push_back(*t);
+            if (const auto* t = dynamic_cast<const TTransactionRecord*>(e); t && t->splitId == splitId)
+                parts.emplace_back(*t);
     }
     if (loadTexts)
         for (TTransaction& p : parts)

@@ -32,7 +32,7 @@ public:
 
     // The hidden rule of transactions: both accounts hidden, the only account hidden, or a hidden
     // classification; a transfer between a hidden and a visible account stays visible.
-    bool IsHidden(const TTransaction& t)
+    bool IsHidden(const TTransactionRecord& t)
     {
         if (user_ == 0)
             return false;

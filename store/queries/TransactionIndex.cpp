@@ -7,7 +7,7 @@
 
 namespace vemar {
 
-TTransactionIndex::Facts TTransactionIndex::FactsOf(const TTransaction& t)
+TTransactionIndex::Facts TTransactionIndex::FactsOf(const TTransactionRecord& t)
 {
     return Facts{t.GetId(),   t.date,      t.splitId,  t.loanId,
                  t.fromAccountId, t.toAccountId, t.amountOut, t.amountIn,
@@ -18,8 +18,8 @@ void TTransactionIndex::EntryChanged(uint32_t table, const TBaseEntry* before, c
 {
     if (table != tblTransactions)
         return;
-    const auto* old = dynamic_cast<const TTransaction*>(before);
-    const auto* now = dynamic_cast<const TTransaction*>(after);
+    const auto* old = dynamic_cast<const TTransactionRecord*>(before);
+    const auto* now = dynamic_cast<const TTransactionRecord*>(after);
     if (old && now) {
         const Facts a = FactsOf(*old);
         const Facts b = FactsOf(*now);

@@ -24,7 +24,7 @@
 
 namespace vemar {
 
-class TTransaction;
+class TTransactionRecord;
 
 class TTransactionIndex : public ITableObserver {
 public:
@@ -71,7 +71,7 @@ public:
         std::set<Key> uncleared; // rows with status 0
     };
 
-    static Facts FactsOf(const TTransaction& t);
+    static Facts FactsOf(const TTransactionRecord& t);
 
     void EntryChanged(uint32_t table, const TBaseEntry* before, const TBaseEntry* after) override;
     void TablesReset() override;

@@ -143,7 +143,7 @@ bool TVemarDB::IsAccountHiddenById(uint64_t accountId)
     return account && IsAccountHidden(*account);
 }
 
-bool TVemarDB::IsTransactionReadOnly(const TTransaction& transaction)
+bool TVemarDB::IsTransactionReadOnly(const TTransactionRecord& transaction)
 {
     const uint64_t user = CurrentUser();
     if (user == 0)

@@ -117,7 +117,7 @@ TEST_F(StoreChangeTest, ReadersBesideUnguardedChanges)
             std::shared_lock lock(StoreLock());
             double sum = 0;
             for (const auto& [id, entry] : db.GetTable(tblTransactions))
-                if (const auto* t = dynamic_cast<const TTransaction*>(entry.get()))
+                if (const auto* t = dynamic_cast<const TTransactionRecord*>(entry.get()))
                     sum += t->amountOut;
             std::vector<TAccount> accounts;
             db.GetAccountsWithBalances(accounts, true, true, ADate::Encode(2024, 3, 1));
