@@ -182,6 +182,8 @@ int8_t TDataBase::OpenDataBase(const std::u16string& newPath)
     viewState = header.viewState;
     ClearUndoHistory();
     RebuildExRateCache();
+    // The first window shows every account's balance: the index is wanted at once.
+    EnsureTransactionIndex();
     ProcessDueSchedules();
     FillAdminUser();
     return status;

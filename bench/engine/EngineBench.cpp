@@ -5,7 +5,10 @@
 // account with its undo, and an import. Each figure is the best and the median of a few runs, each
 // memory-sensitive step in a fresh process.
 //
-//   engine_bench [--runs N] [transactions ...]      (default 100000 1000000)
+//   engine_bench [--runs N] [--only GROUP] [--dir FOLDER] [transactions ...]   (default 100000 1000000)
+//
+// GROUP is one of first, queries, editor, suggestions, budgets, changes. With --dir the generated
+// databases are kept in FOLDER and taken from there when they exist.
 //
 // Build in a release tree. The machine's load is printed with the table: on a busy machine the
 // medians suffer first.
@@ -33,6 +36,10 @@ using namespace bench;
 namespace {
 
 int runsOverride = 0;
+std::string only;
+std::string kept;
+
+bool Wanted(const char* group) { return only.empty() || only == group; }
 
 struct Row {
     std::string name;
@@ -295,13 +302,16 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--runs" && i + 1 < argc) runsOverride = std::atoi(argv[++i]);
+        else if (arg == "--only" && i + 1 < argc) only = argv[++i];
+        else if (arg == "--dir" && i + 1 < argc) kept = argv[++i];
         else sizes.push_back(std::atoi(argv[i]));
     }
     if (sizes.empty()) sizes = {100000, 1000000};
 
     char pattern[] = "/tmp/hollowmere-engine-XXXXXX";
-    if (!mkdtemp(pattern)) return 1;
-    const std::string folder = pattern;
+    if (kept.empty() && !mkdtemp(pattern)) return 1;
+    const std::string folder = kept.empty() ? std::string(pattern) : kept;
+    std::filesystem::create_directories(folder);
     for (const int n : sizes) {
         const int runs = runsOverride > 0 ? runsOverride : (n > 200000 ? 3 : 5);
         const std::string household = folder + "/household-" + std::to_string(n) + ".xqd";
@@ -309,24 +319,26 @@ int main(int argc, char** argv)
         const std::u16string h(household.begin(), household.end());
         const std::u16string d(distinct.begin(), distinct.end());
         auto made = Clock::now();
-        Generate(h, n, {});
+        if (!std::filesystem::exists(household)) Generate(h, n, {});
         HouseholdOptions all;
         all.distinctDescriptions = true;
-        Generate(d, n, all);
-        std::printf("%d transactions generated in %.1f s (%s)\n", n, MsSince(made) / 1000, LoadAverage().c_str());
+        if (!std::filesystem::exists(distinct)) Generate(d, n, all);
+        std::printf("%d transactions ready in %.1f s (%s)\n", n, MsSince(made) / 1000, LoadAverage().c_str());
         std::fflush(stdout);
-        FirstView(n, h, runs);
-        Queries(n, h, runs);
-        Editor(n, h, runs);
-        Suggestions(n, h, "household", runs);
-        Suggestions(n, d, "all descriptions differ", runs);
-        Budgets(n, h, runs);
-        Changes(n, h, runs);
+        if (Wanted("first")) FirstView(n, h, runs);
+        if (Wanted("queries")) Queries(n, h, runs);
+        if (Wanted("editor")) Editor(n, h, runs);
+        if (Wanted("suggestions")) {
+            Suggestions(n, h, "household", runs);
+            Suggestions(n, d, "all descriptions differ", runs);
+        }
+        if (Wanted("budgets")) Budgets(n, h, runs);
+        if (Wanted("changes")) Changes(n, h, runs);
         std::printf("%d transactions measured (%s)\n", n, LoadAverage().c_str());
         std::fflush(stdout);
     }
     std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
+    if (kept.empty()) std::filesystem::remove_all(folder, ec);
 
     std::printf("\n%-58s", "best / median");
     for (int n : sizes) std::printf(" %17d", n);

@@ -91,9 +91,11 @@ public:
     bool IsAccountHidden(const TAccount& account);
     bool IsAccountHiddenById(uint64_t accountId);
     bool IsTransactionReadOnly(const TTransactionRecord& transaction);
-    // The stored category or account of that id, or null (also for an entry of another kind).
+    // The stored category, account or transaction of that id, or null (also for an entry of
+    // another kind).
     const TCategory* FindCategory(uint64_t id);
     const TAccount* FindAccount(uint64_t id);
+    const TTransactionRecord* FindTransaction(uint64_t id) const;
 
     // --- typed queries -------------------------------------------------------------------------
     // Getters: value copies that the caller owns, ascending id, without entries another user hid;
@@ -131,7 +133,11 @@ public:
     uint64_t GetTopLevelCategory(uint64_t id, uint64_t root) const;
     bool GetChildCategories(uint64_t parent, std::vector<TCategory>& out, bool withTextsSorted);
     bool GetCategoryBranch(uint64_t root, std::vector<TCategory>& out);
+    // LoadStrings of every stored transaction of the list (occurrences keep theirs), all at once.
     void LoadTransactionTexts(std::vector<TTransaction>& list);
+    // The texts and (or) tag lists of many stored transactions at once, as LoadStrings would read
+    // them one by one.
+    void LoadTransactionTexts(const std::vector<TTransaction*>& list, bool texts, bool tags);
     // The earlier of today and the earliest transaction's date.
     ADate FirstTransactionDate();
 

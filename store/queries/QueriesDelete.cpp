@@ -55,8 +55,8 @@ bool TVemarDB::DeleteAccount(uint64_t accountId)
     const TTransactionIndex& index = EnsureTransactionIndex();
     if (index.IsBuilt() && useIndex_) {
         std::lock_guard lock(index.Lock());
-        if (const TTransactionIndex::Account* rows = index.FindAccount(accountId))
-            for (const auto& [key, row] : rows->rows)
+        if (const TTransactionIndex::Account* a = index.FindAccount(accountId))
+            for (const auto& [key, row] : a->rows)
                 ids.push_back(key.id);
         std::sort(ids.begin(), ids.end());
         ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
@@ -68,7 +68,7 @@ bool TVemarDB::DeleteAccount(uint64_t accountId)
     }
     std::vector<const TTransactionRecord*> named;
     for (uint64_t id : ids) {
-        const auto* t = dynamic_cast<const TTransactionRecord*>(FindEntry(id, tblTransactions));
+        const auto* t = FindTransaction(id);
         if (t == nullptr || !ctx.Listed(*t))
             continue;
         if (ChangeRefused(*t))

@@ -37,10 +37,9 @@ void TVemarDB::AllSplitParts(uint64_t splitId, std::vector<const TTransactionRec
     const TTransactionIndex& index = EnsureTransactionIndex();
     if (index.IsBuilt() && useIndex_) {
         std::lock_guard lock(index.Lock());
-        if (const std::set<uint64_t>* ids = index.SplitParts(splitId))
-            for (uint64_t id : *ids)
-                if (const auto* t = dynamic_cast<const TTransactionRecord*>(FindEntry(id, tblTransactions)))
-                    parts.push_back(t);
+        for (uint64_t id : index.SplitParts(splitId))
+            if (const auto* t = FindTransaction(id))
+                parts.push_back(t);
         return;
     }
     for (const auto& [id, entry] : GetTable(tblTransactions))
@@ -138,7 +137,7 @@ bool TVemarDB::StoreSplit(TSplit& split)
     }
     // Parts hidden from the user stay parts of the split and follow its date and status.
     for (uint64_t partId : hidden) {
-        const auto* p = dynamic_cast<const TTransactionRecord*>(FindEntry(partId, tblTransactions));
+        const auto* p = FindTransaction(partId);
         if (p == nullptr || (p->date == split.date && p->status == split.status))
             continue;
         // The record alone: its texts and tags stay as they are.
