@@ -24,6 +24,8 @@ double TVemarDB::GetAccountsExRate(uint64_t fromAccount, uint64_t toAccount) con
 
 bool TVemarDB::SetExRate(uint64_t a, uint64_t b, double rate)
 {
+    // The stored rates and the cache built from them change as one.
+    TStoreChange change;
     if (a == b || !(rate > 0.0))
         return false;
     if (a > b) {

@@ -49,6 +49,8 @@ void TVemarDB::AllSplitParts(uint64_t splitId, std::vector<const TTransactionRec
 
 bool TVemarDB::StoreSplit(TSplit& split)
 {
+    // The split and every part change as one: a reader never sees the split half stored.
+    TStoreChange change;
     const uint64_t user = CurrentUser();
     uint64_t id = split.GetId();
     TQueryContext ctx(*this, 0);
@@ -168,6 +170,7 @@ bool TVemarDB::IsSplitReadOnly(uint64_t splitId)
 
 bool TVemarDB::DeleteTransaction(uint64_t splitId)
 {
+    TStoreChange change;
     if (IsSplitReadOnly(splitId))
         return false;
     std::vector<TTransaction> parts;
