@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "QtApp.h"
 #include "platform/PostedMessage.h"
 
 namespace {
@@ -26,15 +27,7 @@ protected:
     }
 };
 
-int argc = 1;
-char arg0[] = "platform_tests";
-char* argv[] = {arg0, nullptr};
-
-QCoreApplication& App()
-{
-    static QApplication app(argc, argv);
-    return app;
-}
+using platformtest::App;
 
 TEST(PostedMessage, ArriveInOrderAfterTheCurrentEvent)
 {
