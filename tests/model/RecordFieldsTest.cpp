@@ -125,19 +125,19 @@ Layout EventFields(size_t base)
 
 Members TransactionMembers()
 {
-    return {MEMBER(TTransaction, tagged.categoryId), MEMBER(TTransaction, tagged.familyMemberId),
-            MEMBER(TTransaction, tagged.payeeId),    MEMBER(TTransaction, tagged.projectId),
-            MEMBER(TTransaction, fromAccountId),     MEMBER(TTransaction, toAccountId),
-            MEMBER(TTransaction, splitId),           MEMBER(TTransaction, loanId),
-            MEMBER(TTransaction, descriptionId),     MEMBER(TTransaction, commentId),
-            MEMBER(TTransaction, custom1Id),         MEMBER(TTransaction, custom3Id),
-            MEMBER(TTransaction, currencyId),        MEMBER(TTransaction, filesId),
-            MEMBER(TTransaction, date),              MEMBER(TTransaction, reserved116),
-            MEMBER(TTransaction, amountOut),         MEMBER(TTransaction, amountIn),
-            MEMBER(TTransaction, quantity),          MEMBER(TTransaction, status),
-            MEMBER(TTransaction, custom2),           MEMBER(TTransaction, reserved146),
-            MEMBER(TTransaction, reserved148),       MEMBER(TTransaction, currencyAmount),
-            MEMBER(TTransaction, tax)};
+    return {MEMBER(TTransactionRecord, tagged.categoryId), MEMBER(TTransactionRecord, tagged.familyMemberId),
+            MEMBER(TTransactionRecord, tagged.payeeId),    MEMBER(TTransactionRecord, tagged.projectId),
+            MEMBER(TTransactionRecord, fromAccountId),     MEMBER(TTransactionRecord, toAccountId),
+            MEMBER(TTransactionRecord, splitId),           MEMBER(TTransactionRecord, loanId),
+            MEMBER(TTransactionRecord, descriptionId),     MEMBER(TTransactionRecord, commentId),
+            MEMBER(TTransactionRecord, custom1Id),         MEMBER(TTransactionRecord, custom3Id),
+            MEMBER(TTransactionRecord, currencyId),        MEMBER(TTransactionRecord, filesId),
+            MEMBER(TTransactionRecord, date),              MEMBER(TTransactionRecord, reserved116),
+            MEMBER(TTransactionRecord, amountOut),         MEMBER(TTransactionRecord, amountIn),
+            MEMBER(TTransactionRecord, quantity),          MEMBER(TTransactionRecord, status),
+            MEMBER(TTransactionRecord, custom2),           MEMBER(TTransactionRecord, reserved146),
+            MEMBER(TTransactionRecord, reserved148),       MEMBER(TTransactionRecord, currencyAmount),
+            MEMBER(TTransactionRecord, tax)};
 }
 
 // The schedule record at the front of both scheduled classes.

@@ -40,12 +40,12 @@ protected:
     // A copy of a stored part; a part that is not stored fails the test and reads as a new one.
     TTransaction StoredPart(uint64_t id)
     {
-        const TTransaction* stored = Stored(id);
+        const TTransactionRecord* stored = Stored(id);
         if (stored == nullptr) {
             ADD_FAILURE() << "no part " << id;
             return TTransaction();
         }
-        return *stored;
+        return TTransaction(*stored);
     }
     static std::vector<uint64_t> PartIds(QueryDB& from, uint64_t split)
     {
