@@ -183,30 +183,33 @@ void TBatchActionsModel::ChooseHidden(int tag)
     PostCode(cHidden);
 }
 
+uint64_t* TBatchActionsModel::KindValue(int kind)
+{
+    switch (kind) {
+    case kCategory:
+        return &categoryId_;
+    case kFamily:
+        return &familyId_;
+    case kPayee:
+        return &payeeId_;
+    case kProject:
+        return &projectId_;
+    default:
+        return nullptr; // tags are a list, and no kind has no value
+    }
+}
+
 bool TBatchActionsModel::ChooseEntry(int tag, const std::function<bool(uint64_t)>& isCategory)
 {
     const uint64_t id = EntryOfTag(tag);
     if (id == 0 || !isCategory(id))
         return false;
-    switch (kind_) {
-    case kCategory:
-        categoryId_ = id;
-        break;
-    case kFamily:
-        familyId_ = id;
-        break;
-    case kPayee:
-        payeeId_ = id;
-        break;
-    case kProject:
-        projectId_ = id;
-        break;
-    case kTags:
+    if (uint64_t* value = KindValue(kind_))
+        *value = id;
+    else if (kind_ == kTags)
         tagIds_ = {id};
-        break;
-    default:
+    else
         return true;
-    }
     PostCode(KindCode(kind_));
     return true;
 }
@@ -243,25 +246,12 @@ void TBatchActionsModel::PickedTags(bool ok, std::vector<uint64_t> ids)
 
 void TBatchActionsModel::ClearEntry()
 {
-    switch (kind_) {
-    case kCategory:
-        categoryId_ = 0;
-        break;
-    case kFamily:
-        familyId_ = 0;
-        break;
-    case kPayee:
-        payeeId_ = 0;
-        break;
-    case kProject:
-        projectId_ = 0;
-        break;
-    case kTags:
+    if (uint64_t* value = KindValue(kind_))
+        *value = 0;
+    else if (kind_ == kTags)
         tagIds_.clear();
-        break;
-    default:
+    else
         return;
-    }
     PostCode(KindCode(kind_));
 }
 

@@ -169,6 +169,7 @@ public:
 
 private:
     int KindCode(int kind) const;
+    uint64_t* KindValue(int kind);
 
     bool attached_ = false;
     platform::TPostFunction post_;

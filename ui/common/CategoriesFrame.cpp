@@ -88,6 +88,7 @@ TFrameCategories::TFrameCategories(QWidget* parent) : QWidget(parent)
             dialog->reject();
     });
     connect(CategoriesTree, &QTreeView::doubleClicked, this, &TFrameCategories::CategoriesTreeDblClick);
+    connect(CategoriesTree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UpdateButtons(); });
 }
 
 TFrameCategories::~TFrameCategories() = default;
@@ -106,8 +107,6 @@ void TFrameCategories::Init(QObject* host, vemar::TDataBase* db)
     const int width = Clamp(ReadSettingInt(kSection, kFirstColumnWidth, 200), 150, platform::kMaxColumnWidth);
     CategoriesTree->LoadColumns(TreeColumns(width));
     CategoriesTree->header()->hide();
-    connect(CategoriesTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { UpdateButtons(); });
 }
 
 void TFrameCategories::Deinit()

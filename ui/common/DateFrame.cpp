@@ -143,6 +143,8 @@ void TDateFrame::BtCustomClick()
     }
 }
 
+QSize TDateFrame::sizeHint() const { return QSize(kLimitedWidth, std::max(26, BtRange->sizeHint().height())); }
+
 void TDateFrame::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);

@@ -51,6 +51,8 @@ public:
     QAction* BtYear;
     QAction* BtCustom;
 
+    QSize sizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

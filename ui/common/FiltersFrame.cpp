@@ -198,17 +198,11 @@ void TFrameFilters::Init(QObject* host, const QString& section, uint64_t categor
         return;
     db_ = db ? db : &vemar::DataBase();
     model_.Init(platform::PosterFor(host, platform::TPostMode::Coalesce), section, categoryRoot);
-    const auto show = [this](int tag, bool visible) {
-        FiltersToolBar->findChild<QAction*>(Button(tag)->objectName() + QStringLiteral("Action"))->setVisible(visible);
-    };
-    show(F::fAccount, showAccount);
-    show(F::fFavorites, showFavorites);
-    show(F::fPriority, showPriority);
-    show(F::fTransactionStatus, showTransactionStatus);
-    show(F::fEventStatus, showEventStatus);
-    show(F::fLoanStatus, showLoanStatus);
+    ShowButton(F::fAccount, showAccount);
+    ShowButton(F::fLoanStatus, showLoanStatus);
+    ShowStatusButtons(showFavorites, showPriority, showTransactionStatus, showEventStatus);
     for (int tag = F::fCategory; tag <= F::fTag; ++tag)
-        show(tag, showListButtons);
+        ShowButton(tag, showListButtons);
     RightPanel->setVisible(showSearch);
 }
 
@@ -281,14 +275,22 @@ void TFrameFilters::SwitchCategoryRoot(bool showFavorites, bool showPriority, ui
                                        bool showTransactionStatus, bool showEventStatus)
 {
     model_.SwitchCategoryRoot(categoryRoot);
-    const auto show = [this](int tag, bool visible) {
-        FiltersToolBar->findChild<QAction*>(Button(tag)->objectName() + QStringLiteral("Action"))->setVisible(visible);
-    };
-    show(F::fFavorites, showFavorites);
-    show(F::fPriority, showPriority);
-    show(F::fTransactionStatus, showTransactionStatus);
-    show(F::fEventStatus, showEventStatus);
+    ShowStatusButtons(showFavorites, showPriority, showTransactionStatus, showEventStatus);
     Refresh();
+}
+
+void TFrameFilters::ShowButton(int tag, bool visible)
+{
+    // A button of a toolbar shows and hides through its action.
+    FiltersToolBar->findChild<QAction*>(Button(tag)->objectName() + QStringLiteral("Action"))->setVisible(visible);
+}
+
+void TFrameFilters::ShowStatusButtons(bool favorites, bool priority, bool transactionStatus, bool eventStatus)
+{
+    ShowButton(F::fFavorites, favorites);
+    ShowButton(F::fPriority, priority);
+    ShowButton(F::fTransactionStatus, transactionStatus);
+    ShowButton(F::fEventStatus, eventStatus);
 }
 
 QString TFrameFilters::GetSearchText() const { return EdSearch->text(); }

@@ -97,6 +97,8 @@ protected:
 
 private:
     QToolButton* Button(int tag) const { return buttons_[static_cast<size_t>(tag)]; }
+    void ShowButton(int tag, bool visible);
+    void ShowStatusButtons(bool favorites, bool priority, bool transactionStatus, bool eventStatus);
     void BtFilterClick(int tag);
     void ToggleFilter(int tag);
     void ListMenuPopup(int filter);
