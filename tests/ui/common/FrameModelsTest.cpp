@@ -260,6 +260,9 @@ TEST(BatchActionsModel, TextsAccessAndOwner)
                           [](const QString& s) { return static_cast<int>(s.size()) * 4; });
     EXPECT_EQ(panel.PanelWidth(), 140); // every caption under 60 pixels: 100 + 40
     EXPECT_EQ(panel.LongestCaption(), 14);
+    TBatchActionsModel wide;
+    wide.MeasureCaptions({QStringLiteral("x")}, [](const QString&) { return 300; });
+    EXPECT_EQ(wide.PanelWidth(), 250);
     panel.Refresh(QStringLiteral("Very long custom field name #1"), QString(), false,
                   {{0, QStringLiteral("Administrator"), 0, 0}, {9, QStringLiteral("Ann"), 0, 0}});
     EXPECT_EQ(panel.ClickRename(), TBatchActionsModel::TNext::RenameMenu);

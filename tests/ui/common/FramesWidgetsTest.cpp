@@ -548,6 +548,7 @@ TEST_F(FramesFixture, PeriodSelectorPostsTheUsersChanges)
 
 TEST(FrameIcons, EveryIconIsInTheTheme)
 {
+    EnsureApplication();
     QIcon::setThemeSearchPaths({QStringLiteral("/usr/share/icons")});
     QIcon::setThemeName(QStringLiteral("breeze"));
     for (int i = 0; i < static_cast<int>(ui::TFrameIcon::Count); ++i) {
