@@ -15,13 +15,19 @@
 #include <QStyleFactory>
 #include <QTimer>
 #include <QToolBar>
+#include <atomic>
+#include <thread>
 
+#include "app/ApplicationSettingsDialog.h"
+#include "app/AutoBackup.h"
 #include "app/CloseQuery.h"
 #include "app/MainRules.h"
 #include "app/ShellTexts.h"
 #include "app/StoredPaths.h"
 #include "app/SyncStamps.h"
 #include "app/NewDatabase.h"
+#include "app/SmallDialogs.h"
+#include "app/StartDialogs.h"
 #include "foundation/RunMode.h"
 #include "foundation/SettingsStorage.h"
 #include "foundation/Translate.h"
@@ -82,7 +88,8 @@ std::array<int, ui::kSectionCount> TFormMain::InitOrder() const
 }
 
 TFormMain::TFormMain(QStringList arguments, TSectionFactory sections)
-    : arguments_(std::move(arguments)), db_(vemar::DataBase()), openFlow_(*this, db_)
+    : arguments_(std::move(arguments)), db_(vemar::DataBase()), openFlow_(*this, db_),
+      sync_(db_, {[this](const std::function<bool()>& copy) { return RunOffThread(copy); }, {}})
 {
     setObjectName(QStringLiteral("FormMain"));
     // The frames come first; their constructors touch neither the settings nor the database.
@@ -276,16 +283,46 @@ void TFormMain::StartAutoSave() { AutoSaveTimer->start(); }
 
 void TFormMain::StopAutoSave() { AutoSaveTimer->stop(); }
 
-void TFormMain::ForgetAppliedChangeFiles() {}
+void TFormMain::ForgetAppliedChangeFiles()
+{
+    sync_.Forget();
+}
 
-void TFormMain::WritePendingChanges() {}
+void TFormMain::WritePendingChanges()
+{
+    sync_.WritePendingChanges();
+}
 
-void TFormMain::AutoBackup(const QString&) {}
+void TFormMain::AutoBackup(const QString& path)
+{
+    app::AutoBackup(path, TodayCount());
+}
 
-int TFormMain::Synchronize(bool)
+int TFormMain::Synchronize(bool force)
 {
     AutoSyncTimer->stop();
-    return 0;
+    if (!db_.IsOpen())
+        return 0;
+    const TSyncDriver::TRunResult result = sync_.Run(force);
+    if (result.changed)
+        ReactivatePanel();
+    UpdateStatusBar();
+    AutoSyncTimer->start();
+    return result.status;
+}
+
+bool TFormMain::RunOffThread(const std::function<bool()>& work)
+{
+    std::atomic<bool> done{false};
+    bool result = false;
+    std::thread worker([&] {
+        result = work();
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 20);
+    worker.join();
+    return result;
 }
 
 bool TFormMain::CheckDatabasePassword(const std::u16string& stored, const QString& hint)
@@ -368,7 +405,8 @@ void TFormMain::FormActivate()
     Settings::CSettingsStorage& settings = Settings::GetSettings();
     const double today = Clock::TodayValue();
     if (settings.ReadInteger(kMain, QStringLiteral("FirstLaunch"), 1) == 1) {
-        settings.WriteInteger(kMain, QStringLiteral("FirstLaunch"), 0);
+        if (!FirstLaunch())
+            return;
     } else if (UpdateReminderDue(static_cast<int>(today), static_cast<int>(settings.GetLastUpdatesCheck()))) {
         BtOpenUpdatesPageClick(nullptr);
     }
@@ -376,10 +414,36 @@ void TFormMain::FormActivate()
     const QString dataFolder = GetDataFolder();
     const QString demoPath = dataFolder + QStringLiteral("Demo.xqd");
     if (settings.ReadInteger(kMain, QStringLiteral("OpenBaseWizard"), 1) == 1 && arguments_.isEmpty()) {
-        OpenDataBase(demoPath, PrepareDemoBase());
+        auto* wizard = new TFormOpenDemoWizard(this); // owned by the window
+        if (wizard->Execute())
+            BtNewBaseClick(nullptr);
+        else
+            OpenDataBase(demoPath, PrepareDemoBase());
         return;
     }
     OpenDataBase(StartFile(arguments_, settings.GetLastOpened(demoPath), dataFolder, QDir::currentPath()), false);
+}
+
+bool TFormMain::FirstLaunch()
+{
+    Settings::CSettingsStorage& settings = Settings::GetSettings();
+    if (GetRunMode() != 0) {
+        TFormLicenseAgreement agreement(this);
+        if (!agreement.Execute()) {
+            // Declined: the window closes without a close query, which ends the program (it is the
+            // last window); the agreement comes again next time.
+            terminate_ = true;
+            close();
+            return false;
+        }
+    }
+    settings.WriteInteger(kMain, QStringLiteral("FirstLaunch"), 0);
+    TFormApplicationSettings dialog(this, &db_);
+    if (dialog.Execute()) {
+        Localize();
+        ReactivatePanel();
+    }
+    return true;
 }
 
 void TFormMain::closeEvent(QCloseEvent* event)

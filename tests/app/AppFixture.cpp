@@ -32,6 +32,9 @@ void AppFixture::SetUp()
     for (const char* name : {"demo_en.xqd", "demo_ru.xqd", "template_en.xqd", "template_ru.xqd"})
         ASSERT_TRUE(QFile::copy(QStringLiteral(HOLLOWMERE_DEMO_FOLDER "/") + QLatin1String(name),
                                 ProgramFolder() + QStringLiteral("Demo/") + QLatin1String(name)));
+    QDir(dir->path()).mkpath(QStringLiteral("Help"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HOLLOWMERE_HELP_FOLDER "/help_en.html"),
+                            ProgramFolder() + QStringLiteral("Help/help_en.html")));
     Settings::CreateSettings(SettingsPath());
     responder_ = std::make_unique<ui::TMessageResponder>([this](ui::TMessageKind kind, const QString& text) {
         boxes.push_back({kind, text});

@@ -56,6 +56,7 @@ protected:
         AppFixture::SetUp();
         SetSetting(QStringLiteral("Main"), QStringLiteral("FirstLaunch"), QStringLiteral("0"));
         SetSetting(QStringLiteral("Main"), QStringLiteral("LastUpdatesCheck"), QString::number(app::TodayCount()));
+        SetSetting(QStringLiteral("Main"), QStringLiteral("OpenBaseWizard"), QStringLiteral("0"));
     }
     void TearDown() override
     {
@@ -207,8 +208,10 @@ TEST_F(MainWindow, CommandsFollowWhetherADatabaseIsOpenAndWhoWorks)
 {
     TFormMain& f = Make();
     f.Localize();
-    auto enabled = [&f](const char* name) { return f.Action(QLatin1String(name))->isEnabled(); };
-    auto menuEnabled = [&f](const char* name) { return f.Menu(QLatin1String(name))->menuAction()->isEnabled(); };
+    std::function<bool(const char*)> enabled = [&f](const char* name) { return f.Action(QLatin1String(name))->isEnabled(); };
+    std::function<bool(const char*)> menuEnabled = [&f](const char* name) {
+        return f.Menu(QLatin1String(name))->menuAction()->isEnabled();
+    };
     for (const char* name : {"BtSave", "BtSaveAs", "BtPrint", "BtSetPassword", "BtTodayView", "BtMenuUsers",
                              "BtAddEntry", "BtUndo"})
         EXPECT_FALSE(enabled(name)) << name;
@@ -220,8 +223,14 @@ TEST_F(MainWindow, CommandsFollowWhetherADatabaseIsOpenAndWhoWorks)
     EXPECT_TRUE(menuEnabled("BtHelpMenu"));
     EXPECT_TRUE(menuEnabled("BtReopenMenu"));
 
-    f.FormActivate(); // the demo opens
+    // Opened by the argument of the command line.
+    const QString path = MakeDatabase(DataFolder() + QStringLiteral("Home.xqd"));
+    form.reset();
+    TFormMain& g = Make({path});
+    g.FormActivate();
     ASSERT_TRUE(vemar::DataBase().IsOpen());
+    enabled = [&g](const char* name) { return g.Action(QLatin1String(name))->isEnabled(); };
+    menuEnabled = [&g](const char* name) { return g.Menu(QLatin1String(name))->menuAction()->isEnabled(); };
     for (const char* name : {"BtSave", "BtSaveAs", "BtPrint", "BtSetPassword", "BtTodayView", "BtMenuUsers",
                              "BtAddEntry"})
         EXPECT_TRUE(enabled(name)) << name;
@@ -236,7 +245,7 @@ TEST_F(MainWindow, CommandsFollowWhetherADatabaseIsOpenAndWhoWorks)
     const std::u16string password = u"pw";
     const uint64_t kate = vemar::DataBase().SaveUser(user, true, &password, status);
     ASSERT_TRUE(vemar::DataBase().LoginUser(kate));
-    f.EnableControls(true);
+    g.EnableControls(true);
     EXPECT_FALSE(enabled("BtMenuUsers"));
     EXPECT_TRUE(enabled("BtSave"));
 }
