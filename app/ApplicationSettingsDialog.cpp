@@ -16,6 +16,7 @@
 
 #include "foundation/RunMode.h"
 #include "store/DataBase.h"
+#include "ui/common/DialogParts.h"
 #include "ui/common/FolderBrowser.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/MessageBoxes.h"
@@ -24,12 +25,7 @@ namespace app {
 
 namespace {
 
-template <class T>
-T* Named(T* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
+using ui::Named;
 
 QComboBox* EditableBox(QWidget* parent, const char* name, const QStringList& items, int maxLength)
 {
@@ -48,9 +44,7 @@ TFormApplicationSettings::TFormApplicationSettings(QWidget* owner, vemar::TDataB
     : QDialog(owner), db_(db ? db : &vemar::DataBase())
 {
     setObjectName(QStringLiteral("FormApplicationSettings"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    ui::ApplyFormFontName(*this);
+    ui::MakeFixedDialog(*this);
 
     GBView = Named(new QGroupBox(this), "GBView");
     LbLanguage = Named(new QLabel(GBView), "LbLanguage");
@@ -106,15 +100,7 @@ TFormApplicationSettings::TFormApplicationSettings(QWidget* owner, vemar::TDataB
     data->addLayout(backupRow);
     data->addWidget(EdBackupFolder);
 
-    BtOk = Named(new QPushButton(this), "BtOk");
-    BtCancel = Named(new QPushButton(this), "BtCancel");
-    BtOk->setDefault(true);
-    BtOk->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    BtCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BtOk);
-    buttons->addWidget(BtCancel);
+    QHBoxLayout* buttons = ui::OkCancelRow(*this, BtOk, BtCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(GBView);
     layout->addWidget(GBDataBase);
@@ -123,7 +109,6 @@ TFormApplicationSettings::TFormApplicationSettings(QWidget* owner, vemar::TDataB
     connect(CBDateFormat, &QComboBox::editTextChanged, this, &TFormApplicationSettings::CBDateFormatChange);
     connect(browse, &QAction::triggered, this, &TFormApplicationSettings::EdBackupFolderRightButtonClick);
     connect(BtOk, &QPushButton::clicked, this, &TFormApplicationSettings::BtOkClick);
-    connect(BtCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFormApplicationSettings::Prepare()

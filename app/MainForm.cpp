@@ -184,8 +184,10 @@ QMenu* TFormMain::Menu(const QString& objectName) const
 void TFormMain::ActivatePanel(int index)
 {
     activeSection_ = index;
-    if (index >= 0)
-        Settings::GetSettings().WriteInteger(kMainSettings, QStringLiteral("ActivePanel"), index);
+    // Stored at once; a value the file already holds is not written again (a refresh is frequent).
+    Settings::CSettingsStorage& settings = Settings::GetSettings();
+    if (index >= 0 && settings.ReadInteger(kMainSettings, QStringLiteral("ActivePanel"), -1) != index)
+        settings.WriteInteger(kMainSettings, QStringLiteral("ActivePanel"), index);
     for (QAction* action : commands_.sections->actions())
         action->setChecked(action->data().toInt() == index);
     ui::TSectionFrame* frame = Frame(index);

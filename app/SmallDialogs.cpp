@@ -12,18 +12,14 @@
 #include "app/HelpPages.h"
 #include "foundation/RunMode.h"
 #include "platform/ShellOpen.h"
+#include "ui/common/DialogParts.h"
 #include "ui/common/FormGround.h"
 
 namespace app {
 
 namespace {
 
-template <class T>
-T* Named(T* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
+using ui::Named;
 
 QPixmap ProgramPicture(int size)
 {
@@ -40,11 +36,7 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner)
     ui::ApplyFormFont(*this);
     setWindowTitle(ui::Tr(10000, "About"));
 
-    auto* panel = Named(new QWidget(this), "Panel1");
-    panel->setAutoFillBackground(true);
-    QPalette white = panel->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(white);
+    QWidget* panel = ui::WhitePanel(this, "Panel1");
     ProgramIcon = Named(new QLabel(panel), "ProgramIcon");
     ProgramIcon->setPixmap(ProgramPicture(128));
     auto* panelLayout = new QVBoxLayout(panel);
@@ -122,11 +114,7 @@ TFormLicenseAgreement::TFormLicenseAgreement(QWidget* owner) : QDialog(owner)
     font.setPointSize(10);
     setFont(font);
 
-    auto* header = Named(new QWidget(this), "Panel1");
-    header->setAutoFillBackground(true);
-    QPalette white = header->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    header->setPalette(white);
+    QWidget* header = ui::WhitePanel(this, "Panel1");
     LbCaption1 = Named(new QLabel(QStringLiteral("License Agreement"), header), "LbCaption1");
     QFont bold = LbCaption1->font();
     bold.setBold(true);
@@ -144,15 +132,10 @@ TFormLicenseAgreement::TFormLicenseAgreement(QWidget* owner) : QDialog(owner)
 
     Text = Named(new QPlainTextEdit(AgreementText(), this), "Text");
     Text->setReadOnly(true);
-    BtOK = Named(new QPushButton(QStringLiteral("Accept"), this), "BtOK");
-    BtCancel = Named(new QPushButton(QStringLiteral("Decline"), this), "BtCancel");
-    BtOK->setDefault(true);
+    QHBoxLayout* buttons = ui::OkCancelRow(*this, BtOK, BtCancel, "BtOK");
+    BtOK->setText(QStringLiteral("Accept"));
+    BtCancel->setText(QStringLiteral("Decline"));
     connect(BtOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BtCancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BtOK);
-    buttons->addWidget(BtCancel);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 12);
     layout->addWidget(header);

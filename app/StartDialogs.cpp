@@ -16,6 +16,7 @@
 #include "app/StatusMessages.h"
 #include "foundation/SettingsStorage.h"
 #include "store/DataBase.h"
+#include "ui/common/DialogParts.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/Hourglass.h"
 #include "ui/common/MessageBoxes.h"
@@ -25,13 +26,7 @@ namespace app {
 namespace {
 
 const QString kSynchronization = QStringLiteral("Synchronization");
-
-template <class T>
-T* Named(T* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
+using ui::Named;
 
 } // namespace
 
@@ -40,9 +35,7 @@ T* Named(T* widget, const char* name)
 TFormOpenDemoWizard::TFormOpenDemoWizard(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("FormOpenDemoWizard"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    ui::ApplyFormFontName(*this);
+    ui::MakeFixedDialog(*this);
     BtOpenDemo = Named(new QCommandLinkButton(this), "BtOpenDemo");
     BtCreate = Named(new QCommandLinkButton(this), "BtCreate");
     BtOpenDemo->setIcon(QIcon::fromTheme(QStringLiteral("document-open")));
@@ -85,9 +78,7 @@ TFormAutoSynchronize::TFormAutoSynchronize(QWidget* owner, vemar::TDataBase* db)
     : QDialog(owner), db_(db ? db : &vemar::DataBase())
 {
     setObjectName(QStringLiteral("FormAutoSynchronize"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    ui::ApplyFormFontName(*this);
+    ui::MakeFixedDialog(*this);
     CBEnabled = Named(new QCheckBox(this), "CBEnabled");
     EdFileName = Named(new QLineEdit(this), "EdFileName");
     EdFileName->setMinimumWidth(380);
@@ -96,16 +87,8 @@ TFormAutoSynchronize::TFormAutoSynchronize(QWidget* owner, vemar::TDataBase* db)
                                     QLineEdit::TrailingPosition);
     browse_->setObjectName(QStringLiteral("BtBrowseFile"));
     CBAutomaticSync = Named(new QCheckBox(this), "CBAutomaticSync");
-    BtOk = Named(new QPushButton(this), "BtOk");
-    BtCancel = Named(new QPushButton(this), "BtCancel");
-    BtOk->setDefault(true);
-    BtOk->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    BtCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    QHBoxLayout* buttons = ui::OkCancelRow(*this, BtOk, BtCancel);
     OpenDialog1 = MakeDatabaseFileDialog(this, "OpenDialog1", false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BtOk);
-    buttons->addWidget(BtCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(CBEnabled);
     layout->addWidget(EdFileName);
@@ -114,7 +97,6 @@ TFormAutoSynchronize::TFormAutoSynchronize(QWidget* owner, vemar::TDataBase* db)
     connect(CBEnabled, &QCheckBox::toggled, this, &TFormAutoSynchronize::CBEnabledClick);
     connect(browse_, &QAction::triggered, this, &TFormAutoSynchronize::EdFileNameRightButtonClick);
     connect(BtOk, &QPushButton::clicked, this, &TFormAutoSynchronize::BtOkClick);
-    connect(BtCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFormAutoSynchronize::Prepare()

@@ -215,14 +215,17 @@ void TSyncDriver::Exchange(const QString& local, const QString& remoteFolder, QS
 {
     const uint64_t id = db_.Header().databaseId;
     const QStringList remoteNames = ListSyncFiles(remoteFolder, id);
+    // What comes in can be fetched again while the shared folder has it: no need to wait for the disk.
+    TCopyOptions fetch;
+    fetch.durable = false;
     for (const QString& name : remoteNames) {
         const QString source = remoteFolder + name;
         const QString target = local + name;
         if (!QFileInfo::exists(target)) {
-            CopyFileSafely(source, target);
+            CopyFileSafely(source, target, fetch);
         } else if (!applied_.count(name) && QFileInfo(target).size() != QFileInfo(source).size()) {
-            // A copy that an older program cut short: fetch it again.
-            TCopyOptions replace;
+            // A copy that an older program cut short (or one lost in a crash): fetch it again.
+            TCopyOptions replace = fetch;
             replace.mode = TCopyMode::Overwrite;
             CopyFileSafely(source, target, replace);
         }

@@ -10,6 +10,7 @@
 #include "store/users/PasswordHash.h"
 #include "foundation/SettingsStorage.h"
 #include "foundation/IniFile.h"
+#include "model/Transaction.h"
 #include "store/DataBase.h"
 #include "support/ui/WidgetTestSupport.h"
 
@@ -87,6 +88,14 @@ int AppFixture::SettingInt(const QString& section, const QString& key, int defau
 QString AppFixture::SettingText(const QString& section, const QString& key) const
 {
     return Settings::IniFile(SettingsPath()).Read(section, key).value_or(QString());
+}
+
+uint64_t AddTransaction(vemar::TDataBase& db, double amount)
+{
+    db.BeginUndoStep(vemar::ukAdd);
+    vemar::TTransaction t;
+    t.amountOut = amount;
+    return db.AddTransaction(t);
 }
 
 void AppFixture::SetSetting(const QString& section, const QString& key, const QString& value)

@@ -255,11 +255,7 @@ TEST_F(MainWindow, TheEditMenuNamesTheStepsToUndoAndRedo)
     TFormMain& f = Opened();
     f.Localize();
     vemar::TDataBase& db = vemar::DataBase();
-    db.BeginUndoStep(vemar::ukAdd);
-    vemar::TTransaction t;
-    t.fromAccountId = 0;
-    t.amountOut = 5;
-    db.AddTransaction(t);
+    AddTransaction(db, 5);
     f.BtEditClick(nullptr);
     EXPECT_EQ(f.Action(QStringLiteral("BtUndo"))->text(), QStringLiteral("Undo add"));
     EXPECT_TRUE(f.Action(QStringLiteral("BtUndo"))->isEnabled());
@@ -329,10 +325,7 @@ TEST_F(MainWindow, AFailedSaveIsToldAndKeepsTheDataOpen)
     vemar::TDataBase& db = vemar::DataBase();
     FailingCreates disk;
     db.SetFileEnv(&disk);
-    db.BeginUndoStep(vemar::ukAdd);
-    vemar::TTransaction t;
-    t.amountOut = 12;
-    const uint64_t id = db.AddTransaction(t);
+    const uint64_t id = AddTransaction(db, 12);
     disk.failCreates = true;
 
     f.Action(QStringLiteral("BtSave"))->trigger();
@@ -390,10 +383,7 @@ TEST_F(MainWindow, ClosingSavesDeinitialisesOnceAndStoresTheGeometry)
     TFormMain& f = Opened();
     vemar::TDataBase& db = vemar::DataBase();
     const QString path = QString::fromStdU16String(db.Path());
-    db.BeginUndoStep(vemar::ukAdd);
-    vemar::TTransaction t;
-    t.amountOut = 7;
-    const uint64_t id = db.AddTransaction(t);
+    const uint64_t id = AddTransaction(db, 7);
     f.resize(1100, 700);
     f.show();
     ASSERT_TRUE(f.close());
@@ -412,9 +402,7 @@ TEST_F(MainWindow, AFailedFinalSaveAsksAndNoKeepsTheWindowOpen)
     vemar::TDataBase& db = vemar::DataBase();
     FailingCreates disk;
     db.SetFileEnv(&disk);
-    db.BeginUndoStep(vemar::ukAdd);
-    vemar::TTransaction t;
-    db.AddTransaction(t);
+    AddTransaction(db);
     disk.failCreates = true;
     f.show();
     answerYes = false;

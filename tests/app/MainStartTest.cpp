@@ -186,10 +186,7 @@ TEST_F(MainStart, SyncNowWhileSynchronisationIsOffOpensItsDialogAndOtherwiseCopi
     EXPECT_TRUE(boxes.empty());
 
     // Now on: Sync now makes a full run, the copy of the database going on its own thread.
-    db.BeginUndoStep(vemar::ukAdd);
-    vemar::TTransaction t;
-    t.amountOut = 9;
-    const uint64_t id = db.AddTransaction(t);
+    const uint64_t id = AddTransaction(db, 9);
     f.Action(QStringLiteral("BtSyncNow"))->trigger();
     EXPECT_TRUE(boxes.empty());
     vemar::TDataBase copy;
@@ -211,9 +208,7 @@ TEST_F(MainStart, OpeningAnotherDatabaseWritesThePendingChangesFirst)
     const uint64_t databaseId = db.Header().databaseId;
     const QString local = app::ChangeFolderOf(home);
     const int before = app::ListSyncFiles(local, databaseId).size();
-    db.BeginUndoStep(vemar::ukAdd);
-    vemar::TTransaction t;
-    db.AddTransaction(t);
+    AddTransaction(db);
     f.OpenDataBase(other, false);
     EXPECT_EQ(app::ListSyncFiles(local, databaseId).size(), before + 1);
 }

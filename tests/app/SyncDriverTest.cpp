@@ -58,13 +58,7 @@ struct Machine {
         Use();
         return driver->Run(force);
     }
-    uint64_t Add(double amount)
-    {
-        db.BeginUndoStep(vemar::ukAdd);
-        vemar::TTransaction t;
-        t.amountOut = amount;
-        return db.AddTransaction(t);
-    }
+    uint64_t Add(double amount) { return apptest::AddTransaction(db, amount); }
     bool Has(uint64_t id) { return db.FindEntry(id, vemar::tblTransactions) != nullptr; }
     size_t Count()
     {
