@@ -302,10 +302,14 @@ void TFormMain::AutoBackup(const QString& path)
 
 int TFormMain::Synchronize(bool force)
 {
+    if (syncing_)
+        return 0;
     AutoSyncTimer->stop();
     if (!db_.IsOpen())
         return 0;
+    syncing_ = true;
     const TSyncDriver::TRunResult result = sync_.Run(force);
+    syncing_ = false;
     if (result.changed)
         ReactivatePanel();
     UpdateStatusBar();
@@ -454,7 +458,7 @@ void TFormMain::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (saving_) {
+    if (saving_ || syncing_) {
         event->ignore();
         return;
     }

@@ -171,7 +171,8 @@ private:
     bool activationPosted_ = false;
     bool terminate_ = false;
     bool closed_ = false;
-    bool saving_ = false;
+    bool saving_ = false;  // a save is under way: timers and the close wait
+    bool syncing_ = false; // a synchronisation run is under way (its copy lets the window paint)
     QString caption_;
     QString saveFailedText_;
 };
