@@ -23,6 +23,16 @@ void ListFixture::SetUp()
     Settings::CreateSettings(dir->filePath(QStringLiteral("hollowmere.ini")));
     Settings::GetSettings().SetFormats(QStringLiteral("dd.MM.yyyy"), QLatin1Char('.'), QLatin1Char(','));
     db = std::make_unique<ListDB>();
+    if (WantsFile()) {
+        const std::u16string path = dir->filePath(QStringLiteral("list.xqd")).toStdU16String();
+        ASSERT_EQ(db->CreateDataBase(path), 0);
+        ASSERT_EQ(db->OpenDataBase(path), 0);
+        // Only the household's accounts.
+        std::vector<TAccount> defaults;
+        db->GetAccounts(defaults, false);
+        for (const TAccount& a : defaults)
+            db->DeleteAccount(a.GetId());
+    }
     db->BeginUndoStep(ukImport);
     auto usd = std::make_unique<TCurrency>();
     usd->symbol = u"$";

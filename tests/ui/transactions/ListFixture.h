@@ -53,6 +53,8 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // Widget tests work on a database file that is open, as the program's windows do.
+    virtual bool WantsFile() const { return false; }
 
     uint64_t Put(std::unique_ptr<vemar::TBaseEntry> entry, uint64_t id, Access a = {});
     uint64_t Account(uint64_t id, const std::u16string& name, uint64_t currency, double initial = 0, Access a = {});
