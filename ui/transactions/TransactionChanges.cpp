@@ -67,6 +67,24 @@ bool StoreSplitWithParts(TDataBase& db, TSplit& split)
 
 } // namespace
 
+const vemar::TTransactionRecord* StoredTransaction(TDataBase& db, uint64_t id)
+{
+    const vemar::TBaseEntry* stored = id != 0 ? db.FindEntry(id, vemar::tblTransactions) : nullptr;
+    return stored != nullptr && stored->GetType() == vemar::etTransaction
+               ? static_cast<const vemar::TTransactionRecord*>(stored)
+               : nullptr;
+}
+
+std::unique_ptr<TTransaction> ReadTransaction(TDataBase& db, uint64_t id)
+{
+    const vemar::TTransactionRecord* stored = StoredTransaction(db, id);
+    if (stored == nullptr)
+        return nullptr;
+    auto copy = std::make_unique<TTransaction>(*stored);
+    copy->LoadStrings(db);
+    return copy;
+}
+
 bool MayChangeEntry(TDataBase& db, const TTransaction& entry)
 {
     if (db.CurrentUser() == 0)
@@ -102,9 +120,8 @@ bool DeleteNeedsQuestion(TDataBase& db, const std::vector<const VTRow*>& rows)
             continue;
         if (row->IsOccurrence)
             return true;
-        const vemar::TBaseEntry* stored = db.FindEntry(row->Key, vemar::tblTransactions);
-        if (stored != nullptr && stored->GetType() == vemar::etTransaction &&
-            static_cast<const TTransaction*>(stored)->splitId != 0)
+        const vemar::TTransactionRecord* stored = StoredTransaction(db, row->Key);
+        if (stored != nullptr && stored->splitId != 0)
             return true;
     }
     return false;
@@ -151,7 +168,7 @@ TChangeOutcome DeleteRows(TDataBase& db, const std::vector<const VTRow*>& rows)
                 ++outcome.Passed;
             continue;
         }
-        const auto t = ReadEntry<TTransaction>(db, row->Key);
+        const auto t = ReadTransaction(db, row->Key);
         if (t == nullptr)
             continue;
         if (!MayChangeEntry(db, *t)) {
@@ -301,7 +318,7 @@ TChangeOutcome ApplyActionToRows(TDataBase& db, int code, const TBatchValues& va
                 ApplyActionToEntry(db, code, values, *schedule, step, outcome);
             continue;
         }
-        auto t = ReadEntry<TTransaction>(db, row->Key);
+        auto t = ReadTransaction(db, row->Key);
         if (t == nullptr)
             continue;
         if (t->splitId != 0 && IsSplitCode(code)) {
@@ -339,7 +356,7 @@ TChangeOutcome DropRows(TDataBase& db, const TDropGrouping& g, const VTRow& targ
         if (row->IsOccurrence)
             entry = ReadEntry<TScheduledTransaction>(db, row->ScheduleId);
         else
-            entry = ReadEntry<TTransaction>(db, row->Key);
+            entry = ReadTransaction(db, row->Key);
         if (entry == nullptr)
             continue;
         if (!MayChangeEntry(db, *entry)) {
@@ -385,7 +402,7 @@ TChangeOutcome StoreReconciliationStatus(TDataBase& db, const platform::TRowTree
         const uint8_t status = node->Check() == platform::TCheck::Checked ? TTransaction::kReconciled
                                                                           : TTransaction::kUncleared;
         if (row.RowKind == platform::rkEntry) {
-            auto t = ReadEntry<TTransaction>(db, row.Key);
+            auto t = ReadTransaction(db, row.Key);
             if (t == nullptr)
                 continue;
             if (!MayChangeEntry(db, *t)) {

@@ -15,6 +15,7 @@
 // User interface thread only.
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ namespace vemar {
 class TDataBase;
 class TSplit;
 class TTransaction;
+class TTransactionRecord;
 } // namespace vemar
 
 namespace ui {
@@ -38,6 +40,11 @@ struct TChangeOutcome {
     int Changed = 0; // entries stored or deleted
     int Passed = 0;  // entries the user may not change, or that the store refused
 };
+
+// The stored transaction of an id (a record without texts), null when the id names none.
+const vemar::TTransactionRecord* StoredTransaction(vemar::TDataBase& db, uint64_t id);
+// A working copy of the stored transaction with its texts and tags; null when the id names none.
+std::unique_ptr<vemar::TTransaction> ReadTransaction(vemar::TDataBase& db, uint64_t id);
 
 // May the current user change this transaction or scheduled transaction (as stored, or as it would
 // be stored)? Always true while nobody is logged in.

@@ -3,6 +3,7 @@
 #include "model/Transaction.h"
 #include "platform/rowtree/RowTree.h"
 #include "store/DataBase.h"
+#include "ui/transactions/TransactionChanges.h"
 
 namespace ui {
 
@@ -141,10 +142,7 @@ TEditorRequest PlanEdit(const TCommandContext& c, vemar::TDataBase& db)
         r.Id = row.ScheduleId;
         return r;
     }
-    const vemar::TBaseEntry* stored = db.FindEntry(row.Key, vemar::tblTransactions);
-    const auto* t = stored != nullptr && stored->GetType() == vemar::etTransaction
-                        ? static_cast<const vemar::TTransaction*>(stored)
-                        : nullptr;
+    const vemar::TTransactionRecord* t = StoredTransaction(db, row.Key);
     if (t != nullptr && t->splitId != 0) {
         r.Call = TEditorCall::Split;
         r.SplitId = t->splitId;

@@ -10,6 +10,7 @@
 #include "model/User.h"
 #include "platform/rowtree/RowTree.h"
 #include "store/DataBase.h"
+#include "ui/transactions/TransactionChanges.h"
 #include "ui/transactions/TransactionTreeFill.h"
 
 namespace ui {
@@ -59,11 +60,8 @@ TTransaction WorkingTransaction(vemar::TDataBase& db, const platform::VTRow& row
         schedule.CopyToTransaction(t, false);
         return t;
     }
-    const vemar::TBaseEntry* stored = db.FindEntry(row.Key, vemar::tblTransactions);
-    if (stored != nullptr && stored->GetType() == vemar::etTransaction) {
-        t = static_cast<const TTransaction&>(*stored);
-        t.LoadStrings(db);
-    }
+    if (auto stored = ReadTransaction(db, row.Key))
+        t = std::move(*stored);
     return t;
 }
 

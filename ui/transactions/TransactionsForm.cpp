@@ -14,6 +14,7 @@
 #include "ui/common/FormGround.h"
 #include "ui/transactions/ListMessages.h"
 #include "ui/transactions/ListPrinting.h"
+#include "ui/transactions/TransactionChanges.h"
 #include "ui/transactions/TransactionsFilters.h"
 #include "ui/transactions/TransactionsFrame.h"
 
@@ -30,11 +31,10 @@ bool ReadAgain(vemar::TDataBase& db, vemar::TTransaction& t, uint64_t currency)
 {
     if (t.occurrence != 0)
         return true;
-    const vemar::TBaseEntry* stored = db.FindEntry(t.GetId(), vemar::tblTransactions);
-    if (stored == nullptr || stored->GetType() != vemar::etTransaction)
+    auto stored = ReadTransaction(db, t.GetId());
+    if (stored == nullptr)
         return false;
-    vemar::TTransaction now(static_cast<const vemar::TTransaction&>(*stored));
-    now.LoadStrings(db);
+    vemar::TTransaction now = std::move(*stored);
     now.balance = t.balance;
     now.sourceId = t.sourceId;
     now.loanProgress = t.loanProgress;

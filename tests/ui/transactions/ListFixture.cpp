@@ -8,6 +8,7 @@
 #include "model/Split.h"
 #include "platform/rowtree/RowCompare.h"
 #include "support/ui/WidgetTestSupport.h"
+#include "ui/transactions/TransactionChanges.h"
 #include "ui/transactions/TransactionColumns.h"
 #include "ui/transactions/TransactionQuery.h"
 
@@ -114,9 +115,9 @@ uint64_t ListFixture::Split(uint64_t id, int day, const std::u16string& name, ui
     return Put(std::move(s), id);
 }
 
-const TTransaction* ListFixture::Stored(uint64_t id)
+const TTransactionRecord* ListFixture::Stored(uint64_t id)
 {
-    return dynamic_cast<const TTransaction*>(db->FindEntry(id, tblTransactions));
+    return ui::StoredTransaction(*db, id);
 }
 
 void ListFixture::AddHousehold()

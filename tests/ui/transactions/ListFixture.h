@@ -61,7 +61,7 @@ protected:
     uint64_t Category(uint64_t id, uint64_t parent, const std::u16string& name, Access a = {});
     uint64_t Transaction(uint64_t id, const Tx& t);
     uint64_t Split(uint64_t id, int day, const std::u16string& name, uint8_t status = vemar::TTransaction::kCleared);
-    const vemar::TTransaction* Stored(uint64_t id);
+    const vemar::TTransactionRecord* Stored(uint64_t id);
     // The household's transactions (ids 1000 on) around today.
     void AddHousehold();
 
