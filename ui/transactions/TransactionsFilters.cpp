@@ -11,6 +11,8 @@
 #include "foundation/Translate.h"
 #include "platform/PostedMessage.h"
 #include "store/DataBase.h"
+#include "ui/common/DateFrame.h"
+#include "ui/common/FrameMessages.h"
 #include "ui/common/EntryIcons.h"
 #include "ui/transactions/ListMessages.h"
 #include "ui/transactions/TransactionIcons.h"
@@ -68,14 +70,11 @@ void TFrameTransactionsFilters::BuildControls()
     viewToolBar->addWidget(BtGroup);
     layout->addWidget(viewToolBar);
 
-    DateFrame1 = new QWidget(this);
+    layout->addSpacing(24);
+    DateFrame1 = new TDateFrame(this);
     DateFrame1->setObjectName(QStringLiteral("DateFrame1"));
-    auto* dateLayout = new QHBoxLayout(DateFrame1);
-    dateLayout->setContentsMargins(24, 0, 24, 0);
-    periodLabel_ = new QLabel(DateFrame1);
-    periodLabel_->setObjectName(QStringLiteral("LbPeriod"));
-    dateLayout->addWidget(periodLabel_);
     layout->addWidget(DateFrame1);
+    layout->addSpacing(24);
 
     LbTotalAmount = new QLabel(this);
     LbTotalAmount->setObjectName(QStringLiteral("LbTotalAmount"));
@@ -169,8 +168,9 @@ void TFrameTransactionsFilters::Init(QObject* host, const QString& section, bool
     BtFilters->setChecked(false);
     BtActions->setChecked(true);
     section_ = section;
-    host_ = host;
     db_ = db != nullptr ? db : &vemar::DataBase();
+    DateFrame1->Init(this, true, db_);
+    host_ = host;
     BtFutureTransactions->setVisible(futureItemShown);
     model_.Load(Settings::GetSettings(), section_);
     ShowChoices();
@@ -183,6 +183,7 @@ void TFrameTransactionsFilters::Deinit()
     if (!initialized_)
         return;
     model_.Store(Settings::GetSettings());
+    DateFrame1->Deinit();
     host_ = nullptr;
     db_ = nullptr;
     initialized_ = false;
@@ -214,7 +215,7 @@ void TFrameTransactionsFilters::Localize()
     BtUncleared->setText(Translate(2066, QStringLiteral("Uncleared")));
     BtCleared->setText(Translate(2050, QStringLiteral("Cleared")));
     BtReconciled->setText(Translate(2067, QStringLiteral("Reconciled")));
-    ShowPeriod();
+    DateFrame1->Localize();
 }
 
 void TFrameTransactionsFilters::ShowChoices()
@@ -268,6 +269,7 @@ void TFrameTransactionsFilters::ExecuteCommand(int tag)
 {
     if (!initialized_)
         return;
+    DateFrame1->ExecuteCommand(tag);
     if (tag == 7)
         platform::PostMessage(this, kMsgSelfToggle);
 }
@@ -280,7 +282,7 @@ void TFrameTransactionsFilters::UseSharedPeriod()
     const vemar::ViewState& view = db_->GetViewState();
     start_ = std::min(view.periodStart, view.periodEnd);
     end_ = std::max(view.periodStart, view.periodEnd);
-    ShowPeriod();
+    DateFrame1->SetPeriod(start_, end_);
     Post(kMsgPeriodSet);
 }
 
@@ -291,7 +293,7 @@ void TFrameTransactionsFilters::SetPrivatePeriod(vemar::ADate start, vemar::ADat
         return;
     start_ = std::min(start, end);
     end_ = std::max(start, end);
-    ShowPeriod();
+    DateFrame1->SetPeriod(start_, end_);
     Post(kMsgPeriodSet);
 }
 
@@ -303,15 +305,7 @@ void TFrameTransactionsFilters::PeriodChanged(vemar::ADate start, vemar::ADate e
         db_->GetViewState().periodStart = start_;
         db_->GetViewState().periodEnd = end_;
     }
-    ShowPeriod();
     Post(kMsgListRefresh);
-}
-
-void TFrameTransactionsFilters::ShowPeriod()
-{
-    const Settings::CSettingsStorage& settings = Settings::GetSettings();
-    periodLabel_->setText(settings.FormatDateValue(vemar::ADate::ToDateTime(start_)) + QStringLiteral(" \u2013 ") +
-                          settings.FormatDateValue(vemar::ADate::ToDateTime(end_)));
 }
 
 void TFrameTransactionsFilters::SetTotalText(const QString& text)
@@ -331,6 +325,9 @@ bool TFrameTransactionsFilters::event(QEvent* event)
     if (const platform::TMessage* message = platform::TakeMessage(event)) {
         if (message->id == kMsgSelfToggle && initialized_)
             ToggleFilterBar();
+        else if (message->id == kMsgRefresh && initialized_) // the period selector, after a change
+            PeriodChanged(vemar::ADate::FromDouble(DateFrame1->GetBegin()),
+                          vemar::ADate::FromDouble(DateFrame1->GetEnd()));
         return true;
     }
     return QWidget::event(event);

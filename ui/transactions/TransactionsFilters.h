@@ -26,6 +26,8 @@ class TDataBase;
 
 namespace ui {
 
+class TDateFrame;
+
 class TFrameTransactionsFilters : public QWidget {
     Q_OBJECT
 public:
@@ -55,7 +57,7 @@ public:
     QToolButton* BtGroup = nullptr;
     QToolButton* BtFilters = nullptr;
     QToolButton* BtActions = nullptr;
-    QWidget* DateFrame1 = nullptr; // holds the period selector
+    TDateFrame* DateFrame1 = nullptr; // the period selector
     QLabel* LbTotalAmount = nullptr;
     QMenu* ViewMenu = nullptr;
     QMenu* GroupMenu = nullptr;
@@ -89,7 +91,6 @@ private:
     void ShowChoices();
     void MenuChoice();
     void ToggleFilterBar();
-    void ShowPeriod();
     void Post(int id, intptr_t wParam = 0, intptr_t lParam = 0);
 
     QPointer<QObject> host_;
@@ -100,7 +101,6 @@ private:
     TViewBarModel model_;
     vemar::ADate start_;
     vemar::ADate end_;
-    QLabel* periodLabel_ = nullptr;
 };
 
 } // namespace ui

@@ -30,7 +30,11 @@
 #include "platform/rowtree/RowTreeModel.h"
 #include "platform/rowtree/TreePrinter.h"
 #include "store/DataBase.h"
+#include "ui/common/ActionsFrame.h"
+#include "ui/common/ColumnsDialog.h"
+#include "ui/common/FiltersFrame.h"
 #include "ui/common/FormGround.h"
+#include "ui/common/FrameMessages.h"
 #include "ui/common/Hourglass.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/transactions/ListMessages.h"
@@ -44,6 +48,9 @@ using platform::TRowNode;
 using platform::VTRow;
 
 namespace {
+
+// The root of the categories of transactions, which the filter bar and the batch panel offer.
+constexpr uint64_t kListRootTransactions = 4;
 
 // The shared icons of accounts, categories and users as a picture list of the cells.
 class TSharedEntryImages : public platform::IImageList {
@@ -314,6 +321,8 @@ void TTransactionsFrame::BuildControls()
     FilterPanel->setObjectName(QStringLiteral("FilterPanel"));
     auto* filterLayout = new QVBoxLayout(FilterPanel);
     filterLayout->setContentsMargins(0, 0, 0, 0);
+    FrameFilters1 = new TFrameFilters(FilterPanel);
+    filterLayout->addWidget(FrameFilters1);
     FilterPanel->hide();
     left->addWidget(FilterPanel);
     TransactionsTreeView = new TTransactionsTree(leftPanel);
@@ -362,11 +371,10 @@ void TTransactionsFrame::BuildControls()
     connect(BtEdit, &QPushButton::clicked, this, &TTransactionsFrame::BtEditClick);
     connect(BtDelete, &QPushButton::clicked, this, &TTransactionsFrame::BtDeleteClick);
     buttons->addWidget(panel1);
-    FrameActionsPanel = new QWidget(ButtonsPanel);
-    FrameActionsPanel->setObjectName(QStringLiteral("FrameActions1"));
-    auto* actionsLayout = new QVBoxLayout(FrameActionsPanel);
-    actionsLayout->setContentsMargins(0, 8, 0, 0);
-    buttons->addWidget(FrameActionsPanel);
+    buttons->addSpacing(8);
+    FrameActions1 = new TFrameActions(ButtonsPanel);
+    FrameActions1->setObjectName(QStringLiteral("FrameActions1"));
+    buttons->addWidget(FrameActions1);
     buttons->addStretch(1);
     BtClose = new QPushButton(ButtonsPanel);
     BtClose->setObjectName(QStringLiteral("BtClose"));
@@ -468,8 +476,12 @@ void TTransactionsFrame::Init(QObject* host, const QString& section, bool noButt
     fill_ = std::make_unique<TTransactionTreeFill>(TransactionsTreeView->Tree(), *db_);
     fill_->SetImages(&TTransactionIcons::Shared(), &TSharedEntryImages::Shared());
     ButtonsPanel->setVisible(!noButtons);
-    if (!noButtons)
+    if (!noButtons) {
+        // Categorize, favourites, transaction status, rename, access and the custom fields; no
+        // priority, no event status.
+        FrameActions1->Init(this, kListRootTransactions, {true, true, false, true, false, true, true, true}, db_);
         BtClose->setVisible(showClose);
+    }
     if (schedulerMode) {
         BtAdd->setMenu(nullptr);
         BtAdd->setPopupMode(QToolButton::DelayedPopup);
@@ -477,6 +489,8 @@ void TTransactionsFrame::Init(QObject* host, const QString& section, bool noButt
     }
     databaseId_ = 0;
     periodStart_ = periodEnd_ = vemar::ADate::Today();
+    FrameFilters1->Init(this, section_ + QStringLiteral("_Filters"), kListRootTransactions,
+                        schedulerMode || accountsFromFilterBar, true, false, true, false, false, true, true, db_);
     initialized_ = true;
 }
 
@@ -540,6 +554,8 @@ void TTransactionsFrame::Localize()
     BtClose->setText(Translate(8, QStringLiteral("Close")));
     BtCustomizeColumns->setText(Translate(23005, QStringLiteral("Customize columns")));
     TransactionsTreeView->Model().CaptionsChanged();
+    FrameActions1->Localize();
+    FrameFilters1->Localize();
 
     // The buttons panel fits its captions, between 100 and 250 pixels.
     const QFontMetrics metrics(BtCopy->font());
@@ -549,9 +565,7 @@ void TTransactionsFrame::Localize()
     if (BtClose->isVisibleTo(this))
         w = std::max(w, metrics.horizontalAdvance(BtClose->text()));
     int width = w + 36 + 16; // the icon beside the caption
-    for (QObject* child : FrameActionsPanel->children())
-        if (auto* panel = qobject_cast<QWidget*>(child))
-            width = std::max(width, panel->sizeHint().width());
+    width = std::max(width, FrameActions1->BtCategorize->sizeHint().width());
     ButtonsPanel->setFixedWidth(std::clamp(width, 100, 250));
 }
 
@@ -559,6 +573,8 @@ void TTransactionsFrame::Deinit()
 {
     if (!initialized_)
         return;
+    FrameActions1->Deinit();
+    FrameFilters1->Deinit();
     host_ = nullptr;
     initialized_ = false;
 }
@@ -591,6 +607,7 @@ void TTransactionsFrame::UpdateData(const std::set<uint64_t>& accountIds, bool s
     if (!initialized_)
         return;
     THourglass hourglass;
+    RefreshChildFrames();
     THostChoice host;
     host.AccountIds = accountIds;
     host.StatusOn = statusFilterOn;
@@ -599,7 +616,7 @@ void TTransactionsFrame::UpdateData(const std::set<uint64_t>& accountIds, bool s
     host.End = end;
     host.CurrencyId = currency;
     TFilterBarValues bar;
-    const bool barShown = !FilterPanel->isHidden() && FilterBarValues && FilterBarValues(bar);
+    const bool barShown = ReadFilterBar(bar);
     TPreparedQuery prepared =
         PrepareTransactionQuery(*db_, host, barShown ? &bar : nullptr, accountsFromFilterBar_, options_.DayGrouping);
     periodStart_ = prepared.Query.PeriodStart;
@@ -618,11 +635,12 @@ void TTransactionsFrame::UpdateScheduledData(bool stateFilterOn, bool activeWant
     if (!initialized_)
         return;
     THourglass hourglass;
+    RefreshChildFrames();
     THostChoice host;
     host.CurrencyId = db_->GetViewState().mainCurrencyId;
     host.Start = host.End = vemar::ADate::Today();
     TFilterBarValues bar;
-    const bool barShown = !FilterPanel->isHidden() && FilterBarValues && FilterBarValues(bar);
+    const bool barShown = ReadFilterBar(bar);
     TPreparedQuery prepared = PrepareTransactionQuery(*db_, host, barShown ? &bar : nullptr, true, false);
     prepared.Query.NextDateOn = stateFilterOn;
     prepared.Query.NextDateWanted = activeWanted;
@@ -638,6 +656,8 @@ void TTransactionsFrame::UpdateScheduledData(bool stateFilterOn, bool activeWant
 void TTransactionsFrame::ShowTransactionList(const std::vector<vemar::TTransaction>& transactions, uint64_t currency)
 {
     THourglass hourglass;
+    if (initialized_ && !ButtonsPanel->isHidden())
+        FrameActions1->Refresh();
     FilterPanel->hide();
     currencyId_ = currency;
     if (db_ == nullptr)
@@ -648,6 +668,50 @@ void TTransactionsFrame::ShowTransactionList(const std::vector<vemar::TTransacti
     for (const vemar::TAccount& a : accounts)
         accountIds_.insert(a.GetId());
     FillTree(transactions);
+}
+
+void TTransactionsFrame::RefreshChildFrames()
+{
+    if (!ButtonsPanel->isHidden())
+        FrameActions1->Refresh();
+    FrameFilters1->Refresh();
+}
+
+bool TTransactionsFrame::ReadFilterBar(TFilterBarValues& v) const
+{
+    if (FilterPanel->isHidden())
+        return false;
+    const TFrameFilters& bar = *FrameFilters1;
+    bar.GetAccountIds(v.AccountIds);
+    bar.GetCategoryIds(v.CategoryIds);
+    bar.GetFamilyIds(v.FamilyIds);
+    bar.GetPayeeIds(v.PayeeIds);
+    bar.GetProjectIds(v.ProjectIds);
+    bar.GetTagIds(v.TagIds);
+    v.FavoritesOn = bar.IsFilterOn(TFilterBarModel::fFavorites);
+    v.FavoritesWanted = bar.GetFavoritesChecked();
+    v.StatusOn = bar.IsFilterOn(TFilterBarModel::fTransactionStatus);
+    v.Status = bar.GetTransactionStatus();
+    v.SearchText = bar.GetSearchText();
+    return true;
+}
+
+TBatchValues TTransactionsFrame::ReadBatchPanel() const
+{
+    const TFrameActions& panel = *FrameActions1;
+    TBatchValues v;
+    v.CategoryId = panel.GetCategoryId();
+    v.FamilyMemberId = panel.GetFamilyMemberId();
+    v.PayeeId = panel.GetPayeeId();
+    v.ProjectId = panel.GetProjectId();
+    v.TagIds = panel.GetTagIds();
+    v.Favorite = panel.GetFavorite();
+    v.Status = panel.GetTransactionStatus();
+    v.Text = panel.GetText().toStdU16String();
+    v.ReadOnly = panel.GetReadOnly();
+    v.Hidden = panel.GetHidden();
+    v.OwnerId = panel.GetOwnerId();
+    return v;
 }
 
 void TTransactionsFrame::FillTree(const std::vector<vemar::TTransaction>& transactions)
@@ -698,7 +762,7 @@ bool TTransactionsFrame::event(QEvent* event)
         if (message->id == kMsgListRefresh)
             RequestRefresh();
         else if (message->id == kMsgListBatchAction && initialized_)
-            ApplyActionToSelection(static_cast<int>(message->lParam), BatchValues ? BatchValues() : TBatchValues());
+            ApplyActionToSelection(static_cast<int>(message->lParam), ReadBatchPanel());
         return true;
     }
     return QWidget::event(event);
@@ -910,7 +974,18 @@ void TTransactionsFrame::BtApplyClick()
 
 void TTransactionsFrame::CustomizeColumns()
 {
-    // The column chooser arrives with the list frames; until then the layout stays as it is.
+    if (!initialized_)
+        return;
+    const QString layout = LayoutSectionOf(section_, db_->Header().databaseId);
+    const std::vector<Settings::TColumn> columns = LoadTransactionColumns(
+        Settings::GetSettings(), layout, options_.ColumnCount, options_.SchedulerMode, CustomNames());
+    TFormColumns chooser(window());
+    if (!chooser.Execute(layout, columns))
+        return;
+    TransactionsTreeView->Tree().Clear();
+    TransactionsTreeView->EndRefill();
+    LoadColumns();
+    RequestRefresh();
 }
 
 void TTransactionsFrame::ShowSearchPanel(bool show)

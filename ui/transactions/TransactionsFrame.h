@@ -47,6 +47,8 @@ class TTransaction;
 
 namespace ui {
 
+class TFrameActions;
+class TFrameFilters;
 class THintWindow;
 
 // The tree of the list: the RowTree view with the list's drag and drop (only within itself), its
@@ -151,7 +153,8 @@ public:
     TTransactionsTree* TransactionsTreeView = nullptr;
     QWidget* ButtonsPanel = nullptr;
     QWidget* FilterPanel = nullptr;
-    QWidget* FrameActionsPanel = nullptr; // holds the batch-actions panel
+    TFrameFilters* FrameFilters1 = nullptr; // the filter bar, in FilterPanel
+    TFrameActions* FrameActions1 = nullptr; // the batch-actions panel
     QToolButton* BtAdd = nullptr;
     QPushButton* BtCopy = nullptr;
     QPushButton* BtEdit = nullptr;
@@ -179,10 +182,6 @@ public:
     vemar::ADate PeriodEnd() const { return periodEnd_; }
     const QString& Section() const { return section_; }
     TTransactionTreeFill* Fill() const { return fill_.get(); }
-    // The values of the filter bar while it is shown (installed by the bar's owner; none: no bar).
-    std::function<bool(TFilterBarValues&)> FilterBarValues;
-    // The choices of the batch-actions panel (installed with the panel).
-    std::function<TBatchValues()> BatchValues;
 
 protected:
     bool event(QEvent* event) override;
@@ -190,6 +189,10 @@ protected:
 private:
     void BuildControls();
     void FillTree(const std::vector<vemar::TTransaction>& transactions);
+    // The filter bar's choices; false while the bar is hidden (its choices then count for nothing).
+    bool ReadFilterBar(TFilterBarValues& values) const;
+    void RefreshChildFrames();
+    TBatchValues ReadBatchPanel() const;
     void RequestRefresh();
     void Post(int id, intptr_t wParam = 0, intptr_t lParam = 0);
     TCommandContext Context() const;

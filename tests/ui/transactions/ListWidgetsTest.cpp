@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QTimer>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -16,6 +18,9 @@
 #include "platform/PostedMessage.h"
 #include "platform/rowtree/RowTreeModel.h"
 #include "ui/common/AccountsFrame.h"
+#include "ui/common/ActionsFrame.h"
+#include "ui/common/DateFrame.h"
+#include "ui/common/FiltersFrame.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/transactions/ListMessages.h"
 #include "ui/transactions/TransactionColumns.h"
@@ -356,6 +361,69 @@ TEST_F(ListWidgetsTest, SectionFollowsTheAccountsPanelAndKeepsTheViewBarChoices)
     again->Deinit();
 }
 
+TEST_F(ListWidgetsTest, BatchPanelChangesTheSelectedRowsInOneUndoStep)
+{
+    THost host;
+    auto list = MakeList(host);
+    Click(*list, IndexOf(*list, platform::rkEntry, 1001));
+    Click(*list, IndexOf(*list, platform::rkEntry, 1003), Qt::ControlModifier);
+    const uint32_t before = db->UndoPosition();
+    // "Set status" > "Reconciled" in the panel: the panel posts its code, the list applies it.
+    list->FrameActions1->TransactionStatusItems[2]->trigger();
+    Settle();
+    EXPECT_EQ(Stored(1001)->status, vemar::TTransaction::kReconciled);
+    EXPECT_EQ(Stored(1003)->status, vemar::TTransaction::kReconciled);
+    EXPECT_EQ(Stored(1002)->status, vemar::TTransaction::kCleared); // not selected
+    EXPECT_EQ(db->UndoPosition(), before + 1);
+    EXPECT_GT(host.Count(kMsgListRefresh), 0);
+    db->Undo();
+    EXPECT_EQ(Stored(1001)->status, vemar::TTransaction::kCleared);
+    EXPECT_EQ(Stored(1003)->status, vemar::TTransaction::kCleared);
+}
+
+TEST_F(ListWidgetsTest, SectionFilterBarAndPeriodSelectorNarrowTheList)
+{
+    db->GetViewState().periodStart = today - 31;
+    db->GetViewState().periodEnd = today;
+    auto section = std::make_unique<TTransactionsViewFrame>(nullptr);
+    section->resize(1300, 800);
+    section->SetDatabase(db.get());
+    section->Init();
+    section->Localize();
+    section->show();
+    section->Activate();
+    section->AccountsFrame->SelectAccount(0);
+    Settle();
+    TTransactionsFrame& list = *section->TransactionsFrame;
+    const platform::TRowTree& rows = list.TransactionsTreeView->Tree();
+    ASSERT_NE(FindRow(rows.Root(), platform::rkEntry, 1001), nullptr);
+
+    // Filters shows the list's filter bar; its search keeps the rows that show the text.
+    QTest::mouseClick(section->FrameTransactionsFilters->BtFilters, Qt::LeftButton);
+    Settle();
+    ASSERT_TRUE(list.FilterPanel->isVisible());
+    list.FrameFilters1->SearchTimer->setInterval(0); // no pause after typing
+    QTest::keyClicks(list.FrameFilters1->EdSearch, QStringLiteral("lun"));
+    QTest::qWait(20);
+    Settle();
+    EXPECT_NE(FindRow(rows.Root(), platform::rkEntry, 1003), nullptr);
+    EXPECT_EQ(FindRow(rows.Root(), platform::rkEntry, 1001), nullptr);
+    // Hidden again, the bar's choices count for nothing.
+    QTest::mouseClick(section->FrameTransactionsFilters->BtFilters, Qt::LeftButton);
+    Settle();
+    EXPECT_FALSE(list.FilterPanel->isVisible());
+    EXPECT_NE(FindRow(rows.Root(), platform::rkEntry, 1001), nullptr);
+
+    // The period selector's previous-period arrow moves the period the sections share.
+    const vemar::ADate start = db->GetViewState().periodStart;
+    QTest::mouseClick(section->FrameTransactionsFilters->DateFrame1->BtPrev, Qt::LeftButton);
+    Settle();
+    EXPECT_LT(db->GetViewState().periodStart, start);
+    EXPECT_EQ(list.PeriodEnd(), db->GetViewState().periodEnd);
+    EXPECT_EQ(FindRow(rows.Root(), platform::rkEntry, 1002), nullptr); // 3 days ago is not in it
+    section->Deinit();
+}
+
 TEST_F(ListWidgetsTest, WindowListModeReadsItsRowsAgainAndDropsTheGoneOnes)
 {
     std::vector<vemar::TTransaction> list;
@@ -401,6 +469,10 @@ TEST_F(ListWidgetsTest, WindowAccountModeKeepsItsOwnPeriod)
     EXPECT_NE(FindRow(rows.Root(), platform::rkEntry, 1002), nullptr);
     EXPECT_EQ(FindRow(rows.Root(), platform::rkEntry, 1001), nullptr);
     EXPECT_EQ(window.FrameTransactionsFilters->PeriodStart(), today - 3);
+    EXPECT_EQ(db->GetViewState().periodStart, today - 31);
+    window.FrameTransactionsFilters->ExecuteCommand(5); // Alt+Left: the previous day
+    Settle();
+    EXPECT_EQ(window.FrameTransactionsFilters->PeriodStart(), today - 4);
     EXPECT_EQ(db->GetViewState().periodStart, today - 31);
     EXPECT_TRUE(window.FrameTransactionsFilters->BtFutureTransactions->isVisible() == false);
     window.reject();
