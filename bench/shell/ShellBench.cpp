@@ -14,15 +14,14 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <random>
-#include <string>
 #include <vector>
 
 #include "app/MainForm.h"
 #include "app/MainRules.h"
 #include "app/SyncDriver.h"
 #include "app/SyncStamps.h"
+#include "bench/support/BenchSupport.h"
 #include "foundation/IniFile.h"
 #include "foundation/RunMode.h"
 #include "model/Account.h"
@@ -35,16 +34,6 @@
 namespace {
 
 QElapsedTimer g_sinceStart;
-
-double PeakMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atof(line.c_str() + 6) / 1024.0;
-    return 0;
-}
 
 // Waits until the window painted once more.
 class PaintWatch : public QObject {
@@ -215,6 +204,6 @@ int main(int argc, char* argv[])
         Row("light run, three change files coming in", incoming.nsecsElapsed() / 1e6);
         form.close();
     }
-    std::printf("peak memory: %.0f MB\n", PeakMegabytes());
+    std::printf("peak memory: %.0f MB\n", bench::PeakMegabytes());
     return 0;
 }
