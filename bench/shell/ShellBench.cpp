@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <random>
@@ -45,6 +46,36 @@ public:
             painted = true;
         return false;
     }
+};
+
+// The longest the window's thread could not handle its events while it lives: a timer asks every
+// millisecond, and the longest gap between its ticks is the longest the window stood still.
+class StallWatch {
+public:
+    StallWatch()
+    {
+        clock_.start();
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+        timer_.start();
+    }
+    double WorstMs()
+    {
+        Tick();
+        return worst_ / 1e6;
+    }
+
+private:
+    void Tick()
+    {
+        const qint64 now = clock_.nsecsElapsed();
+        worst_ = std::max(worst_, now - last_);
+        last_ = now;
+    }
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 worst_ = 0;
 };
 
 void Settle()
@@ -165,8 +196,12 @@ int main(int argc, char* argv[])
         ini.Write(QStringLiteral("Synchronization"), id + QStringLiteral("_automatic"), QStringLiteral("1"));
         QElapsedTimer full;
         full.start();
-        form.Synchronize(true); // the first run sees the shared copy once and writes it anew
-        Row("a full run (save, and the copy on its own thread)", full.nsecsElapsed() / 1e6);
+        {
+            StallWatch stall;
+            form.Synchronize(true); // the first run sees the shared copy once and writes it anew
+            Row("a full run (merge, save, and the copy on its own thread)", full.nsecsElapsed() / 1e6);
+            Row("  of which the window stood still at most", stall.WorstMs());
+        }
 
         std::vector<double> light;
         for (int i = 0; i < 20; ++i) {
