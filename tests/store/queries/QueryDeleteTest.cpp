@@ -30,6 +30,11 @@ TEST_P(DeleteAccount, TransactionsLoseTheAccountOrGo)
     Transaction(2006, {.to = 1001, .in = 10});                   // never named it
     ASSERT_TRUE(db.EnsureTransactionIndex().IsBuilt() || !GetParam());
     const uint64_t untouched = Stored(2006)->GetStamp();
+    const size_t journal = db.Journal().size();
+    const TVemarDB::TDeleteImpact impact = db.AccountDeleteImpact(1000);
+    EXPECT_TRUE(impact.allowed);
+    EXPECT_EQ(4u, impact.transactions); // 2001 to 2004
+    EXPECT_EQ(journal, db.Journal().size());
 
     db.BeginUndoStep(ukDelete);
     ASSERT_TRUE(db.DeleteAccount(1000));
@@ -62,6 +67,8 @@ TEST_P(DeleteAccount, ARefusedDeleteChangesNothing)
     Transaction(2002, {.from = 1000, .out = 7, .access = {kOther, true, false}}); // another's, read-only
     db.SetCurrentUser(kMe);
     const size_t journal = db.Journal().size();
+    EXPECT_FALSE(db.AccountDeleteImpact(1000).allowed);
+    EXPECT_FALSE(db.AccountDeleteImpact(4242).allowed);
     EXPECT_FALSE(db.DeleteAccount(1000));
     EXPECT_EQ(journal, db.Journal().size());
     EXPECT_EQ(1000u, Stored(2001)->fromAccountId);
@@ -104,6 +111,10 @@ TEST_F(DeleteCategory, ChildrenMoveUpAndReferencesFollow)
     Event(4001, 3002);
     Transaction(2003, {.from = 1000, .out = 1, .category = 3003});
     const uint64_t untouched = Stored(2003)->GetStamp();
+    const TVemarDB::TDeleteImpact impact = db.CategoryDeleteImpact(3002, false);
+    EXPECT_TRUE(impact.allowed);
+    EXPECT_EQ(1u, impact.transactions); // the loan and the event are no transactions
+    EXPECT_EQ(2u, db.CategoryDeleteImpact(3002, true).transactions);
 
     // A category under another: its children and references move to that one.
     ASSERT_TRUE(db.DeleteCategory(3002, false));
@@ -144,6 +155,7 @@ TEST_F(DeleteCategory, ARefusedDeleteChangesNothing)
     Transaction(2002, {.from = 1000, .out = 1, .category = 3001, .access = {kOther, true, false}});
     db.SetCurrentUser(kMe);
     const size_t journal = db.Journal().size();
+    EXPECT_FALSE(db.CategoryDeleteImpact(3001, false).allowed);
     EXPECT_FALSE(db.DeleteCategory(3001, false));
     EXPECT_EQ(journal, db.Journal().size());
     EXPECT_EQ(3001u, Parent(3002));
