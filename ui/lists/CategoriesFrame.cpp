@@ -14,6 +14,7 @@
 #include "platform/rowtree/CellPainting.h"
 #include "store/DataBase.h"
 #include "ui/common/FormGround.h"
+#include "ui/common/FrameMessages.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/lists/ListItemEditDialog.h"
 #include "ui/lists/ListTexts.h"
@@ -283,25 +284,36 @@ void TFrameCategories::ShowListChecked(const std::vector<uint64_t>& ids, uint64_
     ShowList(true, 0, root);
     CategoriesTree->setSelectionMode(QAbstractItemView::ExtendedSelection);
     QItemSelection selection;
-    std::vector<platform::TRowNode*> stack(CategoriesTree->Tree().Root().Children().begin(),
-                                           CategoriesTree->Tree().Root().Children().end());
+    platform::TRowNode* first = nullptr; // the first listed row in tree order
+    std::vector<platform::TRowNode*> stack(CategoriesTree->Tree().Root().Children().rbegin(),
+                                           CategoriesTree->Tree().Root().Children().rend());
     while (!stack.empty()) {
         platform::TRowNode* node = stack.back();
         stack.pop_back();
         const bool listed = std::find(ids.begin(), ids.end(), node->Row.Key) != ids.end() &&
                             state_->RowOf(node) != nullptr && state_->RowOf(node)->isEntry;
         CategoriesTree->SetExpandedQuietly(node, listed);
-        if (listed)
+        if (listed) {
             selection.select(CategoriesTree->IndexOf(node), CategoriesTree->IndexOf(node, 1));
-        stack.insert(stack.end(), node->Children().begin(), node->Children().end());
+            if (first == nullptr)
+                first = node;
+        }
+        stack.insert(stack.end(), node->Children().rbegin(), node->Children().rend());
     }
-    CategoriesTree->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // The focus goes to the first listed row; with none listed the "none" row stays focused and
+    // selected, so that OK answers an empty list.
+    if (first != nullptr) {
+        QItemSelectionModel* model = CategoriesTree->selectionModel();
+        model->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        model->setCurrentIndex(CategoriesTree->IndexOf(first), QItemSelectionModel::NoUpdate);
+    }
     UpdateButtons();
 }
 
+// The answers stay readable after Deinit: a picker reads them once its dialog has closed.
 uint64_t TFrameCategories::GetFocusedId() const
 {
-    if (!Initialized())
+    if (state_ == nullptr)
         return 0;
     const TCatRow* row = state_->RowOf(CategoriesTree->ChosenNode());
     return row != nullptr ? row->id : 0;
@@ -310,7 +322,7 @@ uint64_t TFrameCategories::GetFocusedId() const
 void TFrameCategories::GetCheckedIds(std::vector<uint64_t>& ids) const
 {
     ids.clear();
-    if (!Initialized())
+    if (state_ == nullptr)
         return;
     for (const platform::TRowNode* node : Selected())
         if (const TCatRow* row = state_->RowOf(node); row != nullptr && row->isEntry)
@@ -499,7 +511,7 @@ void TFrameCategories::CategoriesTreeDblClick()
     if (node->HasChildren() && !CategoriesTree->IsExpanded(*node))
         CategoriesTree->expand(CategoriesTree->IndexOf(node));
     else if (state_->Picker())
-        platform::PostMessage(host_, kCategoryPickedMessage);
+        platform::PostMessage(host_, kMsgConfirmPick);
     else
         BtEditClick();
 }

@@ -29,9 +29,6 @@ namespace ui {
 
 class TListTreeView;
 
-// Posted to the host when a double click picks a row in picker mode.
-constexpr int kCategoryPickedMessage = 1028;
-
 class TFrameCategories : public QWidget {
     Q_OBJECT
 public:
