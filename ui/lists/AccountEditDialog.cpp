@@ -58,6 +58,8 @@ TFormEditAccount::TFormEditAccount(QWidget* owner, vemar::TDataBase* db)
     LbCurrency = Label(this, "LbCurrency", Tr(6001, "Currency"), 8, 100, 353);
     CBCurrency = DropDown(this, "CBCurrency", QRect(8, 117, 326, kFieldHeight));
     BtCurrency = SpeedButton(this, "BtCurrency", QRect(338, 117, 23, kFieldHeight), list, Tr(1003, "Currencies"));
+    // The currency list dialog is not part of the program yet.
+    BtCurrency->setEnabled(false);
     LbInitialBalance = Label(this, "LbInitialBalance", Tr(6008, "Initial balance"), 8, 148, 353);
     EdInitialBalance = Edit(this, "EdInitialBalance", QRect(8, 165, 353, kFieldHeight));
     EdInitialBalance->setAlignment(Qt::AlignRight);
@@ -212,6 +214,8 @@ TFormEditAccGroup::TFormEditAccGroup(QWidget* owner, vemar::TDataBase* db)
     LbCurrency = Label(this, "LbCurrency", Tr(6001, "Currency"), 86, 52, 275);
     CBCurrency = DropDown(this, "CBCurrency", QRect(86, 69, 248, kFieldHeight));
     BtCurrency = SpeedButton(this, "BtCurrency", QRect(338, 69, 23, kFieldHeight), list, Tr(1003, "Currencies"));
+    // The currency list dialog is not part of the program yet.
+    BtCurrency->setEnabled(false);
     LbComment = Label(this, "LbComment", Tr(6002, "Comment"), 8, 88, 353);
     MComment = Memo(this, "MComment", QRect(8, 105, 353, 88));
     FrameAccessRestrictions1 = AccessBar(this, 369, 243);
