@@ -238,6 +238,11 @@ void ForEachGlyph(Visit visit)
 
 } // namespace
 
+QIcon EmojiIcon(const QString& glyph)
+{
+    return QIcon(new TEmojiIconEngine(glyph));
+}
+
 QString EntryGlyph(int index)
 {
     QString found;

@@ -22,13 +22,6 @@ namespace {
 
 using namespace uitest;
 
-void Shoot(QWidget* widget, const char* name)
-{
-    if (const char* folder = std::getenv("HOLLOWMERE_SCREENSHOTS"))
-        widget->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QString::fromLatin1(name) +
-                            QStringLiteral(".png"));
-}
-
 class AccountsDialog : public ListsFixture {
 protected:
     void SetUp() override

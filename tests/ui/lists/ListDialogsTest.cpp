@@ -26,13 +26,6 @@ namespace {
 using namespace uitest;
 using vemar::rootExpense;
 
-void Shoot(QWidget* widget, const char* name)
-{
-    if (const char* folder = std::getenv("HOLLOWMERE_SCREENSHOTS"))
-        widget->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QString::fromLatin1(name) +
-                            QStringLiteral(".png"));
-}
-
 class ListsDialog : public ListsFixture {
 protected:
     void SetUp() override

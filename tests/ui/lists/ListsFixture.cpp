@@ -1,6 +1,8 @@
 #include "ListsFixture.h"
 
 #include <QIcon>
+#include <QWidget>
+#include <cstdlib>
 
 #include "foundation/SettingsStorage.h"
 #include "foundation/core/FormatSettings.h"
@@ -12,6 +14,13 @@
 #include "store/users/PasswordHash.h"
 
 namespace uitest {
+
+void Shoot(QWidget* widget, const char* name)
+{
+    if (const char* folder = std::getenv("HOLLOWMERE_SCREENSHOTS"))
+        widget->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QString::fromLatin1(name) +
+                            QStringLiteral(".png"));
+}
 
 void ListsFixture::SetUp()
 {

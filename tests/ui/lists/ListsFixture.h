@@ -12,7 +12,12 @@
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/common/MessageBoxes.h"
 
+class QWidget;
+
 namespace uitest {
+
+// Saves a picture of the widget as NAME.png in the folder HOLLOWMERE_SCREENSHOTS names, when set.
+void Shoot(QWidget* widget, const char* name);
 
 // Who may change an entry: its owner, and whether it is read-only for everyone else.
 struct Owner {
