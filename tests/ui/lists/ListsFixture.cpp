@@ -108,8 +108,9 @@ uint64_t ListsFixture::AddTransaction(uint64_t account, uint64_t category, Owner
 uint64_t ListsFixture::AddUser(const std::u16string& name)
 {
     // Users need the database's own password first.
-    if (db->GetDataBasePassword().empty())
+    if (db->GetDataBasePassword().empty()) {
         EXPECT_EQ(db->SetDataBasePassword(u"admin", u""), vemar::TPasswordStatus::Done);
+    }
     vemar::TUser user;
     user.name = name;
     const std::u16string password = u"pw";
