@@ -183,6 +183,7 @@ int8_t TDataBase::OpenDataBase(const std::u16string& newPath)
     RebuildExRateCache();
     ProcessDueSchedules();
     FillAdminUser();
+    if (status == dbOk && OccurrencesHeldBack()) return dbOccurrencesHeldBack;
     return status;
 }
 

@@ -41,8 +41,10 @@ public:
     ~TDataBase() override;
 
     // --- the file -------------------------------------------------------------------------------
-    // 0, or 2 after converting an older format (a ".backup" of the file was written first); -1 not
-    // a database or damaged, -2 missing or unreadable, -3 format 280 to 399, -4 the backup could not
+    // 0, or 2 after converting an older format (a ".backup" of the file was written first), or 7:
+    // opened, but its schedules had more occurrences due than one pass enters, and the rest are left
+    // for later passes (after a conversion 2 stands, and OccurrencesHeldBack tells); -1 not a
+    // database or damaged, -2 missing or unreadable, -3 format 280 to 399, -4 the backup could not
     // be written, -5 too old, -6 too new. Every failure leaves the database closed and empty.
     int8_t OpenDataBase(const std::u16string& path);
     // Merges the file on disk first unless force (1, 3, -1, -5, -6 from that merge: nothing is

@@ -426,13 +426,18 @@ void TCoreDB::Undo()
     step.createdSet.clear();
 
     // The step left behind collects the inverse of what is done now, so that Redo is an Undo of it.
-    for (const auto& [table, id] : created) DeleteEntry(table, id);
+    uint64_t latestDeletion = 0;
+    for (const auto& [table, id] : created) {
+        if (DeleteEntry(table, id)) latestDeletion = std::max(latestDeletion, tombstones.find(id)->second.stamp);
+    }
     for (auto it = previous.rbegin(); it != previous.rend(); ++it) {
         std::unique_ptr<TBaseEntry>& entry = *it;
         const uint64_t id = entry->GetId();
         const uint32_t table = entry->GetTableIndex();
         if (table >= tblCount) continue;
-        uint64_t now = CurrentTimestamp();
+        // What an undo puts back is later than what it removes: a schedule put back by undoing
+        // "Apply now" is so known to have been stored after the occurrence was removed.
+        uint64_t now = std::max(CurrentTimestamp(), latestDeletion + 1);
         auto tomb = tombstones.find(id);
         if (tomb != tombstones.end()) {
             now = std::max(now, tomb->second.stamp + 1);
