@@ -6,12 +6,7 @@ namespace uitest {
 
 void UsersFixture::SetUp()
 {
-    if (!qApp) {
-        static int argc = 1;
-        static char name[] = "ui_users_tests";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
+    EnsureApplication();
     // Verifiers with a small count keep the tests short; what is checked does not depend on it.
     savedIterations = vemar::password::DefaultIterations();
     vemar::password::SetDefaultIterations(50);
@@ -53,24 +48,6 @@ uint64_t UsersFixture::AddUser(const std::u16string& name, const std::u16string&
 void UsersFixture::SetDatabasePassword(const std::u16string& password, const std::u16string& hint)
 {
     EXPECT_EQ(db->SetDataBasePassword(password, hint), vemar::TPasswordStatus::Done);
-}
-
-namespace {
-// Looks for the modal dialog until one shows; each timer holds its own copy of `drive`, so nothing
-// outlives the last call.
-void DriveWhenModal(const std::function<void(QWidget*)>& drive)
-{
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-        drive(modal);
-        return;
-    }
-    QTimer::singleShot(5, [drive] { DriveWhenModal(drive); });
-}
-} // namespace
-
-void UsersFixture::WhenModal(std::function<void(QWidget*)> drive)
-{
-    QTimer::singleShot(0, [drive = std::move(drive)] { DriveWhenModal(drive); });
 }
 
 } // namespace uitest

@@ -1,9 +1,8 @@
 #pragma once
 // A new database in a temporary folder with a settings file beside it, users added as the users
-// dialog adds them, and helpers that answer modal dialogs through their real controls.
+// dialog adds them; modal dialogs are answered through their real controls with uitest::WhenModal.
 #include <QApplication>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -14,6 +13,7 @@
 #include "model/User.h"
 #include "store/DataBase.h"
 #include "store/users/PasswordHash.h"
+#include "support/ui/WidgetTestSupport.h"
 #include "ui/common/MessageBoxes.h"
 
 namespace uitest {
@@ -27,10 +27,6 @@ protected:
     uint64_t AddUser(const std::u16string& name, const std::u16string& password, const std::u16string& hint = u"",
                      uint32_t icon = 0);
     void SetDatabasePassword(const std::u16string& password, const std::u16string& hint = u"");
-
-    // Runs `drive` on the modal dialog that the next exec() shows (from the event loop), so that a
-    // test can work the dialog's controls while its Execute runs.
-    static void WhenModal(std::function<void(QWidget*)> drive);
 
     // Message boxes answered here; each is recorded.
     struct Box {
