@@ -204,11 +204,7 @@ int8_t TDataBase::MergeFileBytes(std::vector<uint8_t>& file)
         header.firstDayOfWeek = disk.firstDayOfWeek;
         header.viewState.mainCurrencyId = disk.viewState.mainCurrencyId;
     }
-    if (disk.passwordStamp > header.passwordStamp) {
-        header.passwordStamp = disk.passwordStamp;
-        header.passwordLength = disk.passwordLength;
-        header.password = disk.password;
-    }
+    MergePasswordBlock(disk);
     if (head.version >= kFormatVersion) {
         for (size_t i = 0; i < kFixedSlotCount; ++i) {
             if (head.slots[i].stamp > fixedTexts[i].stamp)

@@ -121,8 +121,9 @@ public:
     bool CollectUsers(std::vector<TUser>& users, bool withTexts);
     bool HasUsers();
     // Makes the user current (0: nobody, the Administrator) with the header's view state and the
-    // user's own currency. False, changing nothing, for an id that names no user. The first login
-    // after opening upgrades passwords kept as typed (UpgradeLegacyPasswords).
+    // user's own currency. False, changing nothing, for an id that names no user, and for the
+    // Administrator while AdministratorNeedsPassword. The first login after opening upgrades
+    // passwords kept as typed (UpgradeLegacyPasswords).
     bool LoginUser(uint64_t userId);
     // The database password as stored (a verifier; from older files perhaps the plain text);
     // empty when there is none or no database is open.
@@ -146,6 +147,10 @@ public:
     // Replaces passwords that older versions kept as typed by their verifiers, in memory: the header's
     // (its stamp stays) and those of the user entries (journalled, not undoable). Logging in runs it.
     void UpgradeLegacyPasswords();
+    // Users exist but the database (the Administrator) has no password, as a file of an older
+    // version or another copy may bring: nobody logs in as Administrator until one is set
+    // (ChangePassword with no current password, before logging in).
+    bool AdministratorNeedsPassword();
 
     // --- state ----------------------------------------------------------------------------------
     bool IsOpen() const { return isOpen; }
@@ -179,6 +184,8 @@ private:
     bool WriteDatabase(IWritableFile& file);
     int8_t SaveUnderLock(bool force, const std::string& target);
     void FillAdminUser();
+    // Takes the password block of another copy of this database where the merge rule says so.
+    void MergePasswordBlock(const FileHeaderRecord& disk);
     // FillDefaultContents without the checks (a new database has no file of its own yet).
     int8_t FillDefaults(const std::u16string& newPath, bool keepCurrencies, bool keepAccounts, bool keepCategories,
                         bool keepUsers);
