@@ -54,7 +54,9 @@ public:
     // Writes the store to another file (replacing it whole); -2 when that fails, when no database
     // is open, or when the path names the open database's own file.
     int8_t SaveDataBaseCopy(const std::u16string& path);
-    // Saves first unless skipSave; a failed save is the result and the database stays open.
+    // Saves first unless skipSave; a failed save is the result and the database stays open. The
+    // program's database (DataBase()) stops the history workers first, here and wherever it opens,
+    // creates or replaces a database: none reads it as it goes or answers about it afterwards.
     int8_t CloseDataBase(bool skipSave);
     // Merges another copy of the same database into the store; writes nothing.
     virtual int8_t MergeDataBaseFile(const std::u16string& path);
@@ -184,6 +186,10 @@ private:
     bool WriteDatabase(IWritableFile& file);
     int8_t SaveUnderLock(bool force, const std::string& target);
     void FillAdminUser();
+    // Empties the store and forgets the file: closed.
+    void Forget();
+    // Stops the history workers when this is the program's database (see CloseDataBase).
+    void StopWorkers();
     // Takes the password block of another copy of this database where the merge rule says so.
     void MergePasswordBlock(const FileHeaderRecord& disk);
     // FillDefaultContents without the checks (a new database has no file of its own yet).
