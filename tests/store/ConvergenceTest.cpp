@@ -7,7 +7,24 @@ using namespace vemar::test;
 
 namespace {
 
-using Convergence = DataBaseTest;
+class Convergence : public DataBaseTest {
+protected:
+    // A new database with the transaction (from its account, on a day of its own), saved and
+    // opened as two copies a and b with nothing left to send; the transaction's id.
+    uint64_t OnTwoCopies(TDataBase& a, TDataBase& b, const std::string& name, TTransaction t)
+    {
+        const auto file = CreateAndOpen(a, name);
+        t.fromAccountId = a.Header().viewState.lastAccountId;
+        t.date = ADate::Encode(2026, 2, 10);
+        a.BeginUndoStep(ukAdd);
+        const uint64_t id = a.AddTransaction(t);
+        EXPECT_EQ(0, a.SaveDataBase(false));
+        EXPECT_EQ(0, b.OpenDataBase(U(file)));
+        a.ClearJournal();
+        b.ClearJournal();
+        return id;
+    }
+};
 
 // Random adds, edits and deletes on two copies of one database, exchanged through the shared file
 // (each save merges the other's) or through part files, in random order: afterwards both copies
@@ -124,17 +141,9 @@ TEST_F(Convergence, TagChangesOnTwoCopiesBothSurvive)
         for (const bool throughParts : {false, true}) {
             SCOPED_TRACE(testing::Message() << c.name << (throughParts ? ", part files" : ", shared file"));
             TDataBase a, b;
-            const auto file = CreateAndOpen(a, "tags-" + std::to_string(++n) + ".xqd");
             TTransaction t;
-            t.fromAccountId = a.Header().viewState.lastAccountId;
-            t.date = ADate::Encode(2026, 2, 10);
             t.tags = {1, 2, 3};
-            a.BeginUndoStep(ukAdd);
-            const uint64_t id = a.AddTransaction(t);
-            ASSERT_EQ(0, a.SaveDataBase(false));
-            ASSERT_EQ(0, b.OpenDataBase(U(file)));
-            a.ClearJournal();
-            b.ClearJournal();
+            const uint64_t id = OnTwoCopies(a, b, "tags-" + std::to_string(++n) + ".xqd", t);
 
             clock.Advance(10000);
             SetTags(a, id, c.onA);
@@ -167,19 +176,11 @@ TEST_F(Convergence, AnEntryBroughtBackByALaterChangeKeepsItsTextsAndTags)
     for (const Way way : {Way::aSavesFirst, Way::bSavesFirst, Way::partFiles}) {
         SCOPED_TRACE(static_cast<int>(way));
         TDataBase a, b;
-        const auto file = CreateAndOpen(a, "back-" + std::to_string(++n) + ".xqd");
         TTransaction t;
-        t.fromAccountId = a.Header().viewState.lastAccountId;
-        t.date = ADate::Encode(2026, 2, 10);
         t.description = u"Rent";
         t.comment = u"paid in cash";
         t.tags = {11, 12};
-        a.BeginUndoStep(ukAdd);
-        const uint64_t id = a.AddTransaction(t);
-        ASSERT_EQ(0, a.SaveDataBase(false));
-        ASSERT_EQ(0, b.OpenDataBase(U(file)));
-        a.ClearJournal();
-        b.ClearJournal();
+        const uint64_t id = OnTwoCopies(a, b, "back-" + std::to_string(++n) + ".xqd", t);
 
         clock.Advance(10000);
         a.BeginUndoStep(ukDelete);
