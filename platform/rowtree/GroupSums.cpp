@@ -122,11 +122,11 @@ void TTransactionSums::WriteShares(const TRowTree& tree, TRowNode& node)
     }
 }
 
-// --- budgets ------------------------------------------------------------------------------------
+// --- budgets and loans ---------------------------------------------------------------------------
 
-void TBudgetSums::Clear(VTRow& row) { row.Amount = row.Base = row.Remainder = 0; }
+void TPlanSums::Clear(VTRow& row) { row.Amount = row.Base = row.Remainder = 0; }
 
-void TBudgetSums::Add(VTRow& row, const VTRow& child)
+void TPlanSums::Add(VTRow& row, const VTRow& child)
 {
     row.Amount += child.Amount;
     row.Base += child.Base;
@@ -139,17 +139,6 @@ void TBudgetSums::WriteCells(const TRowTree& tree, VTRow& row)
     SetAmount(tree, row, 4, row.Amount, format_(row.Amount, true));
     SetAmount(tree, row, 5, row.Remainder, format_(row.Remainder, true));
     tree.SetCellProgress(row, 6, row.Base != 0 ? row.Amount / row.Base : 0, row.OverflowRed);
-}
-
-// --- loans --------------------------------------------------------------------------------------
-
-void TLoanSums::Clear(VTRow& row) { row.Amount = row.Base = row.Remainder = 0; }
-
-void TLoanSums::Add(VTRow& row, const VTRow& child)
-{
-    row.Amount += child.Amount;
-    row.Base += child.Base;
-    row.Remainder += child.Remainder;
 }
 
 void TLoanSums::WriteCells(const TRowTree& tree, VTRow& row)

@@ -66,33 +66,32 @@ private:
     TAmountFormatter format_;
 };
 
-// Budgets: Target (3) Base, Actual (4) Amount, Remainder (5), Progress (6) Amount / Base.
-class TBudgetSums : public IGroupSums {
+// The sums of the plan lists: Amount, Base and Remainder, with the overflow colour passed down.
+class TPlanSums : public IGroupSums {
 public:
-    explicit TBudgetSums(TAmountFormatter format) : format_(std::move(format)) {}
+    explicit TPlanSums(TAmountFormatter format) : format_(std::move(format)) {}
     bool Active() const override { return static_cast<bool>(format_); }
     bool PassesOverflowDown() const override { return true; }
     void Clear(VTRow& row) override;
     void Add(VTRow& row, const VTRow& child) override;
-    void WriteCells(const TRowTree& tree, VTRow& row) override;
 
-private:
+protected:
     TAmountFormatter format_;
+};
+
+// Budgets: Target (3) Base, Actual (4) Amount, Remainder (5), Progress (6) Amount / Base.
+class TBudgetSums : public TPlanSums {
+public:
+    using TPlanSums::TPlanSums;
+    void WriteCells(const TRowTree& tree, VTRow& row) override;
 };
 
 // Loans: Repayment amount (2) Base, Paid (3) Amount, Remainder (4), Progress (5) |Amount / Base|,
 // drawn red when the paid sum is negative.
-class TLoanSums : public IGroupSums {
+class TLoanSums : public TPlanSums {
 public:
-    explicit TLoanSums(TAmountFormatter format) : format_(std::move(format)) {}
-    bool Active() const override { return static_cast<bool>(format_); }
-    bool PassesOverflowDown() const override { return true; }
-    void Clear(VTRow& row) override;
-    void Add(VTRow& row, const VTRow& child) override;
+    using TPlanSums::TPlanSums;
     void WriteCells(const TRowTree& tree, VTRow& row) override;
-
-private:
-    TAmountFormatter format_;
 };
 
 // Events and tasks: Status (3) as the share of done tasks; date rows (11) and the top rows (0)

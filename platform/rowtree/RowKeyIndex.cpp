@@ -1,28 +1,16 @@
 #include "platform/rowtree/RowKeyIndex.h"
 
+#include "platform/rowtree/Mix.h"
 #include "platform/rowtree/RowTree.h"
 
 namespace platform {
-namespace {
-
-uint64_t Mix(uint64_t x)
-{
-    x ^= x >> 30;
-    x *= 0xbf58476d1ce4e5b9ULL;
-    x ^= x >> 27;
-    x *= 0x94d049bb133111ebULL;
-    x ^= x >> 31;
-    return x;
-}
-
-} // namespace
 
 uint64_t TRowKeyIndex::Hash(const TRowNode* parent, const TRowKey& key)
 {
-    uint64_t h = Mix(reinterpret_cast<uintptr_t>(parent));
-    h = Mix(h ^ (static_cast<uint64_t>(static_cast<uint32_t>(key.RowKind)) << 32 |
+    uint64_t h = Mix64(reinterpret_cast<uintptr_t>(parent));
+    h = Mix64(h ^ (static_cast<uint64_t>(static_cast<uint32_t>(key.RowKind)) << 32 |
                  static_cast<uint32_t>(key.GroupCode)));
-    return Mix(h ^ key.Key);
+    return Mix64(h ^ key.Key);
 }
 
 TRowNode* TRowKeyIndex::Find(const TRowNode* parent, const TRowKey& key) const

@@ -6,20 +6,11 @@
 
 #include "foundation/SettingsStorage.h"
 #include "foundation/core/NumberText.h"
+#include "platform/rowtree/Mix.h"
 #include "platform/rowtree/RowCompare.h"
 
 namespace platform {
 namespace {
-
-uint64_t Mix(uint64_t x)
-{
-    x ^= x >> 32;
-    x *= 0xd6e8feb86659fd93ULL;
-    x ^= x >> 32;
-    x *= 0xd6e8feb86659fd93ULL;
-    x ^= x >> 32;
-    return x;
-}
 
 // A quick hash of a few bytes: eight at a time, then the rest with the length.
 uint64_t HashBytes(const void* data, size_t size, uint64_t seed)
@@ -36,7 +27,7 @@ uint64_t HashBytes(const void* data, size_t size, uint64_t seed)
     uint64_t tail = 0;
     if (i < size)
         std::memcpy(&tail, bytes + i, size - i);
-    return Mix(h ^ tail);
+    return Mix64(h ^ tail);
 }
 
 uint64_t BitsOf(double value)
@@ -235,7 +226,7 @@ void TRowTree::ResetCells(VTRow& row) const
 // end of a refill learns which rows changed without reading their cells again.
 void TRowTree::Note(VTRow& row, uint64_t what, uint64_t value)
 {
-    row.cellsHash_ = Mix(row.cellsHash_ ^ (what * 0x9fb21c651e98df25ULL) ^ value);
+    row.cellsHash_ = Mix64(row.cellsHash_ ^ (what * 0x9fb21c651e98df25ULL) ^ value);
 }
 
 TRowNode& TRowTree::FindOrAddRow(TRowNode& parent, const TRowKey& key, bool* existed)
@@ -542,7 +533,7 @@ void TRowTree::ReportChanged(TRowNode& node)
 uint64_t TRowTree::ContentHash(const TRowNode& node) const
 {
     const VTRow& row = node.Row;
-    return Mix(row.cellsHash_ ^ (static_cast<uint64_t>(node.check_) << 33 | static_cast<uint64_t>(row.Dimmed) << 32 |
+    return Mix64(row.cellsHash_ ^ (static_cast<uint64_t>(node.check_) << 33 | static_cast<uint64_t>(row.Dimmed) << 32 |
                                  static_cast<uint32_t>(row.Date)));
 }
 

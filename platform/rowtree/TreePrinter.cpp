@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "foundation/RunMode.h"
 #include "foundation/SettingsStorage.h"
 #include "foundation/core/Clock.h"
 #include "foundation/core/DateText.h"
@@ -53,6 +54,8 @@ int TTreePrinter::UnitOf(IPrintCanvas& canvas)
     canvas.SetFontSize(size);
     return unit;
 }
+
+QString TTreePrinter::ProgramFooterText() { return QStringLiteral("Hollowmere ") + GetVersionString(false); }
 
 void TTreePrinter::PrintTitleLine(int& y)
 {

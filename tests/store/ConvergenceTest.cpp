@@ -50,7 +50,7 @@ TEST_F(Convergence, TwoCopiesEndIdentical)
             if (choice == 0) {
                 AddSpending(db, rng() % 1000, u"t" + std::u16string(1, static_cast<char16_t>(u'a' + rng() % 26)));
             } else if (choice == 1) {
-                auto copy = std::make_unique<TTransaction>(static_cast<TTransaction&>(*all[rng() % all.size()]));
+                auto copy = std::make_unique<TTransaction>(static_cast<TTransactionRecord&>(*all[rng() % all.size()]));
                 copy->LoadStrings(db);
                 copy->description += u"+";
                 copy->amountOut += 1;
@@ -110,14 +110,14 @@ std::vector<uint64_t> TagsOf(TDataBase& db, uint64_t id)
 {
     const TBaseEntry* e = db.FindEntry(id, tblTransactions);
     if (!e) return {};
-    TTransaction copy(static_cast<const TTransaction&>(*e));
+    TTransaction copy(static_cast<const TTransactionRecord&>(*e));
     copy.LoadStrings(db);
     return copy.tags;
 }
 
 void SetTags(TDataBase& db, uint64_t id, std::vector<uint64_t> tags)
 {
-    auto copy = std::make_unique<TTransaction>(static_cast<const TTransaction&>(*db.FindEntry(id, tblTransactions)));
+    auto copy = std::make_unique<TTransaction>(static_cast<const TTransactionRecord&>(*db.FindEntry(id, tblTransactions)));
     copy->LoadStrings(db);
     copy->tags = std::move(tags);
     db.BeginUndoStep(ukEdit);
@@ -186,7 +186,7 @@ TEST_F(Convergence, AnEntryBroughtBackByALaterChangeKeepsItsTextsAndTags)
         a.BeginUndoStep(ukDelete);
         ASSERT_TRUE(a.DeleteEntry(tblTransactions, id));
         clock.Advance(10000);
-        auto edited = std::make_unique<TTransaction>(static_cast<const TTransaction&>(*b.FindEntry(id, tblTransactions)));
+        auto edited = std::make_unique<TTransaction>(static_cast<const TTransactionRecord&>(*b.FindEntry(id, tblTransactions)));
         edited->LoadStrings(b);
         edited->description = u"Rent, March";
         b.BeginUndoStep(ukEdit);
@@ -222,7 +222,7 @@ TEST_F(Convergence, AnEntryBroughtBackByALaterChangeKeepsItsTextsAndTags)
         for (TDataBase* db : {&a, &b}) {
             const TBaseEntry* stored = db->FindEntry(id, tblTransactions);
             ASSERT_NE(nullptr, stored);
-            const auto& back = static_cast<const TTransaction&>(*stored);
+            const auto& back = static_cast<const TTransactionRecord&>(*stored);
             EXPECT_TRUE(db->EntryExists(back.descriptionId, tblStrings));
             EXPECT_TRUE(db->EntryExists(back.commentId, tblStrings)) << "a text id that names nothing";
             EXPECT_EQ(u"Rent, March", DescriptionOf(*db, id));

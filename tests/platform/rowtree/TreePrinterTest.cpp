@@ -278,7 +278,7 @@ TEST(TreePrinterPdf, AListOfSomeHundredRowsPrintsToPdf)
         pdf.setDocName(QStringLiteral("Transactions"));
         TPainterPrintCanvas canvas(pdf, QStringLiteral("DejaVu Sans"));
         ASSERT_TRUE(canvas.IsActive());
-        TTreePrinter printer(canvas, TTreePrinter::UnitOf(canvas), QStringLiteral("Hollowmere 0.1"));
+        TTreePrinter printer(canvas, TTreePrinter::UnitOf(canvas), TTreePrinter::ProgramFooterText());
         int y = printer.Unit();
         view.PrintList(printer, canvas.PageWidth(), y);
         printer.PrintPageFooter();
