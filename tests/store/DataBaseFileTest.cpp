@@ -8,6 +8,7 @@
 
 #include "model/Account.h"
 #include "model/Currency.h"
+#include "model/ScheduledTransaction.h"
 #include "model/StringEntry.h"
 #include "store/file/SafeWrite.h"
 
@@ -206,6 +207,47 @@ TEST_F(DataBaseFile, OpeningReportsEveryStatus)
     EXPECT_EQ(-2, db.OpenDataBase(U(dir.File("missing.xqd"))));
     EXPECT_EQ(-2, db.OpenDataBase(U(dir.Path()))) << "a folder";
     EXPECT_FALSE(db.IsOpen());
+}
+
+// A small file whose schedule has run daily since 1900 and was never processed: opening enters a
+// bounded part of the backlog and says that it held the rest back; the next passes go on from there.
+TEST_F(DataBaseFile, OpeningSaysWhenDueOccurrencesWereHeldBack)
+{
+    TVemarDB scratch;
+    auto account = std::make_unique<TAccount>();
+    const uint64_t cash = scratch.AddEntry(std::move(account), 0, 1);
+    auto rent = std::make_unique<TScheduledTransaction>();
+    rent->schedule.kind = ScheduleRecord::kEveryNDays;
+    rent->schedule.stepOrDay = 1;
+    rent->schedule.start = ADate::Encode(1900, 0, 1);
+    rent->fromAccountId = cash;
+    rent->amountOut = 1;
+    rent->description = u"Every day since 1900";
+    const uint64_t id = scratch.AddEntry(std::move(rent), 0, 1);
+    FileHeaderRecord record = FileHeaderRecord::Default();
+    record.databaseId = 77;
+    const auto file = dir.File("backlog.xqd");
+    WriteBytes(file, CraftFile(440, record, EntryStream(scratch)));
+
+    TDataBase db;
+    ASSERT_EQ(dbOccurrencesHeldBack, db.OpenDataBase(U(file)));
+    EXPECT_TRUE(db.IsOpen());
+    EXPECT_TRUE(db.OccurrencesHeldBack());
+    EXPECT_EQ(kMostDueOccurrencesPerSchedule, db.GetTable(tblTransactions).size());
+    const auto& schedule = static_cast<const TScheduledTransaction&>(*db.FindEntry(id, tblObjects));
+    EXPECT_EQ(ADate::Encode(1900, 0, 1) + static_cast<int32_t>(kMostDueOccurrencesPerSchedule), schedule.schedule.start);
+    ASSERT_EQ(0, db.SaveDataBase(false)) << "a save makes the next pass";
+    EXPECT_EQ(2 * kMostDueOccurrencesPerSchedule, db.GetTable(tblTransactions).size());
+    db.CloseDataBase(true);
+
+    // Nothing held back: 0.
+    rent = std::make_unique<TScheduledTransaction>(static_cast<const TScheduledTransaction&>(*scratch.FindEntry(id, tblObjects)));
+    rent->schedule.start = ADate::Today() - 5;
+    scratch.StoreEntry(std::move(rent), 2);
+    WriteBytes(file, CraftFile(440, record, EntryStream(scratch)));
+    ASSERT_EQ(0, db.OpenDataBase(U(file)));
+    EXPECT_FALSE(db.OccurrencesHeldBack());
+    EXPECT_EQ(6u, db.GetTable(tblTransactions).size());
 }
 
 // Damaged and crafted files: each is refused with -1 and leaves nothing loaded; the same file on
