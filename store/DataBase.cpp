@@ -442,10 +442,11 @@ void TDataBase::SetFixedString(int slot, const std::u16string& text)
 {
     TStoreChange change;
     if (slot < 0 || slot >= kFixedTextCount) return;
-    BeginUndoStep(ukEdit);
+    // Not undoable: nothing is recorded, and no step is opened, which would drop the redo history.
+    recordUndo_ = false;
     fixedTexts[slot].id = SetString(fixedTexts[slot].id, text);
+    recordUndo_ = true;
     fixedTexts[slot].stamp = NextStamp(fixedTexts[slot].stamp);
-    DiscardUndoStep();
 }
 
 // --- new databases ---------------------------------------------------------------------------------

@@ -204,6 +204,9 @@ public:
     void SetModified(bool value) { modified = value; }
 
 protected:
+    // Cleared while a change is made that undo must not see (the fixed texts): nothing is recorded
+    // and no step is opened, so the redo history stays.
+    bool recordUndo_ = true;
     // The current user changes only through logging in (the database layer) and clearing.
     void SetCurrentUser(uint64_t user)
     {
