@@ -378,6 +378,12 @@ void TFormTransaction::TransactionToForm()
 
 void TFormTransaction::FormToTransaction()
 {
+    GatherForm();
+    session_.CompleteCollect(TransactionBasicSettingsFrame1->Kind());
+}
+
+void TFormTransaction::GatherForm()
+{
     vemar::TTransaction& t = session_.Transaction();
     t.SetOwner(FrameAccessRestrictions1->IsReadOnly(), FrameAccessRestrictions1->IsHidden(),
                FrameAccessRestrictions1->Owner());
@@ -387,9 +393,7 @@ void TFormTransaction::FormToTransaction()
     t.custom1 = EdCustom1->text().toStdU16String();
     t.custom3 = EdCustom2->text().toStdU16String();
     t.files = FFileSelector->GetFileList().toStdU16String();
-    const int kind = TransactionBasicSettingsFrame1->Kind();
-    if (kind != 2) FCurrencySelector->Linker().StoreValues(t);
-    session_.CompleteCollect(kind);
+    if (TransactionBasicSettingsFrame1->Kind() != 2) FCurrencySelector->Linker().StoreValues(t);
 }
 
 void TFormTransaction::SetLoan()
@@ -537,9 +541,7 @@ void TFormTransaction::ApplyTemplate(const vemar::TTransaction& source, bool ful
                                             TransactionBasicSettingsFrame1->GetFromAccountId(),
                                             TransactionBasicSettingsFrame1->GetToAccountId(), EdCustom1->text(),
                                             EdCustom2->text()};
-    const uint8_t status = session_.Transaction().status;
-    FormToTransaction();
-    session_.Transaction().status = status;
+    GatherForm();
     session_.ApplyTemplate(source, full, form);
     TransactionToForm();
 }

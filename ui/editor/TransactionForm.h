@@ -122,6 +122,8 @@ private:
     uint64_t Run();
     void TransactionToForm();
     // Gathers every frame into the records (also before a fill, so that nothing chosen is lost).
+    void GatherForm();
+    // GatherForm, then the collecting rules (after OK).
     void FormToTransaction();
     void SetLoan();
     void SetKind(int kind);

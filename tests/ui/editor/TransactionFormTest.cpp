@@ -11,6 +11,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -25,6 +27,7 @@
 #include "ui/common/EntryIcons.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/editor/BasicFieldsFrame.h"
+#include "ui/editor/CategorySelectorFrame.h"
 #include "ui/editor/CurrencySelectorFrame.h"
 #include "ui/editor/FileSelectorFrame.h"
 #include "ui/editor/TransactionForm.h"
@@ -270,6 +273,108 @@ TEST_F(TransactionFormTest, AttachedFilesAndTheirChecks)
     ASSERT_NE(form.ExecuteNew(false, true, 0, 0, kDay, cash), 0u);
     EXPECT_EQ(opened, std::vector<QString>{QFileInfo(scan).canonicalFilePath()});
     EXPECT_EQ(Newest().files, u".Scans/r.pdf;" + (u"." + QFileInfo(script).fileName().toStdU16String()) + u";");
+}
+
+// Sizes from the settings file are held within the screen and the form's minimum.
+TEST_F(TransactionFormTest, StoredSizesAreClamped)
+{
+    Settings::GetSettings().WriteInteger("Transaction", "WindowWidth", 99999);
+    Settings::GetSettings().WriteInteger("Transaction", "WindowHeight", -40);
+    Settings::GetSettings().WriteInteger("Transaction", "RightPanelWidth", -5);
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
+        const QSize screen = f->screen()->availableSize();
+        EXPECT_LE(f->width(), screen.width());
+        EXPECT_GE(f->height(), 592);
+        EXPECT_GE(f->AdvancedSettingsPanel->width(), 250);
+        QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+    });
+    form.ExecuteNew(false, true, 0, 0, kDay, cash);
+}
+
+// A foreign amount that is not a number keeps OK disabled; the entry's own currency stays listed.
+TEST_F(TransactionFormTest, TheCurrencyPanelRefusesAnAmountThatIsNoNumber)
+{
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([this](TFormTransaction* f) {
+        ui::TFrameCurrencySelector* currency = f->FCurrencySelector;
+        ReplaceText(Basic(f)->EdAmount, "40");
+        QCoreApplication::sendPostedEvents();
+        const int euro = currency->CBCurrency->findText("Euro");
+        ASSERT_GE(euro, 0);
+        currency->CBCurrency->setFocus();
+        currency->CBCurrency->setCurrentIndex(euro);
+        Q_EMIT currency->CBCurrency->activated(euro);
+        QCoreApplication::sendPostedEvents();
+        ASSERT_FALSE(currency->EdAmount->isHidden()) << "a foreign currency shows its amount";
+        ReplaceText(currency->EdAmount, "12x");
+        QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(f->FrameAccessRestrictions1->BtOk->isEnabled());
+        EXPECT_FALSE(f->LbOkReason->text().isEmpty());
+        ReplaceText(currency->EdAmount, "36");
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(f->FrameAccessRestrictions1->BtOk->isEnabled());
+        ClickOk(f);
+    });
+    ASSERT_NE(form.ExecuteNew(false, true, 0, 0, kDay, cash), 0u);
+    const vemar::TTransaction t = Newest();
+    EXPECT_EQ(t.currencyId, CurrencyOf(u"EUR"));
+    EXPECT_DOUBLE_EQ(t.currencyAmount, 36);
+    EXPECT_DOUBLE_EQ(t.amountOut, 40);
+}
+
+// The history menu fills the whole form from an earlier transaction of the form's kind.
+TEST_F(TransactionFormTest, TheHistoryMenuFillsTheForm)
+{
+    vemar::TTransaction earlier;
+    earlier.fromAccountId = bank;
+    earlier.amountOut = 7.25;
+    earlier.description = u"Coffee beans";
+    earlier.tagged.categoryId = food;
+    earlier.date = kDay - 5;
+    AddTransaction(earlier);
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
+        Q_EMIT f->AutoFillMenu->aboutToShow();
+        QAction* item = nullptr;
+        for (QAction* a : f->AutoFillMenu->actions())
+            if (a->text() == "Coffee beans") item = a;
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(Basic(f)->EdDescription->text(), "Coffee beans");
+        EXPECT_EQ(Basic(f)->EdAmount->text(), "7.25");
+        EXPECT_EQ(Basic(f)->CBAccount->currentText(), "Bank");
+        EXPECT_EQ(f->FCategorySelector->BtCategory->text(), "Food");
+        ClickOk(f);
+    });
+    ASSERT_NE(form.ExecuteNew(false, true, 0, 0, kDay, cash), 0u);
+    const vemar::TTransaction t = Newest();
+    EXPECT_EQ(t.fromAccountId, bank);
+    EXPECT_EQ(t.tagged.categoryId, food);
+    EXPECT_EQ(t.date, kDay) << "a fill never changes the date";
+}
+
+// Linking a loan through the loan menu locks the currency to the loan's; "<none>" unlinks it.
+TEST_F(TransactionFormTest, TheLoanMenuLinksALoan)
+{
+    const uint64_t loan = AddLoan(u"Car", CurrencyOf(u"USD"), {});
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
+        Q_EMIT f->LoansMenu->aboutToShow();
+        QList<QAction*> items = f->LoansMenu->actions();
+        ASSERT_GE(items.size(), 3);
+        items.last()->trigger();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(f->BtSelectLoan->text(), "Car");
+        EXPECT_TRUE(f->LoanPanel->Caption().endsWith(": Car"));
+        EXPECT_FALSE(f->FCurrencySelector->CBCurrency->isEnabled());
+        Type(Basic(f)->EdDescription, "Car rate");
+        ReplaceText(Basic(f)->EdAmount, "100");
+        ClickOk(f);
+    });
+    ASSERT_NE(form.ExecuteNew(false, true, 0, 0, kDay, cash), 0u);
+    EXPECT_EQ(Newest().loanId, loan);
 }
 
 // The editor over the demo database, as a person sees it; with HOLLOWMERE_SCREENSHOTS set, the picture
