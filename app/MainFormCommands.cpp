@@ -319,19 +319,19 @@ void TFormMain::BtHelpClick(QAction*)
 
 void TFormMain::BtOpenHelpPageClick(QAction*)
 {
-    OpenSupportPage();
+    OpenSupportPage(this);
 }
 
 void TFormMain::BtOpenHomePageClick(QAction*)
 {
-    OpenHomePage();
+    OpenHomePage(this);
 }
 
 void TFormMain::BtOpenUpdatesPageClick(QAction*)
 {
     Settings::GetSettings().SetLastUpdatesCheck(Clock::TodayValue());
     if (ui::AskYesNo(this, ui::Tr(1061, "Check for updates? (Internet connection required)")))
-        OpenUpdatesPage();
+        OpenUpdatesPage(this);
 }
 
 void TFormMain::BtAboutClick(QAction*)

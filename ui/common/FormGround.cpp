@@ -30,17 +30,30 @@ int ListFontSize() { return Settings::GetSettings().FontSize; }
 
 QString UIFontName() { return Settings::GetUIFontName(); }
 
+namespace {
+
+// An empty family would not keep the desktop's font: the font matcher then picks its own default,
+// often a serif one. Only a named family is set.
+void SetUIFamily(QFont& font)
+{
+    const QString family = UIFontName();
+    if (!family.isEmpty())
+        font.setFamily(family);
+}
+
+} // namespace
+
 void ApplyFormFontName(QWidget& form)
 {
     QFont font = form.font();
-    font.setFamily(UIFontName());
+    SetUIFamily(font);
     form.setFont(font);
 }
 
 void ApplyFormFont(QWidget& form)
 {
     QFont font = form.font();
-    font.setFamily(UIFontName());
+    SetUIFamily(font);
     font.setPointSize(FormFontSize());
     form.setFont(font);
 }
