@@ -22,6 +22,8 @@
 #include "ui/common/Hourglass.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/editor/CustomFieldsForm.h"
+#include "ui/lists/AccountsDialog.h"
+#include "ui/lists/TypesDialog.h"
 #include "ui/users/SetPasswordDialog.h"
 #include "ui/users/UsersDialog.h"
 
@@ -265,9 +267,23 @@ void TFormMain::BtActivatePanelMenuClick(QAction* sender)
 
 void TFormMain::BtCurrenciesClick(QAction*) {}
 
-void TFormMain::BtAccountsClick(QAction*) {}
+void TFormMain::BtAccountsClick(QAction*)
+{
+    if (!db_.IsOpen())
+        return;
+    ui::TFormAccounts form(this, &db_);
+    form.Execute();
+    ReactivatePanel();
+}
 
-void TFormMain::BtCategoriesClick(QAction*) {}
+void TFormMain::BtCategoriesClick(QAction* sender)
+{
+    if (!db_.IsOpen())
+        return;
+    ui::TFormTypes form(this, &db_);
+    form.Execute(static_cast<uint64_t>(TagOf(sender)));
+    ReactivatePanel();
+}
 
 void TFormMain::BtUsersClick(QAction*)
 {

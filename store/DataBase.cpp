@@ -443,9 +443,10 @@ void TDataBase::SetFixedString(int slot, const std::u16string& text)
     TStoreChange change;
     if (slot < 0 || slot >= kFixedTextCount) return;
     // Not undoable: nothing is recorded, and no step is opened, which would drop the redo history.
-    recordUndo_ = false;
-    fixedTexts[slot].id = SetString(fixedTexts[slot].id, text);
-    recordUndo_ = true;
+    {
+        TOutsideUndo outside(*this);
+        fixedTexts[slot].id = SetString(fixedTexts[slot].id, text);
+    }
     fixedTexts[slot].stamp = NextStamp(fixedTexts[slot].stamp);
 }
 

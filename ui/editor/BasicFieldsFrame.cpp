@@ -475,7 +475,7 @@ void TTransactionBasicSettingsFrame::StartSearch(const QString& text)
     const uint64_t generation = searchGeneration_;
     search_ = vemar::StartHistorySearch(
         *db_, text.toStdU16String(), categoryFilter_, GetFromAccountId(), GetToAccountId(),
-        [this, generation](vemar::SuggestionList results) {
+        [this, generation](vemar::SuggestionAnswer results) {
             QMetaObject::invokeMethod(
                 this,
                 [this, generation, results = std::move(results)] {
@@ -485,14 +485,15 @@ void TTransactionBasicSettingsFrame::StartSearch(const QString& text)
         });
 }
 
-void TTransactionBasicSettingsFrame::ShowHistory(const vemar::SuggestionList& results)
+void TTransactionBasicSettingsFrame::ShowHistory(const vemar::SuggestionAnswer& results)
 {
     search_.reset();
     QuickExpensesMenu->clear();
     quickMenuIds_.clear();
     int n = 0;
     int counted = 0;
-    for (const vemar::SuggestionItem& item : results) {
+    for (size_t i = 0; i < results.size(); ++i) {
+        const vemar::SuggestionItem item = results[i];
         if (counted > kMenuLimit && !showAllHistory_) {
             QAction* more = QuickExpensesMenu->addAction(QStringLiteral("..."));
             more->setObjectName(QStringLiteral("QExpence_More"));

@@ -117,7 +117,7 @@ private:
     void EdDescriptionChange(const QString& text);
     void StartSearch(const QString& text);
     void CancelSearch();
-    void ShowHistory(const vemar::SuggestionList& results);
+    void ShowHistory(const vemar::SuggestionAnswer& results);
     void ShowAllQuickExpenseClick();
     void EdDateEditingFinished();
     void ShowDate(vemar::ADate date);
