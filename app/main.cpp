@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "app/MainForm.h"
+#include "app/TransactionEditors.h"
 #include "foundation/Version.h"
 
 int main(int argc, char* argv[])
@@ -16,6 +17,7 @@ int main(int argc, char* argv[])
         QApplication::setApplicationName(QStringLiteral("Hollowmere"));
         QApplication::setApplicationVersion(QStringLiteral(HOLLOWMERE_VERSION_TEXT));
         app::PrepareApplicationLook();
+        app::InstallTransactionEditor();
         app::TFormMain form(QApplication::arguments().mid(1));
         form.ShowAtStart();
         application.exec();

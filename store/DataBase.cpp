@@ -469,10 +469,12 @@ void TDataBase::SetFixedString(int slot, const std::u16string& text)
 {
     TStoreChange change;
     if (slot < 0 || slot >= kFixedTextCount) return;
-    BeginUndoStep(ukEdit);
-    fixedTexts[slot].id = SetString(fixedTexts[slot].id, text);
+    // Not undoable: nothing is recorded, and no step is opened, which would drop the redo history.
+    {
+        TOutsideUndo outside(*this);
+        fixedTexts[slot].id = SetString(fixedTexts[slot].id, text);
+    }
     fixedTexts[slot].stamp = NextStamp(fixedTexts[slot].stamp);
-    DiscardUndoStep();
 }
 
 // --- new databases ---------------------------------------------------------------------------------
