@@ -1,4 +1,5 @@
 #include "ui/editor/BasicFieldsFrame.h"
+#include "ui/editor/EditorMessages.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -33,10 +34,6 @@ namespace ui {
 
 namespace {
 
-constexpr int kAmountChanged = 1025;
-constexpr int kAccountsChanged = 1027;
-constexpr int kHistoryEntryChosen = 1043;
-constexpr int kListEntryChosen = 1044;
 // Enabled suggestions shown before the "..." item.
 constexpr int kMenuLimit = 20;
 

@@ -1,4 +1,5 @@
 #include "ui/editor/CategorySelectorFrame.h"
+#include "ui/editor/EditorMessages.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -17,7 +18,6 @@ namespace ui {
 
 namespace {
 
-constexpr int kContentsChanged = 1034;
 constexpr uint64_t kTagsRoot = 5;
 constexpr int kButtonHeight = 30;
 constexpr int kTagRowHeight = 28;

@@ -1,4 +1,5 @@
 #include "ui/editor/CurrencySelectorFrame.h"
+#include "ui/editor/EditorMessages.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -13,13 +14,6 @@
 #include "ui/editor/EditorTexts.h"
 
 namespace ui {
-
-namespace {
-
-constexpr int kCurrencyChanged = 1026;
-constexpr int kContentsChanged = 1034;
-
-} // namespace
 
 TFrameCurrencySelector::TFrameCurrencySelector(QWidget* parent)
     : QWidget(parent), linker_({})

@@ -1,4 +1,5 @@
 #include "ui/editor/FileSelectorFrame.h"
+#include "ui/editor/EditorMessages.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -19,7 +20,6 @@ namespace ui {
 
 namespace {
 
-constexpr int kContentsChanged = 1034;
 constexpr int kRowHeight = 40;
 
 QToolButton* FileButton(QWidget* parent, const char* name, const char* icon)

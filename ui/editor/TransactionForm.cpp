@@ -1,4 +1,5 @@
 #include "ui/editor/TransactionForm.h"
+#include "ui/editor/EditorMessages.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -34,13 +35,6 @@
 namespace ui {
 
 namespace {
-
-constexpr int kAmountChanged = 1025;
-constexpr int kCurrencyChanged = 1026;
-constexpr int kAccountsChanged = 1027;
-constexpr int kContentsChanged = 1034;
-constexpr int kHistoryEntryChosen = 1043;
-constexpr int kListEntryChosen = 1044;
 
 constexpr int kMinWidth = 646;
 constexpr int kMinHeight = 592;
