@@ -167,9 +167,9 @@ bool IsAsciiDigit(char16_t c)
     return c >= u'0' && c <= u'9';
 }
 
-// Converts blanks, [+|-] digits [. digits] [e [+|-] digits], blanks; false for anything else or a
-// value beyond the floating-point range.
-bool ConvertDecimal(std::string_view text, double& value)
+// Converts blanks, [+|-] digits [. digits] [e [+|-] digits], blanks (the exponent only when
+// allowed); false for anything else or a value beyond the floating-point range.
+bool ConvertDecimal(std::string_view text, double& value, bool allowExponent = true)
 {
     size_t i = 0;
     const size_t n = text.size();
@@ -198,7 +198,7 @@ bool ConvertDecimal(std::string_view text, double& value)
     }
     if (digits == 0)
         return false;
-    if (i < end && (text[i] == 'e' || text[i] == 'E')) {
+    if (allowExponent && i < end && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
         if (i < end && (text[i] == '+' || text[i] == '-'))
             ++i;
@@ -310,7 +310,8 @@ double ParseUserNumberWith(std::u16string_view text, double defaultValue, char16
     }
     std::string ascii;
     double value = 0;
-    if (!ToAscii(cleaned, ascii) || !ConvertDecimal(ascii, value))
+    // A typed amount has no exponent: "1e5" is a slip, not a hundred thousand.
+    if (!ToAscii(cleaned, ascii) || !ConvertDecimal(ascii, value, false))
         return defaultValue;
     return value;
 }
