@@ -1022,11 +1022,11 @@ void TTransactionsFrame::SetAllChecked(bool checked)
             tree.SetCheck(*node, checked ? platform::TCheck::Checked : platform::TCheck::Unchecked);
 }
 
-TChangeOutcome TTransactionsFrame::StoreReconciliationStatus()
+TChangeOutcome TTransactionsFrame::StoreReconciliationMarks(const std::vector<uint64_t>& accountIds, vemar::ADate date)
 {
     if (!initialized_)
         return {};
-    return ui::StoreReconciliationStatus(*db_, TransactionsTreeView->Tree());
+    return StoreReconciliation(*db_, accountIds, date, TransactionsTreeView->Tree());
 }
 
 } // namespace ui
