@@ -1017,9 +1017,7 @@ double TTransactionsFrame::GetCheckedTotal() const
 void TTransactionsFrame::SetAllChecked(bool checked)
 {
     platform::TRowTree& tree = TransactionsTreeView->Tree();
-    for (TRowNode* node : tree.Root().Children())
-        if (node->Check() != platform::TCheck::None)
-            tree.SetCheck(*node, checked ? platform::TCheck::Checked : platform::TCheck::Unchecked);
+    tree.SetChildChecks(tree.Root(), checked ? platform::TCheck::Checked : platform::TCheck::Unchecked);
 }
 
 TChangeOutcome TTransactionsFrame::StoreReconciliationMarks(const std::vector<uint64_t>& accountIds, vemar::ADate date)
