@@ -23,17 +23,6 @@ namespace {
 constexpr int kMargin = 8;
 constexpr int kSpacing = 6;
 
-QDate ToQDate(vemar::ADate day)
-{
-    return QDate(vemar::ADate::Year(day), vemar::ADate::Month(day) + 1, vemar::ADate::Day(day));
-}
-
-vemar::ADate FromQDate(const QDate& date)
-{
-    return vemar::ADate::Encode(static_cast<uint32_t>(date.year()), static_cast<uint32_t>(date.month() - 1),
-                                static_cast<uint32_t>(date.day()));
-}
-
 QDateEdit* DateEdit(const char* name, QWidget* parent)
 {
     auto* edit = new QDateEdit(parent);
@@ -45,6 +34,26 @@ QDateEdit* DateEdit(const char* name, QWidget* parent)
 }
 
 } // namespace
+
+QDate DateOfDay(vemar::ADate day)
+{
+    return QDate(vemar::ADate::Year(day), vemar::ADate::Month(day) + 1, vemar::ADate::Day(day));
+}
+
+vemar::ADate DayOfDate(const QDate& date)
+{
+    return vemar::ADate::Encode(static_cast<uint32_t>(date.year()), static_cast<uint32_t>(date.month() - 1),
+                                static_cast<uint32_t>(date.day()));
+}
+
+QString SchedulePanelCaption(int kind)
+{
+    const QString name = kind == vemar::ScheduleRecord::kWeekly       ? Tr(17003, "Weekly")
+                         : kind == vemar::ScheduleRecord::kMonthly    ? Tr(17004, "Monthly")
+                         : kind == vemar::ScheduleRecord::kEveryNDays ? Tr(17002, "Regular")
+                                                                      : Tr(17001, "Not set");
+    return Tr(2040, "Schedule") + QStringLiteral(": ") + name;
+}
 
 TFrameSchedule::TFrameSchedule(QWidget* parent) : QWidget(parent)
 {
@@ -182,8 +191,8 @@ void TFrameSchedule::Init(QObject* host)
     LbEveryDay1->setText(Tr(17013, "Every"));
     LbEveryDay2->setText(Tr(17014, "day(s)"));
     // Until a record is loaded the frame shows the default one: start today, end a month later.
-    EdBeginDate->setDate(ToQDate(state_.Record().start));
-    EdEndDate->setDate(ToQDate(state_.Record().end));
+    EdBeginDate->setDate(DateOfDay(state_.Record().start));
+    EdEndDate->setDate(DateOfDay(state_.Record().end));
     FillCheckList();
 }
 
@@ -244,8 +253,8 @@ void TFrameSchedule::LoadSchedule(const vemar::ScheduleRecord& record)
     SetScheduleKind(record.kind);
     const int item = ScheduleItemOfKind(record.kind);
     if (item >= 0) CBType->setCurrentIndex(item); // a kind the box lacks keeps its item
-    EdBeginDate->setDate(ToQDate(record.start));
-    EdEndDate->setDate(ToQDate(record.end));
+    EdBeginDate->setDate(DateOfDay(record.start));
+    EdEndDate->setDate(DateOfDay(record.end));
     CBEndDate->setChecked(record.endOn != 0);
     CBGhost->setChecked(record.noEntries != 0);
     if (record.kind == vemar::ScheduleRecord::kMonthly) CBDayOfMonth->setCurrentIndex(state_.DayOfMonthItem());
@@ -256,8 +265,8 @@ void TFrameSchedule::LoadSchedule(const vemar::ScheduleRecord& record)
 void TFrameSchedule::ReadSchedule(vemar::ScheduleRecord& record)
 {
     TScheduleControls c;
-    c.start = FromQDate(EdBeginDate->date());
-    c.end = FromQDate(EdEndDate->date());
+    c.start = DayOfDate(EdBeginDate->date());
+    c.end = DayOfDate(EdEndDate->date());
     c.endEnabled = CBEndDate->isChecked();
     c.ghost = CBGhost->isChecked();
     c.intervalText = EdEveryDay->text();

@@ -9,6 +9,7 @@
 //
 // Thin over TScheduleState (ScheduleModel.h), which keeps the working record. User interface
 // thread only.
+#include <QDate>
 #include <QWidget>
 
 #include "model/Schedule.h"
@@ -22,6 +23,14 @@ class QListWidget;
 class QSpinBox;
 
 namespace ui {
+
+// A day as the date pickers take it, and back.
+QDate DateOfDay(vemar::ADate day);
+vemar::ADate DayOfDate(const QDate& date);
+
+// The caption of a schedule panel for the kind: "Schedule: " and the kind's name (Weekly, Monthly,
+// Regular; any other kind Not set), in the current language.
+QString SchedulePanelCaption(int kind);
 
 class TFrameSchedule : public QWidget {
     Q_OBJECT

@@ -239,11 +239,6 @@ void TFormTransaction::InitForm()
     filesCaption_ = Tr(2057, "Files");
     currencyCaption_ = Tr(2064, "Transaction currency");
     loanCaption_ = Tr(415, "Loan");
-    scheduleCaption_ = Tr(2040, "Schedule");
-    notSetCaption_ = Tr(17001, "Not set");
-    weeklyCaption_ = Tr(17003, "Weekly");
-    monthlyCaption_ = Tr(17004, "Monthly");
-    regularCaption_ = Tr(17002, "Regular");
     ShowCustomCaptions();
     setWindowTitle(Tr(2000, "Transaction"));
     BtExpense->setText(Tr(14, "Expense"));
@@ -475,11 +470,7 @@ void TFormTransaction::UpdateSchedulePanel()
     FScheduleFrame->AdjustCheckListHeight();
     vemar::ScheduleRecord shown;
     FScheduleFrame->ReadSchedule(shown);
-    const QString kind = shown.kind == vemar::ScheduleRecord::kWeekly       ? weeklyCaption_
-                         : shown.kind == vemar::ScheduleRecord::kMonthly    ? monthlyCaption_
-                         : shown.kind == vemar::ScheduleRecord::kEveryNDays ? regularCaption_
-                                                                            : notSetCaption_;
-    SchedulePanel->SetCaption(scheduleCaption_ + QStringLiteral(": ") + kind);
+    SchedulePanel->SetCaption(SchedulePanelCaption(shown.kind));
 }
 
 // --- messages -------------------------------------------------------------------------------------

@@ -159,7 +159,6 @@ private:
     std::vector<TSidePanel*> panels_;
     QActionGroup* kindGroup_;
     QString noneCaption_, filesCaption_, currencyCaption_, loanCaption_;
-    QString scheduleCaption_, notSetCaption_, weeklyCaption_, monthlyCaption_, regularCaption_;
 };
 
 } // namespace ui
