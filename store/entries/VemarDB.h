@@ -141,6 +141,14 @@ public:
     double GetAccountsExRate(uint64_t fromAccount, uint64_t toAccount) const;
     bool SetExRate(uint64_t a, uint64_t b, double rate);
     bool DeleteExRate(uint64_t entryId);
+
+    // What refers to the currency, read from every stored entry whatever the current user may see.
+    // Stored exchange rates are not counted: they belong to the currency and go with it.
+    TCurrencyUses CurrencyUses(uint64_t currencyId) const;
+    // Deletes the currency and its stored exchange rates, in the caller's undo step. Refused (false,
+    // nothing changed) for an id that names no currency, while anything uses it, and when the user
+    // may not change the currency or one of its rates.
+    bool DeleteCurrency(uint64_t currencyId);
     const TExRateCache& ExRateCache() const { return rateCache; }
 
     // Accounts in the current user's order with their group marks and, on request, balances. On
