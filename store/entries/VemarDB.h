@@ -140,6 +140,14 @@ public:
     double GetExRate(uint64_t from, uint64_t to) const;
     double GetAccountsExRate(uint64_t fromAccount, uint64_t toAccount) const;
     bool SetExRate(uint64_t a, uint64_t b, double rate);
+    // Several SetExRate calls in one pass over the stored rates, rebuilding the cache once: whether
+    // each rate was stored (false for a pair of one currency or a rate not above 0).
+    struct TRateSetting {
+        uint64_t a = 0;
+        uint64_t b = 0;
+        double rate = 0;
+    };
+    std::vector<bool> SetExRates(const std::vector<TRateSetting>& settings);
     bool DeleteExRate(uint64_t entryId);
 
     // What refers to the currency, read from every stored entry whatever the current user may see.
