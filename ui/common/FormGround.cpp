@@ -24,6 +24,11 @@ void WriteSettingInt(const QString& section, const QString& key, int value)
     Settings::GetSettings().WriteInteger(section, key, value);
 }
 
+QString ReadSettingString(const QString& section, const QString& key, const QString& defaultValue)
+{
+    return Settings::GetSettings().ReadString(section, key, defaultValue);
+}
+
 int FormFontSize() { return Settings::GetSettings().GetFormFontSize(); }
 
 int ListFontSize() { return Settings::GetSettings().FontSize; }

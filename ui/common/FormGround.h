@@ -17,6 +17,7 @@ QString Tr(int id, const char* english);
 
 int ReadSettingInt(const QString& section, const QString& key, int defaultValue);
 void WriteSettingInt(const QString& section, const QString& key, int value);
+QString ReadSettingString(const QString& section, const QString& key, const QString& defaultValue);
 
 // The font size forms use (the stored size clamped to 8 .. 10) and the stored size itself, which the
 // lists use unclamped.
