@@ -227,6 +227,18 @@ public:
     bool ComputeBudgets(std::vector<TBudget>& budgets, TBudgetQuery query);
 
 protected:
+    // Keeps the rate cache current through every change of the rates table (stores, deletes, undo,
+    // redo, merges entry by entry); a reset rebuilds it.
+    class RateCacheFollower : public ITableObserver {
+    public:
+        explicit RateCacheFollower(TVemarDB& db) : db_(db) {}
+        void EntryChanged(uint32_t table, const TBaseEntry* before, const TBaseEntry* after) override;
+        void TablesReset() override;
+
+    private:
+        TVemarDB& db_;
+    };
+
     struct SortPair {
         uint32_t index = 0;
         uint8_t expanded = 0;
@@ -260,6 +272,7 @@ private:
     int ParentStepLimit() const;
 
     TTransactionIndex txIndex_;
+    RateCacheFollower rateFollower_{*this};
     std::thread::id writerThread_ = std::this_thread::get_id();
     bool useIndex_ = true;
 };

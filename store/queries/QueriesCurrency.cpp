@@ -72,10 +72,7 @@ bool TVemarDB::DeleteCurrency(uint64_t currencyId)
     }
     for (uint64_t id : rates)
         DeleteEntry(tblExRates, id);
-    const bool deleted = DeleteEntry(tblObjects, currencyId);
-    if (!rates.empty())
-        RebuildExRateCache();
-    return deleted;
+    return DeleteEntry(tblObjects, currencyId);
 }
 
 } // namespace vemar

@@ -18,6 +18,26 @@ void TVemarDB::RebuildExRateCache()
     rateCache.Rebuild(sources);
 }
 
+void TVemarDB::RateCacheFollower::EntryChanged(uint32_t table, const TBaseEntry* before, const TBaseEntry* after)
+{
+    if (table != tblExRates)
+        return;
+    // The cache holds what the rate getters list: not the rates another user hid.
+    const uint64_t user = db_.CurrentUser();
+    const auto listed = [user](const TBaseEntry* e) -> const TExRate* {
+        const auto* rate = dynamic_cast<const TExRate*>(e);
+        if (rate == nullptr || (user != 0 && rate->GetOwner() != user && rate->IsHidden()))
+            return nullptr;
+        return rate;
+    };
+    if (const TExRate* old = dynamic_cast<const TExRate*>(before))
+        db_.rateCache.Remove(old->GetId(), old->firstId, old->secondId);
+    if (const TExRate* now = listed(after))
+        db_.rateCache.Put({now->GetId(), now->firstId, now->secondId, now->rate, now->date});
+}
+
+void TVemarDB::RateCacheFollower::TablesReset() { db_.RebuildExRateCache(); }
+
 double TVemarDB::GetExRate(uint64_t from, uint64_t to) const { return rateCache.Get(from, to); }
 
 double TVemarDB::GetAccountsExRate(uint64_t fromAccount, uint64_t toAccount) const
@@ -37,7 +57,6 @@ std::vector<bool> TVemarDB::SetExRates(const std::vector<TRateSetting>& settings
     for (TExRate& r : rates)
         byPair[{std::min(r.firstId, r.secondId), std::max(r.firstId, r.secondId)}].push_back(std::move(r));
 
-    bool changed = false;
     for (size_t n = 0; n < settings.size(); ++n) {
         uint64_t a = settings[n].a;
         uint64_t b = settings[n].b;
@@ -48,7 +67,6 @@ std::vector<bool> TVemarDB::SetExRates(const std::vector<TRateSetting>& settings
             std::swap(a, b);
             rate = 1.0 / rate;
         }
-        changed = true;
         std::vector<TExRate>& records = byPair[{a, b}];
         bool ok = true;
         if (records.empty()) {
@@ -77,8 +95,6 @@ std::vector<bool> TVemarDB::SetExRates(const std::vector<TRateSetting>& settings
         }
         stored[n] = ok;
     }
-    if (changed)
-        RebuildExRateCache();
     return stored;
 }
 

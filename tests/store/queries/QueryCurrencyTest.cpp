@@ -125,8 +125,40 @@ TEST_F(CurrencyUse, AnUnusedCurrencyGoesWithItsRatesInOneUndoableStep)
     EXPECT_NE(nullptr, db.FindEntry(kPound, tblObjects));
     db.GetAllExRates(rates, false);
     EXPECT_EQ(rates.size(), 3u);
-    db.RebuildExRateCache();
     EXPECT_DOUBLE_EQ(db.GetExRate(kEuro, kPound), 0.85);
+}
+
+// The rate cache follows every change of the stored rates, whoever makes it.
+TEST_F(CurrencyUse, TheRateCacheFollowsUndoRedoAndDeletes)
+{
+    db.BeginUndoStep(ukEdit);
+    ASSERT_TRUE(db.SetExRate(kEuro, kPound, 0.85));
+    db.BeginUndoStep(ukEdit);
+    ASSERT_TRUE(db.SetExRates({{kEuro, kPound, 0.9}, {kYen, kEuro, 0.006}})[0]);
+    EXPECT_DOUBLE_EQ(db.GetExRate(kPound, kEuro), 1 / 0.9);
+    db.Undo();
+    EXPECT_DOUBLE_EQ(db.GetExRate(kEuro, kPound), 0.85);
+    EXPECT_DOUBLE_EQ(db.GetExRate(kYen, kEuro), 1.0);
+    db.Redo();
+    EXPECT_DOUBLE_EQ(db.GetExRate(kEuro, kPound), 0.9);
+    EXPECT_DOUBLE_EQ(db.GetExRate(kYen, kEuro), 0.006);
+    for (const auto& [id, e] : db.GetTable(tblExRates))
+        if (static_cast<const TExRate&>(*e).secondId == kYen) {
+            ASSERT_TRUE(db.DeleteEntry(tblExRates, id));
+            break;
+        }
+    EXPECT_DOUBLE_EQ(db.GetExRate(kYen, kEuro), 1.0);
+
+    // A rate another user hid is not used while a user works.
+    db.SetCurrentUser(kMe);
+    auto hidden = std::make_unique<TExRate>();
+    hidden->firstId = kEuro;
+    hidden->secondId = kYen;
+    hidden->rate = 160;
+    hidden->date = today;
+    hidden->SetOwner(false, true, kOther);
+    ASSERT_NE(0u, db.AddEntry(std::move(hidden), 0, 2));
+    EXPECT_DOUBLE_EQ(db.GetExRate(kEuro, kYen), 1.0);
 }
 
 TEST_F(CurrencyUse, RefusedForAnotherUsersReadOnlyRateOrCurrencyAndForOtherEntries)
