@@ -155,11 +155,11 @@ void TFormDownloadRates::CloseDialog(int result)
     done(result);
 }
 
-void DownloadRatesAfterOpen(QWidget* owner)
+void DownloadRatesAfterOpen(QWidget* owner, vemar::TDataBase* db)
 {
     if (!AutomaticDownloadDue())
         return;
-    TFormDownloadRates dialog(owner);
+    TFormDownloadRates dialog(owner, db);
     dialog.Execute(true);
 }
 

@@ -63,6 +63,6 @@ private:
 
 // The shell's call after a database was opened or created: runs the automatic download when the user
 // turned automatic updates on and none was started today; nothing otherwise.
-void DownloadRatesAfterOpen(QWidget* owner);
+void DownloadRatesAfterOpen(QWidget* owner, vemar::TDataBase* db = nullptr);
 
 } // namespace ui

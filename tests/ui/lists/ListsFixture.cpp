@@ -9,7 +9,7 @@
 
 namespace uitest {
 
-void ListsFixture::SetUp()
+ListsFixture::ListsFixture()
 {
     if (!qApp) {
         static int argc = 1;
@@ -17,6 +17,10 @@ void ListsFixture::SetUp()
         static char* argv[] = {name, nullptr};
         new QApplication(argc, argv);
     }
+}
+
+void ListsFixture::SetUp()
+{
     dir = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(dir->isValid());
     Settings::CreateSettings(dir->filePath(QStringLiteral("hollowmere.ini")));

@@ -8,10 +8,14 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "store/DataBase.h"
 #include "ui/common/MessageBoxes.h"
+
+// Texts in test messages as text.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace uitest {
 
@@ -21,6 +25,8 @@ protected:
     static constexpr uint64_t kEur = 100001;
     static constexpr uint64_t kGbp = 100002;
 
+    // The application exists before any member of a derived fixture is made.
+    ListsFixture();
     void SetUp() override;
     void TearDown() override;
 

@@ -21,6 +21,9 @@ vemar::TCurrency Currency(uint64_t id, const char16_t* code, bool update = true,
     return c;
 }
 
+// A literal with the zero bytes it holds.
+template <size_t N> QByteArray Bytes(const char (&text)[N]) { return QByteArray(text, N - 1); }
+
 QString Keys(const std::vector<TQuotePair>& pairs) { return ui::QuoteRequestText(pairs); }
 
 TEST(QuotePlan, PairsAreAskedOnceTheDearerCurrencyFirst)
@@ -197,7 +200,7 @@ TEST(QuoteReply, LinesAreMatchedToTheirPairs)
          {0.92, no, 0.0067}},
         {"in order, a line naming another pair gives no rate", "EURUSD,1.087\n0.79\n0.0067", TQuoteProblem::None,
          {no, 0.79, 0.0067}},
-        {"a zero byte", QByteArray("USDEUR,0.92\nUSDGBP,0.7\0""9\nJPYUSD,0.0067\n", 37), TQuoteProblem::ZeroByte,
+        {"a zero byte", Bytes("USDEUR,0.92\nUSDGBP,0.7\0" "9\nJPYUSD,0.0067\n"), TQuoteProblem::ZeroByte,
          {no, no, no}},
         {"a leading empty line", "\n0.92\n0.79\n0.0067\n", TQuoteProblem::EmptyLine, {no, no, no}},
         {"an empty line between named lines", "USDEUR,0.92\n\nUSDGBP,0.79\nJPYUSD,0.0067", TQuoteProblem::EmptyLine,
