@@ -1,5 +1,7 @@
 #include "ListsFixture.h"
 
+#include <QKeyEvent>
+#include <QTest>
 #include <QTimer>
 
 #include "foundation/SettingsStorage.h"
@@ -60,6 +62,20 @@ uint64_t ListsFixture::AddAccount(const std::u16string& name, uint64_t currency)
     a->name = name;
     a->currencyId = currency;
     return db->AddEntry(std::move(a), 0, vemar::CurrentTimestamp());
+}
+
+void ListsFixture::TypeText(QWidget* widget, const QString& text)
+{
+    for (QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClicks(widget, QString(c));
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
 }
 
 namespace {

@@ -41,6 +41,9 @@ protected:
         });
     }
 
+    // Types the text into the widget key by key (also characters that have no key of their own).
+    static void TypeText(QWidget* widget, const QString& text);
+
     // A currency added as the editor adds one; returns its id.
     uint64_t AddCurrency(const std::u16string& name, const std::u16string& code, bool visible = true,
                          bool updateRate = true);
