@@ -35,17 +35,27 @@ int ListFontSize() { return Settings::GetSettings().FontSize; }
 
 QString UIFontName() { return Settings::GetUIFontName(); }
 
+namespace {
+// No name of our own keeps the desktop's font.
+void SetFamily(QFont& font)
+{
+    const QString name = UIFontName();
+    if (!name.isEmpty())
+        font.setFamily(name);
+}
+} // namespace
+
 void ApplyFormFontName(QWidget& form)
 {
     QFont font = form.font();
-    font.setFamily(UIFontName());
+    SetFamily(font);
     form.setFont(font);
 }
 
 void ApplyFormFont(QWidget& form)
 {
     QFont font = form.font();
-    font.setFamily(UIFontName());
+    SetFamily(font);
     font.setPointSize(FormFontSize());
     form.setFont(font);
 }

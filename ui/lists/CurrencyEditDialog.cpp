@@ -66,15 +66,15 @@ TFormEditCurrency::TFormEditCurrency(QWidget* owner, vemar::TDataBase* db)
 
     RBAlign = new QGroupBox(Tr(4002, "Alignment"), this);
     RBAlign->setObjectName(QStringLiteral("RBAlign"));
-    RBAlign->setGeometry(200, 58, 193, 80);
+    RBAlign->setGeometry(196, 58, 197, 80);
     RBAlignLeft = new QRadioButton(Tr(4004, "Left ($100.00)"), RBAlign);
     RBAlignLeft->setObjectName(QStringLiteral("RBAlignLeft"));
-    RBAlignLeft->setGeometry(10, 24, 175, 22);
+    RBAlignLeft->setGeometry(8, 24, 185, 22);
     RBAlignRight = new QRadioButton(Tr(4005, "Right (100.00$)"), RBAlign);
     RBAlignRight->setObjectName(QStringLiteral("RBAlignRight"));
-    RBAlignRight->setGeometry(10, 50, 175, 22);
+    RBAlignRight->setGeometry(8, 50, 185, 22);
 
-    LbFormat = Label(this, "LbFormat", Tr(4003, "Format"), QRect(200, 147, 100, 20));
+    LbFormat = Label(this, "LbFormat", Tr(4003, "Format"), QRect(196, 147, 110, 20));
     FormatSpin = new QSpinBox(this);
     FormatSpin->setObjectName(QStringLiteral("FormatSpin"));
     FormatSpin->setGeometry(313, 144, 80, 25);
