@@ -1,8 +1,6 @@
 #include "store/DataBase.h"
 
 #include <cstring>
-#include <filesystem>
-
 #include <set>
 
 #include "foundation/core/FormatSettings.h"
@@ -80,17 +78,16 @@ private:
 // Raises a stamp to at least now and at least one above its old value.
 uint64_t NextStamp(uint64_t stamp) { return std::max(stamp + 1, CurrentTimestamp()); }
 
+// Whether two paths name one file: the same path once links are resolved, or the same file under
+// another name (a hard link).
 bool SamePath(IFileEnv& env, const std::string& a, const std::string& b)
 {
-    const auto ia = env.Identify(a);
-    const auto ib = env.Identify(b);
-    if (ia && ib && ia->device == ib->device && ia->inode == ib->inode) return true;
-    std::error_code ec;
-    const auto ca = std::filesystem::weakly_canonical(a, ec);
-    if (ec) return a == b;
-    const auto cb = std::filesystem::weakly_canonical(b, ec);
-    if (ec) return a == b;
-    return ca == cb;
+    const std::string ra = env.RealPath(a);
+    const std::string rb = env.RealPath(b);
+    if (ra == rb) return true;
+    const auto ia = env.Identify(ra);
+    const auto ib = env.Identify(rb);
+    return ia && ib && ia->device == ib->device && ia->inode == ib->inode;
 }
 
 } // namespace
@@ -149,7 +146,8 @@ int8_t TDataBase::OpenDataBase(const std::u16string& newPath)
     ClearDatabase();
     diskIdentity_.reset();
 
-    const std::string target = FileSystemPath(newPath);
+    // Through a link the file behind it is the database: it is read, locked and replaced there.
+    const std::string target = env_->RealPath(FileSystemPath(newPath));
     std::vector<uint8_t> file;
     FileIdentity identity;
     if (env_->ReadAll(target, file, kMaxFileSize, &identity) != ReadStatus::ok) return dbFileError;
@@ -161,7 +159,7 @@ int8_t TDataBase::OpenDataBase(const std::u16string& newPath)
 
     if (status == dbConverted) {
         // Keep the file as it was before the converted database replaces it at the next save.
-        const auto backup = ReplaceFileSafely(*env_, BackupPathOf(target), [&file](IWritableFile& out) {
+        const auto backup = WriteBesideDatabase(*env_, target, BackupPathOf(target), [&file](IWritableFile& out) {
             return out.Append(file.data(), file.size());
         });
         if (backup != ReplaceResult::ok) return dbBackupFailed;
@@ -177,6 +175,7 @@ int8_t TDataBase::OpenDataBase(const std::u16string& newPath)
         header.firstDayOfWeek = static_cast<uint8_t>(Settings::CurrentFirstDayOfWeek());
     RememberDiskFile(identity, std::move(ends));
     path = newPath;
+    diskPath_ = target;
     isOpen = true;
     // Logging in sets the view state again; until then a save keeps the file's.
     viewState = header.viewState;
@@ -248,6 +247,9 @@ bool TDataBase::WriteDatabase(IWritableFile& file)
 
 int8_t TDataBase::SaveUnderLock(bool force, const std::string& target)
 {
+    // Nobody else saves this file while we hold its lock: a temporary file of it is what a save
+    // that was cut short left behind, a whole copy of the database that nobody will ever use.
+    RemoveStaleTemporaries(*env_, target);
     // Another program may replace the file between our merge and our rename (one that does not
     // take the lock); then merge its version too and try again.
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -315,21 +317,20 @@ int8_t TDataBase::SaveDataBase(bool force)
     RebuildExRateCache();
     ProcessDueSchedules();
 
-    const std::string target = FileSystemPath(path);
-    const auto lock = env_->Lock(LockPathOf(target), lockTimeoutMs_);
+    const auto lock = env_->Lock(LockPathOf(diskPath_), lockTimeoutMs_);
     if (!lock) return dbFileError;
-    return SaveUnderLock(force, target);
+    return SaveUnderLock(force, diskPath_);
 }
 
 int8_t TDataBase::SaveDataBaseCopy(const std::u16string& copyPath)
 {
     if (!isOpen) return dbFileError;
     const std::string target = FileSystemPath(copyPath);
-    if (SamePath(*env_, target, FileSystemPath(path))) return dbFileError;
+    if (SamePath(*env_, target, diskPath_)) return dbFileError;
     RebuildExRateCache();
     ProcessDueSchedules();
     const auto result =
-        ReplaceFileSafely(*env_, target, [this](IWritableFile& f) { return WriteDatabase(f); });
+        WriteBesideDatabase(*env_, diskPath_, target, [this](IWritableFile& f) { return WriteDatabase(f); });
     return result == ReplaceResult::ok ? dbOk : dbFileError;
 }
 
@@ -346,6 +347,7 @@ int8_t TDataBase::CloseDataBase(bool skipSave)
     diskIdentity_.reset();
     isOpen = false;
     path.clear();
+    diskPath_.clear();
     return dbOk;
 }
 
@@ -366,7 +368,7 @@ int8_t TDataBase::WritePartFile(const std::u16string& partPath)
     if (journal.empty()) return dbNothingToWrite;
     // The journal is emptied only once the file is in place: sending the same changes twice does no
     // harm, losing them would.
-    const auto result = ReplaceFileSafely(*env_, FileSystemPath(partPath), [&](IWritableFile& f) {
+    const auto result = WriteBesideDatabase(*env_, diskPath_, FileSystemPath(partPath), [&](IWritableFile& f) {
         DeflateOutputStream stream(f);
         const auto preamble = EncodePartFilePreamble(header.databaseId);
         const bool written = stream.Write(preamble.data(), static_cast<int32_t>(preamble.size())) ==
@@ -456,7 +458,7 @@ int8_t TDataBase::CreateDataBase(const std::u16string& newPath)
     if (isOpen) CloseDataBase(true);
     path = newPath;
     isOpen = true;
-    return FillDefaultContents(newPath, false, false, false, false);
+    return FillDefaults(newPath, false, false, false, false);
 }
 
 void TDataBase::ResetKeeping(bool keepCurrencies, bool keepAccounts, bool keepCategories, bool keepUsers)
@@ -522,6 +524,15 @@ int8_t TDataBase::FillDefaultContents(const std::u16string& newPath, bool keepCu
 {
     TStoreChange change;
     if (!isOpen) return dbFileError;
+    // The new database is another database: it never takes the place of the open one's file.
+    if (SamePath(*env_, FileSystemPath(newPath), diskPath_)) return dbFileError;
+    return FillDefaults(newPath, keepCurrencies, keepAccounts, keepCategories, keepUsers);
+}
+
+int8_t TDataBase::FillDefaults(const std::u16string& newPath, bool keepCurrencies, bool keepAccounts,
+                               bool keepCategories, bool keepUsers)
+{
+    TStoreChange change;
     if (keepAccounts) KeepTodaysBalances();
     ResetKeeping(keepCurrencies, keepAccounts, keepCategories, keepUsers);
     header.firstDayOfWeek = static_cast<uint8_t>(std::clamp(Settings::LocaleFormatSettings()->firstDayOfWeek, 0, 6));
@@ -558,6 +569,7 @@ int8_t TDataBase::FillDefaultContents(const std::u16string& newPath, bool keepCu
         viewState.lastAccountId = AddEntry(std::move(account), 0, CurrentTimestamp());
     }
     path = newPath;
+    diskPath_ = env_->RealPath(FileSystemPath(newPath));
     const int8_t status = SaveDataBase(true);
     CloseDataBase(true);
     return status;

@@ -6,8 +6,11 @@
 //
 // Files are only ever replaced whole: a save writes a uniquely named temporary file in the same
 // folder, flushes it and renames it over the database, holding the lock file beside the database
-// from the merge to the rename and checking that nobody replaced the file meanwhile. Damaged or
-// crafted files are refused (-1) without loading anything.
+// from the merge to the rename and checking that nobody replaced the file meanwhile. A database
+// opened through a symbolic link is saved into the file behind the link; temporary files that
+// earlier saves left behind when cut short are removed under the lock. Copies, backups and change
+// files get the database file's permission bits. Damaged or crafted files are refused (-1) without
+// loading anything.
 //
 // Status codes are the signed values of store/file/DatabaseFile.h; nothing throws. All file access goes
 // through an IFileEnv (the real file system unless a test installs another). Same threading rule
@@ -82,8 +85,9 @@ public:
     // closes it again (the caller opens it): 0 or -2.
     int8_t CreateDataBase(const std::u16string& path);
     // Turns the open database into a new one (new id, no password) that keeps only the chosen kinds
-    // of entries, gives it the default contents, writes it at the path and closes it: -2 when no
-    // database is open, else the status of writing.
+    // of entries, gives it the default contents, writes it at the path and closes it: -2, changing
+    // nothing, when no database is open or the path names the open database's own file; else the
+    // status of writing.
     int8_t FillDefaultContents(const std::u16string& path, bool keepCurrencies, bool keepAccounts,
                                bool keepCategories, bool keepUsers);
     // Removes every entry but the kept kinds (and their texts), gives the header a new database id
@@ -173,11 +177,17 @@ private:
     bool WriteDatabase(IWritableFile& file);
     int8_t SaveUnderLock(bool force, const std::string& target);
     void FillAdminUser();
+    // FillDefaultContents without the checks (a new database has no file of its own yet).
+    int8_t FillDefaults(const std::u16string& newPath, bool keepCurrencies, bool keepAccounts, bool keepCategories,
+                        bool keepUsers);
     // Before the transactions of kept accounts go: each account starts from today's cleared balance.
     void KeepTodaysBalances();
 
     IFileEnv* env_;
     int lockTimeoutMs_ = 10000;
+    // The database file with every link resolved, as found when it was opened or created: what is
+    // locked, merged, compared and replaced by a save (`path` stays as the caller gave it).
+    std::string diskPath_;
     // The database file as last read or written: its identity, its first 1024 and last 16 bytes
     // (the header and the end of the zlib stream with its checksum).
     std::optional<FileIdentity> diskIdentity_;

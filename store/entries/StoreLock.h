@@ -9,6 +9,7 @@
 // a thread takes the mutex, the inner ones count. A thread that holds the lock shared must not
 // change the store: it would wait for itself.
 
+#include <cstdint>
 #include <shared_mutex>
 
 namespace vemar {
@@ -19,7 +20,10 @@ class TStoreChange {
 public:
     TStoreChange()
     {
-        if (depth_++ == 0) StoreLock().lock();
+        if (depth_++ == 0) {
+            StoreLock().lock();
+            ++begun_;
+        }
     }
     ~TStoreChange()
     {
@@ -30,9 +34,13 @@ public:
 
     // Whether this thread is inside a change of the store.
     static bool Held() { return depth_ > 0; }
+    // How many changes this thread has begun (outermost ones only): an operation that is meant to be
+    // one change to a reader moves it by exactly one.
+    static uint64_t Begun() { return begun_; }
 
 private:
     static inline thread_local int depth_ = 0;
+    static inline thread_local uint64_t begun_ = 0;
 };
 
 } // namespace vemar

@@ -1,6 +1,8 @@
 #include "store/file/FileEnv.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
 #include <chrono>
 #include <fcntl.h>
 #include <random>
@@ -178,11 +180,50 @@ std::optional<FileIdentity> PosixFileEnv::Identify(const std::string& path)
     return IdentityOf(st);
 }
 
-std::unique_ptr<IWritableFile> PosixFileEnv::CreateExclusive(const std::string& path, uint32_t mode)
+std::string PosixFileEnv::RealPath(const std::string& path)
+{
+    auto resolve = [](const std::string& p) -> std::optional<std::string> {
+        char* resolved = ::realpath(p.c_str(), nullptr);
+        if (resolved == nullptr) return std::nullopt;
+        std::string result(resolved);
+        std::free(resolved);
+        return result;
+    };
+    if (auto whole = resolve(path)) return *whole;
+    if (errno != ENOENT) return path;
+    const std::string name = NameOf(path);
+    if (name.empty() || name == "." || name == "..") return path;
+    if (auto folder = resolve(FolderOf(path))) return *folder == "/" ? "/" + name : *folder + "/" + name;
+    return path;
+}
+
+std::vector<std::string> PosixFileEnv::ListFiles(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+std::unique_ptr<IWritableFile> PosixFileEnv::CreateExclusive(const std::string& path, std::optional<uint32_t> mode)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          static_cast<mode_t>(mode & 0777));
+                          static_cast<mode_t>(mode ? *mode & 0777 : 0666));
     if (fd < 0) return nullptr;
+    // The umask narrowed the bits given to open; a file that must match another gets them exactly.
+    if (mode && ::fchmod(fd, static_cast<mode_t>(*mode & 0777)) != 0) {
+        ::close(fd);
+        ::unlink(path.c_str());
+        return nullptr;
+    }
     return std::make_unique<PosixWritableFile>(fd);
 }
 
@@ -238,6 +279,12 @@ std::string FolderOf(const std::string& path)
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 } // namespace vemar

@@ -69,8 +69,16 @@ public:
                                 FileIdentity* identity) = 0;
     // Identity of what is at the path now (links are not followed); nullopt when nothing is there.
     virtual std::optional<FileIdentity> Identify(const std::string& path) = 0;
+    // The path with every symbolic link resolved: of the file when it exists, else of its folder with
+    // the file's name added; the path as given when neither can be resolved.
+    virtual std::string RealPath(const std::string& path) = 0;
+    // Names of the regular files in the folder (links are not followed); empty when it cannot be read.
+    virtual std::vector<std::string> ListFiles(const std::string& folder) = 0;
     // Creates a new regular file for writing; fails when anything, a link included, is at the path.
-    virtual std::unique_ptr<IWritableFile> CreateExclusive(const std::string& path, uint32_t mode) = 0;
+    // With a mode the file gets exactly those permission bits (the process's umask does not narrow
+    // them); without one it gets the system's default for a new file.
+    virtual std::unique_ptr<IWritableFile> CreateExclusive(const std::string& path,
+                                                           std::optional<uint32_t> mode) = 0;
     // Replaces `to` by `from` in one step (same folder).
     virtual bool Rename(const std::string& from, const std::string& to) = 0;
     virtual bool Remove(const std::string& path) = 0;
@@ -91,7 +99,9 @@ public:
     ReadStatus ReadEnds(const std::string& path, size_t head, size_t tail, std::vector<uint8_t>& out,
                         FileIdentity* identity) override;
     std::optional<FileIdentity> Identify(const std::string& path) override;
-    std::unique_ptr<IWritableFile> CreateExclusive(const std::string& path, uint32_t mode) override;
+    std::string RealPath(const std::string& path) override;
+    std::vector<std::string> ListFiles(const std::string& folder) override;
+    std::unique_ptr<IWritableFile> CreateExclusive(const std::string& path, std::optional<uint32_t> mode) override;
     bool Rename(const std::string& from, const std::string& to) override;
     bool Remove(const std::string& path) override;
     bool SyncFolder(const std::string& folder) override;
@@ -104,5 +114,7 @@ IFileEnv& DefaultFileEnv();
 
 // The folder part of a path ("." when it has none).
 std::string FolderOf(const std::string& path);
+// The name part of a path (after its last "/").
+std::string NameOf(const std::string& path);
 
 } // namespace vemar

@@ -4,7 +4,13 @@
 // through a link) receives the contents, is flushed and closed with every step checked, and is then
 // renamed over the target, after which the folder is flushed. On any failure the temporary file is
 // removed and the target is left byte for byte as it was. Runs on the calling thread.
+//
+// Files that belong with a database (copies, backups, change files) are written through
+// WriteBesideDatabase: they get the database file's permission bits, so that a database kept private
+// never leaves a copy of itself readable by others.
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "store/file/FileEnv.h"
@@ -23,7 +29,24 @@ enum class ReplaceResult {
     unsure,    // the target was replaced, but flushing its folder failed: the rename may not last
 };
 
+// The new file gets the permission bits given, else those of the file it replaces, else the
+// system's default for a new file.
 ReplaceResult ReplaceFileSafely(IFileEnv& env, const std::string& target, const FileProducer& produce,
-                                const ReplaceGuard& guard = {});
+                                const ReplaceGuard& guard = {}, std::optional<uint32_t> mode = std::nullopt);
+
+// The permission bits of the database file (0600 when it cannot be looked at: a file of unknown
+// standing is kept private).
+uint32_t DatabaseFileMode(IFileEnv& env, const std::string& databasePath);
+
+// Writes a file that belongs with the database at databasePath (a copy, a backup, a change file) as
+// ReplaceFileSafely does, with the database file's permission bits.
+ReplaceResult WriteBesideDatabase(IFileEnv& env, const std::string& databasePath, const std::string& target,
+                                  const FileProducer& produce);
+
+// Removes what saves of the target left behind when they were cut short (the program stopped between
+// creating its temporary file and renaming it): every regular file in the target's folder named as
+// ReplaceFileSafely names the temporary files of that target. Only while holding the target's lock,
+// under which no save of it is under way. Returns how many were removed.
+int RemoveStaleTemporaries(IFileEnv& env, const std::string& target);
 
 } // namespace vemar

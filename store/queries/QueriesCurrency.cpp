@@ -55,6 +55,8 @@ TCurrencyUses TVemarDB::CurrencyUses(uint64_t currencyId) const
 
 bool TVemarDB::DeleteCurrency(uint64_t currencyId)
 {
+    // The currency and its rates go as one change.
+    TStoreChange change;
     const TBaseEntry* currency = FindEntry(currencyId, tblObjects);
     if (currency == nullptr || currency->GetType() != etCurrency || ChangeRefused(*currency) ||
         CurrencyUses(currencyId).Any())

@@ -45,6 +45,8 @@ bool TVemarDB::ChangeRefused(const TBaseEntry& e) const
 
 bool TVemarDB::DeleteAccount(uint64_t accountId)
 {
+    // The transactions that lose the account and the account itself go as one change.
+    TStoreChange change;
     const TBaseEntry* account = FindEntry(accountId, tblObjects);
     if (account == nullptr || account->GetType() != etAccount || ChangeRefused(*account))
         return false;

@@ -49,6 +49,8 @@ bool TVemarDB::SetExRate(uint64_t a, uint64_t b, double rate) { return SetExRate
 
 std::vector<bool> TVemarDB::SetExRates(const std::vector<TRateSetting>& settings)
 {
+    // The stored rates and the cache built from them change as one.
+    TStoreChange change;
     std::vector<bool> stored(settings.size(), false);
     // The stored records of each pair, ascending id; the first one carries the pair's rate.
     std::map<std::pair<uint64_t, uint64_t>, std::vector<TExRate>> byPair;

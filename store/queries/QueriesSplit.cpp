@@ -50,6 +50,8 @@ void TVemarDB::AllSplitParts(uint64_t splitId, std::vector<const TTransaction*>&
 
 bool TVemarDB::StoreSplit(TSplit& split)
 {
+    // The split and every part change as one: a reader never sees the split half stored.
+    TStoreChange change;
     const uint64_t user = CurrentUser();
     uint64_t id = split.GetId();
     TQueryContext ctx(*this, 0);
@@ -169,6 +171,7 @@ bool TVemarDB::IsSplitReadOnly(uint64_t splitId)
 
 bool TVemarDB::DeleteTransaction(uint64_t splitId)
 {
+    TStoreChange change;
     if (IsSplitReadOnly(splitId))
         return false;
     std::vector<TTransaction> parts;

@@ -2,10 +2,14 @@
 #include "tests/store/file/FaultFileEnv.h"
 #include "tests/store/file/ZeroBomb.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 
 #include "model/Account.h"
 #include "model/Currency.h"
 #include "model/StringEntry.h"
+#include "store/file/SafeWrite.h"
 
 using namespace vemar;
 using namespace vemar::test;
@@ -618,3 +622,178 @@ TEST_F(DataBaseFile, MergingAnotherCopy)
 }
 
 } // namespace
+
+namespace {
+
+uint32_t ModeOf(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? static_cast<uint32_t>(st.st_mode & 0777) : 0;
+}
+
+// The process's umask for the life of the object.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : previous_(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(previous_); }
+
+private:
+    mode_t previous_;
+};
+
+} // namespace
+
+// A database opened through a symbolic link (kept, say, in a shared folder): saving reaches the file
+// behind the link, plain or forced, and the link stays a link. Both ways of opening share one lock.
+TEST_F(DataBaseFile, ASaveThroughALinkReachesTheFileBehindIt)
+{
+    std::filesystem::create_directory(dir.File("shared"));
+    const auto real = dir.File("shared/money.xqd");
+    TDataBase setup;
+    ASSERT_EQ(0, setup.CreateDataBase(U(real)));
+    const auto link = dir.File("money.xqd");
+    std::filesystem::create_symlink(real, link);
+
+    TDataBase db, direct;
+    ASSERT_EQ(0, db.OpenDataBase(U(link)));
+    ASSERT_EQ(0, direct.OpenDataBase(U(real)));
+    const auto first = AddSpending(db, 3, u"Through the link");
+    ASSERT_EQ(0, db.SaveDataBase(false));
+    const auto second = AddSpending(db, 4, u"Forced");
+    ASSERT_EQ(0, db.SaveDataBase(true));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(u"money.xqd", std::filesystem::path(db.Path()).filename().u16string());
+
+    const auto fromDirect = AddSpending(direct, 5, u"Direct");
+    ASSERT_EQ(0, direct.SaveDataBase(false)) << "merges what was saved through the link";
+    ASSERT_EQ(0, db.SaveDataBase(false));
+    TDataBase check;
+    ASSERT_EQ(0, check.OpenDataBase(U(real)));
+    EXPECT_EQ(u"Through the link", DescriptionOf(check, first));
+    EXPECT_EQ(u"Forced", DescriptionOf(check, second));
+    EXPECT_EQ(u"Direct", DescriptionOf(check, fromDirect));
+
+    db.SetLockTimeout(20);
+    auto held = DefaultFileEnv().Lock(LockPathOf(real), 0);
+    ASSERT_NE(nullptr, held);
+    EXPECT_EQ(-2, db.SaveDataBase(false)) << "the lock of the file behind the link is the one taken";
+    held.reset();
+    EXPECT_FALSE(std::filesystem::exists(link + ".lock"));
+}
+
+// A save that was cut short leaves its temporary file, a whole copy of the database. The next save
+// under the lock removes every such file of this database, and nothing else.
+TEST_F(DataBaseFile, TemporaryFilesLeftByACutSaveAreRemovedAtTheNextSave)
+{
+    TDataBase setup;
+    const auto file = CreateAndOpen(setup);
+    ASSERT_EQ(0, setup.CloseDataBase(false));
+    auto temporaries = [&] {
+        std::vector<std::string> found;
+        for (const auto& name : dir.Names())
+            if (name.size() == 30 && name.rfind("money.xqd.", 0) == 0 && name.substr(26) == ".tmp" &&
+                name.find_first_not_of("0123456789abcdef", 10) == 26 &&
+                std::filesystem::is_regular_file(dir.File(name)))
+                found.push_back(name);
+        return found;
+    };
+    {
+        FaultFileEnv env;
+        TDataBase db;
+        db.SetFileEnv(&env);
+        ASSERT_EQ(0, db.OpenDataBase(U(file)));
+        AddSpending(db, 1, u"Cut short");
+        env.Reset();
+        ASSERT_EQ(0, db.SaveDataBase(false));
+        const auto log = env.Log();
+        AddSpending(db, 2, u"Cut short again");
+        env.StopAt(static_cast<int>(std::find(log.begin(), log.end(), "rename") - log.begin()));
+        db.SaveDataBase(false);
+        ASSERT_TRUE(env.Stopped());
+    }
+    const auto left = temporaries();
+    ASSERT_EQ(1u, left.size()) << "the program stopped before its rename";
+    // Two more, as earlier stops would have left them.
+    std::filesystem::copy_file(dir.File(left[0]), dir.File("money.xqd.00000000000000a1.tmp"));
+    std::filesystem::copy_file(dir.File(left[0]), dir.File("money.xqd.ffffffffffffffff.tmp"));
+    const std::vector<std::string> others = {"money.xqd.tmp", "money.xqd.0123456789abcdeg.tmp",
+                                             "money.xqd.0123456789abcdef.tmp.keep", "other.xqd.0123456789abcdef.tmp"};
+    for (const auto& name : others) WriteBytes(dir.File(name), Bytes{1});
+    std::filesystem::create_directory(dir.File("money.xqd.00000000000000aa.tmp"));
+
+    TDataBase db;
+    ASSERT_EQ(0, db.OpenDataBase(U(file)));
+    EXPECT_EQ(3u, temporaries().size()) << "opening removes nothing";
+    ASSERT_EQ(0, db.SaveDataBase(false));
+    EXPECT_TRUE(temporaries().empty());
+    for (const auto& name : others) EXPECT_TRUE(std::filesystem::exists(dir.File(name))) << name;
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("money.xqd.00000000000000aa.tmp")));
+}
+
+// Copies, change files and backups of a database are as private as the database; a saved database
+// keeps its own bits exactly, also those the umask would narrow (a folder shared by a group).
+TEST_F(DataBaseFile, FilesBesideTheDatabaseGetItsPermissions)
+{
+    ScopedUmask umask(022);
+    TDataBase db;
+    const auto file = CreateAndOpen(db);
+    EXPECT_EQ(0644u, ModeOf(file)) << "a new database gets the system's default";
+    for (const uint32_t mode : {0600u, 0660u}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(0, ::chmod(file.c_str(), mode));
+        AddSpending(db, 1, u"Private");
+        ASSERT_EQ(0, db.SaveDataBase(false));
+        EXPECT_EQ(mode, ModeOf(file));
+        const auto copy = dir.File("copy-" + std::to_string(mode) + ".xqd");
+        ASSERT_EQ(0, db.SaveDataBaseCopy(U(copy)));
+        EXPECT_EQ(mode, ModeOf(copy));
+        WriteBytes(dir.File("changes.part"), Bytes{1});
+        ASSERT_EQ(0, ::chmod(dir.File("changes.part").c_str(), 0644));
+        ASSERT_EQ(0, db.WritePartFile(U(dir.File("changes.part"))));
+        EXPECT_EQ(mode, ModeOf(dir.File("changes.part"))) << "also where a readable file stood";
+        const auto backup = dir.File("backup-" + std::to_string(mode) + ".xqd");
+        ASSERT_EQ(ReplaceResult::ok, WriteBesideDatabase(DefaultFileEnv(), file, backup,
+                                                         [](IWritableFile& f) { return f.Append("x", 1); }));
+        EXPECT_EQ(mode, ModeOf(backup));
+    }
+
+    // The backup made before an older format is converted.
+    FileHeaderRecord record = db.Header();
+    const auto old = dir.File("old.xqd");
+    WriteBytes(old, CraftFile(435, record, EntryStream(db)));
+    ASSERT_EQ(0, ::chmod(old.c_str(), 0600));
+    TDataBase converted;
+    ASSERT_EQ(2, converted.OpenDataBase(U(old)));
+    EXPECT_EQ(0600u, ModeOf(old + ".backup"));
+}
+
+// Making a new database from the open one never writes over the open one's own file, by whatever
+// name it is given.
+TEST_F(DataBaseFile, ANewDatabaseNeverReplacesTheOpenOnesFile)
+{
+    TDataBase db;
+    const auto file = CreateAndOpen(db);
+    const auto lunch = AddSpending(db, 9, u"Lunch");
+    ASSERT_EQ(0, db.SaveDataBase(false));
+    const Bytes onDisk = ReadBytes(file);
+    const uint64_t id = db.Header().databaseId;
+    const auto link = dir.File("link.xqd");
+    std::filesystem::create_symlink(file, link);
+    const auto hard = dir.File("hard.xqd");
+    std::filesystem::create_hard_link(file, hard);
+    for (const std::string& same : {file, dir.Path() + "/./money.xqd", link, hard}) {
+        SCOPED_TRACE(same);
+        EXPECT_EQ(-2, db.FillDefaultContents(U(same), true, true, true, true));
+        EXPECT_EQ(onDisk, ReadBytes(file));
+        EXPECT_TRUE(db.IsOpen());
+        EXPECT_EQ(id, db.Header().databaseId);
+        EXPECT_EQ(u"Lunch", DescriptionOf(db, lunch));
+    }
+    const auto other = dir.File("structure.xqd");
+    ASSERT_EQ(0, db.FillDefaultContents(U(other), true, true, true, true));
+    EXPECT_FALSE(db.IsOpen());
+    EXPECT_EQ(onDisk, ReadBytes(file));
+    TDataBase check;
+    ASSERT_EQ(0, check.OpenDataBase(U(other)));
+    EXPECT_NE(id, check.Header().databaseId);
+}

@@ -2,11 +2,13 @@
 
 #include <atomic>
 #include <future>
+#include <map>
 #include <random>
 #include <thread>
 
 #include "tests/store/history/HistoryFixture.h"
 #include "model/ByteStreams.h"
+#include "model/Split.h"
 #include "store/history/HistoryThread.h"
 #include "store/entries/StoreLock.h"
 
@@ -163,6 +165,97 @@ TEST_F(StoreChangeTest, ReadersBesideUnguardedChanges)
     stop = true;
     reader.join();
     EXPECT_GT(reads.load(), 0);
+}
+
+// Operations that make several changes are one change to a reader: storing or deleting a split,
+// deleting an account, setting a rate. Each begins exactly one change of the store.
+TEST_F(StoreChangeTest, EachCompoundOperationIsOneChange)
+{
+    Account(1);
+    Account(2);
+    auto split = [] {
+        TSplit s;
+        s.accountId = 1;
+        s.date = ADate::Encode(2024, 2, 1);
+        for (double amount : {10.0, 20.0, 30.0}) {
+            TTransaction part;
+            part.fromAccountId = 1;
+            part.amountOut = amount;
+            s.lines.push_back(part);
+        }
+        return s;
+    };
+    auto lastSplit = [&] {
+        std::vector<TBaseEntry*> splits;
+        db.GetEntries(etSplit, tblObjects, splits);
+        return splits.empty() ? 0 : splits.back()->GetId();
+    };
+    db.AddEntry(NewTransaction(0, 4), 700, 1);
+    const std::pair<const char*, std::function<void()>> operations[] = {
+        {"store a split", [&] { TSplit s = split(); EXPECT_TRUE(db.StoreSplit(s)); }},
+        {"store it again changed", [&] {
+             TSplit s(dynamic_cast<const TSplit&>(*db.FindEntry(lastSplit(), tblObjects)));
+             db.GetSplitParts(s.GetId(), s.lines, true);
+             s.lines.pop_back();
+             s.lines[0].amountOut = 11;
+             EXPECT_TRUE(db.StoreSplit(s));
+         }},
+        {"delete the split", [&] { EXPECT_TRUE(db.DeleteTransaction(lastSplit())); }},
+        {"delete an account", [&] { EXPECT_TRUE(db.DeleteAccount(1)); }},
+        {"set a rate", [&] { EXPECT_TRUE(db.SetExRate(100, 101, 1.5)); }},
+        {"set it again", [&] { EXPECT_TRUE(db.SetExRate(101, 100, 2.0)); }},
+    };
+    for (const auto& [name, operation] : operations) {
+        SCOPED_TRACE(name);
+        const uint64_t before = TStoreChange::Begun();
+        operation();
+        EXPECT_EQ(TStoreChange::Begun(), before + 1);
+    }
+}
+
+// A reader under the shared lock checks that every split it sees has all its parts, while the user
+// interface thread stores, changes and deletes splits; ThreadSanitizer watches.
+TEST_F(StoreChangeTest, AReaderNeverSeesASplitHalfStored)
+{
+    Account(1);
+    std::atomic<bool> stop{false};
+    std::atomic<int> torn{0};
+    std::atomic<int> reads{0};
+    std::thread reader([&] {
+        while (!stop.load()) {
+            std::shared_lock lock(StoreLock());
+            std::map<uint64_t, double> sums;
+            for (const auto& [id, entry] : db.GetTable(tblTransactions))
+                if (const auto* t = dynamic_cast<const TTransaction*>(entry.get()); t && t->splitId != 0)
+                    sums[t->splitId] += t->amountOut;
+            for (const auto& [id, entry] : db.GetTable(tblObjects))
+                if (entry->GetType() == etSplit && sums[id] != 60.0)
+                    ++torn;
+            ++reads;
+        }
+    });
+    for (int round = 0; round < 300; ++round) {
+        TSplit s;
+        s.accountId = 1;
+        for (double amount : {10.0, 20.0, 30.0}) {
+            TTransaction part;
+            part.fromAccountId = 1;
+            part.amountOut = amount;
+            s.lines.push_back(part);
+        }
+        db.BeginUndoStep(ukAdd);
+        ASSERT_TRUE(db.StoreSplit(s));
+        if (round % 2 == 0) {
+            std::vector<TBaseEntry*> splits;
+            db.GetEntries(etSplit, tblObjects, splits);
+            db.BeginUndoStep(ukDelete);
+            db.DeleteTransaction(splits.front()->GetId());
+        }
+    }
+    stop = true;
+    reader.join();
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_EQ(torn.load(), 0);
 }
 
 } // namespace

@@ -47,7 +47,7 @@ bool FaultFileEnv::Step(const char* what)
     return true;
 }
 
-std::unique_ptr<IWritableFile> FaultFileEnv::CreateExclusive(const std::string& path, uint32_t mode)
+std::unique_ptr<IWritableFile> FaultFileEnv::CreateExclusive(const std::string& path, std::optional<uint32_t> mode)
 {
     if (!Step("create")) return nullptr;
     auto real = real_.CreateExclusive(path, mode);

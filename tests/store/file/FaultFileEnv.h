@@ -41,7 +41,9 @@ public:
         return real_.ReadEnds(path, head, tail, out, identity);
     }
     std::optional<FileIdentity> Identify(const std::string& path) override { return real_.Identify(path); }
-    std::unique_ptr<IWritableFile> CreateExclusive(const std::string& path, uint32_t mode) override;
+    std::string RealPath(const std::string& path) override { return real_.RealPath(path); }
+    std::vector<std::string> ListFiles(const std::string& folder) override { return real_.ListFiles(folder); }
+    std::unique_ptr<IWritableFile> CreateExclusive(const std::string& path, std::optional<uint32_t> mode) override;
     bool Rename(const std::string& from, const std::string& to) override
     {
         return Step("rename") && real_.Rename(from, to);
