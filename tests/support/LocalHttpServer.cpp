@@ -54,7 +54,9 @@ LocalHttpServer::Answer& LocalHttpServer::Answer::Header(const QByteArray& name,
     return *this;
 }
 
-LocalHttpServer::LocalHttpServer() : server_(std::make_unique<QTcpServer>())
+LocalHttpServer::LocalHttpServer() : server_(std::make_unique<QTcpServer>()) { Listen(); }
+
+void LocalHttpServer::Listen()
 {
     connect(server_.get(), &QTcpServer::pendingConnectionAvailable, this, [this] {
         while (QTcpSocket* socket = server_->nextPendingConnection())
@@ -72,11 +74,7 @@ LocalHttpServer::LocalHttpServer(const QByteArray& certificatePem, const QByteAr
     config.setPeerVerifyMode(QSslSocket::VerifyNone);
     server->setSslConfiguration(config);
     server_ = std::move(server);
-    connect(server_.get(), &QTcpServer::pendingConnectionAvailable, this, [this] {
-        while (QTcpSocket* socket = server_->nextPendingConnection())
-            Accept(socket);
-    });
-    server_->listen(QHostAddress::LocalHost, 0);
+    Listen();
 }
 
 LocalHttpServer::~LocalHttpServer() = default;

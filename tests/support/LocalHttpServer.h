@@ -56,6 +56,7 @@ public:
     qint64 EndlessBytesSent() const { return endlessSent_; }
 
 private:
+    void Listen();
     void Accept(QTcpSocket* socket);
     void Respond(QTcpSocket* socket);
     void SendAnswer(QTcpSocket* socket, qint64 length, const QByteArray& body, bool close);

@@ -28,6 +28,12 @@ QString UIFontName();
 void ApplyFormFontName(QWidget& form);
 void ApplyFormFont(QWidget& form);
 
+// A resizable dialog's window settings, in its own section: "WindowWidth" and "WindowHeight" (clamped
+// to the minimum size and the screen when read; written only while the window is in its normal
+// state) and "WindowMaximized".
+void RestoreWindowSettings(QWidget& window, const QString& section, int defaultWidth, int defaultHeight);
+void StoreWindowSettings(const QWidget& window, const QString& section);
+
 // value limited to [lo, hi]; when hi < lo the two swap roles.
 int Clamp(int value, int lo, int hi);
 

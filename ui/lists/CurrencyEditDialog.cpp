@@ -10,29 +10,13 @@
 #include <QStyle>
 
 #include "store/DataBase.h"
+#include "ui/common/FormControls.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/MessageBoxes.h"
 
 namespace ui {
 
 namespace {
-
-QLabel* Label(QWidget* parent, const char* name, const QString& text, QRect place)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(place);
-    return label;
-}
-
-QLineEdit* Edit(QWidget* parent, const char* name, QRect place, int maxLength)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setGeometry(place);
-    edit->setMaxLength(maxLength);
-    return edit;
-}
 
 QCheckBox* Check(QWidget* parent, const char* name, const QString& text, QRect place)
 {
@@ -48,17 +32,14 @@ TFormEditCurrency::TFormEditCurrency(QWidget* owner, vemar::TDataBase* db)
     : QDialog(owner), db_(db ? db : &vemar::DataBase()), edit_(*db_)
 {
     setObjectName(QStringLiteral("FormEditCurrency"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    ApplyFormFontName(*this);
-    setFixedSize(401, 210);
+    MakeFixedDialog(*this, 401, 210);
 
-    LbName = Label(this, "LbName", Tr(9, "Name"), QRect(8, 6, 200, 18));
-    EdFullName = Edit(this, "EdFullName", QRect(8, 24, 200, 25), 65535);
-    LbSymbol = Label(this, "LbSymbol", Tr(4001, "Symbol"), QRect(216, 6, 90, 18));
-    EdSymbol = Edit(this, "EdSymbol", QRect(216, 24, 90, 25), 65535);
-    LbCode = Label(this, "LbCode", Tr(4006, "Code"), QRect(314, 6, 79, 18));
-    EdCode = Edit(this, "EdCode", QRect(314, 24, 79, 25), 3);
+    LbName = PlacedLabel(this, "LbName", Tr(9, "Name"), QRect(8, 6, 200, 18));
+    EdFullName = PlacedEdit(this, "EdFullName", QRect(8, 24, 200, 25), 65535);
+    LbSymbol = PlacedLabel(this, "LbSymbol", Tr(4001, "Symbol"), QRect(216, 6, 90, 18));
+    EdSymbol = PlacedEdit(this, "EdSymbol", QRect(216, 24, 90, 25), 65535);
+    LbCode = PlacedLabel(this, "LbCode", Tr(4006, "Code"), QRect(314, 6, 79, 18));
+    EdCode = PlacedEdit(this, "EdCode", QRect(314, 24, 79, 25), 3);
 
     CBHidden = Check(this, "CBHidden", Tr(4009, "Hide currency"), QRect(8, 64, 184, 22));
     CBDefault = Check(this, "CBDefault", Tr(32003, "Default currency"), QRect(8, 90, 184, 22));
@@ -74,19 +55,17 @@ TFormEditCurrency::TFormEditCurrency(QWidget* owner, vemar::TDataBase* db)
     RBAlignRight->setObjectName(QStringLiteral("RBAlignRight"));
     RBAlignRight->setGeometry(8, 50, 185, 22);
 
-    LbFormat = Label(this, "LbFormat", Tr(4003, "Format"), QRect(196, 147, 110, 20));
+    LbFormat = PlacedLabel(this, "LbFormat", Tr(4003, "Format"), QRect(196, 147, 110, 20));
     FormatSpin = new QSpinBox(this);
     FormatSpin->setObjectName(QStringLiteral("FormatSpin"));
     FormatSpin->setGeometry(313, 144, 80, 25);
     FormatSpin->setRange(0, TCurrencyEdit::kMaxDecimals);
     FormatSpin->findChild<QLineEdit*>()->setReadOnly(true); // the arrows only
 
-    BtOk = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), Tr(1, "OK"), this);
-    BtOk->setObjectName(QStringLiteral("BtOk"));
+    BtOk = NamedButton(this, "BtOk", Tr(1, "OK"), style()->standardIcon(QStyle::SP_DialogOkButton));
     BtOk->setGeometry(213, 177, 86, 27);
     BtOk->setDefault(true);
-    BtCancel = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), Tr(2, "Cancel"), this);
-    BtCancel->setObjectName(QStringLiteral("BtCancel"));
+    BtCancel = NamedButton(this, "BtCancel", Tr(2, "Cancel"), style()->standardIcon(QStyle::SP_DialogCancelButton));
     BtCancel->setGeometry(307, 177, 86, 27);
 
     connect(BtOk, &QPushButton::clicked, this, &TFormEditCurrency::BtOkClick);

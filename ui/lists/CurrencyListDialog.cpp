@@ -8,10 +8,10 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 
 #include "store/DataBase.h"
+#include "ui/common/FormControls.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/lists/CurrencyEditDialog.h"
@@ -29,9 +29,7 @@ constexpr int kImageSize = 16;
 
 QPushButton* PanelButton(QWidget* panel, const char* name, const QString& text, int image)
 {
-    auto* button = new QPushButton(text, panel);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setIcon(ButtonImage(image));
+    QPushButton* button = NamedButton(panel, name, text, ButtonImage(image));
     button->setStyleSheet(QStringLiteral("text-align: left; padding-left: 8px;"));
     return button;
 }
@@ -136,12 +134,7 @@ void TFormCurrences::Prepare()
     listFont.setPointSize(ListFontSize());
     LBCurrences->setFont(listFont);
 
-    const QString section = QString::fromLatin1(kSection);
-    const QRect screenArea = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 1024);
-    resize(Clamp(ReadSettingInt(section, QStringLiteral("WindowWidth"), 450), kMinWidth, screenArea.width()),
-           Clamp(ReadSettingInt(section, QStringLiteral("WindowHeight"), 500), kMinHeight, screenArea.height()));
-    if (ReadSettingInt(section, QStringLiteral("WindowMaximized"), 0) != 0)
-        setWindowState(Qt::WindowMaximized);
+    RestoreWindowSettings(*this, QString::fromLatin1(kSection), 450, 500);
     FillList();
 }
 
@@ -152,16 +145,7 @@ void TFormCurrences::Execute()
     StoreGeometry();
 }
 
-void TFormCurrences::StoreGeometry()
-{
-    const QString section = QString::fromLatin1(kSection);
-    const Qt::WindowStates state = windowState();
-    WriteSettingInt(section, QStringLiteral("WindowMaximized"), state.testFlag(Qt::WindowMaximized) ? 1 : 0);
-    if (state == Qt::WindowNoState || state == Qt::WindowActive) {
-        WriteSettingInt(section, QStringLiteral("WindowWidth"), width());
-        WriteSettingInt(section, QStringLiteral("WindowHeight"), height());
-    }
-}
+void TFormCurrences::StoreGeometry() { StoreWindowSettings(*this, QString::fromLatin1(kSection)); }
 
 void TFormCurrences::resizeEvent(QResizeEvent* event)
 {

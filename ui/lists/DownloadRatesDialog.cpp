@@ -6,6 +6,7 @@
 
 #include "platform/PostedMessage.h"
 #include "store/DataBase.h"
+#include "ui/common/FormControls.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/MessageBoxes.h"
 
@@ -15,10 +16,7 @@ TFormDownloadRates::TFormDownloadRates(QWidget* owner, vemar::TDataBase* db)
     : QDialog(owner), db_(db ? db : &vemar::DataBase()), run_(*db_)
 {
     setObjectName(QStringLiteral("FormDownloadRates"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    ApplyFormFontName(*this);
-    setFixedSize(281, 106);
+    MakeFixedDialog(*this, 281, 106);
     setWindowTitle(Tr(27000, "Download ex. rates"));
 
     CBAutoUpdate = new QCheckBox(Tr(27007, "Update automatically"), this);
@@ -30,11 +28,9 @@ TFormDownloadRates::TFormDownloadRates(QWidget* owner, vemar::TDataBase* db)
     UpdateProgress->setRange(0, 1);
     UpdateProgress->setValue(0);
     UpdateProgress->setTextVisible(false);
-    BtDownload = new QPushButton(Tr(27001, "Download"), this);
-    BtDownload->setObjectName(QStringLiteral("BtDownload"));
+    BtDownload = NamedButton(this, "BtDownload", Tr(27001, "Download"), QIcon());
     BtDownload->setGeometry(8, 70, 110, 27);
-    BtClose = new QPushButton(Tr(8, "Close"), this);
-    BtClose->setObjectName(QStringLiteral("BtClose"));
+    BtClose = NamedButton(this, "BtClose", Tr(8, "Close"), QIcon());
     BtClose->setGeometry(163, 70, 110, 27);
 
     connect(BtDownload, &QPushButton::clicked, this, &TFormDownloadRates::BtDownloadClick);

@@ -11,6 +11,7 @@
 #include "foundation/core/NumberText.h"
 #include "store/DataBase.h"
 #include "ui/common/Calculator.h"
+#include "ui/common/FormControls.h"
 #include "ui/common/FormGround.h"
 #include "ui/lists/CurrencyListDialog.h"
 #include "ui/lists/DownloadRatesDialog.h"
@@ -18,14 +19,6 @@
 namespace ui {
 
 namespace {
-
-QLabel* Label(QWidget* parent, const char* name, const QString& text, QRect place)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(place);
-    return label;
-}
 
 QComboBox* Box(QWidget* parent, const char* name, QRect place)
 {
@@ -41,17 +34,14 @@ TFormExchangeRate::TFormExchangeRate(QWidget* owner, vemar::TDataBase* db)
     : QDialog(owner), db_(db ? db : &vemar::DataBase()), edit_(*db_)
 {
     setObjectName(QStringLiteral("FormExchangeRate"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    ApplyFormFontName(*this);
-    setFixedSize(281, 193);
+    MakeFixedDialog(*this, 281, 193);
     setWindowTitle(Tr(22000, "Exchange rates"));
 
-    LbCurrency1 = Label(this, "LbCurrency1", Tr(22001, "Currency #1"), QRect(8, 6, 265, 18));
+    LbCurrency1 = PlacedLabel(this, "LbCurrency1", Tr(22001, "Currency #1"), QRect(8, 6, 265, 18));
     CurrenciesList1 = Box(this, "CurrenciesList1", QRect(8, 24, 265, 27));
-    LbCurrency2 = Label(this, "LbCurrency2", Tr(22002, "Currency #2"), QRect(8, 56, 265, 18));
+    LbCurrency2 = PlacedLabel(this, "LbCurrency2", Tr(22002, "Currency #2"), QRect(8, 56, 265, 18));
     CurrenciesList2 = Box(this, "CurrenciesList2", QRect(8, 74, 265, 27));
-    LbCode = Label(this, "LbCode", QString(), QRect(8, 116, 104, 27));
+    LbCode = PlacedLabel(this, "LbCode", QString(), QRect(8, 116, 104, 27));
     LbCode->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     EdRateValue = new QLineEdit(this);
     EdRateValue->setObjectName(QStringLiteral("EdRateValue"));
@@ -61,12 +51,10 @@ TFormExchangeRate::TFormExchangeRate(QWidget* owner, vemar::TDataBase* db)
                                                      style()->standardIcon(QStyle::SP_ComputerIcon)),
                                     QLineEdit::TrailingPosition);
     BtCalc->setObjectName(QStringLiteral("BtCalc"));
-    BtDownload = new QPushButton(ButtonImage(6), Tr(27001, "Download"), this);
-    BtDownload->setObjectName(QStringLiteral("BtDownload"));
+    BtDownload = NamedButton(this, "BtDownload", Tr(27001, "Download"), ButtonImage(6));
     BtDownload->setToolTip(Tr(27000, "Download ex. rates"));
     BtDownload->setGeometry(8, 158, 120, 27);
-    BtExit = new QPushButton(ButtonImage(3), Tr(8, "Close"), this);
-    BtExit->setObjectName(QStringLiteral("BtExit"));
+    BtExit = NamedButton(this, "BtExit", Tr(8, "Close"), ButtonImage(3));
     BtExit->setGeometry(153, 158, 120, 27);
     BtExit->setDefault(true);
 
