@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <algorithm>
+#include <limits>
 
 #include "platform/PostedMessage.h"
 #include "store/DataBase.h"
