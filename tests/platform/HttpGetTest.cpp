@@ -80,7 +80,8 @@ class HttpGet : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        get.SetLimits({.idleTimeoutMs = 300, .totalTimeoutMs = 5000, .maxBodyBytes = 64 * 1024});
+        // Long enough for a loaded machine; the cases about time limits shorten them.
+        get.SetLimits({.idleTimeoutMs = 10000, .totalTimeoutMs = 30000, .maxBodyBytes = 64 * 1024});
     }
     // Starts a request and waits (in the event loop) for its one result.
     THttpResult Fetch(const QUrl& url)
@@ -106,6 +107,7 @@ TEST_F(HttpGet, TheServersAnswersEndAsTheyShould)
         LocalHttpServer::Answer answer;
         THttpOutcome outcome;
         int status;
+        int idleMs = 10000;
     };
     const QByteArray big(70 * 1024, 'x');
     const Case cases[] = {
@@ -117,9 +119,8 @@ TEST_F(HttpGet, TheServersAnswersEndAsTheyShould)
          Answer::Reply("", 302, "Found").Header("Location", "http://203.0.113.9/quotes.php"),
          THttpOutcome::HttpStatus, 302},
         {"a body that announces too much", Answer::Reply(big), THttpOutcome::TooLarge, 200},
-        {"no answer at all", Answer::Silent(), THttpOutcome::Timeout, 0},
-        {"a slow start past the idle time", Answer::SlowStart(1500, "1"),
-         THttpOutcome::Timeout, 0},
+        {"no answer at all", Answer::Silent(), THttpOutcome::Timeout, 0, 300},
+        {"a slow start past the idle time", Answer::SlowStart(1500, "1"), THttpOutcome::Timeout, 0, 300},
         {"a slow start within it", Answer::SlowStart(100, "1"), THttpOutcome::Ok, 200},
         {"a body without end", Answer::Endless(), THttpOutcome::TooLarge, 200},
         {"a body shorter than announced", Answer::BreakOff("USDEUR,0.9", 400),
@@ -128,6 +129,7 @@ TEST_F(HttpGet, TheServersAnswersEndAsTheyShould)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         server.SetAnswer(c.answer);
+        get.SetLimits({.idleTimeoutMs = c.idleMs, .totalTimeoutMs = 30000, .maxBodyBytes = 64 * 1024});
         const int before = server.Connections();
         const THttpResult result = Fetch(server.BaseUrl().resolved(QUrl(QStringLiteral("quotes.php?x=1"))));
         EXPECT_EQ(result.outcome, c.outcome) << result.detail.toStdString();

@@ -33,7 +33,8 @@ protected:
     {
         ListsFixture::SetUp();
         saved = ui::TFormDownloadRates::Limits();
-        ui::TFormDownloadRates::Limits() = {.idleTimeoutMs = 400, .totalTimeoutMs = 4000, .maxBodyBytes = 0};
+        // Long enough for a loaded machine; the cases about time limits shorten them.
+        ui::TFormDownloadRates::Limits() = {.idleTimeoutMs = 10000, .totalTimeoutMs = 30000, .maxBodyBytes = 0};
         SetAddress(server.BaseUrl().toString());
     }
     void TearDown() override
@@ -50,6 +51,15 @@ protected:
         return ui::ReadSettingInt(QStringLiteral("Main"), QString::fromLatin1(key), defaultValue);
     }
     double Rate(uint64_t a, uint64_t b) { return db->GetExRate(a, b); }
+    // Runs the dialog; one that has not closed after a minute fails the test instead of hanging it.
+    void Execute(ui::TFormDownloadRates& dialog, bool autoStart)
+    {
+        QTimer::singleShot(60000, &dialog, [&dialog] {
+            ADD_FAILURE() << "the dialog did not close";
+            dialog.done(QDialog::Rejected);
+        });
+        dialog.Execute(autoStart);
+    }
 
     // Runs the dialog interactively: presses Download, waits until the run ended, then closes the
     // dialog when it is still open. Counts the ticks of a 10 ms timer meanwhile, to show that the
@@ -72,7 +82,7 @@ protected:
             }
         });
         ui::TFormDownloadRates dialog(nullptr, db.get());
-        dialog.Execute(false);
+        Execute(dialog, false);
         if (ticks)
             *ticks = count;
         return stayedOpen;
@@ -124,6 +134,7 @@ TEST_F(DownloadRates, AFailedReplyStoresNothingAndSaysWhy)
         const char* what;
         Answer answer;
         const char* reason;
+        int idleMs = 10000;
     };
     const Case cases[] = {
         {"not found", Answer::Reply("<html>404</html>", 404, "Not Found"), "The server answered with status 404."},
@@ -138,14 +149,16 @@ TEST_F(DownloadRates, AFailedReplyStoresNothingAndSaysWhy)
         {"a zero byte", Answer::Reply(Bytes("EURGBP,0.86\r\nUSDGBP,0.7\0" "9\r\nUSDEUR,0.92\r\n")),
          "The reply contains a zero byte."},
         {"a short reply", Answer::Reply("0.86\r\n0.79\r\n"), "The reply does not have one line for each pair."},
-        {"a slow start past the time limit", Answer::SlowStart(3000, kGoodReply), "The server did not answer in time."},
-        {"no answer at all", Answer::Silent(), "The server did not answer in time."},
+        {"a slow start past the time limit", Answer::SlowStart(3000, kGoodReply), "The server did not answer in time.",
+         500},
+        {"no answer at all", Answer::Silent(), "The server did not answer in time.", 500},
         {"an endless body", Answer::Endless(), "The reply was larger than a reply to this request can be."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         boxes.clear();
         server.SetAnswer(c.answer);
+        ui::TFormDownloadRates::Limits().idleTimeoutMs = c.idleMs;
         int ticks = 0;
         QElapsedTimer clock;
         clock.start();
@@ -178,7 +191,7 @@ TEST_F(DownloadRates, CancelAbortsTheTransferAndStoresNothing)
     QElapsedTimer clock;
     clock.start();
     ui::TFormDownloadRates dialog(nullptr, db.get());
-    dialog.Execute(false); // the cancelled run closes the dialog
+    Execute(dialog, false); // the cancelled run closes the dialog
     EXPECT_TRUE(cancelled);
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_TRUE(boxes.empty());
@@ -193,7 +206,7 @@ TEST_F(DownloadRates, ClosingTheDialogWhileItRunsAbortsTheTransfer)
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
     ui::TFormDownloadRates dialog(nullptr, db.get());
-    dialog.Execute(false);
+    Execute(dialog, false);
     QTest::qWait(500); // the server's late answer reaches nobody
     EXPECT_EQ(StoredRates(), 0u);
     EXPECT_TRUE(boxes.empty());
@@ -230,7 +243,7 @@ TEST_F(DownloadRates, AnEmptyRequestIsNeverSent)
     // Automatic: no word, no request, the dialog closes by itself.
     boxes.clear();
     ui::TFormDownloadRates dialog(nullptr, db.get());
-    dialog.Execute(true);
+    Execute(dialog, true);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(server.Connections(), 0);
 }
@@ -242,7 +255,7 @@ TEST_F(DownloadRates, AnInteractiveOpeningNamesTheCurrenciesLeftOut)
     AddCurrency(u"Not downloaded", u"", true, false);
     WhenModalIs<ui::TFormDownloadRates>([](ui::TFormDownloadRates* dialog) { dialog->close(); });
     ui::TFormDownloadRates dialog(nullptr, db.get());
-    dialog.Execute(false);
+    Execute(dialog, false);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, QStringLiteral("Can't update:\n\nBonus points\n\nCurrency code(s) not assigned.\n\n"
                                             "Can't update:\n\nOdd code\n\nCurrency codes must be three letters A to "
@@ -255,7 +268,7 @@ TEST_F(DownloadRates, TheAutomaticRunStartsAloneAndClosesByItself)
     Settings::GetSettings().WriteInteger(QStringLiteral("Main"), QStringLiteral("AutoUpdateExRates"), 1);
     AddCurrency(u"Bonus points", u"", true, true);
     ui::TFormDownloadRates dialog(nullptr, db.get());
-    dialog.Execute(true);
+    Execute(dialog, true);
     EXPECT_TRUE(boxes.empty()); // no missing-code notice in automatic mode
     EXPECT_EQ(StoredRates(), 3u);
     EXPECT_TRUE(dialog.CBAutoUpdate->isChecked());
@@ -274,7 +287,7 @@ TEST_F(DownloadRates, TheAutomaticRunStaysOpenWhenItFails)
         QTest::mouseClick(dialog->BtClose, Qt::LeftButton);
     });
     ui::TFormDownloadRates dialog(nullptr, db.get());
-    dialog.Execute(true);
+    Execute(dialog, true);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("The server answered with status 503.")));
     EXPECT_EQ(Setting("AutoUpdateExRates", 1), 0);
@@ -311,6 +324,14 @@ TEST_F(DownloadRates, TheShellRunsTheAutomaticDownloadOnlyWhenAskedAndDue)
                                                  c.lastUpdate);
         EXPECT_EQ(ui::AutomaticDownloadDue(), c.runs);
         const int before = server.Connections();
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] {
+            ADD_FAILURE() << "the dialog did not close";
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->done(QDialog::Rejected);
+        });
+        watchdog.start(60000);
         ui::DownloadRatesAfterOpen(nullptr, db.get());
         EXPECT_EQ(server.Connections(), before + (c.runs ? 1 : 0));
         QFile::remove(dir->filePath(QStringLiteral("case.ini")));

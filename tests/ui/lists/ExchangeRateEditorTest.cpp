@@ -193,8 +193,14 @@ TEST_F(ExchangeRateEditor, ADownloadFromTheEditorIsAStepOfItsOwn)
                                         server.BaseUrl().toString());
     Choose(kGbpRow, kEurRow);
     Type(QStringLiteral("1.1")); // typed before: in the editor's first step
-    WhenModalIs<ui::TFormDownloadRates>(
-        [](ui::TFormDownloadRates* dialog) { QTest::mouseClick(dialog->BtDownload, Qt::LeftButton); });
+    WhenModalIs<ui::TFormDownloadRates>([](ui::TFormDownloadRates* dialog) {
+        QTest::mouseClick(dialog->BtDownload, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->Running(), 30000);
+        if (dialog->isVisible()) { // a good reply closes it; anything else must not hang the test
+            ADD_FAILURE() << "the download did not end well";
+            dialog->close();
+        }
+    });
     QTest::mouseClick(form->BtDownload, Qt::LeftButton);
     EXPECT_EQ(form->CurrenciesList1->currentIndex(), 0); // back on the first rows
     EXPECT_EQ(form->CurrenciesList2->currentIndex(), 0);
