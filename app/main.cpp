@@ -1,16 +1,28 @@
+// The program's entry: the application object, the look (Fusion style, Breeze icons), the main
+// window, the message loop.
 #include <QApplication>
-#include <QLabel>
+#include <QIcon>
+#include <QMessageBox>
+#include <QStyleFactory>
+#include <exception>
 
+#include "app/MainForm.h"
 #include "foundation/Version.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Hollowmere"));
-    QApplication::setApplicationVersion(QStringLiteral(HOLLOWMERE_VERSION_TEXT));
-    QLabel window(QStringLiteral("Hollowmere %1").arg(QStringLiteral(HOLLOWMERE_VERSION_TEXT)));
-    window.setMinimumSize(480, 240);
-    window.setAlignment(Qt::AlignCenter);
-    window.show();
-    return app.exec();
+    QApplication application(argc, argv);
+    try {
+        QApplication::setApplicationName(QStringLiteral("Hollowmere"));
+        QApplication::setApplicationVersion(QStringLiteral(HOLLOWMERE_VERSION_TEXT));
+        app::PrepareApplicationLook();
+        app::TFormMain form(QApplication::arguments().mid(1));
+        form.ShowAtStart();
+        application.exec();
+    } catch (const std::exception& error) {
+        QMessageBox::critical(nullptr, QStringLiteral("Hollowmere"), QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        QMessageBox::critical(nullptr, QStringLiteral("Hollowmere"), QString());
+    }
+    return 0;
 }

@@ -128,14 +128,13 @@ bool TDataBase::LoadFileEntries(std::vector<uint8_t>& file, const DatabaseFileHe
 {
     const uint8_t* data = file.data() + head.dataOffset;
     const size_t size = file.size() - head.dataOffset;
-    InputStream in;
     if (!head.Compressed()) {
-        in.Attach(data, static_cast<int64_t>(size));
-        return LoadEntries(in);
+        MemoryEntrySource source({data, size});
+        return LoadEntries(source);
     }
-    // Inflated piece by piece, on a thread of its own, while the records are read: the inflated
-    // stream is never held whole, and inflating costs no time of its own.
-    InflateSource source(data, size, InflateLimitFor(size), true);
+    // Inflated piece by piece while the records are read, a large file on a thread of its own: the
+    // inflated stream is never held whole, and inflating costs no time of its own.
+    InflateSource source(data, size, InflateLimitFor(size), InflateThread::whenLarge);
     return LoadEntries(source);
 }
 
@@ -387,18 +386,15 @@ int8_t TDataBase::ReadPartFile(const std::u16string& partPath)
     std::vector<uint8_t> file;
     if (env_->ReadAll(FileSystemPath(partPath), file, kMaxFileSize, nullptr) != ReadStatus::ok)
         return dbFileError;
-    ByteBuffer plain;
-    if (InflateAll(file.data(), file.size(), InflateLimitFor(file.size()), plain) != InflateStatus::ok)
-        return dbNotADatabase;
-    file = {};
+    // Read as a database file is read: inflated piece by piece as the records are taken in.
+    InflateSource inflated(file.data(), file.size(), InflateLimitFor(file.size()), InflateThread::whenLarge);
+    PreambleSource records(inflated, kPartFilePreambleSize);
     PartFilePreamble preamble;
-    if (!DecodePartFilePreamble(plain.data(), plain.size(), preamble) ||
-        preamble.databaseId != header.databaseId)
+    const auto front = records.Preamble();
+    if (!DecodePartFilePreamble(front.data(), front.size(), preamble) || preamble.databaseId != header.databaseId)
         return dbNotADatabase;
     if (preamble.version > kFormatVersion) return dbTooNew;
-    InputStream in;
-    in.Attach(plain.data() + kPartFilePreambleSize, static_cast<int64_t>(plain.size() - kPartFilePreambleSize));
-    return LoadEntries(in) ? dbOk : dbNotADatabase;
+    return LoadEntries(records) ? dbOk : dbNotADatabase;
 }
 
 // --- typed add and update ------------------------------------------------------------------------

@@ -461,73 +461,104 @@ bool TCoreDB::SaveChanges(IOutputStream& out, bool emptyJournal)
 
 namespace {
 
-// Takes records out of a stream that arrives in pieces: a record lying within one piece is read
-// where it lies, one that straddles pieces is gathered first (growing only with what arrives).
+// Takes records out of a stream that arrives in pieces. Nothing is gathered: a record's bytes are
+// copied straight into what reads them, and the bytes no reader wants are passed over, so a record
+// that claims a huge block costs no memory, whatever it claims.
 class RecordReader {
 public:
-    explicit RecordReader(IEntrySource& source) : source_(source) {}
+    explicit RecordReader(IEntrySource& source) : source_(source), most_(source.MostBytes()) {}
 
     // Whether no byte is left.
     bool AtEnd()
     {
-        while (at_ == piece_.size()) {
-            piece_ = source_.NextPiece();
-            at_ = 0;
-            if (piece_.empty()) return true;
-        }
+        while (at_ == piece_.size())
+            if (!NextPiece()) return true;
         return false;
     }
 
-    // The next n bytes in one run, valid until the next call; null when the stream ends first.
-    const uint8_t* Take(size_t n)
+    // Copies up to n bytes; fewer only when the stream ends first.
+    size_t Copy(uint8_t* to, size_t n)
     {
         if (n <= piece_.size() - at_) {
-            const uint8_t* run = piece_.data() + at_;
+            if (n != 0) std::memcpy(to, piece_.data() + at_, n);
             at_ += n;
-            return n == 0 ? &empty_ : run;
+            return n;
         }
-        gathered_.clear();
-        while (gathered_.size() < n) {
-            if (AtEnd()) return nullptr;
-            const size_t k = std::min(n - gathered_.size(), piece_.size() - at_);
-            gathered_.insert(gathered_.end(), piece_.data() + at_, piece_.data() + at_ + k);
+        size_t done = 0;
+        while (done < n) {
+            if (at_ == piece_.size() && !NextPiece()) break;
+            const size_t k = std::min(n - done, piece_.size() - at_);
+            std::memcpy(to + done, piece_.data() + at_, k);
             at_ += k;
+            done += k;
         }
-        return gathered_.data();
+        return done;
+    }
+
+    // Passes over n bytes; false when the stream ends first.
+    bool Skip(uint64_t n)
+    {
+        while (n > piece_.size() - at_) {
+            n -= piece_.size() - at_;
+            at_ = piece_.size();
+            if (!NextPiece()) return false;
+        }
+        at_ += static_cast<size_t>(n);
+        return true;
+    }
+
+    // The most bytes the rest of the stream can hold.
+    uint64_t MostLeft() const
+    {
+        const uint64_t position = passed_ + at_;
+        return most_ > position ? most_ - position : 0;
     }
 
 private:
+    bool NextPiece()
+    {
+        passed_ += piece_.size();
+        piece_ = source_.NextPiece();
+        at_ = 0;
+        return !piece_.empty();
+    }
+
     IEntrySource& source_;
+    const uint64_t most_;
     std::span<const uint8_t> piece_;
     size_t at_ = 0;
-    std::vector<uint8_t> gathered_;
-    uint8_t empty_ = 0;
+    uint64_t passed_ = 0; // bytes of the pieces before this one
 };
 
-// A data block in memory as an input stream: a block reader cannot run past its record.
+// The data block of one record as an input stream: a block reader cannot run past its record, and
+// what it leaves unread is passed over by Finish.
 class BlockInput : public IInputStream {
 public:
-    BlockInput(const uint8_t* data, int64_t size) : data_(data), size_(size) {}
+    BlockInput(RecordReader& reader, uint32_t size) : reader_(reader), size_(size) {}
 
     int32_t Read(void* buffer, int32_t n) override
     {
         const int64_t k = std::min<int64_t>(std::max(n, 0), size_ - at_);
         if (k <= 0) return 0;
-        std::memcpy(buffer, data_ + at_, static_cast<size_t>(k));
-        at_ += k;
-        return static_cast<int32_t>(k);
+        const size_t got = reader_.Copy(static_cast<uint8_t*>(buffer), static_cast<size_t>(k));
+        at_ += static_cast<int64_t>(got);
+        return static_cast<int32_t>(got);
     }
     int64_t Position() const override { return at_; }
+    // Forward only: what was passed over is gone.
     bool Seek(int64_t position) override
     {
-        if (position < 0 || position > size_) return false;
+        if (position < at_ || position > size_) return false;
+        if (!reader_.Skip(static_cast<uint64_t>(position - at_))) return false;
         at_ = position;
         return true;
     }
     bool Eof() const override { return at_ >= size_; }
+    // Passes over the rest of the block; false when the stream ends inside it.
+    bool Finish() { return Seek(size_); }
 
 private:
-    const uint8_t* data_;
+    RecordReader& reader_;
     int64_t size_;
     int64_t at_ = 0;
 };
@@ -557,7 +588,7 @@ private:
     typename Map::const_iterator at_;
 };
 
-// Id 0 names nothing and transient ids are never stored: records under them are of no use.
+// Id 0 names nothing and transient ids are never stored: no record is written under them.
 bool UsableId(uint64_t id) { return id != 0 && !IsTransientId(id); }
 
 } // namespace
@@ -694,26 +725,32 @@ bool TCoreDB::LoadEntries(IEntrySource& source)
     uint64_t maxId = 0;
     RecordReader reader(source);
     while (!reader.AtEnd()) {
-        const uint8_t* headerBytes = reader.Take(THeader::kSize);
-        if (!headerBytes) return failed(); // a record header cut short
-        const THeader h = THeader::Decode(headerBytes);
-        if (UsableId(h.id)) maxId = std::max(maxId, h.id);
+        std::array<uint8_t, THeader::kSize> headerBytes;
+        if (reader.Copy(headerBytes.data(), headerBytes.size()) != headerBytes.size())
+            return failed(); // a record header cut short
+        const THeader h = THeader::Decode(headerBytes.data());
+        // No record of this program's lies under id 0 or a projection's id: the file was damaged or
+        // made to mislead.
+        if (!UsableId(h.id)) return failed();
+        maxId = std::max(maxId, h.id);
         if (h.type == etTombstone) {
             // Nothing follows a tombstone: a size would put every later record out of step.
             if (h.size != 0) return failed();
-            if (!UsableId(h.id)) continue;
             if (direct) changed |= MergeTombstone(h);
             else deletions.emplace_back(entries.size(), h);
             continue;
         }
+        // A block larger than all that can still come is refused before anything is read of it.
+        if (h.size > reader.MostLeft()) return failed();
         if (h.type == etString && uint64_t{h.size} != uint64_t{h.version} * 2) return failed();
-        const uint8_t* body = reader.Take(h.size);
-        if (!body) return failed(); // the block runs past the end
-        if (h.type == etSkip) continue;
+        BlockInput block(reader, h.size);
         TypeInfo& info = typeInfo(h.type);
-        if (!info.scratch) continue; // a type this program has no class for: skipped
-        BlockInput block(body, h.size);
-        bool drop = !UsableId(h.id) || info.table >= tblCount;
+        // Records to skip (type 0) and types this program has no class for are passed over.
+        if (!info.scratch) {
+            if (!block.Finish()) return failed();
+            continue;
+        }
+        bool drop = info.table >= tblCount;
         if (!drop && direct) {
             const TBaseEntry* held = FindEntry(h.id, info.table);
             const auto tomb = FindId(tombstones, h.id);
@@ -723,13 +760,15 @@ bool TCoreDB::LoadEntries(IEntrySource& source)
             drop = WouldDrop(h, held ? held->get() : nullptr, deleted.Find(h.id));
         }
         if (drop) {
-            // A string entry whose header passed the checks reads whole.
-            if (h.type == etString && h.version <= TStringEntry::kLongestText) continue;
-            if (!info.scratch->ReadBody(block, h.version)) return failed();
+            // A string entry whose header passed the checks reads whole: it is passed over.
+            const bool sound = h.type == etString && h.version <= TStringEntry::kLongestText
+                                   ? block.Finish()
+                                   : info.scratch->ReadBody(block, h.version) && block.Finish();
+            if (!sound) return failed();
             continue;
         }
         std::unique_ptr<TBaseEntry> entry = CreateEntry(h.type);
-        if (!entry->ReadBody(block, h.version)) return failed();
+        if (!entry->ReadBody(block, h.version) || !block.Finish()) return failed();
         entry->AdoptStoredHeader(h);
         if (direct) changed |= MergeEntry(std::move(entry));
         else entries.push_back(std::move(entry));

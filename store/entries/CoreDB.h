@@ -157,11 +157,13 @@ public:
     // passes false and calls ClearJournal once the file is safe.
     bool SaveChanges(IOutputStream& out, bool emptyJournal = true);
     // Merges the records from the stream's position to its end. Returns false and changes nothing
-    // when the stream is damaged: a header cut short, a size running past the end, a string entry
-    // whose size is not twice its length, a block its class refuses, or a source that did not end
-    // soundly. Records of unknown type codes are skipped by their size. The stream is read once,
-    // piece by piece: records that would lose to what is held are checked but not kept, the others
-    // are made and merged once the whole stream proved sound.
+    // when the stream is damaged or crafted: a header cut short, a record under id 0 or a
+    // projection's id, a size running past the end or past all the source can still hold, a string
+    // entry whose size is not twice its length, a block its class refuses, or a source that did
+    // not end soundly. Records of type 0 and of unknown type codes are passed over by their size.
+    // The stream is read once, piece by piece, and no record is gathered whole: records that would
+    // lose to what is held are checked but not kept, the others are made and merged once the whole
+    // stream proved sound.
     // Opens and discards an undo step; records merged are neither journalled nor undoable. On
     // failure the input stream is back at its starting position.
     [[nodiscard]] bool LoadEntries(IInputStream& in);

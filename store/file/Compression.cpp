@@ -261,20 +261,23 @@ InflateStatus InflateAll(const uint8_t* data, size_t size, size_t limit, ByteBuf
     return InflateStatus::ok;
 }
 
-InflateSource::InflateSource(const uint8_t* data, size_t size, size_t limit, bool inBackground)
+InflateSource::InflateSource(const uint8_t* data, size_t size, size_t limit, InflateThread thread)
     : data_(data), size_(size), limit_(limit)
 {
     ready_ = inflateInit(&zs_) == Z_OK;
     if (!ready_) status_ = InflateStatus::damaged;
-    if (inBackground && ready_) {
+    const bool background =
+        thread == InflateThread::always || (thread == InflateThread::whenLarge && size >= kInflateThreadFrom);
+    if (background && ready_) {
         for (size_t i = 0; i < kAhead; ++i) {
-            buffers_.emplace_back(kPiece);
+            buffers_.emplace_back(new uint8_t[kPiece]);
             free_.push_back(i);
         }
         try {
             worker_ = std::thread([this] { Produce(); });
         } catch (const std::system_error&) {
             // No thread to be had: the reader inflates as it reads.
+            buffers_.clear();
         }
     }
 }
@@ -337,7 +340,7 @@ void InflateSource::Produce()
             free_.pop_front();
         }
         // Only this thread touches the zlib stream and the status until finished_ is set.
-        const size_t bytes = Inflate(buffers_[buffer].data());
+        const size_t bytes = Inflate(buffers_[buffer].get());
         {
             std::lock_guard lock(mutex_);
             filled_.push_back({buffer, bytes});
@@ -351,11 +354,11 @@ void InflateSource::Produce()
 std::span<const uint8_t> InflateSource::NextPiece()
 {
     if (!worker_.joinable()) {
-        if (piece_.empty() && !ended_ && status_ == InflateStatus::ok) piece_.resize(kPiece);
-        const size_t bytes = Inflate(piece_.data());
+        if (!piece_ && !ended_ && status_ == InflateStatus::ok) piece_.reset(new uint8_t[kPiece]);
+        const size_t bytes = piece_ ? Inflate(piece_.get()) : 0;
         // The end (or a failure): nothing more comes, and the memory goes.
-        if (bytes == 0) std::vector<uint8_t>().swap(piece_);
-        return {piece_.data(), bytes};
+        if (bytes == 0) piece_.reset();
+        return {piece_.get(), bytes};
     }
     std::unique_lock lock(mutex_);
     if (handedOut_) {
@@ -370,7 +373,7 @@ std::span<const uint8_t> InflateSource::NextPiece()
     filled_.pop_front();
     taken_ = next.buffer;
     handedOut_ = true;
-    return {buffers_[next.buffer].data(), next.bytes};
+    return {buffers_[next.buffer].get(), next.bytes};
 }
 
 InflateStatus InflateSource::Status() const

@@ -147,21 +147,34 @@ InflateStatus InflateAll(const uint8_t* data, size_t size, size_t limit, ByteBuf
 // and an absolute ceiling).
 size_t InflateLimitFor(size_t compressedSize);
 
+// Whether inflating gets a thread of its own. A small file is read on the calling thread: a thread
+// and its buffers would cost more than they save.
+enum class InflateThread {
+    never,
+    whenLarge, // from kInflateThreadFrom compressed bytes on
+    always,
+};
+inline constexpr size_t kInflateThreadFrom = size_t{1} << 20;
+
 // Inflates one zlib stream piece by piece, as its reader asks for more: the whole output is never
 // held. Checks what InflateAll checks; the output in all never passes the limit. Bytes after the
-// stream's end are ignored. In the background, a thread of its own inflates up to a few pieces ahead
-// of the reader, so that inflating and reading overlap; the reader may stop at any time. One reader.
+// stream's end are ignored. With a thread, it inflates up to a few pieces ahead of the reader, so
+// that inflating and reading overlap; the reader may stop at any time. One reader.
 class InflateSource : public IEntrySource {
 public:
-    InflateSource(const uint8_t* data, size_t size, size_t limit, bool inBackground = false);
+    InflateSource(const uint8_t* data, size_t size, size_t limit, InflateThread thread = InflateThread::never);
     ~InflateSource() override;
     InflateSource(const InflateSource&) = delete;
     InflateSource& operator=(const InflateSource&) = delete;
 
     std::span<const uint8_t> NextPiece() override;
     bool EndedSoundly() const override;
+    // The limit: no more ever comes out.
+    uint64_t MostBytes() const override { return limit_; }
     // ok until something went wrong; meaningful once the pieces ran out.
     InflateStatus Status() const;
+    // Whether a thread of its own inflates.
+    bool InBackground() const { return worker_.joinable(); }
 
 private:
     static constexpr size_t kPiece = 1 << 20;
@@ -182,8 +195,9 @@ private:
     bool ended_ = false;
     InflateStatus status_ = InflateStatus::ok;
 
-    // Inflating on the reader's thread: the one piece handed out.
-    std::vector<uint8_t> piece_;
+    // Inflating on the reader's thread: the one piece handed out (made when first needed, and not
+    // cleared: only what inflating writes is ever read).
+    std::unique_ptr<uint8_t[]> piece_;
 
     // In the background: kAhead buffers going round; filled ones wait in order for the reader.
     struct Filled {
@@ -193,7 +207,7 @@ private:
     std::thread worker_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
-    std::vector<std::vector<uint8_t>> buffers_;
+    std::vector<std::unique_ptr<uint8_t[]>> buffers_;
     std::deque<size_t> free_;
     std::deque<Filled> filled_;
     bool handedOut_ = false; // the reader holds a buffer (the front of taken_)

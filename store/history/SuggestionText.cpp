@@ -3,21 +3,31 @@
 #include <algorithm>
 #include <cstring>
 
-#include "store/history/SuggestionTextTables.h"
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
 namespace vemar {
 
 char16_t UpperUnit(char16_t unit)
 {
-    const uint8_t block = suggestion_tables::kUpperPage[unit >> 8];
-    if (block == 0)
+    // Most texts are ASCII: no call into the library for them.
+    if (unit < 0x80)
+        return unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - (u'a' - u'A')) : unit;
+    if (U16_IS_SURROGATE(unit))
         return unit;
-    return static_cast<char16_t>(suggestion_tables::kUpperBlocks[block - 1][unit & 0xFF]);
+    // ICU's simple mapping never expands. No unit of the basic plane maps outside it, but should one
+    // ever do, it stays as it is rather than change the text's length.
+    const UChar32 upper = u_toupper(unit);
+    return upper <= 0xFFFF ? static_cast<char16_t>(upper) : unit;
 }
 
 bool IsWordUnit(char16_t unit)
 {
-    return (suggestion_tables::kWordBits[unit >> 3] >> (unit & 7)) & 1;
+    if (unit < 0x80)
+        return (unit >= u'0' && unit <= u'9') || (unit >= u'A' && unit <= u'Z') || (unit >= u'a' && unit <= u'z');
+    if (U16_IS_SURROGATE(unit))
+        return false;
+    return (U_GET_GC_MASK(unit) & (U_GC_L_MASK | U_GC_ND_MASK)) != 0;
 }
 
 bool UnitsLess(std::u16string_view a, std::u16string_view b)

@@ -10,9 +10,10 @@
 
 namespace vemar {
 
-// The upper-case form of one code unit (simple Unicode mapping; surrogates unchanged).
+// The upper-case form of one code unit (ICU's simple Unicode mapping; surrogates unchanged).
 char16_t UpperUnit(char16_t unit);
-// A letter (Unicode categories Lu, Ll, Lt, Lm, Lo) or a decimal digit (Nd); never a surrogate.
+// A letter (Unicode categories Lu, Ll, Lt, Lm, Lo) or a decimal digit (Nd), as ICU's character
+// properties say; never a surrogate.
 bool IsWordUnit(char16_t unit);
 
 // Exact order of texts: code unit by code unit as unsigned 16-bit values, the first difference

@@ -10,23 +10,15 @@
 // older version kept as typed: Verify still accepts it, and the next save replaces it by a verifier.
 // An empty stored value means "no password".
 //
-// Plain functions without state besides the default iteration count; callable from any thread.
+// The key derivation, the salt and the comparison of keys are OpenSSL's (PKCS5_PBKDF2_HMAC,
+// RAND_bytes, CRYPTO_memcmp). Plain functions without state besides the default iteration count;
+// callable from any thread.
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace vemar {
-
-using TSha256Digest = std::array<uint8_t, 32>;
-
-TSha256Digest Sha256(const uint8_t* data, size_t size);
-TSha256Digest HmacSha256(const uint8_t* key, size_t keySize, const uint8_t* data, size_t size);
-// PBKDF2 with HMAC-SHA256; iterations 0 counts as 1.
-std::vector<uint8_t> Pbkdf2HmacSha256(const uint8_t* password, size_t passwordSize, const uint8_t* salt,
-                                      size_t saltSize, uint32_t iterations, size_t keySize);
-
 namespace password {
 
 constexpr size_t kSaltSize = 16;
@@ -46,10 +38,12 @@ bool IsVerifier(const std::u16string& stored);
 bool IsLegacyPlain(const std::u16string& stored);
 
 // A verifier for the password with a fresh random salt and the default iteration count; empty for an
-// empty password (no password); nullopt when the system's random source cannot be read.
+// empty password (no password); nullopt when no salt or no key could be made.
 std::optional<std::u16string> MakeVerifier(const std::u16string& password);
-// A verifier with the given salt and count (count clamped to 1 .. kMaxIterations).
-std::u16string MakeVerifierWithSalt(const std::u16string& password, const TSalt& salt, uint32_t iterations);
+// A verifier with the given salt and count (count clamped to 1 .. kMaxIterations); nullopt when the
+// key could not be derived.
+std::optional<std::u16string> MakeVerifierWithSalt(const std::u16string& password, const TSalt& salt,
+                                                   uint32_t iterations);
 
 // Does the typed password open the stored value (verifier, legacy plain text, or empty for none)?
 // Verifiers are compared in constant time; an empty stored value accepts only an empty entry.
@@ -59,10 +53,6 @@ bool Verify(const std::u16string& typed, const std::u16string& stored);
 // Verify uses, so a lower count never weakens verifiers made earlier.
 void SetDefaultIterations(uint32_t iterations);
 uint32_t DefaultIterations();
-
-// Fills the buffer from the system's random source (getrandom, else /dev/urandom); false when
-// neither gives the bytes.
-bool SystemRandom(uint8_t* buffer, size_t size);
 
 // The bytes hashed for a password: UTF-8 of its UTF-16 text (an unpaired surrogate as its three-byte
 // form, so that every text has one encoding).

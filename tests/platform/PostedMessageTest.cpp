@@ -32,8 +32,9 @@ char* argv[] = {arg0, nullptr};
 
 QCoreApplication& App()
 {
-    static QApplication app(argc, argv);
-    return app;
+    // One application object for every test of the binary, whichever test comes first.
+    static QCoreApplication* app = qApp ? qApp : new QApplication(argc, argv);
+    return *app;
 }
 
 TEST(PostedMessage, ArriveInOrderAfterTheCurrentEvent)

@@ -150,3 +150,31 @@ TEST(Compression, TheLimitGrowsWithTheInputBetweenAFloorAndACeiling)
     EXPECT_EQ(size_t{256} << 20, InflateLimitFor(1 << 20));
     EXPECT_EQ(size_t{6} << 30, InflateLimitFor(size_t{1} << 40));
 }
+
+// A small file is inflated on the calling thread: no thread and no buffers of its own for it. A large
+// one gets its thread; both hand out the same bytes.
+TEST(Compression, OnlyALargeStreamIsInflatedOnAThreadOfItsOwn)
+{
+    std::mt19937 rng(7);
+    std::vector<uint8_t> noise(kInflateThreadFrom + (1 << 16));
+    for (auto& b : noise) b = static_cast<uint8_t>(rng());
+    const auto small = Deflated(Sample(4096));
+    const auto large = Deflated(noise);
+    ASSERT_GE(large.size(), kInflateThreadFrom);
+    struct Case {
+        const std::vector<uint8_t>& packed;
+        InflateThread thread;
+        bool background;
+    } cases[] = {
+        {small, InflateThread::whenLarge, false}, {large, InflateThread::whenLarge, true},
+        {large, InflateThread::never, false},     {small, InflateThread::always, true},
+    };
+    for (const Case& c : cases) {
+        InflateSource source(c.packed.data(), c.packed.size(), size_t{1} << 26, c.thread);
+        EXPECT_EQ(c.background, source.InBackground()) << c.packed.size();
+        size_t total = 0;
+        for (auto piece = source.NextPiece(); !piece.empty(); piece = source.NextPiece()) total += piece.size();
+        EXPECT_TRUE(source.EndedSoundly());
+        EXPECT_EQ(&c.packed == &small ? 4096u : noise.size(), total);
+    }
+}

@@ -44,7 +44,7 @@ TEST(InflateInBackground, HandsOutTheWholeStreamInOrderAndReportsFaultsAtTheEnd)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        InflateSource source(c.bytes.data(), c.bytes.size(), c.limit, true);
+        InflateSource source(c.bytes.data(), c.bytes.size(), c.limit, InflateThread::always);
         std::vector<uint8_t> all;
         for (auto piece = source.NextPiece(); !piece.empty(); piece = source.NextPiece())
             all.insert(all.end(), piece.begin(), piece.end());
@@ -65,7 +65,7 @@ TEST(InflateInBackground, AReaderMayStopAtAnyPiece)
 {
     const auto bomb = vemar::test::ZeroBomb(64);
     for (int stopAfter = 0; stopAfter < 8; ++stopAfter) {
-        InflateSource source(bomb.data(), bomb.size(), size_t{1} << 30, true);
+        InflateSource source(bomb.data(), bomb.size(), size_t{1} << 30, InflateThread::always);
         for (int i = 0; i < stopAfter; ++i) ASSERT_FALSE(source.NextPiece().empty());
         EXPECT_FALSE(source.EndedSoundly());
     } // the worker is stopped and joined here, whatever it was doing

@@ -29,6 +29,7 @@ TEST(SuggestionText, WordsOfATextAreItsRunsAndTheWholeTextBeforeTheLastRun)
         {u"Молоко хлеб", {u"МОЛОКО", u"МОЛОКО ХЛЕБ", u"ХЛЕБ"}},
         {u"東京 駅", {u"東京", u"東京 駅", u"駅"}},
         {u"Nº7", {u"Nº7"}},
+        {u"\u0870\u0871 x", {u"\u0870\u0871", u"\u0870\u0871 X", u"X"}}, // letters new in Unicode 14
         // A character outside the basic plane (two surrogates) separates words.
         {u"a\U0001F600b", {u"A", u"A\U0001F600B", u"B"}},
         // The sharp s is one letter and stays one code unit, so the words keep their bounds.
@@ -52,6 +53,8 @@ TEST(SuggestionText, UpperCasingMapsEachCodeUnitToOne)
         {u"\u1F80", u"\u1F88"},         // alpha with psili and ypogegrammeni: its one-unit form
         {u"çà€1", u"ÇÀ€1"},
         {u"\U0001F600", u"\U0001F600"}, // surrogates unchanged
+        // Letters of recent Unicode versions follow the system's character data.
+        {u"\u2C5F\uA7C1\uA7D9", u"\u2C2F\uA7C0\uA7D8"},
     };
     for (const auto& [text, upper] : cases) {
         EXPECT_EQ(UpperText(text), upper);

@@ -26,7 +26,7 @@ protected:
     // Opens the editor on the id, lets `fill` work its controls, presses OK; the editor's result.
     uint64_t EditAndConfirm(uint64_t id, std::function<void(ui::TFormEditCurrency*)> fill)
     {
-        WhenModalIs<ui::TFormEditCurrency>([fill](ui::TFormEditCurrency* editor) {
+        WhenModalOf<ui::TFormEditCurrency>([fill](ui::TFormEditCurrency* editor) {
             fill(editor);
             QTest::mouseClick(editor->BtOk, Qt::LeftButton);
         });
@@ -104,7 +104,7 @@ TEST_F(CurrencyEditor, AnExistingCurrencyShowsItsFieldsAndKeepsItsHeader)
 TEST_F(CurrencyEditor, CancelStoresNothing)
 {
     const uint64_t steps = db->UndoSteps().size();
-    WhenModalIs<ui::TFormEditCurrency>([](ui::TFormEditCurrency* editor) {
+    WhenModalOf<ui::TFormEditCurrency>([](ui::TFormEditCurrency* editor) {
         editor->EdFullName->selectAll();
         QTest::keyClicks(editor->EdFullName, QStringLiteral("Changed"));
         QTest::mouseClick(editor->CBDefault, Qt::LeftButton);
@@ -133,7 +133,7 @@ TEST_F(CurrencyEditor, CodesThatAreNotThreeLettersAreRefused)
         SCOPED_TRACE(c.typed);
         boxes.clear();
         bool stayedOpen = false;
-        WhenModalIs<ui::TFormEditCurrency>([&c, &stayedOpen](ui::TFormEditCurrency* editor) {
+        WhenModalOf<ui::TFormEditCurrency>([&c, &stayedOpen](ui::TFormEditCurrency* editor) {
             QTest::keyClicks(editor->EdFullName, QStringLiteral("Metal"));
             TypeText(editor->EdCode, QString::fromUtf8(c.typed));
             QTest::mouseClick(editor->BtOk, Qt::LeftButton);

@@ -215,7 +215,7 @@ TEST_F(CurrencyListDialog, DeleteNamesEveryKindOfUse)
 TEST_F(CurrencyListDialog, AddAndEditThroughTheEditor)
 {
     // Insert in the list opens the editor for a new currency; Cancel stores nothing.
-    WhenModalIs<ui::TFormEditCurrency>([](ui::TFormEditCurrency* editor) {
+    WhenModalOf<ui::TFormEditCurrency>([](ui::TFormEditCurrency* editor) {
         QTest::keyClicks(editor->EdFullName, QStringLiteral("Gold"));
         QTest::mouseClick(editor->BtCancel, Qt::LeftButton);
     });
@@ -224,7 +224,7 @@ TEST_F(CurrencyListDialog, AddAndEditThroughTheEditor)
     EXPECT_EQ(form->LBCurrences->count(), 186);
     EXPECT_EQ(form->LBCurrences->currentRow(), 2); // a cancelled Add keeps the selection
 
-    WhenModalIs<ui::TFormEditCurrency>([](ui::TFormEditCurrency* editor) {
+    WhenModalOf<ui::TFormEditCurrency>([](ui::TFormEditCurrency* editor) {
         QTest::keyClicks(editor->EdFullName, QStringLiteral("Gold"));
         QTest::keyClicks(editor->EdCode, QStringLiteral("XAU"));
         QTest::mouseClick(editor->BtOk, Qt::LeftButton);
@@ -236,7 +236,7 @@ TEST_F(CurrencyListDialog, AddAndEditThroughTheEditor)
 
     // Enter edits the selected currency.
     ClickRow(2);
-    WhenModalIs<ui::TFormEditCurrency>([](ui::TFormEditCurrency* editor) {
+    WhenModalOf<ui::TFormEditCurrency>([](ui::TFormEditCurrency* editor) {
         EXPECT_EQ(editor->EdFullName->text(), QStringLiteral("Gold"));
         editor->EdFullName->selectAll();
         QTest::keyClicks(editor->EdFullName, QStringLiteral("Fine gold"));

@@ -66,7 +66,7 @@ protected:
     bool RunInteractive(bool sends = true)
     {
         bool stayedOpen = false;
-        WhenModalIs<ui::TFormDownloadRates>([&stayedOpen, sends](ui::TFormDownloadRates* dialog) {
+        WhenModalOf<ui::TFormDownloadRates>([&stayedOpen, sends](ui::TFormDownloadRates* dialog) {
             QTest::mouseClick(dialog->BtDownload, Qt::LeftButton);
             if (sends) {
                 EXPECT_TRUE(dialog->Running());
@@ -172,7 +172,7 @@ TEST_F(DownloadRates, CancelAbortsTheTransferAndStoresNothing)
     server.SetAnswer(Answer::Silent());
     ui::TFormDownloadRates::Limits().idleTimeoutMs = 30000;
     bool cancelled = false;
-    WhenModalIs<ui::TFormDownloadRates>([&cancelled, this](ui::TFormDownloadRates* dialog) {
+    WhenModalOf<ui::TFormDownloadRates>([&cancelled, this](ui::TFormDownloadRates* dialog) {
         QTest::mouseClick(dialog->BtDownload, Qt::LeftButton);
         ASSERT_TRUE(dialog->Running());
         EXPECT_EQ(dialog->BtDownload->text(), QStringLiteral("Cancel"));
@@ -191,7 +191,7 @@ TEST_F(DownloadRates, CancelAbortsTheTransferAndStoresNothing)
 TEST_F(DownloadRates, ClosingTheDialogWhileItRunsAbortsTheTransfer)
 {
     server.SetAnswer(Answer::SlowStart(300, kGoodReply));
-    WhenModalIs<ui::TFormDownloadRates>([](ui::TFormDownloadRates* dialog) {
+    WhenModalOf<ui::TFormDownloadRates>([](ui::TFormDownloadRates* dialog) {
         QTest::mouseClick(dialog->BtDownload, Qt::LeftButton);
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
@@ -243,7 +243,7 @@ TEST_F(DownloadRates, AnInteractiveOpeningNamesTheCurrenciesLeftOut)
     AddCurrency(u"Bonus points", u"", true, true);
     AddCurrency(u"Odd code", u"X1", true, true);
     AddCurrency(u"Not downloaded", u"", true, false);
-    WhenModalIs<ui::TFormDownloadRates>([](ui::TFormDownloadRates* dialog) { dialog->close(); });
+    WhenModalOf<ui::TFormDownloadRates>([](ui::TFormDownloadRates* dialog) { dialog->close(); });
     ui::TFormDownloadRates dialog(nullptr, db.get());
     Execute(dialog, false);
     ASSERT_EQ(boxes.size(), 1u);
@@ -268,7 +268,7 @@ TEST_F(DownloadRates, TheAutomaticRunStartsAloneAndClosesByItself)
 TEST_F(DownloadRates, TheAutomaticRunStaysOpenWhenItFails)
 {
     server.SetAnswer(Answer::Reply("", 503, "Busy"));
-    WhenModalIs<ui::TFormDownloadRates>([this](ui::TFormDownloadRates* dialog) {
+    WhenModalOf<ui::TFormDownloadRates>([this](ui::TFormDownloadRates* dialog) {
         QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), size_t(1), 5000);
         EXPECT_FALSE(dialog->Running());
         EXPECT_EQ(dialog->BtDownload->text(), QStringLiteral("Download"));

@@ -193,7 +193,7 @@ TEST_F(ExchangeRateEditor, ADownloadFromTheEditorIsAStepOfItsOwn)
                                         server.BaseUrl().toString());
     Choose(kGbpRow, kEurRow);
     Type(QStringLiteral("1.1")); // typed before: in the editor's first step
-    WhenModalIs<ui::TFormDownloadRates>([](ui::TFormDownloadRates* dialog) {
+    WhenModalOf<ui::TFormDownloadRates>([](ui::TFormDownloadRates* dialog) {
         QTest::mouseClick(dialog->BtDownload, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->Running(), 30000);
         if (dialog->isVisible()) { // a good reply closes it; anything else must not hang the test

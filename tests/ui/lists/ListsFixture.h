@@ -1,7 +1,7 @@
 #pragma once
 // The new database of NewDatabaseFixture holds USD, EUR and GBP enabled, USD the main currency, and one
 // account "Main" in USD; these tests add currencies and accounts to it.
-#include "WidgetTestSupport.h"
+#include "support/ui/WidgetTestSupport.h"
 
 namespace uitest {
 

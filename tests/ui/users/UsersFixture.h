@@ -3,9 +3,9 @@
 // verifiers are made with a small count to keep the tests short.
 #include <string>
 
-#include "WidgetTestSupport.h"
 #include "model/User.h"
 #include "store/users/PasswordHash.h"
+#include "support/ui/WidgetTestSupport.h"
 
 namespace uitest {
 

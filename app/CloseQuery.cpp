@@ -1,0 +1,27 @@
+#include "app/CloseQuery.h"
+
+#include "store/DataBase.h"
+#include "ui/common/FormGround.h"
+#include "ui/common/Hourglass.h"
+#include "ui/common/MessageBoxes.h"
+
+namespace app {
+
+bool RunCloseQuery(const TCloseQuery& query, vemar::TDataBase& db, QWidget* owner)
+{
+    query.synchronize();
+    query.stopTimers();
+    int status = 0;
+    {
+        ui::THourglass hourglass;
+        status = db.SaveDataBase(false);
+    }
+    if (status != 0 && !ui::AskYesNo(owner, ui::Tr(1105, "Failed to save file. Close anyway (unsaved data will be lost)?")))
+        return false;
+    query.deinitSections();
+    db.CloseDataBase(true);
+    query.storeGeometry();
+    return true;
+}
+
+} // namespace app

@@ -1,0 +1,28 @@
+#pragma once
+// The close query of the main window: a forced synchronisation, the timers stopped, the database
+// saved (merged with the file on disk when it changed there). A failed save asks whether to close
+// anyway (Yes and No, No the default); No keeps the window and the database open. Otherwise the
+// sections store their state, the database is closed without saving again and the window geometry
+// is stored. The steps that belong to the window come in as functions, so tests run the query
+// without one. User interface thread only.
+#include <functional>
+
+class QWidget;
+
+namespace vemar {
+class TDataBase;
+}
+
+namespace app {
+
+struct TCloseQuery {
+    std::function<void()> synchronize;    // a forced synchronisation; its result is not looked at
+    std::function<void()> stopTimers;
+    std::function<void()> deinitSections; // every section's Deinit
+    std::function<void()> storeGeometry;
+};
+
+// True when the window may close; the database is then closed.
+bool RunCloseQuery(const TCloseQuery& query, vemar::TDataBase& db, QWidget* owner);
+
+} // namespace app

@@ -1,0 +1,31 @@
+#pragma once
+// Copies of whole files for backups, change files, the demo database and the remote copy of a
+// database. A copy is written under a temporary name in the target's folder (a hidden name that no
+// change-file pattern matches), flushed to the disk and then renamed into place, so that nobody
+// ever sees a half-written target. The copy takes the permission bits of its source unless others
+// are given. Any thread; failures are false, never exceptions.
+#include <QString>
+#include <functional>
+
+namespace app {
+
+enum class TCopyMode {
+    FailIfExists, // false when the target exists, also when it appears during the copy
+    Overwrite,    // an existing target is replaced in one step
+};
+
+struct TCopyOptions {
+    TCopyMode mode = TCopyMode::FailIfExists;
+    int permissions = -1; // -1: those of the source
+    // Called right before the rename; false gives up (the target stays as it was).
+    std::function<bool()> beforeReplace;
+};
+
+bool CopyFileSafely(const QString& from, const QString& to, const TCopyOptions& options = {});
+
+// The temporary name a copy to `target` is written under.
+QString TemporaryNameFor(const QString& target);
+// True for names that a copy in progress (or one that died) leaves behind.
+bool IsTemporaryName(const QString& fileName);
+
+} // namespace app

@@ -1,0 +1,172 @@
+#pragma once
+// TFormMain: the program's one main window. It hosts the eight section frames (one visible while a
+// database is open) in a stack, carries the menus, toolbar and status bar built from the command
+// table (MainCommands.h), and owns the two timers (auto-save and synchronisation). It keeps no
+// financial data: it switches sections, forwards the section commands to the visible section,
+// applies the language, enables commands by whether a database is open and shows the current user,
+// the last synchronisation and the open file.
+//
+// The deciding code lives in plain classes beside it: the open sequence (TOpenDatabaseFlow), the
+// close query and the start-up choices (MainRules.h), synchronisation, backups and the wizards'
+// file work. The window reaches the one database object through vemar::DataBase(); it creates the
+// settings storage over the settings file of the run mode when it is built and frees it when it is
+// destroyed. User interface thread only.
+#include <QMainWindow>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "app/MainCommands.h"
+#include "app/OpenDatabaseFlow.h"
+#include "ui/common/SectionFrame.h"
+
+class QLabel;
+class QStackedWidget;
+class QTimer;
+class QToolBar;
+
+namespace vemar {
+class TDataBase;
+}
+
+namespace app {
+
+// The look every window of the program shares: the Fusion style and the Breeze icon theme (which Qt
+// finds by itself on no platform but the desktop's own). Called once, before any window is built.
+void PrepareApplicationLook();
+
+class TFormMain : public QMainWindow, private IOpenDatabaseHost {
+    Q_OBJECT
+public:
+    // Builds the eight section frames, by section index, with the window as owner.
+    using TSectionFactory = std::function<std::array<ui::TSectionFrame*, ui::kSectionCount>(QWidget* owner)>;
+    static std::array<ui::TSectionFrame*, ui::kSectionCount> BuildSections(QWidget* owner);
+
+    // arguments: the command line without the program name (the first one is the file to open).
+    explicit TFormMain(QStringList arguments, TSectionFactory sections = BuildSections);
+    ~TFormMain() override;
+
+    // --- sections, commands, language and status bar ----------------------------------------------
+    // 0..7 shows that section (and activates it, also when it was visible); -1 hides all.
+    void ActivatePanel(int index) override;
+    void ReactivatePanel();
+    void EnableControls(bool open) override;
+    void Localize();
+    void UpdateStatusBar();
+    int ActiveSection() const { return activeSection_; }
+    ui::TSectionFrame* Frame(int index) const;
+    QAction* Action(const QString& objectName) const;
+    QMenu* Menu(const QString& objectName) const;
+
+    // --- opening, synchronising --------------------------------------------------------------------
+    void OpenDataBase(const QString& path, bool fresh);
+    int Synchronize(bool force) override;
+
+    // --- start-up: the steps of the first activation, run once; showEvent posts it ---------------
+    void FormActivate();
+    bool Initialised() const { return initialised_; }
+    // Set when the first start's agreement was declined: the program ends without a close query.
+    bool TerminateRequested() const { return terminate_; }
+    // Shows the window as the settings say (maximised or in its stored size).
+    void ShowAtStart();
+
+    // --- the commands (the command table points at these) ----------------------------------------
+    void BtNewBaseClick(QAction* sender);
+    void BtOpenBaseClick(QAction* sender);
+    void BtSaveClick(QAction* sender);
+    void BtSaveAsClick(QAction* sender);
+    void BtSyncNowClick(QAction* sender);
+    void BtSetPasswordClick(QAction* sender);
+    void BtPrintClick(QAction* sender);
+    void BtExitClick(QAction* sender);
+    void BtEditClick(QAction* sender);
+    void BtUndoClick(QAction* sender);
+    void BtRedoClick(QAction* sender);
+    void ActionButtonClick(QAction* sender);
+    void BtActivatePanelMenuClick(QAction* sender);
+    void BtCurrenciesClick(QAction* sender);
+    void BtAccountsClick(QAction* sender);
+    void BtCategoriesClick(QAction* sender);
+    void BtUsersClick(QAction* sender);
+    void BtExportClick(QAction* sender);
+    void BtImportClick(QAction* sender);
+    void BtAutoSyncClick(QAction* sender);
+    void BtMenuReconciliationClick(QAction* sender);
+    void BtMenuCalculatorClick(QAction* sender);
+    void BtExtraFieldsClick(QAction* sender);
+    void BtSettingsClick(QAction* sender);
+    void BtHelpClick(QAction* sender);
+    void BtOpenHelpPageClick(QAction* sender);
+    void BtOpenHomePageClick(QAction* sender);
+    void BtOpenUpdatesPageClick(QAction* sender);
+    void BtAboutClick(QAction* sender);
+    void ReopenClick(QAction* sender);
+    void ClearLastOpenedClick(QAction* sender);
+    void AutoSaveTimerTimer();
+    void AutoSyncTimerTimer();
+
+    void UpdateReopenMenu() override;
+    // The word of an undo step kind ("add"...); empty for other kinds.
+    QString GetHistoryActionName(uint32_t kind) const;
+
+    // The exchange-rate download dialog, run after an open (once a day when the settings ask for it)
+    // and after File > New. The currencies code installs it; without one nothing is downloaded.
+    using TRateDownload = std::function<void(QWidget* owner, bool autoStart)>;
+    void SetRateDownload(TRateDownload download) { rateDownload_ = std::move(download); }
+
+    // --- controls --------------------------------------------------------------------------------
+    QToolBar* ToolBar1;
+    QStackedWidget* Sections;
+    std::array<QLabel*, 3> StatusPanels; // user, last synchronisation, open file
+    QLabel* LbSaveWarning;               // a lasting warning after a failed automatic save
+    QTimer* AutoSaveTimer;
+    QTimer* AutoSyncTimer;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // IOpenDatabaseHost
+    QWidget* DialogOwner() override { return this; }
+    void StopTimers() override;
+    void StartAutoSave() override;
+    void StopAutoSave() override;
+    void ForgetAppliedChangeFiles() override;
+    void WritePendingChanges() override;
+    void AutoBackup(const QString& path) override;
+    bool CheckDatabasePassword(const std::u16string& stored, const QString& hint) override;
+    bool Login() override;
+    void DownloadRates() override;
+    void ShowDatabasePath(const QString& path) override;
+
+    // Saves with the caption telling so; the status of the save.
+    int SaveWithCaption(const QString& what);
+    void ShowSaveFailure(int status);
+    void SetSaveWarning(const QString& text);
+    void LoadExtraIcons();
+    void RestoreGeometry();
+    void StoreGeometry();
+    std::array<int, ui::kSectionCount> InitOrder() const;
+
+    QStringList arguments_;
+    vemar::TDataBase& db_;
+    std::array<ui::TSectionFrame*, ui::kSectionCount> frames_{};
+    QWidget* noSection_ = nullptr;
+    TBuiltCommands commands_;
+    TOpenDatabaseFlow openFlow_;
+    TRateDownload rateDownload_;
+    int activeSection_ = ui::siNone;
+    bool initialised_ = false;
+    bool activationPosted_ = false;
+    bool terminate_ = false;
+    bool closed_ = false;
+    bool saving_ = false;
+    QString caption_;
+    QString saveFailedText_;
+};
+
+} // namespace app

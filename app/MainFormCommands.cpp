@@ -1,0 +1,301 @@
+// The commands of the main window's menus and toolbar.
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+
+#include "app/MainForm.h"
+#include "app/MainRules.h"
+#include "app/NewBaseWizard.h"
+#include "app/NewDatabase.h"
+#include "app/ShellTexts.h"
+#include "app/StatusMessages.h"
+#include "foundation/SettingsStorage.h"
+#include "foundation/core/Clock.h"
+#include "store/DataBase.h"
+#include "ui/common/FormGround.h"
+#include "ui/common/Hourglass.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/users/SetPasswordDialog.h"
+#include "ui/users/UsersDialog.h"
+
+namespace app {
+
+namespace {
+int TagOf(const QAction* sender)
+{
+    return sender ? sender->data().toInt() : 0;
+}
+} // namespace
+
+// ---- File --------------------------------------------------------------------------------------------
+
+void TFormMain::BtNewBaseClick(QAction*)
+{
+    if (db_.SaveDataBase(false) != 0 && !ui::AskYesNo(this, saveFailedText_))
+        return;
+    WritePendingChanges();
+    QString path;
+    TFormNewBaseWizard wizard(this, &db_);
+    if (!wizard.Execute(path))
+        return;
+    OpenDataBase(path, false);
+    if (rateDownload_)
+        rateDownload_(this, true);
+}
+
+void TFormMain::BtOpenBaseClick(QAction*)
+{
+    QFileDialog* dialog = findChild<QFileDialog*>(QStringLiteral("OpenDialog1"));
+    if (!dialog)
+        dialog = MakeDatabaseFileDialog(this, "OpenDialog1", false);
+    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+        OpenDataBase(dialog->selectedFiles().front(), false);
+}
+
+int TFormMain::SaveWithCaption(const QString& what)
+{
+    saving_ = true;
+    int status = 0;
+    {
+        ui::THourglass hourglass;
+        setWindowTitle(caption_ + QStringLiteral(" - ") + what);
+        // Repaint (the caption) without running user input inside the save.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        status = db_.SaveDataBase(false);
+        setWindowTitle(caption_);
+    }
+    saving_ = false;
+    if (status == 0)
+        SetSaveWarning(QString());
+    return status;
+}
+
+void TFormMain::ShowSaveFailure(int status)
+{
+    ui::ShowMessage(this, ui::TMessageKind::Error,
+                    ui::Tr(kTextSaveFailed, kEnglishSaveFailed) + QStringLiteral("\n\n") + DbResultMessage(status) +
+                        u'\n' + QString::fromStdU16String(db_.Path()));
+}
+
+void TFormMain::SetSaveWarning(const QString& text)
+{
+    LbSaveWarning->setText(text);
+    LbSaveWarning->setVisible(!text.isEmpty());
+}
+
+void TFormMain::BtSaveClick(QAction*)
+{
+    if (!db_.IsOpen() || saving_)
+        return;
+    const int status = SaveWithCaption(ui::Tr(54, "Saving..."));
+    if (status != 0)
+        ShowSaveFailure(status);
+    ReactivatePanel();
+}
+
+void TFormMain::AutoSaveTimerTimer()
+{
+    if (!db_.IsOpen() || saving_)
+        return;
+    const int status = SaveWithCaption(ui::Tr(44, "Autosaving..."));
+    if (status != 0)
+        SetSaveWarning(ui::Tr(kTextAutoSaveFailed, kEnglishAutoSaveFailed).arg(DbResultMessage(status)));
+}
+
+void TFormMain::BtSaveAsClick(QAction*)
+{
+    if (!db_.IsOpen())
+        return;
+    QFileDialog* dialog = findChild<QFileDialog*>(QStringLiteral("SaveDialog1"));
+    if (!dialog) {
+        dialog = MakeDatabaseFileDialog(this, "SaveDialog1", true);
+        dialog->selectFile(QString::fromStdU16String(db_.Path()));
+    }
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return;
+    const QString chosen = dialog->selectedFiles().front();
+    const QString name = WithDatabaseExtension(chosen);
+    if (!ConfirmAppendedName(this, chosen, name))
+        return;
+    int status = 0;
+    {
+        ui::THourglass hourglass;
+        status = db_.SaveDataBaseCopy(name.toStdU16String());
+    }
+    if (status != 0)
+        ui::ShowMessage(this, ui::TMessageKind::Error,
+                        ui::Tr(kTextSaveCopyFailed, kEnglishSaveCopyFailed) + QStringLiteral("\n\n") +
+                            DbResultMessage(status) + u'\n' + name);
+}
+
+void TFormMain::BtSyncNowClick(QAction*) {}
+
+void TFormMain::BtSetPasswordClick(QAction*)
+{
+    ui::TSetPasswordForm form(this, &db_);
+    form.Execute();
+}
+
+void TFormMain::BtPrintClick(QAction*)
+{
+    if (ui::TSectionFrame* frame = Frame(activeSection_))
+        frame->Print();
+}
+
+void TFormMain::BtExitClick(QAction*)
+{
+    close();
+}
+
+void TFormMain::UpdateReopenMenu()
+{
+    QMenu* menu = Menu(QStringLiteral("BtReopenMenu"));
+    for (QAction* action : menu->actions())
+        action->deleteLater();
+    menu->clear();
+    const QStringList files = Settings::GetSettings().LoadRecentFiles();
+    if (files.isEmpty()) {
+        QAction* none = menu->addAction(QStringLiteral("<none>"));
+        none->setObjectName(QStringLiteral("OpenNone"));
+        none->setEnabled(false);
+        return;
+    }
+    for (int n = 0; n < files.size(); ++n) {
+        QAction* item = menu->addAction(QIcon::fromTheme(QStringLiteral("document-open-recent")), files[n]);
+        item->setObjectName(QStringLiteral("OpenLast_%1").arg(n));
+        item->setToolTip(files[n]);
+        item->setStatusTip(files[n]);
+        connect(item, &QAction::triggered, this, [this, item] { ReopenClick(item); });
+    }
+    QAction* clear = menu->addAction(QIcon::fromTheme(QStringLiteral("edit-clear-history")), ui::Tr(17, "Clear"));
+    clear->setObjectName(QStringLiteral("ClearLastOpened"));
+    connect(clear, &QAction::triggered, this, [this, clear] { ClearLastOpenedClick(clear); });
+}
+
+void TFormMain::ReopenClick(QAction* sender)
+{
+    if (sender)
+        OpenDataBase(sender->statusTip(), false);
+}
+
+void TFormMain::ClearLastOpenedClick(QAction*)
+{
+    Settings::GetSettings().ClearRecentFiles();
+    UpdateReopenMenu();
+}
+
+// ---- Edit --------------------------------------------------------------------------------------------
+
+QString TFormMain::GetHistoryActionName(uint32_t kind) const
+{
+    switch (kind) {
+    case 1: return ui::Tr(40, "import");
+    case 2: return ui::Tr(37, "add");
+    case 3: return ui::Tr(38, "edit");
+    case 4: return ui::Tr(39, "delete");
+    case 5: return ui::Tr(41, "reconciliation");
+    default: return {};
+    }
+}
+
+void TFormMain::BtEditClick(QAction*)
+{
+    const bool open = db_.IsOpen();
+    const uint32_t undo = open ? db_.GetUndoKind() : 0;
+    const uint32_t redo = open ? db_.GetRedoKind() : 0;
+    QAction* btUndo = Action(QStringLiteral("BtUndo"));
+    QAction* btRedo = Action(QStringLiteral("BtRedo"));
+    btUndo->setText(undo == 0 ? ui::Tr(35, "Undo") : ui::Tr(35, "Undo") + u' ' + GetHistoryActionName(undo));
+    btRedo->setText(redo == 0 ? ui::Tr(36, "Redo") : ui::Tr(36, "Redo") + u' ' + GetHistoryActionName(redo));
+    btUndo->setEnabled(open && undo != 0);
+    btRedo->setEnabled(open && redo != 0);
+}
+
+void TFormMain::BtUndoClick(QAction*)
+{
+    if (!db_.IsOpen() || db_.GetUndoKind() == 0)
+        return;
+    db_.Undo();
+    ReactivatePanel();
+}
+
+void TFormMain::BtRedoClick(QAction*)
+{
+    if (!db_.IsOpen() || db_.GetRedoKind() == 0)
+        return;
+    db_.Redo();
+    ReactivatePanel();
+}
+
+void TFormMain::ActionButtonClick(QAction* sender)
+{
+    ui::TSectionFrame* frame = Frame(activeSection_);
+    if (sender && frame)
+        frame->ExecuteCommand(TagOf(sender));
+}
+
+// ---- View --------------------------------------------------------------------------------------------
+
+void TFormMain::BtActivatePanelMenuClick(QAction* sender)
+{
+    if (db_.IsOpen() && sender)
+        ActivatePanel(TagOf(sender));
+    else
+        ActivatePanel(activeSection_); // keeps the group's check marks as they were
+}
+
+// ---- Directories and Tools: the dialogs of the lists, users and tools ------------------------------
+
+void TFormMain::BtCurrenciesClick(QAction*) {}
+
+void TFormMain::BtAccountsClick(QAction*) {}
+
+void TFormMain::BtCategoriesClick(QAction*) {}
+
+void TFormMain::BtUsersClick(QAction*)
+{
+    if (!db_.IsOpen() || db_.CurrentUser() != 0)
+        return;
+    ui::TFormUsers form(this, &db_);
+    form.Execute();
+    ReactivatePanel();
+}
+
+void TFormMain::BtExportClick(QAction*) {}
+
+void TFormMain::BtImportClick(QAction*) {}
+
+void TFormMain::BtAutoSyncClick(QAction*) {}
+
+void TFormMain::BtMenuReconciliationClick(QAction*) {}
+
+void TFormMain::BtMenuCalculatorClick(QAction*) {}
+
+void TFormMain::BtExtraFieldsClick(QAction*) {}
+
+void TFormMain::BtSettingsClick(QAction*) {}
+
+// ---- Help --------------------------------------------------------------------------------------------
+
+void TFormMain::BtHelpClick(QAction*) {}
+
+void TFormMain::BtOpenHelpPageClick(QAction*) {}
+
+void TFormMain::BtOpenHomePageClick(QAction*) {}
+
+void TFormMain::BtOpenUpdatesPageClick(QAction*)
+{
+    Settings::GetSettings().SetLastUpdatesCheck(Clock::TodayValue());
+}
+
+void TFormMain::BtAboutClick(QAction*) {}
+
+void TFormMain::AutoSyncTimerTimer()
+{
+    if (isActiveWindow() && !saving_)
+        Synchronize(false);
+}
+
+} // namespace app

@@ -1,0 +1,23 @@
+#pragma once
+// Texts of the main window and its dialogs that the older program did not have. Their ids lie apart
+// from every id the older language files use.
+namespace app {
+
+inline constexpr int kTextDatabaseInUse = 41001;
+inline constexpr const char* kEnglishDatabaseInUse =
+    "This database is open in another Hollowmere window. Close it there first, or open a copy of it.";
+inline constexpr int kTextSaveFailed = 41002;
+inline constexpr const char* kEnglishSaveFailed =
+    "The database was not saved. Your changes are still open here; the file on disk was not changed.";
+inline constexpr int kTextAutoSaveFailed = 41003;
+inline constexpr const char* kEnglishAutoSaveFailed =
+    "Automatic save failed: %1. Your changes are kept in the program; save them with Save or Save as.";
+inline constexpr int kTextSaveCopyFailed = 41004;
+inline constexpr const char* kEnglishSaveCopyFailed = "The copy was not written.";
+inline constexpr int kTextNewBaseFailed = 41005;
+inline constexpr const char* kEnglishNewBaseFailed =
+    "The new database could not be written. The database that was open stays open.";
+inline constexpr int kTextReplaceFile = 41006;
+inline constexpr const char* kEnglishReplaceFile = "%1 already exists. Replace it?";
+
+} // namespace app

@@ -1,0 +1,23 @@
+#include "app/StatusMessages.h"
+
+#include "ui/common/FormGround.h"
+
+namespace app {
+
+QString DbResultMessage(int code)
+{
+    switch (code) {
+    case 1: return ui::Tr(1107, "Version mismatch. Update data base file first.");
+    case 3: return ui::Tr(1108, "Data base ID mismatch, synchronization impossible.");
+    case 4: return ui::Tr(1058, "Invalid password!");
+    case -1: return ui::Tr(1109, "This is not a valid Hollowmere data base file.");
+    case -2: return ui::Tr(1052, "Can't open file");
+    case -3: return ui::Tr(1111, "Update failed.");
+    case -4: return ui::Tr(1112, "Can't create backup file. Update failed.");
+    case -5: return ui::Tr(1113, "Data base version too old. Update impossible.");
+    case -6: return ui::Tr(1114, "Unknown data base version. Update software to latest version to open this file.");
+    default: return QStringLiteral("Error code: ") + QString::number(code);
+    }
+}
+
+} // namespace app

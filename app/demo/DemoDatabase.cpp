@@ -1,0 +1,497 @@
+#include "app/demo/DemoDatabase.h"
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "model/Account.h"
+#include "model/Budget.h"
+#include "model/Category.h"
+#include "model/Currency.h"
+#include "model/Event.h"
+#include "model/Loan.h"
+#include "model/ScheduledTransaction.h"
+#include "model/Split.h"
+#include "model/Transaction.h"
+#include "store/DataBase.h"
+#include "store/entries/Ids.h"
+
+namespace demo {
+
+namespace {
+
+using namespace vemar;
+
+// Icon indexes of the shared numbered list.
+enum Icon : int32_t {
+    kIconMoneyBag = 173, kIconYen = 602, kIconBanknote = 601, kIconEuro = 603, kIconCard = 606, kIconBank = 608,
+    kIconPiggy = 643, kIconCoin = 610, kIconHouse = 635, kIconApple = 420, kIconCart = 633, kIconPasta = 495,
+    kIconCoffee = 428, kIconCar = 328, kIconFuel = 331, kIconBus = 189, kIconWrench = 69, kIconPill = 151,
+    kIconStethoscope = 139, kIconBaby = 353, kIconSchoolBag = 153, kIconTeddy = 11, kIconBall = 122,
+    kIconFilm = 34, kIconPlane = 318, kIconWeights = 496, kIconShirt = 168, kIconGift = 632, kIconBulb = 583,
+    kIconSignal = 675, kIconSofa = 166, kIconChart = 159, kIconMan = 357, kIconWoman = 358, kIconGirl = 356,
+    kIconBoy = 355, kIconBeach = 503, kIconHammer = 71, kIconBriefcase = 281, kIconRed = 505, kIconGreen = 509,
+    kIconBlue = 510, kIconReceipt = 607, kIconTooth = 145, kIconPhone = 59, kIconPlant = 97, kIconCake = 171,
+};
+
+class TDemoWriter {
+public:
+    TDemoWriter(TDataBase& db, TLanguage language) : db_(db), ru_(language == TLanguage::Russian) {}
+
+    std::u16string T(const char16_t* english, const char16_t* russian) const { return ru_ ? russian : english; }
+    // An amount of the main currency: the English figure, in roubles about eighty times as many.
+    double Money(double dollars) const { return ru_ ? std::round(dollars * 80.0 / 10.0) * 10.0 : dollars; }
+
+    void Lists()
+    {
+        db_.BeginUndoStep(ukImport);
+        main_ = CurrencyByCode(ru_ ? u"RUB" : u"USD");
+        euro_ = CurrencyByCode(u"EUR");
+        if (ru_) {
+            ShowCurrency(main_);
+            db_.SetExRate(CurrencyByCode(u"USD"), main_, 91.5);
+            db_.SetExRate(euro_, main_, 98.7);
+        } else {
+            db_.SetExRate(euro_, main_, 1.08);
+        }
+        db_.GetViewState().mainCurrencyId = main_;
+
+        // Accounts: the "Main" account of a new database becomes the checking account.
+        bank_ = AddGroup(T(u"Bank", u"Банк"), kIconBank);
+        checking_ = RenameFirstAccount(T(u"Checking", u"Текущий счёт"), Money(2400), kIconBank, bank_);
+        savings_ = AddAccount(T(u"Savings", u"Сбережения"), main_, Money(8000), kIconPiggy, bank_);
+        card_ = AddAccount(T(u"Credit card", u"Кредитная карта"), main_, 0, kIconCard, 0);
+        cash_ = AddAccount(T(u"Wallet", u"Кошелёк"), main_, Money(150), kIconBanknote, 0);
+        euroAccount_ = AddAccount(T(u"Euro account", u"Счёт в евро"), euro_, 1200, kIconEuro, 0);
+
+        // Income and expense categories.
+        salary_ = AddCategory(2, T(u"Salary", u"Зарплата"), kIconMoneyBag);
+        bonus_ = AddCategory(2, T(u"Bonus", u"Премия"), kIconChart);
+        interest_ = AddCategory(2, T(u"Interest", u"Проценты"), kIconCoin);
+        const uint64_t home = AddCategory(3, T(u"Home", u"Дом"), kIconHouse);
+        rent_ = AddCategory(home, T(u"Rent", u"Аренда"), kIconHouse);
+        const uint64_t utilities = AddCategory(home, T(u"Utilities", u"Коммунальные услуги"), kIconBulb);
+        power_ = AddCategory(utilities, T(u"Electricity", u"Электричество"), kIconBulb);
+        water_ = AddCategory(utilities, T(u"Water", u"Вода"), kIconPlant);
+        internet_ = AddCategory(utilities, T(u"Internet and phone", u"Интернет и телефон"), kIconSignal);
+        furniture_ = AddCategory(home, T(u"Furniture", u"Мебель"), kIconSofa);
+        household_ = AddCategory(home, T(u"Household goods", u"Хозтовары"), kIconHammer);
+        const uint64_t food = AddCategory(3, T(u"Food", u"Питание"), kIconApple);
+        groceries_ = AddCategory(food, T(u"Groceries", u"Продукты"), kIconCart);
+        restaurants_ = AddCategory(food, T(u"Restaurants", u"Рестораны"), kIconPasta);
+        coffee_ = AddCategory(food, T(u"Coffee", u"Кофе"), kIconCoffee);
+        const uint64_t transport = AddCategory(3, T(u"Transport", u"Транспорт"), kIconCar);
+        fuel_ = AddCategory(transport, T(u"Fuel", u"Топливо"), kIconFuel);
+        transit_ = AddCategory(transport, T(u"Public transport", u"Общественный транспорт"), kIconBus);
+        carService_ = AddCategory(transport, T(u"Car service", u"Обслуживание машины"), kIconWrench);
+        const uint64_t health = AddCategory(3, T(u"Health", u"Здоровье"), kIconPill);
+        pharmacy_ = AddCategory(health, T(u"Pharmacy", u"Аптека"), kIconPill);
+        doctor_ = AddCategory(health, T(u"Doctor", u"Врач"), kIconStethoscope);
+        dentist_ = AddCategory(health, T(u"Dentist", u"Стоматолог"), kIconTooth);
+        const uint64_t children = AddCategory(3, T(u"Children", u"Дети"), kIconBaby);
+        school_ = AddCategory(children, T(u"School", u"Школа"), kIconSchoolBag);
+        toys_ = AddCategory(children, T(u"Toys", u"Игрушки"), kIconTeddy);
+        const uint64_t leisure = AddCategory(3, T(u"Leisure", u"Отдых"), kIconBall);
+        cinema_ = AddCategory(leisure, T(u"Cinema", u"Кино"), kIconFilm);
+        travel_ = AddCategory(leisure, T(u"Travel", u"Путешествия"), kIconPlane);
+        sports_ = AddCategory(leisure, T(u"Sports", u"Спорт"), kIconWeights);
+        clothing_ = AddCategory(3, T(u"Clothing", u"Одежда"), kIconShirt);
+        gifts_ = AddCategory(3, T(u"Gifts", u"Подарки"), kIconGift);
+        loanPayments_ = AddCategory(3, T(u"Loan payments", u"Платежи по кредиту"), kIconReceipt);
+
+        // Family members, payees, projects and tags.
+        father_ = AddCategory(6, T(u"Alex", u"Алексей"), kIconMan);
+        mother_ = AddCategory(6, T(u"Kate", u"Екатерина"), kIconWoman);
+        daughter_ = AddCategory(6, T(u"Emma", u"Маша"), kIconGirl);
+        son_ = AddCategory(6, T(u"Leo", u"Лёва"), kIconBoy);
+        employer_ = AddCategory(7, T(u"Northwind Studio", u"Студия «Северный ветер»"), kIconBriefcase);
+        landlord_ = AddCategory(7, T(u"Elm Street Rentals", u"УК «Вязовая улица»"), kIconHouse);
+        grocer_ = AddCategory(7, T(u"Green Basket Market", u"Рынок «Зелёная корзина»"), kIconCart);
+        cafe_ = AddCategory(7, T(u"Corner Cafe", u"Кафе «На углу»"), kIconCoffee);
+        powerCompany_ = AddCategory(7, T(u"City Power", u"Горэнерго"), kIconBulb);
+        telecom_ = AddCategory(7, T(u"Skyline Telecom", u"Телеком «Горизонт»"), kIconPhone);
+        fuelStation_ = AddCategory(7, T(u"Fuel Stop", u"АЗС «Дорога»"), kIconFuel);
+        pharmacyShop_ = AddCategory(7, T(u"Health Plus Pharmacy", u"Аптека «Здоровье»"), kIconPill);
+        summerTrip_ = AddCategory(11, T(u"Summer holiday", u"Летний отпуск"), kIconBeach);
+        kitchen_ = AddCategory(11, T(u"Kitchen renovation", u"Ремонт кухни"), kIconHammer);
+        taxTag_ = AddCategory(5, T(u"Tax deductible", u"Налоговый вычет"), kIconGreen);
+        onlineTag_ = AddCategory(5, T(u"Online", u"Онлайн"), kIconBlue);
+        sharedTag_ = AddCategory(5, T(u"Shared", u"Общее"), kIconRed);
+
+        db_.SetFixedString(0, T(u"Receipt number", u"Номер чека"));
+        db_.SetFixedString(1, T(u"Favourite", u"Избранное"));
+        db_.SetFixedString(2, T(u"Reference", u"Основание"));
+    }
+
+    // Twelve months of entries up to today, and what the household plans ahead.
+    void Year(ADate today)
+    {
+        std::mt19937 rng(20240601);
+        auto chance = [&rng](int percent) { return std::uniform_int_distribution<int>(0, 99)(rng) < percent; };
+        auto amount = [&rng, this](double low, double high) {
+            const double cents = std::uniform_int_distribution<int>(static_cast<int>(low * 100), static_cast<int>(high * 100))(rng);
+            return Money(cents / 100.0);
+        };
+        const ADate first = today - 364;
+
+        // The car loan taken eight months ago, repaid monthly from checking.
+        TLoan loan;
+        loan.name = T(u"Car loan", u"Автокредит");
+        loan.accountId = checking_;
+        loan.currencyId = main_;
+        loan.borrowed = 1;
+        loan.amount = Money(9000);
+        loan.interestRate = 6.5;
+        loan.months = 36;
+        loan.date = today - 240;
+        loan.repaymentDate = today + 36 * 30 - 240;
+        loan.amountToPay = Money(9930);
+        loan.tagged.categoryId = loanPayments_;
+        const uint64_t loanId = db_.AddLoan(loan);
+        Transfer(loan.date, 0, checking_, Money(9000), Money(9000), T(u"Car loan paid out", u"Выдача автокредита"),
+                 loanId);
+
+        for (ADate day = first; day <= today; day = day + 1) {
+            const int dom = ADate::Day(day);
+            const int weekday = ADate::DayOfWeek(day);
+            if (dom == 1) {
+                Income(day, checking_, Money(4200), salary_, employer_, father_, T(u"Salary", u"Зарплата"));
+                Expense(day, checking_, Money(1450), rent_, landlord_, 0, T(u"Rent", u"Аренда квартиры"));
+            }
+            if (dom == 15)
+                Income(day, checking_, Money(3100), salary_, employer_, mother_,
+                       T(u"Salary, second job", u"Зарплата, вторая работа"));
+            if (dom == 3) {
+                Expense(day, checking_, amount(55, 120), power_, powerCompany_, 0, T(u"Electricity bill", u"Счёт за свет"));
+                Expense(day, checking_, amount(25, 40), water_, 0, 0, T(u"Water bill", u"Счёт за воду"));
+                Expense(day, card_, Money(49.90), internet_, telecom_, 0, T(u"Internet and phones", u"Интернет и связь"),
+                        onlineTag_);
+            }
+            if (dom == 5)
+                Transfer(day, checking_, savings_, Money(500), Money(500), T(u"Monthly saving", u"Ежемесячные сбережения"));
+            if (dom == 20 && day > loan.date)
+                Repayment(day, loanId, Money(276));
+            if (dom == 25)
+                Transfer(day, checking_, card_, Money(600), Money(600), T(u"Credit card payment", u"Погашение карты"));
+            if (dom == 28)
+                Income(day, savings_, amount(8, 14), interest_, 0, 0, T(u"Interest", u"Проценты по вкладу"));
+            if (weekday == 5) { // Saturday: the weekly shop, sometimes split with household goods and clothes
+                if (chance(20))
+                    SplitShop(day, amount(60, 110), amount(15, 40), amount(20, 60));
+                else
+                    Expense(day, card_, amount(70, 160), groceries_, grocer_, 0, T(u"Weekly shop", u"Закупка на неделю"),
+                            sharedTag_);
+            }
+            if (weekday < 5 && chance(25))
+                Expense(day, cash_, amount(3, 6), coffee_, cafe_, chance(50) ? father_ : mother_, T(u"Coffee", u"Кофе"));
+            if (weekday == 4 && chance(45))
+                Expense(day, card_, amount(35, 90), restaurants_, 0, 0, T(u"Dinner out", u"Ужин в ресторане"));
+            if (weekday == 2 && chance(60))
+                Expense(day, card_, amount(40, 70), fuel_, fuelStation_, father_, T(u"Fuel", u"Бензин"));
+            if (weekday < 5 && chance(8))
+                Expense(day, cash_, amount(2, 3), transit_, 0, daughter_, T(u"Bus ticket", u"Билет на автобус"));
+            if (dom == 10 && chance(40))
+                Expense(day, card_, amount(12, 45), pharmacy_, pharmacyShop_, 0, T(u"Pharmacy", u"Аптека"), taxTag_);
+            if (dom == 12 && chance(30))
+                Expense(day, card_, amount(15, 60), toys_, 0, son_, T(u"Toys", u"Игрушки"));
+            if (weekday == 6 && chance(20))
+                Expense(day, card_, amount(24, 48), cinema_, 0, 0, T(u"Cinema", u"Кино"));
+            if (dom == 8)
+                Expense(day, checking_, Money(35), sports_, 0, mother_, T(u"Gym membership", u"Абонемент в спортзал"));
+            if (dom == 9)
+                Transfer(day, checking_, cash_, Money(200), Money(200), T(u"Cash withdrawal", u"Снятие наличных"));
+        }
+
+        // A few entries of their own.
+        const ADate months4 = today - 120;
+        Expense(months4, card_, Money(640), furniture_, 0, 0, T(u"New sofa", u"Новый диван"), 0, kitchen_);
+        Expense(today - 150, checking_, Money(1850), household_, 0, 0, T(u"Kitchen cabinets", u"Кухонные шкафы"),
+                0, kitchen_);
+        Expense(today - 200, checking_, Money(420), school_, 0, daughter_, T(u"School supplies", u"Школьные принадлежности"));
+        Expense(today - 60, card_, Money(180), dentist_, 0, son_, T(u"Dentist", u"Стоматолог"), taxTag_);
+        Expense(today - 95, card_, Money(95), doctor_, 0, mother_, T(u"Check-up", u"Осмотр у врача"), taxTag_);
+        Expense(today - 30, card_, Money(220), carService_, 0, father_, T(u"Car service", u"Техобслуживание машины"));
+        Expense(today - 70, card_, Money(160), clothing_, 0, daughter_, T(u"Winter jacket", u"Зимняя куртка"));
+        Expense(today - 18, cash_, Money(60), gifts_, 0, 0, T(u"Birthday present", u"Подарок на день рождения"));
+        Income(today - 45, checking_, Money(1500), bonus_, employer_, father_, T(u"Year-end bonus", u"Годовая премия"));
+        // The summer trip, paid from the euro account.
+        const ADate trip = today - 180;
+        Transfer(trip - 10, savings_, euroAccount_, Money(1080), 1000, T(u"Euros for the trip", u"Евро на поездку"));
+        Expense(trip, euroAccount_, 640, travel_, 0, 0, T(u"Hotel", u"Гостиница"), 0, summerTrip_);
+        Expense(trip + 2, euroAccount_, 85.5, restaurants_, 0, 0, T(u"Dinner by the sea", u"Ужин у моря"), 0, summerTrip_);
+        Expense(trip + 4, euroAccount_, 120, travel_, 0, 0, T(u"Boat trip", u"Морская прогулка"), 0, summerTrip_);
+        // Still to clear: this week's card payment.
+        Expense(today - 1, card_, Money(23.40), groceries_, grocer_, 0, T(u"Bread and milk", u"Хлеб и молоко"), 0, 0,
+                TTransaction::kUncleared);
+
+        // Plans: salary, rent and the internet bill go on every month; the car insurance once a year.
+        Scheduled(NextDay(today, 1), checking_, 0, Money(4200), salary_, employer_, T(u"Salary", u"Зарплата"));
+        Scheduled(NextDay(today, 1), 0, checking_, Money(1450), rent_, landlord_, T(u"Rent", u"Аренда квартиры"));
+        Scheduled(NextDay(today, 3), 0, card_, Money(49.90), internet_, telecom_, T(u"Internet and phones", u"Интернет и связь"));
+
+        // A monthly food budget.
+        TBudget budget;
+        budget.name = T(u"Food", u"Питание");
+        budget.currencyId = main_;
+        budget.amount = Money(900);
+        budget.interval = TBudget::kMonth;
+        budget.expenses = 1;
+        budget.customInclude = 1;
+        for (uint64_t id : {groceries_, restaurants_, coffee_}) {
+            TBudgetFilter filter;
+            filter.itemId = id;
+            filter.itemKind = TBudgetFilter::kCategory;
+            filter.mode = TBudgetFilter::kInclude;
+            budget.filters.push_back(filter);
+        }
+        db_.AddBudget(budget);
+
+        // Events and tasks.
+        Event(today + 12, T(u"Car inspection", u"Техосмотр"), true, TEvent::kHigh);
+        Event(today + 3, T(u"Pay school trip", u"Оплатить школьную экскурсию"), true, TEvent::kMedium);
+        Event(today - 6, T(u"Renew home insurance", u"Продлить страховку квартиры"), true, TEvent::kHigh,
+              TEvent::kCompleted);
+        Event(today + 20, T(u"Dentist appointment", u"Приём у стоматолога"), false, TEvent::kMedium);
+        TScheduledEvent birthday;
+        birthday.name = T(u"Emma's birthday", u"День рождения Маши");
+        birthday.task = 0;
+        birthday.schedule.kind = ScheduleRecord::kMonthly;
+        birthday.schedule.start = NextDay(today, 14);
+        birthday.schedule.stepOrDay = static_cast<uint16_t>(ADate::Day(birthday.schedule.start));
+        birthday.schedule.months.fill(0);
+        birthday.schedule.months[static_cast<size_t>(ADate::Month(birthday.schedule.start))] = 1;
+        birthday.date = birthday.schedule.start;
+        db_.AddScheduledEvent(birthday);
+    }
+
+    int Save()
+    {
+        db_.ClearUndoHistory();
+        db_.ClearJournal();
+        return db_.SaveDataBase(true);
+    }
+
+private:
+    // The next day from today on that falls on the given day of the month.
+    static ADate NextDay(ADate today, int dom)
+    {
+        ADate day = today + 1;
+        while (ADate::Day(day) != dom)
+            day = day + 1;
+        return day;
+    }
+
+    uint64_t CurrencyByCode(const std::u16string& code)
+    {
+        std::vector<TCurrency> all;
+        db_.GetAllCurrencies(all, false);
+        for (const TCurrency& c : all)
+            if (c.GetCode() == code)
+                return c.GetId();
+        return 0;
+    }
+
+    void ShowCurrency(uint64_t id)
+    {
+        auto* stored = dynamic_cast<TCurrency*>(db_.FindEntry(id, tblObjects));
+        if (!stored)
+            return;
+        auto copy = std::make_unique<TCurrency>(*stored);
+        copy->LoadStrings(db_);
+        copy->visible = 1;
+        db_.StoreEntry(std::move(copy), CurrentTimestamp());
+    }
+
+    uint64_t AddGroup(const std::u16string& name, int32_t icon)
+    {
+        auto group = std::make_unique<TAccGroup>();
+        group->name = name;
+        group->icon = icon;
+        group->currencyId = main_;
+        return db_.AddEntry(std::move(group), 0, CurrentTimestamp());
+    }
+
+    uint64_t AddAccount(const std::u16string& name, uint64_t currency, double initial, int32_t icon, uint64_t group)
+    {
+        auto account = std::make_unique<TAccount>();
+        account->name = name;
+        account->currencyId = currency;
+        account->initialBalance = initial;
+        account->icon = icon;
+        account->groupId = group;
+        return db_.AddEntry(std::move(account), 0, CurrentTimestamp());
+    }
+
+    uint64_t RenameFirstAccount(const std::u16string& name, double initial, int32_t icon, uint64_t group)
+    {
+        std::vector<TAccount> accounts;
+        db_.GetAccounts(accounts, true);
+        if (accounts.empty())
+            return AddAccount(name, main_, initial, icon, group);
+        auto account = std::make_unique<TAccount>(accounts.front());
+        account->name = name;
+        account->currencyId = main_;
+        account->initialBalance = initial;
+        account->icon = icon;
+        account->groupId = group;
+        return db_.StoreEntry(std::move(account), CurrentTimestamp());
+    }
+
+    uint64_t AddCategory(uint64_t parent, const std::u16string& name, int32_t icon)
+    {
+        auto category = std::make_unique<TCategory>();
+        category->parentId = parent;
+        category->name = name;
+        category->icon = icon;
+        return db_.AddEntry(std::move(category), 0, CurrentTimestamp());
+    }
+
+    void Expense(ADate day, uint64_t account, double value, uint64_t category, uint64_t payee, uint64_t member,
+                 const std::u16string& description, uint64_t tag = 0, uint64_t project = 0,
+                 uint8_t status = TTransaction::kCleared)
+    {
+        TTransaction t;
+        t.date = day;
+        t.fromAccountId = account;
+        t.amountOut = value;
+        t.tagged = {category, member, payee, project};
+        t.description = description;
+        t.status = status;
+        if (tag != 0)
+            t.tags.push_back(tag);
+        db_.AddTransaction(t);
+    }
+
+    void Income(ADate day, uint64_t account, double value, uint64_t category, uint64_t payee, uint64_t member,
+                const std::u16string& description)
+    {
+        TTransaction t;
+        t.date = day;
+        t.toAccountId = account;
+        t.amountIn = value;
+        t.tagged = {category, member, payee, 0};
+        t.description = description;
+        db_.AddTransaction(t);
+    }
+
+    void Transfer(ADate day, uint64_t from, uint64_t to, double out, double in, const std::u16string& description,
+                  uint64_t loan = 0)
+    {
+        TTransaction t;
+        t.date = day;
+        t.fromAccountId = from;
+        t.toAccountId = to;
+        t.amountOut = out;
+        t.amountIn = in;
+        t.loanId = loan;
+        t.description = description;
+        db_.AddTransaction(t);
+    }
+
+    void Repayment(ADate day, uint64_t loan, double value)
+    {
+        TTransaction t;
+        t.date = day;
+        t.fromAccountId = checking_;
+        t.amountOut = value;
+        t.loanId = loan;
+        t.tagged.categoryId = loanPayments_;
+        t.description = T(u"Car loan repayment", u"Платёж по автокредиту");
+        db_.AddTransaction(t);
+    }
+
+    void SplitShop(ADate day, double food, double household, double clothes)
+    {
+        TSplit split;
+        split.date = day;
+        split.accountId = card_;
+        split.description = T(u"Hypermarket", u"Гипермаркет");
+        const std::pair<uint64_t, double> lines[] = {{groceries_, food}, {household_, household}, {clothing_, clothes}};
+        for (const auto& [category, value] : lines) {
+            TTransaction part;
+            part.fromAccountId = card_;
+            part.amountOut = value;
+            part.tagged.categoryId = category;
+            part.tagged.payeeId = grocer_;
+            split.lines.push_back(part);
+        }
+        db_.StoreSplit(split);
+    }
+
+    void Scheduled(ADate start, uint64_t to, uint64_t from, double value, uint64_t category, uint64_t payee,
+                   const std::u16string& description)
+    {
+        TScheduledTransaction s;
+        s.schedule.kind = ScheduleRecord::kMonthly;
+        s.schedule.start = start;
+        s.schedule.stepOrDay = static_cast<uint16_t>(ADate::Day(start));
+        s.date = start;
+        s.toAccountId = to;
+        s.fromAccountId = from;
+        s.amountIn = to != 0 ? value : 0;
+        s.amountOut = from != 0 ? value : 0;
+        s.tagged.categoryId = category;
+        s.tagged.payeeId = payee;
+        s.description = description;
+        db_.AddScheduledTransaction(s);
+    }
+
+    void Event(ADate day, const std::u16string& name, bool task, uint8_t priority,
+               uint8_t status = TEvent::kInProgress)
+    {
+        TEvent e;
+        e.date = day;
+        e.secondDate = day;
+        e.name = name;
+        e.task = task ? 1 : 0;
+        e.priority = priority;
+        e.status = status;
+        db_.AddEvent(e);
+    }
+
+    TDataBase& db_;
+    bool ru_;
+    uint64_t main_ = 0, euro_ = 0;
+    uint64_t bank_ = 0, checking_ = 0, savings_ = 0, card_ = 0, cash_ = 0, euroAccount_ = 0;
+    uint64_t salary_ = 0, bonus_ = 0, interest_ = 0, rent_ = 0, power_ = 0, water_ = 0, internet_ = 0;
+    uint64_t furniture_ = 0, household_ = 0, groceries_ = 0, restaurants_ = 0, coffee_ = 0, fuel_ = 0;
+    uint64_t transit_ = 0, carService_ = 0, pharmacy_ = 0, doctor_ = 0, dentist_ = 0, school_ = 0, toys_ = 0;
+    uint64_t cinema_ = 0, travel_ = 0, sports_ = 0, clothing_ = 0, gifts_ = 0, loanPayments_ = 0;
+    uint64_t father_ = 0, mother_ = 0, daughter_ = 0, son_ = 0;
+    uint64_t employer_ = 0, landlord_ = 0, grocer_ = 0, cafe_ = 0, powerCompany_ = 0, telecom_ = 0;
+    uint64_t fuelStation_ = 0, pharmacyShop_ = 0, summerTrip_ = 0, kitchen_ = 0;
+    uint64_t taxTag_ = 0, onlineTag_ = 0, sharedTag_ = 0;
+};
+
+int Write(const std::u16string& path, TLanguage language, const ADate* today)
+{
+    TDataBase db;
+    int status = db.CreateDataBase(path);
+    if (status == 0)
+        status = db.OpenDataBase(path);
+    if (status != 0)
+        return status;
+    db.LoginUser(0);
+    TDemoWriter writer(db, language);
+    writer.Lists();
+    if (today)
+        writer.Year(*today);
+    status = writer.Save();
+    db.CloseDataBase(true);
+    return status;
+}
+
+} // namespace
+
+int WriteDemoDatabase(const std::u16string& path, TLanguage language, vemar::ADate today)
+{
+    return Write(path, language, &today);
+}
+
+int WriteTemplateDatabase(const std::u16string& path, TLanguage language)
+{
+    return Write(path, language, nullptr);
+}
+
+} // namespace demo

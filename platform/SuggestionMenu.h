@@ -1,0 +1,27 @@
+#pragma once
+// The menu of suggestions an editor shows below a text field while the user types: it lets the
+// user pick with the mouse or the arrow keys and Enter, but a key that types (a letter, a digit,
+// Backspace...) closes the menu and reaches the field as if the menu had not been there, so typing
+// goes on without a pause. Any other menu of the program keeps the keyboard as menus do. User
+// interface thread only.
+#include <QMenu>
+#include <QPointer>
+
+namespace platform {
+
+class TSuggestionMenu : public QMenu {
+public:
+    explicit TSuggestionMenu(QWidget* parent = nullptr) : QMenu(parent) {}
+
+    // The field that keys go to once they close the menu.
+    void SetEditField(QWidget* field) { field_ = field; }
+    QWidget* EditField() const { return field_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QPointer<QWidget> field_;
+};
+
+} // namespace platform

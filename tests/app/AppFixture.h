@@ -1,0 +1,80 @@
+#pragma once
+// A program folder of its own for each test (a temporary folder standing for the folder of the
+// executable, run mode 3: settings beside it, data in "Data/", the demo and template files in
+// "Demo/"), a settings file there, and every message box answered and recorded.
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "store/file/FileEnv.h"
+#include "ui/common/MessageBoxes.h"
+
+namespace apptest {
+
+class AppFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString ProgramFolder() const; // ends in "/"
+    QString DataFolder() const;    // ends in "/"
+    // The settings file the main window uses.
+    QString SettingsPath() const;
+    // A new database written at the path (folders are made); returns the path.
+    QString MakeDatabase(const QString& path);
+    // Reads one setting from the file.
+    int SettingInt(const QString& section, const QString& key, int defaultValue) const;
+    QString SettingText(const QString& section, const QString& key) const;
+    void SetSetting(const QString& section, const QString& key, const QString& value);
+
+    struct Box {
+        ui::TMessageKind kind;
+        QString text;
+    };
+    std::vector<Box> boxes;
+    bool answerYes = false;
+
+    std::unique_ptr<QTemporaryDir> dir;
+
+private:
+    std::unique_ptr<ui::TMessageResponder> responder_;
+    QString savedExecutableFolder_;
+    uint32_t savedIterations_ = 0;
+};
+
+// A file system whose new files cannot be created while `failCreates` is set (a full or read-only
+// disk), for the failures of saving.
+class FailingCreates : public vemar::IFileEnv {
+public:
+    bool failCreates = false;
+    vemar::ReadStatus ReadAll(const std::string& p, std::vector<uint8_t>& out, uint64_t max,
+                              vemar::FileIdentity* id) override
+    {
+        return real().ReadAll(p, out, max, id);
+    }
+    vemar::ReadStatus ReadEnds(const std::string& p, size_t h, size_t t, std::vector<uint8_t>& out,
+                               vemar::FileIdentity* id) override
+    {
+        return real().ReadEnds(p, h, t, out, id);
+    }
+    std::optional<vemar::FileIdentity> Identify(const std::string& p) override { return real().Identify(p); }
+    std::string RealPath(const std::string& p) override { return real().RealPath(p); }
+    std::vector<std::string> ListFiles(const std::string& f) override { return real().ListFiles(f); }
+    std::unique_ptr<vemar::IWritableFile> CreateExclusive(const std::string& p, std::optional<uint32_t> mode) override
+    {
+        return failCreates ? nullptr : real().CreateExclusive(p, mode);
+    }
+    bool Rename(const std::string& a, const std::string& b) override { return real().Rename(a, b); }
+    bool Remove(const std::string& p) override { return real().Remove(p); }
+    bool SyncFolder(const std::string& f) override { return real().SyncFolder(f); }
+    std::unique_ptr<vemar::IFileLock> Lock(const std::string& p, int ms) override { return real().Lock(p, ms); }
+    uint64_t RandomNumber() override { return real().RandomNumber(); }
+
+private:
+    static vemar::IFileEnv& real() { return vemar::DefaultFileEnv(); }
+};
+
+} // namespace apptest

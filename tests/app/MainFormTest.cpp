@@ -1,0 +1,425 @@
+#include <QAction>
+#include <QActionGroup>
+#include <QFileDialog>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "AppFixture.h"
+#include "app/MainCommands.h"
+#include "app/MainForm.h"
+#include "app/MainRules.h"
+#include "foundation/RunMode.h"
+#include "foundation/SettingsStorage.h"
+#include "model/Transaction.h"
+#include "store/DataBase.h"
+#include "support/ui/WidgetTestSupport.h"
+
+namespace {
+
+using namespace apptest;
+using app::TFormMain;
+
+// A section that writes down every call the main window makes on it.
+class RecordingSection : public ui::TSectionFrame {
+public:
+    RecordingSection(QWidget* owner, int index, std::vector<std::string>& log)
+        : ui::TSectionFrame(owner), index_(index), log_(log)
+    {
+        log_.push_back("construct " + std::to_string(index));
+    }
+    void Init() override { Note("Init"); }
+    void Localize() override { Note("Localize"); }
+    void Activate() override { Note("Activate"); }
+    void Print() override { Note("Print"); }
+    void ExecuteCommand(int tag) override { Note("Command" + std::to_string(tag)); }
+    void Deinit() override { Note("Deinit"); }
+    QString SettingsSection() const override { return QStringLiteral("Recording"); }
+
+private:
+    void Note(const std::string& what) { log_.push_back(what + " " + std::to_string(index_)); }
+    int index_;
+    std::vector<std::string>& log_;
+};
+
+class MainWindow : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        SetSetting(QStringLiteral("Main"), QStringLiteral("FirstLaunch"), QStringLiteral("0"));
+        SetSetting(QStringLiteral("Main"), QStringLiteral("LastUpdatesCheck"), QString::number(app::TodayCount()));
+    }
+    void TearDown() override
+    {
+        form.reset();
+        AppFixture::TearDown();
+    }
+
+    // A main window with recording sections, not yet activated.
+    TFormMain& Make(QStringList arguments = {})
+    {
+        form = std::make_unique<TFormMain>(arguments, [this](QWidget* owner) {
+            std::array<ui::TSectionFrame*, ui::kSectionCount> frames{};
+            for (int index : {1, 3, 4, 0, 2, 5, 7, 6})
+                frames[index] = new RecordingSection(owner, index, log);
+            return frames;
+        });
+        return *form;
+    }
+    // Made, activated and with a database open.
+    TFormMain& Opened()
+    {
+        const QString path = MakeDatabase(DataFolder() + QStringLiteral("Home.xqd"));
+        TFormMain& f = Make({path});
+        f.FormActivate();
+        EXPECT_TRUE(vemar::DataBase().IsOpen());
+        log.clear();
+        return f;
+    }
+    std::vector<std::string> Calls(const std::string& prefix) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& entry : log)
+            if (entry.rfind(prefix, 0) == 0)
+                out.push_back(entry);
+        return out;
+    }
+
+    std::vector<std::string> log;
+    std::unique_ptr<TFormMain> form;
+};
+
+TEST_F(MainWindow, TheMenusAndTheToolbarAreTheCommandTable)
+{
+    TFormMain& f = Make();
+    f.Localize();
+    // Every command of the table is one action or menu of that name, caption, shortcut and tag, in
+    // the menu the table names, in the table's order.
+    std::map<QString, int> position;
+    for (const app::TCommand& c : app::MainCommands()) {
+        if (c.kind == app::TCommandKind::Separator) {
+            ++position[QLatin1String(c.menu)];
+            continue;
+        }
+        const QString name = QLatin1String(c.objectName);
+        SCOPED_TRACE(name.toStdString());
+        QAction* action = c.kind == app::TCommandKind::Menu ? f.Menu(name)->menuAction() : f.Action(name);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->text(), QString::fromUtf8(c.english));
+        EXPECT_EQ(action->shortcut(), c.shortcut ? QKeySequence(QLatin1String(c.shortcut)) : QKeySequence());
+        if (c.kind == app::TCommandKind::Item) {
+            EXPECT_EQ(action->data().toInt(), c.tag);
+        }
+        const QList<QAction*> siblings =
+            c.menu ? f.Menu(QLatin1String(c.menu))->actions() : f.menuBar()->actions();
+        const int index = position[c.menu ? QLatin1String(c.menu) : QString()]++;
+        ASSERT_LT(index, siblings.size());
+        EXPECT_EQ(siblings[index], action);
+    }
+    // The toolbar: its buttons by name, with their captions, running the shared actions.
+    QList<QAction*> buttons = f.ToolBar1->actions();
+    ASSERT_EQ(buttons.size(), static_cast<int>(app::MainToolButtons().size()));
+    int i = 0;
+    for (const app::TToolButton& b : app::MainToolButtons()) {
+        QAction* action = buttons[i++];
+        if (!b.objectName) {
+            EXPECT_TRUE(action->isSeparator());
+            continue;
+        }
+        EXPECT_EQ(action, f.Action(QLatin1String(b.command)));
+        EXPECT_EQ(action->iconText(), QString::fromUtf8(b.english));
+        EXPECT_EQ(f.ToolBar1->widgetForAction(action)->objectName(), QLatin1String(b.objectName));
+        EXPECT_FALSE(action->icon().isNull()) << b.objectName;
+    }
+    EXPECT_EQ(f.Action(QStringLiteral("BtEventsView"))->text(), QStringLiteral("Events and tasks"));
+    EXPECT_EQ(f.Action(QStringLiteral("BtEventsView"))->iconText(), QStringLiteral("Events"));
+}
+
+TEST_F(MainWindow, FramesAreBuiltInConstructionOrderAndInitialisedOnceInInitOrder)
+{
+    TFormMain& f = Make();
+    EXPECT_EQ(Calls("construct"), (std::vector<std::string>{"construct 1", "construct 3", "construct 4", "construct 0",
+                                                             "construct 2", "construct 5", "construct 7",
+                                                             "construct 6"}));
+    f.FormActivate();
+    f.FormActivate();
+    EXPECT_EQ(Calls("Init"), (std::vector<std::string>{"Init 1", "Init 6", "Init 0", "Init 2", "Init 3", "Init 4",
+                                                        "Init 5", "Init 7"}));
+    EXPECT_EQ(Calls("Localize").size(), 8u);
+}
+
+TEST_F(MainWindow, ActivatingShowsOneSectionAndRemembersIt)
+{
+    TFormMain& f = Opened();
+    f.ActivatePanel(4);
+    f.ActivatePanel(4);
+    EXPECT_EQ(Calls("Activate"), (std::vector<std::string>{"Activate 4", "Activate 4"}));
+    EXPECT_EQ(f.Sections->currentWidget(), f.Frame(4));
+    EXPECT_TRUE(f.Action(QStringLiteral("BtLoansView"))->isChecked());
+    EXPECT_EQ(SettingInt(QStringLiteral("MainSettings"), QStringLiteral("ActivePanel"), -1), 4);
+
+    log.clear();
+    f.ActivatePanel(-1);
+    EXPECT_TRUE(Calls("Activate").empty());
+    for (int s = 0; s < ui::kSectionCount; ++s)
+        EXPECT_FALSE(f.Frame(s)->isVisibleTo(&f)) << s;
+    for (QAction* view : f.Menu(QStringLiteral("BtViewMode"))->actions())
+        EXPECT_FALSE(view->isChecked());
+    EXPECT_EQ(SettingInt(QStringLiteral("MainSettings"), QStringLiteral("ActivePanel"), -1), 4);
+
+    // The toolbar's section button goes through the same road.
+    QTest::mouseClick(f.ToolBar1->findChild<QToolButton*>(QStringLiteral("BtCalendar")), Qt::LeftButton);
+    EXPECT_EQ(f.ActiveSection(), 2);
+    EXPECT_TRUE(f.Action(QStringLiteral("BtCalendarView"))->isChecked());
+}
+
+TEST_F(MainWindow, CommandsGoToTheVisibleSectionOnly)
+{
+    TFormMain& f = Opened();
+    f.ActivatePanel(-1);
+    f.Action(QStringLiteral("BtAddEntry"))->trigger();
+    f.Action(QStringLiteral("BtPrint"))->trigger();
+    EXPECT_TRUE(Calls("Command").empty());
+    EXPECT_TRUE(Calls("Print").empty());
+    f.ActivatePanel(1);
+    struct Case {
+        const char* action;
+        int tag;
+    } cases[] = {{"BtAddEntry", 1}, {"BtCopyEntry", 2}, {"BtEditEntry", 3}, {"BtDeleteEntry", 4},
+                 {"BtPreviousInterval", 5}, {"BtNextInterval", 6}, {"BtSearch", 7}};
+    for (const Case& c : cases)
+        f.Action(QLatin1String(c.action))->trigger();
+    f.Action(QStringLiteral("BtPrint"))->trigger();
+    EXPECT_EQ(Calls("Command"), (std::vector<std::string>{"Command1 1", "Command2 1", "Command3 1", "Command4 1",
+                                                           "Command5 1", "Command6 1", "Command7 1"}));
+    EXPECT_EQ(Calls("Print"), std::vector<std::string>{"Print 1"});
+}
+
+TEST_F(MainWindow, CommandsFollowWhetherADatabaseIsOpenAndWhoWorks)
+{
+    TFormMain& f = Make();
+    f.Localize();
+    auto enabled = [&f](const char* name) { return f.Action(QLatin1String(name))->isEnabled(); };
+    auto menuEnabled = [&f](const char* name) { return f.Menu(QLatin1String(name))->menuAction()->isEnabled(); };
+    for (const char* name : {"BtSave", "BtSaveAs", "BtPrint", "BtSetPassword", "BtTodayView", "BtMenuUsers",
+                             "BtAddEntry", "BtUndo"})
+        EXPECT_FALSE(enabled(name)) << name;
+    for (const char* name : {"BtNewBase", "BtOpenBase", "BtExit"})
+        EXPECT_TRUE(enabled(name)) << name;
+    for (const char* name : {"BtEdit", "BtViewMode", "BtDirectories", "BtTools"})
+        EXPECT_FALSE(menuEnabled(name)) << name;
+    EXPECT_TRUE(menuEnabled("BtFile"));
+    EXPECT_TRUE(menuEnabled("BtHelpMenu"));
+    EXPECT_TRUE(menuEnabled("BtReopenMenu"));
+
+    f.FormActivate(); // the demo opens
+    ASSERT_TRUE(vemar::DataBase().IsOpen());
+    for (const char* name : {"BtSave", "BtSaveAs", "BtPrint", "BtSetPassword", "BtTodayView", "BtMenuUsers",
+                             "BtAddEntry"})
+        EXPECT_TRUE(enabled(name)) << name;
+    for (const char* name : {"BtEdit", "BtViewMode", "BtDirectories", "BtTools"})
+        EXPECT_TRUE(menuEnabled(name)) << name;
+
+    // A user other than the Administrator may not open the users dialog.
+    vemar::TUser user;
+    user.name = u"Kate";
+    vemar::TPasswordStatus status;
+    vemar::DataBase().SetDataBasePassword(u"db", u"");
+    const std::u16string password = u"pw";
+    const uint64_t kate = vemar::DataBase().SaveUser(user, true, &password, status);
+    ASSERT_TRUE(vemar::DataBase().LoginUser(kate));
+    f.EnableControls(true);
+    EXPECT_FALSE(enabled("BtMenuUsers"));
+    EXPECT_TRUE(enabled("BtSave"));
+}
+
+TEST_F(MainWindow, TheEditMenuNamesTheStepsToUndoAndRedo)
+{
+    TFormMain& f = Opened();
+    f.Localize();
+    vemar::TDataBase& db = vemar::DataBase();
+    db.BeginUndoStep(vemar::ukAdd);
+    vemar::TTransaction t;
+    t.fromAccountId = 0;
+    t.amountOut = 5;
+    db.AddTransaction(t);
+    f.BtEditClick(nullptr);
+    EXPECT_EQ(f.Action(QStringLiteral("BtUndo"))->text(), QStringLiteral("Undo add"));
+    EXPECT_TRUE(f.Action(QStringLiteral("BtUndo"))->isEnabled());
+    EXPECT_EQ(f.Action(QStringLiteral("BtRedo"))->text(), QStringLiteral("Redo"));
+    EXPECT_FALSE(f.Action(QStringLiteral("BtRedo"))->isEnabled());
+
+    log.clear();
+    f.Action(QStringLiteral("BtUndo"))->trigger();
+    EXPECT_EQ(f.Action(QStringLiteral("BtRedo"))->text(), QStringLiteral("Redo add"));
+    EXPECT_TRUE(f.Action(QStringLiteral("BtRedo"))->isEnabled());
+    EXPECT_FALSE(Calls("Activate").empty()); // the section shows the undone state
+}
+
+TEST_F(MainWindow, TheReopenMenuListsTheRecentFiles)
+{
+    TFormMain& f = Make();
+    QMenu* reopen = f.Menu(QStringLiteral("BtReopenMenu"));
+    ASSERT_EQ(reopen->actions().size(), 1);
+    EXPECT_EQ(reopen->actions()[0]->objectName(), QStringLiteral("OpenNone"));
+    EXPECT_EQ(reopen->actions()[0]->text(), QStringLiteral("<none>"));
+    EXPECT_FALSE(reopen->actions()[0]->isEnabled());
+
+    for (int i = 0; i < 6; ++i)
+        Settings::GetSettings().AddRecentFile(DataFolder() + QStringLiteral("db%1.xqd").arg(i));
+    f.UpdateReopenMenu();
+    const QList<QAction*> items = reopen->actions();
+    ASSERT_EQ(items.size(), 6);
+    for (int n = 0; n < 5; ++n) {
+        EXPECT_EQ(items[n]->objectName(), QStringLiteral("OpenLast_%1").arg(n));
+        EXPECT_EQ(items[n]->text(), DataFolder() + QStringLiteral("db%1.xqd").arg(5 - n));
+    }
+    EXPECT_EQ(items[5]->objectName(), QStringLiteral("ClearLastOpened"));
+
+    // A recent file opens by its item.
+    const QString path = MakeDatabase(DataFolder() + QStringLiteral("db4.xqd"));
+    items[1]->trigger();
+    EXPECT_EQ(QString::fromStdU16String(vemar::DataBase().Path()), path);
+
+    reopen->actions().back()->trigger();
+    ASSERT_EQ(reopen->actions().size(), 1);
+    EXPECT_EQ(reopen->actions()[0]->objectName(), QStringLiteral("OpenNone"));
+}
+
+TEST_F(MainWindow, TheStatusBarShowsWhoWorksTheLastSynchronisationAndTheFile)
+{
+    TFormMain& f = Opened();
+    f.Localize();
+    EXPECT_EQ(f.StatusPanels[0]->text(), QStringLiteral("Administrator"));
+    EXPECT_EQ(f.StatusPanels[2]->text(), QString::fromStdU16String(vemar::DataBase().Path()));
+    // Never synchronised, or synchronisation switched off: an empty panel.
+    EXPECT_TRUE(f.StatusPanels[1]->text().isEmpty());
+    const QString id = QString::number(vemar::DataBase().Header().databaseId);
+    SetSetting(QStringLiteral("Synchronization"), id + QStringLiteral("_LastDate"), QStringLiteral("45000500"));
+    f.UpdateStatusBar();
+    EXPECT_TRUE(f.StatusPanels[1]->text().isEmpty());
+    SetSetting(QStringLiteral("Synchronization"), id + QStringLiteral("_enabled"), QStringLiteral("1"));
+    f.UpdateStatusBar();
+    EXPECT_TRUE(f.StatusPanels[1]->text().startsWith(QStringLiteral("Last sync: ")));
+    EXPECT_TRUE(f.StatusPanels[1]->text().endsWith(QStringLiteral(" 12:00")));
+    EXPECT_GT(f.StatusPanels[1]->width(), 0);
+}
+
+TEST_F(MainWindow, AFailedSaveIsToldAndKeepsTheDataOpen)
+{
+    TFormMain& f = Opened();
+    f.Localize();
+    vemar::TDataBase& db = vemar::DataBase();
+    FailingCreates disk;
+    db.SetFileEnv(&disk);
+    db.BeginUndoStep(vemar::ukAdd);
+    vemar::TTransaction t;
+    t.amountOut = 12;
+    const uint64_t id = db.AddTransaction(t);
+    disk.failCreates = true;
+
+    f.Action(QStringLiteral("BtSave"))->trigger();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Error);
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("The database was not saved.")));
+    EXPECT_TRUE(db.IsOpen());
+    EXPECT_NE(db.FindEntry(id, vemar::tblTransactions), nullptr);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Hollowmere ") + GetVersionString(false));
+
+    // The automatic save leaves a lasting warning in the status bar instead, until a save succeeds.
+    boxes.clear();
+    f.AutoSaveTimerTimer();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(f.LbSaveWarning->isHidden());
+    EXPECT_TRUE(f.LbSaveWarning->text().startsWith(QStringLiteral("Automatic save failed")));
+    disk.failCreates = false;
+    f.AutoSaveTimerTimer();
+    EXPECT_TRUE(f.LbSaveWarning->isHidden());
+    db.SetFileEnv(nullptr);
+}
+
+TEST_F(MainWindow, SaveAsWritesACopyUnderTheNameWithTheDatabaseExtension)
+{
+    TFormMain& f = Opened();
+    const QString open = QString::fromStdU16String(vemar::DataBase().Path());
+    struct Case {
+        const char* typed;
+        const char* written;
+    } cases[] = {{"Budget", "Budget.xqd"}, {"Other.xqd", "Other.xqd"}, {"Upper.XQD", "Upper.XQD.xqd"}};
+    for (const Case& c : cases) {
+        uitest::WhenModalOf<QFileDialog>([this, &c](QFileDialog* dialog) {
+            uitest::ChooseFile(dialog, DataFolder() + QLatin1String(c.typed));
+        });
+        f.Action(QStringLiteral("BtSaveAs"))->trigger();
+        EXPECT_TRUE(QFileInfo::exists(DataFolder() + QLatin1String(c.written))) << c.typed;
+    }
+    EXPECT_EQ(QString::fromStdU16String(vemar::DataBase().Path()), open);
+    EXPECT_TRUE(boxes.empty());
+
+    // A name that became another, existing file asks first; No writes nothing.
+    const QDateTime before = QFileInfo(DataFolder() + QStringLiteral("Budget.xqd")).lastModified();
+    uitest::WhenModalOf<QFileDialog>([this](QFileDialog* dialog) {
+        uitest::ChooseFile(dialog, DataFolder() + QStringLiteral("Budget"));
+    });
+    answerYes = false;
+    f.Action(QStringLiteral("BtSaveAs"))->trigger();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Question);
+    EXPECT_EQ(QFileInfo(DataFolder() + QStringLiteral("Budget.xqd")).lastModified(), before);
+}
+
+TEST_F(MainWindow, ClosingSavesDeinitialisesOnceAndStoresTheGeometry)
+{
+    TFormMain& f = Opened();
+    vemar::TDataBase& db = vemar::DataBase();
+    const QString path = QString::fromStdU16String(db.Path());
+    db.BeginUndoStep(vemar::ukAdd);
+    vemar::TTransaction t;
+    t.amountOut = 7;
+    const uint64_t id = db.AddTransaction(t);
+    f.resize(1100, 700);
+    f.show();
+    ASSERT_TRUE(f.close());
+    EXPECT_FALSE(db.IsOpen());
+    EXPECT_EQ(Calls("Deinit").size(), 8u);
+    EXPECT_EQ(SettingInt(QStringLiteral("Main"), QStringLiteral("WindowWidth"), 0), 1100);
+    EXPECT_EQ(SettingInt(QStringLiteral("Main"), QStringLiteral("WindowMaximized"), -1), 0);
+    vemar::TDataBase check;
+    ASSERT_EQ(check.OpenDataBase(path.toStdU16String()), 0);
+    EXPECT_NE(check.FindEntry(id, vemar::tblTransactions), nullptr);
+}
+
+TEST_F(MainWindow, AFailedFinalSaveAsksAndNoKeepsTheWindowOpen)
+{
+    TFormMain& f = Opened();
+    vemar::TDataBase& db = vemar::DataBase();
+    FailingCreates disk;
+    db.SetFileEnv(&disk);
+    db.BeginUndoStep(vemar::ukAdd);
+    vemar::TTransaction t;
+    db.AddTransaction(t);
+    disk.failCreates = true;
+    f.show();
+    answerYes = false;
+    EXPECT_FALSE(f.close());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Question);
+    EXPECT_TRUE(db.IsOpen());
+    EXPECT_TRUE(Calls("Deinit").empty());
+    EXPECT_FALSE(f.AutoSaveTimer->isActive());
+    answerYes = true;
+    EXPECT_TRUE(f.close());
+    EXPECT_FALSE(db.IsOpen());
+    EXPECT_EQ(Calls("Deinit").size(), 8u);
+    db.SetFileEnv(nullptr);
+}
+
+} // namespace

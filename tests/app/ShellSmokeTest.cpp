@@ -1,0 +1,60 @@
+// The whole program started offscreen as a person starts it the first time: the main window comes up,
+// opens the demo database, shows every section and menu, and closes cleanly.
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "AppFixture.h"
+#include "app/MainForm.h"
+#include "store/DataBase.h"
+#include "support/ui/WidgetTestSupport.h"
+#include "ui/common/FormGround.h"
+
+namespace {
+
+using namespace apptest;
+
+class ShellSmoke : public AppFixture {};
+
+TEST_F(ShellSmoke, StartsOnTheDemoShowsEverySectionAndMenuAndCloses)
+{
+    app::TFormMain form({});
+    form.ShowAtStart();
+    QTRY_VERIFY(form.Initialised());
+    vemar::TDataBase& db = vemar::DataBase();
+    ASSERT_TRUE(db.IsOpen());
+    EXPECT_EQ(QString::fromStdU16String(db.Path()), DataFolder() + QStringLiteral("Demo.xqd"));
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+    // The entry pictures are there for the frames.
+    EXPECT_FALSE(ui::TIconList::Shared().Icon(420).isNull());
+
+    const char* buttons[] = {"BtToday", "BtTransactions", "BtCalendar", "BtScheduler",
+                             "BtEvents", "BtBudget",       "BtLoans",    "BtReports"};
+    for (const char* name : buttons) {
+        auto* button = form.ToolBar1->findChild<QToolButton*>(QLatin1String(name));
+        ASSERT_NE(button, nullptr) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+        ui::TSectionFrame* shown = form.Frame(form.ActiveSection());
+        ASSERT_NE(shown, nullptr) << name;
+        EXPECT_EQ(form.Sections->currentWidget(), shown);
+        EXPECT_TRUE(shown->isVisible()) << name;
+        EXPECT_TRUE(button->isChecked()) << name;
+    }
+    for (QAction* top : form.menuBar()->actions()) {
+        QMenu* menu = top->menu();
+        ASSERT_NE(menu, nullptr);
+        menu->popup(form.mapToGlobal(QPoint(10, 10)));
+        QTRY_VERIFY(menu->isVisible());
+        EXPECT_FALSE(menu->actions().isEmpty()) << top->objectName().toStdString();
+        menu->hide();
+    }
+    EXPECT_TRUE(form.close());
+    EXPECT_FALSE(db.IsOpen());
+    EXPECT_TRUE(boxes.empty());
+}
+
+} // namespace

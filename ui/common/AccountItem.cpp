@@ -1,0 +1,100 @@
+#include "ui/common/AccountItem.h"
+
+#include <QPainter>
+#include <QPalette>
+
+#include "store/DataBase.h"
+#include "ui/common/FormGround.h"
+
+namespace ui {
+
+namespace {
+const QColor kOddRow(0xF7, 0xF7, 0xF7);
+const QColor kBand(0xE0, 0xE0, 0xE0);
+const QColor kBandLine(0x90, 0x90, 0x90);
+const QColor kSilver(0xC0, 0xC0, 0xC0);
+const QColor kBalance(0x80, 0x80, 0x80);
+constexpr int kBandWidth = 30;
+} // namespace
+
+void DrawAccountItem(QPainter& painter, const QPalette& palette, int index, QRect rect, const TAccountRowState& state,
+                     const vemar::TAccount& account, const TIconList* icons, int iconSize, vemar::TDataBase* db)
+{
+    painter.save();
+    const int iconTop = rect.top() + (rect.height() - iconSize) / 2 + 1;
+    const int textHeight = painter.fontMetrics().height();
+    QColor background;
+    if (state.selected)
+        background = palette.color(QPalette::Highlight);
+    else if (state.editField)
+        background = palette.color(QPalette::Base);
+    else
+        background = index % 2 == 0 ? QColor(Qt::white) : kOddRow;
+    painter.fillRect(rect, background);
+
+    int left = rect.left();
+    if (account.inGroup) {
+        painter.fillRect(QRect(left, rect.top(), kBandWidth, rect.height()), kBand);
+        if ((state.editField || account.firstInGroup) && icons)
+            icons->Icon(static_cast<uint32_t>(account.groupIcon)).paint(&painter, left + 3, iconTop, iconSize, iconSize);
+        painter.setPen(kBandLine);
+        painter.drawLine(left + kBandWidth, rect.top(), left + kBandWidth, rect.bottom());
+        if (!state.editField && account.firstInGroup)
+            painter.drawLine(rect.left(), rect.top(), rect.right(), rect.top());
+        left += kBandWidth + 1;
+    }
+    if (!state.editField && index != 0 && !account.firstInGroup) {
+        painter.setPen(kSilver);
+        painter.drawLine(left, rect.top(), rect.right(), rect.top());
+    }
+    if (icons)
+        icons->Icon(static_cast<uint32_t>(account.icon)).paint(&painter, left + 3, iconTop, iconSize, iconSize);
+
+    const QColor selectedText = palette.color(QPalette::HighlightedText);
+    const int textTop = rect.top() + (rect.height() - textHeight) / 2 + 1;
+    QString amount;
+    if (state.showBalance && db)
+        amount = QString::fromStdU16String(db->FormatCurrencyAmount(account.balances[1], account.currencyId, true));
+    const int amountWidth = painter.fontMetrics().horizontalAdvance(amount);
+    if (!amount.isEmpty()) {
+        painter.setPen(state.selected ? selectedText : kBalance);
+        painter.setClipRect(QRect(QPoint(left, rect.top()), rect.bottomRight()));
+        painter.drawText(QRect(rect.right() - 4 - amountWidth, textTop, amountWidth + 1, textHeight),
+                         Qt::AlignLeft | Qt::AlignTop, amount);
+    }
+    painter.setPen(state.selected ? selectedText : palette.color(QPalette::WindowText));
+    const QRect nameRect(QPoint(left + 34, textTop), QPoint(rect.right() - amountWidth - 8, textTop + textHeight));
+    painter.setClipRect(QRect(QPoint(left, rect.top()), QPoint(rect.right() - amountWidth - 8, rect.bottom())));
+    painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignTop, QString::fromStdU16String(account.name));
+    painter.restore();
+}
+
+TAccountItemDelegate::TAccountItemDelegate(const std::vector<vemar::TAccount>& accounts, bool showBalance,
+                                           vemar::TDataBase* db, QObject* parent)
+    : QStyledItemDelegate(parent), accounts_(accounts), showBalance_(showBalance), db_(db)
+{
+}
+
+void TAccountItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const int row = index.row();
+    if (row < 0 || row >= static_cast<int>(accounts_.size())) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    TAccountRowState state;
+    state.selected = option.state & QStyle::State_Selected;
+    state.showBalance = showBalance_;
+    painter->setFont(option.font);
+    DrawAccountItem(*painter, option.palette, row, option.rect, state, accounts_[static_cast<size_t>(row)],
+                    &TIconList::Shared(), TIconList::kIconSize, db_);
+}
+
+QSize TAccountItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(std::max(size.height(), TIconList::kIconSize + 6));
+    return size;
+}
+
+} // namespace ui

@@ -1,0 +1,47 @@
+#pragma once
+// One account row of an account picker (a combo box's list or edit field, a list box): alternating
+// row colours, a grey band with the group's picture for accounts in a group, the account's picture,
+// its name and, when asked, its balance in its currency at the right. TAccountItemDelegate paints
+// the rows of a picker's list from the accounts it is given. User interface thread only.
+#include <QRect>
+#include <QStyledItemDelegate>
+#include <vector>
+
+#include "model/Account.h"
+
+class QPainter;
+class QPalette;
+
+namespace vemar {
+class TDataBase;
+}
+
+namespace ui {
+
+class TIconList;
+
+struct TAccountRowState {
+    bool selected = false;
+    bool editField = false; // the edit field of a closed combo box, not a row of a list
+    bool showBalance = false;
+};
+
+// icons may be null (no pictures); db formats the balance (none: no balance).
+void DrawAccountItem(QPainter& painter, const QPalette& palette, int index, QRect rect, const TAccountRowState& state,
+                     const vemar::TAccount& account, const TIconList* icons, int iconSize, vemar::TDataBase* db);
+
+class TAccountItemDelegate : public QStyledItemDelegate {
+public:
+    // accounts: the rows, in the model's row order (the caller keeps them alive).
+    TAccountItemDelegate(const std::vector<vemar::TAccount>& accounts, bool showBalance, vemar::TDataBase* db,
+                         QObject* parent);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    const std::vector<vemar::TAccount>& accounts_;
+    bool showBalance_;
+    vemar::TDataBase* db_;
+};
+
+} // namespace ui
