@@ -30,6 +30,7 @@
 #include "ui/common/EntryIcons.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/lists/DownloadRatesDialog.h"
 #include "ui/users/LoginDialogs.h"
 #include "ui/planning/BudgetViewFrame.h"
 #include "ui/planning/CalendarViewFrame.h"
@@ -302,8 +303,8 @@ bool TFormMain::Login()
 
 void TFormMain::DownloadRates()
 {
-    if (rateDownload_)
-        rateDownload_(this, true);
+    ui::TFormDownloadRates dialog(this, &db_);
+    dialog.Execute(true);
 }
 
 // ---- start-up and shutdown -------------------------------------------------------------------------

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QListWidget>
+#include <QPushButton>
 #include <QToolButton>
 
 #include "AppFixture.h"
@@ -21,6 +23,7 @@
 #include "model/Transaction.h"
 #include "store/DataBase.h"
 #include "support/ui/WidgetTestSupport.h"
+#include "ui/lists/CurrencyListDialog.h"
 
 namespace {
 
@@ -420,6 +423,35 @@ TEST_F(MainWindow, AFailedFinalSaveAsksAndNoKeepsTheWindowOpen)
     EXPECT_FALSE(db.IsOpen());
     EXPECT_EQ(Calls("Deinit").size(), 8u);
     db.SetFileEnv(nullptr);
+}
+
+TEST_F(MainWindow, TheCurrenciesCommandOpensTheCurrencyListAndShowsTheSectionAfresh)
+{
+    TFormMain& f = Opened();
+    f.ActivatePanel(1);
+    log.clear();
+    QAction* command = f.Action(QStringLiteral("BtMenuCurrencies"));
+    ASSERT_TRUE(command->isEnabled());
+    bool shown = false;
+    uitest::WhenModalOf<ui::TFormCurrences>([&shown](ui::TFormCurrences* list) {
+        shown = list->LBCurrences->count() > 0;
+        list->BtExit->click();
+    });
+    command->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Calls("Activate"), std::vector<std::string>{"Activate 1"});
+}
+
+// After an open, the automatic download runs when the user turned it on and it did not run today; with
+// no quote service set up it says so and sends nothing.
+TEST_F(MainWindow, AnOpeningRunsTheAutomaticDownloadWhenAskedFor)
+{
+    SetSetting(QStringLiteral("Main"), QStringLiteral("AutoUpdateExRates"), QStringLiteral("1"));
+    Opened();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("No quote service is set up")));
+    EXPECT_EQ(SettingInt(QStringLiteral("Main"), QStringLiteral("LastUpdateExRates"), 2), app::TodayCount());
+    EXPECT_EQ(SettingInt(QStringLiteral("Main"), QStringLiteral("AutoUpdateExRates"), 0), 1);
 }
 
 } // namespace

@@ -153,12 +153,4 @@ void TFormDownloadRates::CloseDialog(int result)
     done(result);
 }
 
-void DownloadRatesAfterOpen(QWidget* owner, vemar::TDataBase* db)
-{
-    if (!AutomaticDownloadDue())
-        return;
-    TFormDownloadRates dialog(owner, db);
-    dialog.Execute(true);
-}
-
 } // namespace ui

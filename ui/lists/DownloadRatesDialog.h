@@ -61,8 +61,4 @@ private:
     bool closing_ = false;
 };
 
-// The shell's call after a database was opened or created: runs the automatic download when the user
-// turned automatic updates on and none was started today; nothing otherwise.
-void DownloadRatesAfterOpen(QWidget* owner, vemar::TDataBase* db = nullptr);
-
 } // namespace ui

@@ -67,11 +67,9 @@ QString ProblemOf(TQuoteProblem problem)
 
 int TodayDayNumber() { return static_cast<int>(Clock::TodayValue()); }
 
-bool AutomaticDownloadDue()
-{
-    return ReadSettingInt(Section(), QString::fromLatin1(kAutoUpdateKey), 0) == 1 &&
-           ReadSettingInt(Section(), QString::fromLatin1(kLastUpdateKey), 2) < TodayDayNumber();
-}
+bool AutomaticDownloadOn() { return ReadSettingInt(Section(), QString::fromLatin1(kAutoUpdateKey), 0) == 1; }
+
+int LastDownloadDay() { return ReadSettingInt(Section(), QString::fromLatin1(kLastUpdateKey), 2); }
 
 QString TRateDownload::LeftOutNotice() const
 {

@@ -28,8 +28,10 @@ inline constexpr const char* kQuoteServiceKey = "QuoteServiceAddress";
 
 // Today as the settings keep it: whole days since 30 December 1899.
 int TodayDayNumber();
-// Automatic updates are on and no download was started today.
-bool AutomaticDownloadDue();
+// The user turned automatic updates on.
+bool AutomaticDownloadOn();
+// The day the last download was started (2 when never).
+int LastDownloadDay();
 
 class TRateDownload {
 public:

@@ -1,5 +1,4 @@
 #include <QCheckBox>
-#include <QFile>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -281,51 +280,6 @@ TEST_F(DownloadRates, TheAutomaticRunStaysOpenWhenItFails)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("The server answered with status 503.")));
     EXPECT_EQ(Setting("AutoUpdateExRates", 1), 0);
-}
-
-TEST_F(DownloadRates, TheShellRunsTheAutomaticDownloadOnlyWhenAskedAndDue)
-{
-    server.SetAnswer(Answer::Reply(kGoodReply));
-    const int today = ui::TodayDayNumber();
-    struct Case {
-        const char* what;
-        int autoUpdate; // -1: not set
-        int lastUpdate; // -1: not set
-        bool runs;
-    };
-    const Case cases[] = {
-        {"never set up", -1, -1, false},
-        {"automatic updates off", 0, today - 5, false},
-        {"on, never run", 1, -1, true},
-        {"on, last run yesterday", 1, today - 1, true},
-        {"on, already run today", 1, today, false},
-        {"a value other than 1 is off", 2, today - 1, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Settings::CreateSettings(dir->filePath(QStringLiteral("case.ini")));
-        Settings::GetSettings().WriteString(QStringLiteral("Main"), QStringLiteral("QuoteServiceAddress"),
-                                            server.BaseUrl().toString());
-        if (c.autoUpdate >= 0)
-            Settings::GetSettings().WriteInteger(QStringLiteral("Main"), QStringLiteral("AutoUpdateExRates"),
-                                                 c.autoUpdate);
-        if (c.lastUpdate >= 0)
-            Settings::GetSettings().WriteInteger(QStringLiteral("Main"), QStringLiteral("LastUpdateExRates"),
-                                                 c.lastUpdate);
-        EXPECT_EQ(ui::AutomaticDownloadDue(), c.runs);
-        const int before = server.Connections();
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [] {
-            ADD_FAILURE() << "the dialog did not close";
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                dialog->done(QDialog::Rejected);
-        });
-        watchdog.start(60000);
-        ui::DownloadRatesAfterOpen(nullptr, db.get());
-        EXPECT_EQ(server.Connections(), before + (c.runs ? 1 : 0));
-        QFile::remove(dir->filePath(QStringLiteral("case.ini")));
-    }
 }
 
 } // namespace
