@@ -99,6 +99,9 @@ public:
 
     // A copy of the same dynamic type, header included (entries are value objects).
     virtual std::unique_ptr<TBaseEntry> Clone() const = 0;
+    // What the store keeps in place of this entry once its texts are saved: a slimmer object of the
+    // same record, or null when the store keeps the entry itself (every class but TTransaction).
+    virtual std::unique_ptr<TBaseEntry> StoredForm() const { return nullptr; }
 
     uint64_t GetId() const { return header_.id; }
     void SetId(uint64_t id) { header_.id = id; }

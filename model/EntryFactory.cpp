@@ -41,4 +41,10 @@ std::unique_ptr<TBaseEntry> CreateEntryByType(uint32_t type)
     }
 }
 
+std::unique_ptr<TBaseEntry> CreateStoredEntryByType(uint32_t type)
+{
+    if (type == etTransaction) return std::make_unique<TTransactionRecord>();
+    return CreateEntryByType(type);
+}
+
 } // namespace vemar

@@ -9,5 +9,8 @@
 namespace vemar {
 
 std::unique_ptr<TBaseEntry> CreateEntryByType(uint32_t type);
+// The same, of the class the store keeps for that type code (TBaseEntry::StoredForm): a
+// TTransactionRecord for a transaction.
+std::unique_ptr<TBaseEntry> CreateStoredEntryByType(uint32_t type);
 
 } // namespace vemar

@@ -27,6 +27,8 @@ public:
     bool ReadBody(IInputStream& in, uint32_t version) override;
     uint32_t GetTableIndex() const override { return tblObjects; }
     std::unique_ptr<TBaseEntry> Clone() const override { return std::make_unique<TScheduledTransaction>(*this); }
+    // Kept whole: a pattern is read with its schedule, and there are few of them.
+    std::unique_ptr<TBaseEntry> StoredForm() const override { return nullptr; }
 
     ScheduleRecord schedule;
 };

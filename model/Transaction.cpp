@@ -11,7 +11,7 @@ namespace vemar {
 
 TTransaction::TTransaction() : TTransaction(kType, kVersion, kSize) {}
 
-TTransaction::TTransaction(uint32_t type, uint32_t version, uint32_t size) : TBaseEntry(type, version, size)
+TTransaction::TTransaction(uint32_t type, uint32_t version, uint32_t size) : TTransactionRecord(type, version, size)
 {
     SetDefaults();
 }
@@ -77,7 +77,7 @@ void TTransaction::SaveStrings(IEntryStore& db)
     SaveTags(GetId(), db);
 }
 
-void TTransaction::DeleteStrings(IEntryStore& db)
+void TTransactionRecord::DeleteStrings(IEntryStore& db)
 {
     DeleteTexts(db, {descriptionId, commentId, custom1Id, custom3Id, filesId});
     DeleteTags(GetId(), db);
@@ -93,7 +93,7 @@ void TTransaction::ClearStrings()
     tags.clear();
 }
 
-void TTransaction::ResetStringIds() { descriptionId = commentId = custom1Id = custom3Id = filesId = 0; }
+void TTransactionRecord::ResetStringIds() { descriptionId = commentId = custom1Id = custom3Id = filesId = 0; }
 
 void TTransaction::LoadStrings(IEntryStore& db)
 {
@@ -102,7 +102,7 @@ void TTransaction::LoadStrings(IEntryStore& db)
     LoadTags(db);
 }
 
-std::array<uint8_t, TTransaction::kFieldsSize> TTransaction::EncodeFields() const
+std::array<uint8_t, TTransactionRecord::kFieldsSize> TTransactionRecord::EncodeFields() const
 {
     std::array<uint8_t, kFieldsSize> b{};
     PieceWriter w(b.data(), b.size());
@@ -113,7 +113,7 @@ std::array<uint8_t, TTransaction::kFieldsSize> TTransaction::EncodeFields() cons
     return b;
 }
 
-void TTransaction::DecodeFields(const uint8_t* bytes)
+void TTransactionRecord::DecodeFields(const uint8_t* bytes)
 {
     PieceReader r(bytes, kFieldsSize);
     fromAccountId = r.U64();
@@ -139,7 +139,7 @@ void TTransaction::DecodeFields(const uint8_t* bytes)
     tax = r.F64();
 }
 
-void TTransaction::DecodeOld(const uint8_t* bytes)
+void TTransactionRecord::DecodeOld(const uint8_t* bytes)
 {
     PieceReader r(bytes, kOldSize);
     fromAccountId = r.U64();
@@ -171,12 +171,12 @@ void TTransaction::DecodeOld(const uint8_t* bytes)
     reserved148 = 0;
 }
 
-bool TTransaction::WriteBody(IOutputStream& out)
+bool TTransactionRecord::WriteBody(IOutputStream& out)
 {
     return WriteTaggedPieces(out, tagged, EncodeFields());
 }
 
-bool TTransaction::ReadBody(IInputStream& in, uint32_t version)
+bool TTransactionRecord::ReadBody(IInputStream& in, uint32_t version)
 {
     if (version == 1) {
         return ReadTaggedPieces<kFieldsSize>(in, tagged, [this](const uint8_t* f) { DecodeFields(f); });

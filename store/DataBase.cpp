@@ -180,6 +180,8 @@ int8_t TDataBase::OpenDataBase(const std::u16string& newPath)
     viewState = header.viewState;
     ClearUndoHistory();
     RebuildExRateCache();
+    // The first window shows every account's balance: the index is wanted at once.
+    EnsureTransactionIndex();
     ProcessDueSchedules();
     FillAdminUser();
     return status;
@@ -502,7 +504,7 @@ void TDataBase::KeepTodaysBalances()
             cleared[id] = static_cast<const TAccount&>(*entry).initialBalance;
     for (const auto& [id, entry] : tables[tblTransactions]) {
         if (entry->GetType() != etTransaction) continue;
-        const auto& t = static_cast<const TTransaction&>(*entry);
+        const auto& t = static_cast<const TTransactionRecord&>(*entry);
         if (t.date > today || t.status == TTransaction::kUncleared) continue;
         if (auto it = cleared.find(t.fromAccountId); it != cleared.end()) it->second -= t.amountOut;
         if (auto it = cleared.find(t.toAccountId); it != cleared.end()) it->second += t.amountIn;

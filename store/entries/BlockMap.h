@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <iterator>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -243,6 +244,25 @@ public:
         return 1;
     }
 
+    // Building a large map at once: BeginFill makes the map hold n default pairs in full blocks,
+    // the caller sets every pair through Slot (in any order, then puts them in ascending order of
+    // their keys, no key twice), and EndFill takes each block's greatest key. Nothing else may be
+    // called in between.
+    void BeginFill(size_t n)
+    {
+        clear();
+        for (size_t at = 0; at < n; at += kMaxBlock) {
+            AddBlock(blocks_.size());
+            blocks_.back().resize(std::min(kMaxBlock, n - at));
+        }
+        size_ = n;
+    }
+    value_type& Slot(size_t i) { return blocks_[i / kMaxBlock][i % kMaxBlock]; }
+    void EndFill()
+    {
+        for (size_t b = 0; b < blocks_.size(); ++b) lastKeys_[b] = blocks_[b].back().first;
+    }
+
 private:
     // The first pair whose key is not less than key, or end().
     iterator Locate(const K& key)
@@ -251,8 +271,34 @@ private:
         if (block == lastKeys_.end()) return end();
         const size_t b = static_cast<size_t>(block - lastKeys_.begin());
         const Block& pairs = blocks_[b];
-        const auto at = std::lower_bound(pairs.begin(), pairs.end(), key,
-                                         [](const value_type& pair, const K& k) { return pair.first < k; });
+        auto less = [](const value_type& pair, const K& k) { return pair.first < k; };
+        if constexpr (std::is_integral_v<K> && std::is_unsigned_v<K>) {
+            // Ids spread evenly enough over a block that a guess from the block's first and last
+            // key lands within a few pairs of the one sought: one or two cache lines instead of
+            // the many a binary search over the whole block touches.
+            const size_t n = pairs.size();
+            const K first = pairs.front().first;
+            const K last = *block;
+            if (key <= first) return {this, b, 0};
+            size_t guess = n - 1;
+            if (last > first)
+                guess = static_cast<size_t>(static_cast<unsigned __int128>(key - first) * (n - 1) / (last - first));
+            size_t lo = 0, hi = n;
+            if (pairs[guess].first < key) {
+                lo = guess + 1;
+                for (int step = 0; step < 8 && lo < n && pairs[lo].first < key; ++step) ++lo;
+                if (lo < n && pairs[lo].first < key) hi = n;
+                else hi = lo;
+            } else {
+                hi = guess;
+                for (int step = 0; step < 8 && hi > 0 && !(pairs[hi - 1].first < key); ++step) --hi;
+                lo = hi > 0 && !(pairs[hi - 1].first < key) ? 0 : hi;
+            }
+            const auto at = std::lower_bound(pairs.begin() + static_cast<std::ptrdiff_t>(lo),
+                                             pairs.begin() + static_cast<std::ptrdiff_t>(hi), key, less);
+            return {this, b, static_cast<size_t>(at - pairs.begin())};
+        }
+        const auto at = std::lower_bound(pairs.begin(), pairs.end(), key, less);
         return {this, b, static_cast<size_t>(at - pairs.begin())};
     }
 

@@ -6,6 +6,7 @@
 
 #include "model/ByteStreams.h"
 #include "model/StringEntry.h"
+#include "store/entries/IdCursor.h"
 
 namespace vemar {
 
@@ -182,6 +183,7 @@ uint64_t TCoreDB::StoreEntry(std::unique_ptr<TBaseEntry> entry, uint64_t stamp)
         }
         entry->SaveStrings(*this);
         entry->ClearStrings();
+        if (auto slim = entry->StoredForm()) entry = std::move(slim);
         // Saving the texts changed other tables only; look the id up again all the same.
         stored = tables[table].find(id);
         if (stored == tables[table].end()) Insert(table, std::move(entry)), RecordCreated(table, id);
@@ -194,6 +196,7 @@ uint64_t TCoreDB::StoreEntry(std::unique_ptr<TBaseEntry> entry, uint64_t stamp)
         entry->SetStamp(stamp);
         entry->SaveStrings(*this);
         entry->ClearStrings();
+        if (auto slim = entry->StoredForm()) entry = std::move(slim);
         Insert(table, std::move(entry));
         RecordCreated(table, id);
     }
@@ -269,6 +272,40 @@ bool TCoreDB::GetString(uint64_t id, std::u16string& text)
     if (!entry || entry->GetType() != etString) return false;
     text = static_cast<const TStringEntry*>(entry)->Text();
     return true;
+}
+
+void TCoreDB::GetStrings(std::vector<std::pair<uint64_t, std::u16string*>>& wanted)
+{
+    std::sort(wanted.begin(), wanted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    IdCursor<Table> strings(tables[tblStrings]);
+    for (const auto& [id, text] : wanted) {
+        const auto* entry = id == 0 ? nullptr : strings.Find(id);
+        if (entry && (*entry)->GetType() == etString) *text = static_cast<const TStringEntry&>(**entry).Text();
+        else text->clear();
+    }
+}
+
+void TCoreDB::VisitChildren(std::vector<uint64_t>& owners, uint32_t type,
+                            const std::function<void(uint64_t, const TBaseEntry&)>& visit)
+{
+    std::sort(owners.begin(), owners.end());
+    owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
+    IdCursor<Table> children(tables[tblChildren]);
+    auto it = childIndex_.begin();
+    for (uint64_t owner : owners) {
+        if (owner == 0) continue;
+        // Owners ascend: the index is walked forward, searched only across long gaps.
+        const auto from = std::make_tuple(owner, type, uint64_t{0});
+        for (int steps = 0; it != childIndex_.end() && it->first < from; ++steps) {
+            if (steps == 16) {
+                it = childIndex_.lower_bound(from);
+                break;
+            }
+            ++it;
+        }
+        for (; it != childIndex_.end() && std::get<0>(it->first) == owner && std::get<1>(it->first) == type; ++it)
+            if (const auto* child = children.Find(std::get<2>(it->first))) visit(owner, **child);
+    }
 }
 
 bool TCoreDB::GetChildEntries(uint64_t owner, uint32_t type, std::vector<TBaseEntry*>& out)
@@ -561,31 +598,6 @@ private:
     RecordReader& reader_;
     int64_t size_;
     int64_t at_ = 0;
-};
-
-// Looks ids up in an id-keyed map for a stream whose ids mostly ascend (a file holds each table in
-// id order): the search goes on from where the last one ended, a few steps at most, before it
-// searches the whole map. The map must not change while the cursor is in use.
-template <typename Map>
-class IdCursor {
-public:
-    explicit IdCursor(const Map& map) : map_(map), at_(map.begin()) {}
-
-    const typename Map::mapped_type* Find(uint64_t id)
-    {
-        if (at_ != map_.end() && at_->first <= id) {
-            int steps = 0;
-            while (at_ != map_.end() && at_->first < id && steps < 8) ++at_, ++steps;
-            if (at_ != map_.end() && at_->first < id) at_ = map_.lower_bound(id);
-        } else {
-            at_ = map_.lower_bound(id);
-        }
-        return at_ != map_.end() && at_->first == id ? &at_->second : nullptr;
-    }
-
-private:
-    const Map& map_;
-    typename Map::const_iterator at_;
 };
 
 // Id 0 names nothing and transient ids are never stored: no record is written under them.

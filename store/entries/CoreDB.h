@@ -90,7 +90,8 @@ public:
     TCoreDB(const TCoreDB&) = delete;
     TCoreDB& operator=(const TCoreDB&) = delete;
 
-    // A new entry of the class of the type code, or null for a code without a class.
+    // A new entry of the class the store keeps for the type code (TBaseEntry::StoredForm), or null
+    // for a code without a class.
     virtual std::unique_ptr<TBaseEntry> CreateEntry(uint32_t type) const = 0;
     // The table an entry of that type code lives in; 0 for an unknown code.
     virtual uint32_t TableOfType(uint32_t type) const = 0;
@@ -118,6 +119,15 @@ public:
     bool EntryExists(uint64_t id, uint32_t table) override { return FindEntry(id, table) != nullptr; }
     bool GetEntries(uint32_t type, uint32_t table, std::vector<TBaseEntry*>& out) override;
     bool GetChildEntries(uint64_t owner, uint32_t type, std::vector<TBaseEntry*>& out) override;
+    // Many texts at once: each id's text into its destination (emptied when the id names no string
+    // entry). The pairs are sorted by id and the string table read in one ordered walk, which
+    // touches its memory in order instead of at random (what reading the texts of thousands of
+    // transactions costs).
+    void GetStrings(std::vector<std::pair<uint64_t, std::u16string*>>& wanted);
+    // The same for child entries: visit(owner, child) for each child of that type of each owner, the
+    // owners ascending (the list is sorted and made unique first), each one's children in ascending id.
+    void VisitChildren(std::vector<uint64_t>& owners, uint32_t type,
+                       const std::function<void(uint64_t, const TBaseEntry&)>& visit);
     // Makes the stored children of that owner and type equal to the list: the list's children take
     // the stored ids in ascending order (then new ids), stored children left over are deleted. A
     // child equal to the stored one whose id it takes is left untouched (no new stamp, no journal

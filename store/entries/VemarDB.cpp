@@ -21,7 +21,7 @@ TVemarDB::~TVemarDB()
     RemoveTableObserver(&txIndex_);
 }
 
-std::unique_ptr<TBaseEntry> TVemarDB::CreateEntry(uint32_t type) const { return CreateEntryByType(type); }
+std::unique_ptr<TBaseEntry> TVemarDB::CreateEntry(uint32_t type) const { return CreateStoredEntryByType(type); }
 
 uint32_t TVemarDB::TableOfType(uint32_t type) const
 {

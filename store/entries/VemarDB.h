@@ -40,6 +40,7 @@ class TScheduledTransaction;
 class TSortOrder;
 class TSplit;
 class TTransaction;
+class TTransactionRecord;
 struct TTaggedPart;
 
 class TVemarDB : public TCoreDB {
@@ -89,10 +90,12 @@ public:
     bool IsAccountReadOnlyById(uint64_t accountId);
     bool IsAccountHidden(const TAccount& account);
     bool IsAccountHiddenById(uint64_t accountId);
-    bool IsTransactionReadOnly(const TTransaction& transaction);
-    // The stored category or account of that id, or null (also for an entry of another kind).
+    bool IsTransactionReadOnly(const TTransactionRecord& transaction);
+    // The stored category, account or transaction of that id, or null (also for an entry of
+    // another kind).
     const TCategory* FindCategory(uint64_t id);
     const TAccount* FindAccount(uint64_t id);
+    const TTransactionRecord* FindTransaction(uint64_t id) const;
 
     // --- typed queries -------------------------------------------------------------------------
     // Getters: value copies that the caller owns, ascending id, without entries another user hid;
@@ -130,7 +133,11 @@ public:
     uint64_t GetTopLevelCategory(uint64_t id, uint64_t root) const;
     bool GetChildCategories(uint64_t parent, std::vector<TCategory>& out, bool withTextsSorted);
     bool GetCategoryBranch(uint64_t root, std::vector<TCategory>& out);
+    // LoadStrings of every stored transaction of the list (occurrences keep theirs), all at once.
     void LoadTransactionTexts(std::vector<TTransaction>& list);
+    // The texts and (or) tag lists of many stored transactions at once, as LoadStrings would read
+    // them one by one.
+    void LoadTransactionTexts(const std::vector<TTransaction*>& list, bool texts, bool tags);
     // The earlier of today and the earliest transaction's date.
     ADate FirstTransactionDate();
 
@@ -263,7 +270,7 @@ private:
                              ADate today, double opening);
     int32_t LoanTransactions(std::vector<TTransaction>& out, std::vector<TTransaction>& projected,
                              TQueryContext& ctx);
-    void AllSplitParts(uint64_t splitId, std::vector<const TTransaction*>& parts);
+    void AllSplitParts(uint64_t splitId, std::vector<const TTransactionRecord*>& parts);
     bool IsLoanCompleted(const TLoan& loan) const;
     bool ChangeRefused(const TBaseEntry& entry) const;
     void CollectDeletion(uint64_t categoryId, bool deleteChildren, std::vector<uint64_t>& order,

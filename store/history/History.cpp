@@ -15,14 +15,14 @@ namespace vemar {
 namespace {
 
 // Which entries match the kind being entered; only whether the ids are 0 counts.
-bool SameSide(const TTransaction& t, uint64_t fromAccountId, uint64_t toAccountId)
+bool SameSide(const TTransactionRecord& t, uint64_t fromAccountId, uint64_t toAccountId)
 {
     if (fromAccountId == 0 && toAccountId == 0)
         return true;
     return (t.fromAccountId != 0) == (fromAccountId != 0) && (t.toAccountId != 0) == (toAccountId != 0);
 }
 
-std::u16string Description(TVemarDB& db, const TTransaction& t)
+std::u16string Description(TVemarDB& db, const TTransactionRecord& t)
 {
     std::u16string text;
     if (t.descriptionId != 0)
@@ -30,7 +30,7 @@ std::u16string Description(TVemarDB& db, const TTransaction& t)
     return text;
 }
 
-TransactionHistory MakeRecord(TVemarDB& db, const TTransaction& t, std::u16string description)
+TransactionHistory MakeRecord(TVemarDB& db, const TTransactionRecord& t, std::u16string description)
 {
     TransactionHistory record;
     record.fromAccountId = t.fromAccountId;
@@ -69,14 +69,14 @@ void CollectTransactionHistory(TVemarDB& db, std::vector<TransactionHistory>& re
     // Recent: the newest transaction of each description, from the newest backwards.
     std::vector<TBaseEntry*> entries;
     db.GetEntries(etTransaction, tblTransactions, entries);
-    std::vector<const TTransaction*> transactions;
+    std::vector<const TTransactionRecord*> transactions;
     transactions.reserve(entries.size());
     for (const TBaseEntry* entry : entries)
-        transactions.push_back(static_cast<const TTransaction*>(entry));
+        transactions.push_back(static_cast<const TTransactionRecord*>(entry));
     // With a limit the walk goes from the newest by date, split link and id, and usually ends after
     // a few dozen transactions: a heap gives them in that order without sorting the whole list.
     // Without a limit it goes by descending id, the order they come in reversed.
-    auto older = [](const TTransaction* a, const TTransaction* b) {
+    auto older = [](const TTransactionRecord* a, const TTransactionRecord* b) {
         if (a->date != b->date)
             return a->date < b->date;
         if (a->splitId != b->splitId)
@@ -86,7 +86,7 @@ void CollectTransactionHistory(TVemarDB& db, std::vector<TransactionHistory>& re
     if (limit != 0)
         std::make_heap(transactions.begin(), transactions.end(), older);
     auto heapEnd = transactions.end();
-    auto next = [&]() -> const TTransaction* {
+    auto next = [&]() -> const TTransactionRecord* {
         if (heapEnd == transactions.begin())
             return nullptr;
         if (limit != 0)
@@ -101,10 +101,10 @@ void CollectTransactionHistory(TVemarDB& db, std::vector<TransactionHistory>& re
     std::map<std::u16string, TransactionHistory> byText;
     uint32_t counter = 0;
     while (limit == 0 || counter < limit) {
-        const TTransaction* newest = next();
+        const TTransactionRecord* newest = next();
         if (newest == nullptr)
             break;
-        const TTransaction& t = *newest;
+        const TTransactionRecord& t = *newest;
         if (!SameSide(t, fromAccountId, toAccountId) || hidden(t))
             continue;
         if (tree && !tree->IsDescendantOf(categoryRoot, t.tagged.categoryId))
@@ -127,7 +127,7 @@ void CollectTransactionHistory(TVemarDB& db, std::vector<TransactionHistory>& re
     entries.clear();
     db.GetEntries(etScheduledTransaction, tblObjects, entries);
     for (const TBaseEntry* entry : entries) {
-        const auto& t = static_cast<const TTransaction&>(*entry);
+        const auto& t = static_cast<const TTransactionRecord&>(*entry);
         if (!SameSide(t, fromAccountId, toAccountId) || hidden(t))
             continue;
         std::u16string description = Description(db, t);

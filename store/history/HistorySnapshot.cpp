@@ -36,7 +36,7 @@ bool THiddenTransactionTest::CategoryHidden(uint64_t id)
     return it->second;
 }
 
-bool THiddenTransactionTest::operator()(const TTransaction& t)
+bool THiddenTransactionTest::operator()(const TTransactionRecord& t)
 {
     // Nobody logged in: nothing is hidden (the rights tests answer false at once).
     if (!anyoneLoggedIn_)
@@ -65,14 +65,14 @@ void AddEntries(TVemarDB& db, uint32_t type, uint32_t table, THiddenTransactionT
     std::vector<TBaseEntry*> entries;
     db.GetEntries(type, table, entries);
     struct Row {
-        const TTransaction* transaction;
+        const TTransactionRecord* transaction;
         std::u16string_view description;
     };
     std::vector<Row> rows;
     rows.reserve(entries.size());
     for (const TBaseEntry* entry : entries) {
         // Scheduled transactions derive from transactions and carry the same fields.
-        const auto* t = static_cast<const TTransaction*>(entry);
+        const auto* t = static_cast<const TTransactionRecord*>(entry);
         if (!hidden(*t))
             rows.push_back(Row{t, {}});
     }
@@ -110,7 +110,7 @@ void AddEntries(TVemarDB& db, uint32_t type, uint32_t table, THiddenTransactionT
         units += row.description.size();
     source.Reserve(rows.size(), units);
     for (const Row& row : rows) {
-        const TTransaction& t = *row.transaction;
+        const TTransactionRecord& t = *row.transaction;
         source.Add(t.GetId(), TransactionKind(t.fromAccountId, t.toAccountId), t.tagged.categoryId,
                    row.description);
     }

@@ -21,7 +21,7 @@
 
 namespace vemar {
 
-class TTransaction;
+class TTransactionRecord;
 class TVemarDB;
 
 // Whether a transaction refers to an account or classification hidden from the logged-in user.
@@ -30,7 +30,7 @@ class TVemarDB;
 class THiddenTransactionTest {
 public:
     explicit THiddenTransactionTest(TVemarDB& db);
-    bool operator()(const TTransaction& transaction);
+    bool operator()(const TTransactionRecord& transaction);
 
 private:
     bool AccountHidden(uint64_t id);

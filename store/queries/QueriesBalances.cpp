@@ -2,7 +2,6 @@
 #include <algorithm>
 
 #include "model/Account.h"
-#include "model/Account.h"
 #include "store/queries/QueryContext.h"
 #include "store/entries/VemarDB.h"
 
@@ -29,7 +28,7 @@ void AddToSums(std::map<uint64_t, TBalanceData>& balances, const TTransaction& t
 }
 
 // The skip rules of the balance pass (the store's per-user filter is the caller's).
-bool SkippedForBalances(const TTransaction& t, TQueryContext& ctx)
+bool SkippedForBalances(const TTransactionRecord& t, TQueryContext& ctx)
 {
     const bool hiddenFrom = ctx.AccountHidden(t.fromAccountId);
     const bool hiddenTo = ctx.AccountHidden(t.toAccountId);
@@ -67,20 +66,22 @@ bool TVemarDB::GetAccountsWithBalances(std::vector<TAccount>& out, bool allAccou
         const TTransactionIndex& index = EnsureTransactionIndex();
         if (index.IsBuilt() && useIndex_) {
             std::lock_guard lock(index.Lock());
-            const bool anyHidden = ctx.AnythingHidden(index.HiddenNotOwnedBy(ctx.User()));
+            TIndexRights rights(*this, index, ctx);
+            // Only the listed accounts' figures are read, and those accounts are visible: a row of
+            // theirs is skipped only when what hides it is more than an account.
             for (const TAccount& a : out) {
                 const TTransactionIndex::Account* rows = index.FindAccount(a.GetId());
                 if (rows == nullptr)
                     continue;
                 TBalanceData& b = balances[a.GetId()];
-                if (!anyHidden) {
-                    for (const auto& [date, d] : rows->days) {
-                        if (date <= today) {
-                            b.TotalSum += d.allIn + d.allOut;
-                            b.ClearedSum += d.clearedIn + d.clearedOut;
-                        } else if (date <= limit) {
-                            b.IncomingSum += d.allIn;
-                            b.OutgoingSum += d.allOut;
+                if (rights.AllRowsVisible(rows->number)) {
+                    for (const TTransactionIndex::Day& d : rows->days) {
+                        if (d.date <= today) {
+                            b.TotalSum += d.sums.allIn + d.sums.allOut;
+                            b.ClearedSum += d.sums.clearedIn + d.sums.clearedOut;
+                        } else if (d.date <= limit) {
+                            b.IncomingSum += d.sums.allIn;
+                            b.OutgoingSum += d.sums.allOut;
                         } else {
                             break;
                         }
@@ -90,8 +91,7 @@ bool TVemarDB::GetAccountsWithBalances(std::vector<TAccount>& out, bool allAccou
                 for (const auto& [key, row] : rows->rows) {
                     if (key.date > today && key.date > limit)
                         break;
-                    const auto* t = dynamic_cast<const TTransaction*>(FindEntry(key.id, tblTransactions));
-                    if (t == nullptr || !ctx.Listed(*t) || SkippedForBalances(*t, ctx))
+                    if (rights.Hidden(rows->number, row))
                         continue;
                     if (key.date <= today) {
                         b.TotalSum += row.amount;

@@ -128,11 +128,11 @@ void TVemarDB::GetDayBalances(std::set<uint64_t> ids, const uint64_t& currency, 
     };
     const int64_t span = static_cast<int64_t>(end) - start + 1;
     std::vector<DaySums> sums(static_cast<size_t>(span));
-    const auto add = [&](int32_t date, double amount, bool fromIn, bool toIn, uint64_t loanLink) {
+    const auto add = [&](int32_t date, double amount, bool fromIn, bool toIn, bool loanLinked) {
         DaySums& d = sums[static_cast<size_t>(date - start)];
         d.movement += amount;
         d.hasEntries = d.hasEntries || fromIn || toIn;
-        if (!includeLoans && loanLink != 0)
+        if (!includeLoans && loanLinked)
             return;
         if (!includeInternalTransfers && fromIn && toIn)
             return;
@@ -146,52 +146,43 @@ void TVemarDB::GetDayBalances(std::set<uint64_t> ids, const uint64_t& currency, 
     };
     {
         std::lock_guard lock(index.Lock());
-        const bool anyHidden = ctx.AnythingHidden(index.HiddenNotOwnedBy(ctx.User()));
-        std::unordered_map<uint64_t, bool> hiddenCache;
-        const auto hidden = [&](uint64_t id) {
-            if (!anyHidden)
-                return false;
-            const auto it = hiddenCache.find(id);
-            if (it != hiddenCache.end())
-                return it->second;
-            const auto* t = dynamic_cast<const TTransaction*>(FindEntry(id, tblTransactions));
-            const bool h = t == nullptr || !ctx.Listed(*t) || ctx.IsHidden(*t);
-            hiddenCache.emplace(id, h);
-            return h;
-        };
-        const std::vector<uint64_t> queried(ids.begin(), ids.end()); // sorted, for quick tests per row
+        TIndexRights rights(*this, index, ctx);
+        std::vector<uint8_t> queried(index.AccountCount(), 0); // by account number
+        for (uint64_t account : ids)
+            if (const TTransactionIndex::Account* a = index.FindAccount(account))
+                queried[a->number] = 1;
         for (uint64_t account : ids) {
-            const TTransactionIndex::Account* rows = index.FindAccount(account);
-            if (rows == nullptr)
+            const TTransactionIndex::Account* a = index.FindAccount(account);
+            if (a == nullptr)
                 continue;
             const double rate = ctx.AccountRate(account);
-            if (!anyHidden) {
-                double before = 0.0;
-                for (auto it = rows->days.begin(); it != rows->days.end() && it->first < start; ++it) {
-                    const bool all = it->first > today && includeFutureUncleared;
-                    before += all ? it->second.allIn + it->second.allOut
-                                  : it->second.clearedIn + it->second.clearedOut;
+            double before = 0.0;
+            if (rights.AllRowsVisible(a->number)) {
+                for (const TTransactionIndex::Day& d : a->days) {
+                    if (d.date >= start)
+                        break;
+                    const bool all = d.date > today && includeFutureUncleared;
+                    before += all ? d.sums.allIn + d.sums.allOut : d.sums.clearedIn + d.sums.clearedOut;
                 }
-                running += before * rate;
             } else {
-                for (auto it = rows->rows.begin(); it != rows->rows.end() && it->first.date < start; ++it)
+                for (auto it = a->rows.begin(); it != a->rows.end() && it->first.date < start; ++it)
                     if (!Skipped(it->second.status, it->first.date, today, includeFutureUncleared) &&
-                        !hidden(it->first.id))
-                        running += it->second.amount * rate;
+                        !rights.Hidden(a->number, it->second))
+                        before += it->second.amount;
             }
-            for (auto it = rows->rows.lower_bound(TTransactionIndex::Key{start, 0, 0, 0});
-                 it != rows->rows.end() && it->first.date <= end; ++it) {
+            running += before * rate;
+            for (auto it = a->rows.lower_bound(TTransactionIndex::Key{start, 0, 0, 0});
+                 it != a->rows.end() && it->first.date <= end; ++it) {
                 const TTransactionIndex::Key& k = it->first;
                 const TTransactionIndex::Row& r = it->second;
-                const bool otherIn = r.other != 0 && std::binary_search(queried.begin(), queried.end(), r.other);
+                const bool otherIn = r.other != 0 && queried[r.other] != 0;
                 if ((otherIn && k.side == 1) || Skipped(r.status, k.date, today, includeFutureUncleared) ||
-                    hidden(k.id))
+                    rights.Hidden(a->number, r))
                     continue;
-                double amount = 0.0;
-                amount += r.amount * rate;
+                double amount = r.amount * rate;
                 if (otherIn)
-                    amount += r.otherAmount * ctx.AccountRate(r.other);
-                add(k.date, amount, k.side == 0, k.side == 1 || otherIn, r.loanLink);
+                    amount += r.otherAmount * ctx.AccountRate(index.AccountId(r.other));
+                add(k.date, amount, k.side == 0, k.side == 1 || otherIn, (r.flags & TTransactionIndex::kLoanLinked) != 0);
             }
         }
     }
@@ -202,7 +193,7 @@ void TVemarDB::GetDayBalances(std::set<uint64_t> ids, const uint64_t& currency, 
         if (p.date < start)
             running += step.amount;
         else
-            add(p.date, step.amount, step.fromIn, step.toIn, step.loanLink);
+            add(p.date, step.amount, step.fromIn, step.toIn, step.loanLink != 0);
     }
     for (int64_t i = 0; i < span; ++i) {
         const DaySums& d = sums[static_cast<size_t>(i)];

@@ -57,20 +57,20 @@ bool TVemarDB::DeleteAccount(uint64_t accountId)
     const TTransactionIndex& index = EnsureTransactionIndex();
     if (index.IsBuilt() && useIndex_) {
         std::lock_guard lock(index.Lock());
-        if (const TTransactionIndex::Account* rows = index.FindAccount(accountId))
-            for (const auto& [key, row] : rows->rows)
+        if (const TTransactionIndex::Account* a = index.FindAccount(accountId))
+            for (const auto& [key, row] : a->rows)
                 ids.push_back(key.id);
         std::sort(ids.begin(), ids.end());
         ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     } else {
         for (const auto& [id, e] : GetTable(tblTransactions))
-            if (const auto* t = dynamic_cast<const TTransaction*>(e.get());
+            if (const auto* t = dynamic_cast<const TTransactionRecord*>(e.get());
                 t && (t->fromAccountId == accountId || t->toAccountId == accountId))
                 ids.push_back(id);
     }
-    std::vector<const TTransaction*> named;
+    std::vector<const TTransactionRecord*> named;
     for (uint64_t id : ids) {
-        const auto* t = dynamic_cast<const TTransaction*>(FindEntry(id, tblTransactions));
+        const auto* t = FindTransaction(id);
         if (t == nullptr || !ctx.Listed(*t))
             continue;
         if (ChangeRefused(*t))
@@ -78,8 +78,9 @@ bool TVemarDB::DeleteAccount(uint64_t accountId)
         named.push_back(t);
     }
 
-    for (const TTransaction* stored : named) {
-        auto t = std::make_unique<TTransaction>(*stored);
+    // The records alone are stored again: texts and tags stay as they are.
+    for (const TTransactionRecord* stored : named) {
+        auto t = std::make_unique<TTransactionRecord>(*stored);
         if (t->fromAccountId == accountId)
             t->fromAccountId = 0;
         if (t->toAccountId == accountId)
@@ -87,7 +88,6 @@ bool TVemarDB::DeleteAccount(uint64_t accountId)
         if (t->fromAccountId == 0 && t->toAccountId == 0) {
             DeleteEntry(tblTransactions, t->GetId());
         } else {
-            t->LoadStrings(*this);
             StoreEntry(std::move(t), CurrentTimestamp());
         }
     }

@@ -12,6 +12,7 @@
 #include "model/Event.h"
 #include "model/ScheduledTransaction.h"
 #include "model/TextOrder.h"
+#include "model/TaggedEntry.h"
 #include "model/Transaction.h"
 #include "store/entries/VemarDB.h"
 
@@ -25,6 +26,16 @@ constexpr uint64_t kIncomeRoot = 2;
 constexpr uint64_t kExpenseRoot = 3;
 constexpr uint64_t kCommonRoot = 4;
 
+// The class the store keeps entries of T as (TBaseEntry::StoredForm).
+template <class T>
+struct StoredAs {
+    using type = T;
+};
+template <>
+struct StoredAs<TTransaction> {
+    using type = TTransactionRecord;
+};
+
 template <class T>
 void CopyEntries(TVemarDB& db, uint32_t type, uint32_t table, std::vector<T>& out, bool loadTexts)
 {
@@ -33,10 +44,10 @@ void CopyEntries(TVemarDB& db, uint32_t type, uint32_t table, std::vector<T>& ou
     db.GetEntries(type, table, found);
     out.reserve(found.size());
     for (TBaseEntry* e : found) {
-        const T* typed = dynamic_cast<const T*>(e);
+        const auto* typed = dynamic_cast<const typename StoredAs<T>::type*>(e);
         if (typed == nullptr)
             continue;
-        out.push_back(*typed);
+        out.emplace_back(*typed);
         if (loadTexts)
             out.back().LoadStrings(db);
     }
@@ -266,9 +277,57 @@ bool TVemarDB::GetCategoryBranch(uint64_t root, std::vector<TCategory>& out)
 
 void TVemarDB::LoadTransactionTexts(std::vector<TTransaction>& list)
 {
+    std::vector<TTransaction*> stored;
+    stored.reserve(list.size());
     for (TTransaction& t : list)
         if (t.occurrence == 0)
-            t.LoadStrings(*this);
+            stored.push_back(&t);
+    LoadTransactionTexts(stored, true, true);
+}
+
+void TVemarDB::LoadTransactionTexts(const std::vector<TTransaction*>& list, bool texts, bool tags)
+{
+    if (texts) {
+        std::vector<std::pair<uint64_t, std::u16string*>> wanted;
+        wanted.reserve(list.size() * 2);
+        for (TTransaction* t : list) {
+            const std::pair<uint64_t, std::u16string*> slots[] = {{t->descriptionId, &t->description},
+                                                                  {t->commentId, &t->comment},
+                                                                  {t->custom1Id, &t->custom1},
+                                                                  {t->custom3Id, &t->custom3},
+                                                                  {t->filesId, &t->files}};
+            for (const auto& slot : slots) {
+                if (slot.first == 0)
+                    slot.second->clear();
+                else
+                    wanted.push_back(slot);
+            }
+        }
+        GetStrings(wanted);
+    }
+    if (tags) {
+        std::vector<std::pair<uint64_t, TTransaction*>> byId;
+        byId.reserve(list.size());
+        for (TTransaction* t : list) {
+            t->tags.clear();
+            t->tagsLoaded = true;
+            byId.emplace_back(t->GetId(), t);
+        }
+        std::sort(byId.begin(), byId.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<uint64_t> owners;
+        owners.reserve(byId.size());
+        for (const auto& [id, t] : byId)
+            owners.push_back(id);
+        auto at = byId.begin();
+        VisitChildren(owners, etTag, [&](uint64_t owner, const TBaseEntry& link) {
+            while (at != byId.end() && at->first < owner)
+                ++at;
+            if (link.GetType() != etTag)
+                return;
+            for (auto same = at; same != byId.end() && same->first == owner; ++same)
+                same->second->tags.push_back(static_cast<const TTag&>(link).tagId);
+        });
+    }
 }
 
 ADate TVemarDB::FirstTransactionDate()
@@ -278,7 +337,7 @@ ADate TVemarDB::FirstTransactionDate()
     GetEntries(etTransaction, tblTransactions, found);
     ADate first = today;
     for (TBaseEntry* e : found)
-        if (const auto* t = dynamic_cast<const TTransaction*>(e); t && t->date < first)
+        if (const auto* t = dynamic_cast<const TTransactionRecord*>(e); t && t->date < first)
             first = t->date;
     return first;
 }

@@ -29,7 +29,7 @@ bool SamePart(const TTransaction& a, const TTransaction& b)
 
 } // namespace
 
-void TVemarDB::AllSplitParts(uint64_t splitId, std::vector<const TTransaction*>& parts)
+void TVemarDB::AllSplitParts(uint64_t splitId, std::vector<const TTransactionRecord*>& parts)
 {
     parts.clear();
     if (splitId == 0)
@@ -37,14 +37,13 @@ void TVemarDB::AllSplitParts(uint64_t splitId, std::vector<const TTransaction*>&
     const TTransactionIndex& index = EnsureTransactionIndex();
     if (index.IsBuilt() && useIndex_) {
         std::lock_guard lock(index.Lock());
-        if (const std::set<uint64_t>* ids = index.SplitParts(splitId))
-            for (uint64_t id : *ids)
-                if (const auto* t = dynamic_cast<const TTransaction*>(FindEntry(id, tblTransactions)))
-                    parts.push_back(t);
+        for (uint64_t id : index.SplitParts(splitId))
+            if (const auto* t = FindTransaction(id))
+                parts.push_back(t);
         return;
     }
     for (const auto& [id, entry] : GetTable(tblTransactions))
-        if (const auto* t = dynamic_cast<const TTransaction*>(entry.get()); t && t->splitId == splitId)
+        if (const auto* t = dynamic_cast<const TTransactionRecord*>(entry.get()); t && t->splitId == splitId)
             parts.push_back(t);
 }
 
@@ -58,7 +57,7 @@ bool TVemarDB::StoreSplit(TSplit& split)
 
     // Every stored part, the ones hidden from the user included; nothing changes unless the user
     // may change the split and each of them.
-    std::vector<const TTransaction*> stored;
+    std::vector<const TTransactionRecord*> stored;
     if (id != 0) {
         // An id of another kind of entry would leave the parts linked to it.
         const TBaseEntry* existing = FindEntry(id, tblObjects);
@@ -68,7 +67,7 @@ bool TVemarDB::StoreSplit(TSplit& split)
         if (user != 0) {
             if (IsSplitReadOnly(id))
                 return false;
-            for (const TTransaction* p : stored)
+            for (const TTransactionRecord* p : stored)
                 if (IsTransactionReadOnly(*p))
                     return false;
         }
@@ -87,7 +86,7 @@ bool TVemarDB::StoreSplit(TSplit& split)
 
     std::map<uint64_t, std::unique_ptr<TTransaction>> visible; // stored parts the user sees, loaded
     std::vector<uint64_t> hidden;
-    for (const TTransaction* p : stored) {
+    for (const TTransactionRecord* p : stored) {
         if (ctx.Listed(*p)) {
             auto copy = std::make_unique<TTransaction>(*p);
             copy->LoadStrings(*this);
@@ -140,11 +139,11 @@ bool TVemarDB::StoreSplit(TSplit& split)
     }
     // Parts hidden from the user stay parts of the split and follow its date and status.
     for (uint64_t partId : hidden) {
-        const auto* p = dynamic_cast<const TTransaction*>(FindEntry(partId, tblTransactions));
+        const auto* p = FindTransaction(partId);
         if (p == nullptr || (p->date == split.date && p->status == split.status))
             continue;
-        auto copy = std::make_unique<TTransaction>(*p);
-        copy->LoadStrings(*this);
+        // The record alone: its texts and tags stay as they are.
+        auto copy = std::make_unique<TTransactionRecord>(*p);
         copy->date = split.date;
         copy->status = split.status;
         StoreEntry(std::move(copy), CurrentTimestamp());

@@ -1,9 +1,9 @@
-// The transaction query, the day balances and the parts of a split.
+// The transaction query and the parts of a split.
 //
-// Both queries give the results of a full pass over every stored transaction (kept below as the
-// Scan variants, used when the index cannot answer), but read only the queried accounts' rows of
-// the period from the transaction index and take the balance before the period from its per-day
-// sums.
+// The query gives the results of a full pass over every stored transaction (kept below as the Scan
+// variant, used when the index cannot answer), but reads only the queried accounts' rows of the
+// period from the transaction index and takes the balance before the period from its per-day sums,
+// or, when the rights hide more than whole accounts from the user, from the rows themselves.
 #include <algorithm>
 
 #include "model/Account.h"
@@ -24,7 +24,6 @@ double SignedAmount(const TTransaction& t, const std::set<uint64_t>& ids, TQuery
     return s;
 }
 
-
 bool PassesList(const TVemarDB& db, const std::vector<uint64_t>& list, uint64_t id)
 {
     return list.empty() || db.IsDescendantOfAny(list, id);
@@ -32,33 +31,11 @@ bool PassesList(const TVemarDB& db, const std::vector<uint64_t>& list, uint64_t 
 
 } // namespace
 
-bool TQueryContext::AnythingHidden(uint64_t hiddenTransactions)
-{
-    if (user_ == 0)
-        return false;
-    if (hiddenTransactions > 0)
-        return true;
-    std::set<uint64_t> all;
-    for (const auto& [id, entry] : db_.GetTable(tblObjects)) {
-        if (entry->GetType() == etAccount && AccountHidden(id))
-            return true;
-        if (entry->GetType() == etCategory && CategoryHidden(id))
-            return true;
-    }
-    return false;
-}
-
 const TTransactionIndex& TVemarDB::EnsureTransactionIndex()
 {
-    if (!txIndex_.IsBuilt() && useIndex_) {
-        // Changes made while the index was not built need not be followed: it starts from the table.
-        std::vector<TTransactionIndex::Facts> facts;
-        facts.reserve(GetTable(tblTransactions).size());
-        for (const auto& [id, e] : GetTable(tblTransactions))
-            if (const auto* t = dynamic_cast<const TTransaction*>(e.get()))
-                facts.push_back(TTransactionIndex::FactsOf(*t));
-        txIndex_.Build(facts);
-    }
+    // Changes made while the index was not built need not be followed: it starts from the table.
+    if (!txIndex_.IsBuilt() && useIndex_)
+        txIndex_.Build(GetTable(tblTransactions));
     return txIndex_;
 }
 
@@ -91,69 +68,56 @@ int32_t TVemarDB::QueryTransactions(std::vector<TTransaction>& out, const uint64
         return QueryTransactionsScan(out, ctx, q, today, projected);
 
     std::unique_lock lock(index.Lock());
-    const bool anyHidden = ctx.AnythingHidden(index.HiddenNotOwnedBy(ctx.User()));
+    TIndexRights rights(*this, index, ctx);
     double opening = InitialBalances(*this, q.AccountIds, ctx);
 
     // Stored transactions: the balance before the period, the rows of the period and, for day
-    // grouping, the uncleared ones before it.
+    // grouping, the uncleared ones before it. A transfer between two queried accounts has a row
+    // in each; its key is taken once.
     std::vector<TTransactionIndex::Key> keys;
-    std::unordered_map<uint64_t, bool> hiddenCache;
-    const auto hidden = [&](uint64_t id, const TTransaction** found) {
-        const auto* t = dynamic_cast<const TTransaction*>(FindEntry(id, tblTransactions));
-        *found = t;
-        if (t == nullptr)
-            return true;
-        if (!anyHidden)
-            return false;
-        const auto it = hiddenCache.find(id);
-        if (it != hiddenCache.end())
-            return it->second;
-        const bool h = !ctx.Listed(*t) || ctx.IsHidden(*t);
-        hiddenCache.emplace(id, h);
-        return h;
-    };
     for (uint64_t account : q.AccountIds) {
-        const TTransactionIndex::Account* rows = index.FindAccount(account);
-        if (rows == nullptr)
+        const TTransactionIndex::Account* a = index.FindAccount(account);
+        if (a == nullptr)
             continue;
         const double rate = ctx.AccountRate(account);
-        if (!anyHidden) {
-            double before = 0.0;
-            for (auto it = rows->days.begin(); it != rows->days.end() && it->first < q.PeriodStart; ++it)
-                before += it->first <= today ? it->second.clearedIn + it->second.clearedOut
-                                             : it->second.allIn + it->second.allOut;
-            opening += before * rate;
-        } else {
-            for (auto it = rows->rows.begin(); it != rows->rows.end() && it->first.date < q.PeriodStart; ++it) {
-                const TTransaction* t = nullptr;
-                if (Counts(it->second.status, it->first.date, today) && !hidden(it->first.id, &t))
-                    opening += it->second.amount * rate;
+        double before = 0.0;
+        if (rights.AllRowsVisible(a->number)) {
+            for (const TTransactionIndex::Day& d : a->days) {
+                if (d.date >= q.PeriodStart)
+                    break;
+                before += d.date <= today ? d.sums.clearedIn + d.sums.clearedOut : d.sums.allIn + d.sums.allOut;
             }
+        } else {
+            for (auto it = a->rows.begin(); it != a->rows.end() && it->first.date < q.PeriodStart; ++it)
+                if (Counts(it->second.status, it->first.date, today) && !rights.Hidden(a->number, it->second))
+                    before += it->second.amount;
         }
-        const auto from = rows->rows.lower_bound(TTransactionIndex::Key{q.PeriodStart, 0, 0, 0});
-        for (auto it = from; it != rows->rows.end() && it->first.date <= q.PeriodEnd; ++it)
-            keys.push_back(it->first);
+        opening += before * rate;
+        for (auto it = a->rows.lower_bound(TTransactionIndex::Key{q.PeriodStart, 0, 0, 0});
+             it != a->rows.end() && it->first.date <= q.PeriodEnd; ++it)
+            if (!rights.Hidden(a->number, it->second))
+                keys.push_back(it->first.OfTransaction());
         if (q.DayGrouping) {
-            for (const TTransactionIndex::Key& k : rows->uncleared) {
+            for (const auto& [k, unused] : a->uncleared) {
                 if (k.date >= q.PeriodStart || k.date > today)
                     break;
-                keys.push_back(k);
+                const auto row = a->rows.find(k);
+                if (row != a->rows.end() && !rights.Hidden(a->number, row->second))
+                    keys.push_back(k.OfTransaction());
             }
         }
     }
-    for (auto& k : keys)
-        k.side = 0;
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     out.reserve(keys.size() + projected.size());
-    for (const TTransactionIndex::Key& k : keys) {
-        const TTransaction* t = nullptr;
-        if (!hidden(k.id, &t))
-            out.push_back(*t);
-    }
+    for (const TTransactionIndex::Key& k : keys)
+        if (const auto* t = FindTransaction(k.id))
+            out.emplace_back(*t);
     lock.unlock();
 
-    // Projected occurrences, as the full pass treats them.
+    // Projected occurrences, as the full pass treats them; they come after the stored transactions
+    // of their date and split link (their ids are newer), so one merge puts them in place.
+    const size_t stored = out.size();
     for (TTransaction& p : projected) {
         if (p.date > q.PeriodEnd || ctx.IsHidden(p))
             continue;
@@ -164,7 +128,11 @@ int32_t TVemarDB::QueryTransactions(std::vector<TTransaction>& out, const uint64
         }
         out.push_back(std::move(p));
     }
-    std::stable_sort(out.begin(), out.end(), TransactionBefore);
+    if (out.size() > stored) {
+        std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(stored), out.end(), TransactionBefore);
+        std::inplace_merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(stored), out.end(),
+                           TransactionBefore);
+    }
     return FilterAndBalance(out, ctx, q, today, opening);
 }
 
@@ -198,11 +166,12 @@ int32_t TVemarDB::QueryTransactionsScan(std::vector<TTransaction>& out, TQueryCo
 int32_t TVemarDB::FilterAndBalance(std::vector<TTransaction>& list, TQueryContext& ctx,
                                    const TTransactionQuery& q, ADate today, double opening)
 {
+    // The running balance and the cheap filters first; then the texts (and tags) of what is left,
+    // read all at once; then the tag filter.
     double running = opening;
-    int32_t count = 0;
-    std::vector<TTransaction> kept;
-    kept.reserve(list.size());
-    for (TTransaction& t : list) {
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        TTransaction& t = list[i];
         t.signedAmount = SignedAmount(t, q.AccountIds, ctx);
         if (Counts(t.status, t.date, today))
             running += t.signedAmount;
@@ -217,21 +186,31 @@ int32_t TVemarDB::FilterAndBalance(std::vector<TTransaction>& list, TQueryContex
             !PassesList(*this, q.FamilyMemberIds, t.tagged.familyMemberId) ||
             !PassesList(*this, q.PayeeIds, t.tagged.payeeId) || !PassesList(*this, q.ProjectIds, t.tagged.projectId))
             continue;
-        if (t.occurrence == 0 && !q.WithoutTexts)
-            t.LoadStrings(*this);
-        if (!q.TagIds.empty()) {
-            if (q.WithoutTexts)
-                t.LoadTags(*this);
-            const bool tagged = std::any_of(t.tags.begin(), t.tags.end(),
-                                            [&](uint64_t tag) { return IsDescendantOfAny(q.TagIds, tag); });
-            if (!tagged)
-                continue;
-        }
-        kept.push_back(std::move(t));
-        ++count;
+        if (kept != i)
+            list[kept] = std::move(t);
+        ++kept;
     }
-    list = std::move(kept);
-    return count;
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
+
+    std::vector<TTransaction*> stored;
+    stored.reserve(list.size());
+    for (TTransaction& t : list) {
+        if (t.occurrence == 0)
+            stored.push_back(&t);
+        else if (q.WithoutTexts && !q.TagIds.empty())
+            t.LoadTags(*this); // the tags of its scheduled transaction
+    }
+    if (!q.WithoutTexts)
+        LoadTransactionTexts(stored, true, true);
+    else if (!q.TagIds.empty())
+        LoadTransactionTexts(stored, false, true);
+    if (q.TagIds.empty())
+        return static_cast<int32_t>(list.size());
+
+    std::erase_if(list, [&](const TTransaction& t) {
+        return std::none_of(t.tags.begin(), t.tags.end(), [&](uint64_t tag) { return IsDescendantOfAny(q.TagIds, tag); });
+    });
+    return static_cast<int32_t>(list.size());
 }
 
 int32_t TVemarDB::LoanTransactions(std::vector<TTransaction>& out, std::vector<TTransaction>& projected,
@@ -240,14 +219,12 @@ int32_t TVemarDB::LoanTransactions(std::vector<TTransaction>& out, std::vector<T
     const TTransactionIndex& index = TransactionIndex();
     if (index.IsBuilt() && useIndex_) {
         std::lock_guard lock(index.Lock());
-        std::vector<uint64_t> ids;
-        for (const auto& [loan, parts] : index.Loans())
-            ids.insert(ids.end(), parts.begin(), parts.end());
+        std::vector<uint64_t> ids = index.LoanTransactions();
         std::sort(ids.begin(), ids.end());
         for (uint64_t id : ids) {
-            const auto* t = dynamic_cast<const TTransaction*>(FindEntry(id, tblTransactions));
+            const auto* t = FindTransaction(id);
             if (t && ctx.Listed(*t) && !ctx.IsHidden(*t))
-                out.push_back(*t);
+                out.emplace_back(*t);
         }
     } else {
         GetTransactions(out, false);
@@ -265,35 +242,15 @@ void TVemarDB::GetSplitParts(uint64_t splitId, std::vector<TTransaction>& parts,
     parts.clear();
     if (splitId == 0)
         return;
-    const TTransactionIndex& index = EnsureTransactionIndex();
     TQueryContext ctx(*this, 0);
-    if (index.IsBuilt() && useIndex_) {
-        std::unique_lock lock(index.Lock());
-        if (const std::set<uint64_t>* ids = index.SplitParts(splitId))
-            for (uint64_t id : *ids)
-                if (const auto* t = dynamic_cast<const TTransaction*>(FindEntry(id, tblTransactions));
-                    t && ctx.Listed(*t))
-                    parts.push_back(*t);
-    } else {
-        std::vector<TBaseEntry*> found;
-        GetEntries(etTransaction, tblTransactions, found);
-        for (TBaseEntry* e : found)
-            if (const auto* t = dynamic_cast<const TTransaction*>(e); t && t->splitId == splitId)
-                parts.push_back(*t);
-    }
+    std::vector<const TTransactionRecord*> stored;
+    AllSplitParts(splitId, stored);
+    for (const TTransactionRecord* t : stored)
+        if (ctx.Listed(*t))
+            parts.emplace_back(*t);
     if (loadTexts)
         for (TTransaction& p : parts)
             p.LoadStrings(*this);
-}
-
-// In ascending id.
-double InitialBalances(TVemarDB& db, const std::set<uint64_t>& ids, TQueryContext& ctx)
-{
-    double sum = 0.0;
-    for (uint64_t id : ids)
-        if (const auto* a = dynamic_cast<const TAccount*>(db.FindEntry(id, tblObjects)))
-            sum += a->initialBalance * ctx.AccountRate(id);
-    return sum;
 }
 
 } // namespace vemar

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <set>
 #include <unordered_map>
+#include <vector>
 
 #include "model/Transaction.h"
 #include "store/entries/VemarDB.h"
@@ -32,7 +33,7 @@ public:
 
     // The hidden rule of transactions: both accounts hidden, the only account hidden, or a hidden
     // classification; a transfer between a hidden and a visible account stays visible.
-    bool IsHidden(const TTransaction& t)
+    bool IsHidden(const TTransactionRecord& t)
     {
         if (user_ == 0)
             return false;
@@ -68,10 +69,6 @@ public:
         return h;
     }
 
-    // False when nothing can be hidden from the logged-in user: no user, no transaction another
-    // user hid, no hidden account and no hidden category.
-    bool AnythingHidden(uint64_t hiddenTransactions);
-
     uint64_t Currency() const { return currency_; }
     uint64_t User() const { return user_; }
 
@@ -82,6 +79,39 @@ private:
     std::unordered_map<uint64_t, double> rates_;
     std::unordered_map<uint64_t, bool> accounts_;
     std::unordered_map<uint64_t, bool> categories_;
+};
+
+// The hidden rule (and the store's per-user filter) applied to the rows of the transaction index
+// for the logged-in user, without looking their transactions up. What it learns of accounts and
+// classifications it keeps for one call.
+class TIndexRights {
+public:
+    TIndexRights(TVemarDB& db, const TTransactionIndex& index, TQueryContext& ctx);
+
+    // No row of the account can be hidden: the user sees the account, and nothing but whole
+    // accounts is hidden from them (a visible account's rows then never are; their sums hold).
+    bool AllRowsVisible(uint32_t account) { return !anyRowHidden_ && !AccountHidden(account); }
+    // Whether the transaction of a row of the account is hidden from the user or left out for them.
+    bool Hidden(uint32_t account, const TTransactionIndex::Row& row)
+    {
+        if (user_ == 0) return false;
+        if (hiddenRows_ && index_.HiddenByOwner(row, user_)) return true;
+        if (hiddenClasses_ && ClassHidden(row.classes)) return true;
+        return AccountHidden(account) && (row.other == 0 || AccountHidden(row.other));
+    }
+    bool AccountHidden(uint32_t account);
+
+private:
+    bool ClassHidden(uint32_t number);
+
+    TQueryContext& ctx_;
+    const TTransactionIndex& index_;
+    const uint64_t user_;
+    bool hiddenRows_ = false;    // some transaction is hidden by its own bytes
+    bool hiddenClasses_ = false; // some category is hidden
+    bool anyRowHidden_ = false;
+    std::vector<int8_t> accounts_; // by number: -1 not asked yet
+    std::vector<int8_t> classes_;  // by class number: -1 not asked yet
 };
 
 // The counting rule: a transaction counts towards a balance when it is not uncleared or lies after

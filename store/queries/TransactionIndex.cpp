@@ -1,96 +1,274 @@
 #include "store/queries/TransactionIndex.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <climits>
 
 #include "model/Transaction.h"
 
 namespace vemar {
 
-TTransactionIndex::Facts TTransactionIndex::FactsOf(const TTransaction& t)
+// The fields of a stored transaction that the index keeps, with its numbers.
+struct TTransactionIndex::Facts {
+    uint64_t id = 0;
+    int32_t date = 0;
+    uint64_t splitLink = 0;
+    uint64_t loanLink = 0;
+    uint32_t from = 0;
+    uint32_t to = 0;
+    double withdrawn = 0.0;
+    double deposited = 0.0;
+    uint32_t classes = 0;
+    uint32_t owner = 0;
+    uint8_t status = 0;
+    uint8_t flags = 0; // kHiddenByte, kLoanLinked, kFavourite
+    bool operator==(const Facts&) const = default;
+
+    Row FromRow() const { return Row{-withdrawn, deposited, to, classes, owner, status, flags}; }
+    Row ToRow() const { return Row{deposited, -withdrawn, from, classes, owner, status, flags}; }
+};
+
+namespace {
+
+uint64_t Mix(uint64_t h)
 {
-    return Facts{t.GetId(),   t.date,      t.splitId,  t.loanId,
-                 t.fromAccountId, t.toAccountId, t.amountOut, t.amountIn,
-                 t.status,    static_cast<uint8_t>(t.IsHidden() ? 1 : 0), t.GetOwner()};
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDULL;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ULL;
+    return h ^ (h >> 33);
+}
+
+uint64_t HashOf(const TTaggedPart& p)
+{
+    uint64_t h = 0;
+    for (uint64_t v : {p.categoryId, p.familyMemberId, p.payeeId, p.projectId}) h = Mix(h ^ v) + 0x9E3779B97F4A7C15ULL;
+    return h;
+}
+
+} // namespace
+
+TTransactionIndex::TTransactionIndex() { Clear(); }
+
+TTransactionIndex::~TTransactionIndex() = default;
+
+const TTransactionRecord* TTransactionIndex::Record(const TBaseEntry* entry)
+{
+    return entry && entry->GetType() == etTransaction ? dynamic_cast<const TTransactionRecord*>(entry) : nullptr;
+}
+
+uint32_t TTransactionIndex::AccountNumber(uint64_t id)
+{
+    if (id == 0) return 0;
+    return accountNumbers_.Find(
+        Mix(id), [&](uint32_t n) { return accountIds_[n] == id; },
+        [&] {
+            const auto n = static_cast<uint32_t>(accountIds_.size());
+            accountIds_.push_back(id);
+            Account& a = accounts_.emplace_back();
+            a.id = id;
+            a.number = n;
+            return n;
+        });
+}
+
+uint32_t TTransactionIndex::ClassNumber(const TTaggedPart& classes)
+{
+    return classNumbers_.Find(
+        HashOf(classes), [&](uint32_t n) { return classes_[n] == classes; },
+        [&] {
+            classes_.push_back(classes);
+            return static_cast<uint32_t>(classes_.size() - 1);
+        });
+}
+
+uint32_t TTransactionIndex::OwnerNumber(uint64_t owner)
+{
+    return ownerNumbers_.Find(
+        Mix(owner), [&](uint32_t n) { return owners_[n] == owner; },
+        [&] {
+            owners_.push_back(owner);
+            return static_cast<uint32_t>(owners_.size() - 1);
+        });
+}
+
+TTransactionIndex::Facts TTransactionIndex::FactsOf(const TTransactionRecord& t)
+{
+    Facts f;
+    f.id = t.GetId();
+    f.date = t.date;
+    f.splitLink = t.splitId;
+    f.loanLink = t.loanId;
+    f.from = AccountNumber(t.fromAccountId);
+    f.to = AccountNumber(t.toAccountId);
+    f.withdrawn = t.amountOut;
+    f.deposited = t.amountIn;
+    f.classes = ClassNumber(t.tagged);
+    f.owner = OwnerNumber(t.GetOwner());
+    f.status = t.status;
+    f.flags = static_cast<uint8_t>((t.IsHidden() ? kHiddenByte : 0) | (t.loanId != 0 ? kLoanLinked : 0) |
+                                   (t.custom2 != 0 ? kFavourite : 0));
+    return f;
 }
 
 void TTransactionIndex::EntryChanged(uint32_t table, const TBaseEntry* before, const TBaseEntry* after)
 {
-    if (table != tblTransactions)
-        return;
-    const auto* old = dynamic_cast<const TTransaction*>(before);
-    const auto* now = dynamic_cast<const TTransaction*>(after);
+    if (table != tblTransactions || !built_) return;
+    std::lock_guard lock(mutex_);
+    const TTransactionRecord* old = Record(before);
+    const TTransactionRecord* now = Record(after);
     if (old && now) {
         const Facts a = FactsOf(*old);
         const Facts b = FactsOf(*now);
-        if (a == b)
-            return; // texts or classification changed: nothing the index keeps
+        if (a == b) return; // texts changed: nothing the index keeps
         Remove(a);
         Add(b);
         return;
     }
-    if (old)
-        Remove(FactsOf(*old));
-    if (now)
-        Add(FactsOf(*now));
+    if (old) Remove(FactsOf(*old));
+    if (now) Add(FactsOf(*now));
 }
 
-void TTransactionIndex::TablesReset()
+void TTransactionIndex::Clear()
 {
-    std::lock_guard lock(mutex_);
     built_ = false;
     size_ = 0;
+    accountIds_.assign(1, 0);
+    accountNumbers_.Clear();
     accounts_.clear();
+    accounts_.emplace_back();
+    classes_.clear();
+    classNumbers_.Clear();
+    owners_.clear();
+    ownerNumbers_.Clear();
     bySplit_.clear();
     byLoan_.clear();
     hiddenByOwner_.clear();
     hiddenTotal_ = 0;
 }
 
-void TTransactionIndex::Build(const std::vector<Facts>& all)
+void TTransactionIndex::TablesReset()
 {
-    TablesReset();
     std::lock_guard lock(mutex_);
-    // Rows are gathered per account, sorted once and appended to the maps in order.
-    std::unordered_map<uint64_t, std::vector<std::pair<Key, Row>>> gathered;
-    for (const Facts& f : all) {
+    Clear();
+}
+
+void TTransactionIndex::Build(const std::vector<const TTransactionRecord*>& transactions)
+{
+    std::lock_guard lock(mutex_);
+    Clear();
+    // No rows are sorted: a first pass learns every account's days and how many rows each holds,
+    // a second puts each row straight into its place. Transactions come in ascending id, so the
+    // rows of a day are in order already unless split parts are among them.
+    struct Dates {
+        std::vector<int32_t> all;
+        int32_t first = INT32_MAX, last = INT32_MIN;
+        // Where the next row of each day goes, and (for a span of dates that is not too wide) each
+        // date's day: the day of date d is dayOf[d - first].
+        std::vector<uint32_t> next;
+        std::vector<uint32_t> dayOf;
+    };
+    std::vector<Dates> dates(1);
+    std::vector<std::pair<uint64_t, uint64_t>> splits, loans;
+    auto note = [&](uint32_t account, int32_t date) {
+        Dates& d = dates[account];
+        d.all.push_back(date);
+        d.first = std::min(d.first, date);
+        d.last = std::max(d.last, date);
+    };
+    for (const TTransactionRecord* t : transactions) {
+        if (t == nullptr) continue;
+        const Facts f = FactsOf(*t);
         ++size_;
-        if (f.from != 0)
-            gathered[f.from].push_back({Key{f.date, f.splitLink, f.id, 0}, Row{-f.withdrawn, f.to, f.deposited, f.loanLink, f.status}});
-        if (f.to != 0)
-            gathered[f.to].push_back({Key{f.date, f.splitLink, f.id, 1}, Row{f.deposited, f.from, -f.withdrawn, f.loanLink, f.status}});
-        if (f.splitLink != 0) {
-            auto& parts = bySplit_[f.splitLink];
-            parts.insert(parts.end(), f.id);
-        }
-        if (f.loanLink != 0) {
-            auto& linked = byLoan_[f.loanLink];
-            linked.insert(linked.end(), f.id);
-        }
-        if (f.hidden) {
-            ++hiddenByOwner_[f.owner];
+        dates.resize(accounts_.size());
+        if (f.from != 0) note(f.from, f.date);
+        if (f.to != 0) note(f.to, f.date);
+        if (f.splitLink != 0) splits.emplace_back(f.splitLink, f.id);
+        if (f.loanLink != 0) loans.emplace_back(f.loanLink, f.id);
+        if (f.flags & kHiddenByte) {
+            ++hiddenByOwner_[t->GetOwner()];
             ++hiddenTotal_;
         }
     }
-    for (auto& [id, rows] : gathered) {
-        std::sort(rows.begin(), rows.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-        Account& a = accounts_[id];
-        for (const auto& [key, row] : rows) {
-            a.rows.emplace_hint(a.rows.end(), key, row);
-            auto day = a.days.end();
-            if (a.days.empty() || a.days.rbegin()->first != key.date)
-                day = a.days.emplace_hint(a.days.end(), key.date, DaySums{});
-            else
-                day = std::prev(a.days.end());
-            DaySums& d = day->second;
-            ++d.rows;
-            (key.side == 0 ? d.allOut : d.allIn) += row.amount;
-            if (row.status != 0)
-                (key.side == 0 ? d.clearedOut : d.clearedIn) += row.amount;
-            else
-                a.uncleared.insert(a.uncleared.end(), key);
+    for (size_t n = 1; n < accounts_.size(); ++n) {
+        Dates& d = dates[n];
+        Account& a = accounts_[n];
+        const int64_t span = int64_t{d.last} - d.first + 1;
+        if (!d.all.empty() && span <= static_cast<int64_t>(d.all.size()) * 16 + 4096) {
+            d.dayOf.assign(static_cast<size_t>(span), 0);
+            for (int32_t date : d.all) ++d.dayOf[static_cast<size_t>(date - d.first)];
+            uint32_t at = 0;
+            for (size_t i = 0; i < d.dayOf.size(); ++i) {
+                const uint32_t rows = d.dayOf[i];
+                if (rows == 0) continue;
+                d.dayOf[i] = static_cast<uint32_t>(a.days.size());
+                a.days.push_back(Day{static_cast<int32_t>(d.first + static_cast<int64_t>(i)), {}});
+                a.days.back().sums.rows = rows;
+                d.next.push_back(at);
+                at += rows;
+            }
+        } else {
+            std::sort(d.all.begin(), d.all.end());
+            for (size_t i = 0; i < d.all.size(); ++i) {
+                if (a.days.empty() || a.days.back().date != d.all[i]) {
+                    a.days.push_back(Day{d.all[i], {}});
+                    d.next.push_back(static_cast<uint32_t>(i));
+                }
+                ++a.days.back().sums.rows;
+            }
         }
+        a.rows.BeginFill(d.all.size());
+        std::vector<int32_t>().swap(d.all);
     }
+    auto place = [&](uint32_t account, const Key& key, const Row& row) {
+        Account& a = accounts_[account];
+        Dates& d = dates[account];
+        size_t day = 0;
+        if (!d.dayOf.empty()) {
+            day = d.dayOf[static_cast<size_t>(key.date - d.first)];
+        } else {
+            day = static_cast<size_t>(std::lower_bound(a.days.begin(), a.days.end(), key.date,
+                                                       [](const Day& x, int32_t wanted) { return x.date < wanted; }) -
+                                      a.days.begin());
+        }
+        a.rows.Slot(d.next[day]++) = {key, row};
+    };
+    for (const TTransactionRecord* t : transactions) {
+        if (t == nullptr) continue;
+        const Facts f = FactsOf(*t);
+        if (f.from != 0) place(f.from, Key{f.date, 0, f.splitLink, f.id}, f.FromRow());
+        if (f.to != 0) place(f.to, Key{f.date, 1, f.splitLink, f.id}, f.ToRow());
+    }
+    dates.clear();
+    std::vector<std::pair<Key, Row>> day;
+    for (size_t n = 1; n < accounts_.size(); ++n) {
+        Account& a = accounts_[n];
+        size_t at = 0;
+        for (Day& d : a.days) {
+            const size_t end = at + d.sums.rows;
+            bool sorted = true;
+            for (size_t i = at + 1; i < end && sorted; ++i) sorted = !(a.rows.Slot(i).first < a.rows.Slot(i - 1).first);
+            if (!sorted) {
+                day.clear();
+                for (size_t i = at; i < end; ++i) day.push_back(a.rows.Slot(i));
+                std::sort(day.begin(), day.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+                for (size_t i = at; i < end; ++i) a.rows.Slot(i) = day[i - at];
+            }
+            DaySums& sums = d.sums;
+            for (size_t i = at; i < end; ++i) {
+                const auto& [key, row] = a.rows.Slot(i);
+                (key.side == 0 ? sums.allOut : sums.allIn) += row.amount;
+                if (row.status != 0) (key.side == 0 ? sums.clearedOut : sums.clearedIn) += row.amount;
+                else a.uncleared.emplace(key, true);
+            }
+            at = end;
+        }
+        a.rows.EndFill();
+    }
+    // Transactions come in ascending id, so each split's and loan's ids ascend already.
+    std::stable_sort(splits.begin(), splits.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (const auto& key : splits) bySplit_.emplace(key, true);
+    std::stable_sort(loans.begin(), loans.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (const auto& key : loans) byLoan_.emplace(key, true);
     built_ = true;
 }
 
@@ -100,107 +278,88 @@ void TTransactionIndex::RecomputeDay(Account& a, int32_t date)
     for (auto it = a.rows.lower_bound(Key{date, 0, 0, 0}); it != a.rows.end() && it->first.date == date; ++it) {
         ++sums.rows;
         (it->first.side == 0 ? sums.allOut : sums.allIn) += it->second.amount;
-        if (it->second.status != 0)
-            (it->first.side == 0 ? sums.clearedOut : sums.clearedIn) += it->second.amount;
+        if (it->second.status != 0) (it->first.side == 0 ? sums.clearedOut : sums.clearedIn) += it->second.amount;
     }
-    if (sums.rows == 0)
-        a.days.erase(date);
-    else
-        a.days[date] = sums;
+    auto day = std::lower_bound(a.days.begin(), a.days.end(), date,
+                                [](const Day& d, int32_t wanted) { return d.date < wanted; });
+    const bool held = day != a.days.end() && day->date == date;
+    if (sums.rows == 0) {
+        if (held) a.days.erase(day);
+    } else if (held) {
+        day->sums = sums;
+    } else {
+        a.days.insert(day, Day{date, sums});
+    }
 }
 
-void TTransactionIndex::AddSide(uint64_t account, const Key& key, const Row& row)
+void TTransactionIndex::AddSide(uint32_t account, const Key& key, const Row& row)
 {
     Account& a = accounts_[account];
-    a.rows[key] = row;
-    if (row.status == 0)
-        a.uncleared.insert(key);
-    else
-        a.uncleared.erase(key);
+    const auto [it, inserted] = a.rows.emplace(key, row);
+    if (!inserted) it->second = row;
+    if (row.status == 0) a.uncleared.emplace(key, true);
+    else a.uncleared.erase(key);
     RecomputeDay(a, key.date);
 }
 
-void TTransactionIndex::RemoveSide(uint64_t account, const Key& key)
+void TTransactionIndex::RemoveSide(uint32_t account, const Key& key)
 {
-    const auto it = accounts_.find(account);
-    if (it == accounts_.end())
-        return;
-    Account& a = it->second;
+    Account& a = accounts_[account];
     a.rows.erase(key);
     a.uncleared.erase(key);
     RecomputeDay(a, key.date);
-    if (a.rows.empty())
-        accounts_.erase(it);
 }
 
 void TTransactionIndex::Add(const Facts& f)
 {
-    std::lock_guard lock(mutex_);
-    if (!built_)
-        return;
     ++size_;
-    if (f.from != 0)
-        AddSide(f.from, Key{f.date, f.splitLink, f.id, 0}, Row{-f.withdrawn, f.to, f.deposited, f.loanLink, f.status});
-    if (f.to != 0)
-        AddSide(f.to, Key{f.date, f.splitLink, f.id, 1}, Row{f.deposited, f.from, -f.withdrawn, f.loanLink, f.status});
-    if (f.splitLink != 0)
-        bySplit_[f.splitLink].insert(f.id);
-    if (f.loanLink != 0)
-        byLoan_[f.loanLink].insert(f.id);
-    if (f.hidden) {
-        ++hiddenByOwner_[f.owner];
+    if (f.from != 0) AddSide(f.from, Key{f.date, 0, f.splitLink, f.id}, f.FromRow());
+    if (f.to != 0) AddSide(f.to, Key{f.date, 1, f.splitLink, f.id}, f.ToRow());
+    if (f.splitLink != 0) bySplit_.emplace({f.splitLink, f.id}, true);
+    if (f.loanLink != 0) byLoan_.emplace({f.loanLink, f.id}, true);
+    if (f.flags & kHiddenByte) {
+        ++hiddenByOwner_[owners_[f.owner]];
         ++hiddenTotal_;
     }
 }
 
-namespace {
-
-void EraseFromSet(std::map<uint64_t, std::set<uint64_t>>& m, uint64_t key, uint64_t id)
-{
-    const auto it = m.find(key);
-    if (it == m.end())
-        return;
-    it->second.erase(id);
-    if (it->second.empty())
-        m.erase(it);
-}
-
-} // namespace
-
 void TTransactionIndex::Remove(const Facts& f)
 {
-    std::lock_guard lock(mutex_);
-    if (!built_)
-        return;
-    if (size_ > 0)
-        --size_;
-    if (f.from != 0)
-        RemoveSide(f.from, Key{f.date, f.splitLink, f.id, 0});
-    if (f.to != 0)
-        RemoveSide(f.to, Key{f.date, f.splitLink, f.id, 1});
-    if (f.splitLink != 0)
-        EraseFromSet(bySplit_, f.splitLink, f.id);
-    if (f.loanLink != 0)
-        EraseFromSet(byLoan_, f.loanLink, f.id);
-    if (f.hidden) {
-        const auto it = hiddenByOwner_.find(f.owner);
-        if (it != hiddenByOwner_.end() && --it->second == 0)
-            hiddenByOwner_.erase(it);
-        if (hiddenTotal_ > 0)
-            --hiddenTotal_;
+    if (size_ > 0) --size_;
+    if (f.from != 0) RemoveSide(f.from, Key{f.date, 0, f.splitLink, f.id});
+    if (f.to != 0) RemoveSide(f.to, Key{f.date, 1, f.splitLink, f.id});
+    if (f.splitLink != 0) bySplit_.erase({f.splitLink, f.id});
+    if (f.loanLink != 0) byLoan_.erase({f.loanLink, f.id});
+    if (f.flags & kHiddenByte) {
+        const auto it = hiddenByOwner_.find(owners_[f.owner]);
+        if (it != hiddenByOwner_.end() && --it->second == 0) hiddenByOwner_.erase(it);
+        if (hiddenTotal_ > 0) --hiddenTotal_;
     }
 }
 
 const TTransactionIndex::Account* TTransactionIndex::FindAccount(uint64_t account) const
 {
-    const auto it = accounts_.find(account);
-    return it == accounts_.end() ? nullptr : &it->second;
+    if (account == 0) return nullptr;
+    const uint32_t n = accountNumbers_.Known(Mix(account), [&](uint32_t k) { return accountIds_[k] == account; });
+    if (n == NumberTable::kNone) return nullptr;
+    const Account& a = accounts_[n];
+    return a.rows.empty() ? nullptr : &a;
 }
 
-const std::set<uint64_t>* TTransactionIndex::SplitParts(uint64_t split) const
+std::vector<uint64_t> TTransactionIndex::SplitParts(uint64_t split) const
 {
-    const auto it = bySplit_.find(split);
-    return it == bySplit_.end() ? nullptr : &it->second;
+    std::vector<uint64_t> ids;
+    for (auto it = bySplit_.lower_bound({split, 0}); it != bySplit_.end() && it->first.first == split; ++it)
+        ids.push_back(it->first.second);
+    return ids;
+}
+
+std::vector<uint64_t> TTransactionIndex::LoanTransactions() const
+{
+    std::vector<uint64_t> ids;
+    ids.reserve(byLoan_.size());
+    for (const auto& [key, unused] : byLoan_) ids.push_back(key.second);
+    return ids;
 }
 
 uint64_t TTransactionIndex::HiddenNotOwnedBy(uint64_t user) const

@@ -1,63 +1,67 @@
 #pragma once
 // TTransactionIndex: the stored transactions by account and date, with per-day sums, by split and
 // by loan. The store tells it of every change of table 1 (ITableObserver), so a query reads the
-// transactions of one account and period, or the balance before a day, without scanning the table.
+// transactions of one account and period, or the balance before a day, without scanning the table;
+// opening builds it at once (Build), since the first window needs it.
 //
 // Each side of a transaction is one row of its account: the from side carries minus the withdrawn
 // amount, the to side the deposited amount, both in the account's own currency. Rows of one account
-// are ordered like transactions everywhere: date, split link, id (then from side before to side).
+// are ordered like transactions everywhere: date, split link, id (then from side before to side),
+// and kept in sorted blocks (BlockMap), so that a million rows cost little more than their bytes and
+// a change moves at most one block. A row carries what the rights of the logged-in user need, so
+// that a query never looks a row's transaction up to know whether it is hidden: the account of the
+// other side, the number of the transaction's four classification ids, its owner and hidden byte.
 // The per-day sums of an account are recomputed from that day's rows on every change, so they do
 // not drift with edits.
 //
 // Thread use: changes come from the user interface thread; readers on other threads hold the
 // lock that guards the store (the index then does not change under them). `Lock` is the index's own
 // mutex, held by the queries while they read several parts of it.
-#include <cstdint>
-#include <map>
 #include <atomic>
+#include <cstdint>
 #include <mutex>
-#include <set>
-#include <tuple>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "model/TaggedEntry.h"
+#include "store/entries/BlockMap.h"
 #include "store/entries/TableObserver.h"
 
 namespace vemar {
 
-class TTransaction;
+class TBaseEntry;
+class TTransactionRecord;
 
 class TTransactionIndex : public ITableObserver {
 public:
-    // The fields of a stored transaction that the index keeps.
-    struct Facts {
-        uint64_t id = 0;
-        int32_t date = 0;
-        uint64_t splitLink = 0;
-        uint64_t loanLink = 0;
-        uint64_t from = 0;
-        uint64_t to = 0;
-        double withdrawn = 0.0;
-        double deposited = 0.0;
-        uint8_t status = 0;
-        uint8_t hidden = 0;
-        uint64_t owner = 0;
-        bool operator==(const Facts&) const = default;
-    };
-
-    // Order of transactions: date, split link, id; side 0 is the from side.
+    // Order of the rows of an account: date, split link, id; side 0 (from) before side 1 (to).
     struct Key {
         int32_t date = 0;
+        uint8_t side = 0;
         uint64_t splitLink = 0;
         uint64_t id = 0;
-        uint8_t side = 0;
-        auto operator<=>(const Key&) const = default;
+        bool operator<(const Key& o) const
+        {
+            if (date != o.date) return date < o.date;
+            if (splitLink != o.splitLink) return splitLink < o.splitLink;
+            if (id != o.id) return id < o.id;
+            return side < o.side;
+        }
+        bool operator==(const Key&) const = default;
+        // The key of the transaction's from side (one key per transaction).
+        Key OfTransaction() const { return Key{date, 0, splitLink, id}; }
     };
+    // Flags of a row.
+    enum : uint8_t { kHiddenByte = 1, kLoanLinked = 2, kFavourite = 4 };
     struct Row {
         double amount = 0.0;      // signed, in the account's currency
-        uint64_t other = 0;       // the account of the other side (0: none)
         double otherAmount = 0.0; // the other side's signed amount, in its account's currency
-        uint64_t loanLink = 0;
+        uint32_t other = 0;       // number of the other side's account (AccountNumber); 0: none
+        uint32_t classes = 0;     // number of the four classification ids (Classes)
+        uint32_t owner = 0;       // number of the owner (Owner)
         uint8_t status = 0;
+        uint8_t flags = 0;
     };
     // Sums of the rows of one account and day.
     struct DaySums {
@@ -65,29 +69,57 @@ public:
         double clearedIn = 0.0, clearedOut = 0.0; // the same, status not 0
         uint32_t rows = 0;
     };
+    struct Day {
+        int32_t date = 0;
+        DaySums sums;
+    };
+    using Rows = BlockMap<Key, Row>;
     struct Account {
-        std::map<Key, Row> rows;
-        std::map<int32_t, DaySums> days;
-        std::set<Key> uncleared; // rows with status 0
+        uint64_t id = 0;
+        uint32_t number = 0; // the account's number (Row::other of the rows that name it)
+        Rows rows;
+        std::vector<Day> days;         // ascending date, days with rows only
+        BlockMap<Key, bool> uncleared; // rows with status 0
     };
 
-    static Facts FactsOf(const TTransaction& t);
+    TTransactionIndex();
+    ~TTransactionIndex() override;
 
     void EntryChanged(uint32_t table, const TBaseEntry* before, const TBaseEntry* after) override;
     void TablesReset() override;
 
-    // Fills the index from every transaction (the store calls this after a reset, lazily).
-    void Build(const std::vector<Facts>& all);
+    // Fills the index from every transaction of table 1 (any other entry is passed over).
+    template <typename Table>
+    void Build(const Table& transactions)
+    {
+        std::vector<const TTransactionRecord*> all;
+        all.reserve(transactions.size());
+        for (const auto& [id, entry] : transactions) all.push_back(Record(entry.get()));
+        Build(all);
+    }
+    void Build(const std::vector<const TTransactionRecord*>& transactions);
     bool IsBuilt() const { return built_; }
 
-    void Add(const Facts& f);
-    void Remove(const Facts& f);
-
+    // The rows of an account; null when no transaction names it.
     const Account* FindAccount(uint64_t account) const;
-    const std::map<uint64_t, Account>& Accounts() const { return accounts_; }
-    // Ids of the transactions of a split or a loan, ascending.
-    const std::set<uint64_t>* SplitParts(uint64_t split) const;
-    const std::map<uint64_t, std::set<uint64_t>>& Loans() const { return byLoan_; }
+    // Account numbers (Row::other) and the ids they stand for; 0 stands for none.
+    uint64_t AccountId(uint32_t number) const { return number < accountIds_.size() ? accountIds_[number] : 0; }
+    size_t AccountCount() const { return accountIds_.size(); }
+    // The classification ids of a class number, and how many numbers were given out.
+    const TTaggedPart& Classes(uint32_t number) const { return classes_[number]; }
+    size_t ClassCount() const { return classes_.size(); }
+    uint64_t Owner(uint32_t number) const { return owners_[number]; }
+    // Whether the row's transaction is left out for the user by its own bytes (another user's
+    // hidden entry).
+    bool HiddenByOwner(const Row& row, uint64_t user) const
+    {
+        return user != 0 && (row.flags & kHiddenByte) != 0 && owners_[row.owner] != user;
+    }
+
+    // The ids of the transactions of a split, ascending.
+    std::vector<uint64_t> SplitParts(uint64_t split) const;
+    // The ids of every transaction linked to a loan (in the order of loan, then id).
+    std::vector<uint64_t> LoanTransactions() const;
     // Number of transactions with the hidden flag set whose owner is not `user`.
     uint64_t HiddenNotOwnedBy(uint64_t user) const;
     uint64_t Size() const { return size_; }
@@ -95,16 +127,86 @@ public:
     std::mutex& Lock() const { return mutex_; }
 
 private:
-    void AddSide(uint64_t account, const Key& key, const Row& row);
-    void RemoveSide(uint64_t account, const Key& key);
-    void RecomputeDay(Account& a, int32_t date);
+    struct Facts;
+    // Numbers given to ids (accounts, owners) or classifications: an open-addressed table of
+    // numbers, each found again by its hash and a test of what the number stands for.
+    class NumberTable {
+    public:
+        void Clear()
+        {
+            slots_.assign(64, kEmpty);
+            given_.clear();
+        }
+        // The number of what `same` recognises, or the one `add()` gives it when it has none.
+        template <typename Same, typename Add>
+        uint32_t Find(uint64_t hash, Same same, Add add)
+        {
+            const size_t mask = slots_.size() - 1;
+            for (size_t at = hash & mask;; at = (at + 1) & mask) {
+                const uint32_t n = slots_[at];
+                if (n == kEmpty) {
+                    const uint32_t added = add();
+                    slots_[at] = added;
+                    given_.emplace_back(added, hash);
+                    if (given_.size() * 2 > slots_.size()) Grow();
+                    return added;
+                }
+                if (same(n)) return n;
+            }
+        }
+
+        // The number of what `same` recognises; kNone when it has none.
+        template <typename Same>
+        uint32_t Known(uint64_t hash, Same same) const
+        {
+            const size_t mask = slots_.size() - 1;
+            for (size_t at = hash & mask;; at = (at + 1) & mask) {
+                const uint32_t n = slots_[at];
+                if (n == kEmpty || same(n)) return n;
+            }
+        }
+        static constexpr uint32_t kNone = UINT32_MAX;
+
+    private:
+        static constexpr uint32_t kEmpty = kNone;
+        void Grow()
+        {
+            slots_.assign(slots_.size() * 2, kEmpty);
+            const size_t mask = slots_.size() - 1;
+            for (const auto& [n, hash] : given_) {
+                size_t at = hash & mask;
+                while (slots_[at] != kEmpty) at = (at + 1) & mask;
+                slots_[at] = n;
+            }
+        }
+        std::vector<uint32_t> slots_;
+        std::vector<std::pair<uint32_t, uint64_t>> given_; // (number, hash)
+    };
+
+    static const TTransactionRecord* Record(const TBaseEntry* entry);
+    Facts FactsOf(const TTransactionRecord& t);
+    void Add(const Facts& f);
+    void Remove(const Facts& f);
+    void AddSide(uint32_t account, const Key& key, const Row& row);
+    void RemoveSide(uint32_t account, const Key& key);
+    static void RecomputeDay(Account& a, int32_t date);
+    void Clear();
+    uint32_t AccountNumber(uint64_t id);
+    uint32_t ClassNumber(const TTaggedPart& classes);
+    uint32_t OwnerNumber(uint64_t owner);
 
     std::atomic<bool> built_{false}; // read without the mutex by IsBuilt
     uint64_t size_ = 0;
-    std::map<uint64_t, Account> accounts_;
-    std::map<uint64_t, std::set<uint64_t>> bySplit_;
-    std::map<uint64_t, std::set<uint64_t>> byLoan_;
-    std::map<uint64_t, uint64_t> hiddenByOwner_;
+    std::vector<uint64_t> accountIds_; // by number; number 0 is "none"
+    NumberTable accountNumbers_;
+    std::vector<Account> accounts_; // by number
+    std::vector<TTaggedPart> classes_;
+    NumberTable classNumbers_;
+    std::vector<uint64_t> owners_;
+    NumberTable ownerNumbers_;
+    BlockMap<std::pair<uint64_t, uint64_t>, bool> bySplit_; // (split, id)
+    BlockMap<std::pair<uint64_t, uint64_t>, bool> byLoan_;  // (loan, id)
+    std::unordered_map<uint64_t, uint64_t> hiddenByOwner_;
     uint64_t hiddenTotal_ = 0;
     mutable std::mutex mutex_;
 };

@@ -62,6 +62,13 @@ const TAccount* TVemarDB::FindAccount(uint64_t id)
     return entry && entry->GetType() == etAccount ? static_cast<const TAccount*>(entry) : nullptr;
 }
 
+const TTransactionRecord* TVemarDB::FindTransaction(uint64_t id) const
+{
+    // Table 1 holds transactions only, each a record (TBaseEntry::StoredForm).
+    const TBaseEntry* entry = FindEntry(id, tblTransactions);
+    return entry && entry->GetType() == etTransaction ? static_cast<const TTransactionRecord*>(entry) : nullptr;
+}
+
 bool TVemarDB::IsCategoryReadOnly(uint64_t categoryId)
 {
     const uint64_t user = CurrentUser();
@@ -143,7 +150,7 @@ bool TVemarDB::IsAccountHiddenById(uint64_t accountId)
     return account && IsAccountHidden(*account);
 }
 
-bool TVemarDB::IsTransactionReadOnly(const TTransaction& transaction)
+bool TVemarDB::IsTransactionReadOnly(const TTransactionRecord& transaction)
 {
     const uint64_t user = CurrentUser();
     if (user == 0)

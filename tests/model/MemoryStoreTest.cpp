@@ -46,7 +46,7 @@ TEST(MemoryEntryStore, StampsRiseAndReadOnlyEntriesOfOthersAreRefused)
     auto t = std::make_unique<TTransaction>();
     t->SetOwner(1, 0, 7);
     const uint64_t id = db.StoreEntry(std::move(t), 100);
-    auto again = std::make_unique<TTransaction>(*static_cast<TTransaction*>(db.FindEntry(id, tblTransactions)));
+    auto again = std::make_unique<TTransactionRecord>(*static_cast<TTransactionRecord*>(db.FindEntry(id, tblTransactions)));
     EXPECT_EQ(id, db.StoreEntry(std::move(again), 50));
     EXPECT_EQ(101u, db.FindEntry(id, tblTransactions)->GetStamp());
     db.SetCurrentUser(8);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "LocalHttpServer.h"
+#include "QtApp.h"
 #include "platform/HttpGet.h"
 
 namespace {
@@ -14,17 +15,9 @@ using platform::THttpResult;
 using testsupport::LocalHttpServer;
 using Answer = LocalHttpServer::Answer;
 
-int argc = 1;
-char arg0[] = "platform_tests";
-char* argv[] = {arg0, nullptr};
-
 // The application exists before the fixture's server and client are made.
 struct EnsureApp {
-    EnsureApp()
-    {
-        if (!qApp)
-            new QApplication(argc, argv);
-    }
+    EnsureApp() { platformtest::App(); }
 };
 
 // A certificate for 127.0.0.1 that nobody signed: a client that checks certificates refuses it.

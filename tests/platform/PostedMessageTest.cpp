@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "QtApp.h"
 #include "platform/PostedMessage.h"
 
 namespace {
@@ -26,16 +27,7 @@ protected:
     }
 };
 
-int argc = 1;
-char arg0[] = "platform_tests";
-char* argv[] = {arg0, nullptr};
-
-QCoreApplication& App()
-{
-    // One application object for every test of the binary, whichever test comes first.
-    static QCoreApplication* app = qApp ? qApp : new QApplication(argc, argv);
-    return *app;
-}
+using platformtest::App;
 
 TEST(PostedMessage, ArriveInOrderAfterTheCurrentEvent)
 {

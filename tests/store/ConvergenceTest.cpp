@@ -33,7 +33,7 @@ TEST_F(Convergence, TwoCopiesEndIdentical)
             if (choice == 0) {
                 AddSpending(db, rng() % 1000, u"t" + std::u16string(1, static_cast<char16_t>(u'a' + rng() % 26)));
             } else if (choice == 1) {
-                auto copy = std::make_unique<TTransaction>(static_cast<TTransaction&>(*all[rng() % all.size()]));
+                auto copy = std::make_unique<TTransaction>(static_cast<TTransactionRecord&>(*all[rng() % all.size()]));
                 copy->LoadStrings(db);
                 copy->description += u"+";
                 copy->amountOut += 1;

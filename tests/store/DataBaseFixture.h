@@ -108,7 +108,7 @@ protected:
     {
         const TBaseEntry* e = db.FindEntry(id, tblTransactions);
         if (!e) return {};
-        TTransaction copy(static_cast<const TTransaction&>(*e));
+        TTransaction copy(static_cast<const TTransactionRecord&>(*e));
         copy.LoadStrings(db);
         return copy.description;
     }

@@ -20,22 +20,31 @@ namespace vemar::test {
 
 namespace {
 
+// The class a store may keep entries of T as: a transaction may be kept as its record alone.
+template <typename T>
+struct Kept {
+    using type = T;
+};
+template <>
+struct Kept<TTransaction> {
+    using type = TTransactionRecord;
+};
+
 // Stores a copy of entry and returns the stored object.
 template <typename T>
-T* Store(IEntryStore& db, const T& entry)
+typename Kept<T>::type* Store(IEntryStore& db, const T& entry)
 {
     const uint64_t id = db.StoreEntry(std::make_unique<T>(entry), 1);
-    auto* stored = static_cast<T*>(db.FindEntry(id, entry.GetTableIndex()));
-    return stored;
+    return dynamic_cast<typename Kept<T>::type*>(db.FindEntry(id, entry.GetTableIndex()));
 }
 
 // A copy of the stored entry with its texts (and children) loaded, as queries hand them out.
 template <typename T>
 T Loaded(IEntryStore& db, uint64_t id, uint32_t table)
 {
-    auto* stored = db.FindEntry(id, table);
+    auto* stored = dynamic_cast<typename Kept<T>::type*>(db.FindEntry(id, table));
     EXPECT_NE(nullptr, stored);
-    T copy = stored ? *static_cast<T*>(stored) : T{};
+    T copy = stored ? T(*stored) : T{};
     copy.LoadStrings(db);
     return copy;
 }
@@ -66,12 +75,14 @@ TEST_P(EntityStoreContract, TextsTravelAsStringEntriesAndComeBack)
     t.description = u"Groceries";
     t.comment = u"weekly";
     t.files = u"./a.pdf;";
-    TTransaction* stored = Store(db(), t);
+    auto* stored = Store(db(), t);
     ASSERT_NE(nullptr, stored);
     EXPECT_NE(0u, stored->descriptionId);
     EXPECT_NE(0u, stored->commentId);
     EXPECT_EQ(0u, stored->custom1Id); // empty texts get no string entry
-    EXPECT_TRUE(stored->description.empty()); // the stored object keeps ids only
+    if (const auto* whole = dynamic_cast<const TTransaction*>(stored)) {
+        EXPECT_TRUE(whole->description.empty()); // the stored object keeps ids only
+    }
     const auto copy = Loaded<TTransaction>(db(), stored->GetId(), tblTransactions);
     EXPECT_EQ(u"Groceries", copy.description);
     EXPECT_EQ(u"weekly", copy.comment);
@@ -84,7 +95,7 @@ TEST_P(EntityStoreContract, EmptiedTextDeletesItsStringEntry)
     TTransaction t;
     t.description = u"Rent";
     t.comment = u"March";
-    TTransaction* stored = Store(db(), t);
+    auto* stored = Store(db(), t);
     const uint64_t commentId = stored->commentId;
     ASSERT_TRUE(db().EntryExists(commentId, tblStrings));
     auto edited = Loaded<TTransaction>(db(), stored->GetId(), tblTransactions);
@@ -136,7 +147,7 @@ TEST_P(EntityStoreContract, TagListsKeepFirstOccurrenceOrder)
     for (const auto& c : cases) {
         TTransaction t;
         t.tags = c.before;
-        TTransaction* stored = Store(db(), t);
+        auto* stored = Store(db(), t);
         const uint64_t id = stored->GetId();
         const auto linksBefore = ChildIds(db(), id, etTag);
         auto edited = Loaded<TTransaction>(db(), id, tblTransactions);
@@ -158,7 +169,7 @@ TEST_P(EntityStoreContract, StoredLinksAreReassignedInAscendingIdOrder)
 {
     // Links 100 (tag 9), 200 (tag 8), 300 (tag 7); saving 7, 9 reuses 100 and 200 and drops 300.
     TTransaction t;
-    TTransaction* stored = Store(db(), t);
+    auto* stored = Store(db(), t);
     const uint64_t owner = stored->GetId();
     ASSERT_NE(0u, db().AddEntry(std::make_unique<TTag>(owner, 9), owner + 100, 1));
     ASSERT_NE(0u, db().AddEntry(std::make_unique<TTag>(owner, 8), owner + 200, 1));

@@ -209,9 +209,9 @@ void MemoryEntryStore::GetSplitParts(uint64_t splitId, std::vector<TTransaction>
     if (splitId == 0) return;
     for (auto& [id, e] : tables_[tblTransactions]) {
         if (e->GetType() != etTransaction) continue;
-        const auto& t = static_cast<const TTransaction&>(*e);
+        const auto& t = static_cast<const TTransactionRecord&>(*e);
         if (t.splitId != splitId) continue;
-        parts.push_back(t);
+        parts.emplace_back(t);
         if (loadTexts) parts.back().LoadStrings(*this);
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <random>
@@ -109,4 +110,40 @@ TEST(BlockMap, ComposedKeysAndLowerBoundsAcrossBlocks)
         for (uint64_t id = 1; id <= 3000; id += 2) expected += (id * 7919) % 500 == owner;
         EXPECT_EQ(expected, found) << owner;
     }
+}
+
+// A map built at once (its pairs set in any order, then put in order) behaves like one built pair
+// by pair, and lookups agree whether the keys of a block are spread evenly or bunched at one end.
+TEST(BlockMap, BuiltAtOnceAndSearchedInUnevenBlocks)
+{
+    std::mt19937 rng(11);
+    std::vector<uint64_t> keys;
+    for (uint64_t i = 0; keys.size() < 5000; ++i) keys.push_back(i < 2500 ? i * 3 : (uint64_t{1} << 40) + i * i * 977);
+    std::map<uint64_t, std::unique_ptr<int>> expected;
+    for (uint64_t k : keys) expected.emplace(k, std::make_unique<int>(static_cast<int>(k % 1000)));
+
+    BlockMap<uint64_t, std::unique_ptr<int>> actual;
+    actual.BeginFill(keys.size());
+    std::vector<size_t> order(keys.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::shuffle(order.begin(), order.end(), rng);
+    for (size_t i : order) actual.Slot(i) = {keys[i], std::make_unique<int>(static_cast<int>(keys[i] % 1000))};
+    actual.EndFill();
+    ExpectSame(expected, actual);
+
+    for (int probe = 0; probe < 20000; ++probe) {
+        const uint64_t key = probe % 2 ? keys[rng() % keys.size()] + rng() % 3 : rng() % ((uint64_t{1} << 40) + 30000000000ull);
+        const auto e = expected.lower_bound(key);
+        const auto a = actual.lower_bound(key);
+        ASSERT_EQ(e == expected.end(), a == actual.end()) << key;
+        if (e != expected.end()) {
+            ASSERT_EQ(e->first, a->first) << key;
+        }
+    }
+    // It goes on like any other map.
+    actual.emplace(1, std::make_unique<int>(1));
+    expected.emplace(1, std::make_unique<int>(1));
+    actual.erase(keys[4000]);
+    expected.erase(keys[4000]);
+    ExpectSame(expected, actual);
 }

@@ -119,7 +119,7 @@ TEST_F(StoreChangeTest, ReadersBesideUnguardedChanges)
             std::shared_lock lock(StoreLock());
             double sum = 0;
             for (const auto& [id, entry] : db.GetTable(tblTransactions))
-                if (const auto* t = dynamic_cast<const TTransaction*>(entry.get()))
+                if (const auto* t = dynamic_cast<const TTransactionRecord*>(entry.get()))
                     sum += t->amountOut;
             std::vector<TAccount> accounts;
             db.GetAccountsWithBalances(accounts, true, true, ADate::Encode(2024, 3, 1));
@@ -226,7 +226,7 @@ TEST_F(StoreChangeTest, AReaderNeverSeesASplitHalfStored)
             std::shared_lock lock(StoreLock());
             std::map<uint64_t, double> sums;
             for (const auto& [id, entry] : db.GetTable(tblTransactions))
-                if (const auto* t = dynamic_cast<const TTransaction*>(entry.get()); t && t->splitId != 0)
+                if (const auto* t = dynamic_cast<const TTransactionRecord*>(entry.get()); t && t->splitId != 0)
                     sums[t->splitId] += t->amountOut;
             for (const auto& [id, entry] : db.GetTable(tblObjects))
                 if (entry->GetType() == etSplit && sums[id] != 60.0)

@@ -41,7 +41,7 @@ TEST_F(HistorySnapshot, TheIndexLeavesOutWhatIsHiddenFromTheLoggedInUser)
 TEST_F(HistorySnapshot, AMissingDescriptionTextCountsAsEmpty)
 {
     Transaction({.id = 101, .description = u"Lunch"});
-    const auto* stored = static_cast<const TTransaction*>(db.FindEntry(101, tblTransactions));
+    const auto* stored = static_cast<const TTransactionRecord*>(db.FindEntry(101, tblTransactions));
     db.DeleteString(stored->descriptionId);
     std::vector<AutoCompleteItem> items;
     ASSERT_EQ(BuildAutoComplete(db, items), 1);

@@ -28,8 +28,16 @@ TEST_P(DeleteAccount, TransactionsLoseTheAccountOrGo)
     Transaction(2004, {.from = 1000, .out = 8, .split = 1500}); // a part: goes alone
     Transaction(2005, {.from = 1001, .out = 9, .split = 1500});
     Transaction(2006, {.to = 1001, .in = 10});                   // never named it
+    {
+        auto texts = std::make_unique<TTransaction>(*Stored(2002));
+        texts->description = u"Rent";
+        texts->tags = {3001, 3002};
+        db.StoreEntry(std::move(texts), 2);
+    }
     ASSERT_TRUE(db.EnsureTransactionIndex().IsBuilt() || !GetParam());
     const uint64_t untouched = Stored(2006)->GetStamp();
+    const uint64_t textId = Stored(2002)->descriptionId;
+    const uint64_t textStamp = db.FindEntry(textId, tblStrings)->GetStamp();
 
     db.BeginUndoStep(ukDelete);
     ASSERT_TRUE(db.DeleteAccount(1000));
@@ -43,6 +51,12 @@ TEST_P(DeleteAccount, TransactionsLoseTheAccountOrGo)
     EXPECT_EQ(nullptr, Stored(2004));
     EXPECT_NE(nullptr, Stored(2005));
     EXPECT_EQ(untouched, Stored(2006)->GetStamp());
+    // What lost the account keeps its texts and tags as they were.
+    TTransaction kept(*Stored(2002));
+    kept.LoadStrings(db);
+    EXPECT_EQ(u"Rent", kept.description);
+    EXPECT_EQ((std::vector<uint64_t>{3001, 3002}), kept.tags);
+    EXPECT_EQ(textStamp, db.FindEntry(textId, tblStrings)->GetStamp());
 
     // The index follows: the deleted account has no rows, the other one keeps its balance.
     std::vector<TAccount> accounts;

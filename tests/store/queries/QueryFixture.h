@@ -98,9 +98,9 @@ protected:
         s->currencyAmount = t.out + t.in;
         return Put(std::move(s), id, t.access);
     }
-    const TTransaction* Stored(uint64_t id)
+    const TTransactionRecord* Stored(uint64_t id)
     {
-        return dynamic_cast<const TTransaction*>(db.FindEntry(id, tblTransactions));
+        return dynamic_cast<const TTransactionRecord*>(db.FindEntry(id, tblTransactions));
     }
 
     FixedClock clock{kToday, 17104896000000ull}; // 15 March 2024, in 1/10000 s

@@ -11,8 +11,10 @@ constexpr uint64_t kMe = 7001;
 constexpr uint64_t kOther = 7002;
 
 // The indexed queries against the full pass over every transaction, on random data that changes
-// between the queries (stores, deletes, undo), with and without a logged-in user who has hidden
-// accounts, categories and transactions.
+// between the queries (stores, deletes, undo), for nobody logged in and for two users with rights:
+// from kMe kOther hides an account, a group with an account in it, a category (and so its child)
+// and some transactions; from kOther only kMe's hidden account is hidden, so that the sums that hold
+// for whole accounts are compared too.
 class TransactionIndexTest : public QueryTest {
 protected:
     std::mt19937 rng{20240315};
@@ -24,8 +26,12 @@ protected:
         Currency(100000);
         Currency(100001);
         ASSERT_TRUE(db.SetExRate(100001, 100000, 0.8));
-        for (uint64_t i = 0; i < 6; ++i)
-            Account(1000 + i, 100000 + i % 2, 10.0 * i, 0, i == 5 ? Access{kOther, false, true} : Access{});
+        auto group = std::make_unique<TAccGroup>();
+        Put(std::move(group), 900, {kOther, false, true});
+        for (uint64_t i = 0; i < 6; ++i) {
+            const Access access = i == 5 ? Access{kOther, false, true} : i == 3 ? Access{kMe, false, true} : Access{};
+            Account(1000 + i, 100000 + i % 2, 10.0 * i, i == 4 ? 900 : 0, access);
+        }
         Category(3001, 3);
         Category(3002, 3001, {kOther, false, true});
         Category(3003, 3002);
@@ -38,11 +44,19 @@ protected:
         Tx t{.from = AnyAccount(), .to = AnyAccount(), .out = 1 + Pick(1000) / 8.0, .in = 1 + Pick(1000) / 8.0,
              .day = Pick(120) - 90, .status = static_cast<uint8_t>(Pick(3)),
              .category = static_cast<uint64_t>(Pick(4) == 0 ? 3001 + Pick(3) : 0),
-             .split = static_cast<uint64_t>(Pick(5) == 0 ? 1500 + Pick(3) : 0)};
+             .split = static_cast<uint64_t>(Pick(5) == 0 ? 1500 + Pick(3) : 0),
+             .loan = static_cast<uint64_t>(Pick(8) == 0 ? 1600 + Pick(2) : 0)};
         if (Pick(10) == 0)
             t.access = {kOther, false, true};
         clock.Advance(10);
-        Transaction(0, t);
+        const uint64_t id = Transaction(0, t);
+        if (Pick(2) == 0) {
+            auto texts = std::make_unique<TTransaction>(*Stored(id));
+            texts->description = u"Text " + std::u16string(1, static_cast<char16_t>(u'a' + Pick(26)));
+            if (Pick(2) == 0)
+                texts->tags = {3001u + Pick(3), 3001u + Pick(3)};
+            db.StoreEntry(std::move(texts), CurrentTimestamp());
+        }
     }
     void Change()
     {
@@ -79,17 +93,26 @@ protected:
         q.PeriodEnd = today + Pick(20);
         q.AccountIds = accounts;
         q.DayGrouping = Pick(2) == 0;
-        std::vector<TTransaction> indexed, scanned;
+        const bool transfers = Pick(3) != 0, loans = Pick(3) != 0, future = Pick(3) != 0;
+        const ADate limit = today + Pick(30) - 5;
+        std::vector<TTransaction> indexed, scanned, loansIndexed, loansScanned;
+        TTransactionQuery loansOnly;
+        loansOnly.LoansOnly = true;
         db.UseTransactionIndex(true);
         db.QueryTransactions(indexed, currency, q);
+        db.QueryTransactions(loansIndexed, currency, loansOnly);
         std::map<int32_t, TDayBalanceData> daysIndexed, daysScanned;
-        db.GetDayBalances(accounts, currency, q.PeriodStart, q.PeriodEnd, daysIndexed, true, true, true);
+        db.GetDayBalances(accounts, currency, q.PeriodStart, q.PeriodEnd, daysIndexed, transfers, loans, future);
         std::vector<TAccount> accIndexed, accScanned;
-        db.GetAccountsWithBalances(accIndexed, true, true, today + 10);
+        db.GetAccountsWithBalances(accIndexed, true, true, limit);
+        std::vector<TTransaction> partsIndexed, partsScanned;
+        db.GetSplitParts(1500 + Pick(3), partsIndexed, false);
         db.UseTransactionIndex(false);
         db.QueryTransactions(scanned, currency, q);
-        db.GetDayBalances(accounts, currency, q.PeriodStart, q.PeriodEnd, daysScanned, true, true, true);
-        db.GetAccountsWithBalances(accScanned, true, true, today + 10);
+        db.QueryTransactions(loansScanned, currency, loansOnly);
+        db.GetDayBalances(accounts, currency, q.PeriodStart, q.PeriodEnd, daysScanned, transfers, loans, future);
+        db.GetAccountsWithBalances(accScanned, true, true, limit);
+        db.GetSplitParts(partsIndexed.empty() ? 0 : partsIndexed[0].splitId, partsScanned, false);
 
         ASSERT_EQ(scanned.size(), indexed.size());
         rows += scanned.size();
@@ -97,7 +120,15 @@ protected:
             ASSERT_EQ(scanned[i].GetId(), indexed[i].GetId()) << i;
             EXPECT_NEAR(scanned[i].signedAmount, indexed[i].signedAmount, 1e-9);
             EXPECT_NEAR(scanned[i].balance, indexed[i].balance, 1e-6) << i;
+            EXPECT_EQ(scanned[i].description, indexed[i].description) << i;
+            EXPECT_EQ(scanned[i].tags, indexed[i].tags) << i;
         }
+        ASSERT_EQ(loansScanned.size(), loansIndexed.size());
+        for (size_t i = 0; i < loansScanned.size(); ++i)
+            ASSERT_EQ(loansScanned[i].GetId(), loansIndexed[i].GetId()) << i;
+        ASSERT_EQ(partsScanned.size(), partsIndexed.size());
+        for (size_t i = 0; i < partsScanned.size(); ++i)
+            ASSERT_EQ(partsScanned[i].GetId(), partsIndexed[i].GetId()) << i;
         ASSERT_EQ(daysScanned.size(), daysIndexed.size());
         for (const auto& [day, want] : daysScanned) {
             const TDayBalanceData& got = daysIndexed.at(day);
@@ -117,11 +148,12 @@ protected:
 TEST_F(TransactionIndexTest, AnswersLikeTheFullPassThroughChanges)
 {
     Fill();
-    const std::set<uint64_t> sets[] = {{}, {1000}, {1001, 1002}, {1000, 1001, 1002, 1003, 1004, 1005}, {1005}};
-    for (int round = 0; round < 60; ++round) {
+    const std::set<uint64_t> sets[] = {{}, {1000}, {1001, 1002}, {1000, 1001, 1002, 1003, 1004, 1005}, {1005}, {1003, 1004}};
+    const uint64_t users[] = {0, kMe, kOther};
+    for (int round = 0; round < 90; ++round) {
         SCOPED_TRACE(::testing::Message() << "round " << round);
-        db.SetCurrentUser(round % 3 == 0 ? kMe : 0);
-        Compare(sets[round % 5], round % 2 ? 100000 : 100001);
+        db.SetCurrentUser(users[round % 3]);
+        Compare(sets[round % 6], round % 2 ? 100000 : 100001);
         if (HasFatalFailure())
             return;
         db.SetCurrentUser(0);

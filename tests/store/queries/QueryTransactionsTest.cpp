@@ -176,6 +176,47 @@ TEST_P(TransactionQuery, SplitPartsInIdOrder)
     EXPECT_TRUE(parts.empty());
 }
 
+// Texts and tags read for many transactions at once are those LoadStrings reads for each: texts
+// and tags of their own, none, a text whose string entry is gone, a transaction listed twice.
+TEST_P(TransactionQuery, TextsReadAtOnceAreThoseReadOneByOne)
+{
+    Account(1000);
+    std::vector<uint64_t> ids;
+    for (int i = 0; i < 40; ++i) {
+        const uint64_t id = Transaction(2000 + i, {.from = 1000, .out = 1});
+        auto t = std::make_unique<TTransaction>(*Stored(id));
+        if (i % 3 != 0)
+            t->description = u"Description " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26));
+        if (i % 4 == 1)
+            t->comment = u"a comment";
+        if (i % 5 == 2)
+            t->files = u"./a.pdf;";
+        if (i % 2 == 0)
+            t->tags = {3000u + i % 7, 3100u + i % 3};
+        db.StoreEntry(std::move(t), 2);
+        ids.push_back(id);
+    }
+    db.DeleteString(Stored(ids[5])->descriptionId);
+    ids.push_back(ids[8]);
+
+    std::vector<TTransaction> atOnce, oneByOne;
+    for (uint64_t id : ids) {
+        atOnce.emplace_back(*Stored(id));
+        oneByOne.emplace_back(*Stored(id));
+        oneByOne.back().LoadStrings(db);
+    }
+    db.LoadTransactionTexts(atOnce);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(oneByOne[i].description, atOnce[i].description) << i;
+        EXPECT_EQ(oneByOne[i].comment, atOnce[i].comment) << i;
+        EXPECT_EQ(oneByOne[i].files, atOnce[i].files) << i;
+        EXPECT_EQ(oneByOne[i].tags, atOnce[i].tags) << i;
+        EXPECT_TRUE(atOnce[i].tagsLoaded);
+    }
+    EXPECT_EQ(u"", atOnce[5].description);
+    EXPECT_EQ((std::vector<uint64_t>{3000, 3100}), atOnce[0].tags);
+}
+
 INSTANTIATE_TEST_SUITE_P(IndexedAndFullPass, TransactionQuery, ::testing::Bool());
 
 } // namespace

@@ -68,11 +68,11 @@ protected:
     }
 
     // The stored transactions by date.
-    static std::multimap<int32_t, const TTransaction*> Entered(const TVemarDB& db)
+    static std::multimap<int32_t, const TTransactionRecord*> Entered(const TVemarDB& db)
     {
-        std::multimap<int32_t, const TTransaction*> out;
+        std::multimap<int32_t, const TTransactionRecord*> out;
         for (const auto& [id, e] : db.GetTable(tblTransactions))
-            if (auto* t = dynamic_cast<const TTransaction*>(e.get())) out.emplace(t->date, t);
+            if (auto* t = dynamic_cast<const TTransactionRecord*>(e.get())) out.emplace(t->date, t);
         return out;
     }
 
@@ -101,7 +101,6 @@ TEST_F(Schedules, MissedDaysAreEnteredEachOnItsOwnDay)
         EXPECT_EQ(t->GetId(), OccurrenceId(rent, day));
         EXPECT_EQ(t->GetStamp(), OccurrenceStamp(day));
         EXPECT_EQ(t->fromAccountId, cash);
-        EXPECT_EQ(t->occurrence, 0);
         std::u16string text;
         EXPECT_TRUE(db.GetString(t->descriptionId, text));
         EXPECT_EQ(text, u"Rent");
@@ -316,10 +315,8 @@ TEST_F(ApplyNow, EntersTheNextOccurrenceTodayAndMovesTheSchedule)
     const uint64_t entered = db.ApplyScheduledTransaction(id, &status);
     EXPECT_EQ(status, ApplyStatus::Applied);
     EXPECT_EQ(entered, OccurrenceId(id, today + 3));
-    const auto& t = dynamic_cast<const TTransaction&>(*db.FindEntry(entered, tblTransactions));
+    const auto& t = dynamic_cast<const TTransactionRecord&>(*db.FindEntry(entered, tblTransactions));
     EXPECT_EQ(t.date, today);
-    EXPECT_EQ(t.occurrence, 0);
-    EXPECT_EQ(t.sourceId, 0u);
     // Above the stamp the same occurrence gets when it is entered as due on another copy.
     EXPECT_EQ(t.GetStamp(), OccurrenceStamp(today + 3) + 1);
     EXPECT_EQ(Schedule(db, id).schedule.start, today + 10);
@@ -379,7 +376,7 @@ TEST_F(ApplyNow, VirtualSchedulesAndMissingAccounts)
     db.DeleteEntry(tblObjects, b);
     const uint64_t entered = db.ApplyScheduledTransaction(id);
     ASSERT_NE(entered, 0u);
-    const auto& t = dynamic_cast<const TTransaction&>(*db.FindEntry(entered, tblTransactions));
+    const auto& t = dynamic_cast<const TTransactionRecord&>(*db.FindEntry(entered, tblTransactions));
     EXPECT_EQ(t.fromAccountId, a);
     EXPECT_EQ(t.toAccountId, 0u);
     EXPECT_EQ(Schedule(db, id).schedule.start, today + 1);

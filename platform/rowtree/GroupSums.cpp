@@ -1,0 +1,174 @@
+#include "platform/rowtree/GroupSums.h"
+
+#include <cmath>
+#include <vector>
+
+#include "foundation/core/NumberText.h"
+#include "platform/CheckedInt.h"
+
+namespace platform {
+namespace {
+
+// Column types the sums write.
+enum : int32_t {
+    ctAmount = 3,
+    ctDebit = 12,
+    ctCredit = 13,
+    ctQuantity = 15,
+    ctTax = 17,
+    ctNetAmount = 18,
+    ctShare = 23,
+};
+
+bool MayBeEmptied(const VTRow& row)
+{
+    return row.RowKind == rkSubGroup || row.RowKind == rkDescription || row.RowKind == rkSplit;
+}
+
+void SumNode(TRowTree& tree, TRowNode& node, IGroupSums& sums)
+{
+    if (!node.HasChildren())
+        return;
+    const bool hasRow = node.Parent() != nullptr;
+    VTRow& row = node.Row;
+    if (hasRow) {
+        sums.Clear(row);
+        row.PresentChildren = 0;
+    }
+    for (TRowNode* child : node.Children()) {
+        if (hasRow && sums.PassesOverflowDown())
+            child->Row.OverflowRed = row.OverflowRed;
+        SumNode(tree, *child, sums);
+        if (hasRow && child->Row.Present) {
+            ++row.PresentChildren;
+            sums.Add(row, child->Row);
+        }
+    }
+    if (!hasRow || sums.StopAfterChildren(row))
+        return;
+    if (row.PresentChildren == 0 && MayBeEmptied(row))
+        row.Present = false;
+    else
+        sums.WriteCells(tree, row);
+    sums.WriteShares(tree, node);
+}
+
+// The texts of the shares 0 % to 100 %, made once.
+const QString& ShareText(int share)
+{
+    static const std::vector<QString> texts = [] {
+        std::vector<QString> all;
+        for (int i = 0; i <= 100; ++i)
+            all.push_back(QString::number(i) + QLatin1Char('%'));
+        return all;
+    }();
+    return texts[static_cast<size_t>(share)];
+}
+
+void SetAmount(const TRowTree& tree, VTRow& row, int32_t type, double value, const QString& text)
+{
+    tree.SetCellNumber(row, type, value);
+    tree.SetCellText(row, type, text);
+}
+
+} // namespace
+
+void SumGroupRows(TRowTree& tree, IGroupSums& sums)
+{
+    if (sums.Active())
+        SumNode(tree, tree.Root(), sums);
+}
+
+// --- transactions -------------------------------------------------------------------------------
+
+void TTransactionSums::Clear(VTRow& row)
+{
+    row.Amount = row.Base = row.Quantity = row.Debit = row.Credit = row.Tax = row.NetAmount = 0;
+}
+
+void TTransactionSums::Add(VTRow& row, const VTRow& child)
+{
+    if (child.Awaiting && row.RowKind != rkSplit)
+        return;
+    row.Amount += child.Amount;
+    row.Base += std::fabs(child.Amount);
+    row.Quantity += child.Quantity;
+    row.Debit += child.Debit;
+    row.Credit += child.Credit;
+    row.Tax += child.Tax;
+    row.NetAmount += child.NetAmount;
+}
+
+void TTransactionSums::WriteCells(const TRowTree& tree, VTRow& row)
+{
+    SetAmount(tree, row, ctAmount, row.Amount, format_(row.Amount, false));
+    SetAmount(tree, row, ctQuantity, row.Quantity,
+              QString::fromStdU16String(FormatNumber(row.Quantity, FloatFormat::General, 4, 4)));
+    SetAmount(tree, row, ctDebit, row.Debit, row.Debit != 0 ? format_(row.Debit, true) : QString());
+    SetAmount(tree, row, ctCredit, row.Credit, row.Credit != 0 ? format_(row.Credit, true) : QString());
+    SetAmount(tree, row, ctTax, row.Tax, format_(row.Tax, false));
+    SetAmount(tree, row, ctNetAmount, row.NetAmount, format_(row.NetAmount, false));
+}
+
+void TTransactionSums::WriteShares(const TRowTree& tree, TRowNode& node)
+{
+    const double base = node.Row.Base;
+    for (TRowNode* child : node.Children()) {
+        int share = 0;
+        if (base > 0 && !child->Row.Awaiting)
+            share = CheckedTrunc(std::fabs(child->Row.Amount) / base * 100 + 0.5, 0, 100);
+        tree.SetCellInteger(child->Row, ctShare, share);
+        tree.SetCellText(child->Row, ctShare, ShareText(share));
+    }
+}
+
+// --- budgets and loans ---------------------------------------------------------------------------
+
+void TPlanSums::Clear(VTRow& row) { row.Amount = row.Base = row.Remainder = 0; }
+
+void TPlanSums::Add(VTRow& row, const VTRow& child)
+{
+    row.Amount += child.Amount;
+    row.Base += child.Base;
+    row.Remainder += child.Remainder;
+}
+
+void TBudgetSums::WriteCells(const TRowTree& tree, VTRow& row)
+{
+    SetAmount(tree, row, 3, row.Base, format_(row.Base, true));
+    SetAmount(tree, row, 4, row.Amount, format_(row.Amount, true));
+    SetAmount(tree, row, 5, row.Remainder, format_(row.Remainder, true));
+    tree.SetCellProgress(row, 6, row.Base != 0 ? row.Amount / row.Base : 0, row.OverflowRed);
+}
+
+void TLoanSums::WriteCells(const TRowTree& tree, VTRow& row)
+{
+    SetAmount(tree, row, 2, row.Base, format_(row.Base, true));
+    SetAmount(tree, row, 3, row.Amount, format_(row.Amount, true));
+    SetAmount(tree, row, 4, row.Remainder, format_(row.Remainder, true));
+    tree.SetCellProgress(row, 5, std::fabs(row.Base) > 0 ? std::fabs(row.Amount / row.Base) : 0, row.Amount < 0);
+}
+
+// --- events -------------------------------------------------------------------------------------
+
+void TEventSums::Clear(VTRow& row) { row.TaskCount = row.DoneCount = 0; }
+
+void TEventSums::Add(VTRow& row, const VTRow& child)
+{
+    row.TaskCount += child.TaskCount;
+    row.DoneCount += child.DoneCount;
+}
+
+bool TEventSums::StopAfterChildren(const VTRow& row) const
+{
+    return row.GroupCode == gcDay || row.GroupCode == gcCombined;
+}
+
+void TEventSums::WriteCells(const TRowTree& tree, VTRow& row)
+{
+    if (row.TaskCount > 0)
+        tree.SetCellProgress(row, 3, static_cast<double>(row.DoneCount) / static_cast<double>(row.TaskCount),
+                             row.OverflowRed);
+}
+
+} // namespace platform

@@ -1,0 +1,151 @@
+#include "platform/rowtree/RowCompare.h"
+
+#include <cmath>
+
+#include "platform/rowtree/RowTree.h"
+
+namespace platform {
+namespace {
+
+template <class T>
+int Three(const T& a, const T& b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+int8_t ClassOf(TCellKind kind)
+{
+    switch (kind) {
+    case TCellKind::Number:
+    case TCellKind::Progress:
+        return 0;
+    case TCellKind::Integer:
+        return 1;
+    default:
+        return 2;
+    }
+}
+
+int CompareImages(const std::vector<int32_t>& a, const std::vector<int32_t>& b)
+{
+    if (a.size() != b.size())
+        return Three(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return Three(static_cast<uint32_t>(a[i]), static_cast<uint32_t>(b[i]));
+    return 0;
+}
+
+} // namespace
+
+TStandardRowComparator::TStandardRowComparator(int column, bool ascending, bool oldestDayFirst)
+    : column_(column), ascending_(ascending), oldestDayFirst_(oldestDayFirst)
+{
+    collator_.setCaseSensitivity(Qt::CaseSensitive);
+}
+
+uint64_t TStandardRowComparator::Signature() const
+{
+    return 1 + (static_cast<uint64_t>(static_cast<uint32_t>(column_)) << 2 | (ascending_ ? 2 : 0) | (oldestDayFirst_ ? 1 : 0));
+}
+
+TStandardRowComparator::TRecord TStandardRowComparator::RecordOf(const TRowNode& node) const
+{
+    const VTRow& row = node.Row;
+    TRecord r;
+    r.isGroup = row.RowKind == rkGroup;
+    r.key = row.Key;
+    if (r.isGroup) {
+        // A code is compared unsigned; rows of other kinds stand between the codes 0 and 1.
+        r.band = static_cast<int64_t>(static_cast<uint32_t>(row.GroupCode)) * 2;
+        if (row.GroupCode == gcDay)
+            r.within = oldestDayFirst_ ? row.Date : -static_cast<int64_t>(row.Date);
+        return r;
+    }
+    r.band = 1;
+    r.isEntry = row.IsEntryRow();
+    r.isSplit = row.RowKind == rkSplit;
+    if (column_ < 0 || static_cast<size_t>(column_) >= row.Cells.size())
+        return r;
+    const VTColumn& cell = row.Cells[static_cast<size_t>(column_)];
+    r.hasCell = true;
+    r.cellClass = ClassOf(cell.CellKind);
+    r.value = cell.Value;
+    r.intValue = cell.IntValue;
+    r.text = &cell.Text;
+    r.images = &cell.ImageIndexes;
+    return r;
+}
+
+void TStandardRowComparator::PrepareLevel(const std::vector<TRowNode*>& siblings)
+{
+    IRowComparator::PrepareLevel(siblings);
+    records_.clear();
+    keys_.clear();
+    records_.reserve(siblings.size());
+    for (const TRowNode* node : siblings) {
+        TRecord r = RecordOf(*node);
+        if (r.hasCell && r.cellClass == 2 && !r.text->isEmpty()) {
+            r.collationKey = static_cast<int32_t>(keys_.size());
+            keys_.push_back(collator_.sortKey(*r.text));
+        }
+        records_.push_back(r);
+    }
+}
+
+int TStandardRowComparator::Compare(const TRowNode& a, const TRowNode& b) const
+{
+    if (&a == &b)
+        return 0;
+    return CompareRecords(RecordOf(a), RecordOf(b));
+}
+
+int TStandardRowComparator::ComparePrepared(size_t i, size_t j) const
+{
+    if (i == j)
+        return 0;
+    return CompareRecords(records_[i], records_[j]);
+}
+
+int TStandardRowComparator::CompareRecords(const TRecord& a, const TRecord& b) const
+{
+    if (a.isGroup || b.isGroup) {
+        if (const int c = Three(a.band, b.band))
+            return c;
+        // Two group rows of one code: day rows by date (the direction is in `within`), rows of
+        // code 12 by key, others equal.
+        if (const int c = Three(a.within, b.within))
+            return c;
+        return a.band == gcById * 2 ? Three(a.key, b.key) : 0;
+    }
+    if (a.isEntry != b.isEntry)
+        return a.isEntry ? 1 : -1;
+    if (!a.hasCell || !b.hasCell)
+        return 0;
+    int c = 0;
+    if (a.cellClass != b.cellClass) {
+        c = Three(a.cellClass, b.cellClass);
+    } else if (a.cellClass == 0) {
+        const bool an = std::isnan(a.value);
+        const bool bn = std::isnan(b.value);
+        c = an || bn ? Three(an, bn) : Three(a.value, b.value);
+    } else if (a.cellClass == 1) {
+        c = Three(a.intValue, b.intValue);
+        if (c == 0)
+            c = Three(a.isSplit, b.isSplit);
+        if (c == 0)
+            c = Three(a.key, b.key);
+    } else if (a.text->isEmpty() && b.text->isEmpty()) {
+        c = CompareImages(*a.images, *b.images);
+    } else if (a.text->isEmpty() || b.text->isEmpty()) {
+        c = a.text->isEmpty() ? -1 : 1;
+    } else if (a.collationKey >= 0 && b.collationKey >= 0) {
+        c = keys_[static_cast<size_t>(a.collationKey)].compare(keys_[static_cast<size_t>(b.collationKey)]);
+    } else {
+        c = collator_.compare(*a.text, *b.text);
+    }
+    c = c < 0 ? -1 : (c > 0 ? 1 : 0);
+    return ascending_ ? c : -c;
+}
+
+} // namespace platform

@@ -1,0 +1,87 @@
+#pragma once
+// The order of sibling rows. A list sorts its tree with a comparator: TStandardRowComparator is
+// the one every list of the program uses, and a list that needs another order implements
+// IRowComparator itself.
+//
+// TStandardRowComparator is a strict weak order over any rows (the tree sorts with
+// std::stable_sort, so rows that compare equal keep their order):
+// 1. Group rows (kind 0) against any row: by group code, smaller first; between two day rows
+//    (code 11) by date, the oldest first when oldestDayFirst, else the newest first; between two
+//    rows of code 12 by key. Rows of the other kinds stand together between the codes 0 and 1.
+//    None of this turns with the sort direction, so the groups keep their order.
+// 2. Sub-group rows (kind 1) before entry rows (kinds 2 to 4), in both directions.
+// 3. Otherwise by the cells of the sort column, reversed when descending: numbers and progress
+//    by value (NaN after every number); integers by value, then a split row after another row,
+//    then by key; texts in the user's locale, case-sensitive, when either is not empty (equal
+//    texts are equal), else by image index lists (the shorter first, then index by index).
+//    Cells of different kinds order as numbers, integers, texts. A row against itself is equal.
+// Before a sibling list is sorted, what the order needs of each row is copied into one compact
+// array with a collation key for each text (PrepareLevel), so that the sort neither follows the
+// rows through memory nor collates a text more than once. User interface thread only.
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+class TRowNode;
+
+class IRowComparator {
+public:
+    virtual ~IRowComparator() = default;
+    // Called before one sibling list is sorted; the list stays as it is until the sort ends.
+    virtual void PrepareLevel(const std::vector<TRowNode*>& siblings) { prepared_ = &siblings; }
+    // Negative when a comes first, 0 when equal, positive when b comes first.
+    virtual int Compare(const TRowNode& a, const TRowNode& b) const = 0;
+    // The same for siblings i and j of the prepared list.
+    virtual int ComparePrepared(size_t i, size_t j) const { return Compare(*(*prepared_)[i], *(*prepared_)[j]); }
+    // Equal for comparators that order rows alike, so that a refill need not sort again what
+    // stands in order; 0 when the order depends on more than the rows' content (always sorted).
+    virtual uint64_t Signature() const { return 0; }
+
+private:
+    const std::vector<TRowNode*>* prepared_ = nullptr;
+};
+
+class TStandardRowComparator : public IRowComparator {
+public:
+    // column: header column index of the sort column.
+    TStandardRowComparator(int column, bool ascending, bool oldestDayFirst);
+
+    void PrepareLevel(const std::vector<TRowNode*>& siblings) override;
+    int Compare(const TRowNode& a, const TRowNode& b) const override;
+    int ComparePrepared(size_t i, size_t j) const override;
+    uint64_t Signature() const override;
+
+private:
+    // What the order reads of one row.
+    struct TRecord {
+        int64_t band = 0;      // group rows by code; other rows between the codes 0 and 1
+        int64_t within = 0;    // between group rows of one code: the date or the key
+        bool isGroup = false;
+        bool isEntry = false;
+        bool isSplit = false;
+        bool hasCell = false;  // the sort column has a cell in this row
+        int8_t cellClass = 0;  // 0 number or progress, 1 integer, 2 text and others
+        double value = 0;
+        int32_t intValue = 0;
+        uint64_t key = 0;
+        const QString* text = nullptr;
+        const std::vector<int32_t>* images = nullptr;
+        int32_t collationKey = -1; // into keys_
+    };
+
+    TRecord RecordOf(const TRowNode& node) const;
+    int CompareRecords(const TRecord& a, const TRecord& b) const;
+
+    int column_;
+    bool ascending_;
+    bool oldestDayFirst_;
+    QCollator collator_;
+    std::vector<TRecord> records_;
+    std::vector<QCollatorSortKey> keys_;
+};
+
+} // namespace platform

@@ -1,0 +1,39 @@
+#pragma once
+// The index that finds a row among its parent's children by its key in constant time: one open
+// addressing table for the whole tree, keyed by (parent node, row kind, group code, key). It holds
+// node pointers only and reads the key from the node, so it costs about two pointers per row.
+// Part of TRowTree; user interface thread only.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+class TRowNode;
+
+// What identifies a row among its siblings.
+struct TRowKey {
+    int32_t RowKind = 0;
+    int32_t GroupCode = 0;
+    uint64_t Key = 0;
+    bool operator==(const TRowKey&) const = default;
+};
+
+class TRowKeyIndex {
+public:
+    TRowNode* Find(const TRowNode* parent, const TRowKey& key) const;
+    // The node's parent and key must not be in the index yet.
+    void Insert(TRowNode* node);
+    void Erase(const TRowNode* node);
+    void Clear();
+    size_t Size() const { return size_; }
+
+private:
+    static uint64_t Hash(const TRowNode* parent, const TRowKey& key);
+    void Grow();
+
+    std::vector<TRowNode*> slots_;
+    size_t size_ = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,669 @@
+#include "platform/rowtree/RowTree.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "foundation/SettingsStorage.h"
+#include "foundation/core/NumberText.h"
+#include "platform/rowtree/Mix.h"
+#include "platform/rowtree/RowCompare.h"
+
+namespace platform {
+namespace {
+
+// A quick hash of a few bytes: eight at a time, then the rest with the length.
+uint64_t HashBytes(const void* data, size_t size, uint64_t seed)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    uint64_t h = seed ^ (size * 0x9e3779b97f4a7c15ULL);
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t chunk = 0;
+        std::memcpy(&chunk, bytes + i, 8);
+        h = (h ^ chunk) * 0x9fb21c651e98df25ULL;
+        h ^= h >> 29;
+    }
+    uint64_t tail = 0;
+    if (i < size)
+        std::memcpy(&tail, bytes + i, size - i);
+    return Mix64(h ^ tail);
+}
+
+uint64_t BitsOf(double value)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// More runs of removed, added or changed rows than this in one refill: the listener hears one
+// reorder instead of each run (a view looks each run up, and a sibling list is compacted once).
+constexpr int kManyRuns = 64;
+
+} // namespace
+
+QString VTColumn::ValueText() const
+{
+    switch (CellKind) {
+    case TCellKind::Number:
+        return QString::fromStdU16String(FormatNumber(Value, FloatFormat::General, 0, 15));
+    case TCellKind::Integer:
+        return QString::number(IntValue);
+    default:
+        return QString();
+    }
+}
+
+// Nodes come from blocks of many, so that the walks of a refill stay close in memory. The
+// sanitizer builds allocate each node on its own, so that every use after free is seen.
+class TRowTree::TNodePool {
+public:
+    ~TNodePool()
+    {
+        for (void* block : blocks_)
+            ::operator delete(block, std::align_val_t(alignof(TRowNode)));
+    }
+    TRowNode* New()
+    {
+#ifdef HOLLOWMERE_PLAIN_ALLOCATION
+        return new TRowNode;
+#else
+        if (free_.empty()) {
+            auto* block = static_cast<TRowNode*>(
+                ::operator new(sizeof(TRowNode) * kBlock, std::align_val_t(alignof(TRowNode))));
+            blocks_.push_back(block);
+            for (size_t i = kBlock; i > 0; --i)
+                free_.push_back(block + i - 1);
+        }
+        TRowNode* slot = free_.back();
+        free_.pop_back();
+        return new (slot) TRowNode;
+#endif
+    }
+    void Delete(TRowNode* node)
+    {
+#ifdef HOLLOWMERE_PLAIN_ALLOCATION
+        delete node;
+#else
+        node->~TRowNode();
+        free_.push_back(node);
+#endif
+    }
+
+private:
+    static constexpr size_t kBlock = 256;
+    std::vector<void*> blocks_;
+    std::vector<TRowNode*> free_;
+};
+
+// What EndRefill learns of the tree before it changes anything.
+struct TRowTree::TSurvey {
+    int structuralRuns = 0; // runs of removed rows, and sibling lists with new rows
+    int changedRuns = 0;
+};
+
+TRowTree::TRowTree() : pool_(std::make_unique<TNodePool>()), root_(pool_->New())
+{
+    std::fill(std::begin(cellIndex_), std::end(cellIndex_), kNoCell);
+}
+
+TRowTree::~TRowTree()
+{
+    DeleteChildren(*root_);
+    pool_->Delete(root_);
+}
+
+TRowNode* TRowTree::NewNode() { return pool_->New(); }
+
+void TRowTree::DeleteNode(TRowNode* node, bool bury)
+{
+    std::vector<TRowNode*> stack{node};
+    while (!stack.empty()) {
+        TRowNode* n = stack.back();
+        stack.pop_back();
+        stack.insert(stack.end(), n->children_.begin(), n->children_.end());
+        index_.Erase(n);
+        if (bury) {
+            n->dead_ = true;
+            graveyard_.push_back(n);
+        } else {
+            pool_->Delete(n);
+        }
+    }
+}
+
+void TRowTree::DeleteChildren(TRowNode& node)
+{
+    for (TRowNode* child : node.children_)
+        DeleteNode(child, false);
+    node.children_.clear();
+    node.shown_ = 0;
+}
+
+// --- columns ------------------------------------------------------------------------------------
+
+void TRowTree::SetColumns(const std::vector<Settings::TColumn>& columns, int32_t sortType)
+{
+    if (listener_)
+        listener_->BeginReset();
+    DeleteChildren(*root_);
+
+    columns_.clear();
+    std::vector<const Settings::TColumn*> aside;
+    sortColumn_ = -1;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const Settings::TColumn& c = columns[i];
+        if (!c.Visible || c.Disabled) {
+            aside.push_back(&c);
+            continue;
+        }
+        if (c.ColumnType == sortType)
+            sortColumn_ = static_cast<int>(columns_.size());
+        columns_.push_back({c.ColumnType, c.Width, i == 0 ? 150 : 24, c.RightAligned, true, c.Caption});
+    }
+    visibleColumns_ = static_cast<int>(columns_.size());
+    for (const Settings::TColumn* c : aside)
+        columns_.push_back({c->ColumnType, c->Width, 24, c->RightAligned, false, c->Caption});
+    if (sortColumn_ < 0)
+        sortColumn_ = 0;
+
+    std::fill(std::begin(cellIndex_), std::end(cellIndex_), kNoCell);
+    for (int i = 0; i < visibleColumns_; ++i) {
+        const int32_t type = columns_[static_cast<size_t>(i)].Type;
+        if (type >= 0 && type < kColumnTypeSlots)
+            cellIndex_[type] = i; // a later column of the same type wins
+    }
+    if (listener_)
+        listener_->EndReset();
+}
+
+void TRowTree::SetColumnCaption(int column, const QString& caption)
+{
+    if (column >= 0 && static_cast<size_t>(column) < columns_.size())
+        columns_[static_cast<size_t>(column)].Caption = caption;
+}
+
+void TRowTree::SetColumnWidth(int column, int32_t width)
+{
+    if (column >= 0 && static_cast<size_t>(column) < columns_.size())
+        columns_[static_cast<size_t>(column)].Width = width;
+}
+
+int TRowTree::ColumnOfType(int32_t type) const
+{
+    for (int i = visibleColumns_ - 1; i >= 0; --i)
+        if (columns_[static_cast<size_t>(i)].Type == type)
+            return i;
+    return -1;
+}
+
+// --- refill -------------------------------------------------------------------------------------
+
+void TRowTree::BeginRefill()
+{
+    refilling_ = true;
+    // Depth first, without recursion: every row below the root loses its mark.
+    std::vector<TRowNode*> stack(root_->children_.begin(), root_->children_.end());
+    while (!stack.empty()) {
+        TRowNode* node = stack.back();
+        stack.pop_back();
+        node->Row.Present = false;
+        stack.insert(stack.end(), node->children_.begin(), node->children_.end());
+    }
+}
+
+void TRowTree::ResetCells(VTRow& row) const
+{
+    // One cell per visible column; a tree without columns gives its rows one cell.
+    row.Cells.resize(visibleColumns_ > 0 ? static_cast<size_t>(visibleColumns_) : 1);
+    for (VTColumn& cell : row.Cells)
+        cell = VTColumn();
+    row.cellsHash_ = 0;
+}
+
+// Every setter folds what it wrote into the row's hash while the values are at hand, so that the
+// end of a refill learns which rows changed without reading their cells again.
+void TRowTree::Note(VTRow& row, uint64_t what, uint64_t value)
+{
+    row.cellsHash_ = Mix64(row.cellsHash_ ^ (what * 0x9fb21c651e98df25ULL) ^ value);
+}
+
+TRowNode& TRowTree::FindOrAddRow(TRowNode& parent, const TRowKey& key, bool* existed)
+{
+    TRowNode* node = index_.Find(&parent, key);
+    if (node == nullptr) {
+        node = NewNode();
+        node->parent_ = &parent;
+        node->key_ = key;
+        node->index_ = static_cast<int32_t>(parent.children_.size());
+        node->Row.Key = key.Key;
+        parent.children_.push_back(node);
+        index_.Insert(node);
+    } else if (node->Row.Present && existed != nullptr) {
+        *existed = true;
+        return *node;
+    }
+    if (existed != nullptr)
+        *existed = false;
+    ResetCells(node->Row);
+    node->Row.Present = true;
+    node->Row.RowKind = key.RowKind;
+    node->Row.GroupCode = key.GroupCode;
+    return *node;
+}
+
+void TRowTree::EndRefill(IRowComparator* comparator)
+{
+    TSurvey survey;
+    Survey(*root_, survey, true);
+    // Removals and insertions in many places come as one reorder (quietly), else run by run.
+    bool announced = survey.structuralRuns > kManyRuns;
+    if (announced && listener_)
+        listener_->BeginReorder();
+    Settle(*root_, announced);
+    if (comparator != nullptr)
+        announced = SortLevels(*comparator, true, announced);
+    // Many changed rows: a view lays out once rather than looking up each run.
+    if (!announced && survey.changedRuns > kManyRuns) {
+        announced = true;
+        if (listener_)
+            listener_->BeginReorder();
+    }
+    if (announced && listener_)
+        listener_->EndReorder();
+    for (TRowNode* node : graveyard_)
+        pool_->Delete(node);
+    graveyard_.clear();
+    // Stripes follow insertions, removals and reorders, each of which repaints the view.
+    UpdateRowStripes(*root_, true);
+    ReportChanged(*root_);
+    refilling_ = false;
+}
+
+void TRowTree::Survey(TRowNode& node, TSurvey& survey, bool nodeShown)
+{
+    bool removing = false;
+    bool changing = false;
+    bool adding = false;
+    const int count = static_cast<int>(node.children_.size());
+    for (int i = 0; i < count; ++i) {
+        TRowNode& child = *node.children_[static_cast<size_t>(i)];
+        const bool shown = i < node.shown_;
+        if (!child.Row.Present) {
+            if (shown && !removing)
+                ++survey.structuralRuns;
+            removing = shown;
+            changing = false;
+            continue;
+        }
+        removing = false;
+        adding |= !shown;
+        // The content of a shown row against what the view was told; a new row is told whole.
+        const uint64_t hash = ContentHash(child);
+        child.changed_ = shown && hash != child.paintHash_;
+        child.paintHash_ = hash;
+        if (child.changed_ && !changing)
+            ++survey.changedRuns;
+        changing = child.changed_;
+        if (child.HasChildren())
+            Survey(child, survey, shown);
+    }
+    // New rows under a new row come with it.
+    if (adding && nodeShown)
+        ++survey.structuralRuns;
+}
+
+void TRowTree::Settle(TRowNode& node, bool quietly)
+{
+    auto& children = node.children_;
+    if (quietly) {
+        // Inside a reorder: the list is compacted once.
+        size_t kept = 0;
+        int known = 0;
+        for (size_t i = 0; i < children.size(); ++i) {
+            TRowNode* child = children[i];
+            if (!child->Row.Present) {
+                DeleteNode(child, static_cast<int>(i) < node.shown_);
+                continue;
+            }
+            if (static_cast<int>(i) < node.shown_)
+                ++known;
+            child->index_ = static_cast<int32_t>(kept);
+            children[kept++] = child;
+        }
+        children.resize(kept);
+        node.shown_ = known;
+    } else {
+        // From the last child to the first, run by run, so that the positions still to come hold.
+        int i = static_cast<int>(children.size()) - 1;
+        while (i >= 0) {
+            if (children[static_cast<size_t>(i)]->Row.Present) {
+                --i;
+                continue;
+            }
+            const bool shown = i < node.shown_;
+            int first = i;
+            while (first > 0 && !children[static_cast<size_t>(first - 1)]->Row.Present &&
+                   (first - 1 < node.shown_) == shown)
+                --first;
+            RemoveRun(node, first, i, shown);
+            i = first - 1;
+        }
+    }
+    // The rows the view knows lead the list; the new ones follow and are shown now.
+    const int known = node.shown_;
+    for (int i = 0; i < known; ++i)
+        if (children[static_cast<size_t>(i)]->HasChildren())
+            Settle(*children[static_cast<size_t>(i)], quietly);
+    const int count = static_cast<int>(children.size());
+    if (count > known) {
+        if (!quietly && listener_)
+            listener_->BeginInsertRows(node, known, count - 1);
+        for (int i = known; i < count; ++i)
+            ShowSubtree(*children[static_cast<size_t>(i)]);
+        node.shown_ = count;
+        if (!quietly && listener_)
+            listener_->EndInsertRows();
+    }
+}
+
+void TRowTree::RemoveRun(TRowNode& parent, int first, int last, bool report)
+{
+    if (report && listener_)
+        listener_->BeginRemoveRows(parent, first, last);
+    auto& children = parent.children_;
+    for (int i = first; i <= last; ++i)
+        DeleteNode(children[static_cast<size_t>(i)], false);
+    children.erase(children.begin() + first, children.begin() + last + 1);
+    for (size_t i = static_cast<size_t>(first); i < children.size(); ++i)
+        children[i]->index_ = static_cast<int32_t>(i);
+    if (report) {
+        parent.shown_ -= last - first + 1;
+        if (listener_)
+            listener_->EndRemoveRows();
+    }
+}
+
+void TRowTree::ShowSubtree(TRowNode& node)
+{
+    // A new row's own rows are new too: those left unmarked go unseen.
+    auto& children = node.children_;
+    size_t kept = 0;
+    for (TRowNode* child : children) {
+        if (!child->Row.Present) {
+            DeleteNode(child, false);
+            continue;
+        }
+        child->index_ = static_cast<int32_t>(kept);
+        children[kept++] = child;
+        ShowSubtree(*child);
+    }
+    children.resize(kept);
+    node.shown_ = static_cast<int32_t>(kept);
+    node.fresh_ = true;
+    node.changed_ = false;
+}
+
+void TRowTree::Clear()
+{
+    if (listener_)
+        listener_->BeginReset();
+    DeleteChildren(*root_);
+    index_.Clear();
+    refilling_ = false;
+    if (listener_)
+        listener_->EndReset();
+}
+
+// --- order --------------------------------------------------------------------------------------
+
+bool TRowTree::SortLevels(IRowComparator& comparator, bool incremental, bool announced)
+{
+    const uint64_t signature = comparator.Signature();
+    std::vector<TRowNode*> stack{root_};
+    std::vector<TRowNode*> order;
+    while (!stack.empty()) {
+        TRowNode* node = stack.back();
+        stack.pop_back();
+        auto& children = node->children_;
+        if (children.size() > 1) {
+            const bool wasSorted = incremental && signature != 0 && node->sortSignature_ == signature;
+            if (!wasSorted || !InsertChanged(comparator, *node, order))
+                SortAll(comparator, *node, order);
+            if (!order.empty() && order != children) {
+                if (!announced && listener_)
+                    listener_->BeginReorder();
+                announced = true;
+                children.swap(order);
+                for (size_t i = 0; i < children.size(); ++i)
+                    children[i]->index_ = static_cast<int32_t>(i);
+            }
+        }
+        node->sortSignature_ = signature;
+        for (TRowNode* child : children)
+            if (child->HasChildren())
+                stack.push_back(child);
+    }
+    return announced;
+}
+
+void TRowTree::SortAll(IRowComparator& comparator, TRowNode& node, std::vector<TRowNode*>& order)
+{
+    comparator.PrepareLevel(node.children_);
+    std::vector<uint32_t> positions(node.children_.size());
+    for (uint32_t i = 0; i < positions.size(); ++i)
+        positions[i] = i;
+    std::stable_sort(positions.begin(), positions.end(),
+                     [&comparator](uint32_t a, uint32_t b) { return comparator.ComparePrepared(a, b) < 0; });
+    order.resize(positions.size());
+    for (size_t i = 0; i < positions.size(); ++i)
+        order[i] = node.children_[positions[i]];
+}
+
+bool TRowTree::InsertChanged(IRowComparator& comparator, TRowNode& node, std::vector<TRowNode*>& order)
+{
+    // The rows that kept their content stand in order already (the level was sorted with this
+    // comparator, and removing rows keeps an order). The few new or changed ones are put in their
+    // places, ties going by position as in a stable sort of the whole level.
+    std::vector<TRowNode*> moved;
+    for (TRowNode* child : node.children_)
+        if (child->fresh_ || child->changed_)
+            moved.push_back(child);
+    order.clear();
+    if (moved.empty())
+        return true;
+    if (moved.size() * 8 > node.children_.size())
+        return false;
+    const auto before = [&comparator](const TRowNode* a, const TRowNode* b) {
+        const int c = comparator.Compare(*a, *b);
+        return c < 0 || (c == 0 && a->index_ < b->index_);
+    };
+    std::stable_sort(moved.begin(), moved.end(),
+                     [&comparator](const TRowNode* a, const TRowNode* b) { return comparator.Compare(*a, *b) < 0; });
+    std::vector<TRowNode*> kept;
+    kept.reserve(node.children_.size() - moved.size());
+    for (TRowNode* child : node.children_)
+        if (!child->fresh_ && !child->changed_)
+            kept.push_back(child);
+    order.reserve(node.children_.size());
+    auto next = kept.begin();
+    for (TRowNode* row : moved) {
+        const auto place = std::upper_bound(next, kept.end(), row, before);
+        order.insert(order.end(), next, place);
+        order.push_back(row);
+        next = place;
+    }
+    order.insert(order.end(), next, kept.end());
+    return true;
+}
+
+void TRowTree::Sort(IRowComparator& comparator)
+{
+    if (SortLevels(comparator, false, false) && listener_)
+        listener_->EndReorder();
+    UpdateRowStripes(*root_, true);
+}
+
+void TRowTree::ReportChanged(TRowNode& node)
+{
+    int runStart = -1;
+    const int count = static_cast<int>(node.children_.size());
+    for (int i = 0; i <= count; ++i) {
+        bool changed = false;
+        if (i < count) {
+            TRowNode& child = *node.children_[static_cast<size_t>(i)];
+            changed = child.changed_;
+            child.changed_ = false;
+            child.fresh_ = false;
+        }
+        if (changed && runStart < 0)
+            runStart = i;
+        if (!changed && runStart >= 0) {
+            if (listener_)
+                listener_->RowsChanged(node, runStart, i - 1);
+            runStart = -1;
+        }
+    }
+    for (TRowNode* child : node.children_)
+        if (child->HasChildren())
+            ReportChanged(*child);
+}
+
+uint64_t TRowTree::ContentHash(const TRowNode& node) const
+{
+    const VTRow& row = node.Row;
+    return Mix64(row.cellsHash_ ^ (static_cast<uint64_t>(node.check_) << 33 | static_cast<uint64_t>(row.Dimmed) << 32 |
+                                 static_cast<uint32_t>(row.Date)));
+}
+
+// --- walks --------------------------------------------------------------------------------------
+
+TRowNode* TRowTree::FindMarkedRowByName(TRowNode& node, const QString& upperText) const
+{
+    for (TRowNode* child : node.children_)
+        if (child->Row.Present && child->Row.UpperName == upperText)
+            return child;
+    return nullptr;
+}
+
+void TRowTree::UpdateRowStripes(TRowNode& node, bool flag)
+{
+    for (TRowNode* child : node.children_) {
+        flag = !flag;
+        child->Row.Stripe = flag;
+        if (child->HasChildren())
+            UpdateRowStripes(*child, flag);
+    }
+}
+
+bool TRowTree::RowContainsText(const VTRow& row, const QString& upperText) const
+{
+    if (upperText.isEmpty())
+        return false;
+    for (const VTColumn& cell : row.Cells) {
+        if (cell.CellKind == TCellKind::Number || cell.CellKind == TCellKind::Integer)
+            if (cell.ValueText().contains(upperText))
+                return true;
+        if (cell.Text.toUpper().contains(upperText))
+            return true;
+    }
+    return false;
+}
+
+// --- cells --------------------------------------------------------------------------------------
+
+VTColumn* TRowTree::CellOf(VTRow& row, int32_t type) const
+{
+    if (type < 0 || type >= kColumnTypeSlots)
+        return nullptr;
+    const int32_t i = cellIndex_[type];
+    if (i == kNoCell || static_cast<size_t>(i) >= row.Cells.size())
+        return nullptr;
+    return &row.Cells[static_cast<size_t>(i)];
+}
+
+const VTColumn* TRowTree::CellOf(const VTRow& row, int32_t type) const
+{
+    return CellOf(const_cast<VTRow&>(row), type);
+}
+
+void TRowTree::SetCellText(VTRow& row, int32_t type, const QString& text) const
+{
+    if (VTColumn* cell = CellOf(row, type)) {
+        cell->Text = text;
+        Note(row, static_cast<uint64_t>(type) << 3 | 1,
+             HashBytes(text.utf16(), static_cast<size_t>(text.size()) * sizeof(char16_t), 0));
+    }
+}
+
+void TRowTree::SetCellNumber(VTRow& row, int32_t type, double value) const
+{
+    if (VTColumn* cell = CellOf(row, type)) {
+        cell->Value = value;
+        cell->Warn = value < 0; // false for NaN
+        cell->CellKind = TCellKind::Number;
+        Note(row, static_cast<uint64_t>(type) << 3 | 2, BitsOf(value));
+    }
+}
+
+void TRowTree::SetCellInteger(VTRow& row, int32_t type, int32_t value) const
+{
+    if (VTColumn* cell = CellOf(row, type)) {
+        cell->IntValue = value;
+        cell->CellKind = TCellKind::Integer;
+        Note(row, static_cast<uint64_t>(type) << 3 | 3, static_cast<uint32_t>(value));
+    }
+}
+
+void TRowTree::SetCellProgress(VTRow& row, int32_t type, double fraction, bool warn) const
+{
+    if (VTColumn* cell = CellOf(row, type)) {
+        cell->Value = fraction;
+        cell->Warn = warn;
+        cell->CellKind = TCellKind::Progress;
+        Note(row, static_cast<uint64_t>(type) << 3 | (warn ? 5 : 4), BitsOf(fraction));
+    }
+}
+
+void TRowTree::SetCellImages(VTRow& row, int32_t type, const IImageList* images, std::vector<int32_t> indexes) const
+{
+    if (VTColumn* cell = CellOf(row, type)) {
+        cell->Images = images;
+        cell->ImageIndexes = std::move(indexes);
+        Note(row, static_cast<uint64_t>(type) << 3 | 6,
+             HashBytes(cell->ImageIndexes.data(), cell->ImageIndexes.size() * sizeof(int32_t),
+                       reinterpret_cast<uintptr_t>(images)));
+    }
+}
+
+void TRowTree::SetCellImage(VTRow& row, int32_t type, const IImageList* images, int32_t index) const
+{
+    SetCellImages(row, type, images, {index});
+}
+
+void TRowTree::SetRowCaption(VTRow& row, const IImageList* images, int32_t index, const QString& text) const
+{
+    // Every cell of a row belongs to a visible column, so the first cell is the first visible one.
+    if (row.Cells.empty())
+        return;
+    VTColumn& cell = row.Cells.front();
+    cell.Images = images;
+    cell.ImageIndexes.push_back(index);
+    cell.Text = text;
+    Note(row, 7, HashBytes(text.utf16(), static_cast<size_t>(text.size()) * sizeof(char16_t),
+                           reinterpret_cast<uintptr_t>(images) ^ static_cast<uint32_t>(index)));
+}
+
+void TRowTree::SetCheck(TRowNode& node, TCheck check)
+{
+    if (node.check_ == check)
+        return;
+    node.check_ = check;
+    // A shown row outside a refill: its view hears of it now. Inside a refill the row is painted
+    // anew with the rest.
+    if (!refilling_ && listener_ && node.parent_ != nullptr && node.index_ < node.parent_->shown_)
+        listener_->CheckChanged(node);
+}
+
+} // namespace platform

@@ -1,0 +1,310 @@
+#pragma once
+// TRowTree: the rows behind every list of the program (transactions, budgets, loans, events, the
+// calendar, reports, accounts and categories). A tree of nodes, each holding one row record
+// (VTRow) with one cell (VTColumn) per visible column. Plain C++ over QtCore strings: no widgets;
+// TRowTreeModel shows it in a QTreeView.
+//
+// Contract:
+// - Nodes keep their address for their whole life. A node is born in the refill that first reaches
+//   it and dies in the first refill that no longer reaches it (or in Clear and SetColumns). The
+//   root is a node without a meaningful row.
+// - Rows change only inside a refill, in this order:
+//       tree.BeginRefill();                        // every row unmarked
+//       TRowNode& row = tree.FindOrAddRow(parent, {kind, groupCode, key}, &existed);
+//       ... the row's fields and cells ...
+//       SumGroupRows(tree, sums);                  // optional (GroupSums.h): sums, unmarks empty groups
+//       tree.EndRefill(&comparator);               // sweep, publish, sort, stripes, report
+//   A row is found again among its parent's children by (row kind, group code, key) through a
+//   hash index, so a row that survives keeps its node, and the view its expansion, selection and
+//   focus. FindOrAddRow gives the row fresh empty cells every time it (re)fills it.
+// - The listener hears what changed, and only that: in EndRefill the removed rows (in runs of
+//   siblings), the new rows (one run at the end of each parent), one reorder when any sibling list
+//   changed its order, and the surviving rows whose painted content (cells, stripe, dimming)
+//   differs from before (stripes follow the insertions, removals and reorders, which repaint the
+//   view anyway); Sort reports one reorder. A refill that changes nothing reports nothing.
+// - EndRefill sorts only what may have moved: a sibling list last sorted with the same comparator
+//   (IRowComparator::Signature) puts its few new and changed rows in place and leaves the rest.
+//   Rows added during a refill are not shown to the listener before EndRefill: until then
+//   TRowNode::ShownCount counts only the children it has heard of. When a refill removes or adds
+//   rows in many places, or changes many rows, the listener hears one reorder that takes in all
+//   of it (as a sorting proxy does when its filter changes): removed rows are then IsDead until
+//   EndReorder returns.
+// - Columns are set with SetColumns, which empties the tree (the lists refill after it). Visible
+//   columns come first, so the cells of a row belong to header columns 0 .. cells - 1; a hidden
+//   column has no cell, and a setter aimed at it does nothing.
+// - Walks are bounded by the tree's depth, which the lists keep small (category chains are cut at
+//   kMaxCategoryDepth, CategoryRows.h).
+// User interface thread only; nothing throws.
+#include <QString>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "platform/rowtree/RowKeyIndex.h"
+
+namespace Settings {
+struct TColumn;
+}
+
+namespace platform {
+
+class IImageList;
+class IRowComparator;
+class TRowNode;
+
+// Column types 0 .. 39 can be looked up in a row; higher types get cells but no lookup.
+constexpr int kColumnTypeSlots = 40;
+constexpr int32_t kNoCell = std::numeric_limits<int32_t>::max();
+
+// Row kinds. Kinds 2 to 4 are entry rows.
+enum TRowKind : int32_t {
+    rkGroup = 0,       // a fixed group of the list (Income, a day, Total ...)
+    rkSubGroup = 1,    // one category, family member, payee or project
+    rkDescription = 2, // entries of one description
+    rkSplit = 3,       // a split transaction holding its parts
+    rkEntry = 4,       // a transaction, an occurrence, an event, a budget or a loan
+};
+
+// Group codes in use by the lists.
+enum TGroupCode : int32_t {
+    gcCombined = 0, // "Income and expenses", "Awaiting approval"; entry rows
+    gcIncome = 1,
+    gcExpenses = 2,
+    gcTransfers = 3,
+    gcLoans = 4,
+    gcCategory = 5,
+    gcFamily = 6,
+    gcPayee = 7,
+    gcProject = 8,
+    gcTotal = 10,
+    gcDay = 11,  // ordered by Date
+    gcById = 12, // ordered by Key
+};
+
+enum class TCellKind : int8_t { Text = 1, Number = 2, Integer = 3, Progress = 4 };
+
+// One cell. A default cell is an empty text cell.
+struct VTColumn {
+    QString Text;
+    std::vector<int32_t> ImageIndexes; // drawn left to right before the text
+    const IImageList* Images = nullptr;
+    double Value = 0;                  // number cells; progress cells hold a fraction (1.0 = 100 %)
+    int32_t IntValue = 0;              // integer cells
+    TCellKind CellKind = TCellKind::Text;
+    bool Warn = false; // number cells: negative (drawn maroon); progress: the overflow drawn red
+
+    // The plain text of a number (15 significant digits, current decimal separator) or integer
+    // cell; empty for other cells. The filter bar's search looks at it.
+    QString ValueText() const;
+};
+
+// The record of one row. Key, RowKind and GroupCode are set by FindOrAddRow and identify the row
+// among its siblings; a list never changes them. Cells are written through TRowTree's setters,
+// which keep track of what a refill changed.
+struct VTRow {
+    uint64_t Key = 0;        // entry id, category id, day number or a fixed group key
+    int32_t RowKind = rkGroup;
+    int32_t GroupCode = gcCombined;
+    bool Present = false;    // reached by the current refill
+    uint8_t Rank = 0;        // display rank the lists give their group rows
+    bool IsOccurrence = false;
+    bool Awaiting = false;    // left out of its group's sums (not yet effective)
+    bool Dimmed = false;      // drawn and printed grey
+    bool OverflowRed = false; // colour of the overflow of progress cells, passed down by the sums
+    bool Stripe = false;      // alternate shading
+    uint64_t ScheduleId = 0;  // occurrence rows: the scheduled entry
+    int32_t Date = 0;         // day number (ADate)
+    QString UpperName;        // the description in upper case, for the description grouping
+    double Amount = 0;
+    double Base = 0;
+    double Remainder = 0;
+    double Quantity = 0;
+    double Debit = 0;
+    double Credit = 0;
+    double Tax = 0;
+    double NetAmount = 0;
+    int32_t PresentChildren = 0;
+    uint32_t TaskCount = 0;
+    uint32_t DoneCount = 0;
+    std::vector<VTColumn> Cells;
+
+    bool IsEntryRow() const { return RowKind >= rkDescription && RowKind <= rkEntry; }
+
+private:
+    friend class TRowTree;
+    uint64_t cellsHash_ = 0; // of what the setters wrote since the cells were last made fresh
+};
+
+// A header column as the tree keeps it.
+struct TTreeColumn {
+    int32_t Type = 0;
+    int32_t Width = 0;
+    int32_t MinWidth = 24;
+    bool RightAligned = false;
+    bool Visible = true;
+    QString Caption;
+};
+
+// Check box of a row, for lists that show them.
+enum class TCheck : int8_t { None, Unchecked, Checked };
+
+class TRowNode {
+public:
+    TRowNode* Parent() const { return parent_; }
+    // Position among the parent's children.
+    int Index() const { return index_; }
+    const std::vector<TRowNode*>& Children() const { return children_; }
+    bool HasChildren() const { return !children_.empty(); }
+    // Children the listener has heard of (all of them outside a refill).
+    int ShownCount() const { return shown_; }
+    const TRowKey& Key() const { return key_; }
+    TCheck Check() const { return check_; }
+    // A row removed during a reorder, until the reorder ends.
+    bool IsDead() const { return dead_; }
+
+private:
+    friend class TRowTree;
+    // The tree's own fields first: the walks of a refill touch only these and Row.Present.
+    TRowNode* parent_ = nullptr;
+    std::vector<TRowNode*> children_;
+    int32_t index_ = 0;
+    int32_t shown_ = 0;
+    uint64_t paintHash_ = 0;     // of the content the view was last told of
+    uint64_t sortSignature_ = 0; // the comparator the children were last sorted with
+    TRowKey key_;
+    TCheck check_ = TCheck::None;
+    bool fresh_ = false;   // shown in the current refill
+    bool changed_ = false; // its content changed in the current refill
+    bool dead_ = false;
+
+public:
+    VTRow Row;
+};
+
+// What a view hears of the tree's changes; the arguments follow QAbstractItemModel's signals.
+class IRowTreeListener {
+public:
+    virtual ~IRowTreeListener() = default;
+    virtual void BeginReset() = 0;
+    virtual void EndReset() = 0;
+    virtual void BeginInsertRows(TRowNode& parent, int first, int last) = 0;
+    virtual void EndInsertRows() = 0;
+    virtual void BeginRemoveRows(TRowNode& parent, int first, int last) = 0;
+    virtual void EndRemoveRows() = 0;
+    // Siblings change order; no row comes or goes in between.
+    virtual void BeginReorder() = 0;
+    virtual void EndReorder() = 0;
+    virtual void RowsChanged(TRowNode& parent, int first, int last) = 0;
+    // A check box changed outside a refill (SetCheck).
+    virtual void CheckChanged(TRowNode& node) = 0;
+};
+
+class TRowTree {
+public:
+    TRowTree();
+    ~TRowTree();
+    TRowTree(const TRowTree&) = delete;
+    TRowTree& operator=(const TRowTree&) = delete;
+
+    void SetListener(IRowTreeListener* listener) { listener_ = listener; }
+
+    TRowNode& Root() { return *root_; }
+    const TRowNode& Root() const { return *root_; }
+    // Rows below the root.
+    size_t RowCount() const { return index_.Size(); }
+
+    // --- columns ----------------------------------------------------------------------------
+    // Rebuilds the header columns from a saved column list in display order: the visible and not
+    // disabled columns first, in list order (minimum width 150 for the list's first element, else
+    // 24), then the others hidden (minimum width 24). The sort column becomes the last visible
+    // column of sortType, else 0. Empties the tree.
+    void SetColumns(const std::vector<Settings::TColumn>& columns, int32_t sortType);
+    const std::vector<TTreeColumn>& Columns() const { return columns_; }
+    int VisibleColumnCount() const { return visibleColumns_; }
+    int SortColumn() const { return sortColumn_; }
+    void SetSortColumn(int column) { sortColumn_ = column; }
+    void SetColumnCaption(int column, const QString& caption);
+    void SetColumnWidth(int column, int32_t width);
+    // The header column of a column type among the visible ones, or -1.
+    int ColumnOfType(int32_t type) const;
+
+    // --- refill -----------------------------------------------------------------------------
+    void BeginRefill();
+    // Finds the child of parent with that key or adds one, and gives it fresh cells, marks it
+    // present and sets its kind and group code. With `existed`: a row already filled in this
+    // refill is returned untouched and *existed is true; otherwise *existed is false (a row kept
+    // from an earlier refill counts as new, so the caller fills it again).
+    TRowNode& FindOrAddRow(TRowNode& parent, const TRowKey& key, bool* existed = nullptr);
+    // Deletes unmarked rows, shows the new ones, sorts every level (when a comparator is given),
+    // sets the stripes and reports the changes.
+    void EndRefill(IRowComparator* comparator);
+    bool Refilling() const { return refilling_; }
+    // Removes every row (a reset for the listener).
+    void Clear();
+
+    // --- order ------------------------------------------------------------------------------
+    // Sorts every sibling list with the comparator (stable), then renews the stripes.
+    void Sort(IRowComparator& comparator);
+
+    // --- walks ------------------------------------------------------------------------------
+    // The first present child of node whose UpperName equals text; null when none.
+    TRowNode* FindMarkedRowByName(TRowNode& node, const QString& upperText) const;
+    // Stripe of the rows below node: siblings alternate, the first child of a row gets the
+    // opposite of the row's flag.
+    void UpdateRowStripes(TRowNode& node, bool flag);
+    // True when a visible cell's value text, or its text in upper case, contains upperText;
+    // an empty text is found nowhere.
+    bool RowContainsText(const VTRow& row, const QString& upperText) const;
+
+    // --- cells ------------------------------------------------------------------------------
+    // The cell of a column type, null when the row has none (hidden column, type >= 40).
+    VTColumn* CellOf(VTRow& row, int32_t type) const;
+    const VTColumn* CellOf(const VTRow& row, int32_t type) const;
+    bool HasCell(const VTRow& row, int32_t type) const { return CellOf(row, type) != nullptr; }
+    void SetCellText(VTRow& row, int32_t type, const QString& text) const;
+    void SetCellNumber(VTRow& row, int32_t type, double value) const;
+    void SetCellInteger(VTRow& row, int32_t type, int32_t value) const;
+    void SetCellProgress(VTRow& row, int32_t type, double fraction, bool warn) const;
+    void SetCellImages(VTRow& row, int32_t type, const IImageList* images, std::vector<int32_t> indexes) const;
+    void SetCellImage(VTRow& row, int32_t type, const IImageList* images, int32_t index) const;
+    // On the row's first cell: the image list, one more image index and the text.
+    void SetRowCaption(VTRow& row, const IImageList* images, int32_t index, const QString& text) const;
+
+    // --- check boxes ------------------------------------------------------------------------
+    // Inside a refill the change shows with the row; outside it the listener hears CheckChanged.
+    void SetCheck(TRowNode& node, TCheck check);
+
+private:
+    struct TSurvey;
+    class TNodePool;
+
+    TRowNode* NewNode();
+    void DeleteNode(TRowNode* node, bool bury);
+    void DeleteChildren(TRowNode& node);
+    void Survey(TRowNode& node, TSurvey& survey, bool nodeShown);
+    void Settle(TRowNode& node, bool quietly);
+    void RemoveRun(TRowNode& parent, int first, int last, bool report);
+    void ShowSubtree(TRowNode& node);
+    bool SortLevels(IRowComparator& comparator, bool incremental, bool announced);
+    void SortAll(IRowComparator& comparator, TRowNode& node, std::vector<TRowNode*>& order);
+    bool InsertChanged(IRowComparator& comparator, TRowNode& node, std::vector<TRowNode*>& order);
+    void ReportChanged(TRowNode& node);
+    uint64_t ContentHash(const TRowNode& node) const;
+    void ResetCells(VTRow& row) const;
+    static void Note(VTRow& row, uint64_t what, uint64_t value);
+
+    std::unique_ptr<TNodePool> pool_;
+    TRowNode* root_;
+    TRowKeyIndex index_;
+    std::vector<TTreeColumn> columns_;
+    int visibleColumns_ = 0;
+    int sortColumn_ = 0;
+    int32_t cellIndex_[kColumnTypeSlots];
+    IRowTreeListener* listener_ = nullptr;
+    bool refilling_ = false;
+    // Rows removed inside a reorder: freed when the listener has heard the reorder's end.
+    std::vector<TRowNode*> graveyard_;
+};
+
+} // namespace platform

@@ -1,0 +1,264 @@
+#include "platform/rowtree/RowTreeView.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyleOption>
+#include <algorithm>
+
+#include "foundation/SettingsStorage.h"
+#include "foundation/SharedKeys.h"
+#include "platform/CheckedInt.h"
+#include "platform/rowtree/CellDelegate.h"
+#include "platform/rowtree/RowTreeModel.h"
+#include "platform/rowtree/TreePrinter.h"
+
+namespace platform {
+
+namespace Keys = SharedHeaderConstants;
+
+TRowTreeView::TRowTreeView(QWidget* parent) : QTreeView(parent)
+{
+    model_ = new TRowTreeModel(tree_, this);
+    delegate_ = new TCellDelegate(this);
+    setModel(model_);
+    setItemDelegate(delegate_);
+    setUniformRowHeights(false);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSortingEnabled(false);
+
+    QHeaderView* head = header();
+    head->setSectionsMovable(true);
+    head->setSectionsClickable(true);
+    head->setSortIndicatorShown(true);
+    head->setStretchLastSection(false);
+    head->setContextMenuPolicy(Qt::CustomContextMenu);
+    head->setMinimumSectionSize(24);
+    connect(head, &QHeaderView::sectionClicked, this, &TRowTreeView::HeaderClicked);
+    connect(head, &QHeaderView::sectionResized, this, &TRowTreeView::SectionResized);
+    connect(head, &QHeaderView::sectionMoved, this, &TRowTreeView::SectionMoved);
+    connect(head, &QHeaderView::customContextMenuRequested, this, [this] { Q_EMIT customizeColumnsRequested(); });
+}
+
+TRowTreeView::~TRowTreeView()
+{
+    // The model goes first: it unhooks itself from the tree.
+    setModel(nullptr);
+    delete model_;
+}
+
+void TRowTreeView::LoadColumns(std::vector<Settings::TColumn> columns)
+{
+    Settings::CSettingsStorage& settings = Settings::GetSettings();
+    for (size_t i = 0; i < columns.size(); ++i)
+        columns[i].Width = std::clamp(columns[i].Width, i == 0 && columns[i].Visible ? 150 : 24, kMaxColumnWidth);
+    // Without a layout section nothing is read or stored: the list keeps its rows in their order.
+    const int sortType = section_.isEmpty() ? -1 : settings.ReadInteger(section_, Settings::Key(Keys::SortIndex), 0);
+    ascending_ = !section_.isEmpty() && settings.ReadInteger(section_, Settings::Key(Keys::SortOrder), 0) == 1;
+    tree_.SetColumns(columns, sortType);
+    ApplyHeader();
+}
+
+void TRowTreeView::ApplyHeader()
+{
+    applyingHeader_ = true;
+    QHeaderView* head = header();
+    const auto& columns = tree_.Columns();
+    for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
+        const TTreeColumn& column = columns[static_cast<size_t>(i)];
+        head->moveSection(head->visualIndex(i), i);
+        head->setSectionHidden(i, !column.Visible);
+        head->resizeSection(i, column.Width);
+    }
+    head->setSortIndicator(tree_.SortColumn(), ascending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
+    applyingHeader_ = false;
+}
+
+void TRowTreeView::EndRefill()
+{
+    TStandardRowComparator comparator(tree_.SortColumn(), ascending_, oldestDayFirst_);
+    tree_.EndRefill(&comparator);
+}
+
+void TRowTreeView::SortTree()
+{
+    TStandardRowComparator comparator(tree_.SortColumn(), ascending_, oldestDayFirst_);
+    tree_.Sort(comparator);
+}
+
+void TRowTreeView::HeaderClicked(int section)
+{
+    const auto& columns = tree_.Columns();
+    if (section < 0 || static_cast<size_t>(section) >= columns.size())
+        return;
+    if (section_.isEmpty())
+        return;
+    if (section == tree_.SortColumn())
+        ascending_ = !ascending_;
+    else
+        tree_.SetSortColumn(section);
+    Settings::CSettingsStorage& settings = Settings::GetSettings();
+    settings.WriteInteger(section_, Settings::Key(Keys::SortOrder), ascending_ ? 1 : 0);
+    settings.WriteInteger(section_, Settings::Key(Keys::SortIndex), columns[static_cast<size_t>(section)].Type);
+    header()->setSortIndicator(section, ascending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
+    SortTree();
+    Q_EMIT sortChanged();
+}
+
+void TRowTreeView::SectionResized(int section, int, int newSize)
+{
+    const auto& columns = tree_.Columns();
+    if (applyingHeader_ || section < 0 || static_cast<size_t>(section) >= columns.size() || header()->isSectionHidden(section))
+        return;
+    const TTreeColumn& column = columns[static_cast<size_t>(section)];
+    const int width = std::clamp(newSize, column.MinWidth, kMaxColumnWidth);
+    if (width != newSize) {
+        applyingHeader_ = true;
+        header()->resizeSection(section, width);
+        applyingHeader_ = false;
+    }
+    tree_.SetColumnWidth(section, width);
+    if (!section_.isEmpty())
+        Settings::GetSettings().SaveColumnWidth(section_, column.Type, width);
+}
+
+void TRowTreeView::SectionMoved(int, int, int)
+{
+    if (applyingHeader_ || section_.isEmpty())
+        return;
+    const auto& columns = tree_.Columns();
+    Settings::CSettingsStorage& settings = Settings::GetSettings();
+    for (int i = 0; i < static_cast<int>(columns.size()); ++i)
+        settings.WriteInteger(section_, Settings::PrefixedKey(Keys::ColumnsOrder_, columns[static_cast<size_t>(i)].Type),
+                              header()->visualIndex(i));
+    Q_EMIT columnsMoved();
+}
+
+void TRowTreeView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const
+{
+    painter->fillRect(rect, palette().base());
+    if (!model_->hasChildren(index))
+        return;
+    QStyleOption branch;
+    branch.initFrom(this);
+    const int band = rect.height() > 30 ? 20 : 0; // the gap above a tall row's band
+    branch.rect = QRect(rect.right() - indentation() + 1, rect.top() + band, indentation(), rect.height() - band);
+    branch.state = QStyle::State_Item | QStyle::State_Children | QStyle::State_Enabled;
+    if (isExpanded(index))
+        branch.state |= QStyle::State_Open;
+    style()->drawPrimitive(QStyle::PE_IndicatorBranch, &branch, painter, this);
+}
+
+TRowNode* TRowTreeView::NodeOf(const QModelIndex& index) const
+{
+    return index.isValid() ? model_->NodeOf(index) : nullptr;
+}
+
+QModelIndex TRowTreeView::IndexOf(const TRowNode* node, int column) const { return model_->IndexOf(node, column); }
+
+TRowNode* TRowTreeView::FocusedNode() const { return NodeOf(currentIndex()); }
+
+void TRowTreeView::CollectSelectedNodes(std::vector<TRowNode*>& nodes, const TRowNode* node) const
+{
+    const QItemSelectionModel* selection = selectionModel();
+    std::vector<const TRowNode*> stack{node != nullptr ? node : &tree_.Root()};
+    while (!stack.empty()) {
+        const TRowNode* current = stack.back();
+        stack.pop_back();
+        if (current->Parent() != nullptr && selection->isSelected(IndexOf(current)))
+            nodes.push_back(const_cast<TRowNode*>(current));
+        const auto& children = current->Children();
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            stack.push_back(*child);
+    }
+}
+
+bool TRowTreeView::IsExpanded(const TRowNode& node) const
+{
+    return node.Parent() == nullptr || isExpanded(IndexOf(&node));
+}
+
+void TRowTreeView::Expand(const QModelIndex& index, bool recursively)
+{
+    if (recursively)
+        expandRecursively(index);
+    else
+        expand(index);
+}
+
+void TRowTreeView::Collapse(const QModelIndex& index)
+{
+    // Closes the index and every row below it.
+    std::vector<QModelIndex> stack{index};
+    while (!stack.empty()) {
+        const QModelIndex current = stack.back();
+        stack.pop_back();
+        const int rows = model_->rowCount(current);
+        for (int row = 0; row < rows; ++row) {
+            const QModelIndex child = model_->index(row, 0, current);
+            if (model_->hasChildren(child))
+                stack.push_back(child);
+        }
+        if (current.isValid())
+            collapse(current);
+    }
+}
+
+void TRowTreeView::ExpandAllRows()
+{
+    const TRowNode* focused = FocusedNode();
+    if (focused == nullptr) {
+        expandAll();
+    } else if (focused->HasChildren()) {
+        Expand(IndexOf(focused), true);
+    } else {
+        const int rows = model_->rowCount();
+        for (int row = 0; row < rows; ++row)
+            Expand(model_->index(row, 0), true);
+    }
+}
+
+void TRowTreeView::CollapseAllRows()
+{
+    const TRowNode* focused = FocusedNode();
+    const bool wasOpen = focused != nullptr && isExpanded(IndexOf(focused));
+    if (focused == nullptr || !focused->HasChildren())
+        Collapse(QModelIndex());
+    else
+        Collapse(IndexOf(focused));
+    if (wasOpen)
+        expand(IndexOf(focused));
+}
+
+std::vector<Settings::TColumn> TRowTreeView::PrintColumns(int printableWidth) const
+{
+    std::vector<Settings::TColumn> printed;
+    const auto& columns = tree_.Columns();
+    const int visible = tree_.VisibleColumnCount();
+    double total = 0;
+    for (int i = 0; i < visible; ++i)
+        total += header()->sectionSize(i);
+    for (int i = 0; i < visible; ++i) {
+        const TTreeColumn& column = columns[static_cast<size_t>(i)];
+        Settings::TColumn c;
+        c.ColumnType = column.Type;
+        c.Order = i;
+        c.Visible = true;
+        c.Width = total > 0 ? CheckedTrunc(static_cast<double>(printableWidth) * header()->sectionSize(i) / total, 0, printableWidth) : 0;
+        c.RightAligned = column.RightAligned;
+        c.Caption = column.Caption;
+        printed.push_back(std::move(c));
+    }
+    return printed;
+}
+
+void TRowTreeView::PrintList(TTreePrinter& printer, int pageWidth, int& y) const
+{
+    const TPrintColumns columns = PrintColumns(pageWidth - 2 * printer.Unit());
+    printer.PrintHeaderRow(y, columns);
+    printer.PrintTreeRows(tree_.Root(), 0, y, columns, [this](const TRowNode& node) { return IsExpanded(node); });
+}
+
+} // namespace platform

@@ -1,0 +1,267 @@
+#include "platform/rowtree/TreePrinter.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "foundation/RunMode.h"
+#include "foundation/SettingsStorage.h"
+#include "foundation/core/Clock.h"
+#include "foundation/core/DateText.h"
+#include "platform/CheckedInt.h"
+#include "platform/rowtree/CellPainting.h"
+#include "platform/rowtree/PrintCanvas.h"
+
+namespace platform {
+namespace {
+
+const QColor kGrey(0x80, 0x80, 0x80);
+const QColor kMaroon(0x80, 0x00, 0x00);
+const QColor kStripe(0xF7, 0xF7, 0xF7);
+// The printed progress bar's colours.
+const QColor kTrack(0xDA, 0xDA, 0xDA);
+const QColor kGreen(0x5C, 0xB8, 0x4A);
+const QColor kRed(0xD9, 0x4B, 0x4B);
+const QColor kBlue(0x4A, 0x84, 0xD9);
+
+// The integer part of y + n x u / 2, for the heights of lines (n = 3: 1.5 u).
+int Advance(int y, int u, int halves) { return CheckedTrunc(y + halves * u / 2.0, INT_MIN, INT_MAX); }
+
+int Part(double value) { return CheckedTrunc(value, INT_MIN, INT_MAX); }
+
+QString NowText()
+{
+    const Clock::LocalDateTime now = Clock::Now();
+    return QString::fromStdU16String(FormatDateValue(Clock::NowValue())) + QLatin1Char(' ') +
+           QStringLiteral("%1:%2:%3")
+               .arg(now.hour)
+               .arg(now.minute, 2, 10, QLatin1Char('0'))
+               .arg(now.second, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+TTreePrinter::TTreePrinter(IPrintCanvas& canvas, int unit, QString footerText)
+    : canvas_(canvas), u_(std::max(1, unit)), footerText_(std::move(footerText))
+{
+}
+
+int TTreePrinter::UnitOf(IPrintCanvas& canvas)
+{
+    const int size = canvas.FontSize();
+    canvas.SetFontSize(8);
+    const int unit = canvas.TextHeight(QStringLiteral("T"));
+    canvas.SetFontSize(size);
+    return unit;
+}
+
+QString TTreePrinter::ProgramFooterText() { return QStringLiteral("Hollowmere ") + GetVersionString(false); }
+
+void TTreePrinter::PrintTitleLine(int& y)
+{
+    canvas_.DrawText(u_, y, canvas_.Title(), Qt::black);
+    y += 2 * u_;
+}
+
+void TTreePrinter::PrintPageFooter()
+{
+    const int size = canvas_.FontSize();
+    canvas_.SetFontSize(6);
+    const int y = canvas_.PageHeight() - u_;
+    const int width = canvas_.PageWidth();
+    canvas_.DrawText(u_, y, footerText_, Qt::black);
+    const QString page = QStringLiteral("- %1 -").arg(canvas_.PageNumber());
+    canvas_.DrawText(width / 2 - canvas_.TextWidth(page) / 2, y, page, Qt::black);
+    const QString now = NowText();
+    canvas_.DrawText(width - canvas_.TextWidth(now) - u_, y, now, Qt::black);
+    canvas_.SetFontSize(size);
+}
+
+void TTreePrinter::NextPage(int& y)
+{
+    PrintPageFooter();
+    canvas_.NewPage();
+    y = u_;
+}
+
+void TTreePrinter::PrintHeaderRow(int& y, const TPrintColumns& columns)
+{
+    const int top = y;
+    const int bottom = Advance(y, u_, 3);
+    const int inset = u_ / 4;
+    int x = u_;
+    for (const Settings::TColumn& column : columns) {
+        const QRect cell(x, top, column.Width, bottom - top);
+        canvas_.FillRect(cell, Qt::white);
+        const int textX = column.RightAligned ? x + column.Width - inset - canvas_.TextWidth(column.Caption) : x + inset;
+        canvas_.DrawText(textX, top + inset, column.Caption, Qt::black, &cell);
+        canvas_.FrameRect(cell, kGrey);
+        x += column.Width;
+    }
+    y = bottom;
+}
+
+void TTreePrinter::PrintTreeRows(const TRowNode& node, int indent, int& y, const TPrintColumns& columns,
+                                 const std::function<bool(const TRowNode&)>& isExpanded)
+{
+    for (const TRowNode* child : node.Children()) {
+        const VTRow& row = child->Row;
+        const double room = row.RowKind == rkGroup && child->HasChildren() ? 6.0 * u_ : 2.5 * u_;
+        if (Part(y + room) > canvas_.PageHeight()) {
+            NextPage(y);
+            PrintHeaderRow(y, columns);
+        }
+        const bool open = child->HasChildren() && isExpanded(*child);
+        if (row.RowKind != rkGroup && child->HasChildren()) {
+            const int markY = Part(y + 0.75 * u_);
+            canvas_.DrawLine(Part(indent + 0.33 * u_), markY, Part(indent + 0.66 * u_), markY, Qt::black);
+            if (!open) {
+                const int markX = Part(indent + 0.495 * u_);
+                canvas_.DrawLine(markX, Part(y + 0.585 * u_), markX, Part(y + 0.915 * u_), Qt::black);
+            }
+        }
+        PrintRow(row, indent, y, columns);
+        if (open)
+            PrintTreeRows(*child, indent + u_, y, columns, isExpanded);
+    }
+}
+
+void TTreePrinter::PrintRow(const VTRow& row, int indent, int& y, const TPrintColumns& columns)
+{
+    if (row.RowKind == rkGroup && row.GroupCode != gcCombined && row.GroupCode != gcIncome)
+        y = Advance(y, u_, 3);
+    const int top = y;
+    const int bottom = Advance(y, u_, 3);
+    y = bottom;
+    const QRect box(u_ + indent, top, canvas_.PageWidth() - u_ - (u_ + indent), bottom - top);
+    const TRowColors colors = PrintRowColors(row);
+    if (colors.Filled) {
+        canvas_.FillRect(box, colors.Top);
+        canvas_.FrameRect(box, colors.Line);
+    }
+
+    size_t column = 0;
+    int left = box.left();
+    for (const VTColumn& cell : row.Cells) {
+        if (column >= columns.size())
+            break;
+        const Settings::TColumn& printed = columns[column];
+        const int right = column == 0 ? u_ + printed.Width : left + printed.Width;
+        if (column > 0 && colors.Filled)
+            canvas_.DrawLine(left, top, left, bottom, colors.Line, true);
+        PrintCellContent(cell, QRect(left, top, right - left, bottom - top), row.Dimmed, printed.RightAligned);
+        left = right;
+        ++column;
+    }
+}
+
+void TTreePrinter::PrintCellContent(const VTColumn& cell, const QRect& rect, bool dimmed, bool rightAligned)
+{
+    const int left = rect.left();
+    const int top = rect.top();
+    const int right = rect.left() + rect.width();
+    const int bottom = rect.top() + rect.height();
+    const QColor colour = cell.Warn && !dimmed ? kMaroon : (dimmed ? kGrey : QColor(Qt::black));
+
+    int x = left;
+    if (cell.Images != nullptr && !cell.ImageIndexes.empty()) {
+        const int side = bottom - top;
+        const int margin = u_ / 4;
+        int boxLeft = left;
+        int lastRight = left;
+        for (size_t i = 0; i < cell.ImageIndexes.size(); ++i) {
+            if (i > 0 && boxLeft + side > right)
+                break;
+            const QRect square(boxLeft + margin, top + margin, side - 2 * margin, side - 2 * margin);
+            canvas_.DrawImage(square, *cell.Images, cell.ImageIndexes[i], dimmed, Qt::white);
+            lastRight = boxLeft + side;
+            boxLeft += side;
+        }
+        x = lastRight - u_ / 4;
+    }
+
+    if (cell.CellKind == TCellKind::Progress) {
+        PrintProgressBar(rect, u_ / 3, cell.Value, cell.Warn);
+        return;
+    }
+    if (cell.Text.isEmpty())
+        return;
+    const int m = u_ / 8;
+    const QRect clip(x + m, top + m, right - m - (x + m), bottom - m - (top + m));
+    if (rightAligned)
+        canvas_.DrawText(right - 2 * m - canvas_.TextWidth(cell.Text), top + 2 * m, cell.Text, colour, &clip);
+    else
+        canvas_.DrawText(x + 2 * m, top + m, cell.Text, colour, &clip);
+}
+
+void TTreePrinter::PrintProgressBar(const QRect& rect, int e, double fraction, bool warn)
+{
+    const int left = rect.left();
+    const int top = rect.top();
+    const int right = rect.left() + rect.width();
+    const int bottom = rect.top() + rect.height();
+    const int size = canvas_.FontSize();
+    const QRect clear(Part(left + 0.7 * e), Part(top + 0.7 * e), Part(right - 0.7 * e) - Part(left + 0.7 * e),
+                      Part(bottom - 0.7 * e) - Part(top + 0.7 * e));
+    canvas_.FillRect(clear, Qt::white);
+    const QRect bar(left + e, top + e, right - e - (left + e), bottom - e - (top + e));
+    if (bar.width() <= 0 || bar.height() <= 0)
+        return;
+    canvas_.FillRect(bar, kTrack);
+
+    const double share = std::isnan(fraction) || fraction < 0 ? 0 : fraction;
+    const int w = CheckedTrunc(std::min(share, 1.0) * bar.width() + 0.5, 0, bar.width());
+    if (w > 0) {
+        canvas_.FillRect(QRect(bar.left(), bar.top(), w, bar.height()), kGreen);
+        if (share > 1) {
+            const int m = CheckedTrunc(bar.width() / share + 0.5, 0, bar.width());
+            canvas_.FillRect(QRect(bar.left() + m, bar.top(), bar.width() - m, bar.height()), warn ? kRed : kBlue);
+            const int mark = std::max(1, e / 8);
+            canvas_.FillRect(QRect(bar.left() + m - mark, bar.top(), 2 * mark, bar.height()), Qt::white);
+        }
+    }
+    canvas_.SetFontSize(9);
+    const QString text = PercentText(share);
+    const int textWidth = canvas_.TextWidth(text);
+    if (e + textWidth < w)
+        canvas_.DrawText(bar.left() + w - textWidth - e / 4, top + e / 3, text, Qt::white);
+    else
+        canvas_.DrawText(bar.left() + w + e / 4, top + e / 3, text, Qt::black);
+    canvas_.SetFontSize(size);
+}
+
+void TTreePrinter::PrintRowDetails(const VTRow& row, int& y, const TPrintColumns& columns)
+{
+    int captionWidth = 12 * u_;
+    int valueWidth = 12 * u_;
+    const QString digits = QString::number(u_);
+    for (size_t i = 0; i < row.Cells.size() && i < columns.size(); ++i) {
+        captionWidth = std::max(captionWidth, canvas_.TextWidth(columns[i].Caption + digits));
+        const VTColumn& cell = row.Cells[i];
+        const double images = 1.5 * u_ * static_cast<double>(cell.ImageIndexes.size());
+        valueWidth = std::max(valueWidth, canvas_.TextWidth(cell.Text + QString::number(images) + digits));
+    }
+    const int limit = canvas_.PageWidth() / 2 - u_ / 2;
+    captionWidth = std::min(captionWidth, limit);
+    valueWidth = std::min(valueWidth, limit);
+
+    size_t column = 0;
+    for (size_t k = 0; k < row.Cells.size() && column < columns.size(); ++k, ++column) {
+        if (Advance(y, u_, 3) > canvas_.PageHeight() - u_)
+            NextPage(y);
+        const int top = y;
+        const int bottom = Advance(y, u_, 3);
+        const QRect box(u_, top, captionWidth + valueWidth, bottom - top);
+        canvas_.FillRect(box, k % 2 == 1 ? kStripe : QColor(Qt::white));
+        canvas_.FrameRect(box, kGrey);
+        const int eighth = u_ / 8;
+        const QRect clip(u_ + eighth, top + eighth, captionWidth - 2 * eighth, bottom - top - 2 * eighth);
+        canvas_.DrawText(u_ + 2 * u_ / 8, top + 2 * u_ / 8, columns[column].Caption + QLatin1Char(':'), Qt::black, &clip);
+        PrintCellContent(row.Cells[k], QRect(u_ + captionWidth, top, valueWidth, bottom - top), false,
+                         columns[column].RightAligned);
+        canvas_.DrawLine(u_ + captionWidth, top, u_ + captionWidth, bottom, kGrey);
+        y = bottom;
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,408 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "TreeFixture.h"
+
+namespace {
+
+using namespace platformtest;
+
+class RowTreeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tree.SetColumns(ListColumns(), 2);
+        categories.Add(100, 3, QStringLiteral("Food"));
+        categories.Add(101, 100, QStringLiteral("Groceries"));
+        categories.Add(103, 100, QStringLiteral("Cafe"));
+        categories.Add(102, 2, QStringLiteral("Salary"));
+    }
+
+    std::vector<Tx> Fixture() const
+    {
+        return {
+            {1, 10, 101, -30}, {2, 11, 103, -20}, {3, 10, 102, 100}, {4, 12, 101, -50, true}, {5, 11, 102, 20},
+        };
+    }
+
+    TRowTree tree;
+    FakeCategories categories;
+};
+
+TEST_F(RowTreeTest, FindOrAddRowFillsOnceWithTheExistedFlagAndAgainWithout)
+{
+    tree.BeginRefill();
+    bool existed = true;
+    TRowNode& first = tree.FindOrAddRow(tree.Root(), {rkEntry, 0, 7}, &existed);
+    EXPECT_FALSE(existed);
+    tree.SetCellText(first.Row, 0, QStringLiteral("kept"));
+
+    TRowNode& again = tree.FindOrAddRow(tree.Root(), {rkEntry, 0, 7}, &existed);
+    EXPECT_EQ(&again, &first);
+    EXPECT_TRUE(existed); // already filled in this refill: untouched
+    EXPECT_EQ(first.Row.Cells[0].Text, QStringLiteral("kept"));
+
+    tree.FindOrAddRow(tree.Root(), {rkEntry, 0, 7}); // without the flag: fresh cells
+    EXPECT_TRUE(first.Row.Cells[0].Text.isEmpty());
+    tree.EndRefill(nullptr);
+
+    // A row kept from the refill before counts as new for the flag: its caller fills it again.
+    tree.BeginRefill();
+    TRowNode& kept = tree.FindOrAddRow(tree.Root(), {rkEntry, 0, 7}, &existed);
+    EXPECT_EQ(&kept, &first);
+    EXPECT_FALSE(existed);
+    tree.EndRefill(nullptr);
+}
+
+TEST_F(RowTreeTest, CellsBelongToVisibleColumnsOnly)
+{
+    std::vector<Settings::TColumn> columns = ListColumns(false);
+    Settings::TColumn high;
+    high.ColumnType = 45; // past the lookup table
+    high.Visible = true;
+    high.Width = 60;
+    columns.push_back(high);
+    Settings::TColumn twin = columns[3]; // a second visible column of type 3
+    twin.Caption = QStringLiteral("twin");
+    columns.push_back(twin);
+    tree.SetColumns(columns, 0);
+
+    tree.BeginRefill();
+    VTRow& row = tree.FindOrAddRow(tree.Root(), {rkEntry, 0, 1}).Row;
+    EXPECT_EQ(row.Cells.size(), static_cast<size_t>(tree.VisibleColumnCount()));
+    EXPECT_FALSE(tree.HasCell(row, 1)); // hidden comment column: no cell, setters do nothing
+    tree.SetCellText(row, 1, QStringLiteral("ignored"));
+    EXPECT_FALSE(tree.HasCell(row, 45));
+    tree.SetCellText(row, 3, QStringLiteral("last wins"));
+    EXPECT_EQ(row.Cells.back().Text, QStringLiteral("last wins"));
+    EXPECT_TRUE(row.Cells[2].Text.isEmpty());
+    tree.SetRowCaption(row, nullptr, 4, QStringLiteral("caption"));
+    tree.SetRowCaption(row, nullptr, 5, QStringLiteral("caption"));
+    EXPECT_EQ(row.Cells[0].ImageIndexes, (std::vector<int32_t>{4, 5}));
+    tree.EndRefill(nullptr);
+
+    // The hidden column comes after the visible ones, hidden, with the small minimum width.
+    const auto& built = tree.Columns();
+    EXPECT_FALSE(built.back().Visible);
+    EXPECT_EQ(built.back().Type, 1);
+    EXPECT_EQ(built.back().MinWidth, 24);
+    EXPECT_EQ(built.front().MinWidth, 150);
+}
+
+TEST_F(RowTreeTest, SortColumnIsTheVisibleColumnOfTheSortType)
+{
+    tree.SetColumns(ListColumns(false), 3);
+    EXPECT_EQ(tree.SortColumn(), 2);
+    tree.SetColumns(ListColumns(false), 1); // only a hidden column has it
+    EXPECT_EQ(tree.SortColumn(), 0);
+}
+
+TEST_F(RowTreeTest, GoldenOutlines)
+{
+    FillList(tree, categories, Fixture(), Grouping::IncomeExpenses, 1);
+    EXPECT_EQ(Outline(tree),
+              "k0 g1 #1 Income amount 120 base 120 n1 [120.00|]\n"
+              "  k1 g5 #102 Salary amount 120 base 120 n2 [120.00|100%] s\n"
+              "    k4 g0 #3 T3 amount 100 base 100 n0 [100.00|83%]\n"
+              "    k4 g0 #5 T5 amount 20 base 20 n0 [20.00|17%] s\n"
+              "k0 g2 #2 Expenses amount -50 base 50 n1 [-50.00|] s\n"
+              "  k1 g5 #100 Food amount -50 base 50 n2 [-50.00|100%]\n"
+              "    k1 g5 #101 Groceries amount -30 base 30 n2 [-30.00|60%] s\n"
+              "      k4 g0 #1 T1 amount -30 base 30 n0 [-30.00|100%]\n"
+              "      k4 g0 #4 T4 amount -50 base 50 n0 [-50.00|0%] s\n"
+              "    k1 g5 #103 Cafe amount -20 base 20 n1 [-20.00|40%]\n"
+              "      k4 g0 #2 T2 amount -20 base 20 n0 [-20.00|100%] s\n"
+              "k0 g10 #5 Total amount 0 base 0 n0 [|]\n");
+
+    FillList(tree, categories, Fixture(), Grouping::Days, 1);
+    EXPECT_EQ(Outline(tree),
+              "k0 g10 #5 Total amount 0 base 0 n0 [|]\n"
+              "k0 g11 #10 Day 10 amount 70 base 130 n2 [70.00|] s\n"
+              "  k4 g0 #1 T1 amount -30 base 30 n0 [-30.00|23%]\n"
+              "  k4 g0 #3 T3 amount 100 base 100 n0 [100.00|77%] s\n"
+              "k0 g11 #11 Day 11 amount 0 base 40 n2 [0.00|]\n"
+              "  k4 g0 #2 T2 amount -20 base 20 n0 [-20.00|50%] s\n"
+              "  k4 g0 #5 T5 amount 20 base 20 n0 [20.00|50%]\n"
+              "k0 g11 #12 Day 12 amount 0 base 0 n1 [0.00|] s\n"
+              "  k4 g0 #4 T4 amount -50 base 50 n0 [-50.00|0%]\n");
+
+    // Flat and sorted by amount, descending: the Total row stays after the entries.
+    FillList(tree, categories, Fixture(), Grouping::Flat, 2, false);
+    EXPECT_EQ(Outline(tree),
+              "k4 g0 #3 T3 amount 100 base 100 n0 [100.00|]\n"
+              "k4 g0 #5 T5 amount 20 base 20 n0 [20.00|] s\n"
+              "k4 g0 #2 T2 amount -20 base 20 n0 [-20.00|]\n"
+              "k4 g0 #1 T1 amount -30 base 30 n0 [-30.00|] s\n"
+              "k4 g0 #4 T4 amount -50 base 50 n0 [-50.00|]\n"
+              "k0 g10 #5 Total amount 0 base 0 n0 [|] s\n");
+}
+
+TEST_F(RowTreeTest, RowsOfDifferentKindOrGroupNeverShareANode)
+{
+    // A day row and the Income row both have key 1, and an entry row too.
+    tree.BeginRefill();
+    TRowNode& day = tree.FindOrAddRow(tree.Root(), {rkGroup, gcDay, 1});
+    TRowNode& income = tree.FindOrAddRow(tree.Root(), {rkGroup, gcIncome, 1});
+    TRowNode& entry = tree.FindOrAddRow(tree.Root(), {rkEntry, gcCombined, 1});
+    tree.EndRefill(nullptr);
+    EXPECT_NE(&day, &income);
+    EXPECT_NE(&day, &entry);
+    EXPECT_EQ(tree.Root().Children().size(), 3u);
+    EXPECT_EQ(day.Row.GroupCode, gcDay);
+    EXPECT_EQ(income.Row.GroupCode, gcIncome);
+}
+
+TEST_F(RowTreeTest, CategoryChainsEndAtCyclesAndDepth)
+{
+    categories.Add(200, 200, QStringLiteral("Own parent"));
+    categories.Add(300, 301, QStringLiteral("A"));
+    categories.Add(301, 302, QStringLiteral("B"));
+    categories.Add(302, 300, QStringLiteral("C")); // A -> B -> C -> A
+    for (uint64_t id = 400; id < 400 + 200; ++id)
+        categories.Add(id, id + 1, QStringLiteral("Deep"));
+
+    struct Case {
+        const char* what;
+        uint64_t id;
+        size_t depth; // rows from the start node down to the category's row
+    } cases[] = {
+        {"grandchild under a fixed root", 101, 2},
+        {"its own parent", 200, 1},
+        {"a cycle of three", 300, 3},
+        {"a chain longer than the bound", 400, kMaxCategoryDepth},
+        {"no such category", 999, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tree.BeginRefill();
+        TRowNode& node = FindOrAddCategoryRow(tree, tree.Root(), categories, c.id, nullptr, gcCategory);
+        size_t depth = 0;
+        for (const TRowNode* n = &node; n->Parent() != nullptr; n = n->Parent())
+            ++depth;
+        EXPECT_EQ(depth, c.depth);
+        if (c.depth > 0) {
+            EXPECT_EQ(node.Row.Key, c.id);
+            EXPECT_EQ(node.Row.RowKind, rkSubGroup);
+            EXPECT_EQ(node.Row.Rank, 1);
+        }
+        tree.EndRefill(nullptr);
+    }
+}
+
+TEST_F(RowTreeTest, SiblingCategoriesShareTheirParentRowsAndCaptions)
+{
+    tree.SetColumns(ListColumns(true), 0);
+    tree.BeginRefill();
+    TRowNode& groceries = FindOrAddCategoryRow(tree, tree.Root(), categories, 101, nullptr, gcCategory);
+    const int lookups = categories.lookups;
+    TRowNode& cafe = FindOrAddCategoryRow(tree, tree.Root(), categories, 103, nullptr, gcCategory);
+    tree.EndRefill(nullptr);
+    EXPECT_EQ(groceries.Parent(), cafe.Parent());
+    EXPECT_EQ(groceries.Parent()->Row.Cells[0].Text, QStringLiteral("Food"));
+    EXPECT_EQ(groceries.Parent()->Row.Cells[0].ImageIndexes.size(), 1u); // captioned once
+    EXPECT_EQ(tree.CellOf(cafe.Row, 1)->Text, QStringLiteral("Cafe comment"));
+    // The parent's texts were not read again: three steps up the chain (the last one finds the
+    // fixed root, no stored category) and the new row's texts.
+    EXPECT_EQ(categories.lookups - lookups, 4);
+}
+
+TEST_F(RowTreeTest, StripesAlternateAmongSiblingsAndStartOppositeTheParent)
+{
+    tree.BeginRefill();
+    TRowNode& a = tree.FindOrAddRow(tree.Root(), {rkGroup, gcById, 1});
+    TRowNode& b = tree.FindOrAddRow(tree.Root(), {rkGroup, gcById, 2});
+    TRowNode& c = tree.FindOrAddRow(tree.Root(), {rkGroup, gcById, 3});
+    TRowNode& b1 = tree.FindOrAddRow(b, {rkEntry, 0, 10});
+    TRowNode& b2 = tree.FindOrAddRow(b, {rkEntry, 0, 11});
+    tree.EndRefill(nullptr);
+    EXPECT_EQ(std::vector<bool>({a.Row.Stripe, b.Row.Stripe, c.Row.Stripe, b1.Row.Stripe, b2.Row.Stripe}),
+              std::vector<bool>({false, true, false, false, true}));
+}
+
+TEST_F(RowTreeTest, RowContainsTextLooksAtValueTextsAndUpperCaseTexts)
+{
+    tree.BeginRefill();
+    VTRow& row = tree.FindOrAddRow(tree.Root(), {rkEntry, 0, 1}).Row;
+    tree.SetCellText(row, 0, QStringLiteral("Bakery"));
+    tree.SetCellNumber(row, 3, 12.5);
+    tree.SetCellText(row, 3, QStringLiteral("twelve"));
+    tree.EndRefill(nullptr);
+    EXPECT_TRUE(tree.RowContainsText(row, QStringLiteral("BAKE")));
+    EXPECT_TRUE(tree.RowContainsText(row, QStringLiteral("12")));
+    EXPECT_FALSE(tree.RowContainsText(row, QStringLiteral("bake"))); // the caller passes upper case
+    EXPECT_FALSE(tree.RowContainsText(row, QString()));
+}
+
+TEST_F(RowTreeTest, SetCellNumberKeepsNaNWithoutWarning)
+{
+    tree.BeginRefill();
+    VTRow& row = tree.FindOrAddRow(tree.Root(), {rkEntry, 0, 1}).Row;
+    tree.SetCellNumber(row, 3, std::nan(""));
+    EXPECT_TRUE(std::isnan(tree.CellOf(row, 3)->Value));
+    EXPECT_FALSE(tree.CellOf(row, 3)->Warn);
+    tree.SetCellNumber(row, 3, -1);
+    EXPECT_TRUE(tree.CellOf(row, 3)->Warn);
+    tree.EndRefill(nullptr);
+}
+
+TEST_F(RowTreeTest, RefillsReportOnlyWhatChanged)
+{
+    RecordingListener listener;
+    tree.SetListener(&listener);
+    std::vector<Tx> list = Fixture();
+
+    FillList(tree, categories, list, Grouping::IncomeExpenses, 1);
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"insert root 0..2"})); // added in order
+    const TRowNode* salary = tree.Root().Children()[0]->Children()[0];
+
+    listener.events.clear();
+    FillList(tree, categories, list, Grouping::IncomeExpenses, 1);
+    EXPECT_TRUE(listener.events.empty()) << listener.events.front();
+    EXPECT_EQ(tree.Root().Children()[0]->Children()[0], salary); // the same node
+
+    // One amount changes: that row, its sub-group, its group and their shares are told, nothing moves.
+    listener.events.clear();
+    list[2].amount = 90;
+    FillList(tree, categories, list, Grouping::IncomeExpenses, 1);
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"changed root 0..0", "changed #1 0..0", "changed #102 0..1"}));
+
+    // One transaction goes, one comes: a removal, an insertion at the end, then the order.
+    listener.events.clear();
+    list.erase(list.begin()); // Groceries keeps T4
+    list.push_back({6, 9, 102, 5});
+    FillList(tree, categories, list, Grouping::IncomeExpenses, 1);
+    ASSERT_GE(listener.events.size(), 3u);
+    std::vector<std::string> structure(listener.events.begin(), listener.events.begin() + 2);
+    std::sort(structure.begin(), structure.end());
+    EXPECT_EQ(structure, (std::vector<std::string>{"insert #102 2..2", "remove #101 0..0"}));
+    EXPECT_EQ(listener.events[2], "reorder");
+
+    // An emptied sub-group is swept with its rows.
+    listener.events.clear();
+    list.erase(std::remove_if(list.begin(), list.end(), [](const Tx& t) { return t.category == 103; }), list.end());
+    FillList(tree, categories, list, Grouping::IncomeExpenses, 1);
+    EXPECT_EQ(listener.events.front(), "remove #100 1..1");
+    tree.SetListener(nullptr);
+}
+
+TEST_F(RowTreeTest, RowsAddedInARefillStayUnseenUntilItEnds)
+{
+    tree.BeginRefill();
+    TRowNode& group = tree.FindOrAddRow(tree.Root(), {rkGroup, gcIncome, 1});
+    tree.FindOrAddRow(group, {rkEntry, 0, 2});
+    EXPECT_EQ(tree.Root().ShownCount(), 0);
+    EXPECT_EQ(group.ShownCount(), 0);
+    tree.EndRefill(nullptr);
+    EXPECT_EQ(tree.Root().ShownCount(), 1);
+    EXPECT_EQ(group.ShownCount(), 1);
+    EXPECT_EQ(tree.RowCount(), 2u);
+}
+
+TEST_F(RowTreeTest, ManyRowsAreFoundAgainAndSweptAway)
+{
+    // Enough rows to grow the index several times and to remove rows from the middle of probe runs.
+    tree.BeginRefill();
+    for (uint64_t key = 0; key < 5000; ++key)
+        tree.FindOrAddRow(tree.Root(), {rkEntry, 0, key});
+    tree.EndRefill(nullptr);
+    std::vector<const TRowNode*> before(tree.Root().Children().begin(), tree.Root().Children().end());
+
+    tree.BeginRefill();
+    for (uint64_t key = 0; key < 5000; key += 3)
+        tree.FindOrAddRow(tree.Root(), {rkEntry, 0, key});
+    tree.EndRefill(nullptr);
+    ASSERT_EQ(tree.RowCount(), 1667u);
+    tree.BeginRefill();
+    for (uint64_t key = 0; key < 5000; ++key) {
+        const TRowNode& found = tree.FindOrAddRow(tree.Root(), {rkEntry, 0, key});
+        if (key % 3 == 0) {
+            ASSERT_EQ(&found, before[key]) << key;
+        }
+    }
+    tree.EndRefill(nullptr);
+    EXPECT_EQ(tree.RowCount(), 5000u);
+}
+
+TEST(CaptionCache, ReadsEachCategoryOnce)
+{
+    FakeCategories categories;
+    categories.Add(7, 3, QStringLiteral("Rent"), 12);
+    TCaptionCache cache;
+    EXPECT_EQ(cache.Get(7, categories).Name, QStringLiteral("Rent"));
+    EXPECT_EQ(cache.Get(7, categories).Icon, 12);
+    EXPECT_EQ(cache.Get(8, categories).Name, QString());
+    EXPECT_EQ(cache.Get(8, categories).Icon, 0);
+    EXPECT_EQ(categories.lookups, 2);
+    cache.Clear();
+    cache.Get(7, categories);
+    EXPECT_EQ(categories.lookups, 3);
+}
+
+} // namespace
+
+namespace {
+
+// The standard order, but sorted in full at every refill.
+class AlwaysFullSort : public TStandardRowComparator {
+public:
+    using TStandardRowComparator::TStandardRowComparator;
+    uint64_t Signature() const override { return 0; }
+};
+
+std::vector<uint64_t> Keys(const TRowNode& node)
+{
+    std::vector<uint64_t> keys;
+    for (const TRowNode* child : node.Children()) {
+        keys.push_back(child->Row.Key);
+        for (uint64_t key : Keys(*child))
+            keys.push_back(key);
+    }
+    return keys;
+}
+
+TEST(RowTreeSort, ARefillSortsOnlyWhatMovedAndEndsAsAFullSortWould)
+{
+    std::mt19937 random(99);
+    std::map<uint64_t, std::pair<QString, double>> rows;
+    uint64_t next = 1;
+    for (; next <= 300; ++next)
+        rows[next] = {QStringLiteral("n%1").arg(random() % 40), static_cast<double>(random() % 50)};
+    TRowTree incremental;
+    TRowTree full;
+    incremental.SetColumns(ListColumns(), 0);
+    full.SetColumns(ListColumns(), 0);
+    for (int round = 0; round < 40; ++round) {
+        // A few names and amounts change, a few rows go and come.
+        for (int i = 0; i < 5; ++i) {
+            auto it = rows.begin();
+            std::advance(it, static_cast<long>(random() % rows.size()));
+            if (random() % 3 == 0)
+                rows.erase(it);
+            else
+                it->second = {QStringLiteral("n%1").arg(random() % 40), static_cast<double>(random() % 50)};
+            rows[next++] = {QStringLiteral("n%1").arg(random() % 40), static_cast<double>(random() % 50)};
+        }
+        const int column = round < 20 ? 0 : 2; // by name, then by amount
+        for (TRowTree* tree : {&incremental, &full}) {
+            tree->BeginRefill();
+            for (const auto& [key, row] : rows) {
+                TRowNode& group = tree->FindOrAddRow(tree->Root(), {rkGroup, gcById, key % 4});
+                VTRow& r = tree->FindOrAddRow(group, {rkEntry, 0, key}).Row;
+                tree->SetCellText(r, 0, row.first);
+                tree->SetCellNumber(r, 3, row.second);
+            }
+            if (tree == &incremental) {
+                TStandardRowComparator comparator(column, round / 10 % 2 == 0, true);
+                tree->EndRefill(&comparator);
+            } else {
+                AlwaysFullSort comparator(column, round / 10 % 2 == 0, true);
+                tree->EndRefill(&comparator);
+            }
+        }
+        ASSERT_EQ(Keys(incremental.Root()), Keys(full.Root())) << "round " << round;
+    }
+}
+
+} // namespace

@@ -1,0 +1,355 @@
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QImage>
+#include <QStyle>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "../QtApp.h"
+#include "TreeFixture.h"
+#include "foundation/SettingsStorage.h"
+#include "platform/rowtree/CellPainting.h"
+#include "platform/rowtree/ImageList.h"
+#include "platform/rowtree/RowTreeModel.h"
+#include "platform/rowtree/RowTreeView.h"
+
+namespace {
+
+using namespace platformtest;
+
+class RowTreeViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        App();
+        ASSERT_TRUE(dir.isValid());
+        Settings::CreateSettings(dir.filePath(QStringLiteral("test.ini")));
+        categories.Add(100, 3, QStringLiteral("Food"));
+        categories.Add(101, 100, QStringLiteral("Groceries"));
+        categories.Add(102, 2, QStringLiteral("Salary"));
+        view = std::make_unique<TRowTreeView>();
+        tester = std::make_unique<QAbstractItemModelTester>(&view->Model(),
+                                                             QAbstractItemModelTester::FailureReportingMode::Fatal);
+        view->SetLayoutSection(QStringLiteral("List_1"));
+        view->LoadColumns(ListColumns());
+        view->resize(700, 400);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        list = {{1, 10, 101, -30}, {2, 11, 101, -20}, {3, 10, 102, 100}, {4, 12, 100, -50}, {5, 11, 102, 20}};
+    }
+    void TearDown() override
+    {
+        tester.reset();
+        view.reset();
+        Settings::FreeSettings();
+    }
+    void Refill() { FillList(view->Tree(), categories, list, Grouping::IncomeExpenses, view->Tree().SortColumn(), view->SortAscending()); }
+    TRowNode* Find(uint64_t key, const TRowNode* from = nullptr)
+    {
+        const TRowNode* node = from ? from : &view->Tree().Root();
+        for (TRowNode* child : node->Children()) {
+            if (child->Row.RowKind == rkEntry && child->Row.Key == key)
+                return child;
+            if (TRowNode* found = Find(key, child))
+                return found;
+        }
+        return nullptr;
+    }
+
+    QTemporaryDir dir;
+    FakeCategories categories;
+    std::vector<Tx> list;
+    std::unique_ptr<TRowTreeView> view;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+};
+
+TEST_F(RowTreeViewTest, RefillsKeepNodesExpansionSelectionAndFocus)
+{
+    Refill();
+    view->expandAll();
+    TRowNode* food = Find(1)->Parent()->Parent();
+    view->collapse(view->IndexOf(food));
+    TRowNode* three = Find(3);
+    TRowNode* five = Find(5);
+    view->setCurrentIndex(view->IndexOf(three));
+    view->selectionModel()->select(view->IndexOf(five), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+    QSignalSpy inserted(&view->Model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&view->Model(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy layout(&view->Model(), &QAbstractItemModel::layoutChanged);
+    QSignalSpy changed(&view->Model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&view->Model(), &QAbstractItemModel::modelReset);
+    Refill();
+    EXPECT_EQ(inserted.count() + removed.count() + layout.count() + changed.count() + reset.count(), 0)
+        << "a refill that changes nothing touches no row";
+
+    // A second refill with changes: one row goes, one comes, one changes and the order moves.
+    list.erase(list.begin() + 1);
+    list.push_back({6, 9, 102, 7});
+    list[0].amount = -35;
+    Refill();
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(Find(3), three);
+    EXPECT_EQ(Find(5), five);
+    EXPECT_EQ(view->FocusedNode(), three);
+    std::vector<TRowNode*> selected;
+    view->CollectSelectedNodes(selected);
+    // In tree order: the list is sorted by name, descending.
+    EXPECT_EQ(selected, (std::vector<TRowNode*>{five, three}));
+    EXPECT_TRUE(view->isExpanded(view->IndexOf(three->Parent())));
+    EXPECT_FALSE(view->isExpanded(view->IndexOf(food)));
+    EXPECT_EQ(view->Model().data(view->IndexOf(Find(1), 2)).toString(), QStringLiteral("-35.00"));
+    EXPECT_EQ(view->IndexOf(Find(6)).row(), 0); // the new row takes its place: T6 first, descending
+}
+
+TEST_F(RowTreeViewTest, ChangesInManyPlacesComeAsOneReorder)
+{
+    // A hundred groups of six rows; every other row goes, comes back, then every row changes.
+    TRowTree& tree = view->Tree();
+    const auto fill = [&tree, this](uint64_t step, double amount) {
+        tree.BeginRefill();
+        for (uint64_t key = 1; key <= 600; key += step) {
+            TRowNode& group = tree.FindOrAddRow(tree.Root(), {rkGroup, gcById, (key - 1) / 6});
+            VTRow& row = tree.FindOrAddRow(group, {rkEntry, 0, key}).Row;
+            tree.SetCellNumber(row, 3, amount + static_cast<double>(key));
+        }
+        view->EndRefill();
+    };
+    fill(1, 0);
+    view->expandAll();
+    const QPersistentModelIndex kept(view->IndexOf(Find(3)));
+    const QPersistentModelIndex gone(view->IndexOf(Find(2)));
+    view->setCurrentIndex(view->IndexOf(Find(3)));
+
+    QSignalSpy removed(&view->Model(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(&view->Model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy layout(&view->Model(), &QAbstractItemModel::layoutChanged);
+    QSignalSpy changed(&view->Model(), &QAbstractItemModel::dataChanged);
+    fill(2, 0); // 300 runs of one row go
+    EXPECT_EQ(removed.count(), 0);
+    EXPECT_EQ(layout.count(), 1);
+    EXPECT_TRUE(kept.isValid());
+    EXPECT_EQ(view->NodeOf(kept), Find(3));
+    EXPECT_FALSE(gone.isValid());
+    EXPECT_EQ(view->FocusedNode(), Find(3));
+
+    layout.clear();
+    fill(1, 0); // three rows come into each of the hundred groups
+    EXPECT_EQ(inserted.count() + removed.count(), 0);
+    EXPECT_EQ(layout.count(), 1);
+    EXPECT_EQ(view->Model().rowCount(view->IndexOf(Find(3)->Parent())), 6);
+
+    layout.clear();
+    changed.clear();
+    fill(1, 0.5); // every row changes: a run in each group
+    EXPECT_EQ(layout.count(), 1);
+    EXPECT_EQ(changed.count(), 100);
+
+    layout.clear();
+    changed.clear();
+    fill(1, 0.5);
+    EXPECT_EQ(layout.count() + changed.count(), 0);
+}
+
+TEST_F(RowTreeViewTest, HeaderClicksSortStoreTheSortAndKeepTheSelection)
+{
+    Refill();
+    view->expandAll();
+    TRowNode* three = Find(3);
+    view->selectionModel()->select(view->IndexOf(three), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const QPersistentModelIndex held(view->IndexOf(three, 0));
+
+    QHeaderView* header = view->header();
+    const int amount = 2; // column of type 3
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(amount) + 10, 5));
+    Settings::CSettingsStorage& settings = Settings::GetSettings();
+    EXPECT_EQ(settings.ReadInteger(QStringLiteral("List_1"), QStringLiteral("SortIndex"), -1), 3);
+    EXPECT_EQ(settings.ReadInteger(QStringLiteral("List_1"), QStringLiteral("SortOrder"), -1), 0); // kept descending
+    EXPECT_EQ(three->Index(), 0); // 100 before 20 descending
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(amount) + 10, 5));
+    EXPECT_EQ(settings.ReadInteger(QStringLiteral("List_1"), QStringLiteral("SortOrder"), -1), 1);
+    EXPECT_EQ(three->Index(), 1);
+    EXPECT_EQ(held.row(), 1);
+    std::vector<TRowNode*> selected;
+    view->CollectSelectedNodes(selected);
+    EXPECT_EQ(selected, std::vector<TRowNode*>{three});
+    // Group rows keep their order whatever the sort.
+    EXPECT_EQ(view->Tree().Root().Children()[0]->Row.GroupCode, gcIncome);
+
+    // The stored sort comes back with the columns; a stored width beyond reason is held.
+    settings.WriteInteger(QStringLiteral("List_1"), QStringLiteral("ColumnWidth_3"), 100000);
+    std::vector<Settings::TColumn> columns;
+    settings.LoadColumnSettings(QStringLiteral("List_1"), columns, 5);
+    view->LoadColumns(columns);
+    EXPECT_TRUE(view->SortAscending());
+    EXPECT_EQ(view->Tree().Columns()[static_cast<size_t>(view->Tree().SortColumn())].Type, 3);
+    EXPECT_EQ(view->header()->sectionSize(view->Tree().ColumnOfType(3)), kMaxColumnWidth);
+}
+
+TEST_F(RowTreeViewTest, ResizesAndDragsAreStored)
+{
+    Refill();
+    QHeaderView* header = view->header();
+    header->resizeSection(1, 130);
+    header->resizeSection(0, 40); // below the first column's minimum
+    Settings::CSettingsStorage& settings = Settings::GetSettings();
+    EXPECT_EQ(settings.ReadInteger(QStringLiteral("List_1"), QStringLiteral("ColumnWidth_2"), 0), 130);
+    EXPECT_EQ(settings.ReadInteger(QStringLiteral("List_1"), QStringLiteral("ColumnWidth_0"), 0), 150);
+    EXPECT_EQ(header->sectionSize(0), 150);
+
+    QSignalSpy moved(view.get(), &TRowTreeView::columnsMoved);
+    header->moveSection(3, 0); // the category column to the front
+    EXPECT_EQ(moved.count(), 1);
+    EXPECT_EQ(settings.ReadInteger(QStringLiteral("List_1"), QStringLiteral("ColumnsOrder_4"), -1), 0);
+    EXPECT_EQ(settings.ReadInteger(QStringLiteral("List_1"), QStringLiteral("ColumnsOrder_0"), -1), 1);
+    EXPECT_EQ(settings.ReadInteger(QStringLiteral("List_1"), QStringLiteral("ColumnsOrder_1"), -1), 5); // hidden too
+}
+
+TEST_F(RowTreeViewTest, ExpandAndCollapseAllFollowTheFocusedRow)
+{
+    Refill();
+    TRowNode* expenses = view->Tree().Root().Children()[1];
+    TRowNode* food = expenses->Children()[0];
+    view->setCurrentIndex(view->IndexOf(expenses));
+    view->ExpandAllRows();
+    EXPECT_TRUE(view->isExpanded(view->IndexOf(food)));
+    EXPECT_FALSE(view->isExpanded(view->IndexOf(view->Tree().Root().Children()[0])));
+
+    view->CollapseAllRows(); // the focused group stays open, its sub-groups close
+    EXPECT_TRUE(view->isExpanded(view->IndexOf(expenses)));
+    EXPECT_FALSE(view->isExpanded(view->IndexOf(food)));
+
+    view->setCurrentIndex(view->IndexOf(Find(4))); // a row without children
+    view->ExpandAllRows();
+    EXPECT_TRUE(view->isExpanded(view->IndexOf(view->Tree().Root().Children()[0])));
+    view->CollapseAllRows();
+    EXPECT_FALSE(view->isExpanded(view->IndexOf(expenses)));
+}
+
+TEST_F(RowTreeViewTest, CheckBoxesAreToggledAndReported)
+{
+    view->Tree().BeginRefill();
+    TRowNode& row = view->Tree().FindOrAddRow(view->Tree().Root(), {rkEntry, 0, 1});
+    view->Tree().SetCheck(row, TCheck::Unchecked);
+    view->EndRefill();
+    QSignalSpy checked(&view->Model(), &TRowTreeModel::rowChecked);
+    const QModelIndex index = view->IndexOf(&row);
+    EXPECT_EQ(view->Model().data(index, Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_TRUE(view->Model().setData(index, Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(row.Check(), TCheck::Checked);
+    EXPECT_EQ(checked.count(), 1);
+}
+
+TEST(CellPainting, GradientFillStopsOneStepShortOfTheBottomColour)
+{
+    QImage image(4, 10, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    GradientFill(painter, 0, 0, 4, 10, QColor(0, 0, 0), QColor(100, 0, 0));
+    painter.end();
+    EXPECT_EQ(QColor(image.pixel(1, 0)).red(), 0);
+    EXPECT_EQ(QColor(image.pixel(1, 5)).red(), 50);
+    EXPECT_EQ(QColor(image.pixel(3, 9)).red(), 90);
+}
+
+TEST(CellPainting, ProgressBarsFillTheirShare)
+{
+    App();
+    const auto draw = [](double fraction, bool warn) {
+        QImage image(103, 24, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        DrawProgressBar(painter, 1, 0, 2, 103, 22, fraction, warn, false); // text above y 19
+        return image;
+    };
+    const auto greenish = [](QRgb p) { return qGreen(p) > qRed(p) + 40 && qGreen(p) > qBlue(p) + 40; };
+    const auto bluish = [](QRgb p) { return qBlue(p) > qRed(p) + 40; };
+    const auto reddish = [](QRgb p) { return qRed(p) > qGreen(p) + 40; };
+    const auto grey = [](QRgb p) { return qRed(p) == qGreen(p) && qGreen(p) == qBlue(p); };
+
+    const QImage half = draw(0.5, false); // filled width 50 of 100
+    EXPECT_TRUE(greenish(half.pixel(10, 20)));
+    EXPECT_TRUE(greenish(half.pixel(45, 20)));
+    EXPECT_TRUE(grey(half.pixel(80, 20)));
+
+    const QImage over = draw(1.5, false); // green to 2/3 of the track, then blue, a white mark at 100 %
+    EXPECT_TRUE(greenish(over.pixel(30, 20)));
+    EXPECT_TRUE(bluish(over.pixel(90, 20)));
+    EXPECT_EQ(over.pixel(68, 20), qRgb(255, 255, 255));
+    EXPECT_TRUE(reddish(draw(1.5, true).pixel(90, 20)));
+
+    const QImage negative = draw(-0.2, true); // an empty track
+    EXPECT_TRUE(grey(negative.pixel(30, 20)));
+    EXPECT_EQ(PercentText(1.5), QStringLiteral("150%"));
+    EXPECT_EQ(PercentText(std::nan("")), QStringLiteral("0%"));
+    EXPECT_EQ(PercentText(1e300), QStringLiteral("2147483647%"));
+}
+
+} // namespace
+
+namespace {
+
+// Pictures of the standard style, as a list of entry icons would give them.
+class StyleIcons : public IImageList {
+public:
+    QSize ImageSize() const override { return QSize(16, 16); }
+    QIcon Image(int index) const override
+    {
+        const QStyle::StandardPixmap pictures[] = {QStyle::SP_DialogNoButton, QStyle::SP_DialogYesButton,
+                                                   QStyle::SP_DirIcon, QStyle::SP_FileIcon};
+        return QApplication::style()->standardIcon(pictures[static_cast<size_t>(index) % 4]);
+    }
+};
+
+TEST_F(RowTreeViewTest, PaintsGroupsStripesAndSelection)
+{
+    StyleIcons icons;
+    TRowTree& tree = view->Tree();
+    tree.BeginRefill();
+    TRowNode& income = tree.FindOrAddRow(tree.Root(), {rkGroup, gcIncome, 1});
+    tree.SetRowCaption(income.Row, &icons, 1, QStringLiteral("Income"));
+    TRowNode& expenses = tree.FindOrAddRow(tree.Root(), {rkGroup, gcExpenses, 2});
+    tree.SetRowCaption(expenses.Row, &icons, 0, QStringLiteral("Expenses"));
+    TRowNode& food = FindOrAddCategoryRow(tree, expenses, categories, 100, &icons, gcCategory);
+    for (uint64_t key = 1; key <= 4; ++key) {
+        VTRow& row = tree.FindOrAddRow(food, {rkEntry, 0, key}).Row;
+        row.Amount = -10.0 * static_cast<double>(key);
+        row.Dimmed = key == 4;
+        tree.SetCellImage(row, 0, &icons, 3);
+        tree.SetCellText(row, 0, QStringLiteral("Groceries at the corner shop %1").arg(key));
+        tree.SetCellText(row, 2, QStringLiteral("March %1").arg(key));
+        tree.SetCellNumber(row, 3, row.Amount);
+        tree.SetCellText(row, 3, QString::number(row.Amount, 'f', 2));
+        tree.SetCellText(row, 4, QStringLiteral("Food"));
+    }
+    TRowNode& total = tree.FindOrAddRow(tree.Root(), {rkGroup, gcTotal, 5});
+    tree.SetRowCaption(total.Row, nullptr, 0, QStringLiteral("Total"));
+    VTRow& salary = tree.FindOrAddRow(income, {rkEntry, 0, 9}).Row;
+    tree.SetCellText(salary, 0, QStringLiteral("Salary"));
+    tree.SetCellProgress(salary, 23, 1.5, false);
+    TTransactionSums sums([](double amount, bool) { return QString::number(amount, 'f', 2); });
+    SumGroupRows(tree, sums);
+    view->EndRefill();
+    view->expandAll();
+    view->selectionModel()->select(view->IndexOf(food.Children()[1]), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QApplication::processEvents();
+
+    const QImage shot = view->viewport()->grab().toImage();
+    if (const char* folder = std::getenv("HOLLOWMERE_SCREENSHOTS"))
+        shot.save(QString::fromLocal8Bit(folder) + QStringLiteral("/rowtree.png"));
+    // The Expenses band is pink, the selected row blue, the second entry row striped grey.
+    const QRect expensesRect = view->visualRect(view->IndexOf(&expenses, 1));
+    const QColor band(shot.pixel(expensesRect.center().x(), expensesRect.bottom() - 4));
+    EXPECT_GT(band.red(), band.blue() + 10);
+    const QRect selectedRect = view->visualRect(view->IndexOf(food.Children()[1], 1));
+    const QColor selected(shot.pixel(selectedRect.center().x(), selectedRect.center().y() + 5));
+    EXPECT_GT(selected.blue(), selected.red() + 60);
+    const QRect stripedRect = view->visualRect(view->IndexOf(food.Children()[2], 1));
+    EXPECT_EQ(QColor(shot.pixel(stripedRect.right() - 5, stripedRect.center().y() + 5)),
+              food.Children()[2]->Row.Stripe ? QColor(0xF7, 0xF7, 0xF7) : QColor(Qt::white));
+}
+
+} // namespace

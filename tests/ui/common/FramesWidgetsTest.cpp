@@ -1,0 +1,560 @@
+// The list frames through their real controls, offscreen.
+#include <QAction>
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+
+#include "FramesFixture.h"
+#include "foundation/SettingsStorage.h"
+#include "foundation/core/Clock.h"
+#include "platform/rowtree/RowTreeModel.h"
+#include "platform/rowtree/RowTreeView.h"
+#include "ui/common/ActionsFrame.h"
+#include "ui/common/CalendarDialog.h"
+#include "ui/common/CategoriesFrame.h"
+#include "ui/common/ColumnsDialog.h"
+#include "ui/common/DateFrame.h"
+#include "ui/common/FiltersFrame.h"
+#include "ui/common/FrameIcons.h"
+#include "ui/common/FrameMessages.h"
+#include "ui/common/Pickers.h"
+
+namespace {
+
+using namespace uitest;
+using platform::TMessage;
+
+const TMessage kRefresh{ui::kMsgRefresh, 0, 0};
+
+TMessage Batch(int code) { return {ui::kMsgBatchAction, code, code}; }
+
+// A click on the body of a split button, left of its arrow.
+void ClickBody(QToolButton* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2)); }
+
+QAction* Item(QWidget* menu, const QString& name)
+{
+    QAction* action = menu->findChild<QAction*>(name);
+    EXPECT_NE(action, nullptr) << name.toStdString();
+    return action;
+}
+
+void Shoot(QWidget* widget, const char* name)
+{
+    if (const char* folder = std::getenv("HOLLOWMERE_SCREENSHOTS"))
+        widget->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
+}
+
+class FiltersBar : public FramesFixture {
+protected:
+    void SetUp() override
+    {
+        FramesFixture::SetUp();
+        EmptyLists();
+        cash = AddAccount(u"Cash", 3);
+        bank = AddAccount(u"Bank", 4);
+        food = AddCategory(u"Food", 3);
+        fruit = AddCategory(u"Fruit", food);
+        rent = AddCategory(u"Rent", 3);
+        holiday = AddCategory(u"Holiday", 5);
+        bar = new ui::TFrameFilters(host.get());
+        bar->Init(host.get(), QStringLiteral("Transactions_Filters"), 4, true, true, false, true, false, false, true, true,
+                  db.get());
+        bar->Localize();
+        bar->Refresh();
+        host->resize(1100, 60);
+        bar->resize(1100, 50);
+        host->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    }
+    ui::TFrameFilters* bar = nullptr;
+    uint64_t cash = 0, bank = 0, food = 0, fruit = 0, rent = 0, holiday = 0;
+};
+
+TEST_F(FiltersBar, AClickSwitchesAFilterAndPostsOneRefresh)
+{
+    EXPECT_FALSE(bar->BtCategory->isChecked());
+    ClickBody(bar->BtCategory);
+    EXPECT_FALSE(bar->IsFilterOn(1)); // deferred: the click is handled first
+    EXPECT_EQ(host->Received(), std::vector<TMessage>{}); // the toggle waits in the bar's own queue
+    QCoreApplication::sendPostedEvents(bar);
+    EXPECT_TRUE(bar->IsFilterOn(1));
+    EXPECT_TRUE(bar->BtCategory->isChecked());
+    EXPECT_EQ(host->Received(), std::vector<TMessage>{kRefresh});
+    std::vector<uint64_t> ids{9};
+    bar->GetCategoryIds(ids);
+    EXPECT_TRUE(ids.empty()); // on with nothing chosen
+
+    ClickBody(bar->BtCategory);
+    QCoreApplication::sendPostedEvents(bar);
+    EXPECT_FALSE(bar->IsFilterOn(1));
+    EXPECT_FALSE(bar->BtCategory->isChecked());
+    EXPECT_EQ(host->Received().size(), 2u);
+}
+
+TEST_F(FiltersBar, TypingPostsOneRefreshAfterThePauseAndAnEmptiedBoxAtOnce)
+{
+    QTest::keyClicks(bar->EdSearch, QStringLiteral("bak"));
+    EXPECT_TRUE(bar->EdSearchClear->isVisible());
+    EXPECT_TRUE(host->Received().empty());
+    EXPECT_TRUE(bar->SearchTimer->isActive());
+    QTRY_COMPARE_WITH_TIMEOUT(host->Received().size(), size_t(1), 2000);
+    QTest::qWait(500);
+    EXPECT_EQ(host->Received().size(), 1u);
+    EXPECT_EQ(bar->GetSearchText(), QStringLiteral("bak"));
+
+    bar->EdSearchClear->trigger(); // the clear button: the box empties and the host hears at once
+    EXPECT_EQ(host->Received().size(), 2u); // two posts, coalesced into one refresh
+    EXPECT_FALSE(bar->SearchTimer->isActive());
+    EXPECT_FALSE(bar->EdSearchClear->isVisible());
+    EXPECT_TRUE(bar->GetSearchText().isEmpty());
+}
+
+TEST_F(FiltersBar, ALeafOfTheCategoryMenuIsChosenAlone)
+{
+    Q_EMIT bar->CategoriesMenu->aboutToShow();
+    // The tree of the transaction categories: Food with Fruit below it as a sub-menu.
+    QAction* foodRoot = Item(bar->CategoriesMenu, QStringLiteral("CatMenu_Root%1").arg(food));
+    ASSERT_NE(foodRoot, nullptr);
+    Item(bar->CategoriesMenu, QStringLiteral("CatMenu_Item%1").arg(fruit))->trigger();
+    std::vector<uint64_t> ids;
+    bar->GetCategoryIds(ids);
+    EXPECT_EQ(ids, std::vector<uint64_t>{fruit});
+    EXPECT_EQ(bar->BtCategory->text(), QStringLiteral("Fruit"));
+    EXPECT_TRUE(bar->BtCategory->isChecked());
+    EXPECT_EQ(host->Received(), std::vector<TMessage>{kRefresh});
+
+    foodRoot->trigger(); // the first item of a sub-menu chooses the parent alone
+    bar->GetCategoryIds(ids);
+    EXPECT_EQ(ids, std::vector<uint64_t>{food});
+
+    // Opened again without a Refresh the menu is the same; after one it is built anew.
+    QAction* before = Item(bar->CategoriesMenu, QStringLiteral("CatMenu_Item%1").arg(rent));
+    Q_EMIT bar->CategoriesMenu->aboutToShow();
+    EXPECT_EQ(Item(bar->CategoriesMenu, QStringLiteral("CatMenu_Item%1").arg(rent)), before);
+    bar->Refresh();
+    EXPECT_TRUE(bar->Model().ListMenuIds(1).empty()); // to be built at the next opening
+}
+
+TEST_F(FiltersBar, TheFirstItemOpensThePickerForSeveral)
+{
+    Q_EMIT bar->TagsMenu->aboutToShow();
+    WhenModal([this](QWidget* dialog) {
+        auto* picker = qobject_cast<ui::TFormSelectType*>(dialog);
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->windowTitle(), QStringLiteral("Tags"));
+        platform::TRowTreeView* tree = picker->FrameCategories1->CategoriesTree;
+        ASSERT_EQ(tree->model()->rowCount(), 1);
+        tree->model()->setData(tree->model()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+        QTest::mouseClick(picker->FrameCategories1->BtOK, Qt::LeftButton);
+    });
+    Item(bar->TagsMenu, QStringLiteral("CatMenu_Root5"))->trigger();
+    std::vector<uint64_t> ids;
+    bar->GetTagIds(ids);
+    EXPECT_EQ(ids, std::vector<uint64_t>{holiday});
+    EXPECT_EQ(bar->BtTag->text(), QStringLiteral("Holiday"));
+    EXPECT_EQ(host->Received(), std::vector<TMessage>{kRefresh});
+}
+
+TEST_F(FiltersBar, AccountsComeFromTheMenuOrThePicker)
+{
+    EXPECT_EQ(bar->AccountsMenu->actions().size(), 4); // the first item, the separator, two accounts
+    Item(bar->AccountsMenu, QStringLiteral("Account_Item%1").arg(bank))->trigger();
+    std::set<uint64_t> ids;
+    bar->GetAccountIds(ids);
+    EXPECT_EQ(ids, std::set<uint64_t>{bank});
+    EXPECT_EQ(bar->BtAccount->text(), QStringLiteral("Bank"));
+
+    WhenModal([](QWidget* dialog) {
+        auto* picker = qobject_cast<ui::TFormSelectAccount*>(dialog);
+        ASSERT_NE(picker, nullptr);
+        picker->LBAccounts->item(0)->setSelected(true); // Cash, besides Bank
+        QTest::mouseClick(picker->BtOK, Qt::LeftButton);
+    });
+    Item(bar->AccountsMenu, QStringLiteral("BtSelectAccounts"))->trigger();
+    bar->GetAccountIds(ids);
+    EXPECT_EQ(ids, (std::set<uint64_t>{cash, bank}));
+    EXPECT_EQ(bar->BtAccount->text(), QStringLiteral("Accounts (2)"));
+}
+
+TEST_F(FiltersBar, FixedMenusChooseAndSwitchOn)
+{
+    Item(bar->TransactionStatusMenu, QStringLiteral("BtReconciled"))->trigger();
+    EXPECT_EQ(bar->GetTransactionStatus(), 2);
+    EXPECT_TRUE(bar->IsFilterOn(8));
+    EXPECT_TRUE(bar->BtTransactionStatus->isChecked());
+    EXPECT_TRUE(Item(bar->TransactionStatusMenu, QStringLiteral("BtReconciled"))->isChecked());
+    EXPECT_FALSE(Item(bar->TransactionStatusMenu, QStringLiteral("BtCleared"))->isChecked());
+    EXPECT_EQ(bar->BtTransactionStatus->icon().cacheKey(),
+              Item(bar->TransactionStatusMenu, QStringLiteral("BtReconciled"))->icon().cacheKey());
+    EXPECT_EQ(host->Received(), std::vector<TMessage>{kRefresh});
+    Shoot(bar, "filterbar");
+}
+
+class ActionsPanel : public FramesFixture {
+protected:
+    void SetUp() override
+    {
+        FramesFixture::SetUp();
+        EmptyLists();
+        holiday = AddCategory(u"Holiday", 5);
+        panel = new ui::TFrameActions(host.get());
+        panel->Init(host.get(), 4, {true, true, false, true, false, true, true, true}, db.get());
+        panel->Localize();
+        panel->Refresh();
+        host->resize(300, 400);
+        host->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    }
+    ui::TFrameActions* panel = nullptr;
+    uint64_t holiday = 0;
+};
+
+TEST_F(ActionsPanel, OpensAndItsButtonsPostTheirCodes)
+{
+    EXPECT_TRUE(panel->BtShow->isVisible());
+    EXPECT_FALSE(panel->BtFavorites->isVisible());
+    QTest::mouseClick(panel->BtShow, Qt::LeftButton);
+    EXPECT_TRUE(panel->BtFavorites->isVisible());
+    EXPECT_FALSE(panel->BtPriority->isVisible()); // switched off at Init
+    EXPECT_TRUE(panel->BtHide->isVisible());
+    EXPECT_EQ(panel->BtFavorites->width(), panel->Model().PanelWidth());
+
+    ClickBody(panel->BtFavorites);
+    ClickBody(panel->BtTransactionStatus);
+    panel->TransactionStatusItems[0]->trigger(); // Uncleared
+    EXPECT_EQ(host->Received(), (std::vector<TMessage>{Batch(5), Batch(6), Batch(6)}));
+    EXPECT_TRUE(panel->GetFavorite());
+    EXPECT_EQ(panel->GetTransactionStatus(), 0);
+    panel->resize(panel->sizeHint());
+    Shoot(panel, "batchpanel");
+
+    QTest::mouseClick(panel->BtHide, Qt::LeftButton);
+    EXPECT_FALSE(panel->BtFavorites->isVisible());
+}
+
+TEST_F(ActionsPanel, RenameAsksForTheTextAndAccessPopsItsChoice)
+{
+    QTest::mouseClick(panel->BtShow, Qt::LeftButton);
+    WhenModal([](QWidget* dialog) {
+        auto* prompt = qobject_cast<ui::TFormTextInput*>(dialog);
+        ASSERT_NE(prompt, nullptr);
+        EXPECT_EQ(prompt->windowTitle(), QStringLiteral("Comment"));
+        QTest::keyClicks(prompt->EdText, QStringLiteral("checked by Ann"));
+        QTest::mouseClick(prompt->BtOk, Qt::LeftButton);
+    });
+    panel->RenameItems[1]->trigger(); // Comment
+    EXPECT_EQ(panel->BtRename->text(), QStringLiteral("Comment"));
+    EXPECT_EQ(panel->GetText(), QStringLiteral("checked by Ann"));
+    WhenModal([](QWidget* dialog) { QTest::mouseClick(static_cast<ui::TFormTextInput*>(dialog)->BtCancel, Qt::LeftButton); });
+    ClickBody(panel->BtRename); // the field is chosen: the prompt again, cancelled
+    EXPECT_EQ(host->Received(), std::vector<TMessage>{Batch(8)});
+
+    panel->AccessItems[0]->trigger(); // Read//write: its menu pops up
+    QTRY_VERIFY(panel->ROMenu->isVisible());
+    panel->ReadOnlyItems[0]->trigger();
+    panel->ROMenu->hide();
+    EXPECT_TRUE(panel->GetReadOnly());
+    EXPECT_EQ(host->Received().back(), Batch(11));
+    EXPECT_TRUE(panel->AccessItems[2]->isVisible()); // the administrator may set owners
+    panel->OwnerMenu->actions().first()->trigger();
+    EXPECT_EQ(host->Received().back(), Batch(13));
+    EXPECT_EQ(panel->GetOwnerId(), 0u);
+}
+
+TEST_F(ActionsPanel, ATagFromTheMenuReplacesTheList)
+{
+    panel->KindItems[4]->trigger(); // Tags: the entries menu pops up
+    QTRY_VERIFY(panel->CategoriesMenu->isVisible());
+    panel->CategoriesMenu->hide();
+    EXPECT_EQ(panel->BtCategorize->text(), QStringLiteral("Tags"));
+    Item(panel->CategoriesMenu, QStringLiteral("CatMenu_Item%1").arg(holiday))->trigger();
+    EXPECT_EQ(panel->GetTagIds(), std::vector<uint64_t>{holiday});
+    Item(panel->CategoriesMenu, QStringLiteral("BtClearCat"))->trigger();
+    EXPECT_TRUE(panel->GetTagIds().empty());
+    EXPECT_EQ(host->Received(), (std::vector<TMessage>{Batch(4), Batch(4)}));
+}
+
+class ColumnsChooser : public FramesFixture {
+protected:
+    std::vector<Settings::TColumn> Columns()
+    {
+        std::vector<Settings::TColumn> columns;
+        for (int type = 0; type < 4; ++type) {
+            Settings::TColumn c;
+            c.ColumnType = type;
+            c.Visible = true;
+            c.Caption = QStringLiteral("Column %1").arg(type);
+            columns.push_back(c);
+        }
+        return columns;
+    }
+    int Stored(const char* key) { return Settings::GetSettings().ReadInteger(QStringLiteral("List_1"), QString::fromLatin1(key), -1); }
+};
+
+TEST_F(ColumnsChooser, WritesItsKeysOnlyOnOk)
+{
+    ui::TFormColumns cancelled(host.get());
+    WhenModal([](QWidget* dialog) {
+        auto* form = static_cast<ui::TFormColumns*>(dialog);
+        form->ColumnsFrame1->ColumnsList->setCurrentRow(2);
+        QTest::mouseClick(form->ColumnsFrame1->BtColumnTop, Qt::LeftButton);
+        QTest::mouseClick(form->BtCancel, Qt::LeftButton);
+    });
+    EXPECT_FALSE(cancelled.Execute(QStringLiteral("List_1"), Columns()));
+    EXPECT_EQ(Stored("ColumnsOrder_2"), -1);
+    EXPECT_EQ(Settings::GetSettings().ReadInteger(QStringLiteral("ColumnsWindow"), QStringLiteral("WindowWidth"), -1), -1);
+
+    ui::TFormColumns form(host.get());
+    WhenModal([](QWidget* dialog) {
+        auto* f = static_cast<ui::TFormColumns*>(dialog);
+        ui::TColumnsFrame* frame = f->ColumnsFrame1;
+        EXPECT_FALSE(frame->BtColumnTop->isEnabled());
+        frame->ColumnsList->setCurrentRow(2);
+        EXPECT_TRUE(frame->BtColumnTop->isEnabled());
+        QTest::mouseClick(frame->BtColumnBottom, Qt::LeftButton); // swaps with the last row
+        EXPECT_FALSE(frame->BtColumnDown->isEnabled());
+        frame->ColumnsList->item(0)->setCheckState(Qt::Unchecked);
+        Shoot(f, "columns");
+        QTest::mouseClick(f->BtOk, Qt::LeftButton);
+    });
+    EXPECT_TRUE(form.Execute(QStringLiteral("List_1"), Columns()));
+    EXPECT_EQ(Stored("ColumnsOrder_2"), 3);
+    EXPECT_EQ(Stored("ColumnsOrder_3"), 2);
+    EXPECT_EQ(Stored("ShowColumns_0"), 0);
+    EXPECT_EQ(Stored("ShowColumns_1"), 1);
+    EXPECT_NE(Settings::GetSettings().ReadInteger(QStringLiteral("ColumnsWindow"), QStringLiteral("WindowWidth"), -1), -1);
+}
+
+TEST_F(ColumnsChooser, StoredSizesAreHeldBetweenTheMinimumAndTheScreen)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    for (int stored : {100000, 100}) {
+        Settings::GetSettings().WriteInteger(QStringLiteral("ColumnsWindow"), QStringLiteral("WindowWidth"), stored);
+        ui::TFormColumns form(host.get());
+        int width = 0;
+        WhenModal([&width](QWidget* dialog) {
+            width = dialog->width();
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        form.Execute(QStringLiteral("List_1"), Columns());
+        EXPECT_EQ(width, stored > 1000 ? screen.width() : 240);
+    }
+}
+
+class EntryPicker : public FramesFixture {
+protected:
+    void SetUp() override
+    {
+        FramesFixture::SetUp();
+        EmptyLists();
+        ann = AddCategory(u"Ann", 6);
+        kids = AddCategory(u"Kids", 6);
+        tom = AddCategory(u"Tom", kids);
+    }
+    static platform::TRowTreeView* Tree(QWidget* dialog) { return static_cast<ui::TFormSelectType*>(dialog)->FrameCategories1->CategoriesTree; }
+    static QModelIndex IndexOf(platform::TRowTreeView* tree, uint64_t id)
+    {
+        std::vector<const platform::TRowNode*> stack{&tree->Tree().Root()};
+        while (!stack.empty()) {
+            const platform::TRowNode* node = stack.back();
+            stack.pop_back();
+            if (node->Parent() != nullptr && node->Row.Key == id)
+                return tree->IndexOf(node);
+            for (const platform::TRowNode* child : node->Children())
+                stack.push_back(child);
+        }
+        return QModelIndex();
+    }
+    uint64_t ann = 0, kids = 0, tom = 0;
+};
+
+TEST_F(EntryPicker, SelectOneAnswersOnOkCancelAndDoubleClick)
+{
+    {
+        ui::TFormSelectType picker(host.get(), db.get());
+        WhenModal([this](QWidget* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Family members"));
+            EXPECT_EQ(Tree(dialog)->FocusedNode()->Row.Key, ann); // the current id is focused
+            Tree(dialog)->setCurrentIndex(IndexOf(Tree(dialog), tom));
+            Shoot(dialog, "entrypicker");
+            QTest::mouseClick(static_cast<ui::TFormSelectType*>(dialog)->FrameCategories1->BtOK, Qt::LeftButton);
+        });
+        EXPECT_EQ(picker.SelectOne(6, ann), tom);
+    }
+    {
+        ui::TFormSelectType picker(host.get(), db.get());
+        WhenModal([](QWidget* dialog) { QTest::mouseClick(static_cast<ui::TFormSelectType*>(dialog)->FrameCategories1->BtCancel, Qt::LeftButton); });
+        EXPECT_EQ(picker.SelectOne(6, 0), 0u); // Cancel gives the id it was given, 0 too
+    }
+    {
+        ui::TFormSelectType picker(host.get(), db.get());
+        WhenModal([this](QWidget* dialog) {
+            platform::TRowTreeView* tree = Tree(dialog);
+            const QModelIndex parent = IndexOf(tree, kids);
+            tree->collapse(parent);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(parent).center());
+            QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(parent).center());
+            EXPECT_TRUE(tree->isExpanded(parent)); // a closed entry with children opens
+            const QModelIndex leaf = IndexOf(tree, tom);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(leaf).center());
+            QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(leaf).center());
+        });
+        EXPECT_EQ(picker.SelectOne(6, ann), tom);
+    }
+}
+
+TEST_F(EntryPicker, SelectManyAnswersTheCheckedInTreeOrder)
+{
+    ui::TFormSelectType picker(host.get(), db.get());
+    WhenModal([this](QWidget* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Family members"));
+        platform::TRowTreeView* tree = Tree(dialog);
+        EXPECT_EQ(tree->model()->data(IndexOf(tree, tom), Qt::CheckStateRole).toInt(), Qt::Checked);
+        tree->model()->setData(IndexOf(tree, ann), Qt::Checked, Qt::CheckStateRole);
+        QTest::mouseClick(static_cast<ui::TFormSelectType*>(dialog)->FrameCategories1->BtOK, Qt::LeftButton);
+    });
+    std::vector<uint64_t> ids{tom};
+    EXPECT_TRUE(picker.SelectMany(ids, 6));
+    EXPECT_EQ(ids, (std::vector<uint64_t>{ann, tom}));
+
+    ui::TFormSelectType other(host.get(), db.get());
+    WhenModal([](QWidget* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Categories"));
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    std::vector<uint64_t> kept{42};
+    EXPECT_FALSE(other.SelectMany(kept, 9));
+    EXPECT_EQ(kept, std::vector<uint64_t>{42});
+}
+
+TEST_F(EntryPicker, AMaximisedPickerClosedWithCancelKeepsTheStoredSize)
+{
+    Settings::CSettingsStorage& settings = Settings::GetSettings();
+    settings.WriteInteger(QStringLiteral("SelectCategoryWindow"), QStringLiteral("WindowWidth"), 400);
+    settings.WriteInteger(QStringLiteral("SelectCategoryWindow"), QStringLiteral("WindowMaximized"), 1);
+    ui::TFormSelectType picker(host.get(), db.get());
+    WhenModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+    picker.SelectOne(6, 0);
+    EXPECT_EQ(settings.ReadInteger(QStringLiteral("SelectCategoryWindow"), QStringLiteral("WindowMaximized"), 0), 1);
+    EXPECT_EQ(settings.ReadInteger(QStringLiteral("SelectCategoryWindow"), QStringLiteral("WindowWidth"), 0), 400);
+    EXPECT_EQ(settings.ReadInteger(QStringLiteral("CategoriesFrame"), QStringLiteral("FirstColumnWidth"), 0), 200);
+}
+
+TEST_F(FramesFixture, AccountsPickerKeepsTheChosenAndAnswersFalseWithoutAccounts)
+{
+    EmptyLists();
+    bool shown = false;
+    // Should a dialog show after all, this closes it, so that the test fails instead of waiting.
+    QTimer guard;
+    guard.setInterval(50);
+    QObject::connect(&guard, &QTimer::timeout, [&shown] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            shown = true;
+            static_cast<QDialog*>(modal)->reject();
+        }
+    });
+    guard.start();
+    ui::TFormSelectAccount empty(host.get(), db.get());
+    std::set<uint64_t> none{7};
+    EXPECT_FALSE(empty.Execute(none));
+    guard.stop();
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(none, std::set<uint64_t>{7});
+
+    const uint64_t a = AddAccount(u"A");
+    const uint64_t b = AddAccount(u"B");
+    const uint64_t c = AddAccount(u"C");
+    ui::TFormSelectAccount picker(host.get(), db.get());
+    WhenModal([&shown](QWidget* dialog) {
+        shown = true;
+        auto* p = static_cast<ui::TFormSelectAccount*>(dialog);
+        EXPECT_TRUE(p->LBAccounts->item(0)->isSelected());
+        EXPECT_FALSE(p->LBAccounts->item(1)->isSelected());
+        EXPECT_TRUE(p->LBAccounts->item(2)->isSelected());
+        p->LBAccounts->item(1)->setSelected(true);
+        Shoot(p, "accountspicker");
+        QTest::mouseClick(p->BtOK, Qt::LeftButton);
+    });
+    std::set<uint64_t> ids{a, c};
+    EXPECT_TRUE(picker.Execute(ids));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(ids, (std::set<uint64_t>{a, b, c}));
+}
+
+TEST_F(FramesFixture, TextPromptTakesTheTextAsTyped)
+{
+    ui::TFormTextInput prompt(host.get());
+    WhenModal([](QWidget* dialog) {
+        auto* p = static_cast<ui::TFormTextInput*>(dialog);
+        EXPECT_EQ(p->EdText->text(), QStringLiteral("old"));
+        p->EdText->clear();
+        QTest::mouseClick(p->BtOk, Qt::LeftButton);
+    });
+    QString text = QStringLiteral("old");
+    EXPECT_TRUE(prompt.Execute(QStringLiteral("Description"), text));
+    EXPECT_TRUE(text.isEmpty());
+
+    WhenModal([](QWidget* dialog) {
+        QTest::keyClicks(static_cast<ui::TFormTextInput*>(dialog)->EdText, QStringLiteral(" x "));
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    EXPECT_FALSE(prompt.Execute(QStringLiteral("Description"), text));
+    EXPECT_TRUE(text.isEmpty());
+}
+
+TEST_F(FramesFixture, PeriodSelectorPostsTheUsersChanges)
+{
+    Clock::SetNowSource([] { return Clock::LocalDateTime{2024, 2, 10, 9, 0, 0, 0}; });
+    auto* frame = new ui::TDateFrame(host.get());
+    frame->Init(host.get(), true, db.get());
+    frame->Localize();
+    frame->SetPeriod(vemar::ADate::FromDouble(Clock::EncodeDate(2024, 1, 1)), vemar::ADate::FromDouble(Clock::EncodeDate(2024, 1, 31)));
+    EXPECT_EQ(frame->BtRange->text(), QStringLiteral("January 2024"));
+    host->resize(500, 40);
+    frame->resize(500, 30);
+    host->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    EXPECT_EQ(frame->DatePanel->width(), 300); // the limit
+    QTest::mouseClick(frame->BtNext, Qt::LeftButton);
+    EXPECT_EQ(frame->BtRange->text(), QStringLiteral("February 2024"));
+    EXPECT_EQ(frame->GetEnd(), Clock::EncodeDate(2024, 2, 29));
+    EXPECT_EQ(host->Received(), std::vector<TMessage>{kRefresh});
+    frame->BtQuarter->trigger();
+    EXPECT_EQ(frame->BtRange->text(), QStringLiteral("Q1 2024"));
+    frame->ExecuteCommand(5);
+    EXPECT_EQ(frame->BtRange->text(), QStringLiteral("Q4 2023"));
+    EXPECT_EQ(host->Received().size(), 3u);
+    Shoot(frame, "periodselector");
+
+    WhenModal([](QWidget* dialog) {
+        auto* calendar = static_cast<ui::TFormCalendar*>(dialog);
+        EXPECT_EQ(calendar->windowTitle(), QStringLiteral("Custom Interval"));
+        calendar->CalendarBegin->setSelectedDate(QDate(2023, 3, 5));
+        calendar->CalendarEnd->setSelectedDate(QDate(2023, 3, 9));
+        Shoot(calendar, "custominterval");
+        QTest::mouseClick(calendar->BtOk, Qt::LeftButton);
+    });
+    frame->BtCustom->trigger();
+    EXPECT_EQ(frame->BtRange->text(), QStringLiteral("3/5/2023 - 3/9/2023"));
+    Clock::SetNowSource(nullptr);
+}
+
+TEST(FrameIcons, EveryIconIsInTheTheme)
+{
+    EnsureApplication();
+    QIcon::setThemeSearchPaths({QStringLiteral("/usr/share/icons")});
+    QIcon::setThemeName(QStringLiteral("breeze"));
+    for (int i = 0; i < static_cast<int>(ui::TFrameIcon::Count); ++i) {
+        const char* name = ui::FrameIconName(static_cast<ui::TFrameIcon>(i));
+        EXPECT_TRUE(QIcon::hasThemeIcon(QString::fromLatin1(name))) << name;
+    }
+}
+
+} // namespace
