@@ -30,7 +30,6 @@
 #include "ui/common/EntryIcons.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/MessageBoxes.h"
-#include "ui/lists/DownloadRatesDialog.h"
 #include "ui/users/LoginDialogs.h"
 #include "ui/planning/BudgetViewFrame.h"
 #include "ui/planning/CalendarViewFrame.h"
@@ -303,8 +302,8 @@ bool TFormMain::Login()
 
 void TFormMain::DownloadRates()
 {
-    ui::TFormDownloadRates dialog(this, &db_);
-    dialog.Execute(true);
+    if (rateDownload_)
+        rateDownload_(this, true);
 }
 
 // ---- start-up and shutdown -------------------------------------------------------------------------

@@ -111,6 +111,11 @@ public:
     // The word of an undo step kind ("add"...); empty for other kinds.
     QString GetHistoryActionName(uint32_t kind) const;
 
+    // The exchange-rate download dialog, run after an open (once a day when the settings ask for it)
+    // and after File > New. The currencies code installs it; without one nothing is downloaded.
+    using TRateDownload = std::function<void(QWidget* owner, bool autoStart)>;
+    void SetRateDownload(TRateDownload download) { rateDownload_ = std::move(download); }
+
     // --- controls --------------------------------------------------------------------------------
     QToolBar* ToolBar1;
     QStackedWidget* Sections;
@@ -153,6 +158,7 @@ private:
     QWidget* noSection_ = nullptr;
     TBuiltCommands commands_;
     TOpenDatabaseFlow openFlow_;
+    TRateDownload rateDownload_;
     int activeSection_ = ui::siNone;
     bool initialised_ = false;
     bool activationPosted_ = false;

@@ -8,6 +8,7 @@
 
 #include "app/MainForm.h"
 #include "foundation/Version.h"
+#include "ui/lists/DownloadRatesDialog.h"
 
 int main(int argc, char* argv[])
 {
@@ -17,6 +18,7 @@ int main(int argc, char* argv[])
         QApplication::setApplicationVersion(QStringLiteral(HOLLOWMERE_VERSION_TEXT));
         app::PrepareApplicationLook();
         app::TFormMain form(QApplication::arguments().mid(1));
+        form.SetRateDownload(ui::RunRateDownload);
         form.ShowAtStart();
         application.exec();
     } catch (const std::exception& error) {

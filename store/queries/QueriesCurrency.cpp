@@ -48,7 +48,7 @@ TCurrencyUses TVemarDB::CurrencyUses(uint64_t currencyId) const
         }
     }
     for (const auto& [id, e] : GetTable(tblTransactions))
-        if (const auto* t = dynamic_cast<const TTransaction*>(e.get()); t && t->currencyId == currencyId)
+        if (const auto* t = dynamic_cast<const TTransactionRecord*>(e.get()); t && t->currencyId == currencyId)
             ++uses.Transactions;
     return uses;
 }

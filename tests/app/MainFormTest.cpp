@@ -24,6 +24,7 @@
 #include "store/DataBase.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/lists/CurrencyListDialog.h"
+#include "ui/lists/DownloadRatesDialog.h"
 
 namespace {
 
@@ -447,7 +448,9 @@ TEST_F(MainWindow, TheCurrenciesCommandOpensTheCurrencyListAndShowsTheSectionAfr
 TEST_F(MainWindow, AnOpeningRunsTheAutomaticDownloadWhenAskedFor)
 {
     SetSetting(QStringLiteral("Main"), QStringLiteral("AutoUpdateExRates"), QStringLiteral("1"));
-    Opened();
+    TFormMain& f = Make({MakeDatabase(DataFolder() + QStringLiteral("Home.xqd"))});
+    f.SetRateDownload(ui::RunRateDownload);
+    f.FormActivate();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("No quote service is set up")));
     EXPECT_EQ(SettingInt(QStringLiteral("Main"), QStringLiteral("LastUpdateExRates"), 2), app::TodayCount());

@@ -153,4 +153,10 @@ void TFormDownloadRates::CloseDialog(int result)
     done(result);
 }
 
+void RunRateDownload(QWidget* owner, bool autoStart)
+{
+    TFormDownloadRates dialog(owner);
+    dialog.Execute(autoStart);
+}
+
 } // namespace ui

@@ -61,4 +61,8 @@ private:
     bool closing_ = false;
 };
 
+// One run of the dialog over the open database: what the main window runs after an opening (once a
+// day when the user asked for automatic updates) and after a new database.
+void RunRateDownload(QWidget* owner, bool autoStart);
+
 } // namespace ui
