@@ -18,6 +18,7 @@
 #include "app/MainCommands.h"
 #include "app/MainForm.h"
 #include "app/MainRules.h"
+#include "app/NewBaseWizard.h"
 #include "foundation/RunMode.h"
 #include "foundation/SettingsStorage.h"
 #include "model/Transaction.h"
@@ -458,3 +459,43 @@ TEST_F(MainWindow, AnOpeningRunsTheAutomaticDownloadWhenAskedFor)
 }
 
 } // namespace
+
+// File > New asks for rates only when the user turned automatic updates on, and not twice when the
+// opening of the new database just fetched them.
+TEST_F(MainWindow, FileNewDownloadsRatesOnlyWhenAutomaticUpdatesAreOn)
+{
+    struct Case {
+        const char* what;
+        const char* automatic;
+        int lastDay; // 0: today
+        int downloads;
+    } cases[] = {
+        {"automatic updates off", "0", 2, 0},
+        {"on, the opening fetched today's rates", "1", 2, 1},
+        {"on, already fetched today for another database", "1", 0, 1},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TFormMain& f = Opened();
+        SetSetting(QStringLiteral("Main"), QStringLiteral("AutoUpdateExRates"), QLatin1String(c.automatic));
+        SetSetting(QStringLiteral("Main"), QStringLiteral("LastUpdateExRates"),
+                   QString::number(c.lastDay == 0 ? app::TodayCount() : c.lastDay));
+        int downloads = 0;
+        f.SetRateDownload([this, &downloads](QWidget*, bool autoStart) {
+            EXPECT_TRUE(autoStart);
+            ++downloads;
+            SetSetting(QStringLiteral("Main"), QStringLiteral("LastUpdateExRates"),
+                       QString::number(app::TodayCount()));
+        });
+        const QString path = DataFolder() + QStringLiteral("New%1").arg(++run);
+        uitest::WhenModalOf<app::TFormNewBaseWizard>([&path](app::TFormNewBaseWizard* w) {
+            uitest::WhenModalOf<QFileDialog>([&path](QFileDialog* d) { uitest::ChooseFile(d, path); });
+            QTest::mouseClick(w->BtOk, Qt::LeftButton);
+        });
+        f.Action(QStringLiteral("BtNewBase"))->trigger();
+        EXPECT_EQ(QString::fromStdU16String(vemar::DataBase().Path()), path + QStringLiteral(".xqd"));
+        EXPECT_EQ(downloads, c.downloads);
+        form.reset();
+    }
+}

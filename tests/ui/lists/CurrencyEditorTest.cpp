@@ -72,7 +72,7 @@ TEST_F(CurrencyEditor, AnExistingCurrencyShowsItsFieldsAndKeepsItsHeader)
 {
     auto c = std::make_unique<vemar::TCurrency>(Stored(kEur));
     c->decimals = 15; // from an older file
-    c->symbol = u"\u20ac";
+    c->symbol.assign(1, u'\u20ac');
     c->symbolAfter = 1;
     db->StoreEntry(std::move(c), vemar::CurrentTimestamp());
     const uint64_t id = EditAndConfirm(kEur, [](ui::TFormEditCurrency* editor) {
