@@ -124,7 +124,7 @@ bool CopyFileSafely(const QString& from, const QString& to, const TCopyOptions& 
         }
     }
     // The permissions are set exactly (no umask), before anyone can see the file under its name.
-    ok = ok && ::fchmod(out.get(), permissions) == 0 && ::fsync(out.get()) == 0;
+    ok = ok && ::fchmod(out.get(), permissions) == 0 && (!options.durable || ::fsync(out.get()) == 0);
     ok = out.Close() && ok;
     if (ok && options.beforeReplace)
         ok = options.beforeReplace();
@@ -135,7 +135,8 @@ bool CopyFileSafely(const QString& from, const QString& to, const TCopyOptions& 
         ::unlink(temporary.constData());
         return false;
     }
-    SyncFolder(QFile::encodeName(QFileInfo(to).absolutePath()));
+    if (options.durable)
+        SyncFolder(QFile::encodeName(QFileInfo(to).absolutePath()));
     return true;
 }
 

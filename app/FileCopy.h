@@ -19,6 +19,9 @@ struct TCopyOptions {
     int permissions = -1; // -1: those of the source
     // Called right before the rename; false gives up (the target stays as it was).
     std::function<bool()> beforeReplace;
+    // Flushed to the disk before and after the rename. A copy that can be made again from its source
+    // (a change file fetched from the shared folder) may skip it.
+    bool durable = true;
 };
 
 bool CopyFileSafely(const QString& from, const QString& to, const TCopyOptions& options = {});

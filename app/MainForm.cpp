@@ -15,13 +15,19 @@
 #include <QStyleFactory>
 #include <QTimer>
 #include <QToolBar>
+#include <atomic>
+#include <thread>
 
+#include "app/ApplicationSettingsDialog.h"
+#include "app/AutoBackup.h"
 #include "app/CloseQuery.h"
 #include "app/MainRules.h"
 #include "app/ShellTexts.h"
 #include "app/StoredPaths.h"
 #include "app/SyncStamps.h"
 #include "app/NewDatabase.h"
+#include "app/SmallDialogs.h"
+#include "app/StartDialogs.h"
 #include "foundation/RunMode.h"
 #include "foundation/SettingsStorage.h"
 #include "foundation/Translate.h"
@@ -82,7 +88,8 @@ std::array<int, ui::kSectionCount> TFormMain::InitOrder() const
 }
 
 TFormMain::TFormMain(QStringList arguments, TSectionFactory sections)
-    : arguments_(std::move(arguments)), db_(vemar::DataBase()), openFlow_(*this, db_)
+    : arguments_(std::move(arguments)), db_(vemar::DataBase()), openFlow_(*this, db_),
+      sync_(db_, {[this](const std::function<bool()>& copy) { return RunOffThread(copy); }, {}})
 {
     setObjectName(QStringLiteral("FormMain"));
     // The frames come first; their constructors touch neither the settings nor the database.
@@ -177,8 +184,10 @@ QMenu* TFormMain::Menu(const QString& objectName) const
 void TFormMain::ActivatePanel(int index)
 {
     activeSection_ = index;
-    if (index >= 0)
-        Settings::GetSettings().WriteInteger(kMainSettings, QStringLiteral("ActivePanel"), index);
+    // Stored at once; a value the file already holds is not written again (a refresh is frequent).
+    Settings::CSettingsStorage& settings = Settings::GetSettings();
+    if (index >= 0 && settings.ReadInteger(kMainSettings, QStringLiteral("ActivePanel"), -1) != index)
+        settings.WriteInteger(kMainSettings, QStringLiteral("ActivePanel"), index);
     for (QAction* action : commands_.sections->actions())
         action->setChecked(action->data().toInt() == index);
     ui::TSectionFrame* frame = Frame(index);
@@ -276,16 +285,50 @@ void TFormMain::StartAutoSave() { AutoSaveTimer->start(); }
 
 void TFormMain::StopAutoSave() { AutoSaveTimer->stop(); }
 
-void TFormMain::ForgetAppliedChangeFiles() {}
-
-void TFormMain::WritePendingChanges() {}
-
-void TFormMain::AutoBackup(const QString&) {}
-
-int TFormMain::Synchronize(bool)
+void TFormMain::ForgetAppliedChangeFiles()
 {
+    sync_.Forget();
+}
+
+void TFormMain::WritePendingChanges()
+{
+    sync_.WritePendingChanges();
+}
+
+void TFormMain::AutoBackup(const QString& path)
+{
+    app::AutoBackup(path, TodayCount());
+}
+
+int TFormMain::Synchronize(bool force)
+{
+    if (syncing_)
+        return 0;
     AutoSyncTimer->stop();
-    return 0;
+    if (!db_.IsOpen())
+        return 0;
+    syncing_ = true;
+    const TSyncDriver::TRunResult result = sync_.Run(force);
+    syncing_ = false;
+    if (result.changed)
+        ReactivatePanel();
+    UpdateStatusBar();
+    AutoSyncTimer->start();
+    return result.status;
+}
+
+bool TFormMain::RunOffThread(const std::function<bool()>& work)
+{
+    std::atomic<bool> done{false};
+    bool result = false;
+    std::thread worker([&] {
+        result = work();
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 20);
+    worker.join();
+    return result;
 }
 
 bool TFormMain::CheckDatabasePassword(const std::u16string& stored, const QString& hint)
@@ -368,7 +411,8 @@ void TFormMain::FormActivate()
     Settings::CSettingsStorage& settings = Settings::GetSettings();
     const double today = Clock::TodayValue();
     if (settings.ReadInteger(kMain, QStringLiteral("FirstLaunch"), 1) == 1) {
-        settings.WriteInteger(kMain, QStringLiteral("FirstLaunch"), 0);
+        if (!FirstLaunch())
+            return;
     } else if (UpdateReminderDue(static_cast<int>(today), static_cast<int>(settings.GetLastUpdatesCheck()))) {
         BtOpenUpdatesPageClick(nullptr);
     }
@@ -376,10 +420,36 @@ void TFormMain::FormActivate()
     const QString dataFolder = GetDataFolder();
     const QString demoPath = dataFolder + QStringLiteral("Demo.xqd");
     if (settings.ReadInteger(kMain, QStringLiteral("OpenBaseWizard"), 1) == 1 && arguments_.isEmpty()) {
-        OpenDataBase(demoPath, PrepareDemoBase());
+        auto* wizard = new TFormOpenDemoWizard(this); // owned by the window
+        if (wizard->Execute())
+            BtNewBaseClick(nullptr);
+        else
+            OpenDataBase(demoPath, PrepareDemoBase());
         return;
     }
     OpenDataBase(StartFile(arguments_, settings.GetLastOpened(demoPath), dataFolder, QDir::currentPath()), false);
+}
+
+bool TFormMain::FirstLaunch()
+{
+    Settings::CSettingsStorage& settings = Settings::GetSettings();
+    if (GetRunMode() != 0) {
+        TFormLicenseAgreement agreement(this);
+        if (!agreement.Execute()) {
+            // Declined: the window closes without a close query, which ends the program (it is the
+            // last window); the agreement comes again next time.
+            terminate_ = true;
+            close();
+            return false;
+        }
+    }
+    settings.WriteInteger(kMain, QStringLiteral("FirstLaunch"), 0);
+    TFormApplicationSettings dialog(this, &db_);
+    if (dialog.Execute()) {
+        Localize();
+        ReactivatePanel();
+    }
+    return true;
 }
 
 void TFormMain::closeEvent(QCloseEvent* event)
@@ -388,7 +458,7 @@ void TFormMain::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (saving_) {
+    if (saving_ || syncing_) {
         event->ignore();
         return;
     }

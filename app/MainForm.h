@@ -20,6 +20,7 @@
 
 #include "app/MainCommands.h"
 #include "app/OpenDatabaseFlow.h"
+#include "app/SyncDriver.h"
 #include "ui/common/SectionFrame.h"
 
 class QLabel;
@@ -151,6 +152,11 @@ private:
     void RestoreGeometry();
     void StoreGeometry();
     std::array<int, ui::kSectionCount> InitOrder() const;
+    // Runs work on a thread of its own while the window keeps painting (user input waits).
+    bool RunOffThread(const std::function<bool()>& work);
+    // The steps of the first activation that run on a first launch; false when the agreement was
+    // declined.
+    bool FirstLaunch();
 
     QStringList arguments_;
     vemar::TDataBase& db_;
@@ -158,13 +164,15 @@ private:
     QWidget* noSection_ = nullptr;
     TBuiltCommands commands_;
     TOpenDatabaseFlow openFlow_;
+    TSyncDriver sync_;
     TRateDownload rateDownload_;
     int activeSection_ = ui::siNone;
     bool initialised_ = false;
     bool activationPosted_ = false;
     bool terminate_ = false;
     bool closed_ = false;
-    bool saving_ = false;
+    bool saving_ = false;  // a save is under way: timers and the close wait
+    bool syncing_ = false; // a synchronisation run is under way (its copy lets the window paint)
     QString caption_;
     QString saveFailedText_;
 };

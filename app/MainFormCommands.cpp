@@ -5,7 +5,11 @@
 #include <QLabel>
 #include <QMenu>
 
+#include "app/ApplicationSettingsDialog.h"
+#include "app/HelpPages.h"
 #include "app/MainForm.h"
+#include "app/SmallDialogs.h"
+#include "app/StartDialogs.h"
 #include "app/MainRules.h"
 #include "app/NewBaseWizard.h"
 #include "app/NewDatabase.h"
@@ -135,7 +139,17 @@ void TFormMain::BtSaveAsClick(QAction*)
                             DbResultMessage(status) + u'\n' + name);
 }
 
-void TFormMain::BtSyncNowClick(QAction*) {}
+void TFormMain::BtSyncNowClick(QAction*)
+{
+    if (!sync_.Enabled()) {
+        BtAutoSyncClick(nullptr);
+        return;
+    }
+    const int status = Synchronize(true);
+    if (status != 0)
+        ui::ShowMessage(this, ui::TMessageKind::Warning,
+                        ui::Tr(1116, "Synchronization failed") + QStringLiteral("\n\n") + DbResultMessage(status));
+}
 
 void TFormMain::BtSetPasswordClick(QAction*)
 {
@@ -279,7 +293,13 @@ void TFormMain::BtExportClick(QAction*) {}
 
 void TFormMain::BtImportClick(QAction*) {}
 
-void TFormMain::BtAutoSyncClick(QAction*) {}
+void TFormMain::BtAutoSyncClick(QAction*)
+{
+    if (!db_.IsOpen())
+        return;
+    TFormAutoSynchronize dialog(this, &db_);
+    dialog.Execute();
+}
 
 void TFormMain::BtMenuReconciliationClick(QAction*) {}
 
@@ -287,22 +307,44 @@ void TFormMain::BtMenuCalculatorClick(QAction*) {}
 
 void TFormMain::BtExtraFieldsClick(QAction*) {}
 
-void TFormMain::BtSettingsClick(QAction*) {}
+void TFormMain::BtSettingsClick(QAction*)
+{
+    TFormApplicationSettings dialog(this, &db_);
+    if (!dialog.Execute())
+        return;
+    Localize();
+    ReactivatePanel();
+}
 
 // ---- Help --------------------------------------------------------------------------------------------
 
-void TFormMain::BtHelpClick(QAction*) {}
+void TFormMain::BtHelpClick(QAction*)
+{
+    OpenHelp(this);
+}
 
-void TFormMain::BtOpenHelpPageClick(QAction*) {}
+void TFormMain::BtOpenHelpPageClick(QAction*)
+{
+    OpenSupportPage();
+}
 
-void TFormMain::BtOpenHomePageClick(QAction*) {}
+void TFormMain::BtOpenHomePageClick(QAction*)
+{
+    OpenHomePage();
+}
 
 void TFormMain::BtOpenUpdatesPageClick(QAction*)
 {
     Settings::GetSettings().SetLastUpdatesCheck(Clock::TodayValue());
+    if (ui::AskYesNo(this, ui::Tr(1061, "Check for updates? (Internet connection required)")))
+        OpenUpdatesPage();
 }
 
-void TFormMain::BtAboutClick(QAction*) {}
+void TFormMain::BtAboutClick(QAction*)
+{
+    TAboutBox about(this);
+    about.exec();
+}
 
 void TFormMain::AutoSyncTimerTimer()
 {

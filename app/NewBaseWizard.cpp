@@ -16,6 +16,7 @@
 #include "foundation/RunMode.h"
 #include "foundation/SettingsStorage.h"
 #include "store/DataBase.h"
+#include "ui/common/DialogParts.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/Hourglass.h"
 #include "ui/common/MessageBoxes.h"
@@ -50,24 +51,15 @@ TFormNewBaseWizard::TFormNewBaseWizard(QWidget* owner, vemar::TDataBase* db)
     : QDialog(owner), db_(db ? db : &vemar::DataBase())
 {
     setObjectName(QStringLiteral("FormNewBaseWizard"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    ui::ApplyFormFontName(*this);
-    auto named = [](QWidget* w, const char* name) {
-        w->setObjectName(QLatin1String(name));
-        return w;
-    };
-    RBCreateEmpty = static_cast<QRadioButton*>(named(new QRadioButton(this), "RBCreateEmpty"));
-    RBCopy = static_cast<QRadioButton*>(named(new QRadioButton(this), "RBCopy"));
-    CBAccounts = static_cast<QCheckBox*>(named(new QCheckBox(this), "CBAccounts"));
-    CBCurrencies = static_cast<QCheckBox*>(named(new QCheckBox(this), "CBCurrencies"));
-    CBCategories = static_cast<QCheckBox*>(named(new QCheckBox(this), "CBCategories"));
-    CBUsers = static_cast<QCheckBox*>(named(new QCheckBox(this), "CBUsers"));
-    BtOk = static_cast<QPushButton*>(named(new QPushButton(this), "BtOk"));
-    BtCancel = static_cast<QPushButton*>(named(new QPushButton(this), "BtCancel"));
-    BtOk->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    BtCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    BtOk->setDefault(true);
+    ui::MakeFixedDialog(*this);
+    using ui::Named;
+    RBCreateEmpty = Named(new QRadioButton(this), "RBCreateEmpty");
+    RBCopy = Named(new QRadioButton(this), "RBCopy");
+    CBAccounts = Named(new QCheckBox(this), "CBAccounts");
+    CBCurrencies = Named(new QCheckBox(this), "CBCurrencies");
+    CBCategories = Named(new QCheckBox(this), "CBCategories");
+    CBUsers = Named(new QCheckBox(this), "CBUsers");
+    QHBoxLayout* buttons = ui::OkCancelRow(*this, BtOk, BtCancel);
     RBCreateEmpty->setChecked(true);
     for (QCheckBox* box : {CBAccounts, CBCurrencies, CBCategories, CBUsers})
         box->setChecked(true);
@@ -81,17 +73,12 @@ TFormNewBaseWizard::TFormNewBaseWizard(QWidget* owner, vemar::TDataBase* db)
         kept->addWidget(box);
     layout->addLayout(kept);
     layout->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BtOk);
-    buttons->addWidget(BtCancel);
     layout->addLayout(buttons);
 
     SaveDialog1 = MakeDatabaseFileDialog(this, "SaveDialog1", true);
     connect(RBCreateEmpty, &QRadioButton::clicked, this, &TFormNewBaseWizard::RBCopyClick);
     connect(RBCopy, &QRadioButton::clicked, this, &TFormNewBaseWizard::RBCopyClick);
     connect(BtOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BtCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFormNewBaseWizard::RBCopyClick()

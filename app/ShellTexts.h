@@ -19,5 +19,12 @@ inline constexpr const char* kEnglishNewBaseFailed =
     "The new database could not be written. The database that was open stays open.";
 inline constexpr int kTextReplaceFile = 41006;
 inline constexpr const char* kEnglishReplaceFile = "%1 already exists. Replace it?";
+inline constexpr int kTextSeparatorsEqual = 41010;
+inline constexpr const char* kEnglishSeparatorsEqual = "The decimal separator and the thousand separator must differ.";
+inline constexpr int kTextDateFormatUnreadable = 41011;
+inline constexpr const char* kEnglishDateFormatUnreadable =
+    "Dates written with the format \"%1\" cannot be read back. Use a day, a month and a year (d, M, y).";
+inline constexpr int kTextNoHelp = 41012;
+inline constexpr const char* kEnglishNoHelp = "No help is installed. The help pages belong in the folder %1.";
 
 } // namespace app

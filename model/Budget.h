@@ -74,6 +74,20 @@ public:
     // Most periods either list holds; ten years of daily periods.
     static constexpr int kMaxPeriods = 3660;
 
+    // One transaction that counts in a period: the stored transaction (or a projected occurrence,
+    // then one of the budget's `occurrences`) by its id, its amount in the budget's currency, and
+    // the budget progress and remainder of the period after it. A million transactions may count:
+    // the budget computation lists them so, and TVemarDB::GetBudgetTransactions makes full copies
+    // of one period's when they are shown.
+    struct TPeriodTransaction {
+        uint64_t id = 0;
+        ADate date;
+        double amount = 0;
+        double progress = 0;
+        double remainder = 0;
+        bool occurrence = false;
+    };
+
     // One period; in memory only.
     struct TBudgetHistory {
         ADate start;
@@ -82,7 +96,7 @@ public:
         double actual = 0;
         double remainder = 0;
         bool inRange = false;
-        std::vector<TTransaction> transactions;
+        std::vector<TPeriodTransaction> transactions;
     };
 
     TBudget();
@@ -149,8 +163,10 @@ public:
     ADate firstDayCovered;
     ADate lastDayCovered;
 
-    // Set by the budget computation: the actual amount extrapolated over the current period.
+    // Set by the budget computation: the actual amount extrapolated over the current period, and
+    // the projected occurrences that count in one of the periods.
     double projectedActual = 0;
+    std::vector<TTransaction> occurrences;
 };
 
 } // namespace vemar

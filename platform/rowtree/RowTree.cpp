@@ -562,7 +562,9 @@ bool TRowTree::RowContainsText(const VTRow& row, const QString& upperText) const
     if (upperText.isEmpty())
         return false;
     for (const VTColumn& cell : row.Cells) {
-        if (cell.CellKind == TCellKind::Number || cell.CellKind == TCellKind::Integer)
+        // A number's plain text is the figure the cell shows; an integer cell (a date) keeps its
+        // internal day number there, which the user never sees.
+        if (cell.CellKind == TCellKind::Number)
             if (cell.ValueText().contains(upperText))
                 return true;
         if (cell.Text.toUpper().contains(upperText))

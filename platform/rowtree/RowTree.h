@@ -253,7 +253,8 @@ public:
     // Stripe of the rows below node: siblings alternate, the first child of a row gets the
     // opposite of the row's flag.
     void UpdateRowStripes(TRowNode& node, bool flag);
-    // True when a visible cell's value text, or its text in upper case, contains upperText;
+    // True when a visible cell's text in upper case, or a number cell's plain figure, contains
+    // upperText (an integer cell's value, such as a date's day number, is not shown and not searched);
     // an empty text is found nowhere.
     bool RowContainsText(const VTRow& row, const QString& upperText) const;
 

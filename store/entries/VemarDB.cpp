@@ -6,7 +6,7 @@
 
 namespace vemar {
 
-TVemarDB::TVemarDB()
+TVemarDB::TVemarDB() : txIndex_(tables[tblTransactions], tables[tblStrings])
 {
     viewState.periodStart = ADate::Today();
     viewState.periodEnd = viewState.periodStart;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "model/ADate.h"
+#include "model/Budget.h"
 #include "store/entries/CoreDB.h"
 #include "store/queries/ExRateCache.h"
 #include "store/queries/QueryTypes.h"
@@ -28,7 +29,7 @@ namespace vemar {
 class TAccGroup;
 struct TBudgetQuery;
 class TAccount;
-class TBudget;
+
 class TCategory;
 class TCurrency;
 class TEvent;
@@ -204,6 +205,8 @@ public:
 
     // The queries read the transaction index unless told not to (tests compare both ways).
     void UseTransactionIndex(bool on) { useIndex_ = on; }
+    // Whether the queries read it (it is built and not turned off).
+    bool UsesTransactionIndex() const { return useIndex_ && txIndex_.IsBuilt(); }
     // Builds the index when it is not built (after opening or a reset) and keeps it current.
     const TTransactionIndex& EnsureTransactionIndex();
 
@@ -232,6 +235,11 @@ public:
     // The budgets the query chooses, with texts, filters and both period lists filled with the
     // transactions that count, actual amounts, remainders and the projected actual (store/schedules/Budgets.h).
     bool ComputeBudgets(std::vector<TBudget>& budgets, TBudgetQuery query);
+    // Copies, with their texts, of the transactions a period of a computed budget lists, in its
+    // order; each carries its converted amount (signedAmount) and the period's budget progress and
+    // remainder after it (loanProgress, loanRemainder). Transactions deleted since are left out.
+    void GetBudgetTransactions(const TBudget& budget, const TBudget::TBudgetHistory& period,
+                               std::vector<TTransaction>& out);
 
 protected:
     // Keeps the rate cache current through every change of the rates table (stores, deletes, undo,

@@ -35,7 +35,7 @@ const TTransactionIndex& TVemarDB::EnsureTransactionIndex()
 {
     // Changes made while the index was not built need not be followed: it starts from the table.
     if (!txIndex_.IsBuilt() && useIndex_)
-        txIndex_.Build(GetTable(tblTransactions));
+        txIndex_.Build();
     return txIndex_;
 }
 

@@ -99,6 +99,15 @@ public:
         if (hiddenClasses_ && ClassHidden(row.classes)) return true;
         return AccountHidden(account) && (row.other == 0 || AccountHidden(row.other));
     }
+    // The test of the history and the suggestions: left out by its own bytes, or naming a hidden
+    // account on either side or a hidden classification.
+    bool HiddenFromLists(uint32_t account, const TTransactionIndex::Row& row)
+    {
+        if (user_ == 0) return false;
+        if (hiddenRows_ && index_.HiddenByOwner(row, user_)) return true;
+        if (hiddenClasses_ && ClassHidden(row.classes)) return true;
+        return AccountHidden(account) || AccountHidden(row.other);
+    }
     bool AccountHidden(uint32_t account);
 
 private:

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 
+#include "model/StringEntry.h"
 #include "model/Transaction.h"
+#include "store/entries/IdCursor.h"
 
 namespace vemar {
 
@@ -19,12 +21,16 @@ struct TTransactionIndex::Facts {
     double deposited = 0.0;
     uint32_t classes = 0;
     uint32_t owner = 0;
+    uint32_t text = 0;
+    uint64_t descriptionId = 0;
     uint8_t status = 0;
     uint8_t flags = 0; // kHiddenByte, kLoanLinked, kFavourite
     bool operator==(const Facts&) const = default;
 
-    Row FromRow() const { return Row{-withdrawn, deposited, to, classes, owner, status, flags}; }
-    Row ToRow() const { return Row{deposited, -withdrawn, from, classes, owner, status, flags}; }
+    Row FromRow() const { return Row{-withdrawn, deposited, to, classes, owner, text, status, flags}; }
+    Row ToRow() const { return Row{deposited, -withdrawn, from, classes, owner, text, status, flags}; }
+    // An account-less transaction keeps one row under account number 0.
+    Row NoAccountRow() const { return Row{0.0, 0.0, 0, classes, owner, text, status, flags}; }
 };
 
 namespace {
@@ -45,9 +51,20 @@ uint64_t HashOf(const TTaggedPart& p)
     return h;
 }
 
+uint64_t HashText(std::u16string_view text)
+{
+    uint64_t h = 0x9E3779B97F4A7C15ULL ^ text.size();
+    for (char16_t unit : text) h = (h ^ unit) * 0x100000001B3ULL;
+    return Mix(h);
+}
+
 } // namespace
 
-TTransactionIndex::TTransactionIndex() { Clear(); }
+TTransactionIndex::TTransactionIndex(const Table& transactions, const Table& strings)
+    : transactions_(transactions), strings_(strings)
+{
+    Clear();
+}
 
 TTransactionIndex::~TTransactionIndex() = default;
 
@@ -91,9 +108,30 @@ uint32_t TTransactionIndex::OwnerNumber(uint64_t owner)
         });
 }
 
-TTransactionIndex::Facts TTransactionIndex::FactsOf(const TTransactionRecord& t)
+uint32_t TTransactionIndex::TextNumber(uint64_t descriptionId)
+{
+    if (descriptionId == 0) return 0;
+    const auto it = strings_.find(descriptionId);
+    if (it == strings_.end() || it->second->GetType() != etString) return 0;
+    return InternText(static_cast<const TStringEntry&>(*it->second).Text());
+}
+
+uint32_t TTransactionIndex::InternText(std::u16string_view text)
+{
+    if (text.empty()) return 0;
+    return textNumbers_.Find(
+        HashText(text), [&](uint32_t n) { return texts_[n] == text; },
+        [&] {
+            texts_.emplace_back(text);
+            return static_cast<uint32_t>(texts_.size() - 1);
+        });
+}
+
+TTransactionIndex::Facts TTransactionIndex::FactsOf(const TTransactionRecord& t, const uint32_t* text)
 {
     Facts f;
+    f.descriptionId = t.descriptionId;
+    f.text = text ? *text : TextNumber(t.descriptionId);
     f.id = t.GetId();
     f.date = t.date;
     f.splitLink = t.splitId;
@@ -112,7 +150,13 @@ TTransactionIndex::Facts TTransactionIndex::FactsOf(const TTransactionRecord& t)
 
 void TTransactionIndex::EntryChanged(uint32_t table, const TBaseEntry* before, const TBaseEntry* after)
 {
-    if (table != tblTransactions || !built_) return;
+    if (!built_) return;
+    if (table == tblStrings) {
+        std::lock_guard lock(mutex_);
+        DescriptionChanged((before ? before : after)->GetId());
+        return;
+    }
+    if (table != tblTransactions) return;
     std::lock_guard lock(mutex_);
     const TTransactionRecord* old = Record(before);
     const TTransactionRecord* now = Record(after);
@@ -128,9 +172,26 @@ void TTransactionIndex::EntryChanged(uint32_t table, const TBaseEntry* before, c
     if (now) Add(FactsOf(*now));
 }
 
+void TTransactionIndex::DescriptionChanged(uint64_t stringId)
+{
+    const auto owner = byDescription_.find(stringId);
+    if (owner == byDescription_.end()) return;
+    const auto stored = transactions_.find(owner->second);
+    if (stored == transactions_.end()) return;
+    const TTransactionRecord* t = Record(stored->second.get());
+    if (t == nullptr) return;
+    const Facts now = FactsOf(*t);
+    Remove(now);
+    Add(now);
+}
+
 void TTransactionIndex::Clear()
 {
     built_ = false;
+    ++generation_;
+    texts_.assign(1, std::u16string());
+    textNumbers_.Clear();
+    byDescription_.clear();
     size_ = 0;
     accountIds_.assign(1, 0);
     accountNumbers_.Clear();
@@ -152,10 +213,32 @@ void TTransactionIndex::TablesReset()
     Clear();
 }
 
-void TTransactionIndex::Build(const std::vector<const TTransactionRecord*>& transactions)
+void TTransactionIndex::Build()
 {
     std::lock_guard lock(mutex_);
     Clear();
+    std::vector<const TTransactionRecord*> transactions;
+    transactions.reserve(transactions_.size());
+    for (const auto& [id, entry] : transactions_)
+        if (const TTransactionRecord* t = Record(entry.get())) transactions.push_back(t);
+    // Descriptions are made with their transactions, so their ids ascend with them: one forward
+    // walk over the string table reads them all.
+    std::vector<uint32_t> texts(transactions.size());
+    std::vector<std::pair<uint64_t, uint64_t>> described;
+    described.reserve(transactions.size());
+    {
+        IdCursor<Table> strings(strings_);
+        for (size_t i = 0; i < transactions.size(); ++i) {
+            const uint64_t id = transactions[i]->descriptionId;
+            if (id == 0) continue;
+            described.emplace_back(id, transactions[i]->GetId());
+            const auto* entry = strings.Find(id);
+            if (entry && (*entry)->GetType() == etString)
+                texts[i] = InternText(static_cast<const TStringEntry&>(**entry).Text());
+        }
+    }
+    std::sort(described.begin(), described.end());
+    for (const auto& [text, owner] : described) byDescription_.emplace(text, owner);
     // No rows are sorted: a first pass learns every account's days and how many rows each holds,
     // a second puts each row straight into its place. Transactions come in ascending id, so the
     // rows of a day are in order already unless split parts are among them.
@@ -175,13 +258,14 @@ void TTransactionIndex::Build(const std::vector<const TTransactionRecord*>& tran
         d.first = std::min(d.first, date);
         d.last = std::max(d.last, date);
     };
-    for (const TTransactionRecord* t : transactions) {
-        if (t == nullptr) continue;
-        const Facts f = FactsOf(*t);
+    for (size_t i = 0; i < transactions.size(); ++i) {
+        const TTransactionRecord* t = transactions[i];
+        const Facts f = FactsOf(*t, &texts[i]);
         ++size_;
         dates.resize(accounts_.size());
         if (f.from != 0) note(f.from, f.date);
         if (f.to != 0) note(f.to, f.date);
+        if (f.from == 0 && f.to == 0) note(0, f.date);
         if (f.splitLink != 0) splits.emplace_back(f.splitLink, f.id);
         if (f.loanLink != 0) loans.emplace_back(f.loanLink, f.id);
         if (f.flags & kHiddenByte) {
@@ -189,7 +273,7 @@ void TTransactionIndex::Build(const std::vector<const TTransactionRecord*>& tran
             ++hiddenTotal_;
         }
     }
-    for (size_t n = 1; n < accounts_.size(); ++n) {
+    for (size_t n = 0; n < accounts_.size(); ++n) {
         Dates& d = dates[n];
         Account& a = accounts_[n];
         const int64_t span = int64_t{d.last} - d.first + 1;
@@ -232,15 +316,15 @@ void TTransactionIndex::Build(const std::vector<const TTransactionRecord*>& tran
         }
         a.rows.Slot(d.next[day]++) = {key, row};
     };
-    for (const TTransactionRecord* t : transactions) {
-        if (t == nullptr) continue;
-        const Facts f = FactsOf(*t);
+    for (size_t i = 0; i < transactions.size(); ++i) {
+        const Facts f = FactsOf(*transactions[i], &texts[i]);
         if (f.from != 0) place(f.from, Key{f.date, 0, f.splitLink, f.id}, f.FromRow());
         if (f.to != 0) place(f.to, Key{f.date, 1, f.splitLink, f.id}, f.ToRow());
+        if (f.from == 0 && f.to == 0) place(0, Key{f.date, 0, f.splitLink, f.id}, f.NoAccountRow());
     }
     dates.clear();
     std::vector<std::pair<Key, Row>> day;
-    for (size_t n = 1; n < accounts_.size(); ++n) {
+    for (size_t n = 0; n < accounts_.size(); ++n) {
         Account& a = accounts_[n];
         size_t at = 0;
         for (Day& d : a.days) {
@@ -313,8 +397,11 @@ void TTransactionIndex::RemoveSide(uint32_t account, const Key& key)
 void TTransactionIndex::Add(const Facts& f)
 {
     ++size_;
+    ++generation_;
     if (f.from != 0) AddSide(f.from, Key{f.date, 0, f.splitLink, f.id}, f.FromRow());
     if (f.to != 0) AddSide(f.to, Key{f.date, 1, f.splitLink, f.id}, f.ToRow());
+    if (f.from == 0 && f.to == 0) AddSide(0, Key{f.date, 0, f.splitLink, f.id}, f.NoAccountRow());
+    if (f.descriptionId != 0) byDescription_.emplace(f.descriptionId, f.id);
     if (f.splitLink != 0) bySplit_.emplace({f.splitLink, f.id}, true);
     if (f.loanLink != 0) byLoan_.emplace({f.loanLink, f.id}, true);
     if (f.flags & kHiddenByte) {
@@ -326,8 +413,14 @@ void TTransactionIndex::Add(const Facts& f)
 void TTransactionIndex::Remove(const Facts& f)
 {
     if (size_ > 0) --size_;
+    ++generation_;
     if (f.from != 0) RemoveSide(f.from, Key{f.date, 0, f.splitLink, f.id});
     if (f.to != 0) RemoveSide(f.to, Key{f.date, 1, f.splitLink, f.id});
+    if (f.from == 0 && f.to == 0) RemoveSide(0, Key{f.date, 0, f.splitLink, f.id});
+    if (f.descriptionId != 0) {
+        const auto it = byDescription_.find(f.descriptionId);
+        if (it != byDescription_.end() && it->second == f.id) byDescription_.erase(it);
+    }
     if (f.splitLink != 0) bySplit_.erase({f.splitLink, f.id});
     if (f.loanLink != 0) byLoan_.erase({f.loanLink, f.id});
     if (f.flags & kHiddenByte) {

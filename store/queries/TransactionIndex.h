@@ -19,7 +19,10 @@
 // mutex, held by the queries while they read several parts of it.
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -60,6 +63,7 @@ public:
         uint32_t other = 0;       // number of the other side's account (AccountNumber); 0: none
         uint32_t classes = 0;     // number of the four classification ids (Classes)
         uint32_t owner = 0;       // number of the owner (Owner)
+        uint32_t text = 0;        // number of the description (Text); 0: none
         uint8_t status = 0;
         uint8_t flags = 0;
     };
@@ -82,22 +86,16 @@ public:
         BlockMap<Key, bool> uncleared; // rows with status 0
     };
 
-    TTransactionIndex();
+    // The store's tables of transactions and of strings, where descriptions are read.
+    using Table = BlockMap<uint64_t, std::unique_ptr<TBaseEntry>>;
+    TTransactionIndex(const Table& transactions, const Table& strings);
     ~TTransactionIndex() override;
 
     void EntryChanged(uint32_t table, const TBaseEntry* before, const TBaseEntry* after) override;
     void TablesReset() override;
 
-    // Fills the index from every transaction of table 1 (any other entry is passed over).
-    template <typename Table>
-    void Build(const Table& transactions)
-    {
-        std::vector<const TTransactionRecord*> all;
-        all.reserve(transactions.size());
-        for (const auto& [id, entry] : transactions) all.push_back(Record(entry.get()));
-        Build(all);
-    }
-    void Build(const std::vector<const TTransactionRecord*>& transactions);
+    // Fills the index from every transaction of the store's table.
+    void Build();
     bool IsBuilt() const { return built_; }
 
     // The rows of an account; null when no transaction names it.
@@ -109,6 +107,14 @@ public:
     const TTaggedPart& Classes(uint32_t number) const { return classes_[number]; }
     size_t ClassCount() const { return classes_.size(); }
     uint64_t Owner(uint32_t number) const { return owners_[number]; }
+    // The description of a text number; the numbers of one text never change until a reset, and
+    // every distinct text met since has one (0 stands for no description or an empty one).
+    const std::u16string& Text(uint32_t number) const { return texts_[number]; }
+    size_t TextCount() const { return texts_.size(); }
+    // Grows with every change the index follows; a reset gives a value never given before.
+    uint64_t Generation() const { return generation_; }
+    // The rows of the transactions that name no account (kept under account number 0).
+    const Account& WithoutAccount() const { return accounts_[0]; }
     // Whether the row's transaction is left out for the user by its own bytes (another user's
     // hidden entry).
     bool HiddenByOwner(const Row& row, uint64_t user) const
@@ -184,9 +190,14 @@ private:
     };
 
     static const TTransactionRecord* Record(const TBaseEntry* entry);
-    Facts FactsOf(const TTransactionRecord& t);
+    // The text number is read unless given.
+    Facts FactsOf(const TTransactionRecord& t, const uint32_t* text = nullptr);
     void Add(const Facts& f);
     void Remove(const Facts& f);
+    uint32_t TextNumber(uint64_t descriptionId);
+    uint32_t InternText(std::u16string_view text);
+    // Called for every change of a string entry: a description's transaction takes its new text.
+    void DescriptionChanged(uint64_t stringId);
     void AddSide(uint32_t account, const Key& key, const Row& row);
     void RemoveSide(uint32_t account, const Key& key);
     static void RecomputeDay(Account& a, int32_t date);
@@ -208,6 +219,12 @@ private:
     BlockMap<std::pair<uint64_t, uint64_t>, bool> byLoan_;  // (loan, id)
     std::unordered_map<uint64_t, uint64_t> hiddenByOwner_;
     uint64_t hiddenTotal_ = 0;
+    const Table& transactions_;
+    const Table& strings_;
+    std::vector<std::u16string> texts_; // by number; 0 is the empty text
+    NumberTable textNumbers_;
+    BlockMap<uint64_t, uint64_t> byDescription_; // description's string id -> transaction id
+    uint64_t generation_ = 0;
     mutable std::mutex mutex_;
 };
 

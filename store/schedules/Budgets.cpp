@@ -1,13 +1,22 @@
 // The budget computation: the chosen budgets with the transactions that count in each period,
 // their actual amounts, remainders, carried-over targets and the projected actual.
+//
+// The transactions of the days the budgets cover are gathered once, as the transaction query would
+// give them (every account the user sees, the rights applied, projected occurrences after the
+// stored ones of their day): from the transaction index's rows, without copying a transaction, or
+// by the full pass when the index cannot answer. Each budget then tests them with its filters, whose
+// answer for one classification is worked out once; a period lists what counts in it by id, with
+// its amount and running figures (GetBudgetTransactions makes full copies of one period's).
 #include "store/schedules/Budgets.h"
 
 #include <algorithm>
 #include <array>
 #include <set>
+#include <unordered_map>
 
 #include "model/Budget.h"
 #include "model/Transaction.h"
+#include "store/queries/QueryContext.h"
 #include "store/entries/VemarDB.h"
 
 namespace vemar {
@@ -20,6 +29,51 @@ namespace {
 constexpr double kExpenseLimit = -0.0001;
 constexpr double kSavingsInProgress = 0.0001;
 constexpr double kSavingsCompleted = 0.001;
+
+// One transaction of the covered days, with what the budget filters read.
+struct Candidate {
+    TTransactionIndex::Key key; // date, split link, id
+    uint64_t from = 0;
+    uint64_t to = 0;
+    double amountOut = 0;
+    double amountIn = 0;
+    uint32_t classes = 0; // number in the computation's Classes
+    uint8_t status = 0;
+    bool favourite = false;
+    bool loanLinked = false;
+    int32_t occurrence = -1; // index in the projected occurrences, or -1 for a stored transaction
+};
+
+// The classifications met, numbered, so that each budget judges each one once.
+class Classes {
+public:
+    uint32_t Number(const TTaggedPart& part)
+    {
+        const auto [it, added] = numbers_.try_emplace(Key(part), static_cast<uint32_t>(parts_.size()));
+        if (added)
+            parts_.push_back(part);
+        return it->second;
+    }
+    const TTaggedPart& Part(uint32_t n) const { return parts_[n]; }
+    size_t Size() const { return parts_.size(); }
+
+private:
+    static std::array<uint64_t, 4> Key(const TTaggedPart& p)
+    {
+        return {p.categoryId, p.familyMemberId, p.payeeId, p.projectId};
+    }
+    struct Hash {
+        size_t operator()(const std::array<uint64_t, 4>& k) const
+        {
+            uint64_t h = 0;
+            for (uint64_t v : k)
+                h = (h ^ v) * 0x9E3779B97F4A7C15ULL + 0x632BE59BD9B4E019ULL;
+            return static_cast<size_t>(h ^ (h >> 29));
+        }
+    };
+    std::unordered_map<std::array<uint64_t, 4>, uint32_t, Hash> numbers_;
+    std::vector<TTaggedPart> parts_;
+};
 
 // A budget's filters sorted by kind: [kind] for categories, family members, payees, tags and
 // projects; accounts as sets.
@@ -40,6 +94,7 @@ struct SortedFilters {
                 (out ? exclude : include)[f.itemKind].push_back(f.itemId);
         }
     }
+    bool Tags() const { return !include[TBudgetFilter::kTag].empty() || !exclude[TBudgetFilter::kTag].empty(); }
 };
 
 uint64_t ClassificationId(const TTaggedPart& part, uint8_t kind)
@@ -61,64 +116,63 @@ bool AnyTagUnder(const TVemarDB& db, const std::vector<uint64_t>& tags, const st
     return std::any_of(tags.begin(), tags.end(), [&](uint64_t tag) { return db.IsDescendantOfAny(list, tag); });
 }
 
-// Whether the transaction counts against the budget (the flags, then include and exclude filters).
-bool Counts(TVemarDB& db, const TBudget& b, const SortedFilters& f, TTransaction& t, ADate today)
+// Whether the classification passes the budget's include and exclude lists of ids.
+bool ClassificationCounts(const TVemarDB& db, const SortedFilters& f, const TTaggedPart& part)
 {
-    const bool transfer = t.IsTransfer();
-    if (b.leaveOutUncleared != 0 && t.status == TTransaction::kUncleared && t.date <= today) return false;
-    if (b.customInclude != 0 && t.custom2 == 0) return false;
-    if (b.customExclude != 0 && t.custom2 != 0) return false;
-    if (b.transfers == 0 && transfer) return false;
-    if (b.loans == 0 && t.loanId != 0) return false;
-    if (b.expenses == 0 && !transfer && t.fromAccountId != 0) return false;
-    if (b.incomes == 0 && !transfer && t.toAccountId != 0) return false;
-    if (!f.includeAccounts.empty() && f.includeAccounts.count(t.fromAccountId) == 0 &&
-        f.includeAccounts.count(t.toAccountId) == 0)
-        return false;
     for (uint8_t kind : kIdKinds)
-        if (!f.include[kind].empty() && !db.IsDescendantOfAny(f.include[kind], ClassificationId(t.tagged, kind)))
+        if (!f.include[kind].empty() && !db.IsDescendantOfAny(f.include[kind], ClassificationId(part, kind)))
             return false;
-    const auto& includeTags = f.include[TBudgetFilter::kTag];
-    const auto& excludeTags = f.exclude[TBudgetFilter::kTag];
-    if ((!includeTags.empty() || !excludeTags.empty()) && !t.tagsLoaded) t.LoadTags(db);
-    if (!includeTags.empty() && !AnyTagUnder(db, t.tags, includeTags)) return false;
-    if (f.excludeAccounts.count(t.fromAccountId) != 0 || f.excludeAccounts.count(t.toAccountId) != 0) return false;
     for (uint8_t kind : kIdKinds)
-        if (!f.exclude[kind].empty() && db.IsDescendantOfAny(f.exclude[kind], ClassificationId(t.tagged, kind)))
+        if (!f.exclude[kind].empty() && db.IsDescendantOfAny(f.exclude[kind], ClassificationId(part, kind)))
             return false;
-    if (!excludeTags.empty() && AnyTagUnder(db, t.tags, excludeTags)) return false;
     return true;
 }
 
-// The transaction's effect in the budget's currency: minus what left a counted account, plus what
-// entered one, at the latest stored rate.
-double Converted(const TVemarDB& db, const TBudget& b, const SortedFilters& f, const TTransaction& t)
+// Whether the transaction counts against the budget: the flags, the accounts, the classification
+// (worked out once per class number) and the tags.
+bool Counts(const TVemarDB& db, const TBudget& b, const SortedFilters& f, const Candidate& t,
+            std::vector<int8_t>& classOk, const Classes& classes, const std::vector<uint64_t>* tags, ADate today)
 {
-    auto counted = [&](uint64_t account) {
-        return account != 0 && (f.includeAccounts.empty() || f.includeAccounts.count(account) != 0);
-    };
-    double value = 0;
-    if (counted(t.fromAccountId))
-        value -= t.amountOut * db.GetExRate(db.GetAccountCurrency(t.fromAccountId), b.currencyId);
-    if (counted(t.toAccountId)) value += t.amountIn * db.GetExRate(db.GetAccountCurrency(t.toAccountId), b.currencyId);
-    return value;
+    const bool transfer = t.from != 0 && t.to != 0;
+    if (b.leaveOutUncleared != 0 && t.status == TTransaction::kUncleared && t.key.date <= today) return false;
+    if (b.customInclude != 0 && !t.favourite) return false;
+    if (b.customExclude != 0 && t.favourite) return false;
+    if (b.transfers == 0 && transfer) return false;
+    if (b.loans == 0 && t.loanLinked) return false;
+    if (b.expenses == 0 && !transfer && t.from != 0) return false;
+    if (b.incomes == 0 && !transfer && t.to != 0) return false;
+    if (!f.includeAccounts.empty() && f.includeAccounts.count(t.from) == 0 && f.includeAccounts.count(t.to) == 0)
+        return false;
+    if (f.excludeAccounts.count(t.from) != 0 || f.excludeAccounts.count(t.to) != 0) return false;
+    int8_t& ok = classOk[t.classes];
+    if (ok < 0) ok = ClassificationCounts(db, f, classes.Part(t.classes)) ? 1 : 0;
+    if (ok == 0) return false;
+    if (!f.Tags()) return true;
+    static const std::vector<uint64_t> none;
+    const std::vector<uint64_t>& list = tags ? *tags : none;
+    const auto& includeTags = f.include[TBudgetFilter::kTag];
+    const auto& excludeTags = f.exclude[TBudgetFilter::kTag];
+    if (!includeTags.empty() && !AnyTagUnder(db, list, includeTags)) return false;
+    if (!excludeTags.empty() && AnyTagUnder(db, list, excludeTags)) return false;
+    return true;
 }
 
+// The first period whose end is not before the day (the periods ascend); null when none.
 TBudget::TBudgetHistory* PeriodOf(std::vector<TBudget::TBudgetHistory>& periods, ADate day)
 {
-    for (auto& p : periods)
-        if (p.end >= day) return &p;
-    return nullptr;
+    const auto it = std::lower_bound(periods.begin(), periods.end(), day,
+                                     [](const TBudget::TBudgetHistory& p, ADate d) { return p.end < d; });
+    return it == periods.end() ? nullptr : &*it;
 }
 
-// Progress and remainder of each transaction copy, running over the period.
-void TotalCopies(TBudget::TBudgetHistory& period)
+// Progress and remainder after each transaction of the period, running over it.
+void TotalEntries(TBudget::TBudgetHistory& period)
 {
     double cumulative = 0;
-    for (TTransaction& t : period.transactions) {
-        cumulative += t.signedAmount;
-        t.loanProgress = period.target != 0 ? cumulative / period.target : 0;
-        t.loanRemainder = cumulative - period.target;
+    for (TBudget::TPeriodTransaction& t : period.transactions) {
+        cumulative += t.amount;
+        t.progress = period.target != 0 ? cumulative / period.target : 0;
+        t.remainder = cumulative - period.target;
     }
 }
 
@@ -128,6 +182,96 @@ bool PassesStatus(const TBudget& b, const TBudgetQuery& q)
     const double x = b.pastPeriods.back().remainder;
     if (IsExpenseBudget(b)) return q.completed == 0 ? x <= kExpenseLimit : x >= kExpenseLimit;
     return q.completed == 0 ? x >= kSavingsInProgress : x <= kSavingsCompleted;
+}
+
+Candidate FromValue(const TTransaction& t, Classes& classes, int32_t occurrence)
+{
+    Candidate c;
+    c.key = TTransactionIndex::Key{t.date, 0, t.splitId, t.GetId()};
+    c.from = t.fromAccountId;
+    c.to = t.toAccountId;
+    c.amountOut = t.amountOut;
+    c.amountIn = t.amountIn;
+    c.classes = classes.Number(t.tagged);
+    c.status = t.status;
+    c.favourite = t.custom2 != 0;
+    c.loanLinked = t.loanId != 0;
+    c.occurrence = occurrence;
+    return c;
+}
+
+// The transactions of the days from first to last as the transaction query with every filter off
+// gives them: every account the user sees, the hidden ones left out, projected occurrences up to the
+// last day (due ones entered first), in the query's order.
+void Candidates(TVemarDB& db, ADate first, ADate last, std::vector<TTransaction>& projected,
+                std::vector<Candidate>& out, Classes& classes)
+{
+    std::set<uint64_t> visible;
+    db.GetVisibleAccountIds(visible, true);
+    db.GenerateScheduledTransactions(last, projected, db.OnWriterThread());
+    TQueryContext ctx(db, 0);
+    const TTransactionIndex& index = db.EnsureTransactionIndex();
+    if (db.UsesTransactionIndex()) {
+        std::lock_guard lock(index.Lock());
+        TIndexRights rights(db, index, ctx);
+        std::vector<uint8_t> queried(index.AccountCount(), 0);
+        for (uint64_t id : visible)
+            if (const TTransactionIndex::Account* a = index.FindAccount(id))
+                queried[a->number] = 1;
+        std::vector<int64_t> local(index.ClassCount(), -1); // index class number -> ours
+        for (uint64_t id : visible) {
+            const TTransactionIndex::Account* a = index.FindAccount(id);
+            if (a == nullptr)
+                continue;
+            for (auto it = a->rows.lower_bound(TTransactionIndex::Key{first, 0, 0, 0});
+                 it != a->rows.end() && it->first.date <= last; ++it) {
+                const auto& [key, row] = *it;
+                // A transfer between two accounts the user sees is taken once, from its from side.
+                if (key.side == 1 && row.other != 0 && queried[row.other] != 0)
+                    continue;
+                if (rights.Hidden(a->number, row))
+                    continue;
+                Candidate c;
+                c.key = key.OfTransaction();
+                const uint64_t other = index.AccountId(row.other);
+                if (key.side == 0) {
+                    c.from = id, c.to = other, c.amountOut = -row.amount, c.amountIn = row.otherAmount;
+                } else {
+                    c.from = other, c.to = id, c.amountOut = -row.otherAmount, c.amountIn = row.amount;
+                }
+                int64_t& n = local[row.classes];
+                if (n < 0)
+                    n = classes.Number(index.Classes(row.classes));
+                c.classes = static_cast<uint32_t>(n);
+                c.status = row.status;
+                c.favourite = (row.flags & TTransactionIndex::kFavourite) != 0;
+                c.loanLinked = (row.flags & TTransactionIndex::kLoanLinked) != 0;
+                out.push_back(c);
+            }
+        }
+    } else {
+        std::vector<TTransaction> all;
+        db.GetTransactions(all, false);
+        for (const TTransaction& t : all) {
+            if (t.date < first || t.date > last || ctx.IsHidden(t))
+                continue;
+            if ((t.fromAccountId == 0 || !visible.count(t.fromAccountId)) &&
+                (t.toAccountId == 0 || !visible.count(t.toAccountId)))
+                continue;
+            out.push_back(FromValue(t, classes, -1));
+        }
+    }
+    for (size_t i = 0; i < projected.size(); ++i) {
+        const TTransaction& p = projected[i];
+        if (p.date < first || p.date > last || ctx.IsHidden(p))
+            continue;
+        if ((p.fromAccountId == 0 || !visible.count(p.fromAccountId)) &&
+            (p.toAccountId == 0 || !visible.count(p.toAccountId)))
+            continue;
+        out.push_back(FromValue(p, classes, static_cast<int32_t>(i)));
+    }
+    // The query's order; a projected occurrence's id is newer than every stored one.
+    std::sort(out.begin(), out.end(), [](const Candidate& a, const Candidate& b) { return a.key < b.key; });
 }
 
 } // namespace
@@ -171,37 +315,78 @@ bool TVemarDB::ComputeBudgets(std::vector<TBudget>& budgets, TBudgetQuery query)
         budgets.push_back(std::move(budget));
     }
 
-    // One query for every budget over the days they cover, projected occurrences included. It
-    // runs even when no budget is left, so that due occurrences are entered all the same.
-    std::vector<TTransaction> transactions;
-    TTransactionQuery all;
-    all.PeriodStart = firstDay;
-    all.PeriodEnd = lastDay;
-    QueryTransactions(transactions, viewState.mainCurrencyId, all);
+    // The transactions of every budget's days at once, projected occurrences included. They are
+    // gathered even when no budget is left, so that due occurrences are entered all the same.
+    std::vector<TTransaction> projected;
+    std::vector<Candidate> candidates;
+    Classes classes;
+    Candidates(*this, firstDay, lastDay, projected, candidates, classes);
+
+    // Tag lists only when a budget filters by tags.
+    std::unordered_map<uint64_t, std::vector<uint64_t>> tags;
+    if (std::any_of(budgets.begin(), budgets.end(), [](const TBudget& b) { return SortedFilters(b).Tags(); })) {
+        std::vector<uint64_t> owners;
+        for (const Candidate& c : candidates)
+            if (c.occurrence < 0)
+                owners.push_back(c.key.id);
+        VisitChildren(owners, etTag, [&](uint64_t owner, const TBaseEntry& link) {
+            if (link.GetType() == etTag)
+                tags[owner].push_back(static_cast<const TTag&>(link).tagId);
+        });
+    }
+    auto tagsOf = [&](const Candidate& c) -> const std::vector<uint64_t>* {
+        if (c.occurrence >= 0)
+            return &projected[static_cast<size_t>(c.occurrence)].tags;
+        const auto it = tags.find(c.key.id);
+        return it == tags.end() ? nullptr : &it->second;
+    };
 
     std::vector<TBudget> kept;
     kept.reserve(budgets.size());
     for (TBudget& b : budgets) {
         const SortedFilters filters(b);
-        for (TTransaction& t : transactions) {
-            if (t.date > b.lastDayCovered || t.date < b.firstDayCovered) continue;
-            if (!Counts(*this, b, filters, t, today)) continue;
-            const double value = Converted(*this, b, filters, t);
-            TTransaction copy = t;
-            copy.signedAmount = value;
+        std::vector<int8_t> classOk(classes.Size(), -1);
+        // The rate from each account's currency to the budget's, the latest stored one.
+        std::unordered_map<uint64_t, double> rates;
+        auto rate = [&](uint64_t account) {
+            const auto [it, added] = rates.try_emplace(account, 0.0);
+            if (added)
+                it->second = GetExRate(GetAccountCurrency(account), b.currencyId);
+            return it->second;
+        };
+        auto counted = [&](uint64_t account) {
+            return account != 0 && (filters.includeAccounts.empty() || filters.includeAccounts.count(account) != 0);
+        };
+        std::vector<int32_t> occurrenceAt(projected.size(), -1);
+        const auto first = std::lower_bound(candidates.begin(), candidates.end(), b.firstDayCovered,
+                                            [](const Candidate& c, ADate d) { return c.key.date < d; });
+        for (auto it = first; it != candidates.end() && it->key.date <= b.lastDayCovered; ++it) {
+            const Candidate& t = *it;
+            if (!Counts(*this, b, filters, t, classOk, classes, filters.Tags() ? tagsOf(t) : nullptr, today))
+                continue;
+            double value = 0;
+            if (counted(t.from))
+                value -= t.amountOut * rate(t.from);
+            if (counted(t.to))
+                value += t.amountIn * rate(t.to);
+            const TBudget::TPeriodTransaction entry{t.key.id, t.key.date, value, 0, 0, t.occurrence >= 0};
             // The current period is in both lists: the history counts what is dated up to today,
             // the forecast the whole period.
-            if (t.date <= b.pastPeriods.back().end) {
-                if (auto* p = PeriodOf(b.pastPeriods, t.date)) {
-                    if (t.date <= today) p->actual += value;
-                    p->transactions.push_back(copy);
+            if (t.key.date <= b.pastPeriods.back().end) {
+                if (auto* p = PeriodOf(b.pastPeriods, t.key.date)) {
+                    if (t.key.date <= today) p->actual += value;
+                    p->transactions.push_back(entry);
                 }
             }
-            if (t.date >= b.comingPeriods.front().start) {
-                if (auto* p = PeriodOf(b.comingPeriods, t.date)) {
+            if (t.key.date >= b.comingPeriods.front().start) {
+                if (auto* p = PeriodOf(b.comingPeriods, t.key.date)) {
                     p->actual += value;
-                    p->transactions.push_back(copy);
+                    p->transactions.push_back(entry);
                 }
+            }
+            if (t.occurrence >= 0 && occurrenceAt[static_cast<size_t>(t.occurrence)] < 0) {
+                occurrenceAt[static_cast<size_t>(t.occurrence)] = static_cast<int32_t>(b.occurrences.size());
+                b.occurrences.push_back(projected[static_cast<size_t>(t.occurrence)]);
             }
         }
 
@@ -214,13 +399,13 @@ bool TVemarDB::ComputeBudgets(std::vector<TBudget>& budgets, TBudgetQuery query)
             p.remainder = p.target - p.actual;
             carry = running;
             running = amount + p.remainder;
-            TotalCopies(p);
+            TotalEntries(p);
         }
         for (auto& p : b.comingPeriods) {
             if (b.accumulate != 0) p.target = carry;
             p.remainder = p.target - p.actual;
             carry = amount + p.remainder;
-            TotalCopies(p);
+            TotalEntries(p);
         }
 
         if (!PassesStatus(b, query)) continue;
@@ -236,6 +421,32 @@ bool TVemarDB::ComputeBudgets(std::vector<TBudget>& budgets, TBudgetQuery query)
     }
     budgets = std::move(kept);
     return true;
+}
+
+void TVemarDB::GetBudgetTransactions(const TBudget& budget, const TBudget::TBudgetHistory& period,
+                                     std::vector<TTransaction>& out)
+{
+    out.clear();
+    out.reserve(period.transactions.size());
+    std::unordered_map<uint64_t, const TTransaction*> occurrences;
+    for (const TTransaction& o : budget.occurrences)
+        occurrences.emplace(o.GetId(), &o);
+    for (const TBudget::TPeriodTransaction& t : period.transactions) {
+        if (t.occurrence) {
+            const auto it = occurrences.find(t.id);
+            if (it == occurrences.end())
+                continue;
+            out.push_back(*it->second);
+        } else if (const TTransactionRecord* stored = FindTransaction(t.id)) {
+            out.emplace_back(*stored);
+        } else {
+            continue; // deleted since
+        }
+        out.back().signedAmount = t.amount;
+        out.back().loanProgress = t.progress;
+        out.back().loanRemainder = t.remainder;
+    }
+    LoadTransactionTexts(out);
 }
 
 } // namespace vemar

@@ -10,6 +10,7 @@
 #include "store/users/PasswordHash.h"
 #include "foundation/SettingsStorage.h"
 #include "foundation/IniFile.h"
+#include "model/Transaction.h"
 #include "store/DataBase.h"
 #include "support/ui/WidgetTestSupport.h"
 
@@ -32,6 +33,9 @@ void AppFixture::SetUp()
     for (const char* name : {"demo_en.xqd", "demo_ru.xqd", "template_en.xqd", "template_ru.xqd"})
         ASSERT_TRUE(QFile::copy(QStringLiteral(HOLLOWMERE_DEMO_FOLDER "/") + QLatin1String(name),
                                 ProgramFolder() + QStringLiteral("Demo/") + QLatin1String(name)));
+    QDir(dir->path()).mkpath(QStringLiteral("Help"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HOLLOWMERE_HELP_FOLDER "/help_en.html"),
+                            ProgramFolder() + QStringLiteral("Help/help_en.html")));
     Settings::CreateSettings(SettingsPath());
     responder_ = std::make_unique<ui::TMessageResponder>([this](ui::TMessageKind kind, const QString& text) {
         boxes.push_back({kind, text});
@@ -84,6 +88,14 @@ int AppFixture::SettingInt(const QString& section, const QString& key, int defau
 QString AppFixture::SettingText(const QString& section, const QString& key) const
 {
     return Settings::IniFile(SettingsPath()).Read(section, key).value_or(QString());
+}
+
+uint64_t AddTransaction(vemar::TDataBase& db, double amount)
+{
+    db.BeginUndoStep(vemar::ukAdd);
+    vemar::TTransaction t;
+    t.amountOut = amount;
+    return db.AddTransaction(t);
 }
 
 void AppFixture::SetSetting(const QString& section, const QString& key, const QString& value)

@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "store/file/FileEnv.h"
+
+namespace vemar {
+class TDataBase;
+}
 #include "ui/common/MessageBoxes.h"
 
 namespace apptest {
@@ -44,6 +48,9 @@ private:
     QString savedExecutableFolder_;
     uint32_t savedIterations_ = 0;
 };
+
+// A transaction added in an undo step of its own, as an editor adds one; its id.
+uint64_t AddTransaction(vemar::TDataBase& db, double amount = 1);
 
 // A file system whose new files cannot be created while `failCreates` is set (a full or read-only
 // disk), for the failures of saving.

@@ -61,6 +61,7 @@ protected:
         AppFixture::SetUp();
         SetSetting(QStringLiteral("Main"), QStringLiteral("FirstLaunch"), QStringLiteral("0"));
         SetSetting(QStringLiteral("Main"), QStringLiteral("LastUpdatesCheck"), QString::number(app::TodayCount()));
+        SetSetting(QStringLiteral("Main"), QStringLiteral("OpenBaseWizard"), QStringLiteral("0"));
     }
     void TearDown() override
     {
@@ -212,8 +213,10 @@ TEST_F(MainWindow, CommandsFollowWhetherADatabaseIsOpenAndWhoWorks)
 {
     TFormMain& f = Make();
     f.Localize();
-    auto enabled = [&f](const char* name) { return f.Action(QLatin1String(name))->isEnabled(); };
-    auto menuEnabled = [&f](const char* name) { return f.Menu(QLatin1String(name))->menuAction()->isEnabled(); };
+    std::function<bool(const char*)> enabled = [&f](const char* name) { return f.Action(QLatin1String(name))->isEnabled(); };
+    std::function<bool(const char*)> menuEnabled = [&f](const char* name) {
+        return f.Menu(QLatin1String(name))->menuAction()->isEnabled();
+    };
     for (const char* name : {"BtSave", "BtSaveAs", "BtPrint", "BtSetPassword", "BtTodayView", "BtMenuUsers",
                              "BtAddEntry", "BtUndo"})
         EXPECT_FALSE(enabled(name)) << name;
@@ -225,8 +228,14 @@ TEST_F(MainWindow, CommandsFollowWhetherADatabaseIsOpenAndWhoWorks)
     EXPECT_TRUE(menuEnabled("BtHelpMenu"));
     EXPECT_TRUE(menuEnabled("BtReopenMenu"));
 
-    f.FormActivate(); // the demo opens
+    // Opened by the argument of the command line.
+    const QString path = MakeDatabase(DataFolder() + QStringLiteral("Home.xqd"));
+    form.reset();
+    TFormMain& g = Make({path});
+    g.FormActivate();
     ASSERT_TRUE(vemar::DataBase().IsOpen());
+    enabled = [&g](const char* name) { return g.Action(QLatin1String(name))->isEnabled(); };
+    menuEnabled = [&g](const char* name) { return g.Menu(QLatin1String(name))->menuAction()->isEnabled(); };
     for (const char* name : {"BtSave", "BtSaveAs", "BtPrint", "BtSetPassword", "BtTodayView", "BtMenuUsers",
                              "BtAddEntry"})
         EXPECT_TRUE(enabled(name)) << name;
@@ -241,7 +250,7 @@ TEST_F(MainWindow, CommandsFollowWhetherADatabaseIsOpenAndWhoWorks)
     const std::u16string password = u"pw";
     const uint64_t kate = vemar::DataBase().SaveUser(user, true, &password, status);
     ASSERT_TRUE(vemar::DataBase().LoginUser(kate));
-    f.EnableControls(true);
+    g.EnableControls(true);
     EXPECT_FALSE(enabled("BtMenuUsers"));
     EXPECT_TRUE(enabled("BtSave"));
 }
@@ -251,11 +260,7 @@ TEST_F(MainWindow, TheEditMenuNamesTheStepsToUndoAndRedo)
     TFormMain& f = Opened();
     f.Localize();
     vemar::TDataBase& db = vemar::DataBase();
-    db.BeginUndoStep(vemar::ukAdd);
-    vemar::TTransaction t;
-    t.fromAccountId = 0;
-    t.amountOut = 5;
-    db.AddTransaction(t);
+    AddTransaction(db, 5);
     f.BtEditClick(nullptr);
     EXPECT_EQ(f.Action(QStringLiteral("BtUndo"))->text(), QStringLiteral("Undo add"));
     EXPECT_TRUE(f.Action(QStringLiteral("BtUndo"))->isEnabled());
@@ -325,10 +330,7 @@ TEST_F(MainWindow, AFailedSaveIsToldAndKeepsTheDataOpen)
     vemar::TDataBase& db = vemar::DataBase();
     FailingCreates disk;
     db.SetFileEnv(&disk);
-    db.BeginUndoStep(vemar::ukAdd);
-    vemar::TTransaction t;
-    t.amountOut = 12;
-    const uint64_t id = db.AddTransaction(t);
+    const uint64_t id = AddTransaction(db, 12);
     disk.failCreates = true;
 
     f.Action(QStringLiteral("BtSave"))->trigger();
@@ -386,10 +388,7 @@ TEST_F(MainWindow, ClosingSavesDeinitialisesOnceAndStoresTheGeometry)
     TFormMain& f = Opened();
     vemar::TDataBase& db = vemar::DataBase();
     const QString path = QString::fromStdU16String(db.Path());
-    db.BeginUndoStep(vemar::ukAdd);
-    vemar::TTransaction t;
-    t.amountOut = 7;
-    const uint64_t id = db.AddTransaction(t);
+    const uint64_t id = AddTransaction(db, 7);
     f.resize(1100, 700);
     f.show();
     ASSERT_TRUE(f.close());
@@ -408,9 +407,7 @@ TEST_F(MainWindow, AFailedFinalSaveAsksAndNoKeepsTheWindowOpen)
     vemar::TDataBase& db = vemar::DataBase();
     FailingCreates disk;
     db.SetFileEnv(&disk);
-    db.BeginUndoStep(vemar::ukAdd);
-    vemar::TTransaction t;
-    db.AddTransaction(t);
+    AddTransaction(db);
     disk.failCreates = true;
     f.show();
     answerYes = false;

@@ -163,10 +163,7 @@ TEST_F(NewDatabase, NothingIsWrittenWhenTheOpenDatabaseCannotBeSavedOrIsTheTarge
     OpenDemo();
     FailingCreates disk;
     open.SetFileEnv(&disk);
-    open.BeginUndoStep(vemar::ukAdd);
-    vemar::TTransaction t;
-    t.amountOut = 3;
-    const uint64_t id = open.AddTransaction(t);
+    const uint64_t id = AddTransaction(open, 3);
     disk.failCreates = true;
     int status = 0;
     const QString target = DataFolder() + QStringLiteral("New.xqd");
@@ -247,9 +244,7 @@ TEST_F(NewBaseDialog, AFailedWriteIsToldAndTheOpenDatabaseStays)
     OpenDemo();
     FailingCreates disk;
     open.SetFileEnv(&disk);
-    open.BeginUndoStep(vemar::ukAdd);
-    vemar::TTransaction t;
-    open.AddTransaction(t);
+    AddTransaction(open);
     disk.failCreates = true;
     app::TFormNewBaseWizard wizard(nullptr, &open);
     uitest::WhenModalOf<app::TFormNewBaseWizard>([this](app::TFormNewBaseWizard* w) {

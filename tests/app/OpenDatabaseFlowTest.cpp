@@ -272,9 +272,7 @@ TEST_F(OpenFlow, ARefusedSaveKeepsTheOpenDatabase)
     ASSERT_TRUE(db.IsOpen());
     FailingCreates disk;
     db.SetFileEnv(&disk);
-    db.BeginUndoStep(vemar::ukAdd);
-    vemar::TTransaction t;
-    db.AddTransaction(t);
+    AddTransaction(db);
     disk.failCreates = true;
 
     host.calls.clear();

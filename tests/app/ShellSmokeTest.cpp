@@ -1,6 +1,8 @@
 // The whole program started offscreen as a person starts it the first time: the main window comes up,
 // opens the demo database, shows every section and menu, and closes cleanly.
 #include <QAction>
+#include <QCommandLinkButton>
+#include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStackedWidget>
@@ -9,7 +11,11 @@
 #include <QToolButton>
 
 #include "AppFixture.h"
+#include "app/ApplicationSettingsDialog.h"
 #include "app/MainForm.h"
+#include "app/SmallDialogs.h"
+#include "app/StartDialogs.h"
+#include "platform/ShellOpen.h"
 #include "store/DataBase.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/common/FormGround.h"
@@ -22,9 +28,18 @@ class ShellSmoke : public AppFixture {};
 
 TEST_F(ShellSmoke, StartsOnTheDemoShowsEverySectionAndMenuAndCloses)
 {
+    // A first start: the agreement, the settings, then the start dialog's demo.
+    platform::TUrlRecorder browser([](const QUrl&) { return true; });
+    uitest::WhenModalOf<app::TFormLicenseAgreement>(
+        [](app::TFormLicenseAgreement* f) { QTest::mouseClick(f->BtOK, Qt::LeftButton); });
+    uitest::WhenModalOf<app::TFormApplicationSettings>(
+        [](app::TFormApplicationSettings* f) { QTest::mouseClick(f->BtOk, Qt::LeftButton); });
+    uitest::WhenModalOf<app::TFormOpenDemoWizard>(
+        [](app::TFormOpenDemoWizard* f) { QTest::mouseClick(f->BtOpenDemo, Qt::LeftButton); });
     app::TFormMain form({});
     form.ShowAtStart();
-    QTRY_VERIFY(form.Initialised());
+    QTRY_VERIFY_WITH_TIMEOUT(form.Initialised() && vemar::DataBase().IsOpen(), 20000);
+    EXPECT_EQ(SettingInt(QStringLiteral("Main"), QStringLiteral("FirstLaunch"), -1), 0);
     vemar::TDataBase& db = vemar::DataBase();
     ASSERT_TRUE(db.IsOpen());
     EXPECT_EQ(QString::fromStdU16String(db.Path()), DataFolder() + QStringLiteral("Demo.xqd"));

@@ -3,18 +3,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "QtApp.h"
 #include "platform/SuggestionMenu.h"
 
 namespace {
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "platform_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = qApp ? static_cast<QApplication*>(qApp) : new QApplication(argc, argv);
-    return *app;
-}
+using platformtest::App;
 
 TEST(SuggestionMenu, TypingClosesItAndGoesOnInTheField)
 {

@@ -177,6 +177,11 @@ private:
 
 } // namespace
 
+QIcon EmojiIcon(const QString& glyph)
+{
+    return QIcon(new TEmojiIconEngine(glyph));
+}
+
 QString EntryGlyph(int index)
 {
     for (const TGlyph& g : kGlyphs)

@@ -5,6 +5,7 @@
 // transportation, medicine, activities, environment, people, food, objects, symbols, tags). Each
 // picture is drawn when first shown, at the size asked for. The user's own icon files take the
 // indexes from 1001 on. User interface thread only.
+#include <QIcon>
 #include <QString>
 
 namespace ui {
@@ -13,6 +14,8 @@ namespace ui {
 void FillEntryIcons();
 // The glyph of an index; empty for 0 and indexes without one.
 QString EntryGlyph(int index);
+// A picture of one colour emoji glyph, drawn when first shown at the size asked for.
+QIcon EmojiIcon(const QString& glyph);
 // Pads the shared list to 1001 pictures and appends the ".ico" files of the folder, sorted by name
 // (letter case counting), from index 1001 on. The first file that cannot be read ends the loading
 // (the icons before it stay); returns its name and the reason, empty when every file was read.

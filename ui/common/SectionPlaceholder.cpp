@@ -17,7 +17,10 @@ TSectionPlaceholder::TSectionPlaceholder(QWidget* owner, const char* objectName,
     LbTitle->setObjectName(QStringLiteral("LbTitle"));
     LbTitle->setAlignment(Qt::AlignCenter);
     QFont font = LbTitle->font();
-    font.setPointSize(font.pointSize() * 2);
+    if (font.pointSize() > 0)
+        font.setPointSize(font.pointSize() * 2);
+    else
+        font.setPixelSize(font.pixelSize() * 2);
     LbTitle->setFont(font);
     QPalette grey = LbTitle->palette();
     grey.setColor(QPalette::WindowText, grey.color(QPalette::Disabled, QPalette::WindowText));

@@ -228,7 +228,11 @@ TEST_F(RowTreeTest, RowContainsTextLooksAtValueTextsAndUpperCaseTexts)
     tree.SetCellText(row, 0, QStringLiteral("Bakery"));
     tree.SetCellNumber(row, 3, 12.5);
     tree.SetCellText(row, 3, QStringLiteral("twelve"));
+    tree.SetCellInteger(row, 2, 20345); // a date: its day number is not what the cell shows
+    tree.SetCellText(row, 2, QStringLiteral("14.09.2025"));
     tree.EndRefill(nullptr);
+    EXPECT_FALSE(tree.RowContainsText(row, QStringLiteral("2034")));
+    EXPECT_TRUE(tree.RowContainsText(row, QStringLiteral("09.2025")));
     EXPECT_TRUE(tree.RowContainsText(row, QStringLiteral("BAKE")));
     EXPECT_TRUE(tree.RowContainsText(row, QStringLiteral("12")));
     EXPECT_FALSE(tree.RowContainsText(row, QStringLiteral("bake"))); // the caller passes upper case

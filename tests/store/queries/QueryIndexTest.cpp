@@ -3,6 +3,9 @@
 #include <random>
 
 #include "tests/store/queries/QueryFixture.h"
+#include "model/Budget.h"
+#include "store/history/History.h"
+#include "store/schedules/Budgets.h"
 
 namespace vemar::testing {
 namespace {
@@ -19,6 +22,7 @@ class TransactionIndexTest : public QueryTest {
 protected:
     std::mt19937 rng{20240315};
     size_t rows = 0;
+    static inline size_t budgetEntries = 0;
     int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
 
     void Fill()
@@ -37,6 +41,38 @@ protected:
         Category(3003, 3002);
         for (int i = 0; i < 300; ++i)
             Random();
+        // A monthly expense budget on a category, a weekly savings budget on an account and its
+        // transfers, a yearly one on a tag.
+        auto monthly = std::make_unique<TBudget>();
+        monthly->amount = 100;
+        monthly->interval = TBudget::kMonth;
+        TBudgetFilter category;
+        category.itemKind = TBudgetFilter::kCategory;
+        category.itemId = 3001;
+        monthly->filters.push_back(category);
+        Put(std::move(monthly), 4001);
+        auto weekly = std::make_unique<TBudget>();
+        weekly->amount = 50;
+        weekly->interval = TBudget::kWeek;
+        weekly->incomes = 1;
+        weekly->transfers = 1;
+        weekly->leaveOutUncleared = 0;
+        weekly->currencyId = 100001;
+        TBudgetFilter account;
+        account.itemId = 1001;
+        weekly->filters.push_back(account);
+        Put(std::move(weekly), 4002);
+        auto yearly = std::make_unique<TBudget>();
+        yearly->amount = 1000;
+        yearly->interval = TBudget::kYear;
+        yearly->customExclude = 1;
+        TBudgetFilter tag;
+        tag.itemKind = TBudgetFilter::kTag;
+        tag.itemId = 3002;
+        tag.mode = TBudgetFilter::kExclude;
+        yearly->filters.push_back(tag);
+        Put(std::move(yearly), 4003);
+        Schedule(5001, {.from = 1001, .out = 7, .status = 0}, 3, 7);
     }
     uint64_t AnyAccount() { return Pick(4) == 0 ? 0 : 1000 + Pick(6); }
     void Random()
@@ -65,13 +101,21 @@ protected:
         std::advance(it, Pick(static_cast<int>(table.size())));
         const uint64_t id = it->first;
         db.BeginUndoStep(ukEdit);
-        switch (Pick(4)) {
+        switch (Pick(5)) {
         case 0:
             db.DeleteEntry(tblTransactions, id);
             break;
         case 1:
             Random();
             break;
+        case 2: {
+            // Another description (or none), which an undo may bring back.
+            auto t = std::make_unique<TTransaction>(*Stored(id));
+            t->LoadStrings(db);
+            t->description = Pick(4) == 0 ? u"" : u"Text " + std::u16string(1, static_cast<char16_t>(u'a' + Pick(26)));
+            db.StoreEntry(std::move(t), CurrentTimestamp());
+            break;
+        }
         default: {
             auto t = std::make_unique<TTransaction>(*Stored(id));
             t->LoadStrings(db);
@@ -84,6 +128,39 @@ protected:
         }
         if (Pick(6) == 0)
             db.Undo();
+    }
+
+    static void ExpectSamePeriods(const std::vector<TBudget::TBudgetHistory>& want,
+                                  const std::vector<TBudget::TBudgetHistory>& got)
+    {
+        ASSERT_EQ(want.size(), got.size());
+        for (size_t p = 0; p < want.size(); ++p) {
+            EXPECT_NEAR(want[p].actual, got[p].actual, 1e-6) << p;
+            EXPECT_NEAR(want[p].target, got[p].target, 1e-6) << p;
+            ASSERT_EQ(want[p].transactions.size(), got[p].transactions.size()) << p;
+            for (size_t i = 0; i < want[p].transactions.size(); ++i) {
+                const auto& w = want[p].transactions[i];
+                const auto& g = got[p].transactions[i];
+                EXPECT_EQ(w.occurrence, g.occurrence);
+                if (!w.occurrence) {
+                    EXPECT_EQ(w.id, g.id) << p << " " << i;
+                }
+                ++budgetEntries;
+                EXPECT_NEAR(w.amount, g.amount, 1e-9);
+                EXPECT_NEAR(w.progress, g.progress, 1e-9);
+                EXPECT_NEAR(w.remainder, g.remainder, 1e-6);
+            }
+        }
+    }
+    static void ExpectSameBudgets(const std::vector<TBudget>& want, const std::vector<TBudget>& got)
+    {
+        ASSERT_EQ(want.size(), got.size());
+        for (size_t b = 0; b < want.size(); ++b) {
+            SCOPED_TRACE(::testing::Message() << "budget " << want[b].GetId());
+            ExpectSamePeriods(want[b].pastPeriods, got[b].pastPeriods);
+            ExpectSamePeriods(want[b].comingPeriods, got[b].comingPeriods);
+            EXPECT_NEAR(want[b].projectedActual, got[b].projectedActual, 1e-6);
+        }
     }
 
     void Compare(const std::set<uint64_t>& accounts, uint64_t currency)
@@ -107,17 +184,34 @@ protected:
         db.GetAccountsWithBalances(accIndexed, true, true, limit);
         std::vector<TTransaction> partsIndexed, partsScanned;
         db.GetSplitParts(1500 + Pick(3), partsIndexed, false);
+        const uint64_t from = Pick(2) ? 1000 : 0, to = Pick(2) ? 1000 : 0;
+        const uint32_t recent = Pick(3) == 0 ? 0 : 1 + Pick(30);
+        std::vector<TransactionHistory> recentIndexed, recentScanned, templates;
+        CollectTransactionHistory(db, recentIndexed, templates, recent, 0, from, to);
+        std::vector<TBudget> budgetsIndexed, budgetsScanned;
+        db.ComputeBudgets(budgetsIndexed, TBudgetQuery{});
         db.UseTransactionIndex(false);
         db.QueryTransactions(scanned, currency, q);
         db.QueryTransactions(loansScanned, currency, loansOnly);
         db.GetDayBalances(accounts, currency, q.PeriodStart, q.PeriodEnd, daysScanned, transfers, loans, future);
         db.GetAccountsWithBalances(accScanned, true, true, limit);
         db.GetSplitParts(partsIndexed.empty() ? 0 : partsIndexed[0].splitId, partsScanned, false);
+        CollectTransactionHistory(db, recentScanned, templates, recent, 0, from, to);
+        EXPECT_EQ(recentScanned, recentIndexed) << "history of " << recent << " " << from << " " << to;
+        db.ComputeBudgets(budgetsScanned, TBudgetQuery{});
+        ExpectSameBudgets(budgetsScanned, budgetsIndexed);
 
         ASSERT_EQ(scanned.size(), indexed.size());
         rows += scanned.size();
         for (size_t i = 0; i < scanned.size(); ++i) {
-            ASSERT_EQ(scanned[i].GetId(), indexed[i].GetId()) << i;
+            // A projected occurrence has an id of its own in every query.
+            ASSERT_EQ(scanned[i].occurrence, indexed[i].occurrence) << i;
+            if (scanned[i].occurrence) {
+                ASSERT_EQ(scanned[i].sourceId, indexed[i].sourceId) << i;
+                ASSERT_EQ(scanned[i].date, indexed[i].date) << i;
+            } else {
+                ASSERT_EQ(scanned[i].GetId(), indexed[i].GetId()) << i;
+            }
             EXPECT_NEAR(scanned[i].signedAmount, indexed[i].signedAmount, 1e-9);
             EXPECT_NEAR(scanned[i].balance, indexed[i].balance, 1e-6) << i;
             EXPECT_EQ(scanned[i].description, indexed[i].description) << i;
@@ -161,6 +255,7 @@ TEST_F(TransactionIndexTest, AnswersLikeTheFullPassThroughChanges)
             Change();
     }
     EXPECT_GT(rows, 1000u); // the periods held transactions
+    EXPECT_GT(budgetEntries, 1000u);
 }
 
 } // namespace

@@ -94,9 +94,9 @@ TEST_F(Budgets, ExpensesCountInTheirPeriodsAndTheCurrentPeriodIsInBothLists)
     EXPECT_DOUBLE_EQ(june.actual, -30); // what is dated after today counts in the forecast only
     EXPECT_DOUBLE_EQ(june.remainder, -70);
     ASSERT_EQ(june.transactions.size(), 2u);
-    EXPECT_DOUBLE_EQ(june.transactions[0].signedAmount, -30);
-    EXPECT_DOUBLE_EQ(june.transactions[0].loanProgress, 0.3);
-    EXPECT_DOUBLE_EQ(june.transactions[1].loanRemainder, -40 + 100);
+    EXPECT_DOUBLE_EQ(june.transactions[0].amount, -30);
+    EXPECT_DOUBLE_EQ(june.transactions[0].progress, 0.3);
+    EXPECT_DOUBLE_EQ(june.transactions[1].remainder, -40 + 100);
     EXPECT_DOUBLE_EQ(budget.pastPeriods[28].actual, -20);
     EXPECT_DOUBLE_EQ(budget.comingPeriods.front().actual, -40);
     EXPECT_DOUBLE_EQ(budget.projectedActual, -30.0 / 10 * 30);
@@ -263,7 +263,7 @@ TEST_F(Budgets, ScheduledOccurrencesCountInTheForecast)
     EXPECT_DOUBLE_EQ(budget.pastPeriods.back().actual, 0);
     ASSERT_EQ(budget.pastPeriods.back().transactions.size(), 1u); // listed, not counted
     EXPECT_DOUBLE_EQ(budget.comingPeriods.front().actual, -25);
-    EXPECT_EQ(budget.comingPeriods.front().transactions.front().occurrence, 1);
+    EXPECT_TRUE(budget.comingPeriods.front().transactions.front().occurrence);
 }
 
 TEST_F(Budgets, TheQueryChoosesTheBudgets)
@@ -341,7 +341,35 @@ TEST_F(Budgets, ProjectedActualOfAPeriodNotBegunAndATargetOfZero)
     EXPECT_DOUBLE_EQ(byId.at(expense).projectedActual, 0);
     EXPECT_DOUBLE_EQ(byId.at(savings).projectedActual, 100);
     ASSERT_EQ(byId.at(zero).pastPeriods.back().transactions.size(), 1u);
-    EXPECT_DOUBLE_EQ(byId.at(zero).pastPeriods.back().transactions[0].loanProgress, 0);
+    EXPECT_DOUBLE_EQ(byId.at(zero).pastPeriods.back().transactions[0].progress, 0);
+}
+
+// A period lists its transactions by id; full copies of them come with their texts and figures,
+// the projected occurrences from the budget itself, and what was deleted since is left out.
+TEST_F(Budgets, APeriodsTransactionsAreCopiedWhenShown)
+{
+    AddBudget([](TBudget& x) { x.leaveOutUncleared = 0; });
+    const uint64_t lunch = AddTransaction(Day(2024, 6, 3), a, 0, 30, [](TTransaction& t) { t.description = u"Lunch"; });
+    const uint64_t gone = AddTransaction(Day(2024, 6, 4), a, 0, 10);
+    AddSchedule(EveryNDays(Day(2024, 6, 20), 100), a, 0, 20, 0);
+    const TBudget budget = One();
+    const auto& june = budget.comingPeriods.front();
+    ASSERT_EQ(june.transactions.size(), 3u);
+    EXPECT_TRUE(june.transactions[2].occurrence);
+    EXPECT_EQ(budget.occurrences.size(), 9u); // every 100 days over the coming periods
+
+    db.DeleteEntry(tblTransactions, gone);
+    std::vector<TTransaction> shown;
+    db.GetBudgetTransactions(budget, june, shown);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].GetId(), lunch);
+    EXPECT_EQ(shown[0].description, u"Lunch");
+    EXPECT_DOUBLE_EQ(shown[0].signedAmount, -30);
+    EXPECT_DOUBLE_EQ(shown[0].loanProgress, 0.3);
+    EXPECT_DOUBLE_EQ(shown[0].loanRemainder, -30 + 100);
+    EXPECT_EQ(shown[1].occurrence, 1);
+    EXPECT_EQ(shown[1].date, Day(2024, 6, 20));
+    EXPECT_DOUBLE_EQ(shown[1].loanRemainder, -60 + 100);
 }
 
 TEST_F(Budgets, WithoutBudgetsTheQueryStillEntersDueOccurrences)

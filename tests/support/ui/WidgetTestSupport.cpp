@@ -67,10 +67,12 @@ constexpr int kPollMs = 5;
 constexpr int kGiveUpAfter = 10000 / kPollMs;
 
 // Looks for the modal widget until one shows; each timer holds its own copy of the steps, so nothing
-// outlives the last call.
+// outlives the last call. A driver left over from a test that has ended stops without acting.
 void DriveWhenModal(const std::function<void(QWidget*)>& drive, const std::function<bool(QWidget*)>& accept,
-                    int tries)
+                    const ::testing::TestInfo* test, int tries)
 {
+    if (::testing::UnitTest::GetInstance()->current_test_info() != test)
+        return;
     QWidget* modal = QApplication::activeModalWidget();
     if (modal && (!accept || accept(modal))) {
         drive(modal);
@@ -80,14 +82,17 @@ void DriveWhenModal(const std::function<void(QWidget*)>& drive, const std::funct
         ADD_FAILURE() << "no modal dialog to drive appeared";
         return;
     }
-    QTimer::singleShot(kPollMs, [drive, accept, tries] { DriveWhenModal(drive, accept, tries + 1); });
+    QTimer::singleShot(kPollMs, [drive, accept, test, tries] { DriveWhenModal(drive, accept, test, tries + 1); });
 }
 
 } // namespace
 
 void WhenModal(std::function<void(QWidget*)> drive, std::function<bool(QWidget*)> accept)
 {
-    QTimer::singleShot(0, [drive = std::move(drive), accept = std::move(accept)] { DriveWhenModal(drive, accept, 0); });
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QTimer::singleShot(0, [drive = std::move(drive), accept = std::move(accept), test] {
+        DriveWhenModal(drive, accept, test, 0);
+    });
 }
 
 void TypeText(QWidget* widget, const QString& text)

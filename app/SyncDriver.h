@@ -1,0 +1,102 @@
+#pragma once
+// Keeps copies of one database on several computers in step through a second copy of the database
+// file (the remote file, usually in a shared folder) and two folders of change files: the local
+// folder beside the open database and the remote folder beside the remote file (each named like its
+// database with the extension ".sync"). A run writes the changes made since the last run into a
+// change file, exchanges change files with the remote folder, applies the change files not applied
+// yet, merges the remote file when it changed, and at most once a day (or when forced) replaces the
+// remote file with the merged local database.
+//
+// Nothing is lost or held back on the way:
+// - change files and the remote copy are written under a temporary name that no change-file pattern
+//   matches and renamed into place, so a peer never reads one half-written;
+// - a change file counts as applied, and the remote file as seen, only once it loaded whole; a
+//   damaged one is tried again (a change file on the next run, the remote file when it changes or on
+//   a forced run);
+// - only change sets that the remote database file already holds are deleted when a folder keeps
+//   more than eight (a local one also when it is in the remote folder): nobody misses a change set;
+// - the remote file is compared by its modification time to the nanosecond and its size, and its
+//   stamp is checked again right before it is replaced, so a rewrite by another computer is never
+//   overwritten unseen.
+// The settings keep, per database id: the remote file, whether synchronisation is on, whether change
+// files go out on every run, and the stamps of the last full run, of the remote file and of the
+// last exchange. User interface thread only; the copy of the whole database to the remote folder
+// may run on another thread through the hook the caller gives.
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+
+namespace vemar {
+class TDataBase;
+}
+namespace Settings {
+class CSettingsStorage;
+}
+
+namespace app {
+
+// What identifies the contents of a file well enough to see a rewrite.
+struct TFileStamp {
+    int64_t modifiedNs = 0;
+    int64_t size = -1; // -1: no such file
+    bool operator==(const TFileStamp&) const = default;
+    bool Exists() const { return size >= 0; }
+    QString ToText() const;
+    static TFileStamp FromText(const QString& text); // size -1 for an unreadable text
+};
+TFileStamp StampOfFile(const QString& path);
+
+// The file's last-write time as a synchronisation stamp (thousandths of a day); 0 when there is no
+// such file.
+int32_t GetFileStamp(const QString& path);
+
+// The change-file folder of a database file: its path with the extension replaced by ".sync", and
+// a slash.
+QString ChangeFolderOf(const QString& databasePath);
+// The change files of the database id in the folder (plain files named id + "." + ...), the
+// largest number first; a name whose number part is no number sorts as 0. Files that a write in
+// progress (or one cut short) leaves behind are not listed.
+QStringList ListSyncFiles(const QString& folder, uint64_t databaseId);
+
+class TSyncDriver {
+public:
+    struct THooks {
+        // Runs the copy of the whole database file (off the window's thread, while the window keeps
+        // painting); the default runs it at once.
+        std::function<bool(const std::function<bool()>& copy)> runCopy;
+        // Called right before the remote file is replaced (tests stand for another computer here).
+        std::function<void()> beforeRemoteReplace;
+    };
+
+    TSyncDriver(vemar::TDataBase& db, THooks hooks = {});
+
+    struct TRunResult {
+        int status = 0;       // 0, the merge's status, -2 when the remote file is missing after a full run
+        bool changed = false; // data came in: the sections show it anew
+    };
+    TRunResult Run(bool force);
+
+    // Writes the changes made since the last change file into a new one in the local folder (also
+    // while synchronisation is off). Runs at the start of every run and before a database closes.
+    void WritePendingChanges();
+    // A database was opened: nothing of it was applied yet.
+    void Forget();
+    bool Enabled() const;
+
+private:
+    QString Key(const char* suffix) const;
+    void ApplyLocal(const QString& local, const QStringList& names, bool& changed);
+    void Exchange(const QString& local, const QString& remoteFolder, QStringList& localNames);
+    int FullCopy(const QString& remote, const TFileStamp& expected, int32_t now);
+
+    vemar::TDataBase& db_;
+    THooks hooks_;
+    std::set<QString> applied_;   // written here or loaded whole since the database was opened
+    std::set<QString> inRemote_;  // applied here before this program last replaced the remote file
+    std::optional<TFileStamp> failedRemote_; // a remote file whose merge failed
+};
+
+} // namespace app

@@ -1,0 +1,307 @@
+// The settings dialog, the start dialog, the synchronisation dialog, the About box and the agreement,
+// driven through their real controls.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCommandLinkButton>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "AppFixture.h"
+#include "app/ApplicationSettings.h"
+#include "app/ApplicationSettingsDialog.h"
+#include "app/HelpPages.h"
+#include "app/SmallDialogs.h"
+#include "app/StartDialogs.h"
+#include "foundation/RunMode.h"
+#include "foundation/SettingsStorage.h"
+#include "platform/ShellOpen.h"
+#include "store/DataBase.h"
+#include "support/ui/WidgetTestSupport.h"
+
+namespace {
+
+using namespace apptest;
+
+class Dialogs : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        QDir().mkpath(ProgramFolder() + QStringLiteral("Lang"));
+        for (const char* name : {"English.txt", "Russian.txt"}) {
+            QFile f(ProgramFolder() + QStringLiteral("Lang/") + QLatin1String(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        recorder = std::make_unique<platform::TUrlRecorder>([this](const QUrl& url) {
+            opened.push_back(url);
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        db.CloseDataBase(true);
+        recorder.reset();
+        AppFixture::TearDown();
+    }
+    void OpenDatabase()
+    {
+        const QString path = MakeDatabase(DataFolder() + QStringLiteral("Home.xqd"));
+        ASSERT_EQ(db.OpenDataBase(path.toStdU16String()), 0);
+    }
+    static void Type(QComboBox* box, const QString& text)
+    {
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), text);
+    }
+
+    vemar::TDataBase db;
+    std::vector<QUrl> opened;
+    std::unique_ptr<platform::TUrlRecorder> recorder;
+};
+
+TEST_F(Dialogs, SettingsShowWhatIsStoredHeldToItsRange)
+{
+    SetSetting(QStringLiteral("Main"), QStringLiteral("LocaleFileName"), QStringLiteral("Lang/English.txt"));
+    SetSetting(QStringLiteral("Main"), QStringLiteral("FontSize"), QStringLiteral("20"));
+    SetSetting(QStringLiteral("Settings"), QStringLiteral("BackupTime"), QStringLiteral("7"));
+    Settings::CreateSettings(SettingsPath()); // reads the font size anew
+    OpenDatabase();
+    db.SetFirstDayOfWeek(9);
+    app::TFormApplicationSettings form(nullptr, &db);
+    form.Prepare();
+    EXPECT_EQ(form.CBLanguage->currentText(), QStringLiteral("English"));
+    EXPECT_EQ(form.CBLanguage->count(), 2);
+    EXPECT_EQ(form.CBFontSize->currentText(), QStringLiteral("13"));
+    EXPECT_EQ(form.CBFirstDayOfWeek->currentIndex(), 0); // a value out of range shows Monday
+    EXPECT_EQ(form.CBBackupTime->currentIndex(), 2);
+    EXPECT_TRUE(form.CBToolbarMenuCaptions->isChecked());
+    EXPECT_TRUE(form.CBBackup->isChecked());
+    EXPECT_FALSE(form.CBSummaryStartPage->isChecked());
+}
+
+TEST_F(Dialogs, SettingsAreStoredOnOkAndTheExampleFollowsTheDateFormat)
+{
+    OpenDatabase();
+    app::TFormApplicationSettings form(nullptr, &db);
+    uitest::WhenModalOf<app::TFormApplicationSettings>([this](app::TFormApplicationSettings* f) {
+        Type(f->CBDateFormat, QStringLiteral("yyyy-MM-dd"));
+        EXPECT_EQ(f->LbDateFormatExample->text(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        Type(f->CBDecimalSeparator, QStringLiteral(","));
+        Type(f->CBThousandSeparator, QStringLiteral(" "));
+        f->CBFontSize->setCurrentIndex(1);
+        f->CBFirstDayOfWeek->setCurrentIndex(6);
+        uitest::Click(f->CBToolbarMenuCaptions);
+        uitest::Click(f->CBSummaryStartPage);
+        f->CBBackupTime->setCurrentIndex(0);
+        f->EdBackupFolder->setText(DataFolder() + QStringLiteral("Saves"));
+        QTest::mouseClick(f->BtOk, Qt::LeftButton);
+    });
+    ASSERT_TRUE(form.Execute());
+    EXPECT_TRUE(boxes.empty());
+    auto text = [this](const char* section, const char* key) { return SettingText(QLatin1String(section), QLatin1String(key)); };
+    EXPECT_EQ(text("Settings", "DateFormat"), QStringLiteral("yyyy-MM-dd"));
+    EXPECT_EQ(text("Settings", "DecimalSeparator"), QStringLiteral(","));
+    EXPECT_EQ(text("Settings", "ThousandSeparator"), QStringLiteral(" "));
+    EXPECT_EQ(text("Main", "FontSize"), QStringLiteral("8"));
+    EXPECT_EQ(text("Main", "FirstDayOfWeek"), QStringLiteral("6"));
+    EXPECT_EQ(db.FirstDayOfWeek(), 6);
+    EXPECT_EQ(text("Settings", "ToolbarMenuCaptions"), QStringLiteral("0"));
+    EXPECT_EQ(text("Settings", "SummaryStartPage"), QStringLiteral("1"));
+    EXPECT_EQ(text("Settings", "BackupTime"), QStringLiteral("0"));
+    EXPECT_EQ(text("Settings", "BackupFolder"), QStringLiteral("../Saves"));
+    EXPECT_EQ(Settings::GetSettings().FormatAmount(1234.5, 2), QStringLiteral("1 234,50"));
+}
+
+TEST_F(Dialogs, EqualSeparatorsAndAnUnreadableDateFormatAreRefused)
+{
+    app::TFormApplicationSettings form(nullptr, &db);
+    uitest::WhenModalOf<app::TFormApplicationSettings>([this](app::TFormApplicationSettings* f) {
+        Type(f->CBDecimalSeparator, QStringLiteral(","));
+        Type(f->CBThousandSeparator, QStringLiteral(","));
+        QTest::mouseClick(f->BtOk, Qt::LeftButton);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, QStringLiteral("The decimal separator and the thousand separator must differ."));
+        EXPECT_TRUE(f->isVisible());
+        Type(f->CBThousandSeparator, QStringLiteral("."));
+        for (const char* format : {"dd/MM", "dd/dd/yyyy", "", "yy"}) {
+            Type(f->CBDateFormat, QLatin1String(format));
+            QTest::mouseClick(f->BtOk, Qt::LeftButton);
+            EXPECT_TRUE(f->isVisible()) << format;
+        }
+        EXPECT_EQ(boxes.size(), 5u);
+        Type(f->CBDateFormat, QStringLiteral("d-MMM-yyyy"));
+        QTest::mouseClick(f->BtOk, Qt::LeftButton);
+    });
+    ASSERT_TRUE(form.Execute());
+    EXPECT_EQ(SettingText(QStringLiteral("Settings"), QStringLiteral("DateFormat")), QStringLiteral("d-MMM-yyyy"));
+    EXPECT_TRUE(app::DateFormatReadsBack(QStringLiteral("dd.MM.yyyy")));
+    EXPECT_TRUE(app::DateFormatReadsBack(QStringLiteral("MM/dd/yy")));
+    EXPECT_FALSE(app::DateFormatReadsBack(QStringLiteral("MM/yyyy")));
+}
+
+TEST_F(Dialogs, CancelStoresNothingAndTheBackupFolderIsBrowsed)
+{
+    app::TFormApplicationSettings form(nullptr, &db);
+    QDir().mkpath(DataFolder() + QStringLiteral("Saves"));
+    const QString elsewhere = dir->path() + QStringLiteral("/Elsewhere");
+    QDir().mkpath(elsewhere);
+    uitest::WhenModalOf<app::TFormApplicationSettings>([&](app::TFormApplicationSettings* f) {
+        QAction* browse = f->EdBackupFolder->findChild<QAction*>(QStringLiteral("BtBrowseBackupFolder"));
+        ASSERT_NE(browse, nullptr);
+        uitest::WhenModalOf<QFileDialog>([&](QFileDialog* d) {
+            d->setDirectory(DataFolder() + QStringLiteral("Saves"));
+            d->selectFile(DataFolder() + QStringLiteral("Saves"));
+            static_cast<QDialog*>(d)->accept();
+        });
+        browse->trigger();
+        EXPECT_EQ(f->EdBackupFolder->text(), QStringLiteral("../Saves"));
+        uitest::WhenModalOf<QFileDialog>([&](QFileDialog* d) {
+            d->setDirectory(elsewhere);
+            d->selectFile(elsewhere);
+            static_cast<QDialog*>(d)->accept();
+        });
+        browse->trigger();
+        EXPECT_EQ(f->EdBackupFolder->text(), elsewhere);
+        Type(f->CBDateFormat, QStringLiteral("yyyy/MM/dd"));
+        QTest::mouseClick(f->BtCancel, Qt::LeftButton);
+    });
+    EXPECT_FALSE(form.Execute());
+    EXPECT_TRUE(SettingText(QStringLiteral("Settings"), QStringLiteral("DateFormat")).isEmpty());
+    EXPECT_TRUE(SettingText(QStringLiteral("Settings"), QStringLiteral("BackupFolder")).isEmpty());
+}
+
+TEST_F(Dialogs, TheStartDialogOffersTheDemoOrANewFileAndRemembersItsBox)
+{
+    struct Case {
+        const char* press; // "demo", "create", "escape"
+        bool uncheck;
+        bool result;
+        int stored;
+    } cases[] = {{"create", false, true, 1}, {"demo", true, false, 0}, {"escape", false, false, 0}};
+    for (const Case& c : cases) {
+        app::TFormOpenDemoWizard wizard;
+        uitest::WhenModalOf<app::TFormOpenDemoWizard>([&c](app::TFormOpenDemoWizard* w) {
+            if (c.uncheck)
+                uitest::Click(w->CBOpenThisDialog);
+            if (QLatin1String(c.press) == QLatin1String("create"))
+                QTest::mouseClick(w->BtCreate, Qt::LeftButton);
+            else if (QLatin1String(c.press) == QLatin1String("demo"))
+                QTest::mouseClick(w->BtOpenDemo, Qt::LeftButton);
+            else
+                QTest::keyClick(w, Qt::Key_Escape);
+        });
+        EXPECT_EQ(wizard.Execute(), c.result) << c.press;
+        EXPECT_EQ(SettingInt(QStringLiteral("Main"), QStringLiteral("OpenBaseWizard"), -1), c.stored) << c.press;
+    }
+    // The help page opens beside it.
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(ProgramFolder() + QStringLiteral("Help/help_en.html")));
+}
+
+TEST_F(Dialogs, TheSynchronisationDialogChecksTheFileBeforeItStores)
+{
+    OpenDatabase();
+    const QString id = QString::number(db.Header().databaseId);
+    const QString strange = MakeDatabase(dir->path() + QStringLiteral("/Strange.xqd"));
+    const QString copy = dir->path() + QStringLiteral("/Copy.xqd");
+    ASSERT_EQ(db.SaveDataBaseCopy(copy.toStdU16String()), 0);
+
+    app::TFormAutoSynchronize form(nullptr, &db);
+    uitest::WhenModalOf<app::TFormAutoSynchronize>([&](app::TFormAutoSynchronize* f) {
+        EXPECT_FALSE(f->CBEnabled->isChecked());
+        EXPECT_FALSE(f->EdFileName->isEnabled());
+        EXPECT_TRUE(f->CBAutomaticSync->isChecked());
+        uitest::Click(f->CBEnabled);
+        EXPECT_TRUE(f->EdFileName->isEnabled());
+        QTest::keyClicks(f->EdFileName, strange);
+        QTest::mouseClick(f->BtOk, Qt::LeftButton);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, QStringLiteral("Data base ID mismatch, synchronization impossible."));
+        EXPECT_TRUE(f->isVisible());
+        f->EdFileName->clear();
+        QTest::keyClicks(f->EdFileName, copy);
+        QTest::mouseClick(f->BtOk, Qt::LeftButton);
+    });
+    ASSERT_TRUE(form.Execute());
+    EXPECT_EQ(SettingText(QStringLiteral("Synchronization"), id), copy);
+    EXPECT_EQ(SettingInt(QStringLiteral("Synchronization"), id + QStringLiteral("_enabled"), 0), 1);
+    EXPECT_EQ(SettingInt(QStringLiteral("Synchronization"), id + QStringLiteral("_automatic"), 0), 1);
+
+    // Switched off: automatic is stored off too, whatever its box shows.
+    app::TFormAutoSynchronize again(nullptr, &db);
+    uitest::WhenModalOf<app::TFormAutoSynchronize>([](app::TFormAutoSynchronize* f) {
+        uitest::Click(f->CBEnabled);
+        QTest::mouseClick(f->BtOk, Qt::LeftButton);
+    });
+    ASSERT_TRUE(again.Execute());
+    EXPECT_EQ(SettingInt(QStringLiteral("Synchronization"), id + QStringLiteral("_enabled"), -1), 0);
+    EXPECT_EQ(SettingInt(QStringLiteral("Synchronization"), id + QStringLiteral("_automatic"), -1), 0);
+}
+
+TEST_F(Dialogs, TheAgreementAndTheAboutBox)
+{
+    struct Case {
+        bool accept;
+        bool escape;
+    } cases[] = {{true, false}, {false, false}, {false, true}};
+    for (const Case& c : cases) {
+        app::TFormLicenseAgreement agreement;
+        uitest::WhenModalOf<app::TFormLicenseAgreement>([&c](app::TFormLicenseAgreement* f) {
+            EXPECT_TRUE(f->Text->isReadOnly());
+            if (c.escape)
+                QTest::keyClick(f, Qt::Key_Escape);
+            else
+                QTest::mouseClick(c.accept ? f->BtOK : f->BtCancel, Qt::LeftButton);
+        });
+        EXPECT_EQ(agreement.Execute(), c.accept);
+    }
+    app::TAboutBox about;
+    EXPECT_EQ(about.ProductName->text(), QStringLiteral("Hollowmere"));
+    EXPECT_EQ(about.LbVersion->text(), GetVersionString(true));
+    EXPECT_EQ(about.LbVersion->text().count(u'.'), 3);
+    Q_EMIT about.CompanyURL->linkActivated(app::HomePageAddress());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QUrl(app::HomePageAddress()));
+}
+
+TEST_F(Dialogs, HelpAndPagesFollowTheLanguage)
+{
+    struct Case {
+        const char* file;
+        const char* help;
+        const char* support;
+    } cases[] = {{"Lang/Portuguese.txt", "help_pt.html", "/pt/support.html"},
+                 {"Lang/russian.txt", "help_ru.html", "ru.hollowmere.org/support.html"},
+                 {"Lang/Swedish.txt", "help_en.html", "hollowmere.org/support.html"}};
+    for (const Case& c : cases) {
+        const app::TLanguagePages pages = app::PagesOfLanguage(QLatin1String(c.file));
+        EXPECT_EQ(pages.helpFile, QLatin1String(c.help));
+        EXPECT_TRUE(pages.supportPage.endsWith(QLatin1String(c.support))) << pages.supportPage.toStdString();
+    }
+    EXPECT_EQ(app::UpdateQuery(QStringLiteral("5.0"), QStringLiteral("123"), 0),
+              QStringLiteral("version=5.0&build=123&platform=desktop"));
+    EXPECT_EQ(app::UpdateQuery(QStringLiteral("5.0"), QStringLiteral("123"), 4), QStringLiteral("version=5.0&build=123"));
+    // No help installed: said in words, nothing opened.
+    QFile::remove(app::HelpFolder() + QStringLiteral("help_en.html"));
+    app::OpenHelp(nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.contains(app::HelpFolder()));
+    EXPECT_TRUE(opened.empty());
+    // Installed in English only: the English page for any language.
+    QDir().mkpath(app::HelpFolder());
+    QFile english(app::HelpFolder() + QStringLiteral("help_en.html"));
+    ASSERT_TRUE(english.open(QIODevice::WriteOnly));
+    english.close();
+    EXPECT_EQ(app::HelpFileFor(QStringLiteral("Lang/German.txt")), app::HelpFolder() + QStringLiteral("help_en.html"));
+    app::OpenUpdatesPage();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].toString().contains(QStringLiteral("update.php?version=")));
+}
+
+} // namespace

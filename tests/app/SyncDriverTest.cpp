@@ -1,0 +1,339 @@
+// Synchronisation between two (or three) folders standing for computers, over real files, with a
+// shared folder between them.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+
+#include "AppFixture.h"
+#include "app/FileCopy.h"
+#include "app/SyncDriver.h"
+#include "app/SyncStamps.h"
+#include "foundation/SettingsStorage.h"
+#include "model/Transaction.h"
+#include "store/DataBase.h"
+
+namespace {
+
+using namespace apptest;
+
+const QString kSection = QStringLiteral("Synchronization");
+
+// One computer: its own folder, settings file, database object and driver.
+struct Machine {
+    Machine(const QString& folder, const QString& share) : folder(folder), share(share)
+    {
+        QDir().mkpath(folder);
+        path = folder + QStringLiteral("/Home.xqd");
+        ini = folder + QStringLiteral("/hollowmere.ini");
+    }
+    void Use() const { Settings::CreateSettings(ini); }
+    void Open()
+    {
+        ASSERT_EQ(db.OpenDataBase(path.toStdU16String()), 0);
+        db.LoginUser(0);
+        driver->Forget();
+    }
+    void Enable(bool automatic = true)
+    {
+        Use();
+        const QString id = QString::number(db.Header().databaseId);
+        Settings::CSettingsStorage& s = Settings::GetSettings();
+        s.WriteString(kSection, id, share + QStringLiteral("/Home.xqd"));
+        s.WriteInteger(kSection, id + QStringLiteral("_enabled"), 1);
+        s.WriteInteger(kSection, id + QStringLiteral("_automatic"), automatic ? 1 : 0);
+    }
+    // Light runs from now on: the last full run was just now.
+    void FullRunDone()
+    {
+        Use();
+        Settings::GetSettings().WriteInteger(kSection, QString::number(db.Header().databaseId) + QStringLiteral("_FullSyncDate"),
+                                             app::NowStamp());
+    }
+    app::TSyncDriver::TRunResult Run(bool force = false)
+    {
+        Use();
+        return driver->Run(force);
+    }
+    uint64_t Add(double amount) { return apptest::AddTransaction(db, amount); }
+    bool Has(uint64_t id) { return db.FindEntry(id, vemar::tblTransactions) != nullptr; }
+    size_t Count()
+    {
+        std::vector<vemar::TTransaction> all;
+        db.GetTransactions(all, false);
+        return all.size();
+    }
+    QString LocalFolder() const { return app::ChangeFolderOf(path); }
+
+    QString folder, share, path, ini;
+    vemar::TDataBase db;
+    std::unique_ptr<app::TSyncDriver> driver = std::make_unique<app::TSyncDriver>(db);
+};
+
+class Sync : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        share = dir->path() + QStringLiteral("/Share");
+        QDir().mkpath(share);
+        a = std::make_unique<Machine>(dir->path() + QStringLiteral("/A"), share);
+        b = std::make_unique<Machine>(dir->path() + QStringLiteral("/B"), share);
+        MakeDatabase(a->path);
+        a->Open();
+        a->Enable();
+        // The first run finds no shared copy: it is a full run and makes one.
+        ASSERT_EQ(a->Run().status, 0);
+        ASSERT_TRUE(QFileInfo::exists(Remote()));
+        ASSERT_TRUE(QFile::copy(Remote(), b->path));
+        b->Open();
+        b->Enable();
+        a->FullRunDone();
+        b->FullRunDone();
+        ASSERT_EQ(b->Run().status, 0); // B sees the shared copy once
+    }
+    void TearDown() override
+    {
+        a.reset();
+        b.reset();
+        c.reset();
+        AppFixture::TearDown();
+    }
+    QString Remote() const { return share + QStringLiteral("/Home.xqd"); }
+    QString RemoteFolder() const { return share + QStringLiteral("/Home.sync/"); }
+    QStringList RemoteChangeFiles() const { return app::ListSyncFiles(RemoteFolder(), a->db.Header().databaseId); }
+
+    QString share;
+    std::unique_ptr<Machine> a, b, c;
+};
+
+TEST_F(Sync, ChangesOfEachSideArriveOnTheOtherInEitherOrder)
+{
+    const uint64_t fromA = a->Add(10);
+    const uint64_t fromB = b->Add(20);
+    EXPECT_EQ(a->Run().status, 0);
+    EXPECT_EQ(b->Run().status, 0);
+    EXPECT_EQ(a->Run().status, 0);
+    EXPECT_TRUE(b->Has(fromA));
+    EXPECT_TRUE(a->Has(fromB));
+
+    // The other order, and again: nothing doubles.
+    const uint64_t laterB = b->Add(30);
+    const uint64_t laterA = a->Add(40);
+    b->Run();
+    a->Run();
+    b->Run();
+    a->Run();
+    for (uint64_t id : {fromA, fromB, laterA, laterB}) {
+        EXPECT_TRUE(a->Has(id));
+        EXPECT_TRUE(b->Has(id));
+    }
+    EXPECT_EQ(a->Count(), 4u);
+    EXPECT_EQ(b->Count(), 4u);
+    // A change file written here is not applied back here, and data that came in is dated.
+    const auto came = a->Run();
+    EXPECT_FALSE(came.changed);
+    a->Use();
+    EXPECT_NE(Settings::GetSettings().ReadInteger(kSection, QString::number(a->db.Header().databaseId) +
+                                                                QStringLiteral("_LastDate"), 0),
+              0);
+}
+
+TEST_F(Sync, AChangeFileCaughtHalfWrittenIsFetchedAndAppliedOnceWhole)
+{
+    const uint64_t id = a->Add(10);
+    a->Run();
+    const QStringList names = RemoteChangeFiles();
+    ASSERT_EQ(names.size(), 1);
+    const QString shared = RemoteFolder() + names.front();
+    QFile file(shared);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    // An older program copying in place: B finds half of it.
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(whole.left(whole.size() / 2));
+    file.close();
+    b->Run();
+    EXPECT_FALSE(b->Has(id));
+    // The copy completes; B fetches it again and applies it.
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(whole);
+    file.close();
+    b->Run();
+    EXPECT_TRUE(b->Has(id));
+
+    // Files of a copy or a write still under way are never taken for change files.
+    const QString id0 = QString::number(a->db.Header().databaseId);
+    for (const QString& name : {QStringLiteral(".~") + id0 + QStringLiteral(".7.xyz.part"),
+                                id0 + QStringLiteral(".8.0123456789abcdef.tmp")}) {
+        QFile partial(RemoteFolder() + name);
+        ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
+        partial.write("half");
+    }
+    EXPECT_EQ(RemoteChangeFiles(), names);
+    b->Run();
+    EXPECT_FALSE(QFileInfo::exists(b->LocalFolder() + id0 + QStringLiteral(".8.0123456789abcdef.tmp")));
+}
+
+TEST_F(Sync, TheSharedCopyCaughtHalfWrittenIsMergedOnceWhole)
+{
+    const uint64_t id = a->Add(10);
+    a->Run(true); // a full run writes the shared copy
+    QFile file(Remote());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(whole.left(whole.size() * 2 / 3));
+    file.close();
+    // Remove the change file so that only the shared copy carries the change.
+    for (const QString& name : RemoteChangeFiles())
+        QFile::remove(RemoteFolder() + name);
+    EXPECT_EQ(b->Run().status, vemar::dbNotADatabase);
+    EXPECT_FALSE(b->Has(id));
+    EXPECT_EQ(b->Run().status, 0); // unchanged since: not read again on a light run
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(whole);
+    file.close();
+    EXPECT_EQ(b->Run().status, 0);
+    EXPECT_TRUE(b->Has(id));
+}
+
+TEST_F(Sync, MoreThanEightWaitingChangeSetsAllArrive)
+{
+    std::vector<uint64_t> ids;
+    for (int i = 0; i < 12; ++i) {
+        ids.push_back(a->Add(i + 1));
+        a->Run();
+    }
+    // None of them is in the shared copy yet, so none is deleted from the shared folder.
+    EXPECT_EQ(RemoteChangeFiles().size(), 12);
+    b->Run();
+    for (uint64_t id : ids)
+        EXPECT_TRUE(b->Has(id));
+
+    // Once a full run put them into the shared copy, the shared folder keeps the newest eight, and a
+    // computer that joins later finds everything in the shared copy.
+    a->Run(true);
+    a->Run();
+    EXPECT_EQ(RemoteChangeFiles().size(), 8);
+    EXPECT_EQ(app::ListSyncFiles(a->LocalFolder(), a->db.Header().databaseId).size(), 8);
+    c = std::make_unique<Machine>(dir->path() + QStringLiteral("/C"), share);
+    ASSERT_TRUE(QFile::copy(Remote(), c->path));
+    c->Open();
+    for (uint64_t id : ids)
+        EXPECT_TRUE(c->Has(id));
+}
+
+TEST_F(Sync, ChangeFilesThatCouldNotGoOutAreKept)
+{
+    // The shared folder cannot be reached.
+    a->Use();
+    const QString key = QString::number(a->db.Header().databaseId);
+    Settings::GetSettings().WriteString(kSection, key, dir->path() + QStringLiteral("/gone/away/Home.xqd"));
+    a->FullRunDone();
+    for (int i = 0; i < 11; ++i) {
+        a->Add(i + 1);
+        a->Run();
+    }
+    EXPECT_EQ(app::ListSyncFiles(a->LocalFolder(), a->db.Header().databaseId).size(), 11);
+    // Back in reach: everything goes out.
+    a->Enable();
+    a->Run();
+    EXPECT_EQ(RemoteChangeFiles().size(), 11);
+    b->Run();
+    EXPECT_EQ(b->Count(), 11u);
+}
+
+TEST_F(Sync, ChangesMadeBeforeAnotherDatabaseIsOpenedAreNotLost)
+{
+    const uint64_t id = a->Add(10);
+    // Opening another database: the pending changes are written first, then the database closes.
+    a->driver->WritePendingChanges();
+    ASSERT_EQ(a->db.CloseDataBase(false), 0);
+    const QString other = MakeDatabase(dir->path() + QStringLiteral("/A/Other.xqd"));
+    ASSERT_EQ(a->db.OpenDataBase(other.toStdU16String()), 0);
+    a->db.CloseDataBase(true);
+    a->Open();
+    a->Run();
+    b->Run();
+    EXPECT_TRUE(b->Has(id));
+}
+
+TEST_F(Sync, ASharedCopyReplacedMeanwhileIsNotOverwrittenButMerged)
+{
+    const uint64_t fromB = b->Add(20);
+    ASSERT_EQ(b->db.SaveDataBase(true), 0);
+    a->driver = std::make_unique<app::TSyncDriver>(a->db, app::TSyncDriver::THooks{{}, [this] {
+                                              // Another computer writes the shared copy just now.
+                                              app::TCopyOptions replace;
+                                              replace.mode = app::TCopyMode::Overwrite;
+                                              app::CopyFileSafely(b->path, Remote(), replace);
+                                          }});
+    const QByteArray before = [this] {
+        QFile f(b->path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    a->Add(10);
+    EXPECT_EQ(a->Run(true).status, 0);
+    QFile shared(Remote());
+    ASSERT_TRUE(shared.open(QIODevice::ReadOnly));
+    EXPECT_EQ(shared.readAll(), before); // B's copy stands
+    shared.close();
+    a->driver = std::make_unique<app::TSyncDriver>(a->db);
+    a->Run();
+    EXPECT_TRUE(a->Has(fromB));
+}
+
+TEST_F(Sync, ARewriteOfTheSharedCopyWithinOneStampIsSeen)
+{
+    // Two rewrites of the shared copy within the 86.4 seconds of one stamp.
+    const uint64_t first = b->Add(1);
+    b->Run(true);
+    a->Run();
+    EXPECT_TRUE(a->Has(first));
+    const uint64_t second = b->Add(2);
+    for (const QString& name : RemoteChangeFiles())
+        QFile::remove(RemoteFolder() + name);
+    b->Run(true);
+    for (const QString& name : RemoteChangeFiles())
+        QFile::remove(RemoteFolder() + name);
+    a->Run();
+    EXPECT_TRUE(a->Has(second));
+}
+
+TEST_F(Sync, ASharedCopyOfAnotherDatabaseFailsAndIsLeftAlone)
+{
+    const QString strange = MakeDatabase(dir->path() + QStringLiteral("/Strange.xqd"));
+    app::TCopyOptions replace;
+    replace.mode = app::TCopyMode::Overwrite;
+    ASSERT_TRUE(app::CopyFileSafely(strange, Remote(), replace));
+    const auto stamp = app::StampOfFile(Remote());
+    EXPECT_EQ(a->Run(true).status, 3);
+    EXPECT_EQ(app::StampOfFile(Remote()), stamp);
+    EXPECT_EQ(a->Run().status, 0);      // a light run does not read it again
+    EXPECT_EQ(a->Run(true).status, 3);  // a forced one does
+}
+
+TEST(SyncFiles, NamesSortLargestFirstAndFoldersFollowTheDatabase)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"77.5", "77.100", "77.abc", "77.42", "78.999", "77.-3"}) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QDir().mkdir(dir.filePath(QStringLiteral("77.1000")));
+    EXPECT_EQ(app::ListSyncFiles(dir.path() + u'/', 77),
+              (QStringList{QStringLiteral("77.100"), QStringLiteral("77.42"), QStringLiteral("77.5"),
+                           QStringLiteral("77.abc"), QStringLiteral("77.-3")}));
+    EXPECT_EQ(app::ChangeFolderOf(QStringLiteral("/data/Home.xqd")), QStringLiteral("/data/Home.sync/"));
+    EXPECT_EQ(app::ChangeFolderOf(QStringLiteral("/data/Home.old.xqd")), QStringLiteral("/data/Home.old.sync/"));
+    EXPECT_EQ(app::ChangeFolderOf(QStringLiteral("/data/Home")), QStringLiteral("/data/Home.sync/"));
+}
+
+} // namespace

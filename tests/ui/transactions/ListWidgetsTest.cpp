@@ -1,0 +1,481 @@
+// The transactions list, the Transactions section and the transactions window offscreen, through their
+// real controls: clicks, keys, header clicks, drag and drop, check boxes, posted messages.
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTimer>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "ListFixture.h"
+#include "foundation/SettingsStorage.h"
+#include "platform/PostedMessage.h"
+#include "platform/rowtree/RowTreeModel.h"
+#include "ui/common/AccountsFrame.h"
+#include "ui/common/ActionsFrame.h"
+#include "ui/common/DateFrame.h"
+#include "ui/common/FiltersFrame.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/transactions/ListMessages.h"
+#include "ui/transactions/TransactionColumns.h"
+#include "ui/transactions/TransactionsFilters.h"
+#include "ui/transactions/TransactionsForm.h"
+#include "ui/transactions/TransactionsFrame.h"
+#include "ui/transactions/TransactionsViewFrame.h"
+
+namespace uitest {
+
+using namespace ui;
+using platform::TRowNode;
+
+namespace {
+
+// A host that records the messages it is posted.
+class THost : public QObject {
+public:
+    bool event(QEvent* event) override
+    {
+        if (const platform::TMessage* m = platform::TakeMessage(event)) {
+            messages.push_back(*m);
+            return true;
+        }
+        return QObject::event(event);
+    }
+    int Count(int id) const
+    {
+        return static_cast<int>(std::count_if(messages.begin(), messages.end(), [id](auto& m) { return m.id == id; }));
+    }
+    std::vector<platform::TMessage> messages;
+};
+
+void Settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+const TRowNode* FindRow(const TRowNode& node, int32_t kind, uint64_t key)
+{
+    for (const TRowNode* child : node.Children()) {
+        if (child->Row.RowKind == kind && child->Row.Key == key)
+            return child;
+        if (const TRowNode* found = FindRow(*child, kind, key))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class ListWidgetsTest : public ListFixture {
+protected:
+    bool WantsFile() const override { return true; }
+    void SetUp() override
+    {
+        ListFixture::SetUp();
+        AddHousehold();
+        responder = std::make_unique<TMessageResponder>([this](TMessageKind, const QString& text) {
+            boxes.push_back(text);
+            return answerYes;
+        });
+    }
+    void TearDown() override
+    {
+        SetTransactionEditors({});
+        responder.reset();
+        ListFixture::TearDown();
+    }
+
+    // A list of the household grouped by category under income and expenses.
+    std::unique_ptr<TTransactionsFrame> MakeList(THost& host)
+    {
+        auto list = std::make_unique<TTransactionsFrame>();
+        list->resize(1000, 600);
+        list->Init(&host, QStringLiteral("TransactionsFrame"), false, false, false, false, db.get());
+        list->Localize();
+        list->SetViewOptions(false, true, false, false, true, true);
+        list->SetGroupOptions(true, false, false, false, false, false);
+        list->UpdateData({kCash, kBank}, false, today - 31, today, kUsd, 0);
+        list->show();
+        Settle();
+        return list;
+    }
+    QModelIndex IndexOf(TTransactionsFrame& list, int32_t kind, uint64_t key, int column = 0)
+    {
+        const TRowNode* node = FindRow(list.TransactionsTreeView->Tree().Root(), kind, key);
+        return node ? list.TransactionsTreeView->IndexOf(node, column) : QModelIndex();
+    }
+    void Click(TTransactionsFrame& list, const QModelIndex& index, Qt::KeyboardModifiers keys = Qt::NoModifier)
+    {
+        TTransactionsTree* tree = list.TransactionsTreeView;
+        tree->scrollTo(index);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, keys, tree->visualRect(index).center());
+    }
+
+    std::unique_ptr<TMessageResponder> responder;
+    std::vector<QString> boxes;
+    bool answerYes = false;
+};
+
+TEST_F(ListWidgetsTest, ClicksSelectRowsAndTheButtonsFollow)
+{
+    THost host;
+    auto list = MakeList(host);
+    SetTransactionEditors({[](QWidget*, const TEditorRequest&) { return false; }, {}});
+    Click(*list, IndexOf(*list, platform::rkEntry, 1001));
+    Settle();
+    EXPECT_TRUE(list->BtEdit->isEnabled());
+    EXPECT_TRUE(list->BtCopy->isEnabled());
+    EXPECT_TRUE(list->BtDelete->isEnabled());
+    EXPECT_GT(host.Count(kMsgSelectionChanged), 0);
+    EXPECT_EQ(list->GetSelectionSummary(), QString());
+    Click(*list, IndexOf(*list, platform::rkEntry, 1003), Qt::ControlModifier);
+    Settle();
+    EXPECT_FALSE(list->BtEdit->isEnabled());
+    EXPECT_FALSE(list->BtCopy->isEnabled());
+    EXPECT_TRUE(list->BtDelete->isEnabled());
+    EXPECT_EQ(list->GetSelectionSummary(), QStringLiteral("-42.50"));
+    // A group row: Copy only.
+    Click(*list, IndexOf(*list, platform::rkSubGroup, kFood));
+    Settle();
+    EXPECT_TRUE(list->BtCopy->isEnabled());
+    EXPECT_FALSE(list->BtEdit->isEnabled());
+    EXPECT_FALSE(list->BtDelete->isEnabled());
+}
+
+TEST_F(ListWidgetsTest, WithoutTheEditorAddCopyAndEditStayDisabled)
+{
+    THost host;
+    auto list = MakeList(host);
+    Click(*list, IndexOf(*list, platform::rkEntry, 1001));
+    Settle();
+    EXPECT_FALSE(list->BtAdd->isEnabled());
+    EXPECT_FALSE(list->BtCopy->isEnabled());
+    EXPECT_FALSE(list->BtEdit->isEnabled());
+    EXPECT_TRUE(list->BtDelete->isEnabled());
+}
+
+TEST_F(ListWidgetsTest, DoubleClickEditsThroughTheInstalledEditorAndAsksForAQuery)
+{
+    THost host;
+    auto list = MakeList(host);
+    std::vector<TEditorRequest> requests;
+    SetTransactionEditors({[&](QWidget*, const TEditorRequest& r) {
+                               requests.push_back(r);
+                               return true;
+                           },
+                           {}});
+    const QModelIndex bread = IndexOf(*list, platform::rkEntry, 1001);
+    Click(*list, bread);
+    TTransactionsTree* tree = list->TransactionsTreeView;
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(bread).center());
+    Settle();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Call, TEditorCall::Edit);
+    EXPECT_EQ(requests[0].Id, 1001u);
+    EXPECT_GT(host.Count(kMsgListRefresh), 0);
+}
+
+TEST_F(ListWidgetsTest, DeleteKeyCommandDeletesWithOneUndoAndAsksForSplits)
+{
+    THost host;
+    auto list = MakeList(host);
+    Click(*list, IndexOf(*list, platform::rkEntry, 1001));
+    Click(*list, IndexOf(*list, platform::rkEntry, 1002), Qt::ControlModifier);
+    list->TransactionsTreeView->setFocus();
+    list->ExecuteCommand(4);
+    EXPECT_TRUE(boxes.empty()); // plain rows: no question
+    EXPECT_EQ(Stored(1001), nullptr);
+    EXPECT_EQ(Stored(1002), nullptr);
+    db->Undo();
+    EXPECT_NE(Stored(1001), nullptr);
+    EXPECT_NE(Stored(1002), nullptr);
+
+    // A split part: asked first, No keeps it.
+    Split(500, -1, u"Weekly shop");
+    Transaction(1010, {.from = kCash, .out = 20, .day = -1, .category = kGroceries, .name = u"Veg", .split = 500});
+    list->UpdateData({kCash, kBank}, false, today - 31, today, kUsd, 0);
+    Settle();
+    Click(*list, IndexOf(*list, platform::rkEntry, 1010));
+    list->TransactionsTreeView->setFocus();
+    list->ExecuteCommand(4);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(Stored(1010), nullptr);
+    answerYes = true;
+    list->ExecuteCommand(4);
+    EXPECT_EQ(Stored(1010), nullptr);
+    EXPECT_EQ(db->FindEntry(500, vemar::tblObjects), nullptr); // its last part
+}
+
+TEST_F(ListWidgetsTest, HeaderClickSortsAndIsStored)
+{
+    THost host;
+    auto list = MakeList(host);
+    TTransactionsTree* tree = list->TransactionsTreeView;
+    const int amountColumn = tree->Tree().ColumnOfType(tcAmount);
+    ASSERT_GE(amountColumn, 0);
+    QHeaderView* header = tree->header();
+    const QPoint at(header->sectionViewportPosition(amountColumn) + header->sectionSize(amountColumn) / 2,
+                    header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    Settle();
+    const QString layout = LayoutSectionOf(QStringLiteral("TransactionsFrame"), db->Header().databaseId);
+    EXPECT_EQ(Settings::GetSettings().ReadInteger(layout, QStringLiteral("SortIndex"), -1), tcAmount);
+    const int order = Settings::GetSettings().ReadInteger(layout, QStringLiteral("SortOrder"), -1);
+    // Groceries: Bread -12.50 and bread -7.50 in the amount's order.
+    const TRowNode* groceries = FindRow(tree->Tree().Root(), platform::rkSubGroup, kGroceries);
+    ASSERT_NE(groceries, nullptr);
+    const uint64_t first = groceries->Children()[0]->Row.Key;
+    EXPECT_EQ(first, order == 1 ? 1001u : 1002u);
+    // The group rows keep their order whatever the sort.
+    EXPECT_EQ(tree->Tree().Root().Children()[0]->Row.GroupCode, platform::gcIncome);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    Settle();
+    EXPECT_EQ(groceries->Children()[0]->Row.Key, order == 1 ? 1002u : 1001u);
+}
+
+TEST_F(ListWidgetsTest, TypeAheadFindsRowsInClosedGroupsByPrefix)
+{
+    THost host;
+    auto list = MakeList(host);
+    TTransactionsTree* tree = list->TransactionsTreeView;
+    tree->collapseAll();
+    tree->setFocus();
+    QTest::keyClicks(tree, QStringLiteral("lun"));
+    const TRowNode* focused = tree->FocusedNode();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->Row.Key, 1003u); // Lunch, inside the collapsed Food > Cafe
+    EXPECT_TRUE(tree->isExpanded(tree->IndexOf(focused->Parent())));
+}
+
+TEST_F(ListWidgetsTest, DragAndDropRegroupsInOneUndoStep)
+{
+    THost host;
+    auto list = MakeList(host);
+    TTransactionsTree* tree = list->TransactionsTreeView;
+    Click(*list, IndexOf(*list, platform::rkEntry, 1001));
+    EXPECT_TRUE(tree->DragAllowed());
+    const QModelIndex cafe = IndexOf(*list, platform::rkSubGroup, kCafe);
+    const QPoint at = tree->visualRect(cafe).center();
+    auto drop = [&](const QByteArray& source) {
+        QMimeData data;
+        data.setData(QString::fromLatin1(TTransactionsTree::DragMimeType()), source);
+        QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &move);
+        QDropEvent dropEvent(QPointF(at), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &dropEvent);
+        return move.isAccepted();
+    };
+    // From another tree: refused, nothing changes.
+    EXPECT_FALSE(drop("another tree"));
+    EXPECT_EQ(Stored(1001)->tagged.categoryId, kGroceries);
+    const uint32_t before = db->UndoPosition();
+    EXPECT_TRUE(drop(tree->DragSourceId()));
+    EXPECT_EQ(Stored(1001)->tagged.categoryId, kCafe);
+    EXPECT_EQ(db->UndoPosition(), before + 1);
+    Settle();
+    EXPECT_GT(host.Count(kMsgListRefresh), 0);
+    db->Undo();
+    EXPECT_EQ(Stored(1001)->tagged.categoryId, kGroceries);
+}
+
+TEST_F(ListWidgetsTest, CheckBoxesTellTheHostAndSumTheCheckedRows)
+{
+    THost host;
+    auto list = std::make_unique<TTransactionsFrame>();
+    list->resize(900, 500);
+    list->Init(&host, QStringLiteral("Reconciliation_transactions"), true, false, false, false, db.get());
+    list->Localize();
+    list->SetViewOptions(false, false, false, false, false, true);
+    list->SetListOptions(false, false, false, true, false, false);
+    list->SetGroupOptions(false, false, false, false, true, false);
+    list->UpdateData({kCash}, false, today - 31, today, kUsd, 0);
+    list->show();
+    Settle();
+    const double start = list->GetCheckedTotal();
+    const QModelIndex bread = IndexOf(*list, platform::rkEntry, 1001);
+    ASSERT_TRUE(bread.isValid());
+    TTransactionsTree* tree = list->TransactionsTreeView;
+    const QRect r = tree->visualRect(bread);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.left() + 10, r.center().y()));
+    Settle();
+    EXPECT_EQ(host.Count(kMsgRowChecked), 1);
+    EXPECT_DOUBLE_EQ(list->GetCheckedTotal(), start + 12.5); // Bread (-12.50) unchecked
+    list->SetAllChecked(false);
+    Settle();
+    EXPECT_DOUBLE_EQ(list->GetCheckedTotal(), 0.0);
+    EXPECT_EQ(host.Count(kMsgRowChecked), 1); // not for SetAllChecked
+}
+
+TEST_F(ListWidgetsTest, SectionFollowsTheAccountsPanelAndKeepsTheViewBarChoices)
+{
+    db->GetViewState().periodStart = today - 31;
+    db->GetViewState().periodEnd = today;
+    Settings::GetSettings().AccountSelection.clear();
+    auto section = std::make_unique<TTransactionsViewFrame>(nullptr);
+    section->resize(1300, 800);
+    section->SetDatabase(db.get());
+    section->Init();
+    section->Localize();
+    section->show();
+    section->Activate();
+    Settle();
+    EXPECT_EQ(section->RefreshCount(), 1); // one query for the burst of messages, and no loop
+    const platform::TRowTree& rows = section->TransactionsFrame->TransactionsTreeView->Tree();
+    EXPECT_NE(FindRow(rows.Root(), platform::rkSubGroup, kGroceries), nullptr); // grouped by category
+    EXPECT_NE(FindRow(rows.Root(), platform::rkEntry, 1003), nullptr);        // Bank's Lunch
+
+    // The user picks Cash in the panel: one query, Cash's rows only.
+    TAccountsFrame* panel = section->AccountsFrame;
+    const TRowNode* cash = FindRow(panel->AccountsTree->Tree().Root(), platform::rkEntry, kCash);
+    ASSERT_NE(cash, nullptr);
+    const QModelIndex cashIndex = panel->AccountsTree->IndexOf(cash);
+    QTest::mouseClick(panel->AccountsTree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      panel->AccountsTree->visualRect(cashIndex).center());
+    Settle();
+    EXPECT_EQ(section->RefreshCount(), 2);
+    EXPECT_EQ(FindRow(rows.Root(), platform::rkEntry, 1003), nullptr);
+    EXPECT_NE(FindRow(rows.Root(), platform::rkEntry, 1001), nullptr);
+
+    // Flat, from the Group by menu; the choice outlives the section.
+    section->FrameTransactionsFilters->BtFlat->trigger();
+    Settle();
+    EXPECT_EQ(FindRow(rows.Root(), platform::rkSubGroup, kGroceries), nullptr);
+    section->FrameTransactionsFilters->BtTransfers->trigger();
+    Settle();
+    section->Deinit();
+    section.reset();
+    auto again = std::make_unique<TTransactionsViewFrame>(nullptr);
+    again->SetDatabase(db.get());
+    again->Init();
+    EXPECT_TRUE(again->FrameTransactionsFilters->BtFlat->isChecked());
+    EXPECT_TRUE(again->FrameTransactionsFilters->BtTransfers->isChecked());
+    again->Deinit();
+}
+
+TEST_F(ListWidgetsTest, BatchPanelChangesTheSelectedRowsInOneUndoStep)
+{
+    THost host;
+    auto list = MakeList(host);
+    Click(*list, IndexOf(*list, platform::rkEntry, 1001));
+    Click(*list, IndexOf(*list, platform::rkEntry, 1003), Qt::ControlModifier);
+    const uint32_t before = db->UndoPosition();
+    // "Set status" > "Reconciled" in the panel: the panel posts its code, the list applies it.
+    list->FrameActions1->TransactionStatusItems[2]->trigger();
+    Settle();
+    EXPECT_EQ(Stored(1001)->status, vemar::TTransaction::kReconciled);
+    EXPECT_EQ(Stored(1003)->status, vemar::TTransaction::kReconciled);
+    EXPECT_EQ(Stored(1002)->status, vemar::TTransaction::kCleared); // not selected
+    EXPECT_EQ(db->UndoPosition(), before + 1);
+    EXPECT_GT(host.Count(kMsgListRefresh), 0);
+    db->Undo();
+    EXPECT_EQ(Stored(1001)->status, vemar::TTransaction::kCleared);
+    EXPECT_EQ(Stored(1003)->status, vemar::TTransaction::kCleared);
+}
+
+TEST_F(ListWidgetsTest, SectionFilterBarAndPeriodSelectorNarrowTheList)
+{
+    db->GetViewState().periodStart = today - 31;
+    db->GetViewState().periodEnd = today;
+    auto section = std::make_unique<TTransactionsViewFrame>(nullptr);
+    section->resize(1300, 800);
+    section->SetDatabase(db.get());
+    section->Init();
+    section->Localize();
+    section->show();
+    section->Activate();
+    section->AccountsFrame->SelectAccount(0);
+    Settle();
+    TTransactionsFrame& list = *section->TransactionsFrame;
+    const platform::TRowTree& rows = list.TransactionsTreeView->Tree();
+    ASSERT_NE(FindRow(rows.Root(), platform::rkEntry, 1001), nullptr);
+
+    // Filters shows the list's filter bar; its search keeps the rows that show the text.
+    QTest::mouseClick(section->FrameTransactionsFilters->BtFilters, Qt::LeftButton);
+    Settle();
+    ASSERT_TRUE(list.FilterPanel->isVisible());
+    list.FrameFilters1->SearchTimer->setInterval(0); // no pause after typing
+    QTest::keyClicks(list.FrameFilters1->EdSearch, QStringLiteral("lun"));
+    QTest::qWait(20);
+    Settle();
+    EXPECT_NE(FindRow(rows.Root(), platform::rkEntry, 1003), nullptr);
+    EXPECT_EQ(FindRow(rows.Root(), platform::rkEntry, 1001), nullptr);
+    // Hidden again, the bar's choices count for nothing.
+    QTest::mouseClick(section->FrameTransactionsFilters->BtFilters, Qt::LeftButton);
+    Settle();
+    EXPECT_FALSE(list.FilterPanel->isVisible());
+    EXPECT_NE(FindRow(rows.Root(), platform::rkEntry, 1001), nullptr);
+
+    // The period selector's previous-period arrow moves the period the sections share.
+    const vemar::ADate start = db->GetViewState().periodStart;
+    QTest::mouseClick(section->FrameTransactionsFilters->DateFrame1->BtPrev, Qt::LeftButton);
+    Settle();
+    EXPECT_LT(db->GetViewState().periodStart, start);
+    EXPECT_EQ(list.PeriodEnd(), db->GetViewState().periodEnd);
+    EXPECT_EQ(FindRow(rows.Root(), platform::rkEntry, 1002), nullptr); // 3 days ago is not in it
+    section->Deinit();
+}
+
+TEST_F(ListWidgetsTest, WindowListModeReadsItsRowsAgainAndDropsTheGoneOnes)
+{
+    std::vector<vemar::TTransaction> list;
+    for (uint64_t id : {1001u, 1002u, 1003u}) {
+        vemar::TTransaction t(*Stored(id));
+        t.LoadStrings(*db);
+        t.signedAmount = -t.amountOut;
+        list.push_back(t);
+    }
+    TFormTransactions window(nullptr, db.get());
+    window.PrepareListMode(1, list, false, 0, kUsd);
+    Settle();
+    const platform::TRowTree& rows = window.TransactionsFrame->TransactionsTreeView->Tree();
+    EXPECT_NE(FindRow(rows.Root(), platform::rkEntry, 1002), nullptr);
+    EXPECT_TRUE(window.FiltersPanel->isHidden());
+    // No stored size: 900 wide (held to the screen) and the minimum height.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(window.size(), QSize(std::min(900, screen.width()), std::min(592, screen.height())));
+
+    // Deleted and changed from the window: the next fill shows it.
+    db->DeleteEntry(vemar::tblTransactions, 1002);
+    auto lunch = std::make_unique<vemar::TTransaction>(*Stored(1003));
+    lunch->LoadStrings(*db);
+    lunch->description = u"Long lunch";
+    db->StoreEntry(std::move(lunch), vemar::CurrentTimestamp());
+    platform::PostMessage(&window, kMsgListRefresh);
+    Settle();
+    EXPECT_EQ(FindRow(rows.Root(), platform::rkEntry, 1002), nullptr);
+    const TRowNode* changed = FindRow(rows.Root(), platform::rkEntry, 1003);
+    ASSERT_NE(changed, nullptr);
+    EXPECT_EQ(changed->Row.Cells[0].Text, QStringLiteral("Long lunch"));
+    window.reject();
+}
+
+TEST_F(ListWidgetsTest, WindowAccountModeKeepsItsOwnPeriod)
+{
+    db->GetViewState().periodStart = today - 31;
+    db->GetViewState().periodEnd = today;
+    TFormTransactions window(nullptr, db.get());
+    window.PrepareAccountMode(today - 3, today - 3, {kCash}, kUsd);
+    Settle();
+    const platform::TRowTree& rows = window.TransactionsFrame->TransactionsTreeView->Tree();
+    EXPECT_NE(FindRow(rows.Root(), platform::rkEntry, 1002), nullptr);
+    EXPECT_EQ(FindRow(rows.Root(), platform::rkEntry, 1001), nullptr);
+    EXPECT_EQ(window.FrameTransactionsFilters->PeriodStart(), today - 3);
+    EXPECT_EQ(db->GetViewState().periodStart, today - 31);
+    window.FrameTransactionsFilters->ExecuteCommand(5); // Alt+Left: the previous day
+    Settle();
+    EXPECT_EQ(window.FrameTransactionsFilters->PeriodStart(), today - 4);
+    EXPECT_EQ(db->GetViewState().periodStart, today - 31);
+    EXPECT_TRUE(window.FrameTransactionsFilters->BtFutureTransactions->isVisible() == false);
+    window.reject();
+}
+
+} // namespace uitest

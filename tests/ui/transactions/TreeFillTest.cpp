@@ -1,0 +1,142 @@
+// The rows of the transactions list on a small household: groups, sub-groups, sums, running balances
+// and day rows for account selections, periods and groupings, as golden outlines.
+#include <gtest/gtest.h>
+
+#include "ListFixture.h"
+#include "ui/transactions/TransactionColumns.h"
+
+namespace uitest {
+
+using namespace ui;
+
+class TreeFillTest : public ListFixture {
+protected:
+    void SetUp() override
+    {
+        ListFixture::SetUp();
+        AddHousehold();
+        LoadColumns(tcDate, true);
+    }
+};
+
+TEST_F(TreeFillTest, GroupedByCategoryUnderIncomeAndExpenses)
+{
+    TListOptions& o = fill->Options;
+    o.ShowIncomeExpense = o.ShowTotal = o.ShowFutureTransactions = true;
+    o.GroupByCategory = true;
+    Show({kCash, kBank}, -31, 0);
+    EXPECT_EQ(Outline({tcAmount, tcBalance}),
+              "Income | 2,000.00 | \n"
+              "  Salary | 2,000.00 | \n"
+              "    March salary | 2,000.00 | 3,100.00\n"
+              "  To cash | $50.00 \u279D $50.00 | 3,050.00\n"
+              "Expenses | -50.00 | \n"
+              "  Food | -50.00 | \n"
+              "    Groceries | -20.00 | \n"
+              "      Bread | -12.50 | 3,087.50\n"
+              "      bread | -7.50 | 3,080.00\n"
+              "    Cafe | -30.00 | \n"
+              "      Lunch | -30.00 | 3,050.00\n"
+              "      Coffee | -4.00 |  (dim)\n" // uncleared today: no balance, not in the sums
+              "Total | $1,950.00 | \n");
+}
+
+TEST_F(TreeFillTest, OneAccountByDayWithEveryDayAndAwaitingApproval)
+{
+    TListOptions& o = fill->Options;
+    o.DayGrouping = o.AllDays = o.ShowTotal = o.ShowFutureTransactions = true;
+    o.ShowIncomeExpense = true; // no effect with day rows
+    Show({kCash}, -4, 1);
+    // Day rows newest first; a day without rows shows its closing balance, dimmed.
+    EXPECT_EQ(Outline({tcAmount, tcBalance}),
+              "Awaiting approval | 0.00 | \n"
+              "  Coffee | -4.00 |  (dim)\n"
+              "Total | $42.50 | \n"
+              "March, 16 |  | $130.00 (dim)\n"
+              "March, 15 |  | $130.00 (dim)\n"
+              "March, 14 |  | $130.00 (dim)\n"
+              "March, 13 | 50.00 | $130.00\n"
+              "  To cash | 50.00 | 130.00\n"
+              "March, 12 | -7.50 | $80.00\n"
+              "  bread | -7.50 | 80.00\n"
+              "March, 11 |  | $87.50 (dim)\n");
+}
+
+TEST_F(TreeFillTest, FlatWithDescriptionGroupsAndSearch)
+{
+    TListOptions& o = fill->Options;
+    o.GroupByDescription = true;
+    Show({kCash, kBank}, -31, 1);
+    // Tomorrow's Market is left out (no future rows); the second "bread" (any letter case) gathers
+    // both under one row.
+    EXPECT_EQ(Outline({tcAmount}),
+              "March salary | 2,000.00\n"
+              "Lunch | -30.00\n"
+              "To cash | $50.00 \u279D $50.00\n"
+              "Coffee | -4.00 (dim)\n"
+              "bread | -20.00\n"
+              "  Bread | -12.50\n"
+              "  bread | -7.50\n");
+    fill->SearchText = QStringLiteral("BREAD");
+    Show({kCash, kBank}, -31, 1);
+    EXPECT_EQ(Outline({tcAmount}), "bread | -20.00\n  Bread | -12.50\n  bread | -7.50\n");
+}
+
+TEST_F(TreeFillTest, SplitsHoldTheirPartsAndSumThemAll)
+{
+    Split(500, -1, u"Weekly shop");
+    Transaction(1010, {.from = kCash, .out = 20, .day = -1, .category = kGroceries, .name = u"Veg", .split = 500});
+    Transaction(1011, {.from = kCash, .out = 5, .day = -1, .category = kCafe, .name = u"Snack", .split = 500});
+    TListOptions& o = fill->Options;
+    o.ShowIncomeExpense = o.GroupBySplit = true;
+    o.GroupByCategory = true; // no effect with splits
+    Show({kCash}, -1, -1);
+    EXPECT_EQ(Outline({tcAmount, tcBalance}),
+              "Income |  | \n"
+              "Expenses | -25.00 | \n"
+              "  Weekly shop | -25.00 | 105.00\n"
+              "    Veg | -20.00 | 110.00\n"
+              "    Snack | -5.00 | 105.00\n");
+}
+
+TEST_F(TreeFillTest, ForeignAccountInItsCurrencyAndInTheMainOne)
+{
+    Transaction(1020, {.from = kSavings, .out = 10, .day = -1, .category = kCafe, .name = u"Bistro"});
+    TListOptions& o = fill->Options;
+    o.ShowTotal = true;
+    Show({kSavings}, -1, -1, kEur);
+    EXPECT_EQ(Outline({tcAmount, tcBalance}), "Bistro | -10.00 | 40.00\nTotal | -10.00 EUR | \n");
+    Show({kSavings}, -1, -1, kUsd);
+    EXPECT_EQ(Outline({tcAmount, tcBalance}), "Bistro | -20.00 | 80.00\nTotal | $-20.00 | \n");
+}
+
+TEST_F(TreeFillTest, ARefillKeepsTheNodesOfRowsThatStay)
+{
+    TListOptions& o = fill->Options;
+    o.ShowIncomeExpense = o.GroupByCategory = true;
+    Show({kCash, kBank}, -31, 0);
+    const platform::TRowNode* groceries = nullptr;
+    for (const platform::TRowNode* food : tree.Root().Children()[1]->Children()[0]->Children())
+        if (food->Row.Key == kGroceries)
+            groceries = food;
+    ASSERT_NE(groceries, nullptr);
+    const platform::TRowNode* bread = groceries->Children()[0];
+    db->DeleteEntry(vemar::tblTransactions, 1002);
+    Show({kCash, kBank}, -31, 0);
+    EXPECT_EQ(tree.Root().Children()[1]->Children()[0]->Children()[0], groceries);
+    ASSERT_EQ(groceries->Children().size(), 1u);
+    EXPECT_EQ(groceries->Children()[0], bread);
+}
+
+TEST_F(TreeFillTest, SearchMatchesWhatTheRowShowsNotDayNumbers)
+{
+    const QString dayNumber = QString::number(static_cast<int32_t>(today) - 9); // Bread's day number
+    fill->SearchText = dayNumber.left(4);
+    Show({kCash, kBank}, -31, 0);
+    EXPECT_EQ(Outline({}), "");
+    fill->SearchText = QStringLiteral("12.50");
+    Show({kCash, kBank}, -31, 0);
+    EXPECT_EQ(Outline({}), "Bread\n");
+}
+
+} // namespace uitest

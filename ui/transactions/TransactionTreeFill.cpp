@@ -1,0 +1,598 @@
+#include "ui/transactions/TransactionTreeFill.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "foundation/SettingsStorage.h"
+#include "foundation/Translate.h"
+#include "foundation/core/NumberText.h"
+#include "model/Account.h"
+#include "model/Category.h"
+#include "model/Currency.h"
+#include "model/Loan.h"
+#include "model/Split.h"
+#include "model/Transaction.h"
+#include "model/User.h"
+#include "platform/rowtree/GroupSums.h"
+#include "store/DataBase.h"
+#include "ui/transactions/TransactionColumns.h"
+
+namespace ui {
+
+using platform::TRowNode;
+using platform::VTRow;
+using vemar::ADate;
+using vemar::TTransaction;
+
+namespace {
+
+QString FromU16(const std::u16string& text)
+{
+    return QString::fromStdU16String(text);
+}
+
+// A split of the list: the stored one with its texts, or a default one when it is gone.
+vemar::TSplit ReadSplit(vemar::TDataBase& db, uint64_t id)
+{
+    const vemar::TBaseEntry* stored = db.FindEntry(id, vemar::tblObjects);
+    if (stored != nullptr && stored->GetType() == vemar::etSplit) {
+        vemar::TSplit split(static_cast<const vemar::TSplit&>(*stored));
+        split.LoadStrings(db);
+        return split;
+    }
+    vemar::TSplit split;
+    split.date = ADate::Today();
+    split.status = vemar::TTransaction::kCleared;
+    return split;
+}
+
+} // namespace
+
+void TListTexts::Localize()
+{
+    const QLocale system = QLocale::system();
+    for (int i = 0; i < 12; ++i)
+        Months[static_cast<size_t>(i)] = Translate(100 + static_cast<uint32_t>(i), system.standaloneMonthName(i + 1));
+    Combined = Translate(23003, QStringLiteral("Income and expenses"));
+    Income = Translate(1038, QStringLiteral("Income"));
+    Expenses = Translate(1039, QStringLiteral("Expenses"));
+    Transfers = Translate(1090, QStringLiteral("Transfers"));
+    Loans = Translate(1102, QStringLiteral("Loans"));
+    Total = Translate(23007, QStringLiteral("Total"));
+    Administrator = Translate(26, QStringLiteral("Administrator"));
+    Split = Translate(23009, QStringLiteral("Split"));
+    Awaiting = Translate(32001, QStringLiteral("Awaiting approval"));
+}
+
+// The categories and the other lists as the sub-group rows read them.
+class TTransactionTreeFill::TCategorySource : public platform::ICategorySource {
+public:
+    explicit TCategorySource(vemar::TDataBase& db) : db_(db) {}
+    bool FindCategory(uint64_t id, platform::TCategoryInfo& info, bool withTexts) override
+    {
+        const vemar::TCategory* category = db_.FindCategory(id);
+        if (category == nullptr)
+            return false;
+        info.ParentId = category->parentId;
+        info.Icon = category->icon;
+        if (withTexts) {
+            std::u16string text;
+            info.Name = category->nameId != 0 && db_.GetString(category->nameId, text) ? FromU16(text) : QString();
+            text.clear();
+            info.Comment =
+                category->commentId != 0 && db_.GetString(category->commentId, text) ? FromU16(text) : QString();
+        }
+        return true;
+    }
+
+private:
+    vemar::TDataBase& db_;
+};
+
+TTransactionTreeFill::TTransactionTreeFill(platform::TRowTree& tree, vemar::TDataBase& db)
+    : tree_(tree), db_(db), categories_(std::make_unique<TCategorySource>(db))
+{
+}
+
+TTransactionTreeFill::~TTransactionTreeFill() = default;
+
+void TTransactionTreeFill::SetImages(const platform::IImageList* rowIcons, const platform::IImageList* entryIcons)
+{
+    rowIcons_ = rowIcons;
+    entryIcons_ = entryIcons;
+}
+
+QString TTransactionTreeFill::DayCaption(ADate day) const
+{
+    return Texts.Months[static_cast<size_t>(ADate::Month(day))] + QStringLiteral(", ") +
+           QString::number(ADate::Day(day));
+}
+
+QString TTransactionTreeFill::CurrencyText(double amount, uint64_t currency, bool withSymbol) const
+{
+    auto it = looks_.find(currency);
+    if (it == looks_.end()) {
+        TCurrencyLook look;
+        const vemar::TBaseEntry* stored = db_.FindEntry(currency, vemar::tblObjects);
+        if (stored != nullptr && stored->GetType() == vemar::etCurrency) {
+            vemar::TCurrency copy(static_cast<const vemar::TCurrency&>(*stored));
+            copy.LoadStrings(db_);
+            look.Decimals = std::min<int>(copy.decimals, 12);
+            look.Symbol = FromU16(copy.symbol);
+            look.SymbolAfter = copy.symbolAfter != 0;
+        }
+        it = looks_.emplace(currency, look).first;
+    }
+    const TCurrencyLook& look = it->second;
+    QString number = FromU16(::FormatAmount(amount, look.Decimals));
+    if (!withSymbol)
+        return number;
+    return look.SymbolAfter ? number + look.Symbol : look.Symbol + number;
+}
+
+QString TTransactionTreeFill::FormatAmount(double amount, bool withSymbol) const
+{
+    return CurrencyText(amount, CurrencyId, withSymbol);
+}
+
+const TTransactionTreeFill::TAccountInfo& TTransactionTreeFill::Account(uint64_t id)
+{
+    auto it = accounts_.find(id);
+    if (it != accounts_.end())
+        return it->second;
+    TAccountInfo info;
+    if (const vemar::TAccount* account = db_.FindAccount(id)) {
+        std::u16string name;
+        if (account->nameId != 0)
+            db_.GetString(account->nameId, name);
+        info.Name = FromU16(name);
+        info.Icon = account->icon;
+        info.Currency = account->currencyId;
+        info.Found = true;
+    }
+    return accounts_.emplace(id, info).first->second;
+}
+
+const TTransactionTreeFill::TUserInfo& TTransactionTreeFill::User(uint64_t id)
+{
+    auto it = users_.find(id);
+    if (it != users_.end())
+        return it->second;
+    TUserInfo info;
+    const vemar::TBaseEntry* stored = id != 0 ? db_.FindEntry(id, vemar::tblObjects) : nullptr;
+    if (stored != nullptr && stored->GetType() == vemar::etUser) {
+        const auto& user = static_cast<const vemar::TUser&>(*stored);
+        std::u16string name;
+        if (user.nameId != 0)
+            db_.GetString(user.nameId, name);
+        info.Name = FromU16(name);
+        info.Icon = static_cast<int32_t>(user.icon);
+        info.Found = true;
+    }
+    return users_.emplace(id, info).first->second;
+}
+
+QString TTransactionTreeFill::LoanName(uint64_t id)
+{
+    auto it = loans_.find(id);
+    if (it != loans_.end())
+        return it->second;
+    QString name;
+    const vemar::TBaseEntry* stored = db_.FindEntry(id, vemar::tblObjects);
+    if (stored != nullptr && stored->GetType() == vemar::etLoan) {
+        std::u16string text;
+        const auto& loan = static_cast<const vemar::TLoan&>(*stored);
+        if (loan.nameId != 0 && db_.GetString(loan.nameId, text))
+            name = FromU16(text);
+    }
+    return loans_.emplace(id, name).first->second;
+}
+
+// --- fill --------------------------------------------------------------------------------------
+
+TRowNode& TTransactionTreeFill::GroupRow(uint64_t key, int32_t code, int32_t icon, const QString& caption)
+{
+    TRowNode& node = tree_.FindOrAddRow(tree_.Root(), {platform::rkGroup, code, key});
+    tree_.SetRowCaption(node.Row, icon < 0 ? nullptr : rowIcons_, icon < 0 ? -1 : icon, caption);
+    return node;
+}
+
+void TTransactionTreeFill::CreateGroupNodes()
+{
+    const TListOptions& o = Options;
+    if (o.DayGrouping && o.AllDays) {
+        const ADate first = std::min(PeriodStart, PeriodEnd);
+        const ADate last = std::max(PeriodStart, PeriodEnd);
+        for (int32_t d = first; d <= last; ++d) {
+            TRowNode& day = GroupRow(static_cast<uint64_t>(static_cast<uint32_t>(d)), platform::gcDay, riDay,
+                                     DayCaption(d));
+            day.Row.Date = d;
+        }
+    }
+    incomeRow_ = expensesRow_ = transfersRow_ = loansRow_ = totalRow_ = nullptr;
+    if (!o.DayGrouping) {
+        if (o.ShowIncomeExpense) {
+            incomeRow_ = &GroupRow(gkIncome, platform::gcIncome, riIncome, Texts.Income);
+            expensesRow_ = &GroupRow(gkExpenses, platform::gcExpenses, riExpense, Texts.Expenses);
+        } else if (o.ShowTransfers || o.ShowLoans) {
+            incomeRow_ = expensesRow_ = &GroupRow(gkIncome, platform::gcCombined, riCombined, Texts.Combined);
+        }
+        if (o.ShowTransfers)
+            transfersRow_ = &GroupRow(gkTransfers, platform::gcTransfers, riTransfer, Texts.Transfers);
+        if (o.ShowLoans)
+            loansRow_ = &GroupRow(gkLoans, platform::gcLoans, riLoans, Texts.Loans);
+    }
+    if (o.ShowTotal)
+        totalRow_ = &GroupRow(gkTotal, platform::gcTotal, -1, Texts.Total);
+}
+
+TRowNode& TTransactionTreeFill::PlaceTopLevel(const TTransaction& t)
+{
+    if (Options.DayGrouping) {
+        if (t.status == TTransaction::kUncleared && t.date <= fillDate_) {
+            TRowNode& row = GroupRow(gkAwaiting, platform::gcCombined, riAwaiting, Texts.Awaiting);
+            row.Row.Date = 0;
+            return row;
+        }
+        TRowNode& day = GroupRow(static_cast<uint64_t>(static_cast<uint32_t>(static_cast<int32_t>(t.date))),
+                                 platform::gcDay, riDay, DayCaption(t.date));
+        day.Row.Date = t.date;
+        // The day shows the balance after its last transaction in the list's order.
+        tree_.SetCellNumber(day.Row, tcBalance, t.balance);
+        tree_.SetCellText(day.Row, tcBalance, FormatAmount(t.balance, true));
+        return day;
+    }
+    TRowNode* parent = nullptr;
+    if (t.IsTransfer()) {
+        parent = transfersRow_ != nullptr ? transfersRow_ : (t.signedAmount < 0 ? expensesRow_ : incomeRow_);
+    } else if (t.loanId != 0 && loansRow_ != nullptr) {
+        parent = loansRow_;
+    } else if (t.fromAccountId != 0) {
+        parent = expensesRow_;
+    } else if (t.toAccountId != 0) {
+        parent = incomeRow_;
+    }
+    return parent != nullptr ? *parent : tree_.Root();
+}
+
+TRowNode& TTransactionTreeFill::PlaceBelow(TRowNode& parent, const TTransaction& t)
+{
+    const TListOptions& o = Options;
+    if (o.GroupBySplit)
+        return t.splitId != 0 ? AddSplitRow(parent, t) : parent;
+    TRowNode* node = &parent;
+    if (o.GroupByCategory)
+        node = &platform::FindOrAddCategoryRow(tree_, *node, *categories_, t.tagged.categoryId, entryIcons_,
+                                               platform::gcCategory);
+    if (o.GroupByFamily)
+        node = &platform::FindOrAddCategoryRow(tree_, *node, *categories_, t.tagged.familyMemberId, entryIcons_,
+                                               platform::gcFamily);
+    if (o.GroupByPayee)
+        node = &platform::FindOrAddCategoryRow(tree_, *node, *categories_, t.tagged.payeeId, entryIcons_,
+                                               platform::gcPayee);
+    if (o.GroupByProject)
+        node = &platform::FindOrAddCategoryRow(tree_, *node, *categories_, t.tagged.projectId, entryIcons_,
+                                               platform::gcProject);
+    return *node;
+}
+
+void TTransactionTreeFill::FillAccessCells(VTRow& row, uint64_t owner, bool hidden, bool readOnly)
+{
+    if (tree_.HasCell(row, tcOwner)) {
+        const TUserInfo& user = User(owner);
+        if (user.Found) {
+            tree_.SetCellImage(row, tcOwner, entryIcons_, user.Icon);
+            tree_.SetCellText(row, tcOwner, user.Name);
+        } else {
+            tree_.SetCellText(row, tcOwner, Texts.Administrator);
+        }
+    }
+    if (tree_.HasCell(row, tcAccess)) {
+        std::vector<int32_t> images;
+        if (hidden)
+            images.push_back(riHidden);
+        if (readOnly)
+            images.push_back(riReadOnly);
+        tree_.SetCellImages(row, tcAccess, rowIcons_, std::move(images));
+    }
+}
+
+TRowNode& TTransactionTreeFill::AddSplitRow(TRowNode& parent, const TTransaction& t)
+{
+    const vemar::TSplit split = ReadSplit(db_, t.splitId);
+    TRowNode& node = tree_.FindOrAddRow(parent, {platform::rkSplit, platform::gcCombined, t.splitId});
+    VTRow& row = node.Row;
+    if (Options.CheckBoxes)
+        tree_.SetCheck(node, split.status != 0 ? platform::TCheck::Checked : platform::TCheck::Unchecked);
+    tree_.SetRowCaption(row, rowIcons_, riSplit, Texts.Split);
+    if (!split.description.empty())
+        tree_.SetCellText(row, tcName, FromU16(split.description));
+    tree_.SetCellText(row, tcComment, FromU16(split.comment));
+    if (tree_.HasCell(row, tcDate)) {
+        tree_.SetCellInteger(row, tcDate, split.date);
+        tree_.SetCellText(row, tcDate, Settings::GetSettings().FormatDateValue(ADate::ToDateTime(split.date)));
+    }
+    if (split.status != 0 || split.date > fillDate_) {
+        tree_.SetCellNumber(row, tcBalance, t.balance);
+        tree_.SetCellText(row, tcBalance, FormatAmount(t.balance, false));
+    }
+    tree_.SetCellText(row, tcCustom1, FromU16(split.custom1));
+    tree_.SetCellText(row, tcCustom3, FromU16(split.custom3));
+    tree_.SetCellImage(row, tcCustom2, rowIcons_, split.custom2 != 0 ? riFlagSet : riFlagClear);
+    tree_.SetCellImage(row, tcStatus, rowIcons_, riUncleared + split.status);
+    if (!split.files.empty())
+        tree_.SetCellImage(row, tcFiles, rowIcons_, riFiles);
+    FillAccessCells(row, split.GetOwner(), split.IsHidden(), split.IsReadOnly());
+    row.Awaiting = split.status == 0 && split.date <= fillDate_;
+    row.Dimmed = row.Awaiting || split.date > fillDate_;
+    row.Date = split.date;
+    return node;
+}
+
+void TTransactionTreeFill::FillClassification(VTRow& row, int32_t type, uint64_t id, platform::TCaptionCache& cache)
+{
+    if (id == 0 || !tree_.HasCell(row, type))
+        return;
+    const platform::TCaption& caption = cache.Get(id, *categories_);
+    tree_.SetCellImage(row, type, entryIcons_, caption.Icon);
+    tree_.SetCellText(row, type, caption.Name);
+}
+
+void TTransactionTreeFill::AddTransactionRow(TRowNode& parent, const TTransaction& t)
+{
+    TRowNode& node = tree_.FindOrAddRow(parent, {platform::rkEntry, platform::gcCombined, t.GetId()});
+    VTRow& row = node.Row;
+    const bool inSplitRow = Options.GroupBySplit && t.splitId != 0;
+    if (Options.CheckBoxes && !inSplitRow)
+        tree_.SetCheck(node, t.status != 0 ? platform::TCheck::Checked : platform::TCheck::Unchecked);
+    row.UpperName = FromU16(t.description).toUpper();
+    row.IsOccurrence = t.occurrence != 0;
+    row.ScheduleId = row.IsOccurrence ? t.sourceId : 0;
+    row.Date = t.date;
+    if (Options.SchedulerMode) {
+        row.Awaiting = false;
+        row.Dimmed = t.sourceNoEntries != 0;
+    } else {
+        row.Awaiting = t.status == TTransaction::kUncleared && t.date <= fillDate_;
+        row.Dimmed = row.IsOccurrence || row.Awaiting || t.date > fillDate_;
+    }
+    tree_.SetRowCaption(row, rowIcons_, t.IsTransfer() ? riTransfer : (t.fromAccountId != 0 ? riExpense : riIncome),
+                        QString());
+    FillTransactionCells(row, t);
+    row.Amount = t.signedAmount;
+    row.Quantity = t.GetQuantity();
+    if (!SearchText.isEmpty()) {
+        // Only what the row shows: the texts of its visible cells and the figures of its amounts.
+        row.Present = tree_.RowContainsText(row, SearchText);
+    }
+}
+
+void TTransactionTreeFill::FillTransactionCells(VTRow& row, const TTransaction& t)
+{
+    platform::TRowTree& tree = tree_;
+    tree.SetCellText(row, tcName, FromU16(t.description));
+    tree.SetCellText(row, tcComment, FromU16(t.comment));
+    if (tree.HasCell(row, tcDate)) {
+        const bool dated = !Options.SchedulerMode || t.date >= 1;
+        tree.SetCellInteger(row, tcDate, t.date);
+        if (dated)
+            tree.SetCellText(row, tcDate, Settings::GetSettings().FormatDateValue(ADate::ToDateTime(t.date)));
+        if (Options.SchedulerMode)
+            tree.SetCellImage(row, tcDate, rowIcons_, t.date >= 1 ? riDated : riUndated);
+        else if (t.occurrence != 0)
+            tree.SetCellImage(row, tcDate, rowIcons_, riOccurrence);
+    }
+    if (tree.HasCell(row, tcAmount)) {
+        tree.SetCellNumber(row, tcAmount, t.signedAmount);
+        if (t.IsTransfer() && InSet(t.fromAccountId) && InSet(t.toAccountId)) {
+            tree.SetCellText(row, tcAmount,
+                             CurrencyText(t.amountOut, Account(t.fromAccountId).Currency, true) +
+                                 QStringLiteral(" \u279D ") +
+                                 CurrencyText(t.amountIn, Account(t.toAccountId).Currency, true));
+        } else {
+            tree.SetCellText(row, tcAmount, FormatAmount(t.signedAmount, false));
+        }
+    }
+    FillClassification(row, tcCategory, t.tagged.categoryId, categoryCaptions_);
+    FillClassification(row, tcFamily, t.tagged.familyMemberId, familyCaptions_);
+    FillClassification(row, tcPayee, t.tagged.payeeId, payeeCaptions_);
+    FillClassification(row, tcProject, t.tagged.projectId, projectCaptions_);
+    if (!t.tags.empty() && tree.HasCell(row, tcTags)) {
+        std::vector<int32_t> images;
+        images.reserve(t.tags.size());
+        for (uint64_t tag : t.tags)
+            images.push_back(tagCaptions_.Get(tag, *categories_).Icon);
+        tree.SetCellImages(row, tcTags, entryIcons_, std::move(images));
+        if (t.tags.size() == 1)
+            tree.SetCellText(row, tcTags, tagCaptions_.Get(t.tags.front(), *categories_).Name);
+    }
+
+    // Accounts.
+    const bool wantFrom = tree.HasCell(row, tcAccount) || tree.HasCell(row, tcWithdrawAccount);
+    const bool wantTo = tree.HasCell(row, tcAccount) || tree.HasCell(row, tcTargetAccount);
+    const TAccountInfo* from = wantFrom && t.fromAccountId != 0 ? &Account(t.fromAccountId) : nullptr;
+    const TAccountInfo* to = wantTo && t.toAccountId != 0 ? &Account(t.toAccountId) : nullptr;
+    if (from != nullptr && from->Found) {
+        tree.SetCellText(row, tcAccount, from->Name);
+        tree.SetCellText(row, tcWithdrawAccount, from->Name);
+        tree.SetCellImage(row, tcWithdrawAccount, entryIcons_, from->Icon);
+    }
+    if (to != nullptr && to->Found) {
+        if (const platform::VTColumn* cell = tree.CellOf(row, tcAccount)) {
+            const QString before = cell->Text;
+            tree.SetCellText(row, tcAccount, before.isEmpty() ? to->Name : before + QStringLiteral(" \u279D ") + to->Name);
+        }
+        tree.SetCellText(row, tcTargetAccount, to->Name);
+        tree.SetCellImage(row, tcTargetAccount, entryIcons_, to->Icon);
+    }
+
+    // Debit and credit: the value in the list's currency, the text in the account's or the
+    // transaction's own currency.
+    row.Debit = row.Credit = row.Tax = row.NetAmount = 0;
+    if (tree.HasCell(row, tcDebit) && InSet(t.fromAccountId)) {
+        const uint64_t currency = Account(t.fromAccountId).Currency;
+        row.Debit = db_.GetExRate(currency, CurrencyId) * t.amountOut;
+        tree.SetCellNumber(row, tcDebit, row.Debit);
+        tree.SetCellText(row, tcDebit, t.currencyId != 0 ? CurrencyText(t.currencyAmount, t.currencyId, true)
+                                                          : CurrencyText(t.amountOut, currency, true));
+    }
+    if (tree.HasCell(row, tcCredit) && InSet(t.toAccountId)) {
+        const uint64_t currency = Account(t.toAccountId).Currency;
+        row.Credit = db_.GetExRate(currency, CurrencyId) * t.amountIn;
+        tree.SetCellNumber(row, tcCredit, row.Credit);
+        tree.SetCellText(row, tcCredit, t.currencyId != 0 ? CurrencyText(t.currencyAmount, t.currencyId, true)
+                                                           : CurrencyText(t.amountIn, currency, true));
+    }
+    const bool transferOrLoan = t.IsTransfer() || t.loanId != 0;
+    if (!transferOrLoan && tree.HasCell(row, tcPrice)) {
+        const double price = t.GetPrice();
+        tree.SetCellNumber(row, tcPrice, price);
+        tree.SetCellText(row, tcPrice, FormatAmount(price, false));
+    }
+    if (!transferOrLoan && tree.HasCell(row, tcQuantity)) {
+        const double quantity = t.GetQuantity();
+        tree.SetCellNumber(row, tcQuantity, quantity);
+        tree.SetCellText(row, tcQuantity,
+                         Settings::GetSettings().FormatNumber(quantity, FloatFormat::General, 10, 10));
+    }
+    if ((t.status != 0 || t.date > fillDate_) && tree.HasCell(row, tcBalance)) {
+        tree.SetCellNumber(row, tcBalance, t.balance);
+        tree.SetCellText(row, tcBalance, FormatAmount(t.balance, false));
+    }
+    if (tree.HasCell(row, tcTax) || tree.HasCell(row, tcAmountWithoutTax)) {
+        double tax = 0;
+        if (!(t.IsTransfer() && !InSet(t.toAccountId))) {
+            const uint64_t currency = Account(t.toAccountId != 0 ? t.toAccountId : t.fromAccountId).Currency;
+            tax = db_.GetExRate(currency, CurrencyId) * t.tax;
+        }
+        row.Tax = tax;
+        row.NetAmount = t.toAccountId != 0 ? t.signedAmount - tax : t.signedAmount + tax;
+        tree.SetCellNumber(row, tcTax, row.Tax);
+        tree.SetCellText(row, tcTax, FormatAmount(row.Tax, false));
+        tree.SetCellNumber(row, tcAmountWithoutTax, row.NetAmount);
+        tree.SetCellText(row, tcAmountWithoutTax, FormatAmount(row.NetAmount, false));
+    }
+    tree.SetCellText(row, tcCustom1, FromU16(t.custom1));
+    tree.SetCellImage(row, tcCustom2, rowIcons_, t.custom2 != 0 ? riFlagSet : riFlagClear);
+    tree.SetCellText(row, tcCustom3, FromU16(t.custom3));
+    tree.SetCellImage(row, tcStatus, rowIcons_, riUncleared + t.status);
+    if (t.loanId != 0 && tree.HasCell(row, tcLoan))
+        tree.SetCellText(row, tcLoan, LoanName(t.loanId));
+    if (!t.files.empty())
+        tree.SetCellImage(row, tcFiles, rowIcons_, riFiles);
+    FillAccessCells(row, t.GetOwner(), t.IsHidden(), t.IsReadOnly());
+    if (tree.HasCell(row, tcProgress))
+        tree.SetCellProgress(row, tcProgress, t.loanProgress, Options.ProgressOverrunStyle);
+    if (tree.HasCell(row, tcRemainder)) {
+        tree.SetCellNumber(row, tcRemainder, t.loanRemainder);
+        tree.SetCellText(row, tcRemainder, FormatAmount(t.loanRemainder, false));
+    }
+}
+
+void TTransactionTreeFill::FillTotal()
+{
+    if (totalRow_ == nullptr)
+        return;
+    double amount = 0, quantity = 0, debit = 0, credit = 0;
+    for (TRowNode* child : tree_.Root().Children()) {
+        const VTRow& row = child->Row;
+        if (!row.Present || row.Awaiting || child == totalRow_)
+            continue;
+        amount += row.Amount;
+        quantity += row.Quantity;
+        debit += row.Debit;
+        credit += row.Credit;
+    }
+    VTRow& total = totalRow_->Row;
+    tree_.SetCellNumber(total, tcAmount, amount);
+    tree_.SetCellText(total, tcAmount, FormatAmount(amount, true));
+    tree_.SetCellNumber(total, tcQuantity, quantity);
+    tree_.SetCellText(total, tcQuantity,
+                      Settings::GetSettings().FormatNumber(quantity, FloatFormat::General, 10, 10));
+    tree_.SetCellNumber(total, tcDebit, debit);
+    tree_.SetCellText(total, tcDebit, FormatAmount(debit, true));
+    tree_.SetCellNumber(total, tcCredit, credit);
+    tree_.SetCellText(total, tcCredit, FormatAmount(credit, true));
+}
+
+void TTransactionTreeFill::FillEmptyDays()
+{
+    if (!Options.DayGrouping || !Options.AllDays)
+        return;
+    std::map<int32_t, vemar::TDayBalanceData> balances;
+    db_.GetDayBalances(AccountIds, CurrencyId, std::min(PeriodStart, PeriodEnd), std::max(PeriodStart, PeriodEnd),
+                       balances, true, true, true);
+    for (TRowNode* child : tree_.Root().Children()) {
+        VTRow& row = child->Row;
+        if (!row.Present || row.GroupCode != platform::gcDay)
+            continue;
+        const bool hasRows = std::any_of(child->Children().begin(), child->Children().end(),
+                                         [](const TRowNode* c) { return c->Row.Present; });
+        if (hasRows)
+            continue;
+        const auto it = balances.find(row.Date);
+        const double balance = it != balances.end() ? it->second.ClosingBalance : 0.0;
+        tree_.SetCellNumber(row, tcBalance, balance);
+        tree_.SetCellText(row, tcBalance, FormatAmount(balance, true));
+        row.Dimmed = true;
+    }
+}
+
+void TTransactionTreeFill::Fill(const std::vector<TTransaction>& transactions, ADate today)
+{
+    fillDate_ = today;
+    looks_.clear();
+    categoryCaptions_.Clear();
+    familyCaptions_.Clear();
+    payeeCaptions_.Clear();
+    projectCaptions_.Clear();
+    tagCaptions_.Clear();
+    accounts_.clear();
+    users_.clear();
+    loans_.clear();
+
+    tree_.BeginRefill();
+    CreateGroupNodes();
+
+    // Where each shown transaction goes; with the description grouping, names met more than once
+    // under one parent get a description row.
+    std::vector<std::pair<const TTransaction*, TRowNode*>> placed;
+    placed.reserve(transactions.size());
+    for (const TTransaction& t : transactions) {
+        if (!Options.ShowFutureTransactions && t.date > today)
+            continue;
+        TRowNode& top = PlaceTopLevel(t);
+        placed.emplace_back(&t, &PlaceBelow(top, t));
+    }
+    std::unordered_map<const TRowNode*, std::unordered_map<QString, int>> names;
+    if (Options.GroupByDescription) {
+        for (const auto& [t, parent] : placed)
+            if (!t->description.empty())
+                ++names[parent][FromU16(t->description).toUpper()];
+    }
+    for (const auto& [t, parent] : placed) {
+        TRowNode* below = parent;
+        if (Options.GroupByDescription && !t->description.empty()) {
+            const QString upper = FromU16(t->description).toUpper();
+            if (names[parent][upper] > 1) {
+                // The key follows the name, so the row is found again by the next fill.
+                const uint64_t key = qHash(upper, 0x7a3c9e11u) | 1u;
+                TRowNode& group = tree_.FindOrAddRow(*parent, {platform::rkDescription, platform::gcCombined, key});
+                tree_.SetRowCaption(group.Row, rowIcons_, riDescription, QString());
+                tree_.SetCellText(group.Row, tcName, FromU16(t->description));
+                group.Row.UpperName = upper;
+                below = &group;
+            }
+        }
+        AddTransactionRow(*below, *t);
+    }
+
+    platform::TTransactionSums sums([this](double amount, bool withSymbol) { return FormatAmount(amount, withSymbol); });
+    platform::SumGroupRows(tree_, sums);
+    FillTotal();
+    FillEmptyDays();
+}
+
+} // namespace ui

@@ -1,0 +1,217 @@
+#pragma once
+// The rows of the transactions list: TTransactionTreeFill turns a list of transactions (a query's
+// result, or a list the caller made) into the group rows, sub-group, split and description rows and
+// transaction rows of a TRowTree, with their cells and sums, by the list's options.
+//
+// A fill never clears the tree: every row is found again by its key under its parent (RowTree.h), so
+// a row that survives keeps its node and with it its expansion, selection and focus. The caller owns
+// the refill bracket's end: Fill runs BeginRefill, places and fills every row, sums the groups, fills
+// the Total row and the balances of empty day rows; then the caller ends the refill with its
+// comparator (TRowTreeView::EndRefill sorts by the header).
+//
+// Top-level rows: with DayGrouping one row per day (every day of the period with AllDays) and
+// "Awaiting approval" for uncleared transactions of today or earlier; otherwise Income and Expenses
+// (ShowIncomeExpense), or one "Income and expenses" row when only transfers or loans get their own
+// row, Transfers, Loans; and Total (ShowTotal). Below them the sub-group rows of the category, family
+// member, payee and project (each chain of parents included), or with GroupBySplit one row per split
+// holding its parts; with GroupByDescription two or more transactions of one name under one parent
+// are gathered under a description row.
+//
+// A transaction uncleared and dated today or earlier is not yet effective: drawn grey, no balance,
+// left out of its group's sums (except below a split row) and of the Total. Plain C++ over QtCore and
+// the store; user interface thread only.
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+#include "model/ADate.h"
+#include "platform/rowtree/CategoryRows.h"
+#include "platform/rowtree/RowTree.h"
+
+namespace vemar {
+class TDataBase;
+class TTransaction;
+} // namespace vemar
+
+namespace platform {
+class IImageList;
+}
+
+namespace ui {
+
+// What the hosts choose about the list; all off (28 column types) until a host sets them.
+struct TListOptions {
+    // view
+    bool DayGrouping = false;
+    bool ShowIncomeExpense = false;
+    bool ShowTransfers = false;
+    bool ShowLoans = false;
+    bool ShowTotal = false;
+    bool ShowFutureTransactions = false;
+    // list
+    bool AllDays = false;
+    bool ProgressOverrunStyle = false;
+    bool CheckBoxes = false;
+    bool DaysAscending = false;
+    int ColumnCount = 28;
+    // grouping
+    bool GroupByCategory = false;
+    bool GroupByFamily = false;
+    bool GroupByPayee = false;
+    bool GroupByProject = false;
+    bool GroupBySplit = false;
+    bool GroupByDescription = false;
+    // the Scheduler's list: dates may be missing, nothing is ever not yet effective
+    bool SchedulerMode = false;
+
+    // A classification grouping (category, family member, payee or project) is on and splits do not
+    // replace it.
+    bool GroupsByClassification() const
+    {
+        return !GroupBySplit && (GroupByCategory || GroupByFamily || GroupByPayee || GroupByProject);
+    }
+    // Top-level group rows stand above the transactions.
+    bool HasTopGroups() const { return DayGrouping || ShowIncomeExpense || ShowTransfers || ShowLoans; }
+};
+
+// The texts the rows show, in the current language.
+struct TListTexts {
+    std::array<QString, 12> Months;
+    QString Combined, Income, Expenses, Transfers, Loans, Total, Administrator, Split, Awaiting;
+    // Fetches every text by its id (English defaults).
+    void Localize();
+};
+
+// Pictures of the rows (TTransactionIcons): their indexes.
+enum TRowIcon : int32_t {
+    riExpense = 0,
+    riIncome = 1,
+    riTransfer = 2,
+    riLoans = 3,
+    riDescription = 4,
+    riSplit = 5,
+    riFiles = 7,
+    riCombined = 8,
+    riUncleared = 9, // 10 cleared, 11 reconciled
+    riFlagSet = 12,
+    riFlagClear = 13,
+    riReadOnly = 14,
+    riHidden = 15,
+    riOccurrence = 16,
+    riDay = 17,
+    riAwaiting = 18,
+    riDated = 19,
+    riUndated = 20,
+};
+
+// Fixed keys of the top-level group rows.
+enum TGroupKey : uint64_t {
+    gkAwaiting = 0,
+    gkIncome = 1, // also the combined row
+    gkExpenses = 2,
+    gkTransfers = 3,
+    gkLoans = 4,
+    gkTotal = 5,
+};
+
+class TTransactionTreeFill {
+public:
+    TTransactionTreeFill(platform::TRowTree& tree, vemar::TDataBase& db);
+    ~TTransactionTreeFill();
+    TTransactionTreeFill(const TTransactionTreeFill&) = delete;
+    TTransactionTreeFill& operator=(const TTransactionTreeFill&) = delete;
+
+    // rowIcons: the list's own pictures (TRowIcon); entryIcons: accounts, categories and users.
+    // Either may be null (no pictures).
+    void SetImages(const platform::IImageList* rowIcons, const platform::IImageList* entryIcons);
+
+    TListOptions Options;
+    TListTexts Texts;
+    std::set<uint64_t> AccountIds;
+    uint64_t CurrencyId = 0;
+    vemar::ADate PeriodStart;
+    vemar::ADate PeriodEnd;
+    QString SearchText; // upper case; empty: no search
+
+    // Places the transactions (in list order) into the tree, inside a refill that the caller ends:
+    // tree.EndRefill(comparator). The list is only read. today: the day rows are compared with.
+    void Fill(const std::vector<vemar::TTransaction>& transactions, vemar::ADate today);
+
+    // The group rows of the last fill (null when not built). With the combined row, Income and
+    // Expenses both name it.
+    platform::TRowNode* IncomeRow() const { return incomeRow_; }
+    platform::TRowNode* ExpensesRow() const { return expensesRow_; }
+    platform::TRowNode* TransfersRow() const { return transfersRow_; }
+    platform::TRowNode* LoansRow() const { return loansRow_; }
+    platform::TRowNode* TotalRow() const { return totalRow_; }
+
+    // The day row caption: month name, ", ", day of the month.
+    QString DayCaption(vemar::ADate day) const;
+
+    // An amount in the list's currency as the cells write it.
+    QString FormatAmount(double amount, bool withSymbol) const;
+
+private:
+    struct TAccountInfo {
+        QString Name;
+        int32_t Icon = 0;
+        uint64_t Currency = 0;
+        bool Found = false;
+    };
+    struct TUserInfo {
+        QString Name;
+        int32_t Icon = 0;
+        bool Found = false;
+    };
+    // What an amount of one currency looks like, read once per fill.
+    struct TCurrencyLook {
+        int Decimals = 2;
+        QString Symbol;
+        bool SymbolAfter = false;
+    };
+    class TCategorySource;
+
+    void CreateGroupNodes();
+    platform::TRowNode& GroupRow(uint64_t key, int32_t code, int32_t icon, const QString& caption);
+    platform::TRowNode& PlaceTopLevel(const vemar::TTransaction& t);
+    platform::TRowNode& PlaceBelow(platform::TRowNode& parent, const vemar::TTransaction& t);
+    platform::TRowNode& AddSplitRow(platform::TRowNode& parent, const vemar::TTransaction& t);
+    void AddTransactionRow(platform::TRowNode& parent, const vemar::TTransaction& t);
+    void FillTransactionCells(platform::VTRow& row, const vemar::TTransaction& t);
+    void FillAccessCells(platform::VTRow& row, uint64_t owner, bool hidden, bool readOnly);
+    void FillClassification(platform::VTRow& row, int32_t type, uint64_t id, platform::TCaptionCache& cache);
+    void FillTotal();
+    void FillEmptyDays();
+
+    const TAccountInfo& Account(uint64_t id);
+    const TUserInfo& User(uint64_t id);
+    QString LoanName(uint64_t id);
+    QString CurrencyText(double amount, uint64_t currency, bool withSymbol) const;
+    bool InSet(uint64_t accountId) const { return accountId != 0 && AccountIds.count(accountId) != 0; }
+
+    platform::TRowTree& tree_;
+    vemar::TDataBase& db_;
+    std::unique_ptr<TCategorySource> categories_;
+    const platform::IImageList* rowIcons_ = nullptr;
+    const platform::IImageList* entryIcons_ = nullptr;
+    vemar::ADate fillDate_;
+
+    platform::TRowNode* incomeRow_ = nullptr;
+    platform::TRowNode* expensesRow_ = nullptr;
+    platform::TRowNode* transfersRow_ = nullptr;
+    platform::TRowNode* loansRow_ = nullptr;
+    platform::TRowNode* totalRow_ = nullptr;
+
+    // Read once per fill.
+    platform::TCaptionCache categoryCaptions_, familyCaptions_, payeeCaptions_, projectCaptions_, tagCaptions_;
+    std::unordered_map<uint64_t, TAccountInfo> accounts_;
+    std::unordered_map<uint64_t, TUserInfo> users_;
+    std::unordered_map<uint64_t, QString> loans_;
+    mutable std::unordered_map<uint64_t, TCurrencyLook> looks_;
+};
+
+} // namespace ui
