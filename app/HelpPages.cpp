@@ -25,6 +25,13 @@ QString LocaleFileName()
 
 } // namespace
 
+void OpenPage(QWidget* owner, const QUrl& url)
+{
+    if (!platform::OpenUrl(url))
+        ui::ShowMessage(owner, ui::TMessageKind::Warning,
+                        ui::Tr(kTextNoBrowser, kEnglishNoBrowser).arg(url.toDisplayString(QUrl::PreferLocalFile)));
+}
+
 TLanguagePages PagesOfLanguage(const QString& localeFileName)
 {
     const QString upper = localeFileName.toUpper();
@@ -76,7 +83,7 @@ QString GetBuildNumber()
     return QStringLiteral("0");
 }
 
-void OpenHelp(QWidget* owner)
+void OpenHelp(QWidget* owner, bool quiet)
 {
     const QString file = HelpFileFor(LocaleFileName());
     if (file.isEmpty()) {
@@ -84,23 +91,27 @@ void OpenHelp(QWidget* owner)
                         ui::Tr(kTextNoHelp, kEnglishNoHelp).arg(HelpFolder()));
         return;
     }
-    platform::OpenUrl(QUrl::fromLocalFile(file));
+    const QUrl url = QUrl::fromLocalFile(file);
+    if (quiet)
+        platform::OpenUrl(url);
+    else
+        OpenPage(owner, url);
 }
 
-void OpenHomePage()
+void OpenHomePage(QWidget* owner)
 {
-    platform::OpenUrl(QUrl(PagesOfLanguage(LocaleFileName()).homePage));
+    OpenPage(owner, QUrl(PagesOfLanguage(LocaleFileName()).homePage));
 }
 
-void OpenSupportPage()
+void OpenSupportPage(QWidget* owner)
 {
-    platform::OpenUrl(QUrl(PagesOfLanguage(LocaleFileName()).supportPage));
+    OpenPage(owner, QUrl(PagesOfLanguage(LocaleFileName()).supportPage));
 }
 
-void OpenUpdatesPage()
+void OpenUpdatesPage(QWidget* owner)
 {
-    platform::OpenUrl(QUrl(PagesOfLanguage(LocaleFileName()).updatePage +
-                           UpdateQuery(GetVersionString(false), GetBuildNumber(), GetRunMode())));
+    OpenPage(owner, QUrl(PagesOfLanguage(LocaleFileName()).updatePage +
+                         UpdateQuery(GetVersionString(false), GetBuildNumber(), GetRunMode())));
 }
 
 QString HomePageAddress()

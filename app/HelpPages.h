@@ -5,6 +5,7 @@
 // desktop's browser and nothing is downloaded by this program. User interface thread only.
 #include <QString>
 
+class QUrl;
 class QWidget;
 
 namespace app {
@@ -30,10 +31,15 @@ QString UpdateQuery(const QString& shortVersion, const QString& build, int runMo
 // The build number of the program (the fourth number of its version).
 QString GetBuildNumber();
 
-void OpenHelp(QWidget* owner);
-void OpenHomePage();
-void OpenSupportPage();
-void OpenUpdatesPage();
+// Hands the address to the desktop's browser; says so over owner when the desktop has no program
+// to show it.
+void OpenPage(QWidget* owner, const QUrl& url);
+// Each says so over owner when the desktop has no program to show the page; OpenHelp with quiet
+// set (beside the start dialog) says only that no help is installed.
+void OpenHelp(QWidget* owner, bool quiet = false);
+void OpenHomePage(QWidget* owner);
+void OpenSupportPage(QWidget* owner);
+void OpenUpdatesPage(QWidget* owner);
 // The address of the program's web site shown in the About box.
 QString HomePageAddress();
 

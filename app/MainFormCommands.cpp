@@ -21,8 +21,10 @@
 #include "ui/common/FormGround.h"
 #include "ui/common/Hourglass.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/lists/AccountsDialog.h"
 #include "ui/lists/CurrencyListDialog.h"
 #include "ui/lists/RateDownload.h"
+#include "ui/lists/TypesDialog.h"
 #include "ui/users/SetPasswordDialog.h"
 #include "ui/users/UsersDialog.h"
 
@@ -276,9 +278,23 @@ void TFormMain::BtCurrenciesClick(QAction*)
     ReactivatePanel();
 }
 
-void TFormMain::BtAccountsClick(QAction*) {}
+void TFormMain::BtAccountsClick(QAction*)
+{
+    if (!db_.IsOpen())
+        return;
+    ui::TFormAccounts form(this, &db_);
+    form.Execute();
+    ReactivatePanel();
+}
 
-void TFormMain::BtCategoriesClick(QAction*) {}
+void TFormMain::BtCategoriesClick(QAction* sender)
+{
+    if (!db_.IsOpen())
+        return;
+    ui::TFormTypes form(this, &db_);
+    form.Execute(static_cast<uint64_t>(TagOf(sender)));
+    ReactivatePanel();
+}
 
 void TFormMain::BtUsersClick(QAction*)
 {
@@ -325,19 +341,19 @@ void TFormMain::BtHelpClick(QAction*)
 
 void TFormMain::BtOpenHelpPageClick(QAction*)
 {
-    OpenSupportPage();
+    OpenSupportPage(this);
 }
 
 void TFormMain::BtOpenHomePageClick(QAction*)
 {
-    OpenHomePage();
+    OpenHomePage(this);
 }
 
 void TFormMain::BtOpenUpdatesPageClick(QAction*)
 {
     Settings::GetSettings().SetLastUpdatesCheck(Clock::TodayValue());
     if (ui::AskYesNo(this, ui::Tr(1061, "Check for updates? (Internet connection required)")))
-        OpenUpdatesPage();
+        OpenUpdatesPage(this);
 }
 
 void TFormMain::BtAboutClick(QAction*)

@@ -26,5 +26,8 @@ inline constexpr const char* kEnglishDateFormatUnreadable =
     "Dates written with the format \"%1\" cannot be read back. Use a day, a month and a year (d, M, y).";
 inline constexpr int kTextNoHelp = 41012;
 inline constexpr const char* kEnglishNoHelp = "No help is installed. The help pages belong in the folder %1.";
+inline constexpr int kTextNoBrowser = 41013;
+inline constexpr const char* kEnglishNoBrowser =
+    "The desktop found no program to show %1. Open it in your web browser yourself.";
 
 } // namespace app

@@ -11,7 +11,6 @@
 
 #include "app/HelpPages.h"
 #include "foundation/RunMode.h"
-#include "platform/ShellOpen.h"
 #include "ui/common/DialogParts.h"
 #include "ui/common/FormGround.h"
 
@@ -82,7 +81,7 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner)
 
 void TAboutBox::CompanyURLClick()
 {
-    platform::OpenUrl(QUrl(HomePageAddress()));
+    OpenPage(this, QUrl(HomePageAddress()));
 }
 
 QString AgreementText()

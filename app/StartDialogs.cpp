@@ -66,7 +66,7 @@ bool TFormOpenDemoWizard::Execute()
     Settings::CSettingsStorage& settings = Settings::GetSettings();
     CBOpenThisDialog->setChecked(settings.ReadInteger(QStringLiteral("Main"), QStringLiteral("OpenBaseWizard"), 1) == 1);
     setFixedSize(sizeHint().expandedTo(QSize(380, 0)));
-    OpenHelp(this);
+    OpenHelp(this, true);
     const bool create = exec() == QDialog::Accepted;
     settings.WriteInteger(QStringLiteral("Main"), QStringLiteral("OpenBaseWizard"), CBOpenThisDialog->isChecked() ? 1 : 0);
     return create;

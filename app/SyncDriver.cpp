@@ -177,23 +177,30 @@ TSyncDriver::TRunResult TSyncDriver::Run(bool force)
         }
         TFileStamp seen = StampOfFile(remote);
         const TFileStamp stored = TFileStamp::FromText(settings.ReadString(kSection, Key("_FileStamp"), QString()));
-        if (seen.Exists() && seen != stored && (force || failedRemote_ != seen)) {
-            ui::THourglass hourglass;
-            const int merged = db_.MergeDataBaseFile(remote.toStdU16String());
-            if (merged == 0) {
-                seen = StampOfFile(remote);
-                settings.WriteString(kSection, Key("_FileStamp"), seen.ToText());
-                settings.WriteInteger(kSection, Key("_FileDate"), GetFileStamp(remote));
-                failedRemote_.reset();
-                result.changed = true;
+        // A remote file unchanged since its merge failed is not read again on an unforced run, and
+        // never replaced unseen: a full run reports the failure instead.
+        int unmerged = 0;
+        if (seen.Exists() && seen != stored) {
+            if (!force && failedRemote_ && failedRemote_->stamp == seen) {
+                unmerged = failedRemote_->status;
             } else {
-                // Not seen: a damaged or half-written file is merged again once it changes.
-                failedRemote_ = seen;
-                result.status = merged;
+                ui::THourglass hourglass;
+                const int merged = db_.MergeDataBaseFile(remote.toStdU16String());
+                if (merged == 0) {
+                    seen = StampOfFile(remote);
+                    settings.WriteString(kSection, Key("_FileStamp"), seen.ToText());
+                    settings.WriteInteger(kSection, Key("_FileDate"), GetFileStamp(remote));
+                    failedRemote_.reset();
+                    result.changed = true;
+                } else {
+                    // Not seen: a damaged or half-written file is merged again once it changes.
+                    failedRemote_ = TFailedMerge{seen, merged};
+                    result.status = merged;
+                }
             }
         }
         if (full && result.status == 0)
-            result.status = FullCopy(remote, seen, now);
+            result.status = unmerged != 0 ? unmerged : FullCopy(remote, seen, now);
     }
     if (names.isEmpty())
         names = ListSyncFiles(local, db_.Header().databaseId);
@@ -255,6 +262,10 @@ void TSyncDriver::ApplyLocal(const QString& local, const QStringList& names, boo
 
 int TSyncDriver::FullCopy(const QString& remote, const TFileStamp& expected, int32_t now)
 {
+    // A shared folder that is not there (a share not mounted, no file chosen) gets nothing, and the
+    // database is not saved for a copy that cannot be made.
+    if (remote.isEmpty() || !QFileInfo(QFileInfo(remote).absolutePath()).isDir())
+        return vemar::dbFileError;
     ui::THourglass hourglass;
     const int saved = db_.SaveDataBase(true);
     if (saved != 0)

@@ -96,7 +96,11 @@ private:
     THooks hooks_;
     std::set<QString> applied_;   // written here or loaded whole since the database was opened
     std::set<QString> inRemote_;  // applied here before this program last replaced the remote file
-    std::optional<TFileStamp> failedRemote_; // a remote file whose merge failed
+    struct TFailedMerge {
+        TFileStamp stamp;
+        int status = 0;
+    };
+    std::optional<TFailedMerge> failedRemote_; // a remote file whose merge failed, and how
 };
 
 } // namespace app

@@ -49,9 +49,10 @@ public:
     int32_t icon = 0;
     uint32_t reserved28 = 0;
 
-    // The logged-in user's order; stays as is when that user has no order record.
+    // The logged-in user's order; stays as is when that user has no order record (a new entry comes
+    // first among its siblings, collapsed).
     uint32_t sortIndex = 0;
-    uint8_t expanded = 1;
+    uint8_t expanded = 0;
 
     std::u16string name;
     std::u16string comment;

@@ -27,6 +27,7 @@
 #include "store/DataBase.h"
 #include "store/history/History.h"
 #include "store/history/HistorySnapshot.h"
+#include "store/history/HistoryThread.h"
 #include "store/history/Suggestion.h"
 #include "store/schedules/Budgets.h"
 
@@ -178,16 +179,19 @@ void Editor(int size, const std::u16string& path, int runs)
                                  }));
             }
             figures.push_back(worst);
-            THistorySnapshot snapshot;
-            figures.push_back(TimeMs([&] { snapshot = TakeHistorySnapshot(db); }));
-            figures.push_back(TimeMs([&] { BuildSuggestionLists(snapshot.source, *snapshot.categories); }));
+            // The editor asks for the lists as the store is now; the worker copies and builds them.
+            StopHistoryWork();
+            std::shared_ptr<THistoryLoadThread> load;
+            figures.push_back(TimeMs([&] { load = THistoryLoadThread::Refresh(db); }));
+            figures.push_back(TimeMs([&] { load->Join(); }));
             figures.push_back(PeakMegabytes());
         }
+        StopHistoryWork();
         return figures;
     });
     Record(size, "editor: history of 24, slowest kind (ms)", "- / 20", Column(flat, kCount, 0), 1);
     Record(size, "editor: suggestion load, window's thread (ms)", "- / 20", Column(flat, kCount, 1), 1);
-    Record(size, "  suggestion lists built off it (ms)", "", Column(flat, kCount, 2), 0);
+    Record(size, "  suggestion lists copied and built off it (ms)", "", Column(flat, kCount, 2), 0);
 }
 
 // Searches for one keystroke, on the household and on a database whose descriptions all differ.
@@ -198,24 +202,31 @@ void Suggestions(int size, const std::u16string& path, const std::string& label,
     const std::vector<double> flat = InChild([&] {
         TDataBase db;
         Open(db, path);
-        const THistorySnapshot snapshot = TakeHistorySnapshot(db);
-        const SuggestionListSet lists = BuildSuggestionLists(snapshot.source, *snapshot.categories);
+        THistorySnapshot snapshot = TakeHistorySnapshot(db);
+        std::shared_ptr<const SuggestionListSet> lists;
+        const double built = TimeMs([&] {
+            lists = std::make_shared<const SuggestionListSet>(
+                BuildSuggestionLists(snapshot.source, *snapshot.categories));
+        });
+        snapshot.source = {};
         const std::atomic<bool> running{false};
-        std::vector<double> figures;
+        std::vector<double> figures{built};
         for (int i = 0; i < runs; ++i) {
             for (const char16_t* text : kTexts) {
                 const SearchRequest request(text, 0, 1, 0, DefaultSectionTitles());
-                SuggestionList results;
-                figures.push_back(TimeMs([&] {
-                    SearchSuggestions(request, lists, *snapshot.categories, running, results);
-                }));
+                SuggestionAnswer answer(lists, snapshot.categories);
+                figures.push_back(TimeMs([&] { SearchSuggestions(request, running, answer); }));
             }
         }
         return figures;
     });
+    if (flat.empty())
+        return;
+    Record(size, "suggestion lists built off the window's thread, " + label + " (ms)", "", {flat[0]}, 0);
+    const std::vector<double> searches(flat.begin() + 1, flat.end());
     for (size_t k = 0; k < kCount; ++k) {
         const std::string text = k == 0 ? "\"L\"" : k == 1 ? "empty text" : "\"lunch r\"";
-        Record(size, "search " + text + ", " + label + " (ms)", "- / 10", Column(flat, kCount, k), 2);
+        Record(size, "search " + text + ", " + label + " (ms)", "- / 10", Column(searches, kCount, k), 2);
     }
 }
 

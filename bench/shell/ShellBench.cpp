@@ -12,17 +12,17 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <random>
-#include <string>
 #include <vector>
 
 #include "app/MainForm.h"
 #include "app/MainRules.h"
 #include "app/SyncDriver.h"
 #include "app/SyncStamps.h"
+#include "bench/support/BenchSupport.h"
 #include "foundation/IniFile.h"
 #include "foundation/RunMode.h"
 #include "model/Account.h"
@@ -36,16 +36,6 @@ namespace {
 
 QElapsedTimer g_sinceStart;
 
-double PeakMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atof(line.c_str() + 6) / 1024.0;
-    return 0;
-}
-
 // Waits until the window painted once more.
 class PaintWatch : public QObject {
 public:
@@ -56,6 +46,36 @@ public:
             painted = true;
         return false;
     }
+};
+
+// The longest the window's thread could not handle its events while it lives: a timer asks every
+// millisecond, and the longest gap between its ticks is the longest the window stood still.
+class StallWatch {
+public:
+    StallWatch()
+    {
+        clock_.start();
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+        timer_.start();
+    }
+    double WorstMs()
+    {
+        Tick();
+        return worst_ / 1e6;
+    }
+
+private:
+    void Tick()
+    {
+        const qint64 now = clock_.nsecsElapsed();
+        worst_ = std::max(worst_, now - last_);
+        last_ = now;
+    }
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 worst_ = 0;
 };
 
 void Settle()
@@ -176,8 +196,12 @@ int main(int argc, char* argv[])
         ini.Write(QStringLiteral("Synchronization"), id + QStringLiteral("_automatic"), QStringLiteral("1"));
         QElapsedTimer full;
         full.start();
-        form.Synchronize(true); // the first run sees the shared copy once and writes it anew
-        Row("a full run (save, and the copy on its own thread)", full.nsecsElapsed() / 1e6);
+        {
+            StallWatch stall;
+            form.Synchronize(true); // the first run sees the shared copy once and writes it anew
+            Row("a full run (merge, save, and the copy on its own thread)", full.nsecsElapsed() / 1e6);
+            Row("  of which the window stood still at most", stall.WorstMs());
+        }
 
         std::vector<double> light;
         for (int i = 0; i < 20; ++i) {
@@ -215,6 +239,6 @@ int main(int argc, char* argv[])
         Row("light run, three change files coming in", incoming.nsecsElapsed() / 1e6);
         form.close();
     }
-    std::printf("peak memory: %.0f MB\n", PeakMegabytes());
+    std::printf("peak memory: %.0f MB\n", bench::PeakMegabytes());
     return 0;
 }

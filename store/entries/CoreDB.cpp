@@ -134,6 +134,7 @@ TCoreDB::TUndoHistoryItem& TCoreDB::CurrentStep()
 
 void TCoreDB::RecordPrevious(std::unique_ptr<TBaseEntry> entry)
 {
+    if (outsideUndo_ > 0) return;
     TUndoHistoryItem& step = CurrentStep();
     // A version of an entry that this step created is an intermediate state: undoing the step
     // removes the entry, so there is nothing to put back.
@@ -143,6 +144,7 @@ void TCoreDB::RecordPrevious(std::unique_ptr<TBaseEntry> entry)
 
 void TCoreDB::RecordCreated(uint32_t table, uint64_t id)
 {
+    if (outsideUndo_ > 0) return;
     TUndoHistoryItem& step = CurrentStep();
     step.createdEntries.emplace_back(table, id);
     step.createdSet.emplace(table, id);

@@ -157,6 +157,20 @@ public:
     uint32_t UndoPosition() const { return undoPosition; }
     const std::map<uint32_t, TUndoHistoryItem>& UndoSteps() const { return undoSteps; }
 
+    // While one lives, stores and deletes go into no undo step: they neither join the current step
+    // nor end the redo history (a user's tree order and expanded flags are kept this way). They are
+    // journalled and mark the store changed as any other change. Guards nest.
+    class TOutsideUndo {
+    public:
+        explicit TOutsideUndo(TCoreDB& db) : db_(db) { ++db_.outsideUndo_; }
+        ~TOutsideUndo() { --db_.outsideUndo_; }
+        TOutsideUndo(const TOutsideUndo&) = delete;
+        TOutsideUndo& operator=(const TOutsideUndo&) = delete;
+
+    private:
+        TCoreDB& db_;
+    };
+
     // --- entry stream --------------------------------------------------------------------------
     // Writes every stored entry (tables 0..5, ascending id), then every tombstone. False when the
     // stream took fewer bytes than given.
@@ -242,6 +256,7 @@ private:
     bool MergeTombstone(const THeader& incoming);
 
     TIdGenerator ids_;
+    int outsideUndo_ = 0;
     std::vector<ITableObserver*> observers_;
     bool notifyQuiet_ = false;
     // Children of table 3 by (owner id, type code, id): reading or replacing one owner's children

@@ -66,32 +66,30 @@ void TVemarDB::GetSortOrder(uint64_t entryId, uint32_t& index, uint8_t& expanded
 void TVemarDB::SetSortOrder(uint64_t entryId, uint32_t index, uint8_t expanded)
 {
     TStoreChange change;
+    // A user's view of the trees is no step of their work: it stays out of the undo history, so
+    // that reordering or opening a branch neither joins nor ends an undo or redo step.
+    TOutsideUndo outside(*this);
     const std::vector<TSortOrder*> mine = SortOrdersOf(entryId);
     std::vector<uint64_t> extra;
     for (size_t i = 1; i < mine.size(); ++i) extra.push_back(mine[i]->GetId());
     if (!mine.empty()) {
-        auto copy = std::make_unique<TSortOrder>(*mine.front());
-        copy->index = index;
-        copy->expanded = expanded;
-        BeginUndoStep(ukEdit);
-        StoreEntry(std::move(copy), CurrentTimestamp());
-        DiscardUndoStep();
+        // An unchanged record is not stored again: that would only mark the database changed.
+        if (mine.front()->index != index || mine.front()->expanded != expanded) {
+            auto copy = std::make_unique<TSortOrder>(*mine.front());
+            copy->index = index;
+            copy->expanded = expanded;
+            StoreEntry(std::move(copy), CurrentTimestamp());
+        }
     } else {
         auto order = std::make_unique<TSortOrder>();
         order->userId = currentUser;
         order->ownerEntryId = entryId;
         order->index = index;
         order->expanded = expanded;
-        BeginUndoStep(ukAdd);
         AddEntry(std::move(order), 0, CurrentTimestamp());
-        DiscardUndoStep();
     }
     // Two records of one user and object come from two copies that each made one: keep the oldest.
-    for (uint64_t id : extra) {
-        BeginUndoStep(ukDelete);
-        DeleteSortOrder(id);
-        DiscardUndoStep();
-    }
+    for (uint64_t id : extra) DeleteSortOrder(id);
     std::lock_guard<std::mutex> lock(sortMutex_);
     sortCache[entryId] = SortPair{index, expanded};
 }

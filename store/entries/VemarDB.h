@@ -194,6 +194,15 @@ public:
     // Deletes a category (children moved up or deleted with it) and repairs every reference.
     // Refused (false, nothing changed) when the user may not change what it would touch.
     bool DeleteCategory(uint64_t categoryId, bool deleteChildren);
+    // What those deletes would do, worked out without changing anything: whether they would be
+    // refused, and how many transactions they would rewrite or delete (the question before a delete
+    // names that count).
+    struct TDeleteImpact {
+        bool allowed = false; // false also when the id names no such entry
+        size_t transactions = 0;
+    };
+    TDeleteImpact AccountDeleteImpact(uint64_t accountId);
+    TDeleteImpact CategoryDeleteImpact(uint64_t categoryId, bool deleteChildren);
     static bool ReplaceClassificationId(uint64_t oldId, uint64_t newId, TTaggedPart& part);
 
     // True on the thread that created the database (the one writer).
@@ -281,6 +290,11 @@ private:
     void AllSplitParts(uint64_t splitId, std::vector<const TTransactionRecord*>& parts);
     bool IsLoanCompleted(const TLoan& loan) const;
     bool ChangeRefused(const TBaseEntry& entry) const;
+    // The transactions naming the account that the user sees; false when one may not be changed.
+    bool AccountTransactions(uint64_t accountId, TQueryContext& ctx, std::vector<const TTransactionRecord*>& named);
+    struct TCategoryDeletion;
+    // What a category delete changes; false when the user may not change one of those entries.
+    bool PlanCategoryDeletion(uint64_t categoryId, bool deleteChildren, TQueryContext& ctx, TCategoryDeletion& plan);
     void CollectDeletion(uint64_t categoryId, bool deleteChildren, std::vector<uint64_t>& order,
                          std::unordered_set<uint64_t>& seen);
     void ReplaceReferences(uint64_t oldId, uint64_t newId, TQueryContext& ctx);

@@ -91,69 +91,6 @@ private:
     std::vector<size_t> firstRows_;
 };
 
-// Ranks the distinct texts: rank[number] orders as the texts do. The texts are sorted eight code
-// units at a time, most significant first: each pass packs the next eight units of every text of a
-// range into two integers, sorts the range by them and goes on only with the runs that still tie.
-// A comparison then never leaves the sorted array, and each text is read once per pass.
-std::vector<uint32_t> RankTexts(const AutoCompleteSource& source, const TextNumbers& numbers)
-{
-    struct Entry {
-        uint64_t high;
-        uint64_t low;
-        uint32_t rest; // units left from this pass on, 9 standing for more than eight
-        uint32_t number;
-    };
-    auto less = [](const Entry& a, const Entry& b) {
-        if (a.high != b.high)
-            return a.high < b.high;
-        if (a.low != b.low)
-            return a.low < b.low;
-        return a.rest < b.rest; // the shorter text, whose units ran out, first
-    };
-    std::vector<Entry> entries(numbers.Count());
-    for (uint32_t n = 0; n < numbers.Count(); ++n)
-        entries[n].number = n;
-
-    struct Range {
-        size_t begin;
-        size_t end;
-        size_t offset;
-    };
-    std::vector<Range> work{{0, entries.size(), 0}};
-    while (!work.empty()) {
-        const Range range = work.back();
-        work.pop_back();
-        for (size_t i = range.begin; i < range.end; ++i) {
-            Entry& e = entries[i];
-            const std::u16string_view text = source.Text(numbers.FirstRow(e.number));
-            const size_t left = text.size() - std::min(text.size(), range.offset);
-            e.high = 0;
-            e.low = 0;
-            for (size_t u = 0; u < 8 && u < left; ++u) {
-                const uint64_t unit = text[range.offset + u];
-                if (u < 4)
-                    e.high |= unit << (48 - 16 * u);
-                else
-                    e.low |= unit << (48 - 16 * (u - 4));
-            }
-            e.rest = static_cast<uint32_t>(std::min<size_t>(left, 9));
-        }
-        std::sort(entries.begin() + range.begin, entries.begin() + range.end, less);
-        for (size_t i = range.begin; i < range.end;) {
-            size_t j = i + 1;
-            while (j < range.end && !less(entries[i], entries[j]))
-                ++j;
-            if (j - i > 1 && entries[i].rest == 9)
-                work.push_back({i, j, range.offset + 8});
-            i = j;
-        }
-    }
-    std::vector<uint32_t> rank(numbers.Count());
-    for (uint32_t r = 0; r < entries.size(); ++r)
-        rank[entries[r].number] = r;
-    return rank;
-}
-
 struct Key {
     uint64_t categoryId;
     int32_t kind;
@@ -178,7 +115,10 @@ int32_t BuildAutoComplete(const AutoCompleteSource& source, std::vector<AutoComp
     std::vector<Key> keys(source.Size());
     {
         const TextNumbers numbers(source);
-        const std::vector<uint32_t> rank = RankTexts(source, numbers);
+        std::vector<std::u16string_view> texts(numbers.Count());
+        for (uint32_t n = 0; n < numbers.Count(); ++n)
+            texts[n] = source.Text(numbers.FirstRow(n));
+        const std::vector<uint32_t> rank = RankTexts(texts);
         for (size_t row = 0; row < source.Size(); ++row)
             keys[row] = Key{source.CategoryId(row), source.Kind(row), rank[numbers.Of(row)], row};
     }

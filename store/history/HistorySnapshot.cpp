@@ -169,7 +169,7 @@ SectionTitles TranslatedSectionTitles()
 
 std::shared_ptr<THistoryLoadThread> StartHistoryLoad(TVemarDB& db)
 {
-    return THistoryLoadThread::Start(TakeHistorySnapshot(db));
+    return THistoryLoadThread::Start(db);
 }
 
 std::shared_ptr<TSearchHistoryThread> StartHistorySearch(TVemarDB& db, std::u16string_view text,

@@ -1,14 +1,15 @@
 #pragma once
-// Copies of what the suggestions need, taken from the store on the user interface thread: the
-// visible scheduled transactions and transactions with their descriptions (for the auto-complete
-// index) and the visible category tree. The workers then build and search from these copies and
-// never read the store, so the user interface stays free to change it meanwhile.
+// Copies of what the suggestions need, taken from the store by a load worker that holds StoreLock
+// shared (or on the user interface thread): the visible scheduled transactions and transactions
+// with their descriptions (for the auto-complete index) and the visible category tree. The workers
+// then build and search from these copies, so the user interface stays free to change the store
+// once the copy is taken.
 //
 // Visible means: not hidden from the logged-in user by its own bytes (the store leaves those out),
 // and, for a transaction, by none of its two accounts and four classification categories (the
 // rights tests of the database). The same test serves the transaction history (History.h).
 //
-// Everything here is called on the user interface thread.
+// Everything here is called on the user interface thread, the snapshots also on a load worker.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -56,7 +57,7 @@ void BuildCategoryAutoComplete(TVemarDB& db, uint64_t rootId, std::vector<AutoCo
 // The section titles of a search in the current language.
 SectionTitles TranslatedSectionTitles();
 
-// Starts rebuilding the suggestion lists from the database as it is now.
+// Starts rebuilding the suggestion lists from the database as it is now; the worker takes the copy.
 std::shared_ptr<THistoryLoadThread> StartHistoryLoad(TVemarDB& db);
 // Starts the search for one keystroke with a fresh category tree and translated titles; the
 // caller cancels the previous search first (TWorker::Cancel).

@@ -2,7 +2,9 @@
 
 #include <atomic>
 
+#include "store/entries/StoreLock.h"
 #include "store/entries/VemarDB.h"
+#include "store/history/HistorySnapshot.h"
 
 namespace vemar {
 
@@ -10,9 +12,14 @@ namespace {
 
 struct HistoryState {
     std::mutex lock;
-    SuggestionListSet lists;
+    std::shared_ptr<const SuggestionListSet> lists = std::make_shared<SuggestionListSet>();
     std::shared_ptr<const CategorySnapshot> categories = std::make_shared<CategorySnapshot>();
     uint64_t installedGeneration = 0;
+    // The database the last load started was taken from, and the changes the user interface thread
+    // had begun (every change of the store is one) and the user then.
+    const TVemarDB* loadedDb = nullptr;
+    uint64_t loadedChanges = 0;
+    uint64_t loadedUser = 0;
     std::atomic<uint64_t> nextGeneration{0};
     // Last member: destroyed first, so workers still running at exit are joined while the lists
     // they use still exist.
@@ -35,7 +42,7 @@ std::mutex& HistoryLock()
 SuggestionListSet CopySuggestionLists()
 {
     std::lock_guard<std::mutex> lock(State().lock);
-    return State().lists;
+    return *State().lists;
 }
 
 TWorkerSet& HistoryWorkers()
@@ -48,8 +55,9 @@ void StopHistoryWork()
     HistoryState& state = State();
     state.workers.StopAll();
     std::lock_guard<std::mutex> lock(state.lock);
-    state.lists = SuggestionListSet{};
+    state.lists = std::make_shared<SuggestionListSet>();
     state.categories = std::make_shared<CategorySnapshot>();
+    state.loadedDb = nullptr;
     // Loads that were started before stay older than anything installed from now on.
     state.installedGeneration = state.nextGeneration.load();
 }
@@ -61,15 +69,38 @@ std::shared_ptr<THistoryLoadThread> THistoryLoadThread::Start(THistorySnapshot s
     HistoryState& state = State();
     state.workers.Reap();
     const uint64_t generation = ++state.nextGeneration;
+    state.loadedDb = nullptr;
     std::shared_ptr<THistoryLoadThread> worker(
-        new THistoryLoadThread(std::move(snapshot), generation));
+        new THistoryLoadThread(std::move(snapshot), nullptr, generation));
     state.workers.Add(worker);
     worker->Launch();
     return worker;
 }
 
-THistoryLoadThread::THistoryLoadThread(THistorySnapshot snapshot, uint64_t generation)
-    : snapshot_(std::move(snapshot)), generation_(generation)
+std::shared_ptr<THistoryLoadThread> THistoryLoadThread::Start(TVemarDB& db)
+{
+    HistoryState& state = State();
+    state.workers.Reap();
+    const uint64_t generation = ++state.nextGeneration;
+    state.loadedDb = &db;
+    state.loadedChanges = TStoreChange::Begun();
+    state.loadedUser = db.CurrentUser();
+    std::shared_ptr<THistoryLoadThread> worker(new THistoryLoadThread({}, &db, generation));
+    state.workers.Add(worker);
+    worker->Launch();
+    return worker;
+}
+
+std::shared_ptr<THistoryLoadThread> THistoryLoadThread::Refresh(TVemarDB& db)
+{
+    const HistoryState& state = State();
+    if (state.loadedDb == &db && state.loadedChanges == TStoreChange::Begun() && state.loadedUser == db.CurrentUser())
+        return nullptr;
+    return Start(db);
+}
+
+THistoryLoadThread::THistoryLoadThread(THistorySnapshot snapshot, TVemarDB* db, uint64_t generation)
+    : snapshot_(std::move(snapshot)), db_(db), generation_(generation)
 {
     if (!snapshot_.categories)
         snapshot_.categories = std::make_shared<CategorySnapshot>();
@@ -82,18 +113,27 @@ THistoryLoadThread::~THistoryLoadThread()
 
 void THistoryLoadThread::Execute()
 {
+    if (db_ != nullptr) {
+        std::shared_lock<std::shared_mutex> store(StoreLock());
+        snapshot_ = TakeHistorySnapshot(*db_);
+    }
+    if (Terminated())
+        return;
     // Built outside the lock, so searches go on answering from the old lists meanwhile.
-    SuggestionListSet lists = BuildSuggestionLists(snapshot_.source, *snapshot_.categories);
+    auto lists = std::make_shared<const SuggestionListSet>(
+        BuildSuggestionLists(snapshot_.source, *snapshot_.categories));
+    snapshot_.source = {};
     if (Terminated())
         return;
     HistoryState& state = State();
-    std::lock_guard<std::mutex> lock(state.lock);
+    std::unique_lock<std::mutex> lock(state.lock);
     if (generation_ <= state.installedGeneration)
         return; // a load started later has already put its lists in
     std::swap(state.lists, lists);
     state.categories = snapshot_.categories;
     state.installedGeneration = generation_;
-    // The old lists are freed here, under the lock; searches wait that long at most.
+    lock.unlock();
+    // The old lists are freed here, outside the lock, unless an answer still holds them.
 }
 
 // Search -------------------------------------------------------------------------------------
@@ -132,15 +172,17 @@ void TSearchHistoryThread::Execute()
     if (!Pause(pause_))
         return; // superseded during the pause: no lock taken, nothing read
     HistoryState& state = State();
-    std::lock_guard<std::mutex> lock(state.lock);
-    const CategorySnapshot& categories = categories_ ? *categories_ : *state.categories;
-    answered_ = SearchSuggestions(request_, state.lists, categories, TerminatedFlag(), results_);
+    {
+        std::lock_guard<std::mutex> lock(state.lock);
+        answer_ = SuggestionAnswer(state.lists, categories_ ? categories_ : state.categories);
+    }
+    answered_ = SearchSuggestions(request_, TerminatedFlag(), answer_);
 }
 
 void TSearchHistoryThread::Complete()
 {
     if (answered_ && handler_)
-        handler_(std::move(results_));
+        handler_(std::move(answer_));
 }
 
 // Accounts -----------------------------------------------------------------------------------

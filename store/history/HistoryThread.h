@@ -2,12 +2,14 @@
 // The history workers: THistoryLoadThread rebuilds the eight suggestion lists, TSearchHistoryThread
 // answers one keystroke from them, TAccountsLoadThread computes the account balances.
 //
-// Workers never write the store. The load and the search work on snapshots taken on the user
-// interface thread before they start (HistorySnapshot.h), so the user interface may go on changing
-// the store while they run. The accounts worker reads the store itself, under StoreLock (StoreLock.h),
-// after the user interface thread has entered the due occurrences and readied the store's indexes. HistoryLock guards the lists: the loader builds new ones on its own and
-// swaps them in under the lock, the search reads them under it, so a search never sees half-built
-// lists and a load that was started later always wins.
+// Workers never write the store. A load either works on a snapshot handed to it, or copies what it
+// needs from the store itself, holding StoreLock (StoreLock.h) shared while it does; the search
+// works on the lists alone, so the user interface may go on changing the store while it runs. The
+// accounts worker reads the store under StoreLock too, after the user interface thread has entered
+// the due occurrences and readied the store's indexes. HistoryLock guards which lists are current:
+// the loader builds new ones on its own and puts them in under the lock, a search takes the current
+// ones under it and keeps them (they are shared and never changed) for as long as its answer lives,
+// so a search never sees half-built lists and a load that was started later always wins.
 //
 // Every worker is kept in HistoryWorkers() until it is reaped. StopHistoryWork() cancels and joins
 // them all and empties the lists: the shell calls it before the database closes and at exit.
@@ -35,7 +37,7 @@ struct THistorySnapshot {
     std::shared_ptr<const CategorySnapshot> categories;
 };
 
-// The lock of the suggestion lists, held by each search for its whole run.
+// The lock of which suggestion lists are current.
 std::mutex& HistoryLock();
 // A copy of the current lists; for tests and diagnostics.
 SuggestionListSet CopySuggestionLists();
@@ -51,14 +53,22 @@ public:
 
     // Starts a load of the given snapshot. Owner's thread.
     static std::shared_ptr<THistoryLoadThread> Start(THistorySnapshot snapshot);
+    // Starts a load that takes its snapshot of the store on the worker, under StoreLock shared. The
+    // database outlives the worker: StopHistoryWork() before it closes. User interface thread.
+    static std::shared_ptr<THistoryLoadThread> Start(TVemarDB& db);
+    // The same, unless the last load was of this database as it is now (no change of the store begun
+    // on this thread and the same user logged in since it started): then nothing starts and null is
+    // returned, and searches answer from the lists that load made. What an editor calls when it opens.
+    static std::shared_ptr<THistoryLoadThread> Refresh(TVemarDB& db);
     ~THistoryLoadThread() override;
 
 private:
-    THistoryLoadThread(THistorySnapshot snapshot, uint64_t generation);
+    THistoryLoadThread(THistorySnapshot snapshot, TVemarDB* db, uint64_t generation);
     void Execute() override;
     void Complete() override {}
 
     THistorySnapshot snapshot_;
+    TVemarDB* db_; // read on the worker when set
     uint64_t generation_;
 };
 
@@ -66,7 +76,7 @@ class TSearchHistoryThread final : public TWorker {
 public:
     // Receives the answer on the worker's thread; not called for a search that was cancelled or
     // terminated before it finished.
-    using Handler = std::function<void(SuggestionList results)>;
+    using Handler = std::function<void(SuggestionAnswer answer)>;
     static constexpr std::chrono::milliseconds kPause{200};
 
     // Starts a search: after the pause (a newer keystroke cancels it meanwhile) it answers from the
@@ -91,7 +101,7 @@ private:
     Handler handler_;
     std::shared_ptr<const CategorySnapshot> categories_;
     std::chrono::milliseconds pause_;
-    SuggestionList results_;
+    SuggestionAnswer answer_;
     bool answered_ = false;
 };
 

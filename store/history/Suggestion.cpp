@@ -1,6 +1,7 @@
 #include "store/history/Suggestion.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "store/history/SuggestionText.h"
 
@@ -13,6 +14,15 @@ SuggestionItem::SuggestionItem(uint64_t id_, std::u16string text_, int32_t image
 }
 
 namespace {
+
+// The first four units of a text, the first in the top 16 bits, missing ones 0.
+uint64_t PackPrefix(std::u16string_view text)
+{
+    uint64_t packed = 0;
+    for (size_t u = 0; u < 4 && u < text.size(); ++u)
+        packed |= uint64_t{text[u]} << (48 - 16 * u);
+    return packed;
+}
 
 SuggestionItem MakeItem(const AutoCompleteItem& from, std::u16string text)
 {
@@ -45,37 +55,71 @@ void MakeHistoryItems(std::vector<AutoCompleteItem>&& source, SuggestionList& de
     source.clear();
 }
 
-void HistoryWordIndex::Build(const SuggestionList& list)
+void HistoryOrder::Build(const SuggestionList& list)
 {
     built_ = true;
     size_ = list.size();
-    offsets_.assign(0x10000 + 1, 0);
-    withWords_.clear();
-    // The distinct first units of an entry's words (an entry has a handful of words).
-    auto firstUnits = [](const SuggestionItem& item, std::vector<char16_t>& units) {
-        units.clear();
-        for (size_t w = 0; w < item.words.size(); ++w) {
-            const char16_t unit = item.upperText[item.words[w].start];
-            if (std::find(units.begin(), units.end(), unit) == units.end())
-                units.push_back(unit);
-        }
+    positions_.clear();
+    kinds_.clear();
+    words_.clear();
+
+    // Entries with words, by text rank, kind, category from the largest down, then position: the
+    // first of each kind, category and text is the one offered.
+    std::vector<std::u16string_view> texts(list.size());
+    for (size_t p = 0; p < list.size(); ++p)
+        texts[p] = list[p].upperText;
+    const std::vector<uint32_t> textRank = RankTexts(texts);
+    texts = {};
+    struct Key {
+        uint64_t categoryId;
+        uint32_t textRank;
+        uint32_t position;
+        int32_t kind;
     };
-    std::vector<char16_t> units;
-    for (const SuggestionItem& item : list) {
-        firstUnits(item, units);
-        for (char16_t unit : units)
-            ++offsets_[size_t{unit} + 1];
+    std::vector<Key> keys;
+    keys.reserve(list.size());
+    for (size_t p = 0; p < list.size(); ++p)
+        if (!list[p].words.empty())
+            keys.push_back(Key{list[p].categoryId, textRank[p], static_cast<uint32_t>(p), list[p].kind});
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.textRank != b.textRank)
+            return a.textRank < b.textRank;
+        if (a.kind != b.kind)
+            return a.kind < b.kind;
+        if (a.categoryId != b.categoryId)
+            return a.categoryId > b.categoryId;
+        return a.position < b.position;
+    });
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (i > 0 && keys[i].textRank == keys[i - 1].textRank && keys[i].kind == keys[i - 1].kind
+            && keys[i].categoryId == keys[i - 1].categoryId)
+            continue;
+        positions_.push_back(keys[i].position);
+        kinds_.push_back(static_cast<uint8_t>(keys[i].kind));
+    }
+    keys = {};
+
+    // The words by their first unit, counted first, then placed rank by rank.
+    offsets_.assign(0x10000 + 1, 0);
+    for (uint32_t position : positions_) {
+        const SuggestionItem& item = list[position];
+        for (const TextSpan& word : item.words)
+            ++offsets_[size_t{item.upperText[word.start]} + 1];
     }
     for (size_t i = 1; i < offsets_.size(); ++i)
         offsets_[i] += offsets_[i - 1];
-    positions_.assign(offsets_.back(), 0);
+    words_.resize(offsets_.back());
     std::vector<uint32_t> cursor(offsets_.begin(), offsets_.end() - 1);
-    for (size_t position = 0; position < list.size(); ++position) {
-        firstUnits(list[position], units);
-        for (char16_t unit : units)
-            positions_[cursor[unit]++] = static_cast<uint32_t>(position);
-        if (!list[position].words.empty())
-            withWords_.push_back(static_cast<uint32_t>(position));
+    for (uint32_t rank = 0; rank < positions_.size(); ++rank) {
+        const SuggestionItem& item = list[positions_[rank]];
+        for (const TextSpan& span : item.words) {
+            const std::u16string_view word = item.Word(&span - item.words.data());
+            Word& w = words_[cursor[word[0]]++];
+            w.prefix = PackPrefix(word);
+            w.rank = rank;
+            w.length = static_cast<uint16_t>(std::min<size_t>(word.size(), 0xFFFF));
+            w.kind = kinds_[rank];
+        }
     }
 }
 
@@ -149,83 +193,123 @@ void CollectMatches(const std::u16string& searchText, const std::u16string& titl
         results.emplace_back(entry->id, entry->text, entry->imageIndex, actionTakeListEntry, false);
 }
 
-bool SearchSuggestions(const SearchRequest& request, const SuggestionListSet& lists,
-                       const CategorySnapshot& categories, const std::atomic<bool>& terminated,
-                       SuggestionList& results)
+SuggestionAnswer::SuggestionAnswer(std::shared_ptr<const SuggestionListSet> lists,
+                                   std::shared_ptr<const CategorySnapshot> categories)
+    : lists_(std::move(lists)), categories_(std::move(categories))
 {
+}
+
+SuggestionItem SuggestionAnswer::operator[](size_t i) const
+{
+    if (i >= history_.size())
+        return sections_[i - history_.size()];
+    const SuggestionItem& entry = (*lists_)[0][history_[i]];
+    SuggestionItem item(entry.id, entry.text, categories_->ImageIndex(entry.categoryId),
+                        actionFillFromHistory, false);
+    item.kind = entry.kind;
+    item.categoryId = entry.categoryId;
+    item.upperText = entry.upperText;
+    return item;
+}
+
+SuggestionList SuggestionAnswer::ToList() const
+{
+    SuggestionList list;
+    list.reserve(size());
+    for (size_t i = 0; i < size(); ++i)
+        list.push_back((*this)[i]);
+    return list;
+}
+
+namespace {
+
+// Whether a typed text of one to four units begins a word, from the word's packed units alone.
+bool PrefixMatches(const HistoryOrder::Word& word, uint64_t typed, size_t typedLength)
+{
+    if (word.length < typedLength)
+        return false;
+    const uint64_t mask = ~uint64_t{0} << (64 - 16 * typedLength);
+    return (word.prefix & mask) == typed;
+}
+
+// Whether the entry has a word that begins with searchText.
+bool AnyWordStartsWith(const SuggestionItem& entry, std::u16string_view searchText)
+{
+    for (size_t w = 0; w < entry.words.size(); ++w)
+        if (StartsWith(entry.Word(w), searchText))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool SearchSuggestions(const SearchRequest& request, const std::atomic<bool>& terminated,
+                       SuggestionAnswer& answer)
+{
+    const SuggestionListSet& lists = answer.Lists();
+    const CategorySnapshot& categories = answer.Categories();
+    std::vector<uint32_t>& matched = answer.HistoryPositions();
+    SuggestionList& results = answer.Sections();
+    matched.clear();
     results.clear();
+    if (terminated.load(std::memory_order_relaxed))
+        return false;
     const std::u16string& searchText = request.searchText;
 
-    // History entries of the kind being edited. Only entries with a word that begins with the
-    // typed text's first unit can match; the index names them in list order.
+    // Lists put together without their order (not by a load) are ordered here, once per search.
     const SuggestionList& history = lists[0];
-    std::vector<uint32_t> everyEntry;
-    std::vector<uint32_t>::const_iterator candidate;
-    std::vector<uint32_t>::const_iterator candidatesEnd;
-    if (lists.historyWords.Covers(history)) {
-        if (searchText.empty()) {
-            candidate = lists.historyWords.WithWords().begin();
-            candidatesEnd = lists.historyWords.WithWords().end();
-        } else {
-            candidate = lists.historyWords.Begin(searchText[0]);
-            candidatesEnd = lists.historyWords.End(searchText[0]);
-        }
-    } else {
-        everyEntry.resize(history.size());
-        for (size_t i = 0; i < everyEntry.size(); ++i)
-            everyEntry[i] = static_cast<uint32_t>(i);
-        candidate = everyEntry.begin();
-        candidatesEnd = everyEntry.end();
-    }
+    HistoryOrder ownOrder;
+    if (!lists.historyOrder.Covers(history))
+        ownOrder.Build(history);
+    const HistoryOrder& order = lists.historyOrder.Covers(history) ? lists.historyOrder : ownOrder;
+    const std::vector<uint32_t>& positions = order.Positions();
 
-    // Positions of the matches; entries are copied into the answer only once ordered and unique.
-    std::vector<uint32_t> matched;
-    uint64_t lastCategory = 0;
-    std::u16string_view lastUpper;
-    for (; candidate != candidatesEnd; ++candidate) {
-        const SuggestionItem& entry = history[*candidate];
-        if (entry.kind != request.kind)
-            continue;
-        if (request.categoryFilter != 0
-            && !categories.IsDescendantOf(request.categoryFilter, entry.categoryId))
-            continue;
-        if (entry.categoryId == lastCategory && entry.upperText == lastUpper)
-            continue;
-        for (size_t w = 0; w < entry.words.size(); ++w) {
-            if (terminated.load(std::memory_order_relaxed))
+    // A chosen category is tested once per category met.
+    std::unordered_map<uint64_t, bool> inChosen;
+    auto wanted = [&](uint32_t position) {
+        if (request.categoryFilter == 0)
+            return true;
+        const uint64_t category = history[position].categoryId;
+        const auto [it, added] = inChosen.try_emplace(category, false);
+        if (added)
+            it->second = categories.IsDescendantOf(request.categoryFilter, category);
+        return it->second;
+    };
+    constexpr size_t kPollEvery = 4096;
+
+    if (searchText.empty()) {
+        matched.reserve(positions.size());
+        for (size_t rank = 0; rank < positions.size(); ++rank) {
+            if (rank % kPollEvery == 0 && terminated.load(std::memory_order_relaxed))
                 return false;
-            if (!searchText.empty() && !StartsWith(entry.Word(w), searchText))
-                continue;
-            matched.push_back(*candidate);
-            lastCategory = entry.categoryId;
-            lastUpper = entry.upperText;
-            break;
+            if (order.Kind(rank) == request.kind && wanted(positions[rank]))
+                matched.push_back(positions[rank]);
         }
-    }
-
-    SortByKeyNewestFirst(matched, [&history](uint32_t p) -> const std::u16string& {
-        return history[p].upperText;
-    });
-    // Of neighbours with the same category and text only the last stays.
-    for (size_t i = 0; i < matched.size(); ++i) {
-        if (terminated.load(std::memory_order_relaxed))
-            return false;
-        const SuggestionItem& entry = history[matched[i]];
-        if (i + 1 < matched.size()) {
-            const SuggestionItem& next = history[matched[i + 1]];
-            if (entry.categoryId == next.categoryId && entry.upperText == next.upperText)
-                continue;
-        }
-        SuggestionItem match(entry.id, entry.text, categories.ImageIndex(entry.categoryId),
-                             actionFillFromHistory, false);
-        match.kind = entry.kind;
-        match.categoryId = entry.categoryId;
-        match.upperText = entry.upperText;
-        results.push_back(std::move(match));
-    }
-
-    if (searchText.empty())
         return true;
+    }
+
+    // The words that begin with the first unit, by rank; the first four units decide from the index,
+    // longer texts are read from the entry.
+    const size_t typedLength = std::min<size_t>(searchText.size(), 4);
+    const uint64_t typed = PackPrefix(searchText);
+    const HistoryOrder::Word* begin = order.WordsBegin(searchText[0]);
+    const HistoryOrder::Word* end = order.WordsEnd(searchText[0]);
+    uint32_t lastRank = UINT32_MAX;
+    for (const HistoryOrder::Word* word = begin; word != end; ++word) {
+        if ((word - begin) % kPollEvery == 0 && terminated.load(std::memory_order_relaxed))
+            return false;
+        if (word->kind != request.kind || word->rank == lastRank || !PrefixMatches(*word, typed, typedLength))
+            continue;
+        const uint32_t position = positions[word->rank];
+        if (searchText.size() > 4 && !AnyWordStartsWith(history[position], searchText))
+            continue;
+        if (!wanted(position))
+            continue;
+        matched.push_back(position);
+        lastRank = word->rank;
+    }
+    if (terminated.load(std::memory_order_relaxed))
+        return false;
 
     SuggestionList chosenBranch;
     const SuggestionList* categoryList = nullptr;
@@ -242,6 +326,20 @@ bool SearchSuggestions(const SearchRequest& request, const SuggestionListSet& li
     CollectMatches(searchText, request.titles[0], *categoryList, results);
     for (size_t section = 1; section < request.titles.size(); ++section)
         CollectMatches(searchText, request.titles[section], lists[section + 3], results);
+    return true;
+}
+
+bool SearchSuggestions(const SearchRequest& request, const SuggestionListSet& lists,
+                       const CategorySnapshot& categories, const std::atomic<bool>& terminated,
+                       SuggestionList& results)
+{
+    // The caller keeps lists and categories for the whole call: the answer only borrows them.
+    SuggestionAnswer answer(std::shared_ptr<const SuggestionListSet>(std::shared_ptr<void>(), &lists),
+                            std::shared_ptr<const CategorySnapshot>(std::shared_ptr<void>(), &categories));
+    results.clear();
+    if (!SearchSuggestions(request, terminated, answer))
+        return false;
+    results = answer.ToList();
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,31 +47,42 @@ struct SuggestionItem {
 
 using SuggestionList = std::vector<SuggestionItem>;
 
-// Which entries of a list have a word beginning with a given code unit, so that a keystroke looks
-// at those entries only.
-class HistoryWordIndex {
+// The history entries as a search offers them, worked out once per load so that a keystroke
+// neither sorts nor compares texts: one entry per kind, category and upper-cased text (the first of
+// the list that has them), only those with words, ordered by upper-cased text, then kind, then
+// category from the largest id down. For each code unit it lists, in that order, the words that
+// begin with it with their first four units, so a typed text of up to four units is matched without
+// reading the entries.
+class HistoryOrder {
 public:
     void Build(const SuggestionList& list);
     // True when built from a list of this size (lists are replaced whole, never changed in place).
     bool Covers(const SuggestionList& list) const { return built_ && size_ == list.size(); }
-    // Positions, ascending, of the entries with a word that begins with unit.
-    std::vector<uint32_t>::const_iterator Begin(char16_t unit) const
-    {
-        return positions_.begin() + offsets_[unit];
-    }
-    std::vector<uint32_t>::const_iterator End(char16_t unit) const
-    {
-        return positions_.begin() + offsets_[size_t{unit} + 1];
-    }
-    // Positions, ascending, of the entries with at least one word.
-    const std::vector<uint32_t>& WithWords() const { return withWords_; }
+
+    // Positions in the list, in the order offered.
+    const std::vector<uint32_t>& Positions() const { return positions_; }
+    // The kind of the entry offered at a rank.
+    int32_t Kind(size_t rank) const { return kinds_[rank]; }
+
+    // One word of an entry: the entry's rank, its kind, its length (up to 0xFFFF) and its first
+    // four code units, the first in the top 16 bits, missing ones 0.
+    struct Word {
+        uint64_t prefix = 0;
+        uint32_t rank = 0;
+        uint16_t length = 0;
+        uint8_t kind = 0;
+    };
+    // The words that begin with unit, by ascending rank (an entry's words next to each other).
+    const Word* WordsBegin(char16_t unit) const { return words_.data() + offsets_[unit]; }
+    const Word* WordsEnd(char16_t unit) const { return words_.data() + offsets_[size_t{unit} + 1]; }
 
 private:
     bool built_ = false;
     size_t size_ = 0;
-    std::vector<uint32_t> offsets_;
     std::vector<uint32_t> positions_;
-    std::vector<uint32_t> withWords_;
+    std::vector<uint8_t> kinds_;
+    std::vector<uint32_t> offsets_;
+    std::vector<Word> words_;
 };
 
 // The eight lists: 0 history entries, 1 all transaction categories, 2 income and both, 3 expense
@@ -78,7 +90,7 @@ private:
 constexpr size_t kSuggestionListCount = 8;
 struct SuggestionListSet {
     std::array<SuggestionList, kSuggestionListCount> lists;
-    HistoryWordIndex historyWords; // of list 0
+    HistoryOrder historyOrder; // of list 0
 
     SuggestionList& operator[](size_t i) { return lists[i]; }
     const SuggestionList& operator[](size_t i) const { return lists[i]; }
@@ -88,7 +100,7 @@ struct SuggestionListSet {
     auto begin() const { return lists.begin(); }
     auto end() const { return lists.end(); }
     // Indexes list 0 after it was filled or replaced.
-    void IndexHistory() { historyWords.Build(lists[0]); }
+    void IndexHistory() { historyOrder.Build(lists[0]); }
 };
 // Category roots of lists 1 to 7, in list order.
 constexpr std::array<uint64_t, kSuggestionListCount - 1> kSuggestionListRoots = {4, 2, 3, 6, 7, 11, 5};
@@ -127,8 +139,40 @@ void CollectMatches(const std::u16string& searchText, const std::u16string& titl
 
 // The answer to one request: history entries of the kind (within the chosen category), ordered by
 // upper-cased text with one per category and text, then, for a non-empty text, a section block per
-// list with matches. Returns false, with results to be ignored, once terminated is seen set; it is
-// polled before every word test and every step of the duplicate pass.
+// list with matches. The history entries are kept as positions in the lists that answered, which
+// the answer shares, and made into items when read: an empty text can offer a million of them.
+class SuggestionAnswer {
+public:
+    SuggestionAnswer() = default;
+    SuggestionAnswer(std::shared_ptr<const SuggestionListSet> lists,
+                     std::shared_ptr<const CategorySnapshot> categories);
+
+    size_t size() const { return history_.size() + sections_.size(); }
+    bool empty() const { return size() == 0; }
+    // The entry offered at i: a history entry to fill from, or a header, separator or list entry.
+    SuggestionItem operator[](size_t i) const;
+    // Every entry as an item; for small answers and tests.
+    SuggestionList ToList() const;
+
+    // Filled by SearchSuggestions.
+    std::vector<uint32_t>& HistoryPositions() { return history_; }
+    SuggestionList& Sections() { return sections_; }
+    const SuggestionListSet& Lists() const { return *lists_; }
+    const CategorySnapshot& Categories() const { return *categories_; }
+
+private:
+    std::shared_ptr<const SuggestionListSet> lists_;
+    std::shared_ptr<const CategorySnapshot> categories_;
+    std::vector<uint32_t> history_; // positions in list 0
+    SuggestionList sections_;
+};
+
+// Answers one request into answer (made over the lists and categories to search). Returns false,
+// with the answer to be ignored, once terminated is seen set; it is polled every few thousand
+// entries.
+bool SearchSuggestions(const SearchRequest& request, const std::atomic<bool>& terminated,
+                       SuggestionAnswer& answer);
+// The same over lists and categories the caller keeps, with the answer made into items.
 bool SearchSuggestions(const SearchRequest& request, const SuggestionListSet& lists,
                        const CategorySnapshot& categories, const std::atomic<bool>& terminated,
                        SuggestionList& results);

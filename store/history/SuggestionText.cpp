@@ -50,6 +50,78 @@ bool UnitsLess(std::u16string_view a, std::u16string_view b)
     return a.size() < b.size();
 }
 
+std::vector<uint32_t> RankTexts(const std::vector<std::u16string_view>& texts)
+{
+    // The texts are sorted eight code units at a time, most significant first: each pass packs the
+    // next eight units of every text of a range into two integers, sorts the range by them and goes
+    // on only with the runs that still tie. A comparison then never leaves the sorted array, and
+    // each text is read once per pass.
+    struct Entry {
+        uint64_t high;
+        uint64_t low;
+        uint32_t rest; // units left from this pass on, 9 standing for more than eight
+        uint32_t index;
+    };
+    auto less = [](const Entry& a, const Entry& b) {
+        if (a.high != b.high)
+            return a.high < b.high;
+        if (a.low != b.low)
+            return a.low < b.low;
+        return a.rest < b.rest; // the shorter text, whose units ran out, first
+    };
+    std::vector<Entry> entries(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i)
+        entries[i].index = static_cast<uint32_t>(i);
+
+    struct Range {
+        size_t begin;
+        size_t end;
+        size_t offset;
+    };
+    // Runs that tie once all their units are read hold equal texts.
+    std::vector<bool> tiesPrevious(texts.size(), false);
+    std::vector<Range> work{{0, entries.size(), 0}};
+    while (!work.empty()) {
+        const Range range = work.back();
+        work.pop_back();
+        for (size_t i = range.begin; i < range.end; ++i) {
+            Entry& e = entries[i];
+            const std::u16string_view text = texts[e.index];
+            const size_t left = text.size() - std::min(text.size(), range.offset);
+            e.high = 0;
+            e.low = 0;
+            for (size_t u = 0; u < 8 && u < left; ++u) {
+                const uint64_t unit = text[range.offset + u];
+                if (u < 4)
+                    e.high |= unit << (48 - 16 * u);
+                else
+                    e.low |= unit << (48 - 16 * (u - 4));
+            }
+            e.rest = static_cast<uint32_t>(std::min<size_t>(left, 9));
+        }
+        std::sort(entries.begin() + range.begin, entries.begin() + range.end, less);
+        for (size_t i = range.begin; i < range.end;) {
+            size_t j = i + 1;
+            while (j < range.end && !less(entries[i], entries[j]))
+                ++j;
+            if (j - i > 1 && entries[i].rest == 9)
+                work.push_back({i, j, range.offset + 8});
+            else
+                for (size_t k = i + 1; k < j; ++k)
+                    tiesPrevious[k] = true;
+            i = j;
+        }
+    }
+    std::vector<uint32_t> rank(texts.size());
+    uint32_t next = 0;
+    for (size_t r = 0; r < entries.size(); ++r) {
+        if (r > 0 && !tiesPrevious[r])
+            ++next;
+        rank[entries[r].index] = next;
+    }
+    return rank;
+}
+
 std::u16string UpperText(std::u16string_view text)
 {
     std::u16string result(text.size(), u'\0');

@@ -20,6 +20,10 @@ bool IsWordUnit(char16_t unit);
 // deciding, a text that is the start of a longer one first (the order of std::u16string, faster).
 bool UnitsLess(std::u16string_view a, std::u16string_view b);
 
+// The rank of each text in the order of UnitsLess: rank[i] < rank[j] exactly when texts[i] orders
+// before texts[j], equal texts share one, and the ranks in use run from 0 without gaps.
+std::vector<uint32_t> RankTexts(const std::vector<std::u16string_view>& texts);
+
 // Every code unit upper-cased.
 std::u16string UpperText(std::u16string_view text);
 // Leading and trailing code units up to U+0020 removed.

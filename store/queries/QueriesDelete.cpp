@@ -43,15 +43,9 @@ bool TVemarDB::ChangeRefused(const TBaseEntry& e) const
     return user != 0 && e.IsReadOnly() && e.GetOwner() != user;
 }
 
-bool TVemarDB::DeleteAccount(uint64_t accountId)
+bool TVemarDB::AccountTransactions(uint64_t accountId, TQueryContext& ctx,
+                                   std::vector<const TTransactionRecord*>& named)
 {
-    // The transactions that lose the account and the account itself go as one change.
-    TStoreChange change;
-    const TBaseEntry* account = FindEntry(accountId, tblObjects);
-    if (account == nullptr || account->GetType() != etAccount || ChangeRefused(*account))
-        return false;
-    TQueryContext ctx(*this, 0);
-
     // Only the transactions that name the account, in ascending id.
     std::vector<uint64_t> ids;
     const TTransactionIndex& index = EnsureTransactionIndex();
@@ -68,7 +62,6 @@ bool TVemarDB::DeleteAccount(uint64_t accountId)
                 t && (t->fromAccountId == accountId || t->toAccountId == accountId))
                 ids.push_back(id);
     }
-    std::vector<const TTransactionRecord*> named;
     for (uint64_t id : ids) {
         const auto* t = FindTransaction(id);
         if (t == nullptr || !ctx.Listed(*t))
@@ -77,6 +70,33 @@ bool TVemarDB::DeleteAccount(uint64_t accountId)
             return false;
         named.push_back(t);
     }
+    return true;
+}
+
+TVemarDB::TDeleteImpact TVemarDB::AccountDeleteImpact(uint64_t accountId)
+{
+    TDeleteImpact impact;
+    const TBaseEntry* account = FindEntry(accountId, tblObjects);
+    if (account == nullptr || account->GetType() != etAccount || ChangeRefused(*account))
+        return impact;
+    TQueryContext ctx(*this, 0);
+    std::vector<const TTransactionRecord*> named;
+    impact.allowed = AccountTransactions(accountId, ctx, named);
+    impact.transactions = named.size();
+    return impact;
+}
+
+bool TVemarDB::DeleteAccount(uint64_t accountId)
+{
+    // The transactions that lose the account and the account itself go as one change.
+    TStoreChange change;
+    const TBaseEntry* account = FindEntry(accountId, tblObjects);
+    if (account == nullptr || account->GetType() != etAccount || ChangeRefused(*account))
+        return false;
+    TQueryContext ctx(*this, 0);
+    std::vector<const TTransactionRecord*> named;
+    if (!AccountTransactions(accountId, ctx, named))
+        return false;
 
     // The records alone are stored again: texts and tags stay as they are.
     for (const TTransactionRecord* stored : named) {
@@ -120,29 +140,31 @@ void TVemarDB::CollectDeletion(uint64_t categoryId, bool deleteChildren, std::ve
     order.push_back(categoryId);
 }
 
-bool TVemarDB::DeleteCategory(uint64_t categoryId, bool deleteChildren)
-{
-    TStoreChange change;
-    const auto* top = dynamic_cast<const TCategory*>(FindEntry(categoryId, tblObjects));
-    if (top == nullptr)
-        return false;
-    TQueryContext ctx(*this, 0);
-
-    // The plan: the categories to delete (deepest first), the children to move up.
+// The plan of a category delete: the categories to delete (deepest first), the children that move
+// up, and how many transactions name one of the deleted categories.
+struct TVemarDB::TCategoryDeletion {
     std::vector<uint64_t> order;
     std::unordered_set<uint64_t> doomed;
-    CollectDeletion(categoryId, deleteChildren, order, doomed);
     std::vector<TCategory> moved;
+    size_t transactions = 0;
+};
+
+bool TVemarDB::PlanCategoryDeletion(uint64_t categoryId, bool deleteChildren, TQueryContext& ctx,
+                                    TCategoryDeletion& plan)
+{
+    if (dynamic_cast<const TCategory*>(FindEntry(categoryId, tblObjects)) == nullptr)
+        return false;
+    CollectDeletion(categoryId, deleteChildren, plan.order, plan.doomed);
     if (!deleteChildren)
-        GetChildCategories(categoryId, moved, true);
+        GetChildCategories(categoryId, plan.moved, true);
 
     // Rights first: nothing changes unless every entry to change may be changed.
-    for (uint64_t id : order) {
+    for (uint64_t id : plan.order) {
         const TBaseEntry* c = FindEntry(id, tblObjects);
         if (c == nullptr || ChangeRefused(*c))
             return false;
     }
-    for (const TCategory& c : moved)
+    for (const TCategory& c : plan.moved)
         if (ChangeRefused(c))
             return false;
     for (const RefKind& kind : kRefKinds) {
@@ -150,21 +172,45 @@ bool TVemarDB::DeleteCategory(uint64_t categoryId, bool deleteChildren)
             if (e->GetType() != kind.type || !ctx.Listed(*e))
                 continue;
             const auto* tagged = dynamic_cast<const TTaggedEntry*>(e.get());
-            if (tagged && NamesAny(tagged->tagged, doomed) && ChangeRefused(*e))
+            if (tagged == nullptr || !NamesAny(tagged->tagged, plan.doomed))
+                continue;
+            if (ChangeRefused(*e))
                 return false;
+            if (kind.type == etTransaction)
+                ++plan.transactions;
         }
     }
+    return true;
+}
 
-    for (uint64_t id : order) {
+TVemarDB::TDeleteImpact TVemarDB::CategoryDeleteImpact(uint64_t categoryId, bool deleteChildren)
+{
+    TQueryContext ctx(*this, 0);
+    TCategoryDeletion plan;
+    TDeleteImpact impact;
+    impact.allowed = PlanCategoryDeletion(categoryId, deleteChildren, ctx, plan);
+    impact.transactions = impact.allowed ? plan.transactions : 0;
+    return impact;
+}
+
+bool TVemarDB::DeleteCategory(uint64_t categoryId, bool deleteChildren)
+{
+    TStoreChange change;
+    TQueryContext ctx(*this, 0);
+    TCategoryDeletion plan;
+    if (!PlanCategoryDeletion(categoryId, deleteChildren, ctx, plan))
+        return false;
+
+    for (uint64_t id : plan.order) {
         const auto* c = dynamic_cast<const TCategory*>(FindEntry(id, tblObjects));
         if (c == nullptr)
             continue; // gone with an earlier step of a cycle
         const uint64_t parent = c->parentId;
         // In a cycle the parent may be one of the deleted ones, already gone: references then end.
-        const bool parentGone = doomed.count(parent) && FindEntry(parent, tblObjects) == nullptr;
+        const bool parentGone = plan.doomed.count(parent) && FindEntry(parent, tblObjects) == nullptr;
         const uint64_t replacement = parent > kRootLimit && !parentGone ? parent : 0;
         if (id == categoryId && !deleteChildren) {
-            for (TCategory& child : moved) {
+            for (TCategory& child : plan.moved) {
                 child.parentId = parent;
                 StoreEntry(std::make_unique<TCategory>(child), CurrentTimestamp());
             }

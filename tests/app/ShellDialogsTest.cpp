@@ -270,6 +270,28 @@ TEST_F(Dialogs, TheAgreementAndTheAboutBox)
     EXPECT_EQ(opened[0], QUrl(app::HomePageAddress()));
 }
 
+TEST_F(Dialogs, APageTheDesktopCannotShowIsToldWithItsAddress)
+{
+    platform::TUrlRecorder refusing([this](const QUrl& url) {
+        opened.push_back(url);
+        return false;
+    });
+    app::OpenHomePage(nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("https://hollowmere.org/"))) << boxes[0].text.toStdString();
+    // Beside the start dialog the help opens without a word when nothing shows it.
+    QDir().mkpath(app::HelpFolder());
+    QFile help(app::HelpFolder() + QStringLiteral("help_en.html"));
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.close();
+    app::OpenHelp(nullptr, true);
+    EXPECT_EQ(boxes.size(), 1u);
+    app::OpenHelp(nullptr);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(boxes[1].text.contains(app::HelpFolder() + QStringLiteral("help_en.html")));
+    EXPECT_EQ(opened.size(), 3u);
+}
+
 TEST_F(Dialogs, HelpAndPagesFollowTheLanguage)
 {
     struct Case {
@@ -299,7 +321,7 @@ TEST_F(Dialogs, HelpAndPagesFollowTheLanguage)
     ASSERT_TRUE(english.open(QIODevice::WriteOnly));
     english.close();
     EXPECT_EQ(app::HelpFileFor(QStringLiteral("Lang/German.txt")), app::HelpFolder() + QStringLiteral("help_en.html"));
-    app::OpenUpdatesPage();
+    app::OpenUpdatesPage(nullptr);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_TRUE(opened[0].toString().contains(QStringLiteral("update.php?version=")));
 }

@@ -318,6 +318,21 @@ TEST_F(Sync, ASharedCopyOfAnotherDatabaseFailsAndIsLeftAlone)
     EXPECT_EQ(app::StampOfFile(Remote()), stamp);
     EXPECT_EQ(a->Run().status, 0);      // a light run does not read it again
     EXPECT_EQ(a->Run(true).status, 3);  // a forced one does
+    // The daily full run does not read it again either, and does not replace it.
+    a->Use();
+    Settings::GetSettings().WriteInteger(kSection, QString::number(a->db.Header().databaseId) + QStringLiteral("_FullSyncDate"),
+                                         app::NowStamp() - 1001);
+    EXPECT_EQ(a->Run().status, 3);
+    EXPECT_EQ(app::StampOfFile(Remote()), stamp);
+    // A shared folder that is not there (a share not mounted) is not written into.
+    a->Enable();
+    a->Use();
+    const QString id = QString::number(a->db.Header().databaseId);
+    Settings::GetSettings().WriteString(kSection, id, dir->path() + QStringLiteral("/Gone/Home.xqd"));
+    const auto saved = app::StampOfFile(a->path);
+    EXPECT_EQ(a->Run().status, -2);
+    EXPECT_FALSE(QFileInfo::exists(dir->path() + QStringLiteral("/Gone")));
+    EXPECT_EQ(app::StampOfFile(a->path), saved); // no save for a copy that cannot be made
 }
 
 TEST(SyncFiles, NamesSortLargestFirstAndFoldersFollowTheDatabase)

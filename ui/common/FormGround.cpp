@@ -37,26 +37,29 @@ int ListFontSize() { return Settings::GetSettings().FontSize; }
 QString UIFontName() { return Settings::GetUIFontName(); }
 
 namespace {
-// No name of our own keeps the desktop's font.
-void SetFamily(QFont& font)
+
+// An empty family would not keep the desktop's font: the font matcher then picks its own default,
+// often a serif one. Only a named family is set.
+void SetUIFamily(QFont& font)
 {
-    const QString name = UIFontName();
-    if (!name.isEmpty())
-        font.setFamily(name);
+    const QString family = UIFontName();
+    if (!family.isEmpty())
+        font.setFamily(family);
 }
+
 } // namespace
 
 void ApplyFormFontName(QWidget& form)
 {
     QFont font = form.font();
-    SetFamily(font);
+    SetUIFamily(font);
     form.setFont(font);
 }
 
 void ApplyFormFont(QWidget& form)
 {
     QFont font = form.font();
-    SetFamily(font);
+    SetUIFamily(font);
     font.setPointSize(FormFontSize());
     form.setFont(font);
 }

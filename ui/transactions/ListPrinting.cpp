@@ -4,7 +4,6 @@
 #include <QPrinter>
 
 #include "foundation/Translate.h"
-#include "foundation/Version.h"
 #include "platform/rowtree/PrintCanvas.h"
 #include "platform/rowtree/TreePrinter.h"
 #include "ui/transactions/TransactionsFrame.h"
@@ -18,7 +17,7 @@ bool PrintTransactionsList(QPrinter& printer, const TTransactionsFrame& list, co
     if (!canvas.IsActive())
         return false;
     const int unit = platform::TTreePrinter::UnitOf(canvas);
-    platform::TTreePrinter print(canvas, unit, QStringLiteral("Hollowmere " HOLLOWMERE_VERSION_TEXT));
+    platform::TTreePrinter print(canvas, unit, platform::TTreePrinter::ProgramFooterText());
     int y = unit;
     list.PrintList(print, canvas.PageWidth(), y);
     print.PrintPageFooter();

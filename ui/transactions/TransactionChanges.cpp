@@ -168,10 +168,11 @@ TChangeOutcome DeleteRows(TDataBase& db, const std::vector<const VTRow*>& rows)
                 ++outcome.Passed;
             continue;
         }
-        const auto t = ReadTransaction(db, row->Key);
-        if (t == nullptr)
+        const vemar::TTransactionRecord* stored = StoredTransaction(db, row->Key);
+        if (stored == nullptr)
             continue;
-        if (!MayChangeEntry(db, *t)) {
+        const TTransaction t(*stored); // the rights need no texts
+        if (!MayChangeEntry(db, t)) {
             ++outcome.Passed;
             continue;
         }
@@ -182,12 +183,12 @@ TChangeOutcome DeleteRows(TDataBase& db, const std::vector<const VTRow*>& rows)
         }
         ++outcome.Changed;
         // A split left without parts goes with its last part.
-        if (t->splitId != 0) {
+        if (t.splitId != 0) {
             std::vector<TTransaction> parts;
-            db.GetSplitParts(t->splitId, parts, false);
-            const vemar::TBaseEntry* split = db.FindEntry(t->splitId, vemar::tblObjects);
+            db.GetSplitParts(t.splitId, parts, false);
+            const vemar::TBaseEntry* split = db.FindEntry(t.splitId, vemar::tblObjects);
             if (parts.empty() && split != nullptr && split->GetType() == vemar::etSplit)
-                db.DeleteEntry(vemar::tblObjects, t->splitId);
+                db.DeleteEntry(vemar::tblObjects, t.splitId);
         }
     }
     return outcome;

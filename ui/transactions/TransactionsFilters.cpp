@@ -81,9 +81,9 @@ void TFrameTransactionsFilters::BuildControls()
     LbTotalAmount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     LbTotalAmount->setContentsMargins(0, 0, 24, 0);
     layout->addWidget(LbTotalAmount, 1);
-    auto* actionsToolBar = new QToolBar(this);
-    actionsToolBar->setObjectName(QStringLiteral("ActionsToolBar"));
-    actionsToolBar->setIconSize(QSize(20, 20));
+    ActionsToolBar = new QToolBar(this);
+    ActionsToolBar->setObjectName(QStringLiteral("ActionsToolBar"));
+    ActionsToolBar->setIconSize(QSize(20, 20));
     toolButton(BtFilters, "BtFilters");
     toolButton(BtActions, "BtActions");
     BtFilters->setCheckable(true);
@@ -91,10 +91,10 @@ void TFrameTransactionsFilters::BuildControls()
     BtActions->setChecked(true);
     BtActions->setToolButtonStyle(Qt::ToolButtonIconOnly);
     BtActions->setIcon(QIcon::fromTheme(QStringLiteral("view-right-new"), QIcon::fromTheme(QStringLiteral("configure"))));
-    actionsToolBar->addWidget(BtFilters);
-    actionsToolBar->addSeparator();
-    actionsToolBar->addWidget(BtActions);
-    layout->addWidget(actionsToolBar);
+    ActionsToolBar->addWidget(BtFilters);
+    ActionsToolBar->addSeparator();
+    ActionsToolBar->addWidget(BtActions);
+    layout->addWidget(ActionsToolBar);
 
     auto check = [](QMenu* menu, QAction*& a, const char* name) {
         a = menu->addAction(QString());
@@ -216,6 +216,7 @@ void TFrameTransactionsFilters::Localize()
     BtCleared->setText(Translate(2050, QStringLiteral("Cleared")));
     BtReconciled->setText(Translate(2067, QStringLiteral("Reconciled")));
     DateFrame1->Localize();
+    FiltersPanelResize();
 }
 
 void TFrameTransactionsFilters::ShowChoices()
@@ -318,6 +319,21 @@ void TFrameTransactionsFilters::Post(int id, intptr_t wParam, intptr_t lParam)
     if (initialized_ && host_ != nullptr)
         platform::PostMessage(host_, id, wParam, lParam,
                               id == kMsgListRefresh ? platform::TPostMode::Coalesce : platform::TPostMode::Queue);
+}
+
+void TFrameTransactionsFilters::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FiltersPanelResize();
+}
+
+void TFrameTransactionsFilters::FiltersPanelResize()
+{
+    // The room of the total label and the toolbar: what the bar leaves right of the period selector.
+    const int room = width() - (DateFrame1->x() + DateFrame1->width() + 24);
+    const int toolbar = ActionsToolBar->sizeHint().width();
+    BtFilters->setToolButtonStyle(model_.ActionCaptionsShown(room, toolbar) ? Qt::ToolButtonTextBesideIcon
+                                                                             : Qt::ToolButtonIconOnly);
 }
 
 bool TFrameTransactionsFilters::event(QEvent* event)

@@ -59,6 +59,7 @@ public:
     QToolButton* BtActions = nullptr;
     TDateFrame* DateFrame1 = nullptr; // the period selector
     QLabel* LbTotalAmount = nullptr;
+    QToolBar* ActionsToolBar = nullptr;
     QMenu* ViewMenu = nullptr;
     QMenu* GroupMenu = nullptr;
     QMenu* FiltersMenu = nullptr;
@@ -85,6 +86,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void BuildControls();
@@ -92,6 +94,8 @@ private:
     void MenuChoice();
     void ToggleFilterBar();
     void Post(int id, intptr_t wParam = 0, intptr_t lParam = 0);
+    // The actions toolbar shows its captions while the room right of the period selector allows.
+    void FiltersPanelResize();
 
     QPointer<QObject> host_;
     vemar::TDataBase* db_ = nullptr;

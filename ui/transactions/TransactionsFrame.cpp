@@ -565,7 +565,8 @@ void TTransactionsFrame::Localize()
     if (BtClose->isVisibleTo(this))
         w = std::max(w, metrics.horizontalAdvance(BtClose->text()));
     int width = w + 36 + 16; // the icon beside the caption
-    width = std::max(width, FrameActions1->BtCategorize->sizeHint().width());
+    // The batch panel's buttons have the width of its widest caption (set by its Localize).
+    width = std::max(width, FrameActions1->BtCategorize->minimumWidth());
     ButtonsPanel->setFixedWidth(std::clamp(width, 100, 250));
 }
 

@@ -55,4 +55,16 @@ int TViewBarModel::GetStatusFilter() const
     return 2;
 }
 
+bool TViewBarModel::ActionCaptionsShown(int roomWidth, int toolbarWidth)
+{
+    if (captionsShown_) {
+        captionedWidth_ = toolbarWidth;
+        if (roomWidth < captionedWidth_)
+            captionsShown_ = false;
+    } else if (roomWidth - 10 > captionedWidth_) {
+        captionsShown_ = true;
+    }
+    return captionsShown_;
+}
+
 } // namespace ui

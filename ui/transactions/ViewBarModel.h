@@ -47,12 +47,19 @@ public:
     // The grouping the list gets.
     bool GroupBy(int mode) const { return viewMode_ == mode; }
 
+    // Whether the actions toolbar shows its captions in a room of roomWidth pixels, given its width
+    // now: it drops them when the room gets narrower than its captioned width, and takes them back
+    // only when the room is more than 10 pixels wider than that width was.
+    bool ActionCaptionsShown(int roomWidth, int toolbarWidth);
+
 private:
     QString section_;
     int viewMode_ = vmCategories;
     int filterMode_ = fmNone;
     std::array<bool, vcCount> checks_{true, false, false, true, true, false};
     bool filterBarShown_ = false;
+    bool captionsShown_ = true;
+    int captionedWidth_ = 0;
 };
 
 } // namespace ui

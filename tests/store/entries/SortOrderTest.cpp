@@ -83,6 +83,28 @@ TEST_F(SortOrder, ChangesAreJournalledButNotUndoable)
     EXPECT_EQ(2, journalled);
 }
 
+TEST_F(SortOrder, TheRedoHistorySurvivesAndAnUnchangedRecordIsNotStoredAgain)
+{
+    db.BeginUndoStep(ukAdd);
+    db.SetString(0, u"undone, then redone");
+    db.Undo();
+    ASSERT_EQ(uint32_t{ukAdd}, db.GetRedoKind());
+    db.SetSortOrder(kNode, 4, 1);
+    db.SetSortOrder(kNode + 1, 5, 0);
+    EXPECT_EQ(uint32_t{ukAdd}, db.GetRedoKind());
+    EXPECT_EQ(uint32_t{ukNone}, db.GetUndoKind());
+
+    db.SetModified(false);
+    const size_t journal = db.Journal().size();
+    const uint64_t stamp = db.Records(kNode).at(0)->GetStamp();
+    db.SetSortOrder(kNode, 4, 1);
+    EXPECT_FALSE(db.IsModified());
+    EXPECT_EQ(journal, db.Journal().size());
+    EXPECT_EQ(stamp, db.Records(kNode).at(0)->GetStamp());
+    db.Redo();
+    EXPECT_EQ(uint32_t{ukAdd}, db.GetUndoKind());
+}
+
 TEST_F(SortOrder, TwoRecordsOfOneUserFromTwoCopies_TheOlderIsUpdatedTheNewerDeleted)
 {
     for (uint32_t i = 0; i < 2; ++i) {

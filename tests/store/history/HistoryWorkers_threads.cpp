@@ -63,7 +63,7 @@ protected:
         auto answer = promise->get_future();
         auto worker = TSearchHistoryThread::Start(
             SearchRequest(text, 0, 1, 0, DefaultSectionTitles()),
-            [promise](SuggestionList results) { promise->set_value(std::move(results)); }, nullptr,
+            [promise](SuggestionAnswer answer) { promise->set_value(answer.ToList()); }, nullptr,
             0ms);
         worker->Join();
         if (answer.wait_for(0s) != std::future_status::ready)
@@ -87,7 +87,7 @@ TEST_F(HistoryWorkersTest, AWorkerThatFinishesAtOnceStillReachesItsHandler)
     for (int i = 0; i < 50; ++i) {
         std::atomic<bool> called{false};
         auto worker = TSearchHistoryThread::Start(SearchRequest(u"", 0, 1, 0, DefaultSectionTitles()),
-                                                  [&called](SuggestionList) { called = true; },
+                                                  [&called](SuggestionAnswer) { called = true; },
                                                   nullptr, 0ms);
         worker->Join();
         EXPECT_TRUE(called.load());
@@ -98,7 +98,7 @@ TEST_F(HistoryWorkersTest, ACancelledSearchCallsNoHandlerAndStopsAtOnce)
 {
     std::atomic<bool> called{false};
     auto worker = TSearchHistoryThread::Start(SearchRequest(u"lu", 0, 1, 0, DefaultSectionTitles()),
-                                              [&called](SuggestionList) { called = true; }, nullptr,
+                                              [&called](SuggestionAnswer) { called = true; }, nullptr,
                                               10s);
     worker->Cancel();
     worker->Join(); // the ten-second pause ends with the cancel
@@ -132,7 +132,7 @@ TEST_F(HistoryWorkersTest, StoppingJoinsEveryWorkerAndForgetsTheLists)
     std::atomic<int> calls{0};
     for (int i = 0; i < 5; ++i)
         TSearchHistoryThread::Start(SearchRequest(u"lu", 0, 1, 0, DefaultSectionTitles()),
-                                    [&calls](SuggestionList) { ++calls; }, nullptr, 10s);
+                                    [&calls](SuggestionAnswer) { ++calls; }, nullptr, 10s);
     EXPECT_EQ(HistoryWorkers().Count(), 5u); // the finished load was reaped by the next start
     StopHistoryWork();
     EXPECT_EQ(HistoryWorkers().Count(), 0u);
@@ -179,7 +179,7 @@ TEST_F(HistoryWorkersTest, StressOfLoadsSearchesAndEdits)
         search.cancelled = cancelled;
         search.worker = TSearchHistoryThread::Start(
             SearchRequest(words[random() % 7], random() % 2 ? 30 : 0, 1, 0, DefaultSectionTitles()),
-            [cancelled, &answers, &lateHandlers](SuggestionList results) {
+            [cancelled, &answers, &lateHandlers](SuggestionAnswer results) {
                 if (cancelled->load())
                     ++lateHandlers;
                 answers += results.empty() ? 0 : 1;
@@ -214,13 +214,40 @@ TEST_F(StoreWorkers, ALoadOfTheStoreAnswersASearch)
     StartHistoryLoad(db)->Join();
     SuggestionList answer;
     auto search = StartHistorySearch(db, u"lu", 0, 1, 0,
-                                     [&answer](SuggestionList results) { answer = std::move(results); });
+                                     [&answer](SuggestionAnswer results) { answer = results.ToList(); });
     search->Join();
     ASSERT_EQ(answer.size(), 4u);
     EXPECT_EQ(answer[0].text, u"Lunch");
     EXPECT_EQ(answer[0].imageIndex, 5);
     EXPECT_EQ(answer[2].text, u"Payee");
     EXPECT_EQ(answer[3].text, u"Lunchbox");
+    StopHistoryWork();
+}
+
+TEST_F(StoreWorkers, AnEditorThatOpensLoadsOnlyWhenTheStoreOrTheUserChanged)
+{
+    Transaction({.id = 101, .description = u"Lunch"});
+    StopHistoryWork();
+    auto first = THistoryLoadThread::Refresh(db);
+    ASSERT_TRUE(first);
+    first->Join();
+    EXPECT_EQ(THistoryLoadThread::Refresh(db), nullptr);
+
+    Transaction({.id = 102, .description = u"Rent"});
+    auto second = THistoryLoadThread::Refresh(db);
+    ASSERT_TRUE(second);
+    second->Join();
+    EXPECT_EQ(THistoryLoadThread::Refresh(db), nullptr);
+    ASSERT_EQ(CopySuggestionLists()[0].size(), 2u);
+    EXPECT_EQ(CopySuggestionLists()[0][1].text, u"Rent");
+
+    db.SetCurrentUser(historytest::kMe);
+    auto third = THistoryLoadThread::Refresh(db);
+    ASSERT_TRUE(third);
+    third->Join();
+    // Closing forgets the lists and what they were loaded from.
+    StopHistoryWork();
+    EXPECT_TRUE(THistoryLoadThread::Refresh(db));
     StopHistoryWork();
 }
 
@@ -323,7 +350,7 @@ TEST_F(StoreWorkers, StressOfWorkersBesideEditsAndAChangeOfDate)
         }
         searchCancelled = std::make_shared<std::atomic<bool>>(false);
         search = StartHistorySearch(db, words[random() % 6], random() % 2 ? 30 : 0, 1, 0,
-                                    [flag = searchCancelled, &lateHandlers, &answers](SuggestionList) {
+                                    [flag = searchCancelled, &lateHandlers, &answers](SuggestionAnswer) {
                                         if (flag->load())
                                             ++lateHandlers;
                                         ++answers;

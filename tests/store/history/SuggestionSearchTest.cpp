@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <random>
+
 #include "store/history/Suggestion.h"
 
 using namespace vemar;
@@ -179,6 +182,72 @@ TEST_F(SuggestionSearch, ATerminatedSearchGivesUp)
     SuggestionList results;
     EXPECT_FALSE(SearchSuggestions(SearchRequest(u"lu", 0, 1, 0, DefaultSectionTitles()), lists,
                                    categories, terminated, results));
+}
+
+// The answer's history part against a plain reading of the rules, on random texts with short and
+// long words, separators, letters outside ASCII and unit 0 inside a text: one entry per category and
+// upper-cased text (the first of the list), ordered by upper-cased text, the larger category first.
+TEST(SuggestionSearchOrder, AgreesWithAPlainReadingOfTheRules)
+{
+    std::mt19937 random(5);
+    const std::u16string alphabet = u"aAbB  ,&\u00e9\u00c9\u00df1\u4e00";
+    auto randomText = [&](size_t most) {
+        std::u16string text(random() % (most + 1), u' ');
+        for (char16_t& unit : text)
+            unit = random() % 40 == 0 ? u'\0' : alphabet[random() % alphabet.size()];
+        return text;
+    };
+    CategorySnapshot categories;
+    categories.Add({30, 3, 3, u"Food", false});
+    categories.Add({31, 30, 31, u"Lunch", false});
+    categories.Add({32, 3, 32, u"Rent", false});
+    AutoCompleteSource source;
+    for (uint64_t id = 1; id <= 600; ++id)
+        source.Add(id, static_cast<int32_t>(random() % 3), std::array<uint64_t, 4>{0, 30, 31, 32}[random() % 4],
+                   randomText(9));
+    const SuggestionListSet lists = BuildSuggestionLists(source, categories);
+    const SuggestionList& history = lists[0];
+    const std::atomic<bool> running{false};
+
+    for (int round = 0; round < 400; ++round) {
+        const std::u16string typed = round % 3 == 0 ? randomText(6) : history[random() % history.size()].text.substr(0, random() % 7);
+        const uint64_t filter = std::array<uint64_t, 3>{0, 30, 32}[random() % 3];
+        const uint64_t from = random() % 2, to = random() % 2;
+        const SearchRequest request(typed, filter, from, to, DefaultSectionTitles());
+
+        std::vector<size_t> expected;
+        for (size_t p = 0; p < history.size(); ++p) {
+            const SuggestionItem& e = history[p];
+            if (e.kind != request.kind || e.words.empty())
+                continue;
+            if (filter != 0 && !categories.IsDescendantOf(filter, e.categoryId))
+                continue;
+            bool match = request.searchText.empty();
+            for (size_t w = 0; w < e.words.size() && !match; ++w)
+                match = e.Word(w).substr(0, request.searchText.size()) == request.searchText;
+            bool first = true;
+            for (size_t q : expected)
+                first &= !(history[q].categoryId == e.categoryId && history[q].upperText == e.upperText);
+            if (match && first)
+                expected.push_back(p);
+        }
+        std::stable_sort(expected.begin(), expected.end(), [&](size_t a, size_t b) {
+            if (history[a].upperText != history[b].upperText)
+                return history[a].upperText < history[b].upperText;
+            return history[a].categoryId > history[b].categoryId;
+        });
+        std::vector<uint64_t> expectedIds;
+        for (size_t p : expected)
+            expectedIds.push_back(history[p].id);
+
+        SuggestionList results;
+        ASSERT_TRUE(SearchSuggestions(request, lists, categories, running, results));
+        std::vector<uint64_t> ids;
+        for (const SuggestionItem& r : results)
+            if (r.action == actionFillFromHistory)
+                ids.push_back(r.id);
+        ASSERT_EQ(ids, expectedIds) << "round " << round;
+    }
 }
 
 } // namespace

@@ -38,6 +38,11 @@ TEST_P(DeleteAccount, TransactionsLoseTheAccountOrGo)
     const uint64_t untouched = Stored(2006)->GetStamp();
     const uint64_t textId = Stored(2002)->descriptionId;
     const uint64_t textStamp = db.FindEntry(textId, tblStrings)->GetStamp();
+    const size_t journal = db.Journal().size();
+    const TVemarDB::TDeleteImpact impact = db.AccountDeleteImpact(1000);
+    EXPECT_TRUE(impact.allowed);
+    EXPECT_EQ(4u, impact.transactions); // 2001 to 2004
+    EXPECT_EQ(journal, db.Journal().size());
 
     db.BeginUndoStep(ukDelete);
     ASSERT_TRUE(db.DeleteAccount(1000));
@@ -76,6 +81,8 @@ TEST_P(DeleteAccount, ARefusedDeleteChangesNothing)
     Transaction(2002, {.from = 1000, .out = 7, .access = {kOther, true, false}}); // another's, read-only
     db.SetCurrentUser(kMe);
     const size_t journal = db.Journal().size();
+    EXPECT_FALSE(db.AccountDeleteImpact(1000).allowed);
+    EXPECT_FALSE(db.AccountDeleteImpact(4242).allowed);
     EXPECT_FALSE(db.DeleteAccount(1000));
     EXPECT_EQ(journal, db.Journal().size());
     EXPECT_EQ(1000u, Stored(2001)->fromAccountId);
@@ -118,6 +125,10 @@ TEST_F(DeleteCategory, ChildrenMoveUpAndReferencesFollow)
     Event(4001, 3002);
     Transaction(2003, {.from = 1000, .out = 1, .category = 3003});
     const uint64_t untouched = Stored(2003)->GetStamp();
+    const TVemarDB::TDeleteImpact impact = db.CategoryDeleteImpact(3002, false);
+    EXPECT_TRUE(impact.allowed);
+    EXPECT_EQ(1u, impact.transactions); // the loan and the event are no transactions
+    EXPECT_EQ(2u, db.CategoryDeleteImpact(3002, true).transactions);
 
     // A category under another: its children and references move to that one.
     ASSERT_TRUE(db.DeleteCategory(3002, false));
@@ -158,6 +169,7 @@ TEST_F(DeleteCategory, ARefusedDeleteChangesNothing)
     Transaction(2002, {.from = 1000, .out = 1, .category = 3001, .access = {kOther, true, false}});
     db.SetCurrentUser(kMe);
     const size_t journal = db.Journal().size();
+    EXPECT_FALSE(db.CategoryDeleteImpact(3001, false).allowed);
     EXPECT_FALSE(db.DeleteCategory(3001, false));
     EXPECT_EQ(journal, db.Journal().size());
     EXPECT_EQ(3001u, Parent(3002));

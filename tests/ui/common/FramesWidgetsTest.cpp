@@ -18,13 +18,14 @@
 #include "platform/rowtree/RowTreeView.h"
 #include "ui/common/ActionsFrame.h"
 #include "ui/common/CalendarDialog.h"
-#include "ui/common/CategoriesFrame.h"
 #include "ui/common/ColumnsDialog.h"
 #include "ui/common/DateFrame.h"
 #include "ui/common/FiltersFrame.h"
 #include "ui/common/FrameIcons.h"
 #include "ui/common/FrameMessages.h"
 #include "ui/common/Pickers.h"
+#include "ui/lists/CategoriesFrame.h"
+#include "ui/lists/ListTreeView.h"
 
 namespace {
 
@@ -49,6 +50,27 @@ void Shoot(QWidget* widget, const char* name)
 {
     if (const char* folder = std::getenv("HOLLOWMERE_SCREENSHOTS"))
         widget->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
+}
+
+// The row of an entry in a picker's tree; invalid when the tree lacks it.
+QModelIndex IndexOf(platform::TRowTreeView* tree, uint64_t id)
+{
+    std::vector<const platform::TRowNode*> stack{&tree->Tree().Root()};
+    while (!stack.empty()) {
+        const platform::TRowNode* node = stack.back();
+        stack.pop_back();
+        if (node->Parent() != nullptr && node->Row.Key == id)
+            return tree->IndexOf(node);
+        for (const platform::TRowNode* child : node->Children())
+            stack.push_back(child);
+    }
+    return QModelIndex();
+}
+
+// Adds the row of index to the selection, as a control-click does.
+void SelectRow(platform::TRowTreeView* tree, const QModelIndex& index)
+{
+    tree->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 class FiltersBar : public FramesFixture {
@@ -150,8 +172,8 @@ TEST_F(FiltersBar, TheFirstItemOpensThePickerForSeveral)
         ASSERT_NE(picker, nullptr);
         EXPECT_EQ(picker->windowTitle(), QStringLiteral("Tags"));
         platform::TRowTreeView* tree = picker->FrameCategories1->CategoriesTree;
-        ASSERT_EQ(tree->model()->rowCount(), 1);
-        tree->model()->setData(tree->model()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+        ASSERT_EQ(tree->model()->rowCount(), 2); // "none" and the one tag
+        SelectRow(tree, IndexOf(tree, holiday));
         QTest::mouseClick(picker->FrameCategories1->BtOK, Qt::LeftButton);
     });
     Item(bar->TagsMenu, QStringLiteral("CatMenu_Root5"))->trigger();
@@ -358,19 +380,9 @@ protected:
         kids = AddCategory(u"Kids", 6);
         tom = AddCategory(u"Tom", kids);
     }
-    static platform::TRowTreeView* Tree(QWidget* dialog) { return static_cast<ui::TFormSelectType*>(dialog)->FrameCategories1->CategoriesTree; }
-    static QModelIndex IndexOf(platform::TRowTreeView* tree, uint64_t id)
+    static platform::TRowTreeView* Tree(QWidget* dialog)
     {
-        std::vector<const platform::TRowNode*> stack{&tree->Tree().Root()};
-        while (!stack.empty()) {
-            const platform::TRowNode* node = stack.back();
-            stack.pop_back();
-            if (node->Parent() != nullptr && node->Row.Key == id)
-                return tree->IndexOf(node);
-            for (const platform::TRowNode* child : node->Children())
-                stack.push_back(child);
-        }
-        return QModelIndex();
+        return static_cast<ui::TFormSelectType*>(dialog)->FrameCategories1->CategoriesTree;
     }
     uint64_t ann = 0, kids = 0, tom = 0;
 };
@@ -410,14 +422,15 @@ TEST_F(EntryPicker, SelectOneAnswersOnOkCancelAndDoubleClick)
     }
 }
 
-TEST_F(EntryPicker, SelectManyAnswersTheCheckedInTreeOrder)
+TEST_F(EntryPicker, SelectManyAnswersTheSelectedInTreeOrder)
 {
     ui::TFormSelectType picker(host.get(), db.get());
     WhenModal([this](QWidget* dialog) {
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Family members"));
         platform::TRowTreeView* tree = Tree(dialog);
-        EXPECT_EQ(tree->model()->data(IndexOf(tree, tom), Qt::CheckStateRole).toInt(), Qt::Checked);
-        tree->model()->setData(IndexOf(tree, ann), Qt::Checked, Qt::CheckStateRole);
+        EXPECT_TRUE(tree->selectionModel()->isSelected(IndexOf(tree, tom)));
+        EXPECT_FALSE(tree->selectionModel()->isSelected(IndexOf(tree, ann)));
+        SelectRow(tree, IndexOf(tree, ann));
         QTest::mouseClick(static_cast<ui::TFormSelectType*>(dialog)->FrameCategories1->BtOK, Qt::LeftButton);
     });
     std::vector<uint64_t> ids{tom};
@@ -444,7 +457,7 @@ TEST_F(EntryPicker, AMaximisedPickerClosedWithCancelKeepsTheStoredSize)
     picker.SelectOne(6, 0);
     EXPECT_EQ(settings.ReadInteger(QStringLiteral("SelectCategoryWindow"), QStringLiteral("WindowMaximized"), 0), 1);
     EXPECT_EQ(settings.ReadInteger(QStringLiteral("SelectCategoryWindow"), QStringLiteral("WindowWidth"), 0), 400);
-    EXPECT_EQ(settings.ReadInteger(QStringLiteral("CategoriesFrame"), QStringLiteral("FirstColumnWidth"), 0), 200);
+    EXPECT_EQ(settings.ReadInteger(QStringLiteral("CategoriesFrame"), QStringLiteral("FirstColumnWidth"), 0), 150);
 }
 
 TEST_F(FramesFixture, AccountsPickerKeepsTheChosenAndAnswersFalseWithoutAccounts)

@@ -5,7 +5,7 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include "ListsFixture.h"
+#include "CurrenciesFixture.h"
 #include "model/Currency.h"
 #include "ui/lists/CurrencyEditDialog.h"
 
@@ -13,7 +13,7 @@ namespace {
 
 using namespace uitest;
 
-class CurrencyEditor : public ListsFixture {
+class CurrencyEditor : public CurrenciesFixture {
 protected:
     const vemar::TCurrency& Stored(uint64_t id)
     {

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "ListsFixture.h"
+#include "CurrenciesFixture.h"
 #include "model/Account.h"
 #include "model/Currency.h"
 #include "model/Transaction.h"
@@ -18,11 +18,11 @@ namespace {
 
 using namespace uitest;
 
-class CurrencyListDialog : public ListsFixture {
+class CurrencyListDialog : public CurrenciesFixture {
 protected:
     void SetUp() override
     {
-        ListsFixture::SetUp();
+        CurrenciesFixture::SetUp();
         form = std::make_unique<ui::TFormCurrences>(nullptr, db.get());
         form->Prepare();
         form->show();
@@ -30,7 +30,7 @@ protected:
     void TearDown() override
     {
         form.reset();
-        ListsFixture::TearDown();
+        CurrenciesFixture::TearDown();
     }
     void ClickRow(int row)
     {

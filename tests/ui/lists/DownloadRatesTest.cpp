@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "LocalHttpServer.h"
-#include "ListsFixture.h"
+#include "CurrenciesFixture.h"
 #include "foundation/SettingsStorage.h"
 #include "foundation/core/Clock.h"
 #include "model/Currency.h"
@@ -25,11 +25,11 @@ template <size_t N> QByteArray Bytes(const char (&text)[N]) { return QByteArray(
 
 const QByteArray kGoodReply = "EURGBP,0.86\r\nUSDGBP,0.79\r\nUSDEUR,0.92\r\n";
 
-class DownloadRates : public ListsFixture {
+class DownloadRates : public CurrenciesFixture {
 protected:
     void SetUp() override
     {
-        ListsFixture::SetUp();
+        CurrenciesFixture::SetUp();
         saved = ui::TFormDownloadRates::Limits();
         // Long enough for a loaded machine; the cases about time limits shorten them.
         ui::TFormDownloadRates::Limits() = {.idleTimeoutMs = 10000, .totalTimeoutMs = 30000, .maxBodyBytes = 0};
@@ -38,7 +38,7 @@ protected:
     void TearDown() override
     {
         ui::TFormDownloadRates::Limits() = saved;
-        ListsFixture::TearDown();
+        CurrenciesFixture::TearDown();
     }
     void SetAddress(const QString& address)
     {

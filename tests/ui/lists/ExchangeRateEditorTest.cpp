@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "LocalHttpServer.h"
-#include "ListsFixture.h"
+#include "CurrenciesFixture.h"
 #include "foundation/SettingsStorage.h"
 #include "model/Currency.h"
 #include "ui/common/Calculator.h"
@@ -22,11 +22,11 @@ constexpr int kGbpRow = 0;
 constexpr int kEurRow = 1;
 constexpr int kUsdRow = 2;
 
-class ExchangeRateEditor : public ListsFixture {
+class ExchangeRateEditor : public CurrenciesFixture {
 protected:
     void SetUp() override
     {
-        ListsFixture::SetUp();
+        CurrenciesFixture::SetUp();
         form = std::make_unique<ui::TFormExchangeRate>(nullptr, db.get());
         form->Prepare();
         form->show();
@@ -35,7 +35,7 @@ protected:
     {
         form.reset();
         ui::SetCalculatorRunner(nullptr);
-        ListsFixture::TearDown();
+        CurrenciesFixture::TearDown();
     }
     void Choose(int first, int second)
     {

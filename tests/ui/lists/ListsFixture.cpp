@@ -1,34 +1,135 @@
 #include "ListsFixture.h"
 
+#include <QIcon>
+#include <QWidget>
+#include <cstdlib>
+
+#include "foundation/SettingsStorage.h"
+#include "foundation/core/FormatSettings.h"
 #include "model/Account.h"
-#include "model/Currency.h"
+#include "model/Category.h"
+#include "model/Transaction.h"
+#include "model/User.h"
 #include "store/entries/Ids.h"
+#include "store/users/PasswordHash.h"
 
 namespace uitest {
 
+void Shoot(QWidget* widget, const char* name)
+{
+    if (const char* folder = std::getenv("HOLLOWMERE_SCREENSHOTS"))
+        widget->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QString::fromLatin1(name) +
+                            QStringLiteral(".png"));
+}
+
 void ListsFixture::SetUp()
 {
-    NewDatabaseFixture::SetUp();
-    ASSERT_EQ(db->GetViewState().mainCurrencyId, kUsd);
+    EnsureApplication();
+    QIcon::setThemeSearchPaths({QStringLiteral("/usr/share/icons")});
+    QIcon::setThemeName(QStringLiteral("breeze"));
+    savedIterations = vemar::password::DefaultIterations();
+    vemar::password::SetDefaultIterations(50);
+    dir = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(dir->isValid());
+    Settings::CreateSettings(dir->filePath(QStringLiteral("hollowmere.ini")));
+    Settings::SetCurrentFormatSettings(Settings::EnglishFormatSettings());
+    db = std::make_unique<vemar::TDataBase>();
+    const std::u16string path = dir->filePath(QStringLiteral("test.xqd")).toStdU16String();
+    ASSERT_EQ(db->CreateDataBase(path), 0);
+    ASSERT_EQ(db->OpenDataBase(path), 0);
+    std::vector<vemar::TAccount> accounts;
+    db->GetAccounts(accounts, false);
+    for (const vemar::TAccount& a : accounts)
+        db->DeleteEntry(vemar::tblObjects, a.GetId());
+    std::vector<vemar::TAccGroup> groups;
+    db->GetAccGroups(groups);
+    for (const vemar::TAccGroup& g : groups)
+        db->DeleteEntry(vemar::tblObjects, g.GetId());
+    std::vector<vemar::TCategory> categories;
+    db->GetAllCategories(categories, false);
+    for (const vemar::TCategory& c : categories)
+        db->DeleteEntry(vemar::tblObjects, c.GetId());
+    db->ClearUndoHistory();
+    responder = std::make_unique<ui::TMessageResponder>([this](ui::TMessageKind kind, const QString& text) {
+        boxes.push_back({kind, text});
+        return answerYes;
+    });
 }
 
-uint64_t ListsFixture::AddCurrency(const std::u16string& name, const std::u16string& code, bool visible,
-                                   bool updateRate)
+void ListsFixture::TearDown()
 {
-    auto c = std::make_unique<vemar::TCurrency>();
-    c->name = name;
-    c->SetCode(code);
-    c->visible = visible ? 1 : 0;
-    c->updateRate = updateRate ? 1 : 0;
-    return db->AddEntry(std::move(c), 0, vemar::CurrentTimestamp());
+    responder.reset();
+    db.reset();
+    Settings::FreeSettings();
+    dir.reset();
+    vemar::password::SetDefaultIterations(savedIterations);
 }
 
-uint64_t ListsFixture::AddAccount(const std::u16string& name, uint64_t currency)
+namespace {
+uint64_t Put(vemar::TDataBase& db, std::unique_ptr<vemar::TBaseEntry> entry, Owner owner)
+{
+    entry->SetOwner(owner.readOnly ? 1 : 0, 0, owner.user);
+    return db.AddEntry(std::move(entry), 0, vemar::CurrentTimestamp());
+}
+} // namespace
+
+uint64_t ListsFixture::AddCategory(const std::u16string& name, uint64_t parent, Owner owner)
+{
+    auto c = std::make_unique<vemar::TCategory>();
+    c->name = name;
+    c->parentId = parent;
+    return Put(*db, std::move(c), owner);
+}
+
+uint64_t ListsFixture::AddGroup(const std::u16string& name, Owner owner)
+{
+    auto g = std::make_unique<vemar::TAccGroup>();
+    g->name = name;
+    return Put(*db, std::move(g), owner);
+}
+
+uint64_t ListsFixture::AddAccount(const std::u16string& name, uint64_t group, Owner owner)
 {
     auto a = std::make_unique<vemar::TAccount>();
     a->name = name;
-    a->currencyId = currency;
-    return db->AddEntry(std::move(a), 0, vemar::CurrentTimestamp());
+    a->groupId = group;
+    return Put(*db, std::move(a), owner);
+}
+
+uint64_t ListsFixture::AddTransaction(uint64_t account, uint64_t category, Owner owner)
+{
+    auto t = std::make_unique<vemar::TTransaction>();
+    t->fromAccountId = account;
+    t->amountOut = 5;
+    t->tagged.categoryId = category;
+    return Put(*db, std::move(t), owner);
+}
+
+uint64_t ListsFixture::AddUser(const std::u16string& name)
+{
+    // Users need the database's own password first.
+    if (db->GetDataBasePassword().empty()) {
+        EXPECT_EQ(db->SetDataBasePassword(u"admin", u""), vemar::TPasswordStatus::Done);
+    }
+    vemar::TUser user;
+    user.name = name;
+    const std::u16string password = u"pw";
+    vemar::TPasswordStatus status;
+    const uint64_t id = db->SaveUser(user, true, &password, status);
+    EXPECT_EQ(status, vemar::TPasswordStatus::Done);
+    return id;
+}
+
+void ListsFixture::Login(uint64_t user) { ASSERT_TRUE(db->LoginUser(user)); }
+
+std::u16string ListsFixture::Name(uint64_t id)
+{
+    const vemar::TCategory* c = db->FindCategory(id);
+    if (c == nullptr)
+        return u"";
+    vemar::TCategory copy = *c;
+    copy.LoadStrings(*db);
+    return copy.name;
 }
 
 } // namespace uitest

@@ -1,23 +1,58 @@
 #pragma once
-// The new database of NewDatabaseFixture holds USD, EUR and GBP enabled, USD the main currency, and one
-// account "Main" in USD; these tests add currencies and accounts to it.
+// A new database in a temporary folder, emptied of the accounts and lists it comes with, with short
+// ways to add accounts, groups, list entries, transactions and users; message boxes are answered
+// here and recorded, modal dialogs through their real controls with uitest::WhenModal.
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "store/DataBase.h"
 #include "support/ui/WidgetTestSupport.h"
+#include "ui/common/MessageBoxes.h"
+
+class QWidget;
 
 namespace uitest {
 
-class ListsFixture : public NewDatabaseFixture {
+// Saves a picture of the widget as NAME.png in the folder HOLLOWMERE_SCREENSHOTS names, when set.
+void Shoot(QWidget* widget, const char* name);
+
+// Who may change an entry: its owner, and whether it is read-only for everyone else.
+struct Owner {
+    uint64_t user = 0;
+    bool readOnly = false;
+};
+
+class ListsFixture : public ::testing::Test {
 protected:
-    static constexpr uint64_t kUsd = 100000;
-    static constexpr uint64_t kEur = 100001;
-    static constexpr uint64_t kGbp = 100002;
-
     void SetUp() override;
+    void TearDown() override;
 
-    // A currency added as the editor adds one; returns its id.
-    uint64_t AddCurrency(const std::u16string& name, const std::u16string& code, bool visible = true,
-                         bool updateRate = true);
-    uint64_t AddAccount(const std::u16string& name, uint64_t currency);
-    size_t StoredRates() const { return db->GetTable(vemar::tblExRates).size(); }
+    uint64_t AddCategory(const std::u16string& name, uint64_t parent, Owner owner = {});
+    uint64_t AddGroup(const std::u16string& name, Owner owner = {});
+    uint64_t AddAccount(const std::u16string& name, uint64_t group = 0, Owner owner = {});
+    uint64_t AddTransaction(uint64_t account, uint64_t category, Owner owner = {});
+    uint64_t AddUser(const std::u16string& name);
+    // Logs the user in (0: nobody).
+    void Login(uint64_t user);
+
+    const vemar::TCategory* Category(uint64_t id) { return db->FindCategory(id); }
+    std::u16string Name(uint64_t id);
+
+    // Message boxes answered here; each is recorded.
+    struct Box {
+        ui::TMessageKind kind;
+        QString text;
+    };
+    std::vector<Box> boxes;
+    bool answerYes = true;
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<vemar::TDataBase> db;
+    std::unique_ptr<ui::TMessageResponder> responder;
+    uint32_t savedIterations = 0;
 };
 
 } // namespace uitest

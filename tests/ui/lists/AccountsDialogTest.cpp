@@ -1,0 +1,272 @@
+// The accounts dialog and the account and group editors through their real controls, offscreen.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "ListsFixture.h"
+#include "model/Account.h"
+#include "model/Category.h"
+#include "model/Currency.h"
+#include "model/Transaction.h"
+#include "ui/lists/AccountEditDialog.h"
+#include "ui/lists/AccountsDialog.h"
+#include "ui/lists/ListTreeView.h"
+#include "ui/users/AccessRestrictionsFrame.h"
+
+namespace {
+
+using namespace uitest;
+
+class AccountsDialog : public ListsFixture {
+protected:
+    void SetUp() override
+    {
+        ListsFixture::SetUp();
+        family = AddGroup(u"Family");
+        cash = AddAccount(u"Cash", family);
+        bank = AddAccount(u"Bank", family);
+        loose = AddAccount(u"Wallet");
+        db->ClearUndoHistory();
+    }
+    const vemar::TAccount* Account(uint64_t id)
+    {
+        return dynamic_cast<const vemar::TAccount*>(db->FindEntry(id, vemar::tblObjects));
+    }
+    std::u16string AccountName(uint64_t id)
+    {
+        vemar::TAccount copy = *Account(id);
+        copy.LoadStrings(*db);
+        return copy.name;
+    }
+    void Choose(ui::TFormAccounts& form, uint64_t id)
+    {
+        const platform::TRowNode* node = form.List().NodeOf(id);
+        ASSERT_NE(node, nullptr);
+        const QRect rect = form.AccountsTree->visualRect(form.AccountsTree->IndexOf(node));
+        QTest::mouseClick(form.AccountsTree->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+    uint64_t AccountNamed(const std::u16string& name)
+    {
+        std::vector<vemar::TAccount> accounts;
+        db->GetAccounts(accounts, true);
+        for (const vemar::TAccount& a : accounts)
+            if (a.name == name)
+                return a.GetId();
+        return 0;
+    }
+    uint64_t family = 0, cash = 0, bank = 0, loose = 0;
+};
+
+TEST_F(AccountsDialog, NewAccountThroughTheEditorAndEditCancelled)
+{
+    ui::TFormAccounts form(nullptr, db.get());
+    form.Prepare();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_FALSE(form.BtEdit->isEnabled());
+    Shoot(&form, "accounts");
+
+    WhenModalOf<ui::TFormEditAccount>([](ui::TFormEditAccount* editor) {
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->CBGroup->currentIndex(), 0); // "<none>"
+        QTest::keyClicks(editor->EdName, QStringLiteral("Savings"));
+        editor->CBGroup->setCurrentIndex(1);
+        editor->EdInitialBalance->clear();
+        QTest::keyClicks(editor->EdInitialBalance, QStringLiteral("12.50"));
+        QTest::mouseClick(editor->FrameAccessRestrictions1->BtOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(form.BtAdd, Qt::LeftButton, {}, QPoint(8, form.BtAdd->height() / 2));
+    const uint64_t savings = AccountNamed(u"Savings");
+    ASSERT_NE(savings, 0u);
+    EXPECT_EQ(Account(savings)->groupId, family);
+    EXPECT_DOUBLE_EQ(Account(savings)->initialBalance, 12.5);
+    EXPECT_NE(form.List().NodeOf(savings), nullptr);
+    EXPECT_EQ(db->GetUndoKind(), vemar::ukAdd);
+
+    // Edit, then Cancel: nothing is stored.
+    const size_t journal = db->Journal().size();
+    Choose(form, cash);
+    ASSERT_TRUE(form.BtEdit->isEnabled());
+    WhenModalOf<ui::TFormEditAccount>([](ui::TFormEditAccount* editor) {
+        EXPECT_EQ(editor->EdName->text(), QStringLiteral("Cash"));
+        QTest::keyClicks(editor->EdName, QStringLiteral(" box"));
+        QTest::mouseClick(editor->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(form.BtEdit, Qt::LeftButton);
+    EXPECT_EQ(db->Journal().size(), journal);
+    EXPECT_EQ(AccountName(cash), u"Cash");
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(AccountsDialog, ABalanceThatIsNoNumberKeepsTheEditorOpen)
+{
+    ui::TFormEditAccount editor(nullptr, db.get());
+    ASSERT_TRUE(editor.Prepare(cash));
+    editor.show();
+    editor.EdInitialBalance->clear();
+    QTest::keyClicks(editor.EdInitialBalance, QStringLiteral("12,x"));
+    QTest::mouseClick(editor.FrameAccessRestrictions1->BtOk, Qt::LeftButton);
+    EXPECT_TRUE(editor.isVisible());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("12,x")));
+    editor.EdInitialBalance->clear();
+    QTest::keyClicks(editor.EdInitialBalance, QStringLiteral("-3"));
+    QTest::mouseClick(editor.FrameAccessRestrictions1->BtOk, Qt::LeftButton);
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(editor.Commit(), cash);
+    EXPECT_DOUBLE_EQ(Account(cash)->initialBalance, -3);
+}
+
+TEST_F(AccountsDialog, ADisabledCurrencyIsListedAndKept)
+{
+    auto krone = std::make_unique<vemar::TCurrency>();
+    krone->name = u"Krone";
+    krone->SetCode(u"KRX");
+    krone->visible = 0;
+    const uint64_t kroneId = db->AddEntry(std::move(krone), 0, vemar::CurrentTimestamp());
+    vemar::TAccount account = *Account(cash);
+    account.LoadStrings(*db);
+    account.currencyId = kroneId;
+    db->StoreEntry(account.Clone(), vemar::CurrentTimestamp());
+
+    for (bool group : {false, true}) {
+        if (group) {
+            vemar::TAccGroup g = *dynamic_cast<const vemar::TAccGroup*>(db->FindEntry(family, vemar::tblObjects));
+            g.LoadStrings(*db);
+            g.currencyId = kroneId;
+            db->StoreEntry(g.Clone(), vemar::CurrentTimestamp());
+        }
+        QComboBox* box = nullptr;
+        std::unique_ptr<QDialog> dialog;
+        if (group) {
+            auto* editor = new ui::TFormEditAccGroup(nullptr, db.get());
+            dialog.reset(editor);
+            ASSERT_TRUE(editor->Prepare(family));
+            box = editor->CBCurrency;
+        } else {
+            auto* editor = new ui::TFormEditAccount(nullptr, db.get());
+            dialog.reset(editor);
+            ASSERT_TRUE(editor->Prepare(cash));
+            box = editor->CBCurrency;
+        }
+        EXPECT_EQ(box->currentText(), QStringLiteral("Krone (disabled)"));
+        EXPECT_EQ(box->currentIndex(), box->count() - 1);
+        const uint64_t stored = group ? static_cast<ui::TFormEditAccGroup*>(dialog.get())->Commit()
+                                      : static_cast<ui::TFormEditAccount*>(dialog.get())->Commit();
+        ASSERT_NE(stored, 0u);
+        const auto* entry = db->FindEntry(stored, vemar::tblObjects);
+        EXPECT_EQ(group ? static_cast<const vemar::TAccGroup*>(entry)->currencyId
+                        : static_cast<const vemar::TAccount*>(entry)->currencyId,
+                  kroneId);
+    }
+}
+
+TEST_F(AccountsDialog, AnotherUsersReadOnlyAccountIsViewOnlyAndItsDeleteIsRefusedBeforeAnythingChanges)
+{
+    const uint64_t me = AddUser(u"Me");
+    const uint64_t other = AddUser(u"Other");
+    const uint64_t locked = AddAccount(u"Locked", 0, {other, true});
+    const uint64_t mine = AddAccount(u"Mine", 0, {me, false});
+    const uint64_t category = AddCategory(u"Food", vemar::rootExpense);
+    const uint64_t lockedTransaction = AddTransaction(mine, category, {other, true});
+    Login(me);
+    db->ClearUndoHistory();
+
+    ui::TFormEditAccount editor(nullptr, db.get());
+    ASSERT_TRUE(editor.Prepare(locked));
+    EXPECT_FALSE(editor.FrameAccessRestrictions1->BtOk->isEnabled());
+
+    ui::TFormAccounts form(nullptr, db.get());
+    form.Prepare();
+    form.show();
+    const size_t journal = db->Journal().size();
+    for (uint64_t id : {locked, mine}) { // the account itself, or a transaction it would change
+        boxes.clear();
+        Choose(form, id);
+        QTest::mouseClick(form.BtDel, Qt::LeftButton);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Warning); // said, not asked
+        EXPECT_NE(Account(id), nullptr);
+    }
+    EXPECT_EQ(db->Journal().size(), journal);
+    EXPECT_EQ(db->FindTransaction(lockedTransaction)->fromAccountId, mine);
+}
+
+TEST_F(AccountsDialog, DeleteAsksWithTheCountAndUndoRestoresAll)
+{
+    const uint64_t category = AddCategory(u"Food", vemar::rootExpense);
+    const uint64_t t1 = AddTransaction(cash, category);
+    AddTransaction(cash, category);
+    db->ClearUndoHistory();
+    ui::TFormAccounts form(nullptr, db.get());
+    form.Prepare();
+    form.show();
+
+    answerYes = false;
+    Choose(form, cash);
+    QTest::mouseClick(form.BtDel, Qt::LeftButton);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Question);
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("2"))) << boxes[0].text.toStdString();
+    EXPECT_NE(Account(cash), nullptr);
+
+    answerYes = true;
+    QTest::mouseClick(form.BtDel, Qt::LeftButton);
+    EXPECT_EQ(Account(cash), nullptr);
+    EXPECT_EQ(db->FindTransaction(t1), nullptr); // it named no other account
+    EXPECT_EQ(form.List().NodeOf(cash), nullptr);
+    db->Undo();
+    EXPECT_NE(Account(cash), nullptr);
+    ASSERT_NE(db->FindTransaction(t1), nullptr);
+    EXPECT_EQ(db->FindTransaction(t1)->fromAccountId, cash);
+    EXPECT_EQ(db->GetUndoKind(), 0u);
+}
+
+TEST_F(AccountsDialog, UpDownAndOpeningTheDialogKeepRedo)
+{
+    db->BeginUndoStep(vemar::ukEdit);
+    vemar::TAccount copy = *Account(loose);
+    copy.LoadStrings(*db);
+    copy.comment = u"x";
+    db->StoreEntry(copy.Clone(), vemar::CurrentTimestamp());
+    db->Undo();
+    ASSERT_NE(db->GetRedoKind(), 0u);
+    const size_t journal = db->Journal().size();
+
+    ui::TFormAccounts form(nullptr, db.get());
+    form.Prepare();
+    form.show();
+    EXPECT_EQ(db->Journal().size(), journal); // opening stores nothing
+    Choose(form, bank);
+    const int before = form.List().NodeOf(bank)->Index();
+    QTest::mouseClick(before > 0 ? form.BtUp : form.BtDown, Qt::LeftButton);
+    EXPECT_NE(form.List().NodeOf(bank)->Index(), before);
+    EXPECT_NE(db->GetRedoKind(), 0u);
+    db->Redo();
+    vemar::TAccount redone = *Account(loose);
+    redone.LoadStrings(*db);
+    EXPECT_EQ(redone.comment, u"x");
+}
+
+TEST_F(AccountsDialog, AnAccountDeletedMeanwhileIsSaidAndNotStoredAgain)
+{
+    ui::TFormEditAccount editor(nullptr, db.get());
+    ASSERT_TRUE(editor.Prepare(cash));
+    db->DeleteEntry(vemar::tblObjects, cash);
+    const size_t journal = db->Journal().size();
+    EXPECT_EQ(editor.Commit(), 0u);
+    EXPECT_EQ(Account(cash), nullptr);
+    EXPECT_EQ(db->Journal().size(), journal);
+    ASSERT_EQ(boxes.size(), 1u);
+
+    ui::TFormEditAccGroup gone(nullptr, db.get());
+    EXPECT_FALSE(gone.Prepare(4242));
+    EXPECT_EQ(boxes.size(), 2u);
+}
+
+} // namespace

@@ -1,0 +1,311 @@
+// The lists dialog with its category frame, the list item editor and the icon picker through their
+// real controls, offscreen.
+#include <QAction>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "ListsFixture.h"
+#include "model/Category.h"
+#include "ui/common/EntryIcons.h"
+#include "ui/common/FormGround.h"
+#include "ui/lists/CategoriesFrame.h"
+#include "ui/lists/IconCategories.h"
+#include "ui/lists/ImagePickerDialog.h"
+#include "ui/lists/ListItemEditDialog.h"
+#include "ui/lists/ListTreeView.h"
+#include "ui/lists/TypesDialog.h"
+#include "ui/users/AccessRestrictionsFrame.h"
+
+namespace {
+
+using namespace uitest;
+using vemar::rootExpense;
+
+class ListsDialog : public ListsFixture {
+protected:
+    void SetUp() override
+    {
+        ListsFixture::SetUp();
+        food = AddCategory(u"Food", rootExpense);
+        fruit = AddCategory(u"Fruit", food);
+        rent = AddCategory(u"Rent", rootExpense);
+        db->ClearUndoHistory();
+        form = std::make_unique<ui::TFormTypes>(nullptr, db.get());
+        form->Prepare(vemar::rootIncomeAndExpense);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+    void TearDown() override
+    {
+        form.reset();
+        ListsFixture::TearDown();
+    }
+    ui::TFrameCategories& Frame() { return *form->FrameCategories1; }
+    void Choose(uint64_t id)
+    {
+        ui::TListTreeView* tree = Frame().CategoriesTree;
+        const platform::TRowNode* node = Frame().Tree().FindRow(id);
+        ASSERT_NE(node, nullptr);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(tree->IndexOf(node)).center());
+    }
+    uint64_t Named(const std::u16string& name)
+    {
+        std::vector<vemar::TCategory> all;
+        db->GetAllCategories(all, true);
+        for (const vemar::TCategory& c : all)
+            if (c.name == name)
+                return c.GetId();
+        return 0;
+    }
+    std::unique_ptr<ui::TFormTypes> form;
+    uint64_t food = 0, fruit = 0, rent = 0;
+};
+
+TEST_F(ListsDialog, AddChildEditAndCancelThroughTheEditor)
+{
+    EXPECT_TRUE(form->BtTransactions->isChecked());
+    EXPECT_FALSE(Frame().BtOK->isVisible());
+    Choose(food);
+    ASSERT_TRUE(Frame().BtAddSub->isEnabled());
+    WhenModalOf<ui::TFormEditType>([](ui::TFormEditType* editor) {
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->windowTitle(), QStringLiteral("Category"));
+        EXPECT_FALSE(editor->BtKind->isVisible()); // only top-level transaction categories have a kind
+        QTest::keyClicks(editor->EdName, QStringLiteral("Bread"));
+        QTest::keyClicks(editor->EdComment, QStringLiteral("daily"));
+        QTest::mouseClick(editor->FrameAccessRestrictions1->BtOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(Frame().BtAddSub, Qt::LeftButton);
+    const uint64_t bread = Named(u"Bread");
+    ASSERT_NE(bread, 0u);
+    EXPECT_EQ(Category(bread)->parentId, food);
+    EXPECT_EQ(Category(bread)->expanded, 0); // a new entry starts collapsed
+    EXPECT_EQ(Frame().GetFocusedId(), bread);
+    EXPECT_EQ(db->GetUndoKind(), vemar::ukAdd);
+
+    // Edit and Cancel store nothing; Edit and OK change the name.
+    const size_t journal = db->Journal().size();
+    Choose(rent);
+    WhenModalOf<ui::TFormEditType>([](ui::TFormEditType* editor) {
+        EXPECT_TRUE(editor->BtKind->isVisible());
+        QTest::keyClicks(editor->EdName, QStringLiteral("!"));
+        QTest::mouseClick(editor->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(Frame().BtEdit, Qt::LeftButton);
+    EXPECT_EQ(db->Journal().size(), journal);
+    WhenModalOf<ui::TFormEditType>([](ui::TFormEditType* editor) {
+        editor->EdName->setText(QStringLiteral("Housing"));
+        QTest::mouseClick(editor->FrameAccessRestrictions1->BtOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(Frame().BtEdit, Qt::LeftButton);
+    EXPECT_EQ(Name(rent), u"Housing");
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ListsDialog, TheKindButtonMovesATopLevelCategoryUnderItsRoot)
+{
+    ui::TFormEditType editor(nullptr, db.get());
+    ASSERT_TRUE(editor.Prepare(rent, 0));
+    EXPECT_TRUE(editor.BtKind->isVisible());
+    editor.BtIncome->trigger();
+    EXPECT_EQ(editor.Commit(), rent);
+    EXPECT_EQ(Category(rent)->parentId, vemar::rootIncome);
+}
+
+TEST_F(ListsDialog, ReadOnlyEntriesAreViewOnlyAndTheirDeleteIsRefused)
+{
+    const uint64_t me = AddUser(u"Me");
+    const uint64_t other = AddUser(u"Other");
+    const uint64_t locked = AddCategory(u"Locked", rootExpense, {other, true});
+    const uint64_t below = AddCategory(u"Below", locked);
+    Login(me);
+    for (uint64_t id : {locked, below}) {
+        ui::TFormEditType editor(nullptr, db.get());
+        ASSERT_TRUE(editor.Prepare(id, 0));
+        EXPECT_FALSE(editor.FrameAccessRestrictions1->BtOk->isEnabled()) << id;
+    }
+    Frame().FillTree();
+    const size_t journal = db->Journal().size();
+    Choose(locked);
+    QTest::mouseClick(Frame().BtDelete, Qt::LeftButton);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Warning);
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("Locked")));
+    EXPECT_NE(Category(locked), nullptr);
+    EXPECT_EQ(db->Journal().size(), journal);
+}
+
+TEST_F(ListsDialog, DeleteAsksThenMovesTheChildrenUpInOneStep)
+{
+    answerYes = false;
+    Choose(food);
+    QTest::mouseClick(Frame().BtDelete, Qt::LeftButton);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Question);
+    EXPECT_NE(Category(food), nullptr);
+    answerYes = true;
+    QTest::mouseClick(Frame().BtDelete, Qt::LeftButton);
+    EXPECT_EQ(Category(food), nullptr);
+    EXPECT_EQ(Category(fruit)->parentId, rootExpense);
+    db->Undo();
+    EXPECT_EQ(Category(fruit)->parentId, food);
+}
+
+TEST_F(ListsDialog, TheSearchWaitsForThePauseAndKeepsRedo)
+{
+    db->BeginUndoStep(vemar::ukEdit);
+    vemar::TCategory copy = *Category(rent);
+    copy.LoadStrings(*db);
+    copy.comment = u"x";
+    db->StoreEntry(copy.Clone(), vemar::CurrentTimestamp());
+    db->Undo();
+    ASSERT_NE(db->GetRedoKind(), 0u);
+    const size_t journal = db->Journal().size();
+
+    QTest::keyClicks(Frame().EdSearch, QStringLiteral("fru"));
+    EXPECT_TRUE(Frame().SearchTimer->isActive()); // not refilled at every keystroke
+    EXPECT_NE(Frame().Tree().FindRow(rent), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Frame().SearchTimer->isActive(); }, 3000));
+    EXPECT_EQ(Frame().Tree().FindRow(rent), nullptr);
+    EXPECT_NE(Frame().Tree().FindRow(fruit), nullptr);
+    Shoot(form.get(), "lists-search");
+
+    Frame().EdSearchRightButton->trigger(); // clears the search
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Frame().Tree().FindRow(rent) != nullptr; }, 3000));
+    EXPECT_EQ(db->Journal().size(), journal);
+    EXPECT_NE(db->GetRedoKind(), 0u);
+}
+
+TEST_F(ListsDialog, EachToolbarButtonShowsItsList)
+{
+    const uint64_t ann = AddCategory(u"Ann", vemar::rootFamilyMembers);
+    QTest::mouseClick(form->BtFamily, Qt::LeftButton);
+    EXPECT_TRUE(form->BtFamily->isChecked());
+    EXPECT_FALSE(form->BtTransactions->isChecked());
+    EXPECT_NE(Frame().Tree().FindRow(ann), nullptr);
+    EXPECT_EQ(Frame().Tree().FindRow(food), nullptr);
+    WhenModalOf<ui::TFormEditType>([](ui::TFormEditType* editor) {
+        EXPECT_EQ(editor->windowTitle(), QStringLiteral("Family member"));
+        editor->EdName->setText(QStringLiteral("Bob"));
+        QTest::mouseClick(editor->FrameAccessRestrictions1->BtOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(Frame().BtAdd, Qt::LeftButton);
+    EXPECT_EQ(Category(Named(u"Bob"))->parentId, vemar::rootFamilyMembers);
+}
+
+TEST_F(ListsDialog, AnEntryDeletedMeanwhileIsSaidAndNotStoredAgain)
+{
+    ui::TFormEditType editor(nullptr, db.get());
+    ASSERT_TRUE(editor.Prepare(rent, 0));
+    db->DeleteEntry(vemar::tblObjects, rent);
+    const size_t journal = db->Journal().size();
+    EXPECT_EQ(editor.Commit(), 0u);
+    EXPECT_EQ(Category(rent), nullptr);
+    EXPECT_EQ(db->Journal().size(), journal);
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+// ---- the icon picker -------------------------------------------------------------------------------------
+
+TEST(IconCategories, TheGroupsFollowTheTableAndCustomHoldsOnlyWhatTheListHas)
+{
+    EnsureApplication();
+    const std::vector<ui::TEntryIconGroup> table = ui::EntryIconGroups();
+    struct Case {
+        int images;
+        bool custom;
+        size_t customCount;
+    };
+    for (const Case& c : {Case{1000, false, 0}, Case{1001, true, 0}, Case{1005, true, 4}}) {
+        const std::vector<ui::TIconCategory> categories = ui::BuildIconCategories(c.images);
+        ASSERT_EQ(categories.size(), table.size() + (c.custom ? 1 : 0)) << c.images;
+        for (size_t i = 0; i < table.size(); ++i) {
+            EXPECT_EQ(categories[i].icons.size(), table[i].indexes.size());
+            EXPECT_EQ(categories[i].representative, table[i].representative);
+        }
+        if (c.custom) {
+            EXPECT_EQ(categories.back().icons.size(), c.customCount) << c.images;
+            for (int32_t icon : categories.back().icons)
+                EXPECT_LT(icon, c.images);
+        }
+    }
+}
+
+class IconPicker : public ListsFixture {
+protected:
+    void SetUp() override
+    {
+        ListsFixture::SetUp();
+        ui::FillEntryIcons();
+        icons.Set([] {
+            QVector<QIcon> list;
+            for (int i = 0; i < 1001; ++i) // exactly 1001: "Custom" is listed without a picture
+                list.push_back(ui::TIconList::Shared().Icon(static_cast<uint32_t>(i)));
+            return list;
+        }());
+    }
+    ui::TIconList icons;
+};
+
+TEST_F(IconPicker, OkNoneCancelAndDoubleClick)
+{
+    struct Case {
+        const char* action;
+        bool chosen;
+        int32_t index;
+    };
+    for (const Case& c : {Case{"ok", true, -1}, Case{"none", true, 0}, Case{"cancel", false, 77},
+                          Case{"double", true, -1}, Case{"ok-without-choice", true, 77}}) {
+        ui::TFormImagePicker picker;
+        int32_t index = 77;
+        int32_t clicked = -2;
+        WhenModalOf<ui::TFormImagePicker>([&](ui::TFormImagePicker* dialog) {
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->LBCategory->count(), static_cast<int>(ui::EntryIconGroups().size()) + 1);
+            EXPECT_EQ(dialog->LBCategory->currentRow(), 0);
+            const std::string action = c.action;
+            if (action == "ok-without-choice") {
+                QTest::mouseClick(dialog->BtOk, Qt::LeftButton);
+                return;
+            }
+            QListWidgetItem* item = dialog->IconsList->item(2);
+            ASSERT_NE(item, nullptr);
+            clicked = item->data(Qt::UserRole).toInt();
+            const QPoint at = dialog->IconsList->visualItemRect(item).center();
+            QTest::mouseClick(dialog->IconsList->viewport(), Qt::LeftButton, {}, at);
+            if (action == "ok")
+                QTest::mouseClick(dialog->BtOk, Qt::LeftButton);
+            else if (action == "none")
+                QTest::mouseClick(dialog->BtNone, Qt::LeftButton);
+            else if (action == "cancel")
+                QTest::mouseClick(dialog->BtCancel, Qt::LeftButton);
+            else
+                QTest::mouseDClick(dialog->IconsList->viewport(), Qt::LeftButton, {}, at);
+        });
+        EXPECT_EQ(picker.Execute(icons, 32, index), c.chosen) << c.action;
+        EXPECT_EQ(index, c.index < 0 ? clicked : c.index) << c.action;
+    }
+}
+
+TEST_F(IconPicker, EveryCategoryShowsItsPictures)
+{
+    ui::TFormImagePicker picker;
+    picker.Prepare(icons, 32, 0);
+    picker.resize(640, 420);
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    for (int row = 0; row < picker.LBCategory->count(); ++row) {
+        QTest::mouseClick(picker.LBCategory->viewport(), Qt::LeftButton, {},
+                          picker.LBCategory->visualItemRect(picker.LBCategory->item(row)).center());
+        EXPECT_EQ(picker.IconsList->count(), static_cast<int>(picker.Categories()[static_cast<size_t>(row)].icons.size()));
+    }
+    picker.LBCategory->setCurrentRow(0);
+    Shoot(&picker, "iconpicker");
+}
+
+} // namespace

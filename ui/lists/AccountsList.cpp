@@ -1,0 +1,222 @@
+#include "ui/lists/AccountsList.h"
+
+#include <algorithm>
+
+#include "model/Account.h"
+#include "platform/rowtree/RowCompare.h"
+#include "store/DataBase.h"
+#include "store/entries/Ids.h"
+
+namespace ui {
+
+namespace {
+
+// Siblings by their order index; equal indexes keep their places.
+class TAccountOrder : public platform::IRowComparator {
+public:
+    explicit TAccountOrder(const std::unordered_map<uint64_t, TAccRow>& rows) : rows_(rows) {}
+    int Compare(const platform::TRowNode& a, const platform::TRowNode& b) const override
+    {
+        const uint32_t x = OrderOf(a);
+        const uint32_t y = OrderOf(b);
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+
+private:
+    uint32_t OrderOf(const platform::TRowNode& node) const
+    {
+        const auto it = rows_.find(node.Row.Key);
+        return it != rows_.end() ? it->second.order : 0;
+    }
+    const std::unordered_map<uint64_t, TAccRow>& rows_;
+};
+
+QString Text(const std::u16string& text) { return QString::fromStdU16String(text); }
+
+} // namespace
+
+void TAccountsList::Fill()
+{
+    std::vector<vemar::TAccount> accounts;
+    db_.GetAccountsWithBalances(accounts, true, false, vemar::ADate::Today());
+    std::vector<vemar::TAccGroup> groups;
+    db_.GetAccGroups(groups);
+
+    rows_.clear();
+    std::unordered_map<uint64_t, platform::TRowNode*> groupNodes;
+    tree_.BeginRefill();
+    for (const vemar::TAccGroup& g : groups) {
+        platform::TRowNode& node = tree_.FindOrAddRow(tree_.Root(), {platform::rkSubGroup, 0, g.GetId()});
+        tree_.SetCellText(node.Row, 0, Text(g.name));
+        groupNodes[g.GetId()] = &node;
+        rows_[g.GetId()] = {g.GetId(), TAccRow::kGroup, g.sortIndex,  g.sortIndex, g.expanded, g.currencyId,
+                            g.icon,    0,               true,         Text(g.name), Text(g.comment)};
+    }
+    for (const vemar::TAccount& a : accounts) {
+        const auto group = a.groupId != 0 ? groupNodes.find(a.groupId) : groupNodes.end();
+        platform::TRowNode& parent = group != groupNodes.end() ? *group->second : tree_.Root();
+        platform::TRowNode& node = tree_.FindOrAddRow(parent, {platform::rkEntry, 0, a.GetId()});
+        tree_.SetCellText(node.Row, 0, Text(a.name));
+        node.Row.Dimmed = a.visible == 0;
+        rows_[a.GetId()] = {a.GetId(),        TAccRow::kAccount, a.sortIndex,  a.sortIndex,
+                            a.expanded,       a.currencyId,      a.icon,       a.initialBalance,
+                            a.visible != 0,   Text(a.name),      Text(a.comment)};
+    }
+    TAccountOrder order(rows_);
+    tree_.EndRefill(&order);
+    uint32_t counter = 1;
+    Renumber(tree_.Root(), counter);
+}
+
+void TAccountsList::Renumber(platform::TRowNode& node, uint32_t& counter)
+{
+    TAccRow* parent = node.Parent() != nullptr ? &rows_[node.Row.Key] : nullptr;
+    if (parent != nullptr && parent->kind == TAccRow::kGroup)
+        parent->amount = 0;
+    for (platform::TRowNode* child : node.Children()) {
+        Renumber(*child, counter);
+        TAccRow& row = rows_[child->Row.Key];
+        row.order = counter++;
+        if (parent != nullptr)
+            parent->amount += db_.GetExRate(row.currency, parent->currency) * row.amount;
+    }
+}
+
+const TAccRow* TAccountsList::RowOf(const platform::TRowNode* node) const
+{
+    if (node == nullptr || node->Parent() == nullptr)
+        return nullptr;
+    const auto it = rows_.find(node->Row.Key);
+    return it != rows_.end() ? &it->second : nullptr;
+}
+
+platform::TRowNode* TAccountsList::NodeOf(uint64_t id) const
+{
+    std::vector<platform::TRowNode*> stack(tree_.Root().Children().begin(), tree_.Root().Children().end());
+    while (!stack.empty()) {
+        platform::TRowNode* node = stack.back();
+        stack.pop_back();
+        if (node->Row.Key == id)
+            return node;
+        stack.insert(stack.end(), node->Children().begin(), node->Children().end());
+    }
+    return nullptr;
+}
+
+TAccountsList::TButtons TAccountsList::ButtonsFor(const platform::TRowNode* focused) const
+{
+    TButtons buttons;
+    if (RowOf(focused) == nullptr)
+        return buttons;
+    const int index = focused->Index();
+    buttons.edit = true;
+    buttons.up = index > 0;
+    buttons.down = index + 1 < static_cast<int>(focused->Parent()->Children().size());
+    return buttons;
+}
+
+void TAccountsList::StoreShownOrder()
+{
+    for (auto& [id, row] : rows_) {
+        if (row.order == row.storedOrder)
+            continue;
+        db_.SetSortOrder(id, row.order, row.storedExpanded);
+        row.storedOrder = row.order;
+    }
+}
+
+bool TAccountsList::Move(const platform::TRowNode* node, int direction)
+{
+    if (RowOf(node) == nullptr)
+        return false;
+    const auto& siblings = node->Parent()->Children();
+    const int other = node->Index() + direction;
+    if (other < 0 || other >= static_cast<int>(siblings.size()))
+        return false;
+    StoreShownOrder();
+    TAccRow& a = rows_[node->Row.Key];
+    TAccRow& b = rows_[siblings[static_cast<size_t>(other)]->Row.Key];
+    db_.SetSortOrder(a.id, b.order, a.storedExpanded);
+    db_.SetSortOrder(b.id, a.order, b.storedExpanded);
+    Fill();
+    return true;
+}
+
+void TAccountsList::StoreExpanded(const platform::TRowNode* node, bool expanded)
+{
+    const TAccRow* found = RowOf(node);
+    if (found == nullptr)
+        return;
+    TAccRow& row = rows_[found->id];
+    row.storedExpanded = expanded ? 1 : 0;
+    db_.SetSortOrder(row.id, row.storedOrder, row.storedExpanded);
+}
+
+bool TAccountsList::CanDrag(const platform::TRowNode* node) const
+{
+    const TAccRow* row = RowOf(node);
+    return row != nullptr && row->kind == TAccRow::kAccount;
+}
+
+bool TAccountsList::CanDrop(const platform::TRowNode* target) const
+{
+    if (target == nullptr)
+        return true;
+    const TAccRow* row = RowOf(target);
+    return row != nullptr && row->kind == TAccRow::kGroup;
+}
+
+bool TAccountsList::Drop(uint64_t accountId, const platform::TRowNode* target)
+{
+    if (!CanDrop(target))
+        return false;
+    const vemar::TAccount* stored = db_.FindAccount(accountId);
+    if (stored == nullptr)
+        return false;
+    vemar::TAccount account = *stored;
+    account.LoadStrings(db_);
+    const uint64_t group = target != nullptr ? target->Row.Key : 0;
+    if (account.groupId == group || db_.IsAccountReadOnly(account))
+        return false;
+    account.groupId = group;
+    if (db_.IsAccountReadOnly(account))
+        return false;
+    db_.BeginUndoStep(vemar::ukEdit);
+    const bool stored_ = db_.StoreEntry(account.Clone(), vemar::CurrentTimestamp()) != 0;
+    Fill();
+    return stored_;
+}
+
+TAccountsList::TDeletePlan TAccountsList::PlanDelete(const platform::TRowNode* node)
+{
+    TDeletePlan plan;
+    const TAccRow* row = RowOf(node);
+    if (row == nullptr)
+        return plan;
+    plan.name = row->name;
+    if (row->kind == TAccRow::kAccount) {
+        const vemar::TVemarDB::TDeleteImpact impact = db_.AccountDeleteImpact(row->id);
+        plan.allowed = impact.allowed && !db_.IsAccountReadOnlyById(row->id);
+        plan.transactions = impact.transactions;
+        return plan;
+    }
+    // A group's accounts stay as they are (they show at the top level): only the group changes.
+    const vemar::TBaseEntry* group = db_.FindEntry(row->id, vemar::tblObjects);
+    const uint64_t user = db_.CurrentUser();
+    plan.allowed = group != nullptr && !(user != 0 && group->IsReadOnly() && group->GetOwner() != user);
+    return plan;
+}
+
+bool TAccountsList::Delete(const platform::TRowNode* node)
+{
+    const TAccRow* row = RowOf(node);
+    if (row == nullptr)
+        return false;
+    db_.BeginUndoStep(vemar::ukDelete);
+    const bool deleted = row->kind == TAccRow::kAccount ? db_.DeleteAccount(row->id)
+                                                        : db_.DeleteEntry(vemar::tblObjects, row->id);
+    Fill();
+    return deleted;
+}
+
+} // namespace ui

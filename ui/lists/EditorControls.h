@@ -1,0 +1,40 @@
+#pragma once
+// The controls the fixed-size entry editors of the lists are built from, named and placed as each
+// editor's design puts them, and the icon button with its picker. User interface thread only.
+#include <QIcon>
+#include <QRect>
+#include <QString>
+#include <cstdint>
+
+class QComboBox;
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QToolButton;
+class QWidget;
+
+namespace ui {
+
+class TFrameAccessRestrictions;
+
+constexpr int kFieldHeight = 23;
+
+// A dialog of that size that cannot be resized, with a title, the system menu and a close box.
+void FixedDialog(QDialog& dialog, const char* name, int width, int height);
+QLabel* Label(QWidget* parent, const char* name, const QString& text, int x, int y, int width);
+// An edit taking at most 65535 characters.
+QLineEdit* Edit(QWidget* parent, const char* name, QRect place);
+QPlainTextEdit* Memo(QWidget* parent, const char* name, QRect place);
+QComboBox* DropDown(QWidget* parent, const char* name, QRect place);
+// A small button beside a field, out of the tab order.
+QToolButton* SpeedButton(QWidget* parent, const char* name, QRect place, const QIcon& icon, const QString& hint);
+// "BtIcon": the entry's picture above the caption "Icon".
+QToolButton* IconButton(QWidget* parent, QRect place, int iconSize);
+// The access bar along the bottom of a dialog of that size.
+TFrameAccessRestrictions* AccessBar(QWidget* parent, int width, int height);
+// Runs the icon picker on the shared pictures at iconSize; true when the user chose (icon then
+// holds the choice, 0 for none).
+bool PickIcon(QWidget* owner, int iconSize, int32_t& icon);
+
+} // namespace ui

@@ -1,0 +1,35 @@
+#pragma once
+// Texts of the accounts, categories and icon dialogs that the older layout of these forms did not
+// have: what they say when they refuse something. Their ids lie apart from the ids these forms use
+// otherwise (5000-5005, 6000-6012, 7000-7006).
+namespace ui {
+
+inline constexpr int kTextBadInitialBalance = 5101;
+inline constexpr const char* kEnglishBadInitialBalance = "The initial balance \"%1\" is not a number.";
+inline constexpr int kTextEntryVanished = 5102;
+inline constexpr const char* kEnglishEntryVanished =
+    "This entry no longer exists (it was deleted meanwhile, perhaps on another copy of the database). "
+    "Nothing was stored.";
+inline constexpr int kTextStoreRefused = 5103;
+inline constexpr const char* kEnglishStoreRefused =
+    "The entry could not be stored: another user made it read-only. Nothing was changed.";
+inline constexpr int kTextCurrencyDisabled = 5104;
+inline constexpr const char* kEnglishCurrencyDisabled = "%1 (disabled)";
+inline constexpr int kTextDeleteReadOnly = 5105;
+inline constexpr const char* kEnglishDeleteReadOnly =
+    "\"%1\" cannot be deleted: it, or an entry that would have to change with it, is read-only for you. "
+    "Nothing was deleted.";
+inline constexpr int kTextDeleteTransactions = 5106;
+inline constexpr const char* kEnglishDeleteTransactions =
+    "%1 transaction(s) use what is deleted and will be changed or deleted with it.";
+inline constexpr int kTextDeleteFailed = 5107;
+inline constexpr const char* kEnglishDeleteFailed =
+    "The delete was refused by the database. Nothing was deleted.";
+inline constexpr int kTextMoveUp = 7101;
+inline constexpr const char* kEnglishMoveUp = "Up";
+inline constexpr int kTextMoveDown = 7102;
+inline constexpr const char* kEnglishMoveDown = "Down";
+inline constexpr int kTextSortByName = 7103;
+inline constexpr const char* kEnglishSortByName = "Sort by name";
+
+} // namespace ui
