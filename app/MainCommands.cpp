@@ -102,7 +102,7 @@ const TCommand kCommands[] = {
      "dialog-ok-apply", &F::BtMenuReconciliationClick},
     {K::Item, "BtMenuCalculator", "BtTools", 23, "Calculator", "Alt+C", 0, R::Unavailable, "accessories-calculator",
      &F::BtMenuCalculatorClick},
-    {K::Item, "BtExtraFields", "BtTools", 16010, "Extra fields", nullptr, 0, R::Unavailable, "document-properties",
+    {K::Item, "BtExtraFields", "BtTools", 16010, "Extra fields", nullptr, 0, R::Open, "document-properties",
      &F::BtExtraFieldsClick},
     {K::Item, "BtMenuSettings", "BtTools", 12000, "Application settings", nullptr, 0, R::Open, "configure",
      &F::BtSettingsClick},

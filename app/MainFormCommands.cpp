@@ -21,6 +21,7 @@
 #include "ui/common/FormGround.h"
 #include "ui/common/Hourglass.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/editor/CustomFieldsForm.h"
 #include "ui/lists/AccountsDialog.h"
 #include "ui/lists/CurrencyListDialog.h"
 #include "ui/lists/RateDownload.h"
@@ -321,7 +322,12 @@ void TFormMain::BtMenuReconciliationClick(QAction*) {}
 
 void TFormMain::BtMenuCalculatorClick(QAction*) {}
 
-void TFormMain::BtExtraFieldsClick(QAction*) {}
+void TFormMain::BtExtraFieldsClick(QAction*)
+{
+    if (!db_.IsOpen()) return;
+    ui::TCustomFieldsForm form(this, &db_);
+    if (form.Execute()) ReactivatePanel();
+}
 
 void TFormMain::BtSettingsClick(QAction*)
 {

@@ -64,7 +64,7 @@ TNewDatabaseOutcome WriteNewDatabase(vemar::TDataBase& open, const QString& targ
     vemar::TDataBase work;
     if (choice.copyStructure && open.IsOpen()) {
         status = work.OpenDataBase(open.Path());
-        if (status == 0 || status == vemar::dbConverted)
+        if (status == 0 || status == vemar::dbConverted || status == vemar::dbOccurrencesHeldBack)
             status = work.FillDefaultContents(targetPath, choice.keepCurrencies, choice.keepAccounts,
                                               choice.keepCategories, choice.keepUsers);
     } else {

@@ -66,6 +66,11 @@ void TOpenDatabaseFlow::OpenDataBase(const QString& path, bool fresh)
                             u'\n' + path + QStringLiteral(".backup"));
         status = 0;
     }
+    if (status == vemar::dbOccurrencesHeldBack) {
+        // Opened; the schedules were far behind.
+        ui::ShowMessage(host_.DialogOwner(), ui::TMessageKind::Information, DbResultMessage(status));
+        status = 0;
+    }
     if (status != 0) {
         if (!path.isEmpty())
             ui::ShowMessage(host_.DialogOwner(), ui::TMessageKind::Error, DbResultMessage(status) + u'\n' + path);

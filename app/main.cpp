@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "app/MainForm.h"
+#include "app/TransactionEditors.h"
 #include "foundation/Version.h"
 #include "ui/lists/DownloadRatesDialog.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char* argv[])
         QApplication::setApplicationName(QStringLiteral("Hollowmere"));
         QApplication::setApplicationVersion(QStringLiteral(HOLLOWMERE_VERSION_TEXT));
         app::PrepareApplicationLook();
+        app::InstallTransactionEditor();
         app::TFormMain form(QApplication::arguments().mid(1));
         form.SetRateDownload(ui::RunRateDownload);
         form.ShowAtStart();

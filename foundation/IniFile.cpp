@@ -8,12 +8,18 @@
 namespace Settings {
 namespace {
 
-QStringList ReadLines(const QString& path)
+// The file's lines; none when there is no file; nullopt when a file is there but cannot be read
+// (a write must then not replace it with what little it would hold).
+std::optional<QStringList> ReadLines(const QString& path)
 {
     QFile file(path);
+    if (!file.exists())
+        return QStringList{};
     if (!file.open(QIODevice::ReadOnly))
-        return {};
+        return std::nullopt;
     QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     QStringList lines = QString::fromUtf8(bytes).split(u'\n');
@@ -56,7 +62,7 @@ std::optional<QString> IniFile::Read(const QString& section, const QString& key)
     if (path_.isEmpty())
         return std::nullopt;
     bool inSection = false;
-    for (const QString& line : ReadLines(path_)) {
+    for (const QString& line : ReadLines(path_).value_or(QStringList{})) {
         if (std::optional<QString> name = SectionOf(line)) {
             inSection = SameName(*name, section);
             continue;
@@ -78,7 +84,10 @@ bool IniFile::Write(const QString& section, const QString& key, const QString& v
         oneLine.truncate(cut);
     const QString entry = key + u'=' + oneLine;
 
-    QStringList lines = ReadLines(path_);
+    std::optional<QStringList> read = ReadLines(path_);
+    if (!read)
+        return false;  // every other setting would be lost
+    QStringList lines = std::move(*read);
     qsizetype sectionLine = -1;
     qsizetype lastOfSection = -1;
     bool done = false;

@@ -16,9 +16,11 @@ public:
     explicit IniFile(QString path) : path_(std::move(path)) {}
 
     const QString& Path() const { return path_; }
-    // The value of the key; nullopt when the file, the section or the key is absent.
+    // The value of the key; nullopt when the file, the section or the key is absent, or the file
+    // cannot be read.
     std::optional<QString> Read(const QString& section, const QString& key) const;
-    // False when the file cannot be written.
+    // False when the file cannot be written, or when it is there but cannot be read: it is then left
+    // as it is rather than replaced by a file that holds only this key.
     bool Write(const QString& section, const QString& key, const QString& value);
 
 private:

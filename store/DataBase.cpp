@@ -22,6 +22,7 @@
 #include "store/file/DatabaseFileRecord.h"
 #include "store/file/PartFile.h"
 #include "store/file/SafeWrite.h"
+#include "store/history/HistoryThread.h"
 
 namespace vemar {
 
@@ -98,13 +99,34 @@ std::string FileSystemPath(const std::u16string& text)
     return EncodeUtf8(text, LoneSurrogate::replace);
 }
 
+namespace {
+// The program's one database; the history workers read it.
+TDataBase* programDatabase = nullptr;
+} // namespace
+
 TDataBase::TDataBase() : env_(&DefaultFileEnv()) {}
 
-TDataBase::~TDataBase() { CloseDataBase(true); }
+TDataBase::~TDataBase()
+{
+    // Closed without saving; the history workers are not stopped here, since at the end of the
+    // program they may be gone already (the shell stops them before).
+    if (programDatabase == this) programDatabase = nullptr;
+    TStoreChange change;
+    Forget();
+}
+
+void TDataBase::StopWorkers()
+{
+    // A worker waiting for the store lock would read this database after it closed, or the next
+    // one, and hand its answer to an editor of the old one: it is stopped first, before the lock is
+    // taken, since a worker that holds it shared would wait for us.
+    if (programDatabase == this) StopHistoryWork();
+}
 
 TDataBase& DataBase()
 {
     static TDataBase database;
+    programDatabase = &database;
     return database;
 }
 
@@ -140,6 +162,7 @@ bool TDataBase::LoadFileEntries(std::vector<uint8_t>& file, const DatabaseFileHe
 
 int8_t TDataBase::OpenDataBase(const std::u16string& newPath)
 {
+    StopWorkers();
     TStoreChange change;
     if (isOpen) CloseDataBase(true);
     ClearDatabase();
@@ -184,6 +207,7 @@ int8_t TDataBase::OpenDataBase(const std::u16string& newPath)
     EnsureTransactionIndex();
     ProcessDueSchedules();
     FillAdminUser();
+    if (status == dbOk && OccurrencesHeldBack()) return dbOccurrencesHeldBack;
     return status;
 }
 
@@ -205,11 +229,7 @@ int8_t TDataBase::MergeFileBytes(std::vector<uint8_t>& file)
         header.firstDayOfWeek = disk.firstDayOfWeek;
         header.viewState.mainCurrencyId = disk.viewState.mainCurrencyId;
     }
-    if (disk.passwordStamp > header.passwordStamp) {
-        header.passwordStamp = disk.passwordStamp;
-        header.passwordLength = disk.passwordLength;
-        header.password = disk.password;
-    }
+    MergePasswordBlock(disk);
     if (head.version >= kFormatVersion) {
         for (size_t i = 0; i < kFixedSlotCount; ++i) {
             if (head.slots[i].stamp > fixedTexts[i].stamp)
@@ -318,8 +338,9 @@ int8_t TDataBase::SaveDataBase(bool force)
     RebuildExRateCache();
     ProcessDueSchedules();
 
-    const auto lock = env_->Lock(LockPathOf(diskPath_), lockTimeoutMs_);
-    if (!lock) return dbFileError;
+    LockRefusal refusal = LockRefusal::none;
+    const auto lock = env_->Lock(LockPathOf(diskPath_), lockTimeoutMs_, &refusal);
+    if (!lock) return refusal == LockRefusal::busy ? dbSavingElsewhere : dbFileError;
     return SaveUnderLock(force, diskPath_);
 }
 
@@ -337,19 +358,25 @@ int8_t TDataBase::SaveDataBaseCopy(const std::u16string& copyPath)
 
 int8_t TDataBase::CloseDataBase(bool skipSave)
 {
+    StopWorkers();
     TStoreChange change;
     if (!isOpen) return dbOk;
     if (!skipSave) {
         const int8_t status = SaveDataBase(false);
         if (status != dbOk) return status;
     }
+    Forget();
+    return dbOk;
+}
+
+void TDataBase::Forget()
+{
     adminUser = TUser();
     ClearDatabase();
     diskIdentity_.reset();
     isOpen = false;
     path.clear();
     diskPath_.clear();
-    return dbOk;
 }
 
 void TDataBase::FillAdminUser()
@@ -442,16 +469,19 @@ void TDataBase::SetFixedString(int slot, const std::u16string& text)
 {
     TStoreChange change;
     if (slot < 0 || slot >= kFixedTextCount) return;
-    BeginUndoStep(ukEdit);
-    fixedTexts[slot].id = SetString(fixedTexts[slot].id, text);
+    // Not undoable: nothing is recorded, and no step is opened, which would drop the redo history.
+    {
+        TOutsideUndo outside(*this);
+        fixedTexts[slot].id = SetString(fixedTexts[slot].id, text);
+    }
     fixedTexts[slot].stamp = NextStamp(fixedTexts[slot].stamp);
-    DiscardUndoStep();
 }
 
 // --- new databases ---------------------------------------------------------------------------------
 
 int8_t TDataBase::CreateDataBase(const std::u16string& newPath)
 {
+    StopWorkers();
     TStoreChange change;
     if (isOpen) CloseDataBase(true);
     path = newPath;
@@ -520,6 +550,7 @@ void TDataBase::KeepTodaysBalances()
 int8_t TDataBase::FillDefaultContents(const std::u16string& newPath, bool keepCurrencies, bool keepAccounts,
                                       bool keepCategories, bool keepUsers)
 {
+    if (isOpen) StopWorkers();
     TStoreChange change;
     if (!isOpen) return dbFileError;
     // The new database is another database: it never takes the place of the open one's file.

@@ -41,18 +41,23 @@ public:
     ~TDataBase() override;
 
     // --- the file -------------------------------------------------------------------------------
-    // 0, or 2 after converting an older format (a ".backup" of the file was written first); -1 not
-    // a database or damaged, -2 missing or unreadable, -3 format 280 to 399, -4 the backup could not
+    // 0, or 2 after converting an older format (a ".backup" of the file was written first), or 7:
+    // opened, but its schedules had more occurrences due than one pass enters, and the rest are left
+    // for later passes (after a conversion 2 stands, and OccurrencesHeldBack tells); -1 not a
+    // database or damaged, -2 missing or unreadable, -3 format 280 to 399, -4 the backup could not
     // be written, -5 too old, -6 too new. Every failure leaves the database closed and empty.
     int8_t OpenDataBase(const std::u16string& path);
     // Merges the file on disk first unless force (1, 3, -1, -5, -6 from that merge: nothing is
-    // written), then replaces the file. -2 when it cannot be written; the file is then unchanged.
-    // 0 also when no database is open.
+    // written), then replaces the file. -2 when it cannot be written, -7 when another program kept
+    // the database's lock while the save waited for it; the file is then unchanged. 0 also when no
+    // database is open.
     int8_t SaveDataBase(bool force);
     // Writes the store to another file (replacing it whole); -2 when that fails, when no database
     // is open, or when the path names the open database's own file.
     int8_t SaveDataBaseCopy(const std::u16string& path);
-    // Saves first unless skipSave; a failed save is the result and the database stays open.
+    // Saves first unless skipSave; a failed save is the result and the database stays open. The
+    // program's database (DataBase()) stops the history workers first, here and wherever it opens,
+    // creates or replaces a database: none reads it as it goes or answers about it afterwards.
     int8_t CloseDataBase(bool skipSave);
     // Merges another copy of the same database into the store; writes nothing.
     virtual int8_t MergeDataBaseFile(const std::u16string& path);
@@ -119,8 +124,9 @@ public:
     bool CollectUsers(std::vector<TUser>& users, bool withTexts);
     bool HasUsers();
     // Makes the user current (0: nobody, the Administrator) with the header's view state and the
-    // user's own currency. False, changing nothing, for an id that names no user. The first login
-    // after opening upgrades passwords kept as typed (UpgradeLegacyPasswords).
+    // user's own currency. False, changing nothing, for an id that names no user, and for the
+    // Administrator while AdministratorNeedsPassword. The first login after opening upgrades
+    // passwords kept as typed (UpgradeLegacyPasswords).
     bool LoginUser(uint64_t userId);
     // The database password as stored (a verifier; from older files perhaps the plain text);
     // empty when there is none or no database is open.
@@ -144,6 +150,10 @@ public:
     // Replaces passwords that older versions kept as typed by their verifiers, in memory: the header's
     // (its stamp stays) and those of the user entries (journalled, not undoable). Logging in runs it.
     void UpgradeLegacyPasswords();
+    // Users exist but the database (the Administrator) has no password, as a file of an older
+    // version or another copy may bring: nobody logs in as Administrator until one is set
+    // (ChangePassword with no current password, before logging in).
+    bool AdministratorNeedsPassword();
 
     // --- state ----------------------------------------------------------------------------------
     bool IsOpen() const { return isOpen; }
@@ -177,6 +187,12 @@ private:
     bool WriteDatabase(IWritableFile& file);
     int8_t SaveUnderLock(bool force, const std::string& target);
     void FillAdminUser();
+    // Empties the store and forgets the file: closed.
+    void Forget();
+    // Stops the history workers when this is the program's database (see CloseDataBase).
+    void StopWorkers();
+    // Takes the password block of another copy of this database where the merge rule says so.
+    void MergePasswordBlock(const FileHeaderRecord& disk);
     // FillDefaultContents without the checks (a new database has no file of its own yet).
     int8_t FillDefaults(const std::u16string& newPath, bool keepCurrencies, bool keepAccounts, bool keepCategories,
                         bool keepUsers);

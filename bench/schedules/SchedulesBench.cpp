@@ -21,18 +21,18 @@ using namespace vemar;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Steady = std::chrono::steady_clock;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Steady::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 template <class F>
 double MedianMs(int runs, F&& f)
 {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
-        const auto t0 = Clock::now();
+        const auto t0 = Steady::now();
         f();
-        times.push_back(Ms(Clock::now() - t0));
+        times.push_back(Ms(Steady::now() - t0));
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
@@ -81,7 +81,7 @@ int main(int argc, char** argv)
         a->name = u"Account " + std::u16string(1, static_cast<char16_t>(u'A' + i));
         accounts.push_back(db.StoreEntry(std::move(a), CurrentTimestamp()));
     }
-    const auto fill0 = Clock::now();
+    const auto fill0 = Steady::now();
     for (int i = 0; i < transactions; ++i) {
         auto t = std::make_unique<TTransaction>();
         t->fromAccountId = accounts[rng() % accounts.size()];
@@ -102,12 +102,12 @@ int main(int argc, char** argv)
     }
     db.ClearUndoHistory();
     std::printf("database: %d transactions, %d schedules (filled in %.0f ms)\n", transactions, schedules,
-                Ms(Clock::now() - fill0));
+                Ms(Steady::now() - fill0));
 
     const size_t before = db.GetTable(tblTransactions).size();
-    const auto catch0 = Clock::now();
+    const auto catch0 = Steady::now();
     db.ProcessDueSchedules();
-    std::printf("due pass catching up 30 days:      %8.3f ms (%zu occurrences entered)\n", Ms(Clock::now() - catch0),
+    std::printf("due pass catching up 30 days:      %8.3f ms (%zu occurrences entered)\n", Ms(Steady::now() - catch0),
                 db.GetTable(tblTransactions).size() - before);
 
     std::printf("due pass with nothing due:         %8.3f ms (median of 200)\n",

@@ -4,13 +4,10 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
-#include <mutex>
+#include <utility>
 
 namespace Clock {
 namespace {
-
-std::mutex g_sourceMutex;
-std::function<LocalDateTime()> g_source;
 
 // Days between 1899-12-30 and 1970-01-01.
 constexpr long long kUnixEpochDateValue = 25569;
@@ -40,33 +37,109 @@ void CivilFromDays(long long z, int& year, int& month, int& day)
     year = static_cast<int>(y + (month <= 2));
 }
 
-LocalDateTime SystemNow()
-{
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm parts{};
-    localtime_r(&seconds, &parts);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
-            parts.tm_min, std::min(parts.tm_sec, 59), static_cast<int>(ms < 0 ? ms + 1000 : ms)};
-}
+
+class TSystemClock : public IClock {
+public:
+    uint64_t NowTicks() const override
+    {
+        using namespace std::chrono;
+        const auto since = system_clock::now().time_since_epoch();
+        const auto ticks = duration_cast<duration<int64_t, std::ratio<1, kTicksPerSecond>>>(since).count();
+        return ticks < 0 ? 0 : static_cast<uint64_t>(ticks);
+    }
+
+    LocalDateTime LocalNow() const override
+    {
+        const auto now = std::chrono::system_clock::now();
+        const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+        std::tm parts{};
+        if (localtime_r(&seconds, &parts) == nullptr)
+            return LocalDateTime{};
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+        return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
+                parts.tm_min, std::min(parts.tm_sec, 59), static_cast<int>(ms < 0 ? ms + 1000 : ms)};
+    }
+
+    CivilDay LocalToday() const override
+    {
+        // Every new entry asks (its date starts as today), a million times when a file is read:
+        // the conversion to local time is made once a second per thread.
+        thread_local std::time_t cachedSecond = -1;
+        thread_local CivilDay cachedDay{};
+        const std::time_t now = std::time(nullptr);
+        if (now == cachedSecond)
+            return cachedDay;
+        std::tm local{};
+        if (localtime_r(&now, &local) == nullptr)
+            return CivilDay{};
+        cachedSecond = now;
+        cachedDay = CivilDay{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+        return cachedDay;
+    }
+};
+
+TSystemClock g_system;
+std::atomic<const IClock*> g_current{&g_system};
 
 }  // namespace
 
-LocalDateTime Now()
+IClock& SystemClock()
 {
-    std::function<LocalDateTime()> source;
-    {
-        std::lock_guard lock(g_sourceMutex);
-        source = g_source;
-    }
-    return source ? source() : SystemNow();
+    return g_system;
 }
 
-void SetNowSource(std::function<LocalDateTime()> source)
+const IClock& CurrentClock()
 {
-    std::lock_guard lock(g_sourceMutex);
-    g_source = std::move(source);
+    return *g_current.load();
+}
+
+const IClock* SetClock(const IClock* clock)
+{
+    return g_current.exchange(clock != nullptr ? clock : &g_system);
+}
+
+uint64_t NowTicks()
+{
+    return CurrentClock().NowTicks();
+}
+
+LocalDateTime Now()
+{
+    return CurrentClock().LocalNow();
+}
+
+CivilDay LocalToday()
+{
+    return CurrentClock().LocalToday();
+}
+
+LocalDateTime FixedClock::LocalNow() const
+{
+    int64_t packed = local_.load();
+    LocalDateTime t;
+    t.millisecond = static_cast<int>(packed % 1000);
+    packed /= 1000;
+    t.second = static_cast<int>(packed % 100);
+    packed /= 100;
+    t.minute = static_cast<int>(packed % 100);
+    packed /= 100;
+    t.hour = static_cast<int>(packed % 100);
+    packed /= 100;
+    t.day = static_cast<int>(packed % 100);
+    packed /= 100;
+    t.month = static_cast<int>(packed % 100);
+    t.year = static_cast<int>(packed / 100);
+    return t;
+}
+
+void FixedClock::SetLocal(const LocalDateTime& t)
+{
+    // One number, so that a reader on another thread sees the whole date and time or none of it.
+    int64_t packed = t.year;
+    for (const auto& [value, scale] : {std::pair{t.month, 100}, {t.day, 100}, {t.hour, 100}, {t.minute, 100},
+                                       {t.second, 100}, {t.millisecond, 1000}})
+        packed = packed * scale + value;
+    local_.store(packed);
 }
 
 double TodayValue()

@@ -8,6 +8,7 @@
 
 #include "foundation/core/LanguageFile.h"
 #include "foundation/core/Logger.h"
+#include "foundation/core/WholeFile.h"
 
 namespace Localization {
 namespace {
@@ -93,12 +94,8 @@ bool CLocalizationKit::SaveDefaults(const std::filesystem::path& path) const
         std::lock_guard lock(defaultsMutex_);
         bytes = DefaultsFileBytes(defaultsMet_);
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return !out.fail();
+    // Written whole: a failure never leaves the file cut short.
+    return Files::WriteFileWhole(path, bytes);
 }
 
 std::u16string LoadLanguage(const std::filesystem::path& path)

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "model/ByteStreams.h"
+#include "model/ChildReuse.h"
 #include "model/StringEntry.h"
 #include "store/entries/IdCursor.h"
 
@@ -29,7 +32,73 @@ std::vector<uint8_t> BodyBytes(TBaseEntry& entry)
     return out.TakeBytes();
 }
 
+// Stands in for the store while an entry's deletion is walked through, so as to learn what the
+// deletion takes along (the ids of its texts, the kinds of its child entries) without deleting it.
+class CascadeRecorder final : public IEntryStore {
+public:
+    std::vector<uint64_t> texts;
+    std::vector<uint32_t> childTypes;
+
+    uint64_t CurrentUser() const override { return 0; }
+    uint64_t SetString(uint64_t, const std::u16string&) override { return 0; }
+    bool GetString(uint64_t, std::u16string& text) override
+    {
+        text.clear();
+        return false;
+    }
+    void DeleteString(uint64_t id) override
+    {
+        if (id != 0) texts.push_back(id);
+    }
+    uint64_t StoreEntry(std::unique_ptr<TBaseEntry>, uint64_t) override { return 0; }
+    uint64_t AddEntry(std::unique_ptr<TBaseEntry>, uint64_t, uint64_t) override { return 0; }
+    bool DeleteEntry(uint32_t table, uint64_t id) override
+    {
+        if (table == tblStrings) DeleteString(id);
+        return false;
+    }
+    TBaseEntry* FindEntry(uint64_t, uint32_t) override { return nullptr; }
+    bool EntryExists(uint64_t, uint32_t) override { return false; }
+    bool GetEntries(uint32_t, uint32_t, std::vector<TBaseEntry*>&) override { return true; }
+    bool GetChildEntries(uint64_t, uint32_t, std::vector<TBaseEntry*>&) override { return true; }
+    bool SetChildEntries(uint64_t, uint32_t type, std::vector<std::unique_ptr<TBaseEntry>>& entries) override
+    {
+        childTypes.push_back(type);
+        entries.clear();
+        return true;
+    }
+    void GetSortOrder(uint64_t, uint32_t&, uint8_t&) override {}
+    void SetSortOrder(uint64_t, uint32_t, uint8_t) override {}
+    void GetSplitParts(uint64_t, std::vector<TTransaction>&, bool) override {}
+};
+
+bool IsDependent(uint32_t table) { return table == tblStrings || table == tblChildren; }
+
 } // namespace
+
+// What a merge brings back. An entry deleted on one copy and changed later on another returns with
+// the change; the deletion took its texts and child entries along, and their tombstones are newer
+// than the texts and links the change left as they were. So that the entry comes back whole, the
+// texts and children that lose to nothing but such a tombstone are kept aside while the stream is
+// read (records of this stream) or while it is merged (entries its tombstones remove here), and
+// those that an entry brought back names are restored once the stream is merged.
+struct TCoreDB::Revival {
+    // Entries that won over a tombstone in this merge: (table, id).
+    std::vector<std::pair<uint32_t, uint64_t>> owners;
+    // Of entries in the stream that win over a tombstone held here: their ids and their texts' ids.
+    std::unordered_set<uint64_t> incomingOwners;
+    std::unordered_set<uint64_t> incomingTexts;
+    // Texts and child entries that lost only to a tombstone (looked up only when an entry came back).
+    std::vector<std::unique_ptr<TBaseEntry>> aside;
+};
+
+void TCoreDB::CascadeOf(const TBaseEntry& entry, std::vector<uint64_t>& texts, std::vector<uint32_t>& childTypes)
+{
+    CascadeRecorder recorder;
+    entry.Clone()->DeleteStrings(recorder);
+    texts = std::move(recorder.texts);
+    childTypes = std::move(recorder.childTypes);
+}
 
 TCoreDB::TCoreDB() : header(FileHeaderRecord::Default()) {}
 
@@ -325,28 +394,38 @@ bool TCoreDB::SetChildEntries(uint64_t owner, uint32_t type, std::vector<std::un
     TStoreChange change;
     std::vector<TBaseEntry*> stored;
     GetChildEntries(owner, type, stored);
-    std::vector<uint64_t> storedIds;
-    for (TBaseEntry* child : stored) storedIds.push_back(child->GetId());
+    std::vector<std::vector<uint8_t>> storedBodies;
+    storedBodies.reserve(stored.size());
+    for (TBaseEntry* child : stored) storedBodies.push_back(BodyBytes(*child));
+    std::vector<std::vector<uint8_t>> bodies;
+    bodies.reserve(entries.size());
+    for (const auto& e : entries) bodies.push_back(e ? BodyBytes(*e) : std::vector<uint8_t>());
 
-    // The first new child takes the oldest stored id, the second the next, and so on; the stored
-    // children left over are deleted.
-    size_t next = 0;
+    // A child equal to a stored one is not stored again: a new stamp would override a change
+    // another copy made to it meanwhile.
+    auto same = [&](size_t i, size_t j) {
+        const TBaseEntry* e = entries[i].get();
+        const TBaseEntry& s = *stored[j];
+        return e && s.GetType() == e->GetType() && s.IsHidden() == e->IsHidden() &&
+               s.IsReadOnly() == e->IsReadOnly() && (currentUser != 0 || s.GetOwner() == e->GetOwner()) &&
+               storedBodies[j] == bodies[i];
+    };
+    const std::vector<std::ptrdiff_t> reuse = ReuseChildIds(entries.size(), stored.size(), same);
+    std::vector<bool> taken(stored.size(), false);
     std::vector<bool> unchanged(entries.size(), false);
     for (size_t i = 0; i < entries.size(); ++i) {
         if (!entries[i]) continue;
         entries[i]->SetId(0);
-        if (next == stored.size()) continue;
-        const TBaseEntry& s = *stored[next];
-        TBaseEntry& e = *entries[i];
-        e.SetId(storedIds[next]);
-        ++next;
-        // A child equal to the stored one under its id is not stored again: a new stamp would
-        // override a change another copy made to it meanwhile.
-        unchanged[i] = s.GetType() == e.GetType() && s.IsHidden() == e.IsHidden() &&
-                       s.IsReadOnly() == e.IsReadOnly() && (currentUser != 0 || s.GetOwner() == e.GetOwner()) &&
-                       BodyBytes(*stored[next - 1]) == BodyBytes(e);
+        if (reuse[i] < 0) continue;
+        const auto j = static_cast<size_t>(reuse[i]);
+        taken[j] = true;
+        entries[i]->SetId(stored[j]->GetId());
+        unchanged[i] = same(i, j);
     }
-    for (size_t j = next; j < storedIds.size(); ++j) DeleteEntry(tblChildren, storedIds[j]);
+    std::vector<uint64_t> surplus;
+    for (size_t j = 0; j < stored.size(); ++j)
+        if (!taken[j]) surplus.push_back(stored[j]->GetId());
+    for (uint64_t id : surplus) DeleteEntry(tblChildren, id);
     for (size_t i = 0; i < entries.size(); ++i) {
         if (!entries[i] || unchanged[i]) continue;
         if (entries[i]->GetId() != 0) StoreEntry(std::move(entries[i]), CurrentTimestamp());
@@ -386,13 +465,18 @@ void TCoreDB::Undo()
     step.createdSet.clear();
 
     // The step left behind collects the inverse of what is done now, so that Redo is an Undo of it.
-    for (const auto& [table, id] : created) DeleteEntry(table, id);
+    uint64_t latestDeletion = 0;
+    for (const auto& [table, id] : created) {
+        if (DeleteEntry(table, id)) latestDeletion = std::max(latestDeletion, tombstones.find(id)->second.stamp);
+    }
     for (auto it = previous.rbegin(); it != previous.rend(); ++it) {
         std::unique_ptr<TBaseEntry>& entry = *it;
         const uint64_t id = entry->GetId();
         const uint32_t table = entry->GetTableIndex();
         if (table >= tblCount) continue;
-        uint64_t now = CurrentTimestamp();
+        // What an undo puts back is later than what it removes: a schedule put back by undoing
+        // "Apply now" is so known to have been stored after the occurrence was removed.
+        uint64_t now = std::max(CurrentTimestamp(), latestDeletion + 1);
         auto tomb = tombstones.find(id);
         if (tomb != tombstones.end()) {
             now = std::max(now, tomb->second.stamp + 1);
@@ -614,7 +698,7 @@ bool TCoreDB::WouldDrop(const THeader& incoming, const TBaseEntry* stored, const
     return stored && incoming.stamp <= stored->GetStamp();
 }
 
-bool TCoreDB::MergeEntry(std::unique_ptr<TBaseEntry> incoming)
+bool TCoreDB::MergeEntry(std::unique_ptr<TBaseEntry> incoming, Revival* revival)
 {
     const uint64_t id = incoming->GetId();
     const uint32_t table = incoming->GetTableIndex();
@@ -633,6 +717,7 @@ bool TCoreDB::MergeEntry(std::unique_ptr<TBaseEntry> incoming)
             return false;
         }
         tombstones.erase(tomb);
+        if (revival && !IsDependent(table)) revival->owners.emplace_back(table, id);
     }
     if (stored == t.end()) {
         Insert(table, std::move(incoming));
@@ -645,7 +730,7 @@ bool TCoreDB::MergeEntry(std::unique_ptr<TBaseEntry> incoming)
     return false;
 }
 
-bool TCoreDB::MergeTombstone(const THeader& incoming)
+bool TCoreDB::MergeTombstone(const THeader& incoming, Revival* revival)
 {
     const uint64_t id = incoming.id;
     TBaseEntry* stored = nullptr;
@@ -669,11 +754,62 @@ bool TCoreDB::MergeTombstone(const THeader& incoming)
     }
     if (stored) {
         if (stored->GetStamp() < held->second.stamp) {
-            Remove(table, tables[table].find(id));
+            std::unique_ptr<TBaseEntry> removed = Remove(table, tables[table].find(id));
+            if (revival && IsDependent(table)) revival->aside.push_back(std::move(removed));
             return true;
         }
         tombstones.erase(held);
+        if (revival && !IsDependent(table)) revival->owners.emplace_back(table, id);
         return true;
+    }
+    return changed;
+}
+
+bool TCoreDB::Revive(Revival& revival)
+{
+    if (revival.owners.empty() || revival.aside.empty()) return false;
+    // The newest version set aside of each id; the children by owner.
+    std::unordered_map<uint64_t, std::unique_ptr<TBaseEntry>> aside;
+    std::unordered_multimap<uint64_t, uint64_t> childrenByOwner;
+    for (auto& entry : revival.aside) {
+        auto& slot = aside[entry->GetId()];
+        if (slot && slot->GetStamp() >= entry->GetStamp()) continue;
+        if (!slot && entry->GetTableIndex() == tblChildren) childrenByOwner.emplace(entry->GetOwnerId(), entry->GetId());
+        slot = std::move(entry);
+    }
+
+    bool changed = false;
+    // Takes back what was set aside under the id, above the tombstone that removed it; each copy
+    // that merges the same two versions so makes the same version of it.
+    auto restore = [&](uint64_t id, uint32_t table, uint32_t type) {
+        auto it = aside.find(id);
+        if (it == aside.end() || !it->second || it->second->GetTableIndex() != table ||
+            it->second->GetType() != type || FindId(tables[table], id) != tables[table].end())
+            return;
+        std::unique_ptr<TBaseEntry> entry = std::move(it->second);
+        uint64_t stamp = entry->GetStamp();
+        if (auto tomb = FindId(tombstones, id); tomb != tombstones.end()) {
+            stamp = std::max(stamp, tomb->second.stamp + 1);
+            tombstones.erase(tomb);
+        }
+        entry->SetStamp(stamp);
+        const uint32_t entryType = entry->GetType();
+        Insert(table, std::move(entry));
+        // Sent out again, so that a copy that took in only the deletion gets them back too.
+        journal.push_back({id, false, entryType});
+        changed = true;
+    };
+    std::vector<uint64_t> texts;
+    std::vector<uint32_t> childTypes;
+    for (const auto& [table, id] : revival.owners) {
+        const TBaseEntry* owner = FindEntry(id, table);
+        if (!owner) continue;
+        CascadeOf(*owner, texts, childTypes);
+        for (uint64_t text : texts) restore(text, tblStrings, etString);
+        for (uint32_t type : childTypes) {
+            const auto [first, last] = childrenByOwner.equal_range(id);
+            for (auto it = first; it != last; ++it) restore(it->second, tblChildren, type);
+        }
     }
     return changed;
 }
@@ -720,6 +856,7 @@ bool TCoreDB::LoadEntries(IEntrySource& source)
     std::vector<IdCursor<Table>> stored;
     for (const Table& table : tables) stored.emplace_back(table);
     IdCursor<decltype(tombstones)> deleted(tombstones);
+    Revival revival;
     bool changed = false;
     if (direct) {
         BeginUndoStep(ukImport);
@@ -765,25 +902,53 @@ bool TCoreDB::LoadEntries(IEntrySource& source)
             continue;
         }
         bool drop = info.table >= tblCount;
+        const TBaseEntry* held = nullptr;
+        const THeader* heldTomb = nullptr;
         if (!drop && direct) {
-            const TBaseEntry* held = FindEntry(h.id, info.table);
+            held = FindEntry(h.id, info.table);
             const auto tomb = FindId(tombstones, h.id);
-            drop = WouldDrop(h, held, tomb == tombstones.end() ? nullptr : &tomb->second);
+            heldTomb = tomb == tombstones.end() ? nullptr : &tomb->second;
         } else if (!drop) {
-            const auto* held = stored[info.table].Find(h.id);
-            drop = WouldDrop(h, held ? held->get() : nullptr, deleted.Find(h.id));
+            const auto* found = stored[info.table].Find(h.id);
+            held = found ? found->get() : nullptr;
+            heldTomb = deleted.Find(h.id);
         }
+        if (!drop) drop = WouldDrop(h, held, heldTomb);
+        // A text or child entry that loses to nothing but a tombstone held here, of an entry that
+        // this stream brings back over its own tombstone (a file holds entries before their texts
+        // and children).
+        const bool mayReturn = !direct && drop && !held && heldTomb && IsDependent(info.table);
         if (drop) {
+            if (mayReturn && info.table == tblStrings && revival.incomingTexts.count(h.id) != 0) {
+                std::unique_ptr<TBaseEntry> entry = CreateEntry(h.type);
+                if (!entry->ReadBody(block, h.version) || !block.Finish()) return failed();
+                entry->AdoptStoredHeader(h);
+                revival.aside.push_back(std::move(entry));
+                continue;
+            }
             // A string entry whose header passed the checks reads whole: it is passed over.
             const bool sound = h.type == etString && h.version <= TStringEntry::kLongestText
                                    ? block.Finish()
                                    : info.scratch->ReadBody(block, h.version) && block.Finish();
             if (!sound) return failed();
+            if (mayReturn && info.table == tblChildren && revival.incomingOwners.count(info.scratch->GetOwnerId()) != 0) {
+                std::unique_ptr<TBaseEntry> entry = info.scratch->Clone();
+                entry->AdoptStoredHeader(h);
+                revival.aside.push_back(std::move(entry));
+            }
             continue;
         }
         std::unique_ptr<TBaseEntry> entry = CreateEntry(h.type);
         if (!entry->ReadBody(block, h.version) || !block.Finish()) return failed();
         entry->AdoptStoredHeader(h);
+        if (!direct && !held && heldTomb && !IsDependent(info.table)) {
+            // Brought back over its tombstone: its texts and children may follow.
+            revival.incomingOwners.insert(h.id);
+            std::vector<uint64_t> texts;
+            std::vector<uint32_t> childTypes;
+            CascadeOf(*entry, texts, childTypes);
+            revival.incomingTexts.insert(texts.begin(), texts.end());
+        }
         if (direct) changed |= MergeEntry(std::move(entry));
         else entries.push_back(std::move(entry));
     }
@@ -797,11 +962,12 @@ bool TCoreDB::LoadEntries(IEntrySource& source)
         size_t next = 0;
         for (size_t i = 0; i <= entries.size(); ++i) {
             for (; next < deletions.size() && deletions[next].first == i; ++next)
-                changed |= MergeTombstone(deletions[next].second);
+                changed |= MergeTombstone(deletions[next].second, &revival);
             // The entries were made a while ago: fetch the next ones while this one is merged.
             if (i + 8 < entries.size()) __builtin_prefetch(entries[i + 8].get());
-            if (i < entries.size()) changed |= MergeEntry(std::move(entries[i]));
+            if (i < entries.size()) changed |= MergeEntry(std::move(entries[i]), &revival);
         }
+        changed |= Revive(revival);
     }
     notifyQuiet_ = false;
     DiscardUndoStep();

@@ -128,10 +128,10 @@ public:
     // owners ascending (the list is sorted and made unique first), each one's children in ascending id.
     void VisitChildren(std::vector<uint64_t>& owners, uint32_t type,
                        const std::function<void(uint64_t, const TBaseEntry&)>& visit);
-    // Makes the stored children of that owner and type equal to the list: the list's children take
-    // the stored ids in ascending order (then new ids), stored children left over are deleted. A
-    // child equal to the stored one whose id it takes is left untouched (no new stamp, no journal
-    // item). The list is left empty.
+    // Makes the stored children of that owner and type equal to the list, the list's order being the
+    // order of their ids (model/ChildReuse.h): children equal to stored ones keep them untouched (no
+    // new stamp, no journal item), the others take the stored ids left over or new ones, and stored
+    // children nobody takes are deleted. The list is left empty.
     bool SetChildEntries(uint64_t owner, uint32_t type,
                          std::vector<std::unique_ptr<TBaseEntry>>& entries) override;
 
@@ -188,7 +188,11 @@ public:
     // The stream is read once, piece by piece, and no record is gathered whole: records that would
     // lose to what is held are checked but not kept, the others are made and merged once the whole
     // stream proved sound.
-    // Opens and discards an undo step; records merged are neither journalled nor undoable. On
+    // An entry that comes back over its tombstone (deleted on one copy, changed later on the other)
+    // comes back whole: the texts and child entries it names, which its deletion took along, are
+    // kept from this stream or from the store and stored again above their tombstones, journalled so
+    // that other copies get them too (a file holds entries before their texts and children).
+    // Opens and discards an undo step; other records merged are neither journalled nor undoable. On
     // failure the input stream is back at its starting position.
     [[nodiscard]] bool LoadEntries(IInputStream& in);
     [[nodiscard]] bool LoadEntries(IEntrySource& source);
@@ -251,9 +255,16 @@ private:
     // Whether an incoming entry record would lose to what the store holds (read no further then).
     // stored and tomb: what the store holds under that id (null when nothing).
     static bool WouldDrop(const THeader& incoming, const TBaseEntry* stored, const THeader* tomb);
-    // Each returns whether the store changed.
-    bool MergeEntry(std::unique_ptr<TBaseEntry> incoming);
-    bool MergeTombstone(const THeader& incoming);
+    // Each returns whether the store changed. With a revival (merging into a store that holds
+    // something), entries brought back over a tombstone are noted in it, and texts and child
+    // entries that a tombstone removes are kept in it until the merge is done.
+    struct Revival;
+    bool MergeEntry(std::unique_ptr<TBaseEntry> incoming, Revival* revival = nullptr);
+    bool MergeTombstone(const THeader& incoming, Revival* revival = nullptr);
+    // Restores what the entries brought back name: their texts and child entries kept in the revival.
+    bool Revive(Revival& revival);
+    // What deleting the entry would take along: the ids of its texts, the kinds of its children.
+    static void CascadeOf(const TBaseEntry& entry, std::vector<uint64_t>& texts, std::vector<uint32_t>& childTypes);
 
     TIdGenerator ids_;
     int outsideUndo_ = 0;

@@ -229,6 +229,9 @@ public:
     void GenerateScheduledTransactions(ADate limit, std::vector<TTransaction>& projected, bool enterDue = true);
     // The same for scheduled events.
     void GenerateScheduledEvents(ADate limit, std::vector<TEvent>& projected, bool enterDue = true);
+    // Whether the latest passes that entered due occurrences (of transactions, of events) left some
+    // for a later pass, having entered as many as one pass may (kMostDueOccurrencesPerPass).
+    bool OccurrencesHeldBack() const { return transactionsHeldBack_ || eventsHeldBack_; }
     // Enters the next occurrence of the scheduled transaction (or event) now, dated today, and
     // moves the schedule past it, in one undoable step. Returns the new entry's id, 0 when nothing
     // was entered; status (when given) says why.
@@ -302,6 +305,8 @@ private:
 
     TTransactionIndex txIndex_;
     RateCacheFollower rateFollower_{*this};
+    bool transactionsHeldBack_ = false;
+    bool eventsHeldBack_ = false;
     std::thread::id writerThread_ = std::this_thread::get_id();
     bool useIndex_ = true;
 };

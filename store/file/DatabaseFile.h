@@ -27,12 +27,14 @@ enum : int8_t {
     dbConverted = 2,        // 400 to 439: read and converted in memory
     dbOtherDatabase = 3,
     dbNothingToWrite = 6,
+    dbOccurrencesHeldBack = 7, // opened; some due occurrences of schedules were left for later passes
     dbNotADatabase = -1,    // wrong signature, damaged header or damaged entry data
     dbFileError = -2,
     dbCannotConvert = -3,
     dbBackupFailed = -4,
     dbTooOld = -5,
     dbTooNew = -6,
+    dbSavingElsewhere = -7, // another program held the database's lock for the whole wait: it is saving
 };
 
 struct FixedTextSlot {

@@ -243,19 +243,27 @@ bool PosixFileEnv::SyncFolder(const std::string& folder)
     return ok;
 }
 
-std::unique_ptr<IFileLock> PosixFileEnv::Lock(const std::string& path, int timeoutMs)
+std::unique_ptr<IFileLock> PosixFileEnv::Lock(const std::string& path, int timeoutMs, LockRefusal* why)
 {
+    auto refuse = [why](LockRefusal refusal) -> std::unique_ptr<IFileLock> {
+        if (why) *why = refusal;
+        return nullptr;
+    };
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return nullptr;
+    if (fd < 0) return refuse(LockRefusal::failed);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return std::make_unique<PosixFileLock>(fd);
-        if (errno != EWOULDBLOCK && errno != EINTR) break;
-        if (std::chrono::steady_clock::now() >= deadline) break;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            if (why) *why = LockRefusal::none;
+            return std::make_unique<PosixFileLock>(fd);
+        }
+        const bool busy = errno == EWOULDBLOCK || errno == EINTR;
+        if (!busy || std::chrono::steady_clock::now() >= deadline) {
+            ::close(fd);
+            return refuse(busy ? LockRefusal::busy : LockRefusal::failed);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ::close(fd);
-    return nullptr;
 }
 
 uint64_t PosixFileEnv::RandomNumber()

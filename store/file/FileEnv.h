@@ -48,6 +48,13 @@ public:
     virtual ~IFileLock() = default;
 };
 
+// Why a lock could not be had.
+enum class LockRefusal {
+    none,
+    busy,   // another holder kept it for the whole wait
+    failed, // the lock file cannot be made or opened
+};
+
 enum class ReadStatus {
     ok,
     missing,  // nothing at the path
@@ -85,8 +92,8 @@ public:
     // Flushes the folder's entries (a rename in it) to the disk.
     virtual bool SyncFolder(const std::string& folder) = 0;
     // Takes the exclusive advisory lock of the lock file at the path (made when missing), waiting at
-    // most timeoutMs; null when it cannot be had.
-    virtual std::unique_ptr<IFileLock> Lock(const std::string& path, int timeoutMs) = 0;
+    // most timeoutMs; null when it cannot be had, and then why (when asked).
+    virtual std::unique_ptr<IFileLock> Lock(const std::string& path, int timeoutMs, LockRefusal* why) = 0;
     // A random number for names of temporary files.
     virtual uint64_t RandomNumber() = 0;
 };
@@ -105,7 +112,7 @@ public:
     bool Rename(const std::string& from, const std::string& to) override;
     bool Remove(const std::string& path) override;
     bool SyncFolder(const std::string& folder) override;
-    std::unique_ptr<IFileLock> Lock(const std::string& path, int timeoutMs) override;
+    std::unique_ptr<IFileLock> Lock(const std::string& path, int timeoutMs, LockRefusal* why) override;
     uint64_t RandomNumber() override;
 };
 

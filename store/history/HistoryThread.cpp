@@ -53,7 +53,10 @@ TWorkerSet& HistoryWorkers()
 void StopHistoryWork()
 {
     HistoryState& state = State();
-    state.workers.StopAll();
+    if (TStoreChange::Held())
+        state.workers.CancelAll();
+    else
+        state.workers.StopAll();
     std::lock_guard<std::mutex> lock(state.lock);
     state.lists = std::make_shared<SuggestionListSet>();
     state.categories = std::make_shared<CategorySnapshot>();
@@ -218,6 +221,9 @@ TAccountsLoadThread::~TAccountsLoadThread()
 void TAccountsLoadThread::Execute()
 {
     std::shared_lock<std::shared_mutex> lock(StoreLock());
+    // Cancelled while it waited (the database closed or another one opened): it reads nothing.
+    if (Terminated())
+        return;
     // Off the store's own thread the query enters nothing; occurrences that fell due after the
     // day handed over (a change of date meanwhile) are counted as they would be once entered.
     db_.GetAccountsWithBalances(accounts_, true, true, day_);

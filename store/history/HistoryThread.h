@@ -12,7 +12,8 @@
 // so a search never sees half-built lists and a load that was started later always wins.
 //
 // Every worker is kept in HistoryWorkers() until it is reaped. StopHistoryWork() cancels and joins
-// them all and empties the lists: the shell calls it before the database closes and at exit.
+// them all and empties the lists: the database runs it before it closes or opens another one, so no
+// worker reads a database that is going, and none hands an answer about it to an editor afterwards.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -44,7 +45,9 @@ SuggestionListSet CopySuggestionLists();
 // The workers started so far and not yet reaped.
 TWorkerSet& HistoryWorkers();
 // Cancels and joins every history worker (no handler runs afterwards), then empties the lists so
-// that nothing of the closed database is offered again. User interface thread.
+// that nothing of the closed database is offered again. User interface thread. Called inside a change
+// of the store (which an accounts worker may be waiting for), it only cancels them: a cancelled
+// worker reads nothing, and the next stop or start joins it.
 void StopHistoryWork();
 
 class THistoryLoadThread final : public TWorker {

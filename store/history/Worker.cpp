@@ -102,6 +102,13 @@ void TWorkerSet::StopAll()
         worker->Join();
 }
 
+void TWorkerSet::CancelAll()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& worker : workers_)
+        worker->Cancel();
+}
+
 size_t TWorkerSet::Count() const
 {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -84,6 +84,9 @@ public:
     void Reap();
     // Cancels every worker, then joins them all; no handler runs after this returns.
     void StopAll();
+    // Cancels every worker and keeps them until they are reaped or stopped; no handler runs after
+    // this returns, but a worker may still be running.
+    void CancelAll();
     size_t Count() const;
 
 private:

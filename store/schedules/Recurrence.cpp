@@ -124,16 +124,34 @@ void AddOccurrenceDate(ScheduleRecord& record, ADate day, ADate today, std::vect
 }
 
 int CollectOccurrences(ScheduleRecord& record, ADate limit, ADate today, std::vector<ADate>& due,
-                       std::vector<ADate>& later)
+                       std::vector<ADate>& later, size_t maxDue, bool* heldBack)
 {
     // The scan keeps the start it began with as its reference while the start moves.
     const ScheduleRecord scanned = record;
+    const ADate bound = ScheduleBound(scanned, limit);
+    const size_t dueBefore = due.size();
     int dueSeen = 0;
-    ForEachOccurrence(scanned, scanned.start, ScheduleBound(scanned, limit), [&](ADate d) {
-        if (d <= today) ++dueSeen;
+    bool full = false;
+    ForEachOccurrence(scanned, scanned.start, bound, [&](ADate d) {
+        if (d <= today) {
+            // The start stays on the first due day left over, so that a later pass takes it up.
+            if (scanned.noEntries == 0 && due.size() - dueBefore >= maxDue) {
+                full = true;
+                return false;
+            }
+            ++dueSeen;
+        }
         AddOccurrenceDate(record, d, today, due, later);
         return true;
     });
+    if (full) {
+        if (heldBack != nullptr) *heldBack = true;
+        // The later days do not depend on the due ones: they are found from tomorrow on.
+        ForEachOccurrence(scanned, int64_t{today} + 1, bound, [&](ADate d) {
+            if (d >= scanned.start) later.push_back(d);
+            return true;
+        });
+    }
     return dueSeen;
 }
 

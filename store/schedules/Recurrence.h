@@ -14,6 +14,7 @@
 // examined, so a damaged record cannot make a scan run for billions of days.
 //
 // Pure functions: no store access, no shared state; any thread may call them on its own record.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -38,9 +39,11 @@ ADate FirstOccurrence(const ScheduleRecord& record, ADate limit);
 // Every occurrence day from the record's start up to its bound, sorted into due (<= today) and
 // later days; the lists are appended to, never emptied. Moves the record's start past each due day
 // (every N days: onto the next occurrence; other kinds: the day after). Returns the number of due
-// days seen, those of a virtual record included (which the due list leaves out).
+// days seen, those of a virtual record included (which the due list leaves out). At most maxDue due
+// days are taken: the start then stays on the first one left over, heldBack (when given) is set,
+// and the later days are still collected.
 int CollectOccurrences(ScheduleRecord& record, ADate limit, ADate today, std::vector<ADate>& due,
-                       std::vector<ADate>& later);
+                       std::vector<ADate>& later, size_t maxDue = SIZE_MAX, bool* heldBack = nullptr);
 
 // The collecting step for one occurrence day.
 void AddOccurrenceDate(ScheduleRecord& record, ADate day, ADate today, std::vector<ADate>& due,

@@ -2,9 +2,11 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <set>
 #include <type_traits>
 #include <vector>
 
+#include "model/Clock.h"
 #include "model/Event.h"
 #include "model/ScheduledTransaction.h"
 #include "store/schedules/Recurrence.h"
@@ -45,14 +47,64 @@ bool KeepExistingAccounts(TCoreDB& db, TTransaction& t)
 
 bool KeepExistingAccounts(TCoreDB&, TEvent&) { return true; }
 
-// An entry or a tombstone under the occurrence id: the occurrence was entered before.
-bool OccurrenceEntered(TCoreDB& db, uint64_t occurrenceId, uint32_t table)
+// Whether the occurrence of the day, under its id, was entered before (here or on another copy) and
+// is not to be entered again: an entry holds the id, or a tombstone does. Except a tombstone made
+// before the day began (an occurrence applied ahead of its day is stamped within the day's first
+// second, and so is its removal then) when the schedule was stored after it: that occurrence was
+// applied ahead and taken back with the schedule put back, by undo, here or on another copy, and the
+// day is due again. A due occurrence that the user deleted stays deleted, also when its schedule is
+// set back later.
+bool OccurrenceTaken(TCoreDB& db, uint64_t occurrenceId, uint32_t table, ADate day, uint64_t scheduleStamp)
 {
-    return db.EntryExists(occurrenceId, table) || db.Tombstones().count(occurrenceId) != 0;
+    if (db.EntryExists(occurrenceId, table)) return true;
+    const auto tomb = db.Tombstones().find(occurrenceId);
+    if (tomb == db.Tombstones().end()) return false;
+    const bool removedBeforeItsDay = tomb->second.stamp < OccurrenceStamp(day) + kTicksPerSecond;
+    return !(removedBeforeItsDay && tomb->second.stamp < scheduleStamp);
+}
+
+// The schedules whose occurrence ids are those of another schedule (the ids keep 40 bits of a
+// schedule's id, so two schedules may share them): of each such group, the schedule with the
+// smallest id keeps the ids made from the day, and the others enter their occurrences under fresh
+// ids, so that an occurrence of one never counts as entered because the other's is. Every copy of a
+// database that holds the same schedules decides alike. Worked out when first asked: most runs have
+// nothing due and never ask.
+class SharedOccurrenceIds {
+public:
+    explicit SharedOccurrenceIds(TCoreDB& db) : db_(db) {}
+
+    bool Shares(uint64_t scheduleId)
+    {
+        if (!known_) Find();
+        return shared_.count(scheduleId) != 0;
+    }
+
+private:
+    void Find()
+    {
+        known_ = true;
+        std::set<uint64_t> seen; // the ids of day 0 of the schedules met so far, smallest ids first
+        for (const auto& [id, entry] : db_.GetTable(tblObjects)) {
+            const uint32_t type = entry->GetType();
+            if (type != etScheduledTransaction && type != etScheduledEvent) continue;
+            if (!seen.insert(OccurrenceId(id, ADate(0))).second) shared_.insert(id);
+        }
+    }
+
+    TCoreDB& db_;
+    bool known_ = false;
+    std::set<uint64_t> shared_;
+};
+
+// The id of the occurrence of the day for the schedule; 0 when it gets a fresh one.
+uint64_t OccurrenceIdFor(SharedOccurrenceIds& shared, uint64_t scheduleId, ADate day)
+{
+    const uint64_t id = OccurrenceId(scheduleId, day);
+    return id != 0 && shared.Shares(scheduleId) ? 0 : id;
 }
 
 template <class Scheduled>
-void GenerateOccurrences(TVemarDB& db, ADate limit, std::vector<typename ScheduleTraits<Scheduled>::Entry>& projected,
+bool GenerateOccurrences(TVemarDB& db, ADate limit, std::vector<typename ScheduleTraits<Scheduled>::Entry>& projected,
                          bool enterDue)
 {
     using Traits = ScheduleTraits<Scheduled>;
@@ -65,16 +117,25 @@ void GenerateOccurrences(TVemarDB& db, ADate limit, std::vector<typename Schedul
     ids.reserve(stored.size());
     for (TBaseEntry* e : stored) ids.push_back(e->GetId());
 
+    // What one pass enters (or, reading only, shows as due) in all; the rest stays due.
+    size_t budget = kMostDueOccurrencesPerPass;
+    bool anyHeldBack = false;
     std::vector<ADate> due, later;
+    SharedOccurrenceIds shared(db);
     for (uint64_t scheduleId : ids) {
         // Entering one schedule's occurrences changes other tables only, but look each one up
         // afresh all the same rather than keep pointers across stores.
         const auto* found = dynamic_cast<const Scheduled*>(db.FindEntry(scheduleId, tblObjects));
         if (found == nullptr) continue;
         ScheduleRecord schedule = found->schedule;
+        const uint64_t scheduleStamp = found->GetStamp();
         due.clear();
         later.clear();
-        const int dueSeen = CollectOccurrences(schedule, limit, today, due, later);
+        bool heldBack = false;
+        const int dueSeen = CollectOccurrences(schedule, limit, today, due, later,
+                                               std::min(kMostDueOccurrencesPerSchedule, budget), &heldBack);
+        budget -= std::min(budget, due.size());
+        anyHeldBack = anyHeldBack || heldBack;
         if (dueSeen == 0 && later.empty()) continue; // the usual case: nothing to enter or show
 
         Scheduled copy(*found);
@@ -103,9 +164,9 @@ void GenerateOccurrences(TVemarDB& db, ADate limit, std::vector<typename Schedul
         if (enterDue && !due.empty()) {
             db.BeginUndoStep(ukAdd);
             for (ADate day : due) {
-                uint64_t id = OccurrenceId(scheduleId, day);
+                uint64_t id = OccurrenceIdFor(shared, scheduleId, day);
                 // Entered before, here or on another copy (and perhaps deleted since): never again.
-                if (id != 0 && OccurrenceEntered(db, id, Traits::kEntryTable)) continue;
+                if (id != 0 && OccurrenceTaken(db, id, Traits::kEntryTable, day, scheduleStamp)) continue;
                 if (id == 0) id = db.NewId();
                 auto entry = std::make_unique<Entry>(occurrence);
                 Traits::Date(*entry) = day;
@@ -116,8 +177,8 @@ void GenerateOccurrences(TVemarDB& db, ADate limit, std::vector<typename Schedul
             // Read-only run (a worker thread): the due days that the next run on the user interface
             // thread will enter are shown as projections meanwhile.
             for (ADate day : due) {
-                const uint64_t id = OccurrenceId(scheduleId, day);
-                if (id != 0 && OccurrenceEntered(db, id, Traits::kEntryTable)) continue;
+                const uint64_t id = OccurrenceIdFor(shared, scheduleId, day);
+                if (id != 0 && OccurrenceTaken(db, id, Traits::kEntryTable, day, scheduleStamp)) continue;
                 later.push_back(day);
             }
             std::sort(later.begin(), later.end());
@@ -131,6 +192,7 @@ void GenerateOccurrences(TVemarDB& db, ADate limit, std::vector<typename Schedul
             projected.push_back(occurrence);
         }
     }
+    return anyHeldBack;
 }
 
 template <class Scheduled>
@@ -162,9 +224,10 @@ uint64_t ApplySchedule(TVemarDB& db, uint64_t scheduleId, ApplyStatus* status)
     entry.sourceId = 0;
     if (!KeepExistingAccounts(db, entry)) return report(ApplyStatus::NoAccounts, 0);
 
-    uint64_t id = next > 0 ? OccurrenceId(scheduleId, next) : 0;
+    SharedOccurrenceIds shared(db);
+    uint64_t id = next > 0 ? OccurrenceIdFor(shared, scheduleId, next) : 0;
     // An occurrence id in use (or deleted) belongs to an entry made before: this one is new.
-    if (id == 0 || OccurrenceEntered(db, id, Traits::kEntryTable)) id = db.NewId();
+    if (id == 0 || OccurrenceTaken(db, id, Traits::kEntryTable, next, pattern->GetStamp())) id = db.NewId();
     // The entry must win over the same occurrence entered when due on another copy (stamped with
     // its day's midnight), so its stamp lies above that.
     uint64_t stamp = CurrentTimestamp();
@@ -193,12 +256,14 @@ uint64_t ApplySchedule(TVemarDB& db, uint64_t scheduleId, ApplyStatus* status)
 
 void TVemarDB::GenerateScheduledTransactions(ADate limit, std::vector<TTransaction>& projected, bool enterDue)
 {
-    GenerateOccurrences<TScheduledTransaction>(*this, limit, projected, enterDue);
+    const bool heldBack = GenerateOccurrences<TScheduledTransaction>(*this, limit, projected, enterDue);
+    if (enterDue) transactionsHeldBack_ = heldBack;
 }
 
 void TVemarDB::GenerateScheduledEvents(ADate limit, std::vector<TEvent>& projected, bool enterDue)
 {
-    GenerateOccurrences<TScheduledEvent>(*this, limit, projected, enterDue);
+    const bool heldBack = GenerateOccurrences<TScheduledEvent>(*this, limit, projected, enterDue);
+    if (enterDue) eventsHeldBack_ = heldBack;
 }
 
 void TVemarDB::ProcessDueSchedules()

@@ -62,10 +62,19 @@ bool TDataBase::HasUsers()
     return !entries.empty();
 }
 
+bool TDataBase::AdministratorNeedsPassword()
+{
+    return isOpen && ReadPasswordBlock(header).empty() && HasUsers();
+}
+
 bool TDataBase::LoginUser(uint64_t userId)
 {
     TStoreChange change;
     const TUser* user = nullptr;
+    // An empty database password would let anyone in as Administrator, who sees and changes every
+    // user: while users exist, one must be set first.
+    if (userId == 0 && AdministratorNeedsPassword())
+        return false;
     if (userId != 0) {
         const TBaseEntry* entry = FindEntry(userId, tblObjects);
         if (!entry || entry->GetType() != etUser)
@@ -211,6 +220,31 @@ uint64_t TDataBase::SaveUser(const TUser& user, bool isNew, const std::u16string
     if (id == 0)
         status = TPasswordStatus::Refused;
     return id;
+}
+
+void TDataBase::MergePasswordBlock(const FileHeaderRecord& disk)
+{
+    // Every copy follows one rule, so that all end with the same block: the greater stamp wins; on
+    // equal stamps a verifier wins over a password kept as typed, and of two different verifiers
+    // (two copies that each upgraded the same password) the greater.
+    const std::u16string theirs = ReadPasswordBlock(disk);
+    const std::u16string ours = ReadPasswordBlock(header);
+    bool take = disk.passwordStamp > header.passwordStamp;
+    if (disk.passwordStamp == header.passwordStamp && theirs != ours) {
+        const bool theirsVerified = password::IsVerifier(theirs);
+        take = theirsVerified != password::IsVerifier(ours) ? theirsVerified : theirs > ours;
+    }
+    if (!take)
+        return;
+    header.passwordStamp = disk.passwordStamp;
+    WritePasswordBlock(header, theirs);
+    // A password kept as typed that wins (an older version changed it) is replaced by its verifier
+    // at once, its stamp kept: what a copy keeps is never a password as typed where it had a verifier.
+    if (password::IsLegacyPlain(theirs)) {
+        if (std::optional<std::u16string> verifier = password::MakeVerifier(theirs))
+            WritePasswordBlock(header, *verifier);
+    }
+    adminUser.password = ReadPasswordBlock(header);
 }
 
 void TDataBase::UpgradeLegacyPasswords()

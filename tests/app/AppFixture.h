@@ -77,7 +77,10 @@ public:
     bool Rename(const std::string& a, const std::string& b) override { return real().Rename(a, b); }
     bool Remove(const std::string& p) override { return real().Remove(p); }
     bool SyncFolder(const std::string& f) override { return real().SyncFolder(f); }
-    std::unique_ptr<vemar::IFileLock> Lock(const std::string& p, int ms) override { return real().Lock(p, ms); }
+    std::unique_ptr<vemar::IFileLock> Lock(const std::string& p, int ms, vemar::LockRefusal* why) override
+    {
+        return real().Lock(p, ms, why);
+    }
     uint64_t RandomNumber() override { return real().RandomNumber(); }
 
 private:

@@ -11,7 +11,12 @@
 #include "foundation/SettingsStorage.h"
 #include "foundation/core/Clock.h"
 #include "model/ADate.h"
+#include "model/Account.h"
+#include "model/ByteStreams.h"
+#include "model/ScheduledTransaction.h"
 #include "model/Transaction.h"
+#include "store/file/Compression.h"
+#include "store/file/DatabaseFileRecord.h"
 #include "store/DataBase.h"
 #include "store/file/DatabaseFile.h"
 
@@ -105,7 +110,10 @@ TEST(StatusMessages, EveryCodeHasItsTextAndOtherCodesTheirNumber)
         {0, "Error code: 0"},
         {2, "Error code: 2"},
         {6, "Error code: 6"},
-        {-7, "Error code: -7"},
+        {7, "Some schedules have more occurrences due than can be entered at once. The rest are entered step by "
+            "step while the database is in use."},
+        {-7, "Another program is saving this database. Try again in a moment."},
+        {-8, "Error code: -8"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(app::DbResultMessage(c.code), QString::fromUtf8(c.text)) << c.code;
@@ -302,6 +310,42 @@ TEST_F(OpenFlow, AnUpgradeNoticeAndASynchronisationWarningAreShown)
     EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Warning);
     EXPECT_EQ(boxes[0].text,
               QStringLiteral("Synchronization failed\n\nData base ID mismatch, synchronization impossible."));
+}
+
+// A file whose schedules are far behind opens as any other, after a word that the rest of the due
+// occurrences is entered step by step.
+TEST_F(OpenFlow, ASchedulesBacklogIsToldAndTheDatabaseOpens)
+{
+    vemar::TVemarDB scratch;
+    const uint64_t cash = scratch.AddEntry(std::make_unique<vemar::TAccount>(), 0, 1);
+    auto rent = std::make_unique<vemar::TScheduledTransaction>();
+    rent->schedule.kind = vemar::ScheduleRecord::kEveryNDays;
+    rent->schedule.stepOrDay = 1;
+    rent->schedule.start = vemar::ADate::Encode(1900, 0, 1);
+    rent->fromAccountId = cash;
+    scratch.AddEntry(std::move(rent), 0, 1);
+    vemar::OutputStream entries;
+    entries.CreateMemory();
+    ASSERT_TRUE(scratch.SaveEntries(entries));
+    vemar::FileHeaderRecord record = vemar::FileHeaderRecord::Default();
+    record.databaseId = 77;
+    const auto head = vemar::EncodeDatabaseHead(vemar::EncodeHeaderRecord(record), {});
+    vemar::MemoryFile file;
+    file.bytes.assign(head.begin(), head.end());
+    const std::vector<uint8_t> plain = entries.TakeBytes();
+    ASSERT_TRUE(vemar::DeflateAll(plain.data(), plain.size(), file));
+    const QString path = DataFolder() + QStringLiteral("Behind.xqd");
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(reinterpret_cast<const char*>(file.bytes.data()), static_cast<qint64>(file.bytes.size()));
+    out.close();
+
+    flow->OpenDataBase(path, false);
+    ASSERT_TRUE(db.IsOpen());
+    EXPECT_TRUE(host.Called("PasswordCheck"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Information);
+    EXPECT_EQ(boxes[0].text, app::DbResultMessage(vemar::dbOccurrencesHeldBack));
 }
 
 TEST_F(OpenFlow, TheRatesAreDownloadedOnceADayWhenAsked)

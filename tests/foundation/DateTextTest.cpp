@@ -22,7 +22,7 @@ class DateTextTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Clock::SetNowSource([] { return Clock::LocalDateTime{2024, 6, 15, 9, 30, 0, 0}; });
+        clock_.SetLocal({2024, 6, 15, 9, 30, 0, 0});
         Settings::FormatSettings locale = Settings::EnglishFormatSettings();
         locale.shortDateFormat = u"M/d/yyyy";
         locale.dateSeparator = u'/';
@@ -34,12 +34,13 @@ protected:
     }
     void TearDown() override
     {
-        Clock::SetNowSource({});
         Settings::SetLocaleFormatSettings(Settings::EnglishFormatSettings());
         Settings::SetCurrentFormatSettings(Settings::EnglishFormatSettings());
     }
 
     const double today_ = EncodeDate(2024, 6, 15);
+    Clock::FixedClock clock_;
+    Clock::ScopedClock pinned_{clock_};
 };
 
 struct ParseCase {

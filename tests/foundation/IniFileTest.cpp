@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include "foundation/IniFile.h"
 #include "foundation/TempFolder.h"
@@ -8,6 +13,20 @@
 namespace {
 
 using Settings::IniFile;
+
+// Runs the check in a child process as a user without privileges (the tests may run as root, whom
+// permission bits do not stop); true when it returned true.
+bool AsUnprivilegedUser(const std::function<bool()>& check)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(2);
+        ::_exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 TEST(IniFile, WritesAndReadsKeysBySection)
 {
@@ -51,6 +70,35 @@ TEST(IniFile, ReadsHandWrittenFiles)
     ASSERT_TRUE(ini.Write("Empty", "New", "1"));
     EXPECT_EQ("1", ini.Read("Empty", "New"));
     EXPECT_EQ("800", ini.Read("Main", "Width"));
+}
+
+// A settings file that is there but cannot be read is not an empty one: a write refuses rather than
+// replace it with a file that holds only the new key.
+TEST(IniFile, AFileThatCannotBeReadIsNeverWrittenOver)
+{
+    foundation_test::TempFolder folder;
+    ASSERT_EQ(0, ::chmod(folder.Path().c_str(), 0777));
+    const QString path = QString::fromStdString((folder.Path() / "settings.ini").string());
+    const QByteArray settings("[Main]\nWidth=800\n[Other]\nKey=1\n");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(settings);
+    }
+    ASSERT_EQ(0, ::chmod(path.toLocal8Bit().constData(), 0222)); // others may write it, nobody read it
+    EXPECT_TRUE(AsUnprivilegedUser([&] {
+        IniFile ini(path);
+        return !ini.Read("Main", "Width").has_value() && !ini.Write("Main", "Height", "600");
+    }));
+    ASSERT_EQ(0, ::chmod(path.toLocal8Bit().constData(), 0644));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(settings, file.readAll());
+
+    // Absent is not unreadable: the first write makes the file.
+    IniFile fresh(QString::fromStdString((folder.Path() / "new.ini").string()));
+    EXPECT_TRUE(fresh.Write("Main", "Height", "600"));
+    EXPECT_EQ("600", fresh.Read("Main", "Height"));
 }
 
 TEST(IniFile, FailedWriteKeepsTheOldFile)

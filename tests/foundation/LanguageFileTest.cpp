@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -166,6 +170,30 @@ TEST_F(LocalizationKitTest, DefaultsFileThatCannotBeWrittenKeepsTheKit)
     LoadLanguage(folder_.Path() / "missing.txt");
     EXPECT_FALSE(CloseLanguage(folder_.Path() / "no-such-folder" / "defaults.txt"));
     EXPECT_NE(nullptr, CurrentKit());
+}
+
+// Writing the defaults fails halfway (the file-size limit of the process stops it): the defaults
+// file written before is still there, whole.
+TEST_F(LocalizationKitTest, AFailedDefaultsWriteLeavesTheOldFileWhole)
+{
+    const std::filesystem::path defaults = folder_.Path() / "defaults.txt";
+    WriteFile(defaults, "\xFF\xFE" + Utf16Le(u"1 = One\r\n"));
+    const std::string before = ReadFile(defaults);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        LoadLanguage(folder_.Path() / "missing.txt");
+        for (uint32_t id = 1; id <= 2000; ++id) Translate(id, u"A text long enough to pass the limit");
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(CloseLanguage(defaults) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write is reported as failed";
+    EXPECT_EQ(before, ReadFile(defaults));
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path()))
+        EXPECT_NE(".tmp", entry.path().extension()) << entry.path();
 }
 
 TEST_F(LocalizationKitTest, DefaultsFileReadsBackAsLanguageFile)

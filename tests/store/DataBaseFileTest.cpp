@@ -8,6 +8,7 @@
 
 #include "model/Account.h"
 #include "model/Currency.h"
+#include "model/ScheduledTransaction.h"
 #include "model/StringEntry.h"
 #include "store/file/SafeWrite.h"
 
@@ -208,6 +209,47 @@ TEST_F(DataBaseFile, OpeningReportsEveryStatus)
     EXPECT_FALSE(db.IsOpen());
 }
 
+// A small file whose schedule has run daily since 1900 and was never processed: opening enters a
+// bounded part of the backlog and says that it held the rest back; the next passes go on from there.
+TEST_F(DataBaseFile, OpeningSaysWhenDueOccurrencesWereHeldBack)
+{
+    TVemarDB scratch;
+    auto account = std::make_unique<TAccount>();
+    const uint64_t cash = scratch.AddEntry(std::move(account), 0, 1);
+    auto rent = std::make_unique<TScheduledTransaction>();
+    rent->schedule.kind = ScheduleRecord::kEveryNDays;
+    rent->schedule.stepOrDay = 1;
+    rent->schedule.start = ADate::Encode(1900, 0, 1);
+    rent->fromAccountId = cash;
+    rent->amountOut = 1;
+    rent->description = u"Every day since 1900";
+    const uint64_t id = scratch.AddEntry(std::move(rent), 0, 1);
+    FileHeaderRecord record = FileHeaderRecord::Default();
+    record.databaseId = 77;
+    const auto file = dir.File("backlog.xqd");
+    WriteBytes(file, CraftFile(440, record, EntryStream(scratch)));
+
+    TDataBase db;
+    ASSERT_EQ(dbOccurrencesHeldBack, db.OpenDataBase(U(file)));
+    EXPECT_TRUE(db.IsOpen());
+    EXPECT_TRUE(db.OccurrencesHeldBack());
+    EXPECT_EQ(kMostDueOccurrencesPerSchedule, db.GetTable(tblTransactions).size());
+    const auto& schedule = static_cast<const TScheduledTransaction&>(*db.FindEntry(id, tblObjects));
+    EXPECT_EQ(ADate::Encode(1900, 0, 1) + static_cast<int32_t>(kMostDueOccurrencesPerSchedule), schedule.schedule.start);
+    ASSERT_EQ(0, db.SaveDataBase(false)) << "a save makes the next pass";
+    EXPECT_EQ(2 * kMostDueOccurrencesPerSchedule, db.GetTable(tblTransactions).size());
+    db.CloseDataBase(true);
+
+    // Nothing held back: 0.
+    rent = std::make_unique<TScheduledTransaction>(static_cast<const TScheduledTransaction&>(*scratch.FindEntry(id, tblObjects)));
+    rent->schedule.start = ADate::Today() - 5;
+    scratch.StoreEntry(std::move(rent), 2);
+    WriteBytes(file, CraftFile(440, record, EntryStream(scratch)));
+    ASSERT_EQ(0, db.OpenDataBase(U(file)));
+    EXPECT_FALSE(db.OccurrencesHeldBack());
+    EXPECT_EQ(6u, db.GetTable(tblTransactions).size());
+}
+
 // Damaged and crafted files: each is refused with -1 and leaves nothing loaded; the same file on
 // disk makes a save fail without writing, and leaves the store as it was.
 TEST_F(DataBaseFile, DamagedOrCraftedFilesAreRefusedWhole)
@@ -368,6 +410,8 @@ TEST_F(DataBaseFile, EveryFailureOrStopLeavesTheOldOrTheNewFile)
     }
 }
 
+// A save that waited in vain for another program's save says so (not merely that the file cannot
+// be written), and writes nothing.
 TEST_F(DataBaseFile, ASaveWaitsForTheLockOfAnotherSave)
 {
     TDataBase db;
@@ -376,15 +420,22 @@ TEST_F(DataBaseFile, ASaveWaitsForTheLockOfAnotherSave)
     db.SetLockTimeout(20);
     AddSpending(db, 1, u"Waiting");
     {
-        auto held = DefaultFileEnv().Lock(LockPathOf(file), 0);
+        auto held = DefaultFileEnv().Lock(LockPathOf(file), 0, nullptr);
         ASSERT_NE(nullptr, held);
-        EXPECT_EQ(-2, db.SaveDataBase(false));
+        EXPECT_EQ(dbSavingElsewhere, db.SaveDataBase(false));
         EXPECT_EQ(old, ReadBytes(file));
-        EXPECT_EQ(-2, db.CloseDataBase(false));
+        EXPECT_EQ(dbSavingElsewhere, db.CloseDataBase(false));
         EXPECT_TRUE(db.IsOpen());
     }
     EXPECT_EQ(0, db.SaveDataBase(false));
     EXPECT_NE(old, ReadBytes(file));
+
+    // A lock file that cannot be made is no other program's save.
+    std::filesystem::remove(LockPathOf(file));
+    std::filesystem::create_directory(LockPathOf(file));
+    AddSpending(db, 2, u"Blocked");
+    EXPECT_EQ(dbFileError, db.SaveDataBase(false));
+    std::filesystem::remove(LockPathOf(file));
 }
 
 // Another program replaces the file after our merge read it (without taking the lock): the save
@@ -674,9 +725,9 @@ TEST_F(DataBaseFile, ASaveThroughALinkReachesTheFileBehindIt)
     EXPECT_EQ(u"Direct", DescriptionOf(check, fromDirect));
 
     db.SetLockTimeout(20);
-    auto held = DefaultFileEnv().Lock(LockPathOf(real), 0);
+    auto held = DefaultFileEnv().Lock(LockPathOf(real), 0, nullptr);
     ASSERT_NE(nullptr, held);
-    EXPECT_EQ(-2, db.SaveDataBase(false)) << "the lock of the file behind the link is the one taken";
+    EXPECT_EQ(dbSavingElsewhere, db.SaveDataBase(false)) << "the lock of the file behind the link is the one taken";
     held.reset();
     EXPECT_FALSE(std::filesystem::exists(link + ".lock"));
 }

@@ -127,6 +127,15 @@ TEST_F(DataBaseServices, PropertiesAndFixedTextsRaiseTheirStamps)
     EXPECT_EQ(u"", db.GetFixedString(7));
     EXPECT_EQ(uint32_t{ukAdd}, db.GetUndoKind()) << "setting a fixed text is not undoable";
     EXPECT_EQ(0u, db.GetRedoKind());
+
+    // Nor does it open a step, which would drop what Redo would redo.
+    db.Undo();
+    ASSERT_EQ(uint32_t{ukAdd}, db.GetRedoKind());
+    db.SetFixedString(1, u"Receipt");
+    db.SetFixedString(1, u"");
+    EXPECT_EQ(uint32_t{ukAdd}, db.GetRedoKind());
+    db.Redo();
+    EXPECT_EQ(u"", db.GetFixedString(1));
 }
 
 TEST_F(DataBaseServices, TypedAddStoresCopiesWithTheirOwnTextsAndChildren)

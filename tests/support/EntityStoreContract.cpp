@@ -155,32 +155,61 @@ TEST_P(EntityStoreContract, TagListsKeepFirstOccurrenceOrder)
         edited.tags = c.saved;
         Store(db(), edited);
         EXPECT_EQ(c.loaded, Loaded<TTransaction>(db(), id, tblTransactions).tags);
-        // Stored links are reused from the lowest id up; the surplus is gone.
-        const auto linksAfter = ChildIds(db(), id, etTag);
-        for (size_t i = 0; i < linksAfter.size() && i < linksBefore.size(); ++i) EXPECT_EQ(linksBefore[i], linksAfter[i]);
-        if (linksBefore.size() >= linksAfter.size()) {
-            for (size_t i = linksAfter.size(); i < linksBefore.size(); ++i)
-                EXPECT_FALSE(db().EntryExists(linksBefore[i], tblChildren));
+        // No more links than tags: a stored link that no tag took is gone.
+        EXPECT_EQ(c.loaded.size(), ChildIds(db(), id, etTag).size());
+        for (uint64_t link : linksBefore) {
+            if (db().EntryExists(link, tblChildren)) {
+                EXPECT_EQ(id, db().FindEntry(link, tblChildren)->GetOwnerId());
+            }
         }
     }
 }
 
-TEST_P(EntityStoreContract, StoredLinksAreReassignedInAscendingIdOrder)
+// Links 100 (tag 9), 200 (tag 8), 300 (tag 7). A tag list keeps every link it can keep in order
+// untouched; a changed tag takes a link left over between its neighbours; the rest get new links
+// after the stored ones; stored links nobody took are deleted.
+TEST_P(EntityStoreContract, StoredLinksAreKeptWhereTheOrderAllows)
 {
-    // Links 100 (tag 9), 200 (tag 8), 300 (tag 7); saving 7, 9 reuses 100 and 200 and drops 300.
-    TTransaction t;
-    auto* stored = Store(db(), t);
-    const uint64_t owner = stored->GetId();
-    ASSERT_NE(0u, db().AddEntry(std::make_unique<TTag>(owner, 9), owner + 100, 1));
-    ASSERT_NE(0u, db().AddEntry(std::make_unique<TTag>(owner, 8), owner + 200, 1));
-    ASSERT_NE(0u, db().AddEntry(std::make_unique<TTag>(owner, 7), owner + 300, 1));
-    auto edited = Loaded<TTransaction>(db(), owner, tblTransactions);
-    EXPECT_EQ((std::vector<uint64_t>{9, 8, 7}), edited.tags);
-    edited.tags = {7, 9};
-    Store(db(), edited);
-    EXPECT_EQ((std::vector<uint64_t>{owner + 100, owner + 200}), ChildIds(db(), owner, etTag));
-    EXPECT_EQ((std::vector<uint64_t>{7, 9}), LinkedTags(db(), owner));
-    EXPECT_FALSE(db().EntryExists(owner + 300, tblChildren));
+    struct Case {
+        const char* name;
+        std::vector<uint64_t> saved;
+        std::vector<int64_t> links; // per tag: the stored link it keeps (100, 200, 300), or -1 for a new one
+        std::vector<uint64_t> deleted;
+    };
+    const Case cases[] = {
+        {"one removed", {9, 7}, {100, 300}, {200}},
+        {"one changed", {9, 5, 7}, {100, 200, 300}, {}},
+        {"one added at the end", {9, 8, 7, 6}, {100, 200, 300, -1}, {}},
+        {"reordered", {7, 9}, {300, -1}, {100, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTransaction t;
+        auto* stored = Store(db(), t);
+        const uint64_t owner = stored->GetId();
+        ASSERT_NE(0u, db().AddEntry(std::make_unique<TTag>(owner, 9), owner + 100, 1));
+        ASSERT_NE(0u, db().AddEntry(std::make_unique<TTag>(owner, 8), owner + 200, 1));
+        ASSERT_NE(0u, db().AddEntry(std::make_unique<TTag>(owner, 7), owner + 300, 1));
+        auto edited = Loaded<TTransaction>(db(), owner, tblTransactions);
+        EXPECT_EQ((std::vector<uint64_t>{9, 8, 7}), edited.tags);
+        edited.tags = c.saved;
+        Store(db(), edited);
+        EXPECT_EQ(c.saved, LinkedTags(db(), owner));
+        const auto ids = ChildIds(db(), owner, etTag);
+        ASSERT_EQ(c.links.size(), ids.size());
+        for (size_t i = 0; i < ids.size(); ++i) {
+            if (c.links[i] < 0) {
+                EXPECT_GT(ids[i], owner + 300);
+            } else {
+                EXPECT_EQ(owner + static_cast<uint64_t>(c.links[i]), ids[i]);
+                // A link whose tag stayed is not stored again.
+                if (edited.tags[i] == 10 - static_cast<uint64_t>(c.links[i]) / 100) {
+                    EXPECT_EQ(1u, db().FindEntry(ids[i], tblChildren)->GetStamp());
+                }
+            }
+        }
+        for (uint64_t gone : c.deleted) EXPECT_FALSE(db().EntryExists(owner + gone, tblChildren));
+    }
 }
 
 TEST_P(EntityStoreContract, UnchangedTagLinksAreNotStoredAgain)
@@ -306,7 +335,7 @@ TEST_P(EntityStoreContract, DeletingACategoryTakesItsTextsAndOrders)
     EXPECT_TRUE(ChildIds(db(), id, etSortOrder).empty());
 }
 
-TEST_P(EntityStoreContract, BudgetFiltersKeepOrderAndReuseLowestIds)
+TEST_P(EntityStoreContract, BudgetFiltersKeepOrderAndTheirEntries)
 {
     TAccount acc;
     const uint64_t account = Store(db(), acc)->GetId();
@@ -339,9 +368,10 @@ TEST_P(EntityStoreContract, BudgetFiltersKeepOrderAndReuseLowestIds)
     EXPECT_EQ(payeeId, loaded.filters[2].itemId);
     EXPECT_EQ(id, loaded.filters[0].ownerBudgetId);
 
+    // The first filter removed: the others keep their entries.
     loaded.filters.erase(loaded.filters.begin());
     Store(db(), loaded);
-    EXPECT_EQ((std::vector<uint64_t>{filterIds[0], filterIds[1]}), ChildIds(db(), id, etBudgetFilter));
+    EXPECT_EQ((std::vector<uint64_t>{filterIds[1], filterIds[2]}), ChildIds(db(), id, etBudgetFilter));
     loaded = Loaded<TBudget>(db(), id, tblObjects);
     ASSERT_EQ(2u, loaded.filters.size());
     EXPECT_EQ(account, loaded.filters[0].itemId);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/ByteStreams.h"
+#include "model/ChildReuse.h"
 #include "model/Clock.h"
 #include "model/SortOrder.h"
 #include "model/StringEntry.h"
@@ -133,28 +134,28 @@ bool MemoryEntryStore::GetChildEntries(uint64_t owner, uint32_t type, std::vecto
 bool MemoryEntryStore::SetChildEntries(uint64_t owner, uint32_t type, std::vector<std::unique_ptr<TBaseEntry>>& entries)
 {
     modified_ = true;
-    for (auto& e : entries) {
-        if (e) e->SetId(0);
+    std::vector<TBaseEntry*> stored;
+    for (auto& [id, e] : tables_[tblChildren])
+        if (e->GetOwnerId() == owner && e->GetType() == type) stored.push_back(e.get());
+    const auto reuse = ReuseChildIds(entries.size(), stored.size(), [&](size_t i, size_t j) {
+        return entries[i] && SameRecord(*stored[j], *entries[i]);
+    });
+    std::vector<bool> taken(stored.size(), false);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i]) continue;
+        entries[i]->SetId(reuse[i] < 0 ? 0 : stored[static_cast<size_t>(reuse[i])]->GetId());
+        if (reuse[i] >= 0) taken[static_cast<size_t>(reuse[i])] = true;
     }
-    // Stored children's ids go to the list in order; the rest are deleted.
     std::vector<uint64_t> leftOver;
-    size_t next = 0;
-    for (auto& [id, e] : tables_[tblChildren]) {
-        if (e->GetOwnerId() != owner || e->GetType() != type) continue;
-        while (next < entries.size() && !entries[next]) ++next;
-        if (next < entries.size()) {
-            entries[next++]->SetId(id);
-        } else {
-            leftOver.push_back(id);
-        }
-    }
+    for (size_t j = 0; j < stored.size(); ++j)
+        if (!taken[j]) leftOver.push_back(stored[j]->GetId());
     for (uint64_t id : leftOver) DeleteEntry(tblChildren, id);
     const uint64_t stamp = Now();
     for (auto& e : entries) {
         if (!e) continue;
         if (e->GetId() != 0) {
-            TBaseEntry* stored = FindEntry(e->GetId(), tblChildren);
-            if (stored != nullptr && SameRecord(*stored, *e)) continue; // unchanged: keep its stamp
+            TBaseEntry* kept = FindEntry(e->GetId(), tblChildren);
+            if (kept != nullptr && SameRecord(*kept, *e)) continue; // unchanged: keep its stamp
             StoreEntry(std::move(e), stamp);
         } else {
             AddEntry(std::move(e), 0, stamp);

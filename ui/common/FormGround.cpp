@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "foundation/SettingsStorage.h"
+#include "foundation/SharedKeys.h"
 #include "foundation/core/Localization.h"
 
 namespace ui {
@@ -69,22 +70,22 @@ void RestoreWindowSettings(QWidget& window, const QString& section, int defaultW
     const QRect screenArea = window.screen() ? window.screen()->availableGeometry() : QRect(0, 0, 1280, 1024);
     const QSize least = window.minimumSize();
     window.resize(
-        Clamp(ReadSettingInt(section, QStringLiteral("WindowWidth"), defaultWidth), least.width(), screenArea.width()),
-        Clamp(ReadSettingInt(section, QStringLiteral("WindowHeight"), defaultHeight), least.height(),
+        Clamp(ReadSettingInt(section, Settings::Key(SharedHeaderConstants::WindowWidth), defaultWidth), least.width(), screenArea.width()),
+        Clamp(ReadSettingInt(section, Settings::Key(SharedHeaderConstants::WindowHeight), defaultHeight), least.height(),
               screenArea.height()));
-    if (ReadSettingInt(section, QStringLiteral("WindowMaximized"), 0) != 0)
+    if (ReadSettingInt(section, Settings::Key(SharedHeaderConstants::WindowMaximized), 0) != 0)
         window.setWindowState(Qt::WindowMaximized);
 }
 
 void StoreWindowSettings(const QWidget& window, const QString& section)
 {
     const Qt::WindowStates state = window.windowState();
-    WriteSettingInt(section, QStringLiteral("WindowMaximized"), state.testFlag(Qt::WindowMaximized) ? 1 : 0);
+    WriteSettingInt(section, Settings::Key(SharedHeaderConstants::WindowMaximized), state.testFlag(Qt::WindowMaximized) ? 1 : 0);
     // The size read back is the size of the window's inside, so the size kept is that too.
     if (!state.testFlag(Qt::WindowMaximized) && !state.testFlag(Qt::WindowMinimized) &&
         !state.testFlag(Qt::WindowFullScreen)) {
-        WriteSettingInt(section, QStringLiteral("WindowWidth"), window.width());
-        WriteSettingInt(section, QStringLiteral("WindowHeight"), window.height());
+        WriteSettingInt(section, Settings::Key(SharedHeaderConstants::WindowWidth), window.width());
+        WriteSettingInt(section, Settings::Key(SharedHeaderConstants::WindowHeight), window.height());
     }
 }
 

@@ -13,6 +13,8 @@
 #include "ui/common/FormControls.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/users/SetPasswordDialog.h"
+#include "ui/users/UserTexts.h"
 
 namespace ui {
 
@@ -117,6 +119,18 @@ void TFormLogin::BtOkClick()
     if (index < 0 || static_cast<size_t>(index) >= users_.size())
         return;
     const vemar::TUser& user = users_[static_cast<size_t>(index)];
+    if (user.GetId() == 0 && db_->AdministratorNeedsPassword()) {
+        // Users exist but the database has no password (an older file or another copy brought
+        // that): the Administrator gets in once one is set.
+        ShowMessage(this, TMessageKind::Information,
+                    Tr(kTextAdministratorNeedsPassword, kEnglishAdministratorNeedsPassword));
+        TSetPasswordForm setPassword(this, db_);
+        if (!setPassword.Execute() || !db_->LoginUser(0))
+            return;
+        WriteSettingInt(QString::fromLatin1(kSection), QString::fromLatin1(kKey), index);
+        accept();
+        return;
+    }
     const std::u16string typed = EdPassword->text().toStdU16String();
     if (!vemar::password::Verify(typed, user.password) || !db_->LoginUser(user.GetId())) {
         EdPassword->clear();

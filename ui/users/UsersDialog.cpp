@@ -57,7 +57,7 @@ TFormEditUser::TFormEditUser(QWidget* owner, vemar::TDataBase* db) : QDialog(own
     BtCancel->setGeometry(213, 257, 100, 25);
     setWindowTitle(Tr(45, "User"));
 
-    connect(BtOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BtOk, &QPushButton::clicked, this, &TFormEditUser::BtOkClick);
     connect(BtCancel, &QPushButton::clicked, this, &QDialog::reject);
     // The icon picker belongs to the accounts and categories forms; until it exists the button only
     // shows the user's icon.
@@ -70,6 +70,7 @@ void TFormEditUser::Prepare(uint64_t id)
         db_ = &vemar::DataBase();
     user_ = vemar::TUser();
     id_ = 0;
+    stored_ = 0;
     icon_ = 0;
     if (db_->LoadUser(id, user_)) {
         id_ = id;
@@ -90,7 +91,14 @@ uint64_t TFormEditUser::Execute(uint64_t id)
     Prepare(id);
     if (exec() != QDialog::Accepted)
         return 0;
-    return Commit();
+    return stored_;
+}
+
+void TFormEditUser::BtOkClick()
+{
+    stored_ = Commit();
+    if (stored_ != 0)
+        accept();
 }
 
 uint64_t TFormEditUser::Commit()
@@ -104,8 +112,10 @@ uint64_t TFormEditUser::Commit()
     const bool replacePassword = id_ == 0 || !typed.empty();
     vemar::TPasswordStatus status = vemar::TPasswordStatus::Done;
     const uint64_t stored = db_->SaveUser(user_, id_ == 0, replacePassword ? &typed : nullptr, status);
-    if (status != vemar::TPasswordStatus::Done)
+    if (status != vemar::TPasswordStatus::Done || stored == 0) {
         ShowMessage(this, TMessageKind::Warning, PasswordRefusalText(status));
+        return 0;
+    }
     return id_ != 0 ? id_ : stored;
 }
 

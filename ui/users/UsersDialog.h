@@ -31,10 +31,10 @@ public:
     explicit TFormEditUser(QWidget* owner = nullptr, vemar::TDataBase* db = nullptr);
 
     // id 0 adds a new user, any other id edits that user. Returns the id of the stored user, 0 when
-    // cancelled or refused.
+    // cancelled. A refusal of the store is shown while the editor stays open with what was typed.
     uint64_t Execute(uint64_t id);
     void Prepare(uint64_t id);
-    // What OK stores; the id of the stored user or 0.
+    // What OK stores; the id of the stored user, or 0 when refused (the message is shown then).
     uint64_t Commit();
     uint32_t ChosenIcon() const { return icon_; }
 
@@ -55,10 +55,13 @@ protected:
 
 private:
     void ShowIcon();
+    // Stores what was typed and closes; after a refusal the editor stays open.
+    void BtOkClick();
 
     vemar::TDataBase* db_;
     vemar::TUser user_;
     uint64_t id_ = 0;
+    uint64_t stored_ = 0;
     uint32_t icon_ = 0;
 };
 

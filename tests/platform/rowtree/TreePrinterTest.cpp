@@ -85,9 +85,8 @@ protected:
     void SetUp() override
     {
         tree.SetColumns(ListColumns(), 0);
-        Clock::SetNowSource([] { return Clock::LocalDateTime{2024, 3, 7, 14, 5, 9, 0}; });
+        clock.SetLocal({2024, 3, 7, 14, 5, 9, 0});
     }
-    void TearDown() override { Clock::SetNowSource(nullptr); }
     void PrintAll(int& y, const std::function<bool(const TRowNode&)>& open = [](const TRowNode&) { return true; })
     {
         printer.PrintHeaderRow(y, columns);
@@ -95,6 +94,8 @@ protected:
         printer.PrintPageFooter();
     }
 
+    Clock::FixedClock clock;
+    Clock::ScopedClock pinned{clock};
     TRowTree tree;
     RecordingCanvas canvas;
     TTreePrinter printer{canvas, TTreePrinter::UnitOf(canvas), QStringLiteral("Hollowmere 0.1")};

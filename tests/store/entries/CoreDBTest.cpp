@@ -228,7 +228,7 @@ TEST_F(CoreDB, AddEntryCopiesTextsIntoNewStringEntries)
     EXPECT_TRUE(db.EntryExists(oldText, tblStrings));
 }
 
-TEST_F(CoreDB, ChildEntriesReuseIdsInOrderAndLeaveUnchangedOnesAlone)
+TEST_F(CoreDB, ChildEntriesKeepTheirIdsInOrderAndLeaveUnchangedOnesAlone)
 {
     const uint64_t owner = db.Add(1, {}, {10, 20, 30});
     auto links = [&] {
@@ -268,19 +268,21 @@ TEST_F(CoreDB, ChildEntriesReuseIdsInOrderAndLeaveUnchangedOnesAlone)
     EXPECT_GT(db.FindEntry(first[1].first, tblChildren)->GetStamp(), stampOf[first[1].first]);
     EXPECT_EQ(stampOf[first[2].first], db.FindEntry(first[2].first, tblChildren)->GetStamp());
 
-    // Fewer tags: the list takes the oldest ids in order, the newest link is deleted.
+    // One tag fewer: the others keep their links untouched, the removed one's link is deleted.
     store({10, 30});
     now = links();
     ASSERT_EQ(2u, now.size());
     EXPECT_EQ(first[0], now[0]);
-    EXPECT_EQ((std::pair<uint64_t, uint64_t>{first[1].first, 30}), now[1]);
-    EXPECT_EQ(1u, db.Tombstones().count(first[2].first));
+    EXPECT_EQ(first[2], now[1]);
+    EXPECT_EQ(stampOf[first[2].first], db.FindEntry(first[2].first, tblChildren)->GetStamp());
+    EXPECT_EQ(1u, db.Tombstones().count(first[1].first));
 
-    // More tags: the stored ids first, then a new id.
+    // One tag more at the end: a new link after the stored ones.
     store({10, 30, 50});
     now = links();
     ASSERT_EQ(3u, now.size());
     EXPECT_EQ(first[0], now[0]);
+    EXPECT_EQ(first[2], now[1]);
     EXPECT_EQ(50u, now[2].second);
     EXPECT_GT(now[2].first, first[2].first);
 

@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <set>
+#include <string>
 
 #include "model/Clock.h"
 #include "store/entries/Ids.h"
@@ -22,9 +26,33 @@ TEST(Stamps, AreUtcTicksOfOneClockReadingWithTheirSubSecondPart)
     EXPECT_EQ(kNow + 1, CurrentTimestamp());
 }
 
+// Sets the process's time zone (a POSIX zone text, so that no zone database is needed) for the life
+// of the object, and puts the one before back.
+class ScopedZone {
+public:
+    explicit ScopedZone(const char* zone)
+    {
+        if (const char* old = std::getenv("TZ")) old_ = old;
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+    }
+    ~ScopedZone()
+    {
+        if (old_) ::setenv("TZ", old_->c_str(), 1);
+        else ::unsetenv("TZ");
+        ::tzset();
+    }
+    ScopedZone(const ScopedZone&) = delete;
+    ScopedZone& operator=(const ScopedZone&) = delete;
+
+private:
+    std::optional<std::string> old_;
+};
+
 // With the machine's clock: a stamp lies between two readings of UTC taken around it, to the
-// 1/10000 s, whatever the local time zone.
-TEST(Stamps, AreReadFromTheSystemClockInUtc)
+// 1/10000 s, whatever the local time zone. The zones are set here: a machine that runs in UTC would
+// not tell UTC from local time.
+TEST(Stamps, AreReadFromTheSystemClockInUtcWhateverTheZone)
 {
     using namespace std::chrono;
     auto utcTicks = [] {
@@ -32,11 +60,24 @@ TEST(Stamps, AreReadFromTheSystemClockInUtc)
                                          system_clock::now().time_since_epoch())
                                          .count());
     };
-    const uint64_t before = utcTicks();
-    const uint64_t stamp = CurrentTimestamp();
-    const uint64_t after = utcTicks();
-    EXPECT_LE(before, stamp);
-    EXPECT_LE(stamp, after);
+    struct Zone {
+        const char* text;
+        long offsetSeconds; // east of UTC
+    } zones[] = {{"UTC0", 0}, {"XST-13:45", 13 * 3600 + 45 * 60}, {"YST11:30", -(11 * 3600 + 30 * 60)}};
+    for (const Zone& zone : zones) {
+        SCOPED_TRACE(zone.text);
+        ScopedZone inZone(zone.text);
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        ASSERT_NE(nullptr, localtime_r(&now, &local));
+        ASSERT_EQ(zone.offsetSeconds, local.tm_gmtoff) << "the zone is in effect";
+
+        const uint64_t before = utcTicks();
+        const uint64_t stamp = CurrentTimestamp();
+        const uint64_t after = utcTicks();
+        EXPECT_LE(before, stamp);
+        EXPECT_LE(stamp, after);
+    }
 }
 
 TEST(Ids, FollowTheClockAndGrowStrictly)

@@ -53,9 +53,13 @@ public:
     {
         return Step("syncfolder") && real_.SyncFolder(folder);
     }
-    std::unique_ptr<IFileLock> Lock(const std::string& path, int timeoutMs) override
+    std::unique_ptr<IFileLock> Lock(const std::string& path, int timeoutMs, LockRefusal* why) override
     {
-        return stopped_ ? nullptr : real_.Lock(path, timeoutMs);
+        if (stopped_) {
+            if (why) *why = LockRefusal::failed;
+            return nullptr;
+        }
+        return real_.Lock(path, timeoutMs, why);
     }
     uint64_t RandomNumber() override { return real_.RandomNumber(); }
 

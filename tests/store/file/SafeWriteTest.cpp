@@ -148,11 +148,11 @@ TEST(FileLock, IsExclusiveUntilReleased)
 {
     TempDir dir;
     const auto lockPath = dir.File("money.xqd.lock");
-    auto first = DefaultFileEnv().Lock(lockPath, 0);
+    auto first = DefaultFileEnv().Lock(lockPath, 0, nullptr);
     ASSERT_NE(nullptr, first);
-    EXPECT_EQ(nullptr, DefaultFileEnv().Lock(lockPath, 30));
+    EXPECT_EQ(nullptr, DefaultFileEnv().Lock(lockPath, 30, nullptr));
     first.reset();
-    EXPECT_NE(nullptr, DefaultFileEnv().Lock(lockPath, 0));
+    EXPECT_NE(nullptr, DefaultFileEnv().Lock(lockPath, 0, nullptr));
 }
 
 TEST(FileEnv, ReadAllReportsMissingTooLargeAndIdentity)

@@ -8,6 +8,8 @@
 #include "model/Clock.h"
 #include "store/history/HistorySnapshot.h"
 #include "store/history/HistoryThread.h"
+#include "store/DataBase.h"
+#include "tests/store/TempDir.h"
 
 using namespace vemar;
 using namespace std::chrono_literals;
@@ -364,6 +366,87 @@ TEST_F(StoreWorkers, StressOfWorkersBesideEditsAndAChangeOfDate)
     StopHistoryWork();
     EXPECT_EQ(lateHandlers.load(), 0);
     EXPECT_EQ(HistoryWorkers().Count(), 0u);
+}
+
+// The program's database with one account of the given opening balance, saved at the path.
+void MakeDatabase(const std::string& path, double balance)
+{
+    TDataBase maker;
+    const std::u16string name(path.begin(), path.end());
+    ASSERT_EQ(0, maker.CreateDataBase(name));
+    ASSERT_EQ(0, maker.OpenDataBase(name));
+    std::vector<TBaseEntry*> accounts;
+    maker.GetEntries(etAccount, tblObjects, accounts);
+    ASSERT_EQ(1u, accounts.size());
+    auto account = std::make_unique<TAccount>(static_cast<const TAccount&>(*accounts[0]));
+    account->LoadStrings(maker);
+    account->initialBalance = balance;
+    ASSERT_NE(0u, maker.StoreEntry(std::move(account), CurrentTimestamp()));
+    ASSERT_EQ(0, maker.CloseDataBase(false));
+}
+
+// An accounts worker of one database never answers about the next one, nor after the database it
+// read has gone: opening, closing or replacing the program's database stops the workers first.
+TEST_F(HistoryWorkersTest, ClosingOrOpeningTheDatabaseStopsTheWorkersFirst)
+{
+    test::TempDir dir;
+    const std::string first = dir.File("first.xqd");
+    const std::string second = dir.File("second.xqd");
+    MakeDatabase(first, 100);
+    MakeDatabase(second, 200);
+    const std::u16string firstName(first.begin(), first.end());
+    const std::u16string secondName(second.begin(), second.end());
+    TDataBase& db = DataBase();
+
+    struct Answers {
+        std::mutex lock;
+        std::vector<double> balances;
+        int afterTheChange = 0;
+        std::atomic<bool> changed{false};
+    };
+    auto record = [](Answers& answers) {
+        return [&answers](std::vector<TAccount> accounts) {
+            std::lock_guard<std::mutex> hold(answers.lock);
+            for (const TAccount& a : accounts) answers.balances.push_back(a.initialBalance);
+            if (answers.changed) ++answers.afterTheChange;
+        };
+    };
+
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"open another", [&] { ASSERT_EQ(0, db.OpenDataBase(secondName)); }},
+        {"close", [&] { ASSERT_EQ(0, db.CloseDataBase(true)); }},
+        {"create another", [&] {
+             const std::string third = dir.File("third.xqd");
+             ASSERT_EQ(0, db.CreateDataBase(std::u16string(third.begin(), third.end())));
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(0, db.OpenDataBase(firstName));
+        Answers answers;
+        for (int i = 0; i < 5; ++i) TAccountsLoadThread::Start(db, record(answers));
+        change();
+        answers.changed = true;
+        EXPECT_EQ(HistoryWorkers().Count(), 0u) << "every worker was joined before the change";
+        std::this_thread::sleep_for(20ms);
+        std::lock_guard<std::mutex> hold(answers.lock);
+        EXPECT_EQ(answers.afterTheChange, 0);
+        for (double balance : answers.balances) EXPECT_EQ(balance, 100) << "an answer about the first database";
+    }
+
+    // A worker still waiting for the store lock while the database is replaced (inside a change of
+    // the store, where workers cannot be joined): it is cancelled, reads nothing, answers nothing.
+    ASSERT_EQ(0, db.OpenDataBase(firstName));
+    Answers answers;
+    {
+        TStoreChange inTheMiddleOfAChange;
+        TAccountsLoadThread::Start(db, record(answers));
+        std::this_thread::sleep_for(20ms);
+        ASSERT_EQ(0, db.OpenDataBase(secondName));
+    }
+    StopHistoryWork();
+    EXPECT_TRUE(answers.balances.empty());
+    db.CloseDataBase(true);
 }
 
 } // namespace

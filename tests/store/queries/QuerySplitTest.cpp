@@ -22,13 +22,30 @@ protected:
         p.description = std::move(text);
         return p;
     }
-    // A stored split as the editor gets it: header and parts with their texts.
+    // A stored split as the editor gets it: header and parts with their texts. A split that is not
+    // stored fails the test and gives an empty one, so that the checks after it fail rather than
+    // crash the test binary.
     TSplit Load(QueryDB& from, uint64_t id)
     {
-        TSplit s(dynamic_cast<const TSplit&>(*from.FindEntry(id, tblObjects)));
+        const auto* stored = dynamic_cast<const TSplit*>(from.FindEntry(id, tblObjects));
+        if (stored == nullptr) {
+            ADD_FAILURE() << "no split " << id;
+            return TSplit();
+        }
+        TSplit s(*stored);
         s.LoadStrings(from);
         from.GetSplitParts(id, s.lines, true);
         return s;
+    }
+    // A copy of a stored part; a part that is not stored fails the test and reads as a new one.
+    TTransaction StoredPart(uint64_t id)
+    {
+        const TTransactionRecord* stored = Stored(id);
+        if (stored == nullptr) {
+            ADD_FAILURE() << "no part " << id;
+            return TTransaction();
+        }
+        return TTransaction(*stored);
     }
     static std::vector<uint64_t> PartIds(QueryDB& from, uint64_t split)
     {
@@ -109,10 +126,11 @@ TEST_F(Splits, StoringAgainKeepsThePartIds)
     const uint64_t id = NewSplit(db);
     const std::vector<uint64_t> before = PartIds(db, id);
     ASSERT_EQ(3u, before.size());
-    const uint64_t untouchedStamp = Stored(before[0])->GetStamp();
+    const uint64_t untouchedStamp = StoredPart(before[0]).GetStamp();
 
     clock.Advance(10000);
     TSplit s = Load(db, id);
+    ASSERT_EQ(3u, s.lines.size());
     s.lines[1].amountOut = 21;                        // changed
     s.lines.erase(s.lines.begin() + 2);               // removed
     s.lines.push_back(Part(1001, 0, 5, 0, u"three")); // new
@@ -124,10 +142,11 @@ TEST_F(Splits, StoringAgainKeepsThePartIds)
     EXPECT_EQ(before[1], after[1]);
     EXPECT_EQ(nullptr, Stored(before[2]));
     EXPECT_EQ(1u, db.Tombstones().count(before[2]));
-    EXPECT_EQ(untouchedStamp, Stored(before[0])->GetStamp()); // nothing changed: not stored again
-    EXPECT_EQ(21, Stored(before[1])->amountOut);
+    EXPECT_EQ(untouchedStamp, StoredPart(before[0]).GetStamp()); // nothing changed: not stored again
+    EXPECT_EQ(21, StoredPart(before[1]).amountOut);
     std::vector<TTransaction> parts;
     db.GetSplitParts(id, parts, true);
+    ASSERT_EQ(3u, parts.size());
     EXPECT_EQ(u"one", parts[0].description);
     EXPECT_EQ(u"three", parts[2].description);
 }
@@ -140,10 +159,12 @@ TEST_F(Splits, TwoCopiesEditingOneSplitCountItsPartsOnce)
 
     clock.Advance(10000);
     TSplit mine = Load(db, id);
+    ASSERT_EQ(3u, mine.lines.size());
     mine.lines[0].amountOut = 11;
     ASSERT_TRUE(db.StoreSplit(mine));
     clock.Advance(10000);
     TSplit theirs = Load(other, id);
+    ASSERT_EQ(3u, theirs.lines.size());
     theirs.lines[2].amountOut = 33;
     theirs.lines[2].amountIn = 33;
     ASSERT_TRUE(other.StoreSplit(theirs));
@@ -159,6 +180,7 @@ TEST_F(Splits, TwoCopiesEditingOneSplitCountItsPartsOnce)
         EXPECT_EQ(33, parts[2].amountOut);
         std::vector<TAccount> accounts;
         copy->GetAccountsWithBalances(accounts, true, true, today);
+        ASSERT_FALSE(accounts.empty());
         EXPECT_DOUBLE_EQ(-64, accounts[0].balances[0]); // 11 + 20 + 33 out of account 1000, once
     }
 }
@@ -167,14 +189,16 @@ TEST_F(Splits, APartTheUserMayNotChangeRefusesStoreAndDelete)
 {
     const uint64_t id = NewSplit(db);
     const std::vector<uint64_t> ids = PartIds(db, id);
+    ASSERT_EQ(3u, ids.size());
     // Another user's read-only part.
-    auto locked = std::make_unique<TTransaction>(*Stored(ids[1]));
+    auto locked = std::make_unique<TTransaction>(StoredPart(ids[1]));
     locked->LoadStrings(db);
     locked->SetOwner(1, 0, kOther);
     db.StoreEntry(std::move(locked), CurrentTimestamp());
 
     db.SetCurrentUser(kMe);
     TSplit s = Load(db, id);
+    ASSERT_EQ(3u, s.lines.size());
     s.lines[0].amountOut = 99;
     s.lines.pop_back();
     const size_t journal = db.Journal().size();
@@ -183,7 +207,7 @@ TEST_F(Splits, APartTheUserMayNotChangeRefusesStoreAndDelete)
     EXPECT_FALSE(db.DeleteTransaction(id));
     EXPECT_EQ(journal, db.Journal().size()); // nothing was stored or deleted
     EXPECT_EQ(ids, PartIds(db, id));
-    EXPECT_EQ(10, Stored(ids[0])->amountOut);
+    EXPECT_EQ(10, StoredPart(ids[0]).amountOut);
 
     db.SetCurrentUser(0); // nobody logged in: no rights apply
     EXPECT_FALSE(db.IsSplitReadOnly(id));
@@ -196,7 +220,8 @@ TEST_F(Splits, PartsHiddenFromTheUserStayAndFollowTheSplitsDate)
 {
     const uint64_t id = NewSplit(db);
     const std::vector<uint64_t> ids = PartIds(db, id);
-    auto hidden = std::make_unique<TTransaction>(*Stored(ids[2]));
+    ASSERT_EQ(3u, ids.size());
+    auto hidden = std::make_unique<TTransaction>(StoredPart(ids[2]));
     hidden->LoadStrings(db);
     hidden->SetOwner(0, 1, kOther);
     db.StoreEntry(std::move(hidden), CurrentTimestamp());
@@ -208,8 +233,8 @@ TEST_F(Splits, PartsHiddenFromTheUserStayAndFollowTheSplitsDate)
     ASSERT_TRUE(db.StoreSplit(s));
     db.SetCurrentUser(0);
     EXPECT_EQ(ids, PartIds(db, id));
-    EXPECT_EQ(today - 5, Stored(ids[2])->date);
-    EXPECT_TRUE(Stored(ids[2])->IsHidden());
+    EXPECT_EQ(today - 5, StoredPart(ids[2]).date);
+    EXPECT_TRUE(StoredPart(ids[2]).IsHidden());
 }
 
 TEST_F(Splits, AnIdOfAnotherKindIsRefused)

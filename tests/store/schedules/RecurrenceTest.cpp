@@ -228,6 +228,47 @@ TEST(Recurrence, AVirtualScheduleMovesWithoutDueDays)
     EXPECT_EQ(r.start, today + 3);
 }
 
+TEST(Recurrence, AtMostSoManyDueDaysAreTakenAndTheRestStayDue)
+{
+    const ADate today = D(2024, 6, 10);
+    for (const auto kind : {ScheduleRecord::kEveryNDays, ScheduleRecord::kWeekly}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        ScheduleRecord r = kind == ScheduleRecord::kWeekly ? Mondays(D(1900, 1, 1), 0)
+                                                           : Record(ScheduleRecord::kEveryNDays, D(1900, 1, 1), 1);
+        ScheduleRecord whole = r;
+        std::vector<ADate> allDue, allLater;
+        CollectOccurrences(whole, today + 14, today, allDue, allLater);
+
+        std::vector<ADate> taken, later;
+        int passes = 0;
+        for (bool heldBack = true; heldBack; ++passes) {
+            heldBack = false;
+            std::vector<ADate> due;
+            later.clear();
+            CollectOccurrences(r, today + 14, today, due, later, 1000, &heldBack);
+            EXPECT_LE(due.size(), 1000u);
+            EXPECT_EQ(later, allLater) << "the later days are there whatever is held back";
+            if (heldBack) {
+                EXPECT_EQ(due.size(), 1000u);
+                EXPECT_LE(r.start, today) << "the first day held back is still due";
+            }
+            taken.insert(taken.end(), due.begin(), due.end());
+        }
+        EXPECT_EQ(taken, allDue) << "every due day once, in order, over the passes";
+        EXPECT_EQ(passes, static_cast<int>((allDue.size() + 999) / 1000));
+        EXPECT_EQ(r.start, whole.start);
+    }
+
+    // A virtual schedule enters nothing: it moves past all its due days at once.
+    ScheduleRecord r = Record(ScheduleRecord::kEveryNDays, D(1900, 1, 1), 1);
+    r.noEntries = 1;
+    std::vector<ADate> due, later;
+    bool heldBack = false;
+    CollectOccurrences(r, today, today, due, later, 10, &heldBack);
+    EXPECT_FALSE(heldBack);
+    EXPECT_EQ(r.start, today + 1);
+}
+
 TEST(Recurrence, OccurrenceDatesTakesTodayFromTheClock)
 {
     FixedClock clock({2024, 6, 10});

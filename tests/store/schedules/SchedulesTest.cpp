@@ -266,6 +266,48 @@ TEST_F(Schedules, SchedulesNeverShareAnOccurrenceId)
     EXPECT_EQ(OccurrenceId(schedules[0], D(1899, 12, 31)), 0u);
 }
 
+// Two schedules whose ids agree in the 40 bits an occurrence id keeps of them: each enters its own
+// occurrences, the one with the smaller id under the ids of its days, the other under fresh ones;
+// neither counts as entered because the other's is. A worker shows both, and Apply now of the
+// other makes a fresh entry too.
+TEST_F(Schedules, SchedulesSharingOccurrenceIdsEachEnterTheirOwn)
+{
+    constexpr uint64_t kFirst = 0x18f2b4c3d5e00abcull, kSecond = 0x1f25f6d64b12fde5ull;
+    ASSERT_EQ(OccurrenceId(kFirst, today), OccurrenceId(kSecond, today));
+    const uint64_t cash = AddAccount(db);
+    for (const auto& [id, text] : {std::pair{kSecond, u"Second"}, {kFirst, u"First"}}) {
+        auto s = std::make_unique<TScheduledTransaction>();
+        s->schedule = Daily(today - 2);
+        s->fromAccountId = cash;
+        s->amountOut = 5;
+        s->description = text;
+        ASSERT_EQ(id, db.AddEntry(std::move(s), id, CurrentTimestamp()));
+    }
+
+    std::vector<TTransaction> projected;
+    db.GenerateScheduledTransactions(today, projected, false);
+    EXPECT_EQ(6u, projected.size());
+
+    db.ProcessDueSchedules();
+    std::map<std::u16string, int> counts;
+    for (const auto& [date, t] : Entered(db)) {
+        std::u16string text;
+        ASSERT_TRUE(db.GetString(t->descriptionId, text));
+        ++counts[text];
+        if (text == u"First") EXPECT_EQ(t->GetId(), OccurrenceId(kFirst, ADate(date)));
+        else EXPECT_NE(t->GetId(), OccurrenceId(kSecond, ADate(date)));
+    }
+    EXPECT_EQ(3, counts[u"First"]);
+    EXPECT_EQ(3, counts[u"Second"]);
+    db.ProcessDueSchedules();
+    EXPECT_EQ(6u, Entered(db).size());
+
+    const uint64_t applied = db.ApplyScheduledTransaction(kSecond);
+    ASSERT_NE(0u, applied);
+    EXPECT_NE(OccurrenceId(kSecond, today + 1), applied);
+    EXPECT_EQ(7u, Entered(db).size());
+}
+
 TEST_F(Schedules, AWorkerRunWritesNothing)
 {
     const uint64_t cash = AddAccount(db);
@@ -299,6 +341,54 @@ TEST_F(Schedules, ScheduledEventsAreEnteredInTheEventTable)
     EXPECT_EQ(projected[0].date, today + 1);
     EXPECT_EQ(projected[0].sourceId, id);
     EXPECT_EQ(projected[0].name, u"Water the plants");
+}
+
+// Schedules far behind (a file whose schedules start long ago): one pass enters at most so many
+// occurrences of one schedule and in all, says that it held some back, still shows every later
+// day, and the next passes take up the rest, each day once.
+TEST_F(Schedules, AHugeBacklogIsEnteredInBoundedPasses)
+{
+    const uint64_t cash = AddAccount(db);
+    const size_t perSchedule = kMostDueOccurrencesPerSchedule;
+    const size_t count = kMostDueOccurrencesPerPass / perSchedule + 1;
+    const ADate start = today - static_cast<int32_t>(perSchedule + 100);
+    std::vector<uint64_t> ids;
+    for (size_t i = 0; i < count; ++i) ids.push_back(AddSchedule(db, Daily(start), cash, 0));
+    const size_t dueEach = static_cast<size_t>(today - start) + 1;
+
+    std::vector<size_t> enteredPerPass;
+    for (int pass = 0; pass < 10; ++pass) {
+        const size_t before = db.GetTable(tblTransactions).size();
+        std::vector<TTransaction> projected;
+        db.GenerateScheduledTransactions(today + 7, projected);
+        enteredPerPass.push_back(db.GetTable(tblTransactions).size() - before);
+        EXPECT_LE(enteredPerPass.back(), kMostDueOccurrencesPerPass);
+        EXPECT_EQ(projected.size(), count * 7) << "every schedule still shows its next week";
+        if (!db.OccurrencesHeldBack()) break;
+    }
+    // The first schedules fill the first pass; the last one gets its share in the second.
+    const size_t left = dueEach - perSchedule;
+    EXPECT_EQ(enteredPerPass,
+              (std::vector<size_t>{kMostDueOccurrencesPerPass, (count - 1) * left + perSchedule, left}));
+    EXPECT_FALSE(db.OccurrencesHeldBack());
+    std::set<uint64_t> expected;
+    for (uint64_t id : ids) {
+        for (ADate d = start; d <= today; d = d + 1) expected.insert(OccurrenceId(id, d));
+        EXPECT_EQ(Schedule(db, id).schedule.start, today + 1);
+    }
+    std::set<uint64_t> entered;
+    for (const auto& [id, e] : db.GetTable(tblTransactions)) entered.insert(id);
+    EXPECT_EQ(entered, expected);
+
+    // A worker's read-only pass shows the due days it cannot enter within the same bounds.
+    for (uint64_t id : ids) {
+        auto back = std::make_unique<TScheduledTransaction>(Schedule(db, id));
+        back->schedule.start = start - 5000;
+        db.StoreEntry(std::move(back), CurrentTimestamp());
+    }
+    std::vector<TTransaction> projected;
+    db.GenerateScheduledTransactions(today, projected, false);
+    EXPECT_EQ(projected.size(), kMostDueOccurrencesPerPass);
 }
 
 
@@ -436,28 +526,44 @@ TEST_F(ApplyNow, ARefusalChangesNothingAndSaysWhy)
     EXPECT_EQ(db.ApplyScheduledEvent(orphan), 0u);
 }
 
-TEST_F(ApplyNow, UndoLeavesNeitherTheEntryNorALaterDuplicate)
+// Applying ahead and taking it back: the occurrence is entered when its day comes, once.
+TEST_F(ApplyNow, AnUndoneApplyIsEnteredWhenItsDayComesOnce)
 {
     const uint64_t cash = AddAccount(db);
-    const uint64_t id = AddSchedule(db, Daily(today + 2, 30), cash, 0);
+    const ADate day = today + 2;
+    const uint64_t id = AddSchedule(db, Daily(day, 30), cash, 0);
     const uint64_t entered = db.ApplyScheduledTransaction(id);
-    ASSERT_NE(entered, 0u);
+    ASSERT_EQ(entered, OccurrenceId(id, day));
 
     db.Undo();
     EXPECT_FALSE(db.EntryExists(entered, tblTransactions));
-    EXPECT_EQ(Schedule(db, id).schedule.start, today + 2);
+    EXPECT_EQ(Schedule(db, id).schedule.start, day);
     // Redo brings the applied entry back; undo it again.
     db.Redo();
     EXPECT_TRUE(db.EntryExists(entered, tblTransactions));
-    EXPECT_EQ(Schedule(db, id).schedule.start, today + 32);
+    EXPECT_EQ(Schedule(db, id).schedule.start, day + 30);
     db.Undo();
     EXPECT_TRUE(Entered(db).empty());
 
-    // The applied occurrence falls due: it was entered once already, and it is not entered again.
-    SetToday(today + 3);
+    // Not before its day.
+    SetToday(day - 1);
     db.ProcessDueSchedules();
     EXPECT_TRUE(Entered(db).empty());
-    EXPECT_EQ(Schedule(db, id).schedule.start, today + 29);
+    // On its day, under its own id, once.
+    SetToday(day);
+    db.ProcessDueSchedules();
+    db.ProcessDueSchedules();
+    const auto onItsDay = Entered(db);
+    ASSERT_EQ(onItsDay.size(), 1u);
+    EXPECT_EQ(onItsDay.begin()->second->GetId(), entered);
+    EXPECT_EQ(ADate(onItsDay.begin()->first), day);
+    EXPECT_EQ(Schedule(db, id).schedule.start, day + 30);
+
+    // Applied ahead and kept, it is not entered again on its day.
+    EXPECT_EQ(db.ApplyScheduledTransaction(id), OccurrenceId(id, day + 30));
+    SetToday(day + 31);
+    db.ProcessDueSchedules();
+    EXPECT_EQ(Entered(db).size(), 2u);
 }
 
 TEST_F(ApplyNow, AScheduledEventIsDatedTodayAndKeepsItsSecondDate)
@@ -607,6 +713,52 @@ TEST_F(TwoCopies, AnyOrderOfOpeningSavingAndExchangingConverges)
         b.ProcessDueSchedules();
         ExpectOnePerOccurrence(schedules, deleted);
         if (HasFailure()) return;
+    }
+}
+
+// One copy applies an occurrence ahead and takes it back by undo; the other gets both through part
+// files, at once or one after the other, before or after its own pass on that day. On the day each
+// copy enters the occurrence once, under the same id and stamp, and they keep one entry.
+TEST_F(TwoCopies, AnUndoneApplyIsEnteredOnceOnEveryCopy)
+{
+    enum class Way { bothChangesAtOnce, oneAfterTheOther, bPassesTheDayFirst };
+    for (const Way way : {Way::bothChangesAtOnce, Way::oneAfterTheOther, Way::bPassesTheDayFirst}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        a.ClearDatabase();
+        b.ClearDatabase();
+        const ADate start = D(2024, 6, 10);
+        SetToday(start);
+        const uint64_t cash = AddAccount(a);
+        const uint64_t rent = AddSchedule(a, Daily(start + 3, 7), cash, 0);
+        Take(b, Full(a));
+        a.ClearJournal();
+
+        ASSERT_EQ(a.ApplyScheduledTransaction(rent), OccurrenceId(rent, start + 3));
+        if (way != Way::bothChangesAtOnce) Take(b, Part(a));
+        clock.SetTicks(NoonTicks(start) + 600 * kTicksPerSecond);
+        a.Undo();
+        if (way == Way::bPassesTheDayFirst) {
+            SetToday(start + 3);
+            b.ProcessDueSchedules(); // still holds the applied entry: nothing to enter
+        }
+        Take(b, Part(a));
+
+        SetToday(start + 3);
+        a.ProcessDueSchedules();
+        b.ProcessDueSchedules();
+        Take(b, Part(a));
+        Take(a, Part(b));
+        Take(b, Full(a));
+        Take(a, Full(b));
+        a.ProcessDueSchedules();
+        b.ProcessDueSchedules();
+        const std::set<uint64_t> expected{OccurrenceId(rent, start + 3)};
+        EXPECT_EQ(TransactionIds(a), expected);
+        EXPECT_EQ(TransactionIds(b), expected);
+        EXPECT_EQ(a.FindEntry(OccurrenceId(rent, start + 3), tblTransactions)->GetStamp(),
+                  b.FindEntry(OccurrenceId(rent, start + 3), tblTransactions)->GetStamp());
+        EXPECT_EQ(Schedule(a, rent).schedule, Schedule(b, rent).schedule);
+        EXPECT_EQ(Schedule(a, rent).schedule.start, start + 10);
     }
 }
 

@@ -340,6 +340,104 @@ TEST_F(Users, MergeTakesThePasswordBlockWithTheGreaterStamp)
     EXPECT_TRUE(password::Verify(u"third", db.GetDataBasePassword()));
 }
 
+// What older versions wrote: the password as typed, with the stamp it was set at.
+void SetPlainPassword(TDataBase& db, const std::u16string& plain, uint64_t stamp)
+{
+    FileHeaderRecord& h = db.Header();
+    h.password.fill(0);
+    std::copy(plain.begin(), plain.end(), h.password.begin());
+    h.passwordLength = static_cast<uint8_t>(plain.size());
+    h.passwordStamp = stamp;
+}
+
+// Copies of one database that share a file: a copy that has not logged in since the password was
+// upgraded no longer brings the password as typed back, two copies that each upgraded end with the
+// same verifier, and a password as typed that is newer (an older version changed it) is taken as a
+// verifier.
+TEST_F(Users, CopiesConvergeOnOneVerifierAndNeverGoBackToThePasswordAsTyped)
+{
+    SetPlainPassword(db, u"old-admin", 5000);
+    ASSERT_EQ(db.SaveDataBase(true), 0);
+    ASSERT_EQ(db.CloseDataBase(true), 0);
+
+    TDataBase upgraded, idle, alsoUpgraded;
+    ASSERT_EQ(upgraded.OpenDataBase(path), 0);
+    ASSERT_EQ(idle.OpenDataBase(path), 0);
+    ASSERT_EQ(alsoUpgraded.OpenDataBase(path), 0);
+    ASSERT_TRUE(upgraded.LoginUser(0));
+    ASSERT_TRUE(alsoUpgraded.LoginUser(0));
+    ASSERT_NE(upgraded.GetDataBasePassword(), alsoUpgraded.GetDataBasePassword()) << "salts differ";
+
+    // Any order of saves through the shared file.
+    for (TDataBase* copy : {&upgraded, &idle, &alsoUpgraded, &upgraded, &idle, &alsoUpgraded})
+        ASSERT_EQ(copy->SaveDataBase(false), 0);
+    const std::u16string kept = upgraded.GetDataBasePassword();
+    EXPECT_TRUE(password::IsVerifier(kept));
+    EXPECT_TRUE(password::Verify(u"old-admin", kept));
+    for (TDataBase* copy : {&idle, &alsoUpgraded}) {
+        EXPECT_EQ(copy->GetDataBasePassword(), kept);
+        EXPECT_EQ(copy->Header().passwordStamp, 5000u);
+    }
+    TDataBase onDisk;
+    ASSERT_EQ(onDisk.OpenDataBase(path), 0);
+    EXPECT_EQ(onDisk.GetDataBasePassword(), kept);
+
+    // An older version sets another password, kept as typed, later.
+    SetPlainPassword(onDisk, u"changed-elsewhere", 9000);
+    ASSERT_EQ(onDisk.SaveDataBase(true), 0);
+    ASSERT_EQ(upgraded.SaveDataBase(false), 0);
+    EXPECT_TRUE(password::IsVerifier(upgraded.GetDataBasePassword()));
+    EXPECT_TRUE(password::Verify(u"changed-elsewhere", upgraded.GetDataBasePassword()));
+    EXPECT_TRUE(password::Verify(u"changed-elsewhere", upgraded.AdminUser().password));
+    EXPECT_EQ(upgraded.Header().passwordStamp, 9000u);
+    for (TDataBase* copy : {&upgraded, &idle, &alsoUpgraded, &onDisk}) copy->CloseDataBase(true);
+}
+
+// While users exist, an empty database password (from an older file, or a merge with a copy that
+// has none) lets nobody in as Administrator until a password is set; the users still log in.
+TEST_F(Users, AnEmptyDatabasePasswordWhileUsersExistLetsNobodyInAsAdministrator)
+{
+    ASSERT_EQ(db.SetDataBasePassword(u"admin", u""), TPasswordStatus::Done);
+    const uint64_t ann = AddUser(u"Ann", u"ann-pw");
+    ASSERT_EQ(db.SaveDataBase(true), 0);
+    const std::u16string other = U16(folder / "other.xqd");
+    ASSERT_EQ(db.SaveDataBaseCopy(other), 0);
+    {
+        // The other copy's password block: empty, and newer.
+        TDataBase copy;
+        ASSERT_EQ(copy.OpenDataBase(other), 0);
+        copy.Header().passwordLength = 0;
+        copy.Header().passwordStamp = db.Header().passwordStamp + 10;
+        ASSERT_EQ(copy.SaveDataBase(true), 0);
+    }
+    ASSERT_EQ(db.MergeDataBaseFile(other), 0);
+    ASSERT_EQ(db.SaveDataBase(false), 0);
+    ASSERT_EQ(db.CloseDataBase(true), 0);
+
+    ASSERT_EQ(db.OpenDataBase(path), 0);
+    EXPECT_TRUE(db.GetDataBasePassword().empty());
+    EXPECT_TRUE(db.AdministratorNeedsPassword());
+    EXPECT_FALSE(db.LoginUser(0));
+    EXPECT_TRUE(db.LoginUser(ann));
+    EXPECT_EQ(db.CurrentUser(), ann);
+    ASSERT_EQ(db.CloseDataBase(true), 0);
+
+    // Setting one first, as the login dialog asks: then the Administrator gets in with it.
+    ASSERT_EQ(db.OpenDataBase(path), 0);
+    EXPECT_EQ(db.ChangePassword(u"", u"", u"", u""), TPasswordStatus::AdministratorNeedsPassword);
+    ASSERT_EQ(db.ChangePassword(u"", u"new-admin", u"new-admin", u"hint"), TPasswordStatus::Done);
+    EXPECT_FALSE(db.AdministratorNeedsPassword());
+    EXPECT_TRUE(db.LoginUser(0));
+    EXPECT_TRUE(password::Verify(u"new-admin", db.GetDataBasePassword()));
+
+    // Without users an empty password is no password at all.
+    TDataBase plain;
+    ASSERT_EQ(plain.CreateDataBase(U16(folder / "plain.xqd")), 0);
+    ASSERT_EQ(plain.OpenDataBase(U16(folder / "plain.xqd")), 0);
+    EXPECT_FALSE(plain.AdministratorNeedsPassword());
+    EXPECT_TRUE(plain.LoginUser(0));
+}
+
 } // namespace
 
 namespace {

@@ -524,7 +524,9 @@ TEST_F(FramesFixture, TextPromptTakesTheTextAsTyped)
 
 TEST_F(FramesFixture, PeriodSelectorPostsTheUsersChanges)
 {
-    Clock::SetNowSource([] { return Clock::LocalDateTime{2024, 2, 10, 9, 0, 0, 0}; });
+    Clock::FixedClock clock;
+    clock.SetLocal({2024, 2, 10, 9, 0, 0, 0});
+    const Clock::ScopedClock pinned(clock);
     auto* frame = new ui::TDateFrame(host.get());
     frame->Init(host.get(), true, db.get());
     frame->Localize();
@@ -556,7 +558,6 @@ TEST_F(FramesFixture, PeriodSelectorPostsTheUsersChanges)
     });
     frame->BtCustom->trigger();
     EXPECT_EQ(frame->BtRange->text(), QStringLiteral("3/5/2023 - 3/9/2023"));
-    Clock::SetNowSource(nullptr);
 }
 
 TEST(FrameIcons, EveryIconIsInTheTheme)

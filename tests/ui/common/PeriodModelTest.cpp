@@ -24,12 +24,10 @@ protected:
             months.push_back(QString::fromLatin1(name));
         model.Localize(months);
     }
-    void TearDown() override { Clock::SetNowSource(nullptr); }
-    static void Today(int year, int month, int day)
-    {
-        Clock::SetNowSource([=] { return Clock::LocalDateTime{year, month, day, 10, 30, 0, 0}; });
-    }
+    void Today(int year, int month, int day) { clock.SetLocal({year, month, day, 10, 30, 0, 0}); }
 
+    Clock::FixedClock clock;
+    Clock::ScopedClock pinned{clock};
     TPeriodModel model;
     std::vector<platform::TMessage> posted;
 };

@@ -7,6 +7,7 @@
 #include "UsersFixture.h"
 #include "ui/common/FormGround.h"
 #include "ui/users/LoginDialogs.h"
+#include "ui/users/SetPasswordDialog.h"
 
 namespace {
 
@@ -127,6 +128,36 @@ TEST_F(Login, AdministratorRowNeedsTheDatabasePassword)
     TypeAndOk(form, QStringLiteral("db-secret"));
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(db->CurrentUser(), 0u);
+}
+
+// Users exist but the database password is empty (an older file or another copy brought that):
+// the Administrator row asks for a new password first and logs in once it is set.
+TEST_F(Login, AdministratorWithoutAPasswordIsAskedToSetOne)
+{
+    db->Header().passwordLength = 0;
+    ASSERT_TRUE(db->AdministratorNeedsPassword());
+    ui::TFormLogin form(nullptr, db.get());
+    form.Prepare();
+    form.CBUser->setCurrentIndex(0);
+
+    WhenModal([](QWidget* w) { QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("BtCancel")), Qt::LeftButton); });
+    TypeAndOk(form, QString());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("While users exist, the database (the Administrator) must have a password."));
+    EXPECT_NE(form.result(), QDialog::Accepted) << "no password set: nobody logs in";
+
+    boxes.clear();
+    WhenModal([](QWidget* w) {
+        auto* setPassword = static_cast<ui::TSetPasswordForm*>(w);
+        EXPECT_FALSE(setPassword->EdOldPassword->isVisible());
+        QTest::keyClicks(setPassword->EdPassword, QStringLiteral("fresh-admin"));
+        QTest::keyClicks(setPassword->EdConfirm, QStringLiteral("fresh-admin"));
+        QTest::mouseClick(setPassword->BtOk, Qt::LeftButton);
+    });
+    TypeAndOk(form, QString());
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(db->CurrentUser(), 0u);
+    EXPECT_TRUE(vemar::password::Verify(u"fresh-admin", db->GetDataBasePassword()));
 }
 
 TEST_F(Login, TextGoesPastTheIconOnlyWhenThereIsOne)

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "UsersFixture.h"
+#include "foundation/SharedKeys.h"
 #include "ui/common/FormGround.h"
 #include "ui/users/SetPasswordDialog.h"
 #include "ui/users/UsersDialog.h"
@@ -12,6 +13,7 @@
 namespace {
 
 using namespace uitest;
+namespace K = SharedHeaderConstants;
 
 class UsersDialog : public UsersFixture {
 protected:
@@ -119,6 +121,47 @@ TEST_F(UsersDialog, CancelledEditorStoresNothing)
     EXPECT_TRUE(Names().empty());
 }
 
+// The store refuses the new user (the database has no password yet): the editor stays open with
+// the message and everything typed, and OK stores it once the refusal is gone.
+TEST_F(UsersDialog, ARefusalKeepsTheEditorOpenWithWhatWasTyped)
+{
+    bool checked = false;
+    WhenModal([this, &checked](QWidget* w) {
+        auto* editor = qobject_cast<ui::TFormEditUser*>(w);
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor->EdName, QStringLiteral("Ann"));
+        QTest::keyClicks(editor->EdComment, QStringLiteral("kitchen"));
+        QTest::keyClicks(editor->EdPassword, QStringLiteral("ann-pw"));
+        QTest::keyClicks(editor->EdHint, QStringLiteral("the usual"));
+        QTest::mouseClick(editor->BtOk, Qt::LeftButton);
+
+        EXPECT_TRUE(editor->isVisible());
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Warning);
+        EXPECT_EQ(boxes[0].text, QStringLiteral("While users exist, the database (the Administrator) must have a "
+                                                "password."));
+        EXPECT_EQ(editor->EdName->text(), QStringLiteral("Ann"));
+        EXPECT_EQ(editor->EdComment->toPlainText(), QStringLiteral("kitchen"));
+        EXPECT_EQ(editor->EdPassword->text(), QStringLiteral("ann-pw"));
+        EXPECT_EQ(editor->EdHint->text(), QStringLiteral("the usual"));
+        EXPECT_TRUE(Names().empty());
+        checked = true;
+
+        SetDatabasePassword(u"admin");
+        QTest::mouseClick(editor->BtOk, Qt::LeftButton);
+    });
+    ui::TFormEditUser editor(nullptr, db.get());
+    const uint64_t id = editor.Execute(0);
+    EXPECT_TRUE(checked);
+    EXPECT_NE(id, 0u);
+    vemar::TUser stored;
+    ASSERT_TRUE(db->LoadUser(id, stored));
+    EXPECT_EQ(stored.name, u"Ann");
+    EXPECT_EQ(stored.comment, u"kitchen");
+    EXPECT_EQ(stored.hint, u"the usual");
+    EXPECT_TRUE(vemar::password::Verify(u"ann-pw", stored.password));
+}
+
 TEST_F(UsersDialog, DeleteAsksAndNoKeepsTheUser)
 {
     SetDatabasePassword(u"admin");
@@ -167,8 +210,8 @@ TEST_F(UsersDialog, WindowSizeIsClampedAndRemembered)
         {screen.width() + 500, screen.height() + 500, screen.width(), screen.height()},
     };
     for (const Case& c : cases) {
-        ui::WriteSettingInt(section, QStringLiteral("WindowWidth"), c.storedWidth);
-        ui::WriteSettingInt(section, QStringLiteral("WindowHeight"), c.storedHeight);
+        ui::WriteSettingInt(section, Settings::Key(K::WindowWidth), c.storedWidth);
+        ui::WriteSettingInt(section, Settings::Key(K::WindowHeight), c.storedHeight);
         ui::TFormUsers form(nullptr, db.get());
         ASSERT_TRUE(form.Prepare());
         EXPECT_EQ(form.width(), c.width);
@@ -176,32 +219,32 @@ TEST_F(UsersDialog, WindowSizeIsClampedAndRemembered)
     }
     // Closing in the normal state stores the size; maximised stores only the flag.
     {
-        ui::WriteSettingInt(section, QStringLiteral("WindowWidth"), 640);
-        ui::WriteSettingInt(section, QStringLiteral("WindowHeight"), 400);
+        ui::WriteSettingInt(section, Settings::Key(K::WindowWidth), 640);
+        ui::WriteSettingInt(section, Settings::Key(K::WindowHeight), 400);
         ui::TFormUsers form(nullptr, db.get());
         WhenModal([](QWidget* w) {
             w->resize(500, 350);
             QTest::mouseClick(static_cast<ui::TFormUsers*>(w)->BtExit, Qt::LeftButton);
         });
         form.Execute();
-        EXPECT_EQ(ui::ReadSettingInt(section, QStringLiteral("WindowMaximized"), -1), 0);
+        EXPECT_EQ(ui::ReadSettingInt(section, Settings::Key(K::WindowMaximized), -1), 0);
         // The size inside the frame, the size that opening gives back: the window does not grow by its
         // frame at every opening.
-        EXPECT_EQ(ui::ReadSettingInt(section, QStringLiteral("WindowWidth"), -1), 500);
+        EXPECT_EQ(ui::ReadSettingInt(section, Settings::Key(K::WindowWidth), -1), 500);
         ui::TFormUsers again(nullptr, db.get());
         ASSERT_TRUE(again.Prepare());
         EXPECT_EQ(again.width(), 500);
     }
     {
-        ui::WriteSettingInt(section, QStringLiteral("WindowWidth"), 640);
+        ui::WriteSettingInt(section, Settings::Key(K::WindowWidth), 640);
         ui::TFormUsers form(nullptr, db.get());
         WhenModal([](QWidget* w) {
             w->setWindowState(Qt::WindowMaximized);
             QTest::mouseClick(static_cast<ui::TFormUsers*>(w)->BtExit, Qt::LeftButton);
         });
         form.Execute();
-        EXPECT_EQ(ui::ReadSettingInt(section, QStringLiteral("WindowMaximized"), -1), 1);
-        EXPECT_EQ(ui::ReadSettingInt(section, QStringLiteral("WindowWidth"), -1), 640);
+        EXPECT_EQ(ui::ReadSettingInt(section, Settings::Key(K::WindowMaximized), -1), 1);
+        EXPECT_EQ(ui::ReadSettingInt(section, Settings::Key(K::WindowWidth), -1), 640);
     }
 }
 

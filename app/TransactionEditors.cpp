@@ -1,0 +1,30 @@
+#include "app/TransactionEditors.h"
+
+#include "ui/editor/TransactionForm.h"
+#include "ui/transactions/TransactionCommands.h"
+
+namespace app {
+
+namespace {
+
+bool RunTransactionEditor(QWidget* owner, const ui::TEditorRequest& r)
+{
+    ui::TFormTransaction form(owner);
+    switch (r.Call) {
+    case ui::TEditorCall::NewTransaction:
+        return form.ExecuteNew(r.Scheduled, r.MoneyOut, r.Amount, r.LoanId, r.Date, r.AccountId) != 0;
+    case ui::TEditorCall::WithValues:
+        return form.ExecuteWithValues(r.FromScheduled, QString(), r.SourceId, r.Date, r.FromAccountId, r.ToAccountId,
+                                      r.CategoryId, r.FamilyMemberId, r.PayeeId, r.Amount) != 0;
+    case ui::TEditorCall::Edit:
+        return form.ExecuteEdit(r.Scheduled, r.Id) != 0;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void InstallTransactionEditor() { ui::SetTransactionEditors({RunTransactionEditor, {}}); }
+
+} // namespace app

@@ -1,0 +1,8 @@
+#pragma once
+// Installs the transaction editor as the editor that the transactions list's Add, Copy and Edit
+// commands open (ui::SetTransactionEditors). The program's entry calls it once.
+namespace app {
+
+void InstallTransactionEditor();
+
+} // namespace app

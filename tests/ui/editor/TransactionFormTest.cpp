@@ -1,0 +1,418 @@
+// The editor through its real controls: entering an expense, an income and a transfer, editing one,
+// OK disabled with its reason, the description suggestions, the attached files.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "EditorFixture.h"
+#include "app/demo/DemoDatabase.h"
+#include "foundation/SettingsStorage.h"
+#include "platform/SuggestionMenu.h"
+#include "store/history/HistorySnapshot.h"
+#include "store/history/HistoryThread.h"
+#include "support/ui/WidgetTestSupport.h"
+#include "ui/common/EntryIcons.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/editor/BasicFieldsFrame.h"
+#include "ui/editor/CategorySelectorFrame.h"
+#include "ui/editor/CurrencySelectorFrame.h"
+#include "ui/editor/FileSelectorFrame.h"
+#include "ui/editor/TransactionForm.h"
+#include "ui/users/AccessRestrictionsFrame.h"
+
+namespace editortest {
+namespace {
+
+using ui::TFormTransaction;
+using vemar::ADate;
+
+const ADate kDay = ADate::Encode(2025, 3, 3);
+
+class TransactionFormTest : public EditorFixture {
+protected:
+    void TearDown() override
+    {
+        vemar::StopHistoryWork();
+        EditorFixture::TearDown();
+    }
+    static ui::TTransactionBasicSettingsFrame* Basic(TFormTransaction* f) { return f->TransactionBasicSettingsFrame1; }
+    static void Type(QWidget* w, const QString& text)
+    {
+        w->setFocus();
+        QTest::keyClicks(w, text);
+    }
+    static void ReplaceText(QLineEdit* edit, const QString& text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+    static void ClickKind(TFormTransaction* f, QAction* kind)
+    {
+        QTest::mouseClick(f->TransactionType->widgetForAction(kind), Qt::LeftButton);
+    }
+    // Chooses the account by keyboard, as a user without a mouse would.
+    static void ChooseAccount(QComboBox* box, const QString& name)
+    {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Home);
+        for (int i = 0; i < box->count() && box->currentText() != name; ++i) QTest::keyClick(box, Qt::Key_Down);
+        ASSERT_EQ(box->currentText(), name);
+    }
+    static void ClickOk(TFormTransaction* f)
+    {
+        QCoreApplication::sendPostedEvents();
+        QTest::mouseClick(f->FrameAccessRestrictions1->BtOk, Qt::LeftButton);
+    }
+    // The newest transaction stored.
+    vemar::TTransaction Newest()
+    {
+        uint64_t newest = 0;
+        for (const auto& [id, entry] : db->GetTable(vemar::tblTransactions))
+            if (entry && entry->GetType() == vemar::etTransaction) newest = std::max(newest, id);
+        return StoredTransaction(newest);
+    }
+};
+
+TEST_F(TransactionFormTest, EntersAnExpenseByTyping)
+{
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
+        Type(Basic(f)->EdDescription, "Bread");
+        ReplaceText(Basic(f)->EdAmount, "12.50");
+        ClickOk(f);
+    });
+    const uint64_t id = form.ExecuteNew(false, true, 0, 0, kDay, cash);
+    ASSERT_NE(id, 0u);
+    const vemar::TTransaction t = StoredTransaction(id);
+    EXPECT_EQ(t.description, u"Bread");
+    EXPECT_EQ(t.fromAccountId, cash);
+    EXPECT_EQ(t.toAccountId, 0u);
+    EXPECT_DOUBLE_EQ(t.amountOut, 12.5);
+    EXPECT_EQ(t.date, kDay);
+    EXPECT_EQ(db->GetUndoKind(), vemar::ukAdd);
+}
+
+TEST_F(TransactionFormTest, EntersAnIncomeAndATransferByClicking)
+{
+    {
+        TFormTransaction form(nullptr, db.get());
+        uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
+            ClickKind(f, f->BtIncome);
+            EXPECT_EQ(Basic(f)->Kind(), 1);
+            ChooseAccount(Basic(f)->CBAccount, "Bank");
+            Type(Basic(f)->EdDescription, "Salary");
+            ReplaceText(Basic(f)->EdAmount, "1000");
+            ClickOk(f);
+        });
+        ASSERT_NE(form.ExecuteNew(false, true, 0, 0, kDay, cash), 0u);
+        const vemar::TTransaction t = Newest();
+        EXPECT_EQ(t.toAccountId, bank);
+        EXPECT_EQ(t.fromAccountId, 0u);
+        EXPECT_DOUBLE_EQ(t.amountIn, 1000);
+    }
+    {
+        TFormTransaction form(nullptr, db.get());
+        uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
+            ClickKind(f, f->BtTransfer);
+            EXPECT_FALSE(f->CurrencyPanel->isVisibleTo(f)) << "a transfer has no transaction currency";
+            ChooseAccount(Basic(f)->CBAccount, "Cash");
+            ChooseAccount(Basic(f)->CBTargetAccount, "Bank");
+            EXPECT_FALSE(Basic(f)->EdQuantity->isEnabled()) << "one currency: the rate is 1";
+            ReplaceText(Basic(f)->EdAmount, "250");
+            EXPECT_EQ(Basic(f)->EdPrice->text(), "250.00");
+            ClickOk(f);
+        });
+        ASSERT_NE(form.ExecuteNew(false, true, 0, 0, kDay, cash), 0u);
+        const vemar::TTransaction t = Newest();
+        EXPECT_EQ(t.fromAccountId, cash);
+        EXPECT_EQ(t.toAccountId, bank);
+        EXPECT_DOUBLE_EQ(t.amountOut, 250);
+        EXPECT_DOUBLE_EQ(t.amountIn, 250);
+    }
+}
+
+// A transfer from an account to itself cannot be stored: OK stays disabled and says why.
+TEST_F(TransactionFormTest, OkIsDisabledWithItsReason)
+{
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
+        QPushButton* ok = f->FrameAccessRestrictions1->BtOk;
+        ClickKind(f, f->BtTransfer);
+        ChooseAccount(Basic(f)->CBAccount, "Cash");
+        ChooseAccount(Basic(f)->CBTargetAccount, "Cash");
+        QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(ok->isEnabled());
+        EXPECT_FALSE(f->LbOkReason->text().isEmpty());
+        ChooseAccount(Basic(f)->CBTargetAccount, "Bank");
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(ok->isEnabled());
+        EXPECT_TRUE(f->LbOkReason->text().isEmpty());
+        QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(form.ExecuteNew(false, true, 0, 0, kDay, cash), 0u);
+    EXPECT_EQ(db->GetUndoKind(), 0u) << "Cancel opens no undo step";
+}
+
+TEST_F(TransactionFormTest, EditsATransaction)
+{
+    vemar::TTransaction t;
+    t.fromAccountId = cash;
+    t.amountOut = 20;
+    t.description = u"Lunch";
+    t.date = kDay;
+    const uint64_t id = AddTransaction(t);
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
+        EXPECT_EQ(Basic(f)->EdDescription->text(), "Lunch");
+        EXPECT_EQ(Basic(f)->EdAmount->text(), "20.00");
+        EXPECT_TRUE(f->BtExpense->isChecked());
+        ReplaceText(Basic(f)->EdAmount, "22");
+        ClickOk(f);
+    });
+    EXPECT_EQ(form.ExecuteEdit(false, id), id);
+    EXPECT_EQ(form.Result().outcome, ui::TEditorOutcome::Stored);
+    EXPECT_DOUBLE_EQ(StoredTransaction(id).amountOut, 22);
+    EXPECT_EQ(db->GetUndoKind(), vemar::ukEdit);
+}
+
+TEST_F(TransactionFormTest, AnEntryThatIsGoneIsReportedNotOpened)
+{
+    std::vector<QString> messages;
+    ui::TMessageResponder responder([&messages](ui::TMessageKind, const QString& text) {
+        messages.push_back(text);
+        return false;
+    });
+    TFormTransaction form(nullptr, db.get());
+    EXPECT_EQ(form.ExecuteEdit(false, 424242), 0u);
+    EXPECT_EQ(form.Result().outcome, ui::TEditorOutcome::Gone);
+    EXPECT_EQ(messages.size(), 1u);
+}
+
+// Typing a second letter before the first letter's search answered: only the suggestions for both
+// letters are ever shown.
+TEST_F(TransactionFormTest, ASupersededSuggestionSearchNeverShowsItsMenu)
+{
+    for (const char16_t* text : {u"Bread", u"Bus ticket", u"Brie"}) {
+        vemar::TTransaction t;
+        t.fromAccountId = cash;
+        t.amountOut = 1;
+        t.description = text;
+        t.date = kDay;
+        AddTransaction(t);
+    }
+    vemar::StartHistoryLoad(*db)->Join();
+    TFormTransaction form(nullptr, db.get());
+    std::vector<QStringList> shown;
+    uitest::WhenModalOf<TFormTransaction>([&shown](TFormTransaction* f) {
+        QMenu* menu = Basic(f)->QuickExpensesMenu;
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, &shown] {
+            QStringList items;
+            for (QAction* a : menu->actions()) items << a->text();
+            shown.push_back(items);
+        });
+        Basic(f)->EdDescription->setFocus();
+        QTest::keyClick(Basic(f)->EdDescription, Qt::Key_B);
+        QTest::keyClick(Basic(f)->EdDescription, Qt::Key_R);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.empty(), 10000);
+        QTest::qWait(400); // time enough for a late answer to the first letter
+        menu->close();
+        QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+    });
+    form.ExecuteNew(false, true, 0, 0, kDay, cash);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].contains("Bread"));
+    EXPECT_TRUE(shown[0].contains("Brie"));
+    EXPECT_FALSE(shown[0].contains("Bus ticket"));
+}
+
+TEST_F(TransactionFormTest, AttachedFilesAndTheirChecks)
+{
+    QDir(dir->path()).mkdir("Scans");
+    const QString scan = dir->filePath("Scans/r.pdf");
+    QFile(scan).open(QIODevice::WriteOnly);
+    const QString script = dir->filePath("run.sh");
+    QFile(script).open(QIODevice::WriteOnly);
+    std::vector<QString> messages;
+    ui::TMessageResponder responder([&messages](ui::TMessageKind, const QString& text) {
+        messages.push_back(text);
+        return false; // never run a program
+    });
+    TFormTransaction form(nullptr, db.get());
+    std::vector<QString> opened;
+    uitest::WhenModalOf<TFormTransaction>([&](TFormTransaction* f) {
+        ui::TFrameFileSelector* files = f->FFileSelector;
+        files->openUrl = [&opened](const QString& path) { opened.push_back(path); };
+        files->chooseFile = [scan] { return scan; };
+        QTest::mouseClick(files->BtAdd, Qt::LeftButton);
+        files->AddFile(dir->filePath("a;b.pdf"));
+        EXPECT_EQ(messages.size(), 1u) << "a path with the list separator is refused";
+        files->AddFile(script);
+        EXPECT_EQ(files->FileCount(), 2);
+        files->OpenFile(0);
+        files->OpenFile(1);
+        EXPECT_EQ(messages.size(), 2u) << "a script is opened only after a yes";
+        Type(Basic(f)->EdDescription, "Receipt");
+        ReplaceText(Basic(f)->EdAmount, "3");
+        ClickOk(f);
+    });
+    ASSERT_NE(form.ExecuteNew(false, true, 0, 0, kDay, cash), 0u);
+    EXPECT_EQ(opened, std::vector<QString>{QFileInfo(scan).canonicalFilePath()});
+    EXPECT_EQ(Newest().files, u".Scans/r.pdf;" + (u"." + QFileInfo(script).fileName().toStdU16String()) + u";");
+}
+
+// Sizes from the settings file are held within the screen and the form's minimum.
+TEST_F(TransactionFormTest, StoredSizesAreClamped)
+{
+    Settings::GetSettings().WriteInteger("Transaction", "WindowWidth", 99999);
+    Settings::GetSettings().WriteInteger("Transaction", "WindowHeight", -40);
+    Settings::GetSettings().WriteInteger("Transaction", "RightPanelWidth", -5);
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
+        const QSize screen = f->screen()->availableSize();
+        EXPECT_LE(f->width(), screen.width());
+        EXPECT_GE(f->height(), 592);
+        EXPECT_GE(f->AdvancedSettingsPanel->width(), 250);
+        QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+    });
+    form.ExecuteNew(false, true, 0, 0, kDay, cash);
+}
+
+// A foreign amount that is not a number keeps OK disabled; the entry's own currency stays listed.
+TEST_F(TransactionFormTest, TheCurrencyPanelRefusesAnAmountThatIsNoNumber)
+{
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([this](TFormTransaction* f) {
+        ui::TFrameCurrencySelector* currency = f->FCurrencySelector;
+        ReplaceText(Basic(f)->EdAmount, "40");
+        QCoreApplication::sendPostedEvents();
+        const int euro = currency->CBCurrency->findText("Euro");
+        ASSERT_GE(euro, 0);
+        currency->CBCurrency->setFocus();
+        currency->CBCurrency->setCurrentIndex(euro);
+        Q_EMIT currency->CBCurrency->activated(euro);
+        QCoreApplication::sendPostedEvents();
+        ASSERT_FALSE(currency->EdAmount->isHidden()) << "a foreign currency shows its amount";
+        ReplaceText(currency->EdAmount, "12x");
+        QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(f->FrameAccessRestrictions1->BtOk->isEnabled());
+        EXPECT_FALSE(f->LbOkReason->text().isEmpty());
+        ReplaceText(currency->EdAmount, "36");
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(f->FrameAccessRestrictions1->BtOk->isEnabled());
+        ClickOk(f);
+    });
+    ASSERT_NE(form.ExecuteNew(false, true, 0, 0, kDay, cash), 0u);
+    const vemar::TTransaction t = Newest();
+    EXPECT_EQ(t.currencyId, CurrencyOf(u"EUR"));
+    EXPECT_DOUBLE_EQ(t.currencyAmount, 36);
+    EXPECT_DOUBLE_EQ(t.amountOut, 40);
+}
+
+// The history menu fills the whole form from an earlier transaction of the form's kind.
+TEST_F(TransactionFormTest, TheHistoryMenuFillsTheForm)
+{
+    vemar::TTransaction earlier;
+    earlier.fromAccountId = bank;
+    earlier.amountOut = 7.25;
+    earlier.description = u"Coffee beans";
+    earlier.tagged.categoryId = food;
+    earlier.date = kDay - 5;
+    AddTransaction(earlier);
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
+        Q_EMIT f->AutoFillMenu->aboutToShow();
+        QAction* item = nullptr;
+        for (QAction* a : f->AutoFillMenu->actions())
+            if (a->text() == "Coffee beans") item = a;
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(Basic(f)->EdDescription->text(), "Coffee beans");
+        EXPECT_EQ(Basic(f)->EdAmount->text(), "7.25");
+        EXPECT_EQ(Basic(f)->CBAccount->currentText(), "Bank");
+        EXPECT_EQ(f->FCategorySelector->BtCategory->text(), "Food");
+        ClickOk(f);
+    });
+    ASSERT_NE(form.ExecuteNew(false, true, 0, 0, kDay, cash), 0u);
+    const vemar::TTransaction t = Newest();
+    EXPECT_EQ(t.fromAccountId, bank);
+    EXPECT_EQ(t.tagged.categoryId, food);
+    EXPECT_EQ(t.date, kDay) << "a fill never changes the date";
+}
+
+// Linking a loan through the loan menu locks the currency to the loan's; "<none>" unlinks it.
+TEST_F(TransactionFormTest, TheLoanMenuLinksALoan)
+{
+    const uint64_t loan = AddLoan(u"Car", CurrencyOf(u"USD"), {});
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
+        Q_EMIT f->LoansMenu->aboutToShow();
+        QList<QAction*> items = f->LoansMenu->actions();
+        ASSERT_GE(items.size(), 3);
+        items.last()->trigger();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(f->BtSelectLoan->text(), "Car");
+        EXPECT_TRUE(f->LoanPanel->Caption().endsWith(": Car"));
+        EXPECT_FALSE(f->FCurrencySelector->CBCurrency->isEnabled());
+        Type(Basic(f)->EdDescription, "Car rate");
+        ReplaceText(Basic(f)->EdAmount, "100");
+        ClickOk(f);
+    });
+    ASSERT_NE(form.ExecuteNew(false, true, 0, 0, kDay, cash), 0u);
+    EXPECT_EQ(Newest().loanId, loan);
+}
+
+// The editor over the demo database, as a person sees it; with HOLLOWMERE_SCREENSHOTS set, the picture
+// is written there.
+TEST_F(TransactionFormTest, OverTheDemoDatabase)
+{
+    const std::u16string path = dir->filePath("demo.xqd").toStdU16String();
+    ASSERT_EQ(demo::WriteDemoDatabase(path, demo::TLanguage::English, ADate::Today()), 0);
+    vemar::TDataBase demoDb;
+    ASSERT_EQ(demoDb.OpenDataBase(path), 0);
+    uint64_t id = 0;
+    for (const auto& [entryId, entry] : demoDb.GetTable(vemar::tblTransactions))
+        if (entry && entry->GetType() == vemar::etTransaction &&
+            static_cast<const vemar::TTransactionRecord&>(*entry).tagged.categoryId != 0 &&
+            static_cast<const vemar::TTransactionRecord&>(*entry).fromAccountId != 0 &&
+            static_cast<const vemar::TTransactionRecord&>(*entry).toAccountId == 0)
+            id = entryId;
+    ASSERT_NE(id, 0u);
+    Settings::GetSettings().WriteInteger("Transaction", "RightPanelVisible", 1);
+    Settings::GetSettings().WriteInteger("Transaction", "WindowWidth", 960);
+    Settings::GetSettings().WriteInteger("Transaction", "WindowHeight", 700);
+    ui::FillEntryIcons();
+    TFormTransaction form(nullptr, &demoDb);
+    uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
+        QCoreApplication::sendPostedEvents();
+        QTest::qWait(300);
+        for (QLabel* label : f->findChildren<QLabel*>()) {
+            if (label->isVisible() && !label->text().isEmpty() && !label->wordWrap()) {
+                EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+            }
+        }
+        const QString shots = qEnvironmentVariable("HOLLOWMERE_SCREENSHOTS");
+        if (!shots.isEmpty()) f->grab().save(QDir(shots).filePath("transaction-editor.png"));
+        QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(form.ExecuteEdit(false, id), 0u);
+    vemar::StopHistoryWork();
+}
+
+} // namespace
+} // namespace editortest

@@ -1,0 +1,627 @@
+#include "ui/editor/TransactionForm.h"
+#include "ui/editor/EditorMessages.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "platform/PostedMessage.h"
+#include "store/DataBase.h"
+#include "store/history/HistorySnapshot.h"
+#include "ui/common/FormGround.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/editor/BasicFieldsFrame.h"
+#include "ui/editor/CategorySelectorFrame.h"
+#include "ui/editor/CurrencySelectorFrame.h"
+#include "ui/editor/CustomFieldsForm.h"
+#include "ui/editor/EditorTexts.h"
+#include "ui/editor/FileSelectorFrame.h"
+#include "ui/users/AccessRestrictionsFrame.h"
+
+namespace ui {
+
+namespace {
+
+constexpr int kMinWidth = 646;
+constexpr int kMinHeight = 592;
+constexpr int kSplitterMinimum = 250;
+const QString kSection = QStringLiteral("Transaction");
+
+QString Folder(const QString& path)
+{
+    if (path.isEmpty()) return {};
+    QString folder = QFileInfo(path).absolutePath();
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+} // namespace
+
+// --- side panels ----------------------------------------------------------------------------------
+
+TSidePanel::TSidePanel(int tag, const QString& name, QWidget* body, QWidget* parent)
+    : QWidget(parent), Body(body), tag_(tag)
+{
+    setObjectName(name);
+    Header = new QToolButton(this);
+    Header->setObjectName(name + QStringLiteral("Header"));
+    Header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // A long caption (the currency's summary) is cut at the panel's width rather than widening it.
+    Header->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    Header->setCheckable(true);
+    Header->setAutoRaise(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Header);
+    layout->addWidget(Body);
+    connect(Header, &QToolButton::clicked, this, [this](bool checked) {
+        if (checked) Q_EMIT Expanding(this);
+        SetExpanded(checked);
+    });
+    SetExpanded(false);
+}
+
+void TSidePanel::SetCaption(const QString& caption) { Header->setText(caption); }
+QString TSidePanel::Caption() const { return Header->text(); }
+
+void TSidePanel::SetExpanded(bool expanded)
+{
+    Header->setChecked(expanded);
+    Header->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
+    Body->setVisible(expanded);
+}
+
+bool TSidePanel::Expanded() const { return Body->isVisible() || Header->isChecked(); }
+
+void TSidePanel::SetBodyHeight(int height) { Body->setFixedHeight(height); }
+
+// --- the form -------------------------------------------------------------------------------------
+
+TFormTransaction::TFormTransaction(QWidget* owner, vemar::TDataBase* db)
+    : QDialog(owner), db_(db != nullptr ? db : &vemar::DataBase()), session_(*db_)
+{
+    setObjectName(QStringLiteral("TFormTransaction"));
+    ApplyFormFontName(*this);
+    setMinimumSize(kMinWidth, kMinHeight);
+
+    TransactionType = new QToolBar(this);
+    TransactionType->setObjectName(QStringLiteral("TransactionType"));
+    TransactionType->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    TransactionType->setIconSize(QSize(24, 24));
+    kindGroup_ = new QActionGroup(this);
+    auto kindAction = [this](const char* name, const char* icon, int kind) {
+        QAction* a = TransactionType->addAction(QIcon::fromTheme(QString::fromLatin1(icon)), QString());
+        a->setObjectName(QString::fromLatin1(name));
+        a->setCheckable(true);
+        kindGroup_->addAction(a);
+        connect(a, &QAction::triggered, this, [this, kind] { SetKind(kind); });
+        return a;
+    };
+    BtExpense = kindAction("BtExpense", "go-previous", 0);
+    BtIncome = kindAction("BtIncome", "go-next", 1);
+    BtTransfer = kindAction("BtTransfer", "exchange-positions", 2);
+    auto* spacer = new QWidget(TransactionType);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    TransactionType->addWidget(spacer);
+    AutoFillMenu = new QMenu(this);
+    AutoFillMenu->setObjectName(QStringLiteral("AutoFillMenu"));
+    BtFillForm = new QToolButton(TransactionType);
+    BtFillForm->setObjectName(QStringLiteral("BtFillForm"));
+    BtFillForm->setIcon(QIcon::fromTheme(QStringLiteral("document-open-recent")));
+    BtFillForm->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    BtFillForm->setPopupMode(QToolButton::InstantPopup);
+    BtFillForm->setMenu(AutoFillMenu);
+    TransactionType->addWidget(BtFillForm);
+    BtExSettings = TransactionType->addAction(QIcon::fromTheme(QStringLiteral("configure")), QString());
+    BtExSettings->setObjectName(QStringLiteral("BtExSettings"));
+    BtExSettings->setCheckable(true);
+
+    TransactionBasicSettingsFrame1 = new TTransactionBasicSettingsFrame(this);
+
+    FCategorySelector = new TFrameCategorySelector;
+    auto* extra = new QWidget;
+    LbCustom2 = new QLabel(extra);
+    EdCustom1 = new QLineEdit(extra);
+    EdCustom1->setObjectName(QStringLiteral("EdCustom1"));
+    CBCustom1 = new QCheckBox(extra);
+    CBCustom1->setObjectName(QStringLiteral("CBCustom1"));
+    LbCustom3 = new QLabel(extra);
+    EdCustom2 = new QLineEdit(extra);
+    EdCustom2->setObjectName(QStringLiteral("EdCustom2"));
+    BtSetCustomFields = new QToolButton(extra);
+    BtSetCustomFields->setObjectName(QStringLiteral("BtSetCustomFields"));
+    BtSetCustomFields->setText(QStringLiteral("..."));
+    auto* extraGrid = new QGridLayout(extra);
+    extraGrid->setContentsMargins(8, 8, 8, 8);
+    extraGrid->addWidget(LbCustom2, 0, 0);
+    extraGrid->addWidget(BtSetCustomFields, 0, 1);
+    extraGrid->addWidget(EdCustom1, 1, 0, 1, 2);
+    extraGrid->addWidget(CBCustom1, 2, 0, 1, 2);
+    extraGrid->addWidget(LbCustom3, 3, 0, 1, 2);
+    extraGrid->addWidget(EdCustom2, 4, 0, 1, 2);
+    extraGrid->setColumnStretch(0, 1);
+    FFileSelector = new TFrameFileSelector;
+    FCurrencySelector = new TFrameCurrencySelector;
+    auto* loanBody = new QWidget;
+    LoansMenu = new QMenu(this);
+    LoansMenu->setObjectName(QStringLiteral("LoansMenu"));
+    BtSelectLoan = new QToolButton(loanBody);
+    BtSelectLoan->setObjectName(QStringLiteral("BtSelectLoan"));
+    BtSelectLoan->setPopupMode(QToolButton::InstantPopup);
+    BtSelectLoan->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    BtSelectLoan->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    BtSelectLoan->setMenu(LoansMenu);
+    auto* loanLayout = new QVBoxLayout(loanBody);
+    loanLayout->setContentsMargins(8, 8, 8, 8);
+    loanLayout->addWidget(BtSelectLoan);
+
+    auto* side = new QWidget;
+    auto* sideLayout = new QVBoxLayout(side);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    sideLayout->setSpacing(2);
+    CategoryPanel = new TSidePanel(0, QStringLiteral("CategoryPanel"), FCategorySelector, side);
+    ExtraFieldsPanel = new TSidePanel(1, QStringLiteral("ExtraFieldsPanel"), extra, side);
+    FilesPanel = new TSidePanel(2, QStringLiteral("FilesPanel"), FFileSelector, side);
+    CurrencyPanel = new TSidePanel(5, QStringLiteral("CurrencyPanel"), FCurrencySelector, side);
+    LoanPanel = new TSidePanel(6, QStringLiteral("LoanPanel"), loanBody, side);
+    panels_ = {CategoryPanel, ExtraFieldsPanel, FilesPanel, CurrencyPanel, LoanPanel};
+    for (TSidePanel* p : panels_) {
+        sideLayout->addWidget(p);
+        connect(p, &TSidePanel::Expanding, this, &TFormTransaction::PanelExpanding);
+    }
+    sideLayout->addStretch(1);
+    AdvancedSettingsPanel = new QScrollArea;
+    AdvancedSettingsPanel->setObjectName(QStringLiteral("AdvancedSettingsPanel"));
+    AdvancedSettingsPanel->setWidgetResizable(true);
+    AdvancedSettingsPanel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    AdvancedSettingsPanel->setFrameShape(QFrame::NoFrame);
+    AdvancedSettingsPanel->setWidget(side);
+    AdvancedSettingsPanel->setMinimumWidth(kSplitterMinimum);
+
+    RightSplitter = new QSplitter(Qt::Horizontal, this);
+    RightSplitter->setObjectName(QStringLiteral("RightSplitter"));
+    RightSplitter->setChildrenCollapsible(false);
+    RightSplitter->addWidget(TransactionBasicSettingsFrame1);
+    RightSplitter->addWidget(AdvancedSettingsPanel);
+    RightSplitter->setStretchFactor(0, 1);
+    TransactionBasicSettingsFrame1->setMinimumWidth(kSplitterMinimum);
+
+    LbOkReason = new QLabel(this);
+    LbOkReason->setObjectName(QStringLiteral("LbOkReason"));
+    LbOkReason->setWordWrap(true);
+    QPalette warn = LbOkReason->palette();
+    warn.setColor(QPalette::WindowText, QColor(0xb0, 0x20, 0x20));
+    LbOkReason->setPalette(warn);
+    FrameAccessRestrictions1 = new TFrameAccessRestrictions(this);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(LbOkReason, 1);
+    bottom->addWidget(FrameAccessRestrictions1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 8);
+    layout->addWidget(TransactionType);
+    layout->addWidget(RightSplitter, 1);
+    layout->addLayout(bottom);
+
+    connect(AutoFillMenu, &QMenu::aboutToShow, this, &TFormTransaction::BtFillFormMenu);
+    connect(LoansMenu, &QMenu::aboutToShow, this, &TFormTransaction::BuildLoanMenu);
+    connect(BtExSettings, &QAction::triggered, this, [this](bool checked) {
+        rightPanelShown_ = checked;
+        UpdateRightPanel();
+    });
+    connect(BtSetCustomFields, &QToolButton::clicked, this, &TFormTransaction::BtSetCustomFieldsClick);
+}
+
+TFormTransaction::~TFormTransaction() = default;
+
+void TFormTransaction::InitForm()
+{
+    if (initialized_) return;
+    ApplyFormFont(*this);
+    noneCaption_ = Tr(2030, "<none>");
+    filesCaption_ = Tr(2057, "Files");
+    currencyCaption_ = Tr(2064, "Transaction currency");
+    loanCaption_ = Tr(415, "Loan");
+    ShowCustomCaptions();
+    setWindowTitle(Tr(2000, "Transaction"));
+    BtExpense->setText(Tr(14, "Expense"));
+    BtIncome->setText(Tr(13, "Income"));
+    BtTransfer->setText(Tr(15, "Transfer"));
+    ExtraFieldsPanel->SetCaption(Tr(16010, "Extra fields"));
+    FilesPanel->SetCaption(filesCaption_);
+    LoanPanel->SetCaption(loanCaption_);
+    CurrencyPanel->SetCaption(currencyCaption_);
+    CategoryPanel->SetCaption(Tr(2069, "Categorize"));
+    BtFillForm->setText(Tr(47, "History"));
+    BtExSettings->setText(Tr(50, "Advanced settings"));
+
+    TransactionBasicSettingsFrame1->Init(this, db_);
+    FCategorySelector->Init(this, 4, db_);
+    FFileSelector->Init(this, Folder(QString::fromStdU16String(db_->Path())),
+                        Folder(QCoreApplication::applicationFilePath()));
+    FCurrencySelector->Init(this, db_);
+    FrameAccessRestrictions1->Init(db_);
+
+    // The stored size, held within the form's minimum and the screen, whatever the file says.
+    const QSize screen = this->screen() ? this->screen()->availableSize() : QSize(1400, 900);
+    const int width = Clamp(ReadSettingInt(kSection, QStringLiteral("WindowWidth"), 600), kMinWidth, screen.width());
+    const int height =
+        Clamp(ReadSettingInt(kSection, QStringLiteral("WindowHeight"), kMinHeight), kMinHeight, screen.height());
+    resize(width, height);
+    if (ReadSettingInt(kSection, QStringLiteral("WindowMaximized"), 0) != 0) setWindowState(Qt::WindowMaximized);
+    const int panel =
+        Clamp(ReadSettingInt(kSection, QStringLiteral("RightPanelWidth"), 300), kSplitterMinimum, width - kSplitterMinimum);
+    RightSplitter->setSizes({width - panel, panel});
+    initialized_ = true;
+    vemar::StartHistoryLoad(*db_);
+}
+
+void TFormTransaction::ShowCustomCaptions()
+{
+    LbCustom2->setText(QString::fromStdU16String(db_->GetFixedString(0)));
+    CBCustom1->setText(QString::fromStdU16String(db_->GetFixedString(1)));
+    LbCustom3->setText(QString::fromStdU16String(db_->GetFixedString(2)));
+}
+
+// --- entry points ---------------------------------------------------------------------------------
+
+uint64_t TFormTransaction::ExecuteNew(bool scheduledMode, bool moneyOut, double amount, uint64_t loanId,
+                                      vemar::ADate date, uint64_t accountId)
+{
+    InitForm();
+    if (!session_.BeginNew(scheduledMode, moneyOut, amount, loanId, date, accountId)) return 0;
+    TransactionToForm();
+    return Run();
+}
+
+uint64_t TFormTransaction::ExecuteWithValues(bool fromScheduled, const QString& description, uint64_t sourceId,
+                                             vemar::ADate date, uint64_t expenseAccountId, uint64_t incomeAccountId,
+                                             uint64_t categoryId, uint64_t familyMemberId, uint64_t payeeId,
+                                             double amount)
+{
+    InitForm();
+    if (!session_.BeginWithValues(fromScheduled, description, sourceId, date, expenseAccountId, incomeAccountId,
+                                  categoryId, familyMemberId, payeeId, amount))
+        return 0;
+    TransactionToForm();
+    return Run();
+}
+
+uint64_t TFormTransaction::ExecuteEdit(bool scheduledMode, uint64_t id)
+{
+    InitForm();
+    if (!session_.BeginEdit(scheduledMode, id)) {
+        result_.outcome = session_.Outcome();
+        ShowOutcome();
+        return 0;
+    }
+    TransactionToForm();
+    if (session_.ViewOnly()) FrameAccessRestrictions1->SetViewOnly();
+    TransactionBasicSettingsFrame1->LbDate->setVisible(session_.DateShown());
+    TransactionBasicSettingsFrame1->EdDate->setVisible(session_.DateShown());
+    TransactionBasicSettingsFrame1->BtDate->setVisible(session_.DateShown());
+    return Run();
+}
+
+uint64_t TFormTransaction::Run()
+{
+    if (exec() != QDialog::Accepted) return 0;
+    return result_.id;
+}
+
+void TFormTransaction::ShowOutcome()
+{
+    if (result_.outcome == TEditorOutcome::Gone)
+        ShowMessage(this, TMessageKind::Warning, Tr(kTextEntryGone, kEnglishEntryGone));
+    else if (result_.outcome == TEditorOutcome::Refused)
+        ShowMessage(this, TMessageKind::Warning, Tr(kTextStoreRefused, kEnglishStoreRefused));
+}
+
+void TFormTransaction::done(int result)
+{
+    if (result == QDialog::Accepted) {
+        if (!OkBlockReason().isEmpty()) return; // OK is disabled for a reason the user sees
+        FormToTransaction();
+        result_ = session_.Commit();
+        if (result_.outcome != TEditorOutcome::Added && result_.outcome != TEditorOutcome::Stored) {
+            ShowOutcome();
+            result = QDialog::Rejected;
+        }
+    }
+    WriteSettingInt(kSection, QStringLiteral("WindowMaximized"), isMaximized() ? 1 : 0);
+    if (windowState() == Qt::WindowNoState) {
+        WriteSettingInt(kSection, QStringLiteral("WindowWidth"), width());
+        WriteSettingInt(kSection, QStringLiteral("WindowHeight"), height());
+    }
+    WriteSettingInt(kSection, QStringLiteral("RightPanelWidth"), AdvancedSettingsPanel->width());
+    WriteSettingInt(kSection, QStringLiteral("RightPanelVisible"), rightPanelShown_ ? 1 : 0);
+    QDialog::done(result);
+}
+
+// --- records and frames ---------------------------------------------------------------------------
+
+void TFormTransaction::TransactionToForm()
+{
+    vemar::TTransaction& t = session_.Transaction();
+    FrameAccessRestrictions1->SetAccess(t.IsReadOnly(), t.IsHidden(), t.GetOwner());
+    TransactionBasicSettingsFrame1->LoadTransaction(t);
+    ShowKindButtons();
+    FCategorySelector->LoadSelection(t.tagged, t.tags);
+    CBCustom1->setChecked(t.custom2 != 0);
+    EdCustom1->setText(QString::fromStdU16String(t.custom1));
+    EdCustom2->setText(QString::fromStdU16String(t.custom3));
+    FFileSelector->SetFileList(QString::fromStdU16String(t.files));
+    SetLoan();
+    ShowCurrencyAndLoanPanels(TransactionBasicSettingsFrame1->Kind() != 2);
+    UpdateOk();
+}
+
+void TFormTransaction::FormToTransaction()
+{
+    GatherForm();
+    session_.CompleteCollect(TransactionBasicSettingsFrame1->Kind());
+}
+
+void TFormTransaction::GatherForm()
+{
+    vemar::TTransaction& t = session_.Transaction();
+    t.SetOwner(FrameAccessRestrictions1->IsReadOnly(), FrameAccessRestrictions1->IsHidden(),
+               FrameAccessRestrictions1->Owner());
+    TransactionBasicSettingsFrame1->StoreTransaction(t);
+    FCategorySelector->ReadSelection(t.tagged, t.tags);
+    t.custom2 = CBCustom1->isChecked() ? 1 : 0;
+    t.custom1 = EdCustom1->text().toStdU16String();
+    t.custom3 = EdCustom2->text().toStdU16String();
+    t.files = FFileSelector->GetFileList().toStdU16String();
+    if (TransactionBasicSettingsFrame1->Kind() != 2) FCurrencySelector->Linker().StoreValues(t);
+}
+
+void TFormTransaction::SetLoan()
+{
+    vemar::TTransaction& t = session_.Transaction();
+    if (std::optional<vemar::TLoan> loan = session_.FindLoan(t.loanId)) {
+        const QString name = QString::fromStdU16String(loan->name);
+        BtSelectLoan->setText(name);
+        t.currencyId = loan->currencyId;
+        LoanPanel->SetCaption(loanCaption_ + QStringLiteral(": ") + name);
+        platform::PostMessage(this, kAccountsChanged);
+        return;
+    }
+    LoanPanel->SetCaption(loanCaption_);
+    BtSelectLoan->setText(noneCaption_);
+    FCurrencySelector->LoadValues(false, TransactionBasicSettingsFrame1->GetNetAmount(), t.currencyAmount, t.currencyId,
+                                  TransactionBasicSettingsFrame1->GetAccountCurrencyId());
+    UpdateCurrencyCaption();
+}
+
+void TFormTransaction::SetKind(int kind)
+{
+    TransactionBasicSettingsFrame1->SetKind(kind);
+    ShowCurrencyAndLoanPanels(kind != 2);
+    TransactionBasicSettingsFrame1->Relayout();
+}
+
+void TFormTransaction::ShowKindButtons()
+{
+    QAction* buttons[] = {BtExpense, BtIncome, BtTransfer};
+    buttons[Clamp(TransactionBasicSettingsFrame1->Kind(), 0, 2)]->setChecked(true);
+}
+
+void TFormTransaction::ShowCurrencyAndLoanPanels(bool visible)
+{
+    CurrencyPanel->setVisible(visible);
+    LoanPanel->setVisible(visible);
+}
+
+QString TFormTransaction::OkBlockReason() const
+{
+    auto& self = const_cast<TFormTransaction&>(*this);
+    vemar::TTransaction& t = self.session_.Transaction();
+    const int kind = TransactionBasicSettingsFrame1->Kind();
+    t.fromAccountId = TransactionBasicSettingsFrame1->GetFromAccountId();
+    t.toAccountId = TransactionBasicSettingsFrame1->GetToAccountId();
+    QString reason = self.session_.OkBlockReason(kind);
+    if (reason.isEmpty() && kind != 2 && !FCurrencySelector->Linker().AmountValid())
+        reason = Tr(kTextBadCurrencyAmount, kEnglishBadCurrencyAmount);
+    return reason;
+}
+
+void TFormTransaction::UpdateOk()
+{
+    const QString reason = OkBlockReason();
+    FrameAccessRestrictions1->EnableOk(reason.isEmpty());
+    LbOkReason->setText(reason);
+}
+
+void TFormTransaction::UpdateCurrencyCaption()
+{
+    CurrencyPanel->SetCaption(currencyCaption_ + QStringLiteral(": ") + FCurrencySelector->GetSummaryText());
+}
+
+// --- messages -------------------------------------------------------------------------------------
+
+bool TFormTransaction::event(QEvent* event)
+{
+    const platform::TMessage* m = platform::TakeMessage(event);
+    if (m == nullptr) return QDialog::event(event);
+    switch (m->id) {
+    case kAmountChanged: OnAmountChanged(); break;
+    case kCurrencyChanged: OnCurrencyChanged(); break;
+    case kAccountsChanged: OnAccountsChanged(); break;
+    case kContentsChanged: OnLayoutChanged(); break;
+    case kHistoryEntryChosen: OnQuickExpenseEntry(); break;
+    case kListEntryChosen: OnQuickExpenseCategory(); break;
+    default: break;
+    }
+    return true;
+}
+
+void TFormTransaction::OnAmountChanged()
+{
+    FCurrencySelector->SetBaseAmount(TransactionBasicSettingsFrame1->GetNetAmount());
+    UpdateCurrencyCaption();
+}
+
+void TFormTransaction::OnCurrencyChanged()
+{
+    TransactionBasicSettingsFrame1->SetAmountFromCurrency(FCurrencySelector->GetBaseAmount());
+    UpdateCurrencyCaption();
+}
+
+void TFormTransaction::OnAccountsChanged()
+{
+    vemar::TTransaction& t = session_.Transaction();
+    TransactionBasicSettingsFrame1->StoreTransaction(t);
+    UpdateOk();
+    const int kind = TransactionBasicSettingsFrame1->Kind();
+    FCategorySelector->SetRoot(kind == 0 ? 3 : kind == 1 ? 2 : 4);
+    FCurrencySelector->LoadValues(t.loanId != 0, TransactionBasicSettingsFrame1->GetNetAmount(), t.currencyAmount,
+                                  t.currencyId, TransactionBasicSettingsFrame1->GetAccountCurrencyId());
+}
+
+void TFormTransaction::OnLayoutChanged()
+{
+    TransactionBasicSettingsFrame1->SetCategoryFilter(FCategorySelector->CategoryId());
+    CategoryPanel->SetBodyHeight(FCategorySelector->GetPreferredHeight());
+    FilesPanel->SetBodyHeight(FFileSelector->GetPreferredHeight());
+    CurrencyPanel->SetBodyHeight(FCurrencySelector->GetPreferredHeight());
+    FilesPanel->SetCaption(filesCaption_ + QStringLiteral(" (%1)").arg(FFileSelector->FileCount()));
+    UpdateCurrencyCaption();
+    vemar::TTransaction& t = session_.Transaction();
+    FCategorySelector->ReadSelection(t.tagged, t.tags);
+    UpdateOk();
+}
+
+void TFormTransaction::OnQuickExpenseEntry()
+{
+    vemar::TTransaction source;
+    session_.SuggestionSource(TransactionBasicSettingsFrame1->FChosenHistoryId, source);
+    ApplyTemplate(source, false);
+    TransactionBasicSettingsFrame1->EdAmount->setFocus();
+}
+
+void TFormTransaction::OnQuickExpenseCategory()
+{
+    vemar::TTransaction& t = session_.Transaction();
+    FCategorySelector->ReadSelection(t.tagged, t.tags);
+    const int kind = session_.ApplyListEntry(TransactionBasicSettingsFrame1->FChosenHistoryId);
+    if (kind >= 0) {
+        SetKind(kind);
+        ShowKindButtons();
+    }
+    FCategorySelector->LoadSelection(t.tagged, t.tags);
+    UpdateOk();
+}
+
+void TFormTransaction::ApplyTemplate(const vemar::TTransaction& source, bool full)
+{
+    // Everything the form shows goes into the records first, so that a schedule, a currency or
+    // files chosen since the editor opened stay through the fill.
+    const TEditorSession::TFormAmounts form{TransactionBasicSettingsFrame1->GetNetAmount(),
+                                            TransactionBasicSettingsFrame1->GetFromAccountId(),
+                                            TransactionBasicSettingsFrame1->GetToAccountId(), EdCustom1->text(),
+                                            EdCustom2->text()};
+    GatherForm();
+    session_.ApplyTemplate(source, full, form);
+    TransactionToForm();
+}
+
+// --- panels and menus -----------------------------------------------------------------------------
+
+void TFormTransaction::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    rightPanelShown_ = session_.ScheduledMode() || ReadSettingInt(kSection, QStringLiteral("RightPanelVisible"), 0) == 1;
+    UpdateRightPanel();
+    PanelExpanding(CategoryPanel);
+    CategoryPanel->SetExpanded(true);
+    if (TransactionBasicSettingsFrame1->EdDescription->text().isEmpty())
+        TransactionBasicSettingsFrame1->EdDescription->setFocus();
+    else
+        TransactionBasicSettingsFrame1->EdAmount->setFocus();
+}
+
+void TFormTransaction::UpdateRightPanel()
+{
+    AdvancedSettingsPanel->setVisible(rightPanelShown_);
+    BtExSettings->setChecked(rightPanelShown_);
+}
+
+void TFormTransaction::PanelExpanding(TSidePanel* panel)
+{
+    if (panel == CategoryPanel) CategoryPanel->SetBodyHeight(FCategorySelector->GetPreferredHeight());
+    if (panel == FilesPanel) FilesPanel->SetBodyHeight(FFileSelector->GetPreferredHeight());
+    for (TSidePanel* p : panels_)
+        if (p != panel) p->SetExpanded(false);
+}
+
+void TFormTransaction::BtFillFormMenu()
+{
+    AutoFillMenu->clear();
+    const THistoryMenu& menu = session_.BuildHistoryMenu(TransactionBasicSettingsFrame1->GetFromAccountId(),
+                                                         TransactionBasicSettingsFrame1->GetToAccountId());
+    auto addItem = [this](QMenu* owner, const TEditorMenuItem& item) {
+        QAction* a = owner->addAction(TIconList::Shared().Icon(static_cast<uint32_t>(item.image)), item.caption);
+        a->setObjectName(QStringLiteral("QExpence_%1").arg(item.id));
+        const int tag = item.tag;
+        connect(a, &QAction::triggered, this, [this, tag] {
+            vemar::TTransaction source;
+            if (session_.HistorySource(tag, source)) ApplyTemplate(source, true);
+        });
+    };
+    if (!menu.templates.empty()) {
+        QMenu* templates = AutoFillMenu->addMenu(Tr(1224, "Templates"));
+        templates->menuAction()->setObjectName(QStringLiteral("Scheduler"));
+        for (const TEditorMenuItem& item : menu.templates) addItem(templates, item);
+        AutoFillMenu->addSeparator();
+    }
+    for (const TEditorMenuItem& item : menu.recent) addItem(AutoFillMenu, item);
+    if (menu.recent.empty()) {
+        QAction* none = AutoFillMenu->addAction(noneCaption_);
+        none->setObjectName(QStringLiteral("QExpence_none"));
+        none->setEnabled(false);
+    }
+}
+
+void TFormTransaction::BuildLoanMenu()
+{
+    if (!LoansMenu->isEmpty()) return;
+    const std::vector<TEditorMenuItem>& items = session_.LoanMenu();
+    for (size_t i = 0; i < items.size(); ++i) {
+        const TEditorMenuItem& item = items[i];
+        QAction* a = LoansMenu->addAction(TIconList::Shared().Icon(static_cast<uint32_t>(item.image)), item.caption);
+        a->setObjectName(item.id == 0 ? QStringLiteral("Loan_none") : QStringLiteral("Loan_%1").arg(item.id));
+        const int tag = item.tag;
+        connect(a, &QAction::triggered, this, [this, tag] {
+            session_.LinkLoan(session_.LoanMenuId(tag));
+            SetLoan();
+            UpdateOk();
+        });
+        if (i == 0) LoansMenu->addSeparator();
+    }
+}
+
+void TFormTransaction::BtSetCustomFieldsClick()
+{
+    {
+        TCustomFieldsForm dialog(this, db_);
+        dialog.Execute();
+    }
+    ShowCustomCaptions();
+}
+
+} // namespace ui

@@ -1,0 +1,160 @@
+#pragma once
+// TFormTransaction: the modal editor of one transaction - an expense, an income or a transfer,
+// perhaps scheduled, perhaps linked to a loan, perhaps in a transaction currency - with its
+// classification, three custom fields and attached files. A caller creates it for one use and calls
+// exactly one entry point: ExecuteNew, ExecuteWithValues (a copy, or a new entry prefilled) or
+// ExecuteEdit. Each answers the stored entry's id, 0 when nothing was stored; Result() says what
+// happened (an entry that is gone, or that the store refused, is reported to the user and here).
+//
+// The form is thin over TEditorSession, which holds the records and decides; the frames post their
+// messages to the form (1025 amount, 1026 currency, 1027 accounts or kind, 1034 contents, 1043 and
+// 1044 chosen suggestions), which keeps the records, the captions and OK current. OK stays disabled,
+// with the reason shown beside it, while the entry could not be stored as it stands.
+// User interface thread only.
+#include <QDialog>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "model/ADate.h"
+#include "ui/editor/EditorSession.h"
+
+class QAction;
+class QActionGroup;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QScrollArea;
+class QSplitter;
+class QToolBar;
+class QToolButton;
+class QVBoxLayout;
+
+namespace vemar {
+class TDataBase;
+}
+
+namespace ui {
+
+class TFrameAccessRestrictions;
+class TFrameCategorySelector;
+class TFrameCurrencySelector;
+class TFrameFileSelector;
+class TTransactionBasicSettingsFrame;
+
+// One collapsible panel of the editor's right side: a header button and a body.
+class TSidePanel : public QWidget {
+    Q_OBJECT
+public:
+    TSidePanel(int tag, const QString& name, QWidget* body, QWidget* parent);
+    void SetCaption(const QString& caption);
+    QString Caption() const;
+    void SetExpanded(bool expanded);
+    bool Expanded() const;
+    void SetBodyHeight(int height);
+    int Tag() const { return tag_; }
+
+    QToolButton* Header;
+    QWidget* Body;
+
+Q_SIGNALS:
+    void Expanding(TSidePanel* panel);
+
+private:
+    int tag_;
+};
+
+class TFormTransaction : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormTransaction(QWidget* owner, vemar::TDataBase* db = nullptr);
+    ~TFormTransaction() override;
+
+    uint64_t ExecuteNew(bool scheduledMode, bool moneyOut, double amount, uint64_t loanId, vemar::ADate date,
+                        uint64_t accountId);
+    uint64_t ExecuteWithValues(bool fromScheduled, const QString& description, uint64_t sourceId, vemar::ADate date,
+                               uint64_t expenseAccountId, uint64_t incomeAccountId, uint64_t categoryId,
+                               uint64_t familyMemberId, uint64_t payeeId, double amount);
+    uint64_t ExecuteEdit(bool scheduledMode, uint64_t id);
+    TEditorResult Result() const { return result_; }
+    TEditorSession& Session() { return session_; }
+    // The reason OK is disabled, empty while it may be pressed.
+    QString OkBlockReason() const;
+
+    // Controls.
+    QToolBar* TransactionType;
+    QAction* BtExpense;
+    QAction* BtIncome;
+    QAction* BtTransfer;
+    QToolButton* BtFillForm;
+    QMenu* AutoFillMenu;
+    QAction* BtExSettings;
+    TTransactionBasicSettingsFrame* TransactionBasicSettingsFrame1;
+    QSplitter* RightSplitter;
+    QScrollArea* AdvancedSettingsPanel;
+    TSidePanel* CategoryPanel;
+    TSidePanel* ExtraFieldsPanel;
+    TSidePanel* FilesPanel;
+    TSidePanel* CurrencyPanel;
+    TSidePanel* LoanPanel;
+    TFrameCategorySelector* FCategorySelector;
+    TFrameFileSelector* FFileSelector;
+    TFrameCurrencySelector* FCurrencySelector;
+    QLabel* LbCustom2;
+    QLineEdit* EdCustom1;
+    QCheckBox* CBCustom1;
+    QLabel* LbCustom3;
+    QLineEdit* EdCustom2;
+    QToolButton* BtSetCustomFields;
+    QToolButton* BtSelectLoan;
+    QMenu* LoansMenu;
+    QLabel* LbOkReason;
+    TFrameAccessRestrictions* FrameAccessRestrictions1;
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private:
+    void InitForm();
+    uint64_t Run();
+    void TransactionToForm();
+    // Gathers every frame into the records (also before a fill, so that nothing chosen is lost).
+    void GatherForm();
+    // GatherForm, then the collecting rules (after OK).
+    void FormToTransaction();
+    void SetLoan();
+    void SetKind(int kind);
+    void ShowKindButtons();
+    void ShowCurrencyAndLoanPanels(bool visible);
+    void OnAmountChanged();
+    void OnCurrencyChanged();
+    void OnAccountsChanged();
+    void OnLayoutChanged();
+    void OnQuickExpenseEntry();
+    void OnQuickExpenseCategory();
+    void ApplyTemplate(const vemar::TTransaction& source, bool full);
+    void UpdateOk();
+    void UpdateCurrencyCaption();
+    void UpdateRightPanel();
+    void PanelExpanding(TSidePanel* panel);
+    void BtFillFormMenu();
+    void BuildLoanMenu();
+    void BtSetCustomFieldsClick();
+    void ShowCustomCaptions();
+    void OkClick();
+    void ShowOutcome();
+
+    vemar::TDataBase* db_;
+    TEditorSession session_;
+    TEditorResult result_;
+    bool initialized_ = false;
+    bool rightPanelShown_ = false;
+    std::vector<TSidePanel*> panels_;
+    QActionGroup* kindGroup_;
+    QString noneCaption_, filesCaption_, currencyCaption_, loanCaption_;
+};
+
+} // namespace ui
