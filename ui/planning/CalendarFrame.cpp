@@ -118,6 +118,17 @@ void TCalendarFrame::UpdateData(const std::set<uint64_t>& accountIds, bool statu
     month_.Update(*db_, accountIds, start, end, currency, filters);
     CalendarGrid->SetGridSize(7, month_.RowCount());
     LayoutGrid();
+    // A selection that fell outside the period moves to today, or else to the period's first day.
+    const TCalendarCell* selected = SelectedCell();
+    if (selected == nullptr || !selected->inPeriod) {
+        const auto& cells = month_.Cells();
+        const ADate wanted = month_.Today() >= month_.PeriodStart() && month_.Today() <= month_.PeriodEnd()
+                                 ? month_.Today()
+                                 : month_.PeriodStart();
+        for (size_t i = 0; i < cells.size(); ++i)
+            if (cells[i].day == wanted)
+                CalendarGrid->SelectCell(static_cast<int>(i % 7), static_cast<int>(i / 7) + 1);
+    }
 }
 
 void TCalendarFrame::Deinit()

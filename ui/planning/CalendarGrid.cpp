@@ -161,6 +161,27 @@ void TCalendarGrid::paintEvent(QPaintEvent*)
             painter_(painter, column, row, rect);
             painter.restore();
         }
+    // The selected day: a frame inside its cell, in the highlight colour while the grid has the focus.
+    if (row_ >= 1 && row_ < rows_ && col_ >= 0 && col_ < columns_) {
+        const QRect selected = CellRect(col_, row_).adjusted(1, 1, -2, -2);
+        QPen pen(hasFocus() ? palette().color(QPalette::Highlight) : palette().color(QPalette::Mid));
+        pen.setWidth(2);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(selected);
+    }
+}
+
+void TCalendarGrid::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void TCalendarGrid::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
 }
 
 void TCalendarGrid::mousePressEvent(QMouseEvent* event)
