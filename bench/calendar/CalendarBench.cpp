@@ -166,11 +166,17 @@ void Run(int transactions, const QString& folder)
     db.GetViewState().periodEnd = monthEnd;
     section.Activate();
     section.CalendarFiltersFrame->BtTransactions->trigger();
+    section.AccountsFrame->SelectAccount(0); // every account
     Settle();
     std::vector<double> refreshes;
     for (int i = 0; i < 7; ++i)
         refreshes.push_back(bench::TimeMs([&] { section.RefreshData(); }));
-    Print("section refresh: past month's transactions, accounts panel", refreshes);
+    size_t shown = 0;
+    for (const auto& cell : section.CalendarFrame->Month().Cells())
+        shown += cell.transactions.size();
+    char extra[64];
+    std::snprintf(extra, sizeof extra, "(%zu items)", shown);
+    Print("section refresh: past month's transactions, accounts panel", refreshes, extra);
     section.Deinit();
 }
 
