@@ -1,6 +1,6 @@
 #include "ui/planning/CalendarViewFrame.h"
 
-#include <QHBoxLayout>
+#include <QLayout>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -17,6 +17,7 @@
 #include "platform/rowtree/TreePrinter.h"
 #include "store/DataBase.h"
 #include "ui/common/AccountsFrame.h"
+#include "ui/common/AccountsPanelHost.h"
 #include "ui/common/EntryIcons.h"
 #include "ui/common/FormGround.h"
 #include "ui/planning/CalendarFiltersFrame.h"
@@ -28,8 +29,6 @@ namespace ui {
 
 namespace {
 
-constexpr int kMaxPanelWidth = 400;
-constexpr int kMinPanelWidth = 180;
 // The section to itself: run the one refill of a burst of 1034 messages.
 constexpr int kMsgRefill = 1101;
 
@@ -38,78 +37,22 @@ constexpr int kMsgRefill = 1101;
 TCalendarViewFrame::TCalendarViewFrame(QWidget* owner) : TSectionFrame(owner)
 {
     setObjectName(QStringLiteral("CalendarViewFrame"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto* topPanel = new QWidget(this);
-    topPanel->setObjectName(QStringLiteral("TopPanel"));
-    topPanel->setFixedHeight(48);
-    auto* top = new QHBoxLayout(topPanel);
-    top->setContentsMargins(8, 0, 0, 0);
-    top->setSpacing(0);
-    auto* accountToolBar = new QToolBar(topPanel);
-    accountToolBar->setObjectName(QStringLiteral("AccountToolBar"));
-    BtAccounts = new QToolButton(accountToolBar);
-    BtAccounts->setObjectName(QStringLiteral("BtAccounts"));
-    BtAccounts->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    BtAccounts->setIcon(QIcon::fromTheme(QStringLiteral("view-bank"), QIcon::fromTheme(QStringLiteral("wallet-open"))));
-    BtAccounts->setIconSize(QSize(20, 20));
-    BtAccounts->setCheckable(true);
-    BtAccounts->setAutoRaise(true);
-    AccountsMenu = new QMenu(BtAccounts);
-    AccountsMenu->setObjectName(QStringLiteral("AccountsMenu"));
-    BtAccounts->setMenu(AccountsMenu);
-    BtAccounts->setPopupMode(QToolButton::MenuButtonPopup);
-    accountToolBar->addWidget(BtAccounts);
-    top->addWidget(accountToolBar);
-    Panel1 = new QWidget(topPanel);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedWidth(16);
-    top->addWidget(Panel1);
-    auto* filtersPanel = new QWidget(topPanel);
-    filtersPanel->setObjectName(QStringLiteral("FiltersPanel"));
-    auto* filters = new QHBoxLayout(filtersPanel);
-    filters->setContentsMargins(0, 8, 8, 8);
-    CalendarFiltersFrame = new TCalendarFiltersFrame(filtersPanel);
-    filters->addWidget(CalendarFiltersFrame);
-    top->addWidget(filtersPanel, 1);
-    layout->addWidget(topPanel);
-
-    LeftSplitter = new QSplitter(Qt::Horizontal, this);
-    LeftSplitter->setObjectName(QStringLiteral("LeftSplitter"));
-    LeftSplitter->setHandleWidth(8);
-    LeftSplitter->setChildrenCollapsible(false);
-    LeftPanel = new QWidget(LeftSplitter);
-    LeftPanel->setObjectName(QStringLiteral("LeftPanel"));
-    LeftPanel->setMinimumWidth(kMinPanelWidth);
-    LeftPanel->setMaximumWidth(kMaxPanelWidth);
-    auto* left = new QVBoxLayout(LeftPanel);
-    left->setContentsMargins(8, 0, 0, 8);
-    AccountsFrame = new TAccountsFrame(LeftPanel);
-    left->addWidget(AccountsFrame);
-    CalendarPanel = new QWidget(LeftSplitter);
-    CalendarPanel->setObjectName(QStringLiteral("CalendarPanel"));
-    auto* right = new QVBoxLayout(CalendarPanel);
-    right->setContentsMargins(8, 0, 8, 8);
-    CalendarFrame = new TCalendarFrame(CalendarPanel);
-    right->addWidget(CalendarFrame);
-    LeftSplitter->addWidget(LeftPanel);
-    LeftSplitter->addWidget(CalendarPanel);
-    LeftSplitter->setStretchFactor(0, 0);
-    LeftSplitter->setStretchFactor(1, 1);
-    layout->addWidget(LeftSplitter, 1);
-
-    connect(BtAccounts, &QToolButton::clicked, this, [this] {
+    panels_ = new TAccountsPanelHost(this, [this] {
         accountsPanelVisible_ = !accountsPanelVisible_;
         platform::PostMessage(this, kMsgPeriodSet);
     });
-    connect(LeftSplitter, &QSplitter::splitterMoved, this, [this] {
-        // The panel never grows past kMaxPanelWidth (its maximum width), and the width is shared with
-        // the Transactions section at once.
-        Settings::GetSettings().AccountsPanelWidth = std::min(LeftPanel->width(), kMaxPanelWidth);
-        LeftSplitterMoved();
-    });
+    BtAccounts = panels_->BtAccounts;
+    AccountsMenu = panels_->AccountsMenu;
+    LeftPanel = panels_->LeftPanel;
+    LeftSplitter = panels_->LeftSplitter;
+    Panel1 = panels_->Panel1;
+    AccountsFrame = panels_->AccountsFrame;
+    CalendarPanel = panels_->ContentPanel;
+    CalendarPanel->setObjectName(QStringLiteral("CalendarPanel"));
+    CalendarFiltersFrame = new TCalendarFiltersFrame(panels_->FiltersPanel);
+    panels_->FiltersPanel->layout()->addWidget(CalendarFiltersFrame);
+    CalendarFrame = new TCalendarFrame(CalendarPanel);
+    CalendarPanel->layout()->addWidget(CalendarFrame);
 }
 
 TCalendarViewFrame::~TCalendarViewFrame() = default;
@@ -124,11 +67,10 @@ void TCalendarViewFrame::Init()
     CalendarFiltersFrame->Init(this, section + QStringLiteral("_Filters"), db_);
     CalendarFrame->Init(this, section + QStringLiteral("_Calendar"), false, db_);
     AccountsFrame->Init(this, db_);
-    LeftSplitter->setSizes({std::clamp(Settings::GetSettings().AccountsPanelWidth, kMinPanelWidth, kMaxPanelWidth),
-                            std::max(1, width())});
+    panels_->RestoreWidth();
     accountsPanelVisible_ = ReadSettingInt(section, QStringLiteral("AccountsPanelVisible"), 0) == 1;
     initialized_ = true;
-    ApplyAccountsPanel();
+    panels_->Apply(accountsPanelVisible_);
 }
 
 void TCalendarViewFrame::Localize()
@@ -144,8 +86,7 @@ void TCalendarViewFrame::Activate()
     if (!initialized_ || !db_->IsOpen())
         return;
     showHidden_ = ReadSettingInt(QStringLiteral("Accounts"), QStringLiteral("ShowHiddenAccounts"), 0) == 1;
-    LeftSplitter->setSizes({std::clamp(Settings::GetSettings().AccountsPanelWidth, kMinPanelWidth, kMaxPanelWidth),
-                            std::max(1, LeftSplitter->width() - Settings::GetSettings().AccountsPanelWidth)});
+    panels_->RestoreWidth();
     CalendarFiltersFrame->Activate();
     // The panel refills and asks for the refresh that fills the grid.
     AccountsFrame->Activate(showHidden_);
@@ -220,25 +161,7 @@ void TCalendarViewFrame::RefreshData()
 
 void TCalendarViewFrame::BuildAccountsMenu()
 {
-    AccountsMenu->clear();
-    QAction* all = AccountsMenu->addAction(Translate(18021, QStringLiteral("<all>")));
-    all->setObjectName(QStringLiteral("BtAllAccounts"));
-    connect(all, &QAction::triggered, this, [this] { AccountsFrame->SelectAccount(0); });
-    // Names only: the menu shows no balances.
-    db_->GetAccountsWithBalances(menuAccounts_, showHidden_, false, vemar::ADate::Today());
-    for (const vemar::TAccount& account : menuAccounts_) {
-        QAction* item = AccountsMenu->addAction(TIconList::Shared().Icon(static_cast<uint32_t>(account.icon)),
-                                                QString::fromStdU16String(account.name));
-        item->setObjectName(QStringLiteral("Account_Item") + QString::number(account.GetId()));
-        const uint64_t id = account.GetId();
-        connect(item, &QAction::triggered, this, [this, id] { AccountsFrame->SelectAccount(id); });
-    }
-    AccountsMenu->addSeparator()->setObjectName(QStringLiteral("AccMenu_Separator"));
-    QAction* hidden = AccountsMenu->addAction(Translate(23019, QStringLiteral("Hidden accounts")));
-    hidden->setObjectName(QStringLiteral("BtShowHiddenAccounts"));
-    hidden->setCheckable(true);
-    hidden->setChecked(showHidden_);
-    connect(hidden, &QAction::triggered, this, [this] {
+    panels_->BuildAccountsMenu(*db_, showHidden_, [this] {
         showHidden_ = !showHidden_;
         BuildAccountsMenu();
         AccountsFrame->Refresh(showHidden_, CalendarFiltersFrame->PeriodEnd());
@@ -246,27 +169,11 @@ void TCalendarViewFrame::BuildAccountsMenu()
     });
 }
 
-void TCalendarViewFrame::ApplyAccountsPanel()
-{
-    BtAccounts->setChecked(accountsPanelVisible_);
-    LeftPanel->setVisible(accountsPanelVisible_);
-    CalendarPanel->layout()->setContentsMargins(accountsPanelVisible_ ? 0 : 8, 0, 8, 8);
-    LeftSplitterMoved();
-}
-
-void TCalendarViewFrame::LeftSplitterMoved()
-{
-    const int width = LeftPanel->isVisibleTo(this)
-                          ? std::max(16, LeftPanel->width() + LeftSplitter->handleWidth() - BtAccounts->width() - 8)
-                          : 16;
-    Panel1->setFixedWidth(width);
-}
-
 bool TCalendarViewFrame::event(QEvent* event)
 {
     if (const platform::TMessage* message = platform::TakeMessage(event)) {
         switch (message->id) {
-        case kMsgPeriodSet: ApplyAccountsPanel(); break;
+        case kMsgPeriodSet: panels_->Apply(accountsPanelVisible_); break;
         // However many children ask, one refill runs once the queue has passed them all.
         case kMsgListRefresh: platform::PostMessage(this, kMsgRefill, 0, 0, platform::TPostMode::Coalesce); break;
         case kMsgRefill: RefreshData(); break;
@@ -279,7 +186,7 @@ bool TCalendarViewFrame::event(QEvent* event)
         return true;
     }
     if (event->type() == QEvent::Resize && initialized_)
-        LeftSplitterMoved();
+        panels_->LeftSplitterMoved();
     return TSectionFrame::event(event);
 }
 

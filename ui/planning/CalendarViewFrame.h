@@ -23,6 +23,7 @@ class TDataBase;
 namespace ui {
 
 class TAccountsFrame;
+class TAccountsPanelHost;
 class TCalendarFiltersFrame;
 class TCalendarFrame;
 
@@ -65,14 +66,12 @@ protected:
 
 private:
     void BuildAccountsMenu();
-    void ApplyAccountsPanel();
-    void LeftSplitterMoved();
 
     vemar::TDataBase* db_ = nullptr;
     bool initialized_ = false;
     bool accountsPanelVisible_ = false;
     bool showHidden_ = false;
-    std::vector<vemar::TAccount> menuAccounts_;
+    TAccountsPanelHost* panels_ = nullptr;
     int refreshCount_ = 0;
 };
 
