@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
 #include <QLayout>
 #include <QMenu>
 #include <QPrinter>
@@ -18,6 +20,7 @@
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/common/AccountsFrame.h"
 #include "ui/common/DateFrame.h"
+#include "ui/common/FiltersFrame.h"
 #include "ui/planning/CalendarFiltersFrame.h"
 #include "ui/planning/CalendarFrame.h"
 #include "ui/planning/CalendarGrid.h"
@@ -176,12 +179,22 @@ TEST_F(CalendarSectionTest, ToolbarMenusChooseWhatTheGridShows)
     EXPECT_TRUE(section->CalendarFrame->FilterPanel->isVisible());
     EXPECT_FALSE(bar.IsStatusFilterOn());
     EXPECT_EQ(CellOf(*section, March(20))->transactions.size(), 1u);
+    // Its search box narrows the days to what names the text.
+    ui::TFrameFilters* filters = section->CalendarFrame->FrameFilters;
+    filters->SearchTimer->setInterval(0);
+    QTest::keyClicks(filters->EdSearch, QStringLiteral("abc"));
+    QTest::qWait(20);
+    Settle();
+    EXPECT_EQ(section->CalendarFrame->Month().SearchText(), QStringLiteral("ABC"));
+    EXPECT_EQ(CellOf(*section, March(10))->transactions.size(), 1u);
+    EXPECT_TRUE(CellOf(*section, March(5))->transactions.empty());
     // Command 7 hides it again, and the chosen filter is back.
     section->ExecuteCommand(ui::scSearch);
     Settle();
     EXPECT_FALSE(section->CalendarFrame->FilterPanel->isVisible());
     EXPECT_TRUE(bar.IsStatusFilterOn());
     EXPECT_EQ(Setting("CalendarView_Filters", "FilterMode"), 1);
+    EXPECT_TRUE(section->CalendarFrame->Month().SearchText().isEmpty()); // the hidden bar decides nothing
 
     // Next period moves the period the sections share.
     section->ExecuteCommand(ui::scNextPeriod);
