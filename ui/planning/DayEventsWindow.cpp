@@ -1,15 +1,13 @@
 #include "ui/planning/DayEventsWindow.h"
 
 #include <QAction>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <functional>
 
-#include "foundation/SettingsStorage.h"
 #include "foundation/Translate.h"
 #include "platform/PostedMessage.h"
 #include "store/DataBase.h"
+#include "ui/common/DialogGeometry.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/FrameMessages.h"
 #include "ui/planning/EventsFilterFrame.h"
@@ -79,15 +77,7 @@ void TFormEvents::ApplyWindowSettings()
 {
     ApplyFormFont(*this);
     setWindowTitle(Translate(1110, QStringLiteral("Events and tasks")));
-    const QRect screen = QGuiApplication::primaryScreen() != nullptr ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                                     : QRect(0, 0, 1920, 1080);
-    const int w = Clamp(ReadSettingInt(section_, QStringLiteral("WindowWidth"), 900), kMinWidth, screen.width());
-    const int h = Clamp(ReadSettingInt(section_, QStringLiteral("WindowHeight"), 550), kMinHeight, screen.height());
-    resize(w, h);
-    if (ReadSettingInt(section_, QStringLiteral("WindowMaximized"), 0) != 0)
-        setWindowState(windowState() | Qt::WindowMaximized);
-    else
-        setWindowState(windowState() & ~Qt::WindowMaximized);
+    RestoreDialogGeometry(*this, section_, QSize(900, 550));
 }
 
 void TFormEvents::Prepare(vemar::ADate first, vemar::ADate last)
@@ -136,12 +126,7 @@ void TFormEvents::FormClose()
     if (!attached_)
         return;
     attached_ = false;
-    const bool maximized = windowState().testFlag(Qt::WindowMaximized);
-    WriteSettingInt(section_, QStringLiteral("WindowMaximized"), maximized ? 1 : 0);
-    if (!maximized && !windowState().testFlag(Qt::WindowMinimized)) {
-        WriteSettingInt(section_, QStringLiteral("WindowWidth"), width());
-        WriteSettingInt(section_, QStringLiteral("WindowHeight"), height());
-    }
+    StoreDialogGeometry(*this, section_);
     EventsFilterFrame1->Deinit();
     EventsFrame1->Deinit();
 }
