@@ -15,6 +15,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -48,6 +50,49 @@ QString Folder(const QString& path)
     return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
+// The header of a side panel: a caption longer than the panel is wide (the currency's summary) ends
+// in "..." and shows whole as the button's hint.
+class TPanelHeader : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        option.text = Shown();
+        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QToolButton::resizeEvent(event);
+        UpdateHint();
+    }
+    bool event(QEvent* event) override
+    {
+        const bool handled = QToolButton::event(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            UpdateHint();
+        return handled;
+    }
+
+public:
+    void UpdateHint() { setToolTip(Shown() == text() ? QString() : text()); }
+
+private:
+    // The caption as it fits beside the arrow.
+    QString Shown() const
+    {
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+        const int room = width() - 2 * frame - option.iconSize.width() - 8;
+        return fontMetrics().elidedText(text(), Qt::ElideRight, std::max(0, room));
+    }
+};
+
 } // namespace
 
 // --- side panels ----------------------------------------------------------------------------------
@@ -56,10 +101,10 @@ TSidePanel::TSidePanel(int tag, const QString& name, QWidget* body, QWidget* par
     : QWidget(parent), Body(body), tag_(tag)
 {
     setObjectName(name);
-    Header = new QToolButton(this);
+    Header = new TPanelHeader(this);
     Header->setObjectName(name + QStringLiteral("Header"));
     Header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    // A long caption (the currency's summary) is cut at the panel's width rather than widening it.
+    // A long caption (the currency's summary) ends in "..." at the panel's width rather than widening it.
     Header->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     Header->setCheckable(true);
     Header->setAutoRaise(true);
@@ -75,7 +120,11 @@ TSidePanel::TSidePanel(int tag, const QString& name, QWidget* body, QWidget* par
     SetExpanded(false);
 }
 
-void TSidePanel::SetCaption(const QString& caption) { Header->setText(caption); }
+void TSidePanel::SetCaption(const QString& caption)
+{
+    Header->setText(caption);
+    static_cast<TPanelHeader*>(Header)->UpdateHint();
+}
 QString TSidePanel::Caption() const { return Header->text(); }
 
 void TSidePanel::SetExpanded(bool expanded)
