@@ -15,6 +15,7 @@
 #include "model/Transaction.h"
 #include "ui/lists/AccountEditDialog.h"
 #include "ui/lists/AccountsDialog.h"
+#include "ui/lists/CurrencyListDialog.h"
 #include "ui/lists/ListTreeView.h"
 #include "ui/users/AccessRestrictionsFrame.h"
 
@@ -163,6 +164,48 @@ TEST_F(AccountsDialog, ADisabledCurrencyIsListedAndKept)
         EXPECT_EQ(group ? static_cast<const vemar::TAccGroup*>(entry)->currencyId
                         : static_cast<const vemar::TAccount*>(entry)->currencyId,
                   kroneId);
+    }
+}
+
+// The button beside the currency opens the currency list; once it closes, the editor lists the
+// currencies as they now stand, with the entry's own chosen again.
+TEST_F(AccountsDialog, TheCurrencyButtonOpensTheCurrencyListAndTheEditorListsWhatItLeft)
+{
+    for (bool group : {false, true}) {
+        SCOPED_TRACE(group ? "group" : "account");
+        std::unique_ptr<QDialog> dialog;
+        QComboBox* box = nullptr;
+        QToolButton* button = nullptr;
+        if (group) {
+            auto* editor = new ui::TFormEditAccGroup(nullptr, db.get());
+            dialog.reset(editor);
+            ASSERT_TRUE(editor->Prepare(family));
+            box = editor->CBCurrency;
+            button = editor->BtCurrency;
+        } else {
+            auto* editor = new ui::TFormEditAccount(nullptr, db.get());
+            dialog.reset(editor);
+            ASSERT_TRUE(editor->Prepare(cash));
+            box = editor->CBCurrency;
+            button = editor->BtCurrency;
+        }
+        dialog->show();
+        const QString own = box->currentText();
+        box->setCurrentIndex(box->currentIndex() == 0 ? 1 : 0);
+        const std::u16string name = group ? u"Florin" : u"Guilder";
+        ASSERT_TRUE(button->isEnabled());
+        WhenModalOf<ui::TFormCurrences>([this, &name](ui::TFormCurrences* list) {
+            ASSERT_NE(list, nullptr);
+            // What the list's currency editor stores.
+            auto added = std::make_unique<vemar::TCurrency>();
+            added->name = name;
+            added->SetCode(u"XFL");
+            db->AddEntry(std::move(added), 0, vemar::CurrentTimestamp());
+            QTest::mouseClick(list->BtExit, Qt::LeftButton);
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_NE(box->findText(QString::fromStdU16String(name)), -1);
+        EXPECT_EQ(box->currentText(), own);
     }
 }
 
