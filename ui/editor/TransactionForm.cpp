@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStyleOptionToolButton>
@@ -306,12 +305,8 @@ void TFormTransaction::InitForm()
     FrameAccessRestrictions1->Init(db_);
 
     // The stored size, held within the form's minimum and the screen, whatever the file says.
-    const QSize screen = this->screen() ? this->screen()->availableSize() : QSize(1400, 900);
-    const int width = Clamp(ReadSettingInt(kSection, QStringLiteral("WindowWidth"), 600), kMinWidth, screen.width());
-    const int height =
-        Clamp(ReadSettingInt(kSection, QStringLiteral("WindowHeight"), kMinHeight), kMinHeight, screen.height());
-    resize(width, height);
-    if (ReadSettingInt(kSection, QStringLiteral("WindowMaximized"), 0) != 0) setWindowState(Qt::WindowMaximized);
+    RestoreWindowSettings(*this, kSection, 600, kMinHeight);
+    const int width = this->width();
     const int panel =
         Clamp(ReadSettingInt(kSection, QStringLiteral("RightPanelWidth"), 300), kSplitterMinimum, width - kSplitterMinimum);
     RightSplitter->setSizes({width - panel, panel});
@@ -391,11 +386,7 @@ void TFormTransaction::done(int result)
             result = QDialog::Rejected;
         }
     }
-    WriteSettingInt(kSection, QStringLiteral("WindowMaximized"), isMaximized() ? 1 : 0);
-    if (windowState() == Qt::WindowNoState) {
-        WriteSettingInt(kSection, QStringLiteral("WindowWidth"), width());
-        WriteSettingInt(kSection, QStringLiteral("WindowHeight"), height());
-    }
+    StoreWindowSettings(*this, kSection);
     WriteSettingInt(kSection, QStringLiteral("RightPanelWidth"), AdvancedSettingsPanel->width());
     WriteSettingInt(kSection, QStringLiteral("RightPanelVisible"), rightPanelShown_ ? 1 : 0);
     QDialog::done(result);
