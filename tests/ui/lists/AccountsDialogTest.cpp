@@ -60,6 +60,30 @@ protected:
                 return a.GetId();
         return 0;
     }
+    // The group editor on Family or the account editor on Cash, prepared, with its currency controls.
+    struct CurrencyControls {
+        std::unique_ptr<QDialog> dialog; // none when it could not be prepared
+        QComboBox* box = nullptr;
+        QToolButton* button = nullptr;
+    };
+    CurrencyControls OpenEditor(bool group)
+    {
+        CurrencyControls c;
+        if (group) {
+            auto editor = std::make_unique<ui::TFormEditAccGroup>(nullptr, db.get());
+            if (editor->Prepare(family))
+                c = {nullptr, editor->CBCurrency, editor->BtCurrency};
+            c.dialog = std::move(editor);
+        } else {
+            auto editor = std::make_unique<ui::TFormEditAccount>(nullptr, db.get());
+            if (editor->Prepare(cash))
+                c = {nullptr, editor->CBCurrency, editor->BtCurrency};
+            c.dialog = std::move(editor);
+        }
+        if (c.box == nullptr)
+            c.dialog.reset();
+        return c;
+    }
     uint64_t family = 0, cash = 0, bank = 0, loose = 0;
 };
 
@@ -142,19 +166,10 @@ TEST_F(AccountsDialog, ADisabledCurrencyIsListedAndKept)
             g.currencyId = kroneId;
             db->StoreEntry(g.Clone(), vemar::CurrentTimestamp());
         }
-        QComboBox* box = nullptr;
-        std::unique_ptr<QDialog> dialog;
-        if (group) {
-            auto* editor = new ui::TFormEditAccGroup(nullptr, db.get());
-            dialog.reset(editor);
-            ASSERT_TRUE(editor->Prepare(family));
-            box = editor->CBCurrency;
-        } else {
-            auto* editor = new ui::TFormEditAccount(nullptr, db.get());
-            dialog.reset(editor);
-            ASSERT_TRUE(editor->Prepare(cash));
-            box = editor->CBCurrency;
-        }
+        CurrencyControls editor = OpenEditor(group);
+        ASSERT_NE(editor.dialog, nullptr);
+        std::unique_ptr<QDialog>& dialog = editor.dialog;
+        QComboBox* box = editor.box;
         EXPECT_EQ(box->currentText(), QStringLiteral("Krone (disabled)"));
         EXPECT_EQ(box->currentIndex(), box->count() - 1);
         const uint64_t stored = group ? static_cast<ui::TFormEditAccGroup*>(dialog.get())->Commit()
@@ -173,23 +188,11 @@ TEST_F(AccountsDialog, TheCurrencyButtonOpensTheCurrencyListAndTheEditorListsWha
 {
     for (bool group : {false, true}) {
         SCOPED_TRACE(group ? "group" : "account");
-        std::unique_ptr<QDialog> dialog;
-        QComboBox* box = nullptr;
-        QToolButton* button = nullptr;
-        if (group) {
-            auto* editor = new ui::TFormEditAccGroup(nullptr, db.get());
-            dialog.reset(editor);
-            ASSERT_TRUE(editor->Prepare(family));
-            box = editor->CBCurrency;
-            button = editor->BtCurrency;
-        } else {
-            auto* editor = new ui::TFormEditAccount(nullptr, db.get());
-            dialog.reset(editor);
-            ASSERT_TRUE(editor->Prepare(cash));
-            box = editor->CBCurrency;
-            button = editor->BtCurrency;
-        }
-        dialog->show();
+        CurrencyControls editor = OpenEditor(group);
+        ASSERT_NE(editor.dialog, nullptr);
+        QComboBox* box = editor.box;
+        QToolButton* button = editor.button;
+        editor.dialog->show();
         const QString own = box->currentText();
         box->setCurrentIndex(box->currentIndex() == 0 ? 1 : 0);
         const std::u16string name = group ? u"Florin" : u"Guilder";
