@@ -193,6 +193,7 @@ TEST_F(AccountsDialog, TheCurrencyButtonOpensTheCurrencyListAndTheEditorListsWha
         QComboBox* box = editor.box;
         QToolButton* button = editor.button;
         editor.dialog->show();
+        Shoot(editor.dialog.get(), group ? "group-editor" : "account-editor");
         const QString own = box->currentText();
         box->setCurrentIndex(box->currentIndex() == 0 ? 1 : 0);
         const std::u16string name = group ? u"Florin" : u"Guilder";
