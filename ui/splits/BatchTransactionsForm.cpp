@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -44,6 +43,7 @@
 #include "ui/splits/GridEditors.h"
 #include "ui/splits/SplitGridModel.h"
 #include "ui/splits/SplitTexts.h"
+#include "ui/splits/TransferInfoForm.h"
 #include "ui/users/AccessRestrictionsFrame.h"
 
 namespace ui {
@@ -246,6 +246,7 @@ void TFormBatchTransactions::BuildEditors()
         TagMenu()->popup(QCursor::pos());
     });
     connect(BtCustom2Button, &QToolButton::clicked, this, &TFormBatchTransactions::BtCustom2ButtonClick);
+    connect(BtTransferButton, &QToolButton::clicked, this, &TFormBatchTransactions::BtTransferButtonClick);
 }
 
 void TFormBatchTransactions::BuildSidePanel()
@@ -379,11 +380,8 @@ void TFormBatchTransactions::InitForm()
                              Folder(QCoreApplication::applicationFilePath()));
     FrameAccessRestrictions1->Init(db_);
 
-    const QSize screen = this->screen() ? this->screen()->availableSize() : QSize(1400, 900);
-    const int width = Clamp(ReadSettingInt(kSection, QStringLiteral("WindowWidth"), 1000), kMinWidth, screen.width());
-    const int height = Clamp(ReadSettingInt(kSection, QStringLiteral("WindowHeight"), 500), kMinHeight, screen.height());
-    resize(width, height);
-    if (ReadSettingInt(kSection, QStringLiteral("WindowMaximized"), 0) != 0) setWindowState(Qt::WindowMaximized);
+    RestoreWindowSettings(*this, kSection, 1000, 500);
+    const int width = this->width();
     const int panel = Clamp(ReadSettingInt(kSection, QStringLiteral("RightPanelWidth"), 300), kSplitterMinimum,
                             width - kSplitterMinimum);
     Splitter1->setSizes({width - panel, panel});
@@ -511,11 +509,7 @@ void TFormBatchTransactions::done(int result)
         }
     }
     CancelSearch();
-    WriteSettingInt(kSection, QStringLiteral("WindowMaximized"), isMaximized() ? 1 : 0);
-    if (windowState() == Qt::WindowNoState) {
-        WriteSettingInt(kSection, QStringLiteral("WindowWidth"), width());
-        WriteSettingInt(kSection, QStringLiteral("WindowHeight"), height());
-    }
+    StoreWindowSettings(*this, kSection);
     WriteSettingInt(kSection, QStringLiteral("RightPanelWidth"), AdvancedSettingsPanel->width());
     const std::vector<int>& types = model_->ColumnTypes();
     for (size_t c = 2; c < types.size(); ++c)
@@ -880,6 +874,30 @@ void TFormBatchTransactions::BtCustom2ButtonClick()
     vemar::TTransaction& t = doc_.Lines()[static_cast<size_t>(line)];
     t.custom2 = t.custom2 != 0 ? 0 : 1;
     RefreshLine();
+}
+
+void TFormBatchTransactions::BtTransferButtonClick()
+{
+    const int line = CurrentLine();
+    if (line < 0) return;
+    vemar::TTransaction& t = doc_.Lines()[static_cast<size_t>(line)];
+    uint64_t from = t.fromAccountId;
+    uint64_t to = t.toAccountId;
+    double withdrawn = t.amountOut;
+    double deposited = t.amountIn;
+    bool changed;
+    {
+        TFormTransferInfo dialog(this, db_);
+        changed = dialog.Execute(from, to, doc_.AccountId(), withdrawn, deposited);
+    }
+    if (!changed) return;
+    t.fromAccountId = from;
+    t.toAccountId = to;
+    t.amountOut = withdrawn;
+    t.amountIn = deposited;
+    placedLine_ = -1;
+    RefreshLine();
+    PlaceEditors();
 }
 
 void TFormBatchTransactions::CBAccountChange(int index)

@@ -177,6 +177,7 @@ private:
     void TagMenuItemClick(QAction* item);
     void TaxMenuItemClick(int tag);
     void BtCustom2ButtonClick();
+    void BtTransferButtonClick();
     void BtCustomizeColumnsClick();
     void BtSetCustomFieldsClick();
     void ShowCustomCaptions();

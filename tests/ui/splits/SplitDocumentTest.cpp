@@ -100,9 +100,7 @@ TEST_F(SplitDocumentTest, NoAccountMeansTheEditorDoesNotOpen)
 TEST_F(SplitDocumentTest, TheSplitsOwnAccountIsListedWhenTheListsHideIt)
 {
     const uint64_t split = StoreSplit({Expense(cash, 10)});
-    auto account = std::unique_ptr<vemar::TBaseEntry>(db->FindEntry(cash, vemar::tblObjects)->Clone());
-    static_cast<vemar::TAccount&>(*account).visible = 0;
-    db->StoreEntry(std::move(account), vemar::CurrentTimestamp());
+    static_cast<vemar::TAccount*>(db->FindEntryForChange(cash, vemar::tblObjects))->visible = 0; // not in the lists
 
     TSplitDocument doc(*db);
     ASSERT_TRUE(doc.Begin(false, vemar::ADate(0), split, 0));
