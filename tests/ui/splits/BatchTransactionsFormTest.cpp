@@ -15,6 +15,7 @@
 #include "../editor/EditorFixture.h"
 #include "app/demo/DemoDatabase.h"
 #include "foundation/SettingsStorage.h"
+#include "platform/SuggestionMenu.h"
 #include "store/entries/Ids.h"
 #include "store/history/HistorySnapshot.h"
 #include "support/ui/WidgetTestSupport.h"
@@ -179,6 +180,94 @@ TEST_F(BatchTransactionsFormTest, TheCategoryHeaderMenuSetsEveryLine)
     const std::vector<TTransaction> parts = Parts(StoredSplitId());
     ASSERT_EQ(parts.size(), 3u);
     for (const TTransaction& t : parts) EXPECT_EQ(t.tagged.categoryId, food);
+}
+
+TEST_F(BatchTransactionsFormTest, TheTaxHeaderMenuSetsEveryLineFromTheRecentRates)
+{
+    Settings::GetSettings().AddTaxRate(0.0018); // 18 %
+    TFormBatchTransactions form(nullptr, db.get());
+    uitest::WhenModalOf<TFormBatchTransactions>([](TFormBatchTransactions* f) {
+        Drive(f, [&] {
+            Type(f->EdValueEdit, QStringLiteral("50"));
+            QTest::keyClick(f, Qt::Key_Insert);
+            Settle();
+            Type(f->EdValueEdit, QStringLiteral("10"));
+            const int column = f->TransactionsGrid->model()->columnCount() - 3; // Tax/Discount by default
+            ASSERT_EQ(f->TransactionsGrid->model()->headerData(column, Qt::Horizontal).toString(),
+                      QStringLiteral("Tax/Discount"));
+            ClickHeader(f, column);
+            ASSERT_TRUE(f->TaxMenu->isVisible());
+            QAction* rate = f->TaxMenu->findChild<QAction*>(QStringLiteral("TaxMenuItem_0"));
+            ASSERT_NE(rate, nullptr);
+            EXPECT_EQ(rate->text(), QStringLiteral("18%"));
+            f->TaxMenu->close();
+            rate->trigger();
+            EXPECT_DOUBLE_EQ(f->Document().Lines()[0].tax, 9);
+            EXPECT_DOUBLE_EQ(f->Document().Lines()[1].tax, 1.8);
+            EXPECT_EQ(f->EdTaxEdit->text(), QStringLiteral("1.80"));
+            ClickOk(f);
+        });
+    });
+    ASSERT_TRUE(form.Execute(false, kDay, 0, 0, cash));
+    const std::vector<TTransaction> parts = Parts(StoredSplitId());
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_DOUBLE_EQ(parts[0].amountOut, 59); // stored with the tax
+    EXPECT_DOUBLE_EQ(parts[1].amountOut, 11.8);
+}
+
+// A description search belongs to the line it was started for: moving to another line drops it, and
+// a suggestion fills the line that is current.
+TEST_F(BatchTransactionsFormTest, ASuggestionNeverReachesAnotherLine)
+{
+    for (const char16_t* text : {u"Bread", u"Brie"}) {
+        TTransaction t;
+        t.fromAccountId = cash;
+        t.amountOut = 3;
+        t.tagged.categoryId = food;
+        t.description = text;
+        t.date = kDay;
+        AddTransaction(t);
+    }
+    vemar::StartHistoryLoad(*db)->Join();
+    TFormBatchTransactions form(nullptr, db.get());
+    std::vector<QStringList> shown;
+    uitest::WhenModalOf<TFormBatchTransactions>([&shown](TFormBatchTransactions* f) {
+        Drive(f, [&] {
+            QMenu* menu = f->QuickExpensesMenu;
+            QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, &shown] {
+                QStringList items;
+                for (QAction* a : menu->actions()) items << a->text();
+                shown.push_back(items);
+            });
+            QTest::keyClick(f, Qt::Key_Insert);
+            Settle();
+            f->EdTransactionName->setFocus();
+            QTest::keyClick(f->EdTransactionName, Qt::Key_Up);
+            Settle();
+            ASSERT_EQ(f->CurrentLine(), 0);
+            QTest::keyClick(f->EdTransactionName, Qt::Key_B); // a search for line 1...
+            QTest::keyClick(f->EdTransactionName, Qt::Key_Down); // ...which the move to line 2 drops
+            Settle();
+            ASSERT_EQ(f->CurrentLine(), 1);
+            QTest::qWait(600); // time enough for the dropped search to have answered
+            EXPECT_TRUE(shown.empty());
+
+            QTest::keyClicks(f->EdTransactionName, QStringLiteral("Br"));
+            QTRY_VERIFY_WITH_TIMEOUT(!shown.empty(), 10000);
+            QAction* bread = nullptr;
+            for (QAction* a : menu->actions())
+                if (a->text() == QStringLiteral("Bread")) bread = a;
+            ASSERT_NE(bread, nullptr);
+            menu->close();
+            bread->trigger();
+            const TTransaction& second = f->Document().Lines()[1];
+            EXPECT_EQ(second.description, u"Bread");
+            EXPECT_DOUBLE_EQ(second.amountOut, 3);
+            EXPECT_EQ(f->Document().Lines()[0].description, u"b");
+            EXPECT_EQ(f->EdTransactionName->text(), QStringLiteral("Bread"));
+        });
+    });
+    EXPECT_FALSE(form.Execute(false, kDay, 0, 0, cash));
 }
 
 TEST_F(BatchTransactionsFormTest, ARefusedLineIsReportedAndNothingIsStored)
