@@ -12,9 +12,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -30,6 +31,7 @@
 #include "ui/editor/CustomFieldsForm.h"
 #include "ui/editor/EditorTexts.h"
 #include "ui/editor/FileSelectorFrame.h"
+#include "ui/editor/ScheduleFrame.h"
 #include "ui/users/AccessRestrictionsFrame.h"
 
 namespace ui {
@@ -48,6 +50,49 @@ QString Folder(const QString& path)
     return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
+// The header of a side panel: a caption longer than the panel is wide (the currency's summary) ends
+// in "..." and shows whole as the button's hint.
+class TPanelHeader : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        option.text = Shown();
+        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QToolButton::resizeEvent(event);
+        UpdateHint();
+    }
+    bool event(QEvent* event) override
+    {
+        const bool handled = QToolButton::event(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            UpdateHint();
+        return handled;
+    }
+
+public:
+    void UpdateHint() { setToolTip(Shown() == text() ? QString() : text()); }
+
+private:
+    // The caption as it fits beside the arrow.
+    QString Shown() const
+    {
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+        const int room = width() - 2 * frame - option.iconSize.width() - 8;
+        return fontMetrics().elidedText(text(), Qt::ElideRight, std::max(0, room));
+    }
+};
+
 } // namespace
 
 // --- side panels ----------------------------------------------------------------------------------
@@ -56,10 +101,10 @@ TSidePanel::TSidePanel(int tag, const QString& name, QWidget* body, QWidget* par
     : QWidget(parent), Body(body), tag_(tag)
 {
     setObjectName(name);
-    Header = new QToolButton(this);
+    Header = new TPanelHeader(this);
     Header->setObjectName(name + QStringLiteral("Header"));
     Header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    // A long caption (the currency's summary) is cut at the panel's width rather than widening it.
+    // A long caption (the currency's summary) ends in "..." at the panel's width rather than widening it.
     Header->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     Header->setCheckable(true);
     Header->setAutoRaise(true);
@@ -75,7 +120,11 @@ TSidePanel::TSidePanel(int tag, const QString& name, QWidget* body, QWidget* par
     SetExpanded(false);
 }
 
-void TSidePanel::SetCaption(const QString& caption) { Header->setText(caption); }
+void TSidePanel::SetCaption(const QString& caption)
+{
+    Header->setText(caption);
+    static_cast<TPanelHeader*>(Header)->UpdateHint();
+}
 QString TSidePanel::Caption() const { return Header->text(); }
 
 void TSidePanel::SetExpanded(bool expanded)
@@ -155,6 +204,7 @@ TFormTransaction::TFormTransaction(QWidget* owner, vemar::TDataBase* db)
     extraGrid->addWidget(EdCustom2, 4, 0, 1, 2);
     extraGrid->setColumnStretch(0, 1);
     FFileSelector = new TFrameFileSelector;
+    FScheduleFrame = new TFrameSchedule;
     FCurrencySelector = new TFrameCurrencySelector;
     auto* loanBody = new QWidget;
     LoansMenu = new QMenu(this);
@@ -176,9 +226,10 @@ TFormTransaction::TFormTransaction(QWidget* owner, vemar::TDataBase* db)
     CategoryPanel = new TSidePanel(0, QStringLiteral("CategoryPanel"), FCategorySelector, side);
     ExtraFieldsPanel = new TSidePanel(1, QStringLiteral("ExtraFieldsPanel"), extra, side);
     FilesPanel = new TSidePanel(2, QStringLiteral("FilesPanel"), FFileSelector, side);
+    SchedulePanel = new TSidePanel(3, QStringLiteral("SchedulePanel"), FScheduleFrame, side);
     CurrencyPanel = new TSidePanel(5, QStringLiteral("CurrencyPanel"), FCurrencySelector, side);
     LoanPanel = new TSidePanel(6, QStringLiteral("LoanPanel"), loanBody, side);
-    panels_ = {CategoryPanel, ExtraFieldsPanel, FilesPanel, CurrencyPanel, LoanPanel};
+    panels_ = {CategoryPanel, ExtraFieldsPanel, FilesPanel, SchedulePanel, CurrencyPanel, LoanPanel};
     for (TSidePanel* p : panels_) {
         sideLayout->addWidget(p);
         connect(p, &TSidePanel::Expanding, this, &TFormTransaction::PanelExpanding);
@@ -250,6 +301,7 @@ void TFormTransaction::InitForm()
     BtExSettings->setText(Tr(50, "Advanced settings"));
 
     TransactionBasicSettingsFrame1->Init(this, db_);
+    FScheduleFrame->Init(this);
     FCategorySelector->Init(this, 4, db_);
     FFileSelector->Init(this, Folder(QString::fromStdU16String(db_->Path())),
                         Folder(QCoreApplication::applicationFilePath()));
@@ -257,12 +309,8 @@ void TFormTransaction::InitForm()
     FrameAccessRestrictions1->Init(db_);
 
     // The stored size, held within the form's minimum and the screen, whatever the file says.
-    const QSize screen = this->screen() ? this->screen()->availableSize() : QSize(1400, 900);
-    const int width = Clamp(ReadSettingInt(kSection, QStringLiteral("WindowWidth"), 600), kMinWidth, screen.width());
-    const int height =
-        Clamp(ReadSettingInt(kSection, QStringLiteral("WindowHeight"), kMinHeight), kMinHeight, screen.height());
-    resize(width, height);
-    if (ReadSettingInt(kSection, QStringLiteral("WindowMaximized"), 0) != 0) setWindowState(Qt::WindowMaximized);
+    RestoreWindowSettings(*this, kSection, 600, kMinHeight);
+    const int width = this->width();
     const int panel =
         Clamp(ReadSettingInt(kSection, QStringLiteral("RightPanelWidth"), 300), kSplitterMinimum, width - kSplitterMinimum);
     RightSplitter->setSizes({width - panel, panel});
@@ -342,11 +390,7 @@ void TFormTransaction::done(int result)
             result = QDialog::Rejected;
         }
     }
-    WriteSettingInt(kSection, QStringLiteral("WindowMaximized"), isMaximized() ? 1 : 0);
-    if (windowState() == Qt::WindowNoState) {
-        WriteSettingInt(kSection, QStringLiteral("WindowWidth"), width());
-        WriteSettingInt(kSection, QStringLiteral("WindowHeight"), height());
-    }
+    StoreWindowSettings(*this, kSection);
     WriteSettingInt(kSection, QStringLiteral("RightPanelWidth"), AdvancedSettingsPanel->width());
     WriteSettingInt(kSection, QStringLiteral("RightPanelVisible"), rightPanelShown_ ? 1 : 0);
     QDialog::done(result);
@@ -365,6 +409,8 @@ void TFormTransaction::TransactionToForm()
     EdCustom1->setText(QString::fromStdU16String(t.custom1));
     EdCustom2->setText(QString::fromStdU16String(t.custom3));
     FFileSelector->SetFileList(QString::fromStdU16String(t.files));
+    FScheduleFrame->LoadSchedule(session_.Scheduled().schedule);
+    SchedulePanel->setVisible(session_.ScheduleShown());
     SetLoan();
     ShowCurrencyAndLoanPanels(TransactionBasicSettingsFrame1->Kind() != 2);
     UpdateOk();
@@ -387,6 +433,8 @@ void TFormTransaction::GatherForm()
     t.custom1 = EdCustom1->text().toStdU16String();
     t.custom3 = EdCustom2->text().toStdU16String();
     t.files = FFileSelector->GetFileList().toStdU16String();
+    // A plain transaction that is edited has no schedule to collect (its panel is hidden).
+    if (session_.ScheduleShown()) FScheduleFrame->ReadSchedule(session_.Scheduled().schedule);
     if (TransactionBasicSettingsFrame1->Kind() != 2) FCurrencySelector->Linker().StoreValues(t);
 }
 
@@ -452,6 +500,19 @@ void TFormTransaction::UpdateCurrencyCaption()
     CurrencyPanel->SetCaption(currencyCaption_ + QStringLiteral(": ") + FCurrencySelector->GetSummaryText());
 }
 
+void TFormTransaction::UpdateSchedulePanel()
+{
+    // The date of a scheduled entry comes from its schedule: the date edit is off while one is set.
+    const bool plain = !session_.ScheduleShown() || FScheduleFrame->Kind() == vemar::ScheduleRecord::kNotSet;
+    TransactionBasicSettingsFrame1->EdDate->setEnabled(plain);
+    TransactionBasicSettingsFrame1->BtDate->setEnabled(plain);
+    SchedulePanel->SetBodyHeight(FScheduleFrame->GetPreferredHeight());
+    FScheduleFrame->AdjustCheckListHeight();
+    vemar::ScheduleRecord shown;
+    FScheduleFrame->ReadSchedule(shown);
+    SchedulePanel->SetCaption(SchedulePanelCaption(shown.kind));
+}
+
 // --- messages -------------------------------------------------------------------------------------
 
 bool TFormTransaction::event(QEvent* event)
@@ -495,6 +556,7 @@ void TFormTransaction::OnAccountsChanged()
 
 void TFormTransaction::OnLayoutChanged()
 {
+    UpdateSchedulePanel();
     TransactionBasicSettingsFrame1->SetCategoryFilter(FCategorySelector->CategoryId());
     CategoryPanel->SetBodyHeight(FCategorySelector->GetPreferredHeight());
     FilesPanel->SetBodyHeight(FFileSelector->GetPreferredHeight());
@@ -547,8 +609,10 @@ void TFormTransaction::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     rightPanelShown_ = session_.ScheduledMode() || ReadSettingInt(kSection, QStringLiteral("RightPanelVisible"), 0) == 1;
     UpdateRightPanel();
-    PanelExpanding(CategoryPanel);
-    CategoryPanel->SetExpanded(true);
+    // A scheduled entry opens on its schedule, any other on its classification.
+    TSidePanel* open = session_.ScheduledMode() ? SchedulePanel : CategoryPanel;
+    PanelExpanding(open);
+    open->SetExpanded(true);
     if (TransactionBasicSettingsFrame1->EdDescription->text().isEmpty())
         TransactionBasicSettingsFrame1->EdDescription->setFocus();
     else
@@ -565,6 +629,10 @@ void TFormTransaction::PanelExpanding(TSidePanel* panel)
 {
     if (panel == CategoryPanel) CategoryPanel->SetBodyHeight(FCategorySelector->GetPreferredHeight());
     if (panel == FilesPanel) FilesPanel->SetBodyHeight(FFileSelector->GetPreferredHeight());
+    if (panel == SchedulePanel) {
+        SchedulePanel->SetBodyHeight(FScheduleFrame->GetPreferredHeight());
+        FScheduleFrame->AdjustCheckListHeight();
+    }
     for (TSidePanel* p : panels_)
         if (p != panel) p->SetExpanded(false);
 }
