@@ -167,9 +167,9 @@ bool IsAsciiDigit(char16_t c)
     return c >= u'0' && c <= u'9';
 }
 
-// Converts blanks, [+|-] digits [. digits] [e [+|-] digits], blanks (the exponent only when
-// allowed); false for anything else or a value beyond the floating-point range.
-bool ConvertDecimal(std::string_view text, double& value, bool allowExponent = true)
+// Converts blanks, [+|-] digits [. digits] [e [+|-] digits], blanks; false for anything else or a
+// value beyond the floating-point range.
+bool ConvertDecimal(std::string_view text, double& value)
 {
     size_t i = 0;
     const size_t n = text.size();
@@ -198,7 +198,7 @@ bool ConvertDecimal(std::string_view text, double& value, bool allowExponent = t
     }
     if (digits == 0)
         return false;
-    if (allowExponent && i < end && (text[i] == 'e' || text[i] == 'E')) {
+    if (i < end && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
         if (i < end && (text[i] == '+' || text[i] == '-'))
             ++i;
@@ -304,14 +304,16 @@ double ParseUserNumberWith(std::u16string_view text, double defaultValue, char16
             const bool threeDigits = digitAt(i + 1) && digitAt(i + 2) && digitAt(i + 3) && !digitAt(i + 4);
             if (!threeDigits)
                 return defaultValue;
+        } else if (c == u'e' || c == u'E') {
+            // A typed amount has no exponent: "1e5" is a slip, not 100000.
+            return defaultValue;
         } else {
             cleaned.push_back(c);
         }
     }
     std::string ascii;
     double value = 0;
-    // A typed amount has no exponent: "1e5" is a slip, not a hundred thousand.
-    if (!ToAscii(cleaned, ascii) || !ConvertDecimal(ascii, value, false))
+    if (!ToAscii(cleaned, ascii) || !ConvertDecimal(ascii, value))
         return defaultValue;
     return value;
 }

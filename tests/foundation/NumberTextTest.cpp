@@ -119,7 +119,7 @@ TEST(ParseUserNumber, ReadsTypedAmounts)
         {u'.', u',', u"12%", -1, -1},
         {u'.', u',', u"-5", 0, -5},
         {u'.', u',', u"+5", 0, 5},
-        // Only a sign, digits and the separators: no exponent, no words, no hexadecimal.
+        // Only a sign, digits and the separators: no exponent, no special values, no hex.
         {u'.', u',', u"1e3", -1, -1},
         {u'.', u',', u"1.5E-2", -1, -1},
         {u'.', u',', u"nan", -1, -1},
@@ -129,6 +129,8 @@ TEST(ParseUserNumber, ReadsTypedAmounts)
         {u'.', u',', u"0x1p3", -1, -1},
         {u'.', u',', u"12.", 0, 12},
         {u'.', u',', u"-.5", 0, -0.5},
+        {u'.', u',', u"0x10", -1, -1},
+        {u'.', u',', u"1-", -1, -1},
         {u',', u'.', u"1.234,56", 0, 1234.56},
         {u',', u' ', u"1234.56", 0, 1234.56},
         {u'.', kNone, u"1,5", 0, 1.5},
