@@ -11,6 +11,7 @@
 #include "foundation/core/NumberText.h"
 #include "store/DataBase.h"
 #include "ui/common/AccountItem.h"
+#include "ui/common/CalculatorField.h"
 #include "ui/common/DialogParts.h"
 #include "ui/common/FormGround.h"
 #include "ui/editor/AmountLinker.h"
@@ -140,6 +141,11 @@ TFormTransferInfo::TFormTransferInfo(QWidget* owner, vemar::TDataBase* db)
             ShowTexts();
         });
     }
+    // Each amount field offers the calculator; its result is written as if typed, so the other fields follow.
+    const TResultFormat numberText = [](double v) {
+        return QString::fromStdU16String(FormatNumber(v, FloatFormat::General, 10, 10));
+    };
+    for (QLineEdit* edit : {EdFromAmount, EdExRate, EdToAmount}) AttachCalculator(edit, numberText);
     connect(CBFromAccount, &QComboBox::activated, this, [this] { AccountChange(CBToAccount); });
     connect(CBToAccount, &QComboBox::activated, this, [this] { AccountChange(CBFromAccount); });
 }

@@ -8,6 +8,7 @@
 
 #include "../editor/EditorFixture.h"
 #include "support/ui/WidgetTestSupport.h"
+#include "ui/common/Calculator.h"
 #include "ui/splits/TransferInfoForm.h"
 
 namespace {
@@ -98,6 +99,39 @@ TEST_F(TransferInfoFormTest, AnUnlistedAccountIsListedAndTheSplitsAccountTakesTh
     EXPECT_EQ(to, card);
     EXPECT_DOUBLE_EQ(out, 45);
     EXPECT_DOUBLE_EQ(in, 45);
+}
+
+// An operator key typed in an amount opens the calculator on it; the result is taken as if typed and the
+// deposited amount follows. A minus where the field starts stays a sign.
+TEST_F(TransferInfoFormTest, AnAmountOpensTheCalculatorAndTheOtherSideFollows)
+{
+    std::vector<QChar> keys;
+    ui::SetCalculatorRunner([&keys](QWidget*, double& value, QChar key) {
+        keys.push_back(key);
+        value *= 2;
+        return true;
+    });
+    uint64_t from = cash, to = bank;
+    double out = 30, in = 30;
+    ui::TFormTransferInfo dialog(nullptr, db.get());
+    uitest::WhenModalOf<ui::TFormTransferInfo>([](ui::TFormTransferInfo* d) {
+        d->EdFromAmount->setFocus();
+        d->EdFromAmount->setCursorPosition(0);
+        QTest::keyClick(d->EdFromAmount, Qt::Key_Minus);
+        EXPECT_EQ(d->EdFromAmount->text(), QStringLiteral("-30.00"));
+        d->EdFromAmount->selectAll();
+        QTest::keyClicks(d->EdFromAmount, QStringLiteral("30"));
+        QTest::keyClick(d->EdFromAmount, Qt::Key_Asterisk);
+        EXPECT_EQ(d->EdFromAmount->text(), QStringLiteral("60"));
+        QTest::mouseClick(d->BtOk, Qt::LeftButton);
+    });
+    const bool ok = dialog.Execute(from, to, cash, out, in);
+    ui::SetCalculatorRunner(nullptr);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0], QLatin1Char('*'));
+    EXPECT_DOUBLE_EQ(out, 60);
+    EXPECT_DOUBLE_EQ(in, 60);
 }
 
 } // namespace
