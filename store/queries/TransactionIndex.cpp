@@ -174,14 +174,11 @@ void TTransactionIndex::DescriptionChanged(uint64_t stringId)
 void TTransactionIndex::SetText(const Facts& f)
 {
     ++generation_;
-    auto set = [&](uint32_t account, const Key& key) {
+    f.ForEachRow([&](uint32_t account, const Key& key, const Row&) {
         Rows& rows = accounts_[account].rows;
         const auto it = rows.find(key);
         if (it != rows.end()) it->second.text = f.text;
-    };
-    if (f.from != 0) set(f.from, Key{f.date, 0, f.splitLink, f.id});
-    if (f.to != 0) set(f.to, Key{f.date, 1, f.splitLink, f.id});
-    if (f.from == 0 && f.to == 0) set(0, Key{f.date, 0, f.splitLink, f.id});
+    });
 }
 
 void TTransactionIndex::BulkBegun()
@@ -212,10 +209,6 @@ void TTransactionIndex::Flush()
                                      [](const auto& x, const auto& y) { return x.first == y.first; }),
                          pendingBefore_.end());
     std::vector<std::vector<Key>> removed(accounts_.size());
-    auto remove = [&](uint32_t account, const Key& key) {
-        if (account >= removed.size()) removed.resize(account + 1);
-        removed[account].push_back(key);
-    };
     // First every row that goes (each slot then takes the facts of what is stored now), then every
     // row that comes, as the changes one by one would leave them.
     for (auto& [id, facts] : pendingBefore_) {
@@ -233,9 +226,7 @@ void TTransactionIndex::Flush()
         }
         if (const std::optional<Facts>& f = facts) {
             RemoveLinks(*f);
-            if (f->from != 0) remove(f->from, Key{f->date, 0, f->splitLink, f->id});
-            if (f->to != 0) remove(f->to, Key{f->date, 1, f->splitLink, f->id});
-            if (f->from == 0 && f->to == 0) remove(0, Key{f->date, 0, f->splitLink, f->id});
+            f->ForEachRow([&](uint32_t account, const Key& key, const Row&) { removed[account].push_back(key); });
         }
         facts = after;
     }
@@ -243,9 +234,7 @@ void TTransactionIndex::Flush()
     for (const auto& [id, f] : pendingBefore_) {
         if (!f) continue;
         AddLinks(*f);
-        if (f->from != 0) added[f->from].emplace_back(Key{f->date, 0, f->splitLink, f->id}, f->FromRow());
-        if (f->to != 0) added[f->to].emplace_back(Key{f->date, 1, f->splitLink, f->id}, f->ToRow());
-        if (f->from == 0 && f->to == 0) added[0].emplace_back(Key{f->date, 0, f->splitLink, f->id}, f->NoAccountRow());
+        f->ForEachRow([&](uint32_t account, const Key& key, const Row& row) { added[account].emplace_back(key, row); });
     }
     removed.resize(accounts_.size());
     for (size_t n = 0; n < accounts_.size(); ++n)
@@ -308,9 +297,8 @@ void TTransactionIndex::ApplyRows(Account& a, std::vector<Key>& removed, std::ve
         if (a.days.empty() || a.days.back().date != key.date) a.days.push_back(Day{key.date, {}});
         DaySums& sums = a.days.back().sums;
         ++sums.rows;
-        (key.side == 0 ? sums.allOut : sums.allIn) += row.amount;
-        if (row.status != 0) (key.side == 0 ? sums.clearedOut : sums.clearedIn) += row.amount;
-        else a.uncleared.emplace(key, true);
+        sums.Add(key, row);
+        if (row.status == 0) a.uncleared.emplace(key, true);
     }
 }
 
@@ -449,9 +437,7 @@ void TTransactionIndex::Build()
     };
     for (size_t i = 0; i < transactions.size(); ++i) {
         const Facts f = FactsOf(*transactions[i], &texts[i]);
-        if (f.from != 0) place(f.from, Key{f.date, 0, f.splitLink, f.id}, f.FromRow());
-        if (f.to != 0) place(f.to, Key{f.date, 1, f.splitLink, f.id}, f.ToRow());
-        if (f.from == 0 && f.to == 0) place(0, Key{f.date, 0, f.splitLink, f.id}, f.NoAccountRow());
+        f.ForEachRow(place);
     }
     dates.clear();
     std::vector<std::pair<Key, Row>> day;
@@ -471,9 +457,8 @@ void TTransactionIndex::Build()
             DaySums& sums = d.sums;
             for (size_t i = at; i < end; ++i) {
                 const auto& [key, row] = a.rows.Slot(i);
-                (key.side == 0 ? sums.allOut : sums.allIn) += row.amount;
-                if (row.status != 0) (key.side == 0 ? sums.clearedOut : sums.clearedIn) += row.amount;
-                else a.uncleared.emplace(key, true);
+                sums.Add(key, row);
+                if (row.status == 0) a.uncleared.emplace(key, true);
             }
             at = end;
         }
@@ -492,8 +477,7 @@ void TTransactionIndex::RecomputeDay(Account& a, int32_t date)
     DaySums sums;
     for (auto it = a.rows.lower_bound(Key{date, 0, 0, 0}); it != a.rows.end() && it->first.date == date; ++it) {
         ++sums.rows;
-        (it->first.side == 0 ? sums.allOut : sums.allIn) += it->second.amount;
-        if (it->second.status != 0) (it->first.side == 0 ? sums.clearedOut : sums.clearedIn) += it->second.amount;
+        sums.Add(it->first, it->second);
     }
     auto day = std::lower_bound(a.days.begin(), a.days.end(), date,
                                 [](const Day& d, int32_t wanted) { return d.date < wanted; });
@@ -527,9 +511,7 @@ void TTransactionIndex::RemoveSide(uint32_t account, const Key& key)
 
 void TTransactionIndex::Add(const Facts& f)
 {
-    if (f.from != 0) AddSide(f.from, Key{f.date, 0, f.splitLink, f.id}, f.FromRow());
-    if (f.to != 0) AddSide(f.to, Key{f.date, 1, f.splitLink, f.id}, f.ToRow());
-    if (f.from == 0 && f.to == 0) AddSide(0, Key{f.date, 0, f.splitLink, f.id}, f.NoAccountRow());
+    f.ForEachRow([&](uint32_t account, const Key& key, const Row& row) { AddSide(account, key, row); });
     AddLinks(f);
 }
 
@@ -548,9 +530,7 @@ void TTransactionIndex::AddLinks(const Facts& f)
 
 void TTransactionIndex::Remove(const Facts& f)
 {
-    if (f.from != 0) RemoveSide(f.from, Key{f.date, 0, f.splitLink, f.id});
-    if (f.to != 0) RemoveSide(f.to, Key{f.date, 1, f.splitLink, f.id});
-    if (f.from == 0 && f.to == 0) RemoveSide(0, Key{f.date, 0, f.splitLink, f.id});
+    f.ForEachRow([&](uint32_t account, const Key& key, const Row&) { RemoveSide(account, key); });
     RemoveLinks(f);
 }
 

@@ -80,6 +80,12 @@ public:
         double allIn = 0.0, allOut = 0.0;         // deposits (+) and withdrawals (-), any status
         double clearedIn = 0.0, clearedOut = 0.0; // the same, status not 0
         uint32_t rows = 0;
+        // Adds the row's amount (the rows are counted by the caller).
+        void Add(const Key& key, const Row& row)
+        {
+            (key.side == 0 ? allOut : allIn) += row.amount;
+            if (row.status != 0) (key.side == 0 ? clearedOut : clearedIn) += row.amount;
+        }
     };
     struct Day {
         int32_t date = 0;
@@ -167,6 +173,15 @@ private:
         Row ToRow() const { return Row{deposited, -withdrawn, from, classes, owner, text, status, flags}; }
         // An account-less transaction keeps one row under account number 0.
         Row NoAccountRow() const { return Row{0.0, 0.0, 0, classes, owner, text, status, flags}; }
+        // visit(account number, key, row) for each row of the transaction: its from side, its to
+        // side, or the one row of a transaction that names no account.
+        template <typename Visit>
+        void ForEachRow(Visit visit) const
+        {
+            if (from != 0) visit(from, Key{date, 0, splitLink, id}, FromRow());
+            if (to != 0) visit(to, Key{date, 1, splitLink, id}, ToRow());
+            if (from == 0 && to == 0) visit(0u, Key{date, 0, splitLink, id}, NoAccountRow());
+        }
     };
     // Numbers given to ids (accounts, owners) or classifications: an open-addressed table of
     // numbers, each found again by its hash and a test of what the number stands for.
