@@ -76,7 +76,7 @@ const TCommand kCommands[] = {
      &F::BtActivatePanelMenuClick},
 
     {K::Menu, "BtDirectories", nullptr, 1119, "Directories", nullptr, 0, R::Open, nullptr, nullptr},
-    {K::Item, "BtMenuCurrencies", "BtDirectories", 1003, "Currencies", nullptr, 0, R::Unavailable,
+    {K::Item, "BtMenuCurrencies", "BtDirectories", 1003, "Currencies", nullptr, 0, R::Open,
      "view-currency-list", &F::BtCurrenciesClick},
     {K::Item, "BtMenuAccounts", "BtDirectories", 1005, "Accounts", nullptr, 0, R::Open,
      "view-financial-account", &F::BtAccountsClick},

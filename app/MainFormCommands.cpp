@@ -23,6 +23,8 @@
 #include "ui/common/MessageBoxes.h"
 #include "ui/editor/CustomFieldsForm.h"
 #include "ui/lists/AccountsDialog.h"
+#include "ui/lists/CurrencyListDialog.h"
+#include "ui/lists/RateDownload.h"
 #include "ui/lists/TypesDialog.h"
 #include "ui/users/SetPasswordDialog.h"
 #include "ui/users/UsersDialog.h"
@@ -47,9 +49,12 @@ void TFormMain::BtNewBaseClick(QAction*)
     TFormNewBaseWizard wizard(this, &db_);
     if (!wizard.Execute(path))
         return;
+    const int lastDownload = ui::LastDownloadDay();
     OpenDataBase(path, false);
-    if (rateDownload_)
-        rateDownload_(this, true);
+    // A new database gets today's rates when the user asked for automatic updates, also on a day they
+    // were fetched for another database; the opening may just have fetched them.
+    if (db_.IsOpen() && ui::AutomaticDownloadOn() && ui::LastDownloadDay() == lastDownload)
+        DownloadRates();
 }
 
 void TFormMain::BtOpenBaseClick(QAction*)
@@ -265,7 +270,14 @@ void TFormMain::BtActivatePanelMenuClick(QAction* sender)
 
 // ---- Directories and Tools: the dialogs of the lists, users and tools ------------------------------
 
-void TFormMain::BtCurrenciesClick(QAction*) {}
+void TFormMain::BtCurrenciesClick(QAction*)
+{
+    if (!db_.IsOpen())
+        return;
+    ui::TFormCurrences form(this, &db_);
+    form.Execute();
+    ReactivatePanel();
+}
 
 void TFormMain::BtAccountsClick(QAction*)
 {

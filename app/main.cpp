@@ -9,6 +9,7 @@
 #include "app/MainForm.h"
 #include "app/TransactionEditors.h"
 #include "foundation/Version.h"
+#include "ui/lists/DownloadRatesDialog.h"
 
 int main(int argc, char* argv[])
 {
@@ -19,6 +20,7 @@ int main(int argc, char* argv[])
         app::PrepareApplicationLook();
         app::InstallTransactionEditor();
         app::TFormMain form(QApplication::arguments().mid(1));
+        form.SetRateDownload(ui::RunRateDownload);
         form.ShowAtStart();
         application.exec();
     } catch (const std::exception& error) {

@@ -46,6 +46,13 @@ void TPainterPrintCanvas::SetFontSize(int points)
     painter_->setFont(font_);
 }
 
+void TPainterPrintCanvas::SetFontStyle(bool bold, bool strikeOut)
+{
+    font_.setBold(bold);
+    font_.setStrikeOut(strikeOut);
+    painter_->setFont(font_);
+}
+
 int TPainterPrintCanvas::TextWidth(const QString& text) const
 {
     return QFontMetrics(font_, &printer_).horizontalAdvance(text);

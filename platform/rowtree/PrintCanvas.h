@@ -27,6 +27,8 @@ public:
 
     virtual int FontSize() const = 0;
     virtual void SetFontSize(int points) = 0;
+    // Bold and struck-out text from now on; canvases that cannot show them ignore it.
+    virtual void SetFontStyle(bool /*bold*/, bool /*strikeOut*/) {}
     virtual int TextWidth(const QString& text) const = 0;
     virtual int TextHeight(const QString& text) const = 0;
     // The text with its top left corner at (x, y), cut at clip when one is given.
@@ -57,6 +59,7 @@ public:
     QString Title() const override;
     int FontSize() const override { return font_.pointSize(); }
     void SetFontSize(int points) override;
+    void SetFontStyle(bool bold, bool strikeOut) override;
     int TextWidth(const QString& text) const override;
     int TextHeight(const QString& text) const override;
     void DrawText(int x, int y, const QString& text, const QColor& colour, const QRect* clip) override;

@@ -12,9 +12,14 @@ TVemarDB::TVemarDB() : txIndex_(tables[tblTransactions], tables[tblStrings])
     viewState.periodEnd = viewState.periodStart;
     // The transaction index follows every change from the start; it is filled on first use.
     AddTableObserver(&txIndex_);
+    AddTableObserver(&rateFollower_);
 }
 
-TVemarDB::~TVemarDB() { RemoveTableObserver(&txIndex_); }
+TVemarDB::~TVemarDB()
+{
+    RemoveTableObserver(&rateFollower_);
+    RemoveTableObserver(&txIndex_);
+}
 
 std::unique_ptr<TBaseEntry> TVemarDB::CreateEntry(uint32_t type) const { return CreateStoredEntryByType(type); }
 

@@ -148,7 +148,23 @@ public:
     double GetExRate(uint64_t from, uint64_t to) const;
     double GetAccountsExRate(uint64_t fromAccount, uint64_t toAccount) const;
     bool SetExRate(uint64_t a, uint64_t b, double rate);
+    // Several SetExRate calls in one pass over the stored rates, rebuilding the cache once: whether
+    // each rate was stored (false for a pair of one currency or a rate not above 0).
+    struct TRateSetting {
+        uint64_t a = 0;
+        uint64_t b = 0;
+        double rate = 0;
+    };
+    std::vector<bool> SetExRates(const std::vector<TRateSetting>& settings);
     bool DeleteExRate(uint64_t entryId);
+
+    // What refers to the currency, read from every stored entry whatever the current user may see.
+    // Stored exchange rates are not counted: they belong to the currency and go with it.
+    TCurrencyUses CurrencyUses(uint64_t currencyId) const;
+    // Deletes the currency and its stored exchange rates, in the caller's undo step. Refused (false,
+    // nothing changed) for an id that names no currency, while anything uses it, and when the user
+    // may not change the currency or one of its rates.
+    bool DeleteCurrency(uint64_t currencyId);
     const TExRateCache& ExRateCache() const { return rateCache; }
 
     // Accounts in the current user's order with their group marks and, on request, balances. On
@@ -238,6 +254,18 @@ public:
                                std::vector<TTransaction>& out);
 
 protected:
+    // Keeps the rate cache current through every change of the rates table (stores, deletes, undo,
+    // redo, merges entry by entry); a reset rebuilds it.
+    class RateCacheFollower : public ITableObserver {
+    public:
+        explicit RateCacheFollower(TVemarDB& db) : db_(db) {}
+        void EntryChanged(uint32_t table, const TBaseEntry* before, const TBaseEntry* after) override;
+        void TablesReset() override;
+
+    private:
+        TVemarDB& db_;
+    };
+
     struct SortPair {
         uint32_t index = 0;
         uint8_t expanded = 0;
@@ -276,6 +304,7 @@ private:
     int ParentStepLimit() const;
 
     TTransactionIndex txIndex_;
+    RateCacheFollower rateFollower_{*this};
     bool transactionsHeldBack_ = false;
     bool eventsHeldBack_ = false;
     std::thread::id writerThread_ = std::this_thread::get_id();

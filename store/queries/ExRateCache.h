@@ -35,6 +35,10 @@ public:
     // Replaces the whole cache by the given entries (any order).
     void Rebuild(const std::vector<Source>& entries);
     void Clear();
+    // Keeps the cache current one stored entry at a time: Put adds the entry's value (replacing the
+    // one it had), Remove takes it out.
+    void Put(const Source& entry);
+    void Remove(uint64_t entryId, uint64_t first, uint64_t second);
 
     // Units of b per unit of a: 1.0 for a == b, for a pair without values, and for an inverse whose
     // stored value is 0 or less.

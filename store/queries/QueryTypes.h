@@ -76,6 +76,23 @@ struct TDayBalanceData {
     bool HasEntries = false;
 };
 
+// What refers to a currency (TVemarDB::CurrencyUses), whatever the current user may see.
+struct TCurrencyUses {
+    std::vector<uint64_t> AccountIds;
+    std::vector<uint64_t> GroupIds;
+    size_t Transactions = 0; // split parts included
+    size_t ScheduledTransactions = 0;
+    size_t Loans = 0;
+    size_t Budgets = 0;
+    size_t Users = 0;        // users whose main currency it is
+    bool MainCurrency = false; // the database's or the working main currency
+    bool Any() const
+    {
+        return !AccountIds.empty() || !GroupIds.empty() || Transactions != 0 || ScheduledTransactions != 0 ||
+               Loans != 0 || Budgets != 0 || Users != 0 || MainCurrency;
+    }
+};
+
 // The sums of one account in TVemarDB::GetAccountsWithBalances, in the account's currency.
 struct TBalanceData {
     double ClearedSum = 0.0;

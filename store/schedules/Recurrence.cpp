@@ -25,7 +25,7 @@ void ForEachOccurrence(const ScheduleRecord& r, int64_t first, int64_t last, Vis
     switch (r.kind) {
     case ScheduleRecord::kEveryNDays: {
         // The start is the phase of the interval. A step of 0 has no next day: no day matches.
-        const int64_t step = r.stepOrDay;
+        const int64_t step = EveryNDaysInterval(r);
         if (step == 0) return;
         int64_t d = start;
         if (d < first) d += (first - d + step - 1) / step * step;
@@ -119,7 +119,7 @@ void AddOccurrenceDate(ScheduleRecord& record, ADate day, ADate today, std::vect
     }
     if (record.noEntries == 0) due.push_back(day);
     // Every N days the start lands on the next occurrence, so that the interval keeps its phase.
-    const int64_t next = record.kind == ScheduleRecord::kEveryNDays ? int64_t{day} + record.stepOrDay : int64_t{day} + 1;
+    const int64_t next = record.kind == ScheduleRecord::kEveryNDays ? int64_t{day} + EveryNDaysInterval(record) : int64_t{day} + 1;
     record.start = ADate(Saturate(next));
 }
 

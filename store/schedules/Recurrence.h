@@ -8,8 +8,9 @@
 // moves past every due day, so that a processed schedule never yields the same due day again.
 //
 // The bound of a scan is the end day when the end applies and is not after the limit, else the
-// limit. Kinds other than every N days, weekly and monthly, a week mode other than 0, 1 and 2, an
-// every-N-days step of 0, a monthly day of 0 or above 33, and a record without weekday or month
+// limit. An every-N-days step is read through EveryNDaysInterval: above 10000 it counts as 10000,
+// which is as far as the editors go. Kinds other than every N days, weekly and monthly, a week mode
+// other than 0, 1 and 2, an every-N-days step of 0, a monthly day of 0 or above 33, and a record without weekday or month
 // flags yield no days. Days before kEarliestScheduleDay and after kLatestScheduleDay are never
 // examined, so a damaged record cannot make a scan run for billions of days.
 //
@@ -22,6 +23,16 @@
 #include "model/Schedule.h"
 
 namespace vemar {
+
+// The longest every-N-days interval; the editors offer 1 to this.
+inline constexpr int kMaxEveryNDays = 10000;
+
+// The interval of an every-N-days record as the engine reads it: the stored step held at
+// kMaxEveryNDays; 0 stays 0 (such a record has no days at all).
+inline int EveryNDaysInterval(const ScheduleRecord& record)
+{
+    return record.stepOrDay > kMaxEveryNDays ? kMaxEveryNDays : int{record.stepOrDay};
+}
 
 // How far ahead of today the first-only callers look for a next occurrence.
 inline constexpr int32_t kNextOccurrenceHorizon = 10000;

@@ -242,7 +242,7 @@ uint64_t ApplySchedule(TVemarDB& db, uint64_t scheduleId, ApplyStatus* status)
     if (next > 0) {
         // Every N days the start lands on the next occurrence; other kinds go to the day after.
         const int64_t moved = schedule.schedule.kind == ScheduleRecord::kEveryNDays
-                                  ? int64_t{next} + schedule.schedule.stepOrDay
+                                  ? int64_t{next} + EveryNDaysInterval(schedule.schedule)
                                   : int64_t{next} + 1;
         schedule.schedule.start = ADate(static_cast<int32_t>(std::min<int64_t>(moved, INT32_MAX)));
         // A refusal (another user's read-only schedule) leaves the start; the occurrence id then

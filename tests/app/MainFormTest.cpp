@@ -10,17 +10,22 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QListWidget>
+#include <QPushButton>
 #include <QToolButton>
 
 #include "AppFixture.h"
 #include "app/MainCommands.h"
 #include "app/MainForm.h"
 #include "app/MainRules.h"
+#include "app/NewBaseWizard.h"
 #include "foundation/RunMode.h"
 #include "foundation/SettingsStorage.h"
 #include "model/Transaction.h"
 #include "store/DataBase.h"
 #include "support/ui/WidgetTestSupport.h"
+#include "ui/lists/CurrencyListDialog.h"
+#include "ui/lists/DownloadRatesDialog.h"
 
 namespace {
 
@@ -419,4 +424,75 @@ TEST_F(MainWindow, AFailedFinalSaveAsksAndNoKeepsTheWindowOpen)
     db.SetFileEnv(nullptr);
 }
 
+TEST_F(MainWindow, TheCurrenciesCommandOpensTheCurrencyListAndShowsTheSectionAfresh)
+{
+    TFormMain& f = Opened();
+    f.ActivatePanel(1);
+    log.clear();
+    QAction* command = f.Action(QStringLiteral("BtMenuCurrencies"));
+    ASSERT_TRUE(command->isEnabled());
+    bool shown = false;
+    uitest::WhenModalOf<ui::TFormCurrences>([&shown](ui::TFormCurrences* list) {
+        shown = list->LBCurrences->count() > 0;
+        list->BtExit->click();
+    });
+    command->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Calls("Activate"), std::vector<std::string>{"Activate 1"});
+}
+
+// After an open, the automatic download runs when the user turned it on and it did not run today; with
+// no quote service set up it says so and sends nothing.
+TEST_F(MainWindow, AnOpeningRunsTheAutomaticDownloadWhenAskedFor)
+{
+    SetSetting(QStringLiteral("Main"), QStringLiteral("AutoUpdateExRates"), QStringLiteral("1"));
+    TFormMain& f = Make({MakeDatabase(DataFolder() + QStringLiteral("Home.xqd"))});
+    f.SetRateDownload(ui::RunRateDownload);
+    f.FormActivate();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("No quote service is set up")));
+    EXPECT_EQ(SettingInt(QStringLiteral("Main"), QStringLiteral("LastUpdateExRates"), 2), app::TodayCount());
+    EXPECT_EQ(SettingInt(QStringLiteral("Main"), QStringLiteral("AutoUpdateExRates"), 0), 1);
+}
+
 } // namespace
+
+// File > New asks for rates only when the user turned automatic updates on, and not twice when the
+// opening of the new database just fetched them.
+TEST_F(MainWindow, FileNewDownloadsRatesOnlyWhenAutomaticUpdatesAreOn)
+{
+    struct Case {
+        const char* what;
+        const char* automatic;
+        int lastDay; // 0: today
+        int downloads;
+    } cases[] = {
+        {"automatic updates off", "0", 2, 0},
+        {"on, the opening fetched today's rates", "1", 2, 1},
+        {"on, already fetched today for another database", "1", 0, 1},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TFormMain& f = Opened();
+        SetSetting(QStringLiteral("Main"), QStringLiteral("AutoUpdateExRates"), QLatin1String(c.automatic));
+        SetSetting(QStringLiteral("Main"), QStringLiteral("LastUpdateExRates"),
+                   QString::number(c.lastDay == 0 ? app::TodayCount() : c.lastDay));
+        int downloads = 0;
+        f.SetRateDownload([this, &downloads](QWidget*, bool autoStart) {
+            EXPECT_TRUE(autoStart);
+            ++downloads;
+            SetSetting(QStringLiteral("Main"), QStringLiteral("LastUpdateExRates"),
+                       QString::number(app::TodayCount()));
+        });
+        const QString path = DataFolder() + QStringLiteral("New%1").arg(++run);
+        uitest::WhenModalOf<app::TFormNewBaseWizard>([&path](app::TFormNewBaseWizard* w) {
+            uitest::WhenModalOf<QFileDialog>([&path](QFileDialog* d) { uitest::ChooseFile(d, path); });
+            QTest::mouseClick(w->BtOk, Qt::LeftButton);
+        });
+        f.Action(QStringLiteral("BtNewBase"))->trigger();
+        EXPECT_EQ(QString::fromStdU16String(vemar::DataBase().Path()), path + QStringLiteral(".xqd"));
+        EXPECT_EQ(downloads, c.downloads);
+        form.reset();
+    }
+}

@@ -1,8 +1,10 @@
 #include "ui/common/FormGround.h"
 
+#include <QScreen>
 #include <QWidget>
 
 #include "foundation/SettingsStorage.h"
+#include "foundation/SharedKeys.h"
 #include "foundation/core/Localization.h"
 
 namespace ui {
@@ -22,6 +24,11 @@ int ReadSettingInt(const QString& section, const QString& key, int defaultValue)
 void WriteSettingInt(const QString& section, const QString& key, int value)
 {
     Settings::GetSettings().WriteInteger(section, key, value);
+}
+
+QString ReadSettingString(const QString& section, const QString& key, const QString& defaultValue)
+{
+    return Settings::GetSettings().ReadString(section, key, defaultValue);
 }
 
 int FormFontSize() { return Settings::GetSettings().GetFormFontSize(); }
@@ -56,6 +63,30 @@ void ApplyFormFont(QWidget& form)
     SetUIFamily(font);
     font.setPointSize(FormFontSize());
     form.setFont(font);
+}
+
+void RestoreWindowSettings(QWidget& window, const QString& section, int defaultWidth, int defaultHeight)
+{
+    const QRect screenArea = window.screen() ? window.screen()->availableGeometry() : QRect(0, 0, 1280, 1024);
+    const QSize least = window.minimumSize();
+    window.resize(
+        Clamp(ReadSettingInt(section, Settings::Key(SharedHeaderConstants::WindowWidth), defaultWidth), least.width(), screenArea.width()),
+        Clamp(ReadSettingInt(section, Settings::Key(SharedHeaderConstants::WindowHeight), defaultHeight), least.height(),
+              screenArea.height()));
+    if (ReadSettingInt(section, Settings::Key(SharedHeaderConstants::WindowMaximized), 0) != 0)
+        window.setWindowState(Qt::WindowMaximized);
+}
+
+void StoreWindowSettings(const QWidget& window, const QString& section)
+{
+    const Qt::WindowStates state = window.windowState();
+    WriteSettingInt(section, Settings::Key(SharedHeaderConstants::WindowMaximized), state.testFlag(Qt::WindowMaximized) ? 1 : 0);
+    // The size read back is the size of the window's inside, so the size kept is that too.
+    if (!state.testFlag(Qt::WindowMaximized) && !state.testFlag(Qt::WindowMinimized) &&
+        !state.testFlag(Qt::WindowFullScreen)) {
+        WriteSettingInt(section, Settings::Key(SharedHeaderConstants::WindowWidth), window.width());
+        WriteSettingInt(section, Settings::Key(SharedHeaderConstants::WindowHeight), window.height());
+    }
 }
 
 int Clamp(int value, int lo, int hi)

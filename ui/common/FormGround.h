@@ -17,6 +17,7 @@ QString Tr(int id, const char* english);
 
 int ReadSettingInt(const QString& section, const QString& key, int defaultValue);
 void WriteSettingInt(const QString& section, const QString& key, int value);
+QString ReadSettingString(const QString& section, const QString& key, const QString& defaultValue);
 
 // The font size forms use (the stored size clamped to 8 .. 10) and the stored size itself, which the
 // lists use unclamped.
@@ -26,6 +27,12 @@ QString UIFontName();
 // Sets the form font name (at construction) or the form font name and size (when the form runs).
 void ApplyFormFontName(QWidget& form);
 void ApplyFormFont(QWidget& form);
+
+// A resizable dialog's window settings, in its own section: "WindowWidth" and "WindowHeight" (clamped
+// to the minimum size and the screen when read; written only while the window is in its normal
+// state) and "WindowMaximized".
+void RestoreWindowSettings(QWidget& window, const QString& section, int defaultWidth, int defaultHeight);
+void StoreWindowSettings(const QWidget& window, const QString& section);
 
 // value limited to [lo, hi]; when hi < lo the two swap roles.
 int Clamp(int value, int lo, int hi);

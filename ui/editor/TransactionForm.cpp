@@ -30,6 +30,7 @@
 #include "ui/editor/CustomFieldsForm.h"
 #include "ui/editor/EditorTexts.h"
 #include "ui/editor/FileSelectorFrame.h"
+#include "ui/editor/ScheduleFrame.h"
 #include "ui/users/AccessRestrictionsFrame.h"
 
 namespace ui {
@@ -155,6 +156,7 @@ TFormTransaction::TFormTransaction(QWidget* owner, vemar::TDataBase* db)
     extraGrid->addWidget(EdCustom2, 4, 0, 1, 2);
     extraGrid->setColumnStretch(0, 1);
     FFileSelector = new TFrameFileSelector;
+    FScheduleFrame = new TFrameSchedule;
     FCurrencySelector = new TFrameCurrencySelector;
     auto* loanBody = new QWidget;
     LoansMenu = new QMenu(this);
@@ -176,9 +178,10 @@ TFormTransaction::TFormTransaction(QWidget* owner, vemar::TDataBase* db)
     CategoryPanel = new TSidePanel(0, QStringLiteral("CategoryPanel"), FCategorySelector, side);
     ExtraFieldsPanel = new TSidePanel(1, QStringLiteral("ExtraFieldsPanel"), extra, side);
     FilesPanel = new TSidePanel(2, QStringLiteral("FilesPanel"), FFileSelector, side);
+    SchedulePanel = new TSidePanel(3, QStringLiteral("SchedulePanel"), FScheduleFrame, side);
     CurrencyPanel = new TSidePanel(5, QStringLiteral("CurrencyPanel"), FCurrencySelector, side);
     LoanPanel = new TSidePanel(6, QStringLiteral("LoanPanel"), loanBody, side);
-    panels_ = {CategoryPanel, ExtraFieldsPanel, FilesPanel, CurrencyPanel, LoanPanel};
+    panels_ = {CategoryPanel, ExtraFieldsPanel, FilesPanel, SchedulePanel, CurrencyPanel, LoanPanel};
     for (TSidePanel* p : panels_) {
         sideLayout->addWidget(p);
         connect(p, &TSidePanel::Expanding, this, &TFormTransaction::PanelExpanding);
@@ -250,6 +253,7 @@ void TFormTransaction::InitForm()
     BtExSettings->setText(Tr(50, "Advanced settings"));
 
     TransactionBasicSettingsFrame1->Init(this, db_);
+    FScheduleFrame->Init(this);
     FCategorySelector->Init(this, 4, db_);
     FFileSelector->Init(this, Folder(QString::fromStdU16String(db_->Path())),
                         Folder(QCoreApplication::applicationFilePath()));
@@ -365,6 +369,8 @@ void TFormTransaction::TransactionToForm()
     EdCustom1->setText(QString::fromStdU16String(t.custom1));
     EdCustom2->setText(QString::fromStdU16String(t.custom3));
     FFileSelector->SetFileList(QString::fromStdU16String(t.files));
+    FScheduleFrame->LoadSchedule(session_.Scheduled().schedule);
+    SchedulePanel->setVisible(session_.ScheduleShown());
     SetLoan();
     ShowCurrencyAndLoanPanels(TransactionBasicSettingsFrame1->Kind() != 2);
     UpdateOk();
@@ -387,6 +393,8 @@ void TFormTransaction::GatherForm()
     t.custom1 = EdCustom1->text().toStdU16String();
     t.custom3 = EdCustom2->text().toStdU16String();
     t.files = FFileSelector->GetFileList().toStdU16String();
+    // A plain transaction that is edited has no schedule to collect (its panel is hidden).
+    if (session_.ScheduleShown()) FScheduleFrame->ReadSchedule(session_.Scheduled().schedule);
     if (TransactionBasicSettingsFrame1->Kind() != 2) FCurrencySelector->Linker().StoreValues(t);
 }
 
@@ -452,6 +460,19 @@ void TFormTransaction::UpdateCurrencyCaption()
     CurrencyPanel->SetCaption(currencyCaption_ + QStringLiteral(": ") + FCurrencySelector->GetSummaryText());
 }
 
+void TFormTransaction::UpdateSchedulePanel()
+{
+    // The date of a scheduled entry comes from its schedule: the date edit is off while one is set.
+    const bool plain = !session_.ScheduleShown() || FScheduleFrame->Kind() == vemar::ScheduleRecord::kNotSet;
+    TransactionBasicSettingsFrame1->EdDate->setEnabled(plain);
+    TransactionBasicSettingsFrame1->BtDate->setEnabled(plain);
+    SchedulePanel->SetBodyHeight(FScheduleFrame->GetPreferredHeight());
+    FScheduleFrame->AdjustCheckListHeight();
+    vemar::ScheduleRecord shown;
+    FScheduleFrame->ReadSchedule(shown);
+    SchedulePanel->SetCaption(SchedulePanelCaption(shown.kind));
+}
+
 // --- messages -------------------------------------------------------------------------------------
 
 bool TFormTransaction::event(QEvent* event)
@@ -495,6 +516,7 @@ void TFormTransaction::OnAccountsChanged()
 
 void TFormTransaction::OnLayoutChanged()
 {
+    UpdateSchedulePanel();
     TransactionBasicSettingsFrame1->SetCategoryFilter(FCategorySelector->CategoryId());
     CategoryPanel->SetBodyHeight(FCategorySelector->GetPreferredHeight());
     FilesPanel->SetBodyHeight(FFileSelector->GetPreferredHeight());
@@ -547,8 +569,10 @@ void TFormTransaction::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     rightPanelShown_ = session_.ScheduledMode() || ReadSettingInt(kSection, QStringLiteral("RightPanelVisible"), 0) == 1;
     UpdateRightPanel();
-    PanelExpanding(CategoryPanel);
-    CategoryPanel->SetExpanded(true);
+    // A scheduled entry opens on its schedule, any other on its classification.
+    TSidePanel* open = session_.ScheduledMode() ? SchedulePanel : CategoryPanel;
+    PanelExpanding(open);
+    open->SetExpanded(true);
     if (TransactionBasicSettingsFrame1->EdDescription->text().isEmpty())
         TransactionBasicSettingsFrame1->EdDescription->setFocus();
     else
@@ -565,6 +589,10 @@ void TFormTransaction::PanelExpanding(TSidePanel* panel)
 {
     if (panel == CategoryPanel) CategoryPanel->SetBodyHeight(FCategorySelector->GetPreferredHeight());
     if (panel == FilesPanel) FilesPanel->SetBodyHeight(FFileSelector->GetPreferredHeight());
+    if (panel == SchedulePanel) {
+        SchedulePanel->SetBodyHeight(FScheduleFrame->GetPreferredHeight());
+        FScheduleFrame->AdjustCheckListHeight();
+    }
     for (TSidePanel* p : panels_)
         if (p != panel) p->SetExpanded(false);
 }

@@ -41,6 +41,7 @@ class TFrameAccessRestrictions;
 class TFrameCategorySelector;
 class TFrameCurrencySelector;
 class TFrameFileSelector;
+class TFrameSchedule;
 class TTransactionBasicSettingsFrame;
 
 // One collapsible panel of the editor's right side: a header button and a body.
@@ -96,10 +97,12 @@ public:
     TSidePanel* CategoryPanel;
     TSidePanel* ExtraFieldsPanel;
     TSidePanel* FilesPanel;
+    TSidePanel* SchedulePanel;
     TSidePanel* CurrencyPanel;
     TSidePanel* LoanPanel;
     TFrameCategorySelector* FCategorySelector;
     TFrameFileSelector* FFileSelector;
+    TFrameSchedule* FScheduleFrame;
     TFrameCurrencySelector* FCurrencySelector;
     QLabel* LbCustom2;
     QLineEdit* EdCustom1;
@@ -138,6 +141,7 @@ private:
     void ApplyTemplate(const vemar::TTransaction& source, bool full);
     void UpdateOk();
     void UpdateCurrencyCaption();
+    void UpdateSchedulePanel();
     void UpdateRightPanel();
     void PanelExpanding(TSidePanel* panel);
     void BtFillFormMenu();

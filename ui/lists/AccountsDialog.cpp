@@ -13,7 +13,6 @@
 #include "ui/common/FormGround.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/lists/AccountEditDialog.h"
-#include "ui/lists/ListForms.h"
 #include "ui/lists/ListTexts.h"
 #include "ui/lists/ListTreeView.h"
 

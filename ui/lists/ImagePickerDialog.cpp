@@ -8,7 +8,6 @@
 
 #include "platform/rowtree/CellPainting.h"
 #include "ui/common/FormGround.h"
-#include "ui/lists/ListForms.h"
 
 namespace ui {
 

@@ -9,7 +9,6 @@
 #include "store/DataBase.h"
 #include "ui/common/FormGround.h"
 #include "ui/lists/CategoriesFrame.h"
-#include "ui/lists/ListForms.h"
 #include "ui/lists/ListTreeView.h"
 
 namespace ui {

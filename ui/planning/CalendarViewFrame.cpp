@@ -1,7 +1,193 @@
 #include "ui/planning/CalendarViewFrame.h"
 
+#include <QLayout>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "foundation/SettingsStorage.h"
+#include "foundation/Translate.h"
+#include "platform/PostedMessage.h"
+#include "platform/rowtree/PrintCanvas.h"
+#include "platform/rowtree/TreePrinter.h"
+#include "store/DataBase.h"
+#include "ui/common/AccountsFrame.h"
+#include "ui/common/AccountsPanelHost.h"
+#include "ui/common/EntryIcons.h"
+#include "ui/common/FormGround.h"
+#include "ui/planning/CalendarFiltersFrame.h"
+#include "ui/planning/CalendarFrame.h"
+#include "ui/planning/CalendarGrid.h"
+#include "ui/transactions/ListMessages.h"
+
 namespace ui {
 
-TCalendarViewFrame::TCalendarViewFrame(QWidget* owner) : TSectionPlaceholder(owner, "CalendarViewFrame", QStringLiteral("CalendarView"), 1093, "Calendar") {}
+namespace {
+
+// The section to itself: run the one refill of a burst of 1034 messages.
+constexpr int kMsgRefill = 1101;
+
+} // namespace
+
+TCalendarViewFrame::TCalendarViewFrame(QWidget* owner) : TSectionFrame(owner)
+{
+    setObjectName(QStringLiteral("CalendarViewFrame"));
+    panels_ = new TAccountsPanelHost(this, [this] {
+        accountsPanelVisible_ = !accountsPanelVisible_;
+        platform::PostMessage(this, kMsgPeriodSet);
+    });
+    BtAccounts = panels_->BtAccounts;
+    AccountsMenu = panels_->AccountsMenu;
+    LeftPanel = panels_->LeftPanel;
+    LeftSplitter = panels_->LeftSplitter;
+    Panel1 = panels_->Panel1;
+    AccountsFrame = panels_->AccountsFrame;
+    CalendarPanel = panels_->ContentPanel;
+    CalendarPanel->setObjectName(QStringLiteral("CalendarPanel"));
+    CalendarFiltersFrame = new TCalendarFiltersFrame(panels_->FiltersPanel);
+    panels_->FiltersPanel->layout()->addWidget(CalendarFiltersFrame);
+    CalendarFrame = new TCalendarFrame(CalendarPanel);
+    CalendarPanel->layout()->addWidget(CalendarFrame);
+}
+
+TCalendarViewFrame::~TCalendarViewFrame() = default;
+
+void TCalendarViewFrame::Init()
+{
+    if (initialized_)
+        return;
+    if (db_ == nullptr)
+        db_ = &vemar::DataBase();
+    const QString section = SettingsSection();
+    CalendarFiltersFrame->Init(this, section + QStringLiteral("_Filters"), db_);
+    CalendarFrame->Init(this, section + QStringLiteral("_Calendar"), false, db_);
+    AccountsFrame->Init(this, db_);
+    panels_->RestoreWidth();
+    accountsPanelVisible_ = ReadSettingInt(section, QStringLiteral("AccountsPanelVisible"), 0) == 1;
+    initialized_ = true;
+    panels_->Apply(accountsPanelVisible_);
+}
+
+void TCalendarViewFrame::Localize()
+{
+    BtAccounts->setText(Translate(1005, QStringLiteral("Accounts")));
+    CalendarFiltersFrame->Localize();
+    CalendarFrame->Localize();
+    AccountsFrame->Localize();
+}
+
+void TCalendarViewFrame::Activate()
+{
+    if (!initialized_ || !db_->IsOpen())
+        return;
+    showHidden_ = ReadSettingInt(QStringLiteral("Accounts"), QStringLiteral("ShowHiddenAccounts"), 0) == 1;
+    panels_->RestoreWidth();
+    CalendarFiltersFrame->Activate();
+    // The panel refills and asks for the refresh that fills the grid.
+    AccountsFrame->Activate(showHidden_);
+    BuildAccountsMenu();
+    platform::PostMessage(this, kMsgPeriodSet);
+    CalendarFrame->CalendarGrid->setFocus();
+}
+
+void TCalendarViewFrame::Deinit()
+{
+    if (!initialized_)
+        return;
+    WriteSettingInt(SettingsSection(), QStringLiteral("AccountsPanelVisible"), accountsPanelVisible_ ? 1 : 0);
+    AccountsFrame->Deinit();
+    CalendarFiltersFrame->Deinit();
+    CalendarFrame->Deinit();
+    initialized_ = false;
+}
+
+bool TCalendarViewFrame::PrintTo(QPrinter& printer)
+{
+    printer.setDocName(Translate(1048, QStringLiteral("Hollowmere report")));
+    platform::TPainterPrintCanvas canvas(printer, font().family());
+    if (!canvas.IsActive())
+        return false;
+    const int unit = platform::TTreePrinter::UnitOf(canvas);
+    platform::TTreePrinter footer(canvas, unit, platform::TTreePrinter::ProgramFooterText());
+    int y = unit;
+    CalendarFrame->Print(canvas, y, unit, [&footer] { footer.PrintPageFooter(); });
+    footer.PrintPageFooter();
+    return true;
+}
+
+void TCalendarViewFrame::Print()
+{
+    if (!initialized_)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    dialog.setObjectName(QStringLiteral("PrintDialog1"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    PrintTo(printer);
+}
+
+void TCalendarViewFrame::ExecuteCommand(int tag)
+{
+    if (!initialized_)
+        return;
+    CalendarFrame->ExecuteCommand(tag);
+    CalendarFiltersFrame->ExecuteCommand(tag);
+}
+
+void TCalendarViewFrame::RefreshData()
+{
+    if (!initialized_ || !db_->IsOpen())
+        return;
+    ++refreshCount_;
+    uint64_t currency = 0;
+    std::set<uint64_t> accounts;
+    AccountsFrame->GetSelection(currency, accounts);
+    const TCalendarFiltersModel& view = CalendarFiltersFrame->Model();
+    CalendarFrame->SetViewOptions(view.ShowTransactions(), view.ShowEvents(), view.ShowBalance(), view.ShowCashFlow(),
+                                  view.CellHeight());
+    CalendarFrame->SetGroupOptions(view.GroupMode() == cgCategories, view.GroupMode() == cgFamily,
+                                   view.GroupMode() == cgPayee, view.GroupMode() == cgProjects);
+    CalendarFrame->UpdateData(accounts, view.IsStatusFilterOn(), CalendarFiltersFrame->PeriodStart(),
+                              CalendarFiltersFrame->PeriodEnd(), currency, view.GetTransactionStatus(),
+                              view.IsEventFilterOn(), view.GetEventStatus());
+    AccountsFrame->Refresh(showHidden_, CalendarFiltersFrame->PeriodEnd());
+}
+
+void TCalendarViewFrame::BuildAccountsMenu()
+{
+    panels_->BuildAccountsMenu(*db_, showHidden_, [this] {
+        showHidden_ = !showHidden_;
+        BuildAccountsMenu();
+        AccountsFrame->Refresh(showHidden_, CalendarFiltersFrame->PeriodEnd());
+        WriteSettingInt(QStringLiteral("Accounts"), QStringLiteral("ShowHiddenAccounts"), showHidden_ ? 1 : 0);
+    });
+}
+
+bool TCalendarViewFrame::event(QEvent* event)
+{
+    if (const platform::TMessage* message = platform::TakeMessage(event)) {
+        switch (message->id) {
+        case kMsgPeriodSet: panels_->Apply(accountsPanelVisible_); break;
+        // However many children ask, one refill runs once the queue has passed them all.
+        case kMsgListRefresh: platform::PostMessage(this, kMsgRefill, 0, 0, platform::TPostMode::Coalesce); break;
+        case kMsgRefill: RefreshData(); break;
+        case kMsgShowFilterBar:
+            CalendarFrame->ShowSearchPanel(message->lParam == 1);
+            platform::PostMessage(this, kMsgListRefresh, 0, 0, platform::TPostMode::Coalesce);
+            break;
+        default: break;
+        }
+        return true;
+    }
+    if (event->type() == QEvent::Resize && initialized_)
+        panels_->LeftSplitterMoved();
+    return TSectionFrame::event(event);
+}
 
 } // namespace ui

@@ -13,6 +13,7 @@
 #include "platform/PostedMessage.h"
 #include "store/DataBase.h"
 #include "ui/common/AccountsFrame.h"
+#include "ui/common/AccountsPanelHost.h"
 #include "ui/common/FormGround.h"
 #include "ui/transactions/ListMessages.h"
 #include "ui/transactions/ListPrinting.h"
@@ -21,86 +22,24 @@
 
 namespace ui {
 
-namespace {
-
-constexpr int kMaxPanelWidth = 400;
-constexpr int kMinPanelWidth = 180;
-
-} // namespace
-
 TTransactionsViewFrame::TTransactionsViewFrame(QWidget* owner) : TSectionFrame(owner)
 {
     setObjectName(QStringLiteral("TransactionsViewFrame"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto* topPanel = new QWidget(this);
-    topPanel->setObjectName(QStringLiteral("TopPanel"));
-    topPanel->setFixedHeight(48);
-    auto* top = new QHBoxLayout(topPanel);
-    top->setContentsMargins(8, 0, 0, 0);
-    top->setSpacing(0);
-    auto* accountToolBar = new QToolBar(topPanel);
-    accountToolBar->setObjectName(QStringLiteral("AccountToolBar"));
-    BtAccounts = new QToolButton(accountToolBar);
-    BtAccounts->setObjectName(QStringLiteral("BtAccounts"));
-    BtAccounts->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    BtAccounts->setIcon(QIcon::fromTheme(QStringLiteral("view-bank"), QIcon::fromTheme(QStringLiteral("wallet-open"))));
-    BtAccounts->setIconSize(QSize(20, 20));
-    BtAccounts->setCheckable(true);
-    BtAccounts->setAutoRaise(true);
-    AccountsMenu = new QMenu(BtAccounts);
-    AccountsMenu->setObjectName(QStringLiteral("AccountsMenu"));
-    BtAccounts->setMenu(AccountsMenu);
-    BtAccounts->setPopupMode(QToolButton::MenuButtonPopup);
-    accountToolBar->addWidget(BtAccounts);
-    top->addWidget(accountToolBar);
-    Panel1 = new QWidget(topPanel);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedWidth(16);
-    top->addWidget(Panel1);
-    auto* filtersPanel = new QWidget(topPanel);
-    filtersPanel->setObjectName(QStringLiteral("FiltersPanel"));
-    auto* filters = new QHBoxLayout(filtersPanel);
-    filters->setContentsMargins(0, 8, 8, 8);
-    FrameTransactionsFilters = new TFrameTransactionsFilters(filtersPanel);
-    filters->addWidget(FrameTransactionsFilters);
-    top->addWidget(filtersPanel, 1);
-    layout->addWidget(topPanel);
-
-    LeftSplitter = new QSplitter(Qt::Horizontal, this);
-    LeftSplitter->setObjectName(QStringLiteral("LeftSplitter"));
-    LeftSplitter->setHandleWidth(8);
-    LeftSplitter->setChildrenCollapsible(false);
-    LeftPanel = new QWidget(LeftSplitter);
-    LeftPanel->setObjectName(QStringLiteral("LeftPanel"));
-    LeftPanel->setMinimumWidth(kMinPanelWidth);
-    LeftPanel->setMaximumWidth(kMaxPanelWidth);
-    auto* left = new QVBoxLayout(LeftPanel);
-    left->setContentsMargins(8, 0, 0, 0);
-    AccountsFrame = new TAccountsFrame(LeftPanel);
-    left->addWidget(AccountsFrame);
-    auto* transactionsPanel = new QWidget(LeftSplitter);
-    transactionsPanel->setObjectName(QStringLiteral("TransactionsPanel"));
-    auto* right = new QVBoxLayout(transactionsPanel);
-    right->setContentsMargins(0, 0, 8, 8);
-    TransactionsFrame = new TTransactionsFrame(transactionsPanel);
-    right->addWidget(TransactionsFrame);
-    LeftSplitter->addWidget(LeftPanel);
-    LeftSplitter->addWidget(transactionsPanel);
-    LeftSplitter->setStretchFactor(0, 0);
-    LeftSplitter->setStretchFactor(1, 1);
-    layout->addWidget(LeftSplitter, 1);
-
-    connect(BtAccounts, &QToolButton::clicked, this, [this] {
+    panels_ = new TAccountsPanelHost(this, [this] {
         accountsPanelVisible_ = !accountsPanelVisible_;
         platform::PostMessage(this, kMsgPeriodSet);
     });
-    connect(LeftSplitter, &QSplitter::splitterMoved, this, [this] {
-        Settings::GetSettings().AccountsPanelWidth = std::min(LeftPanel->width(), kMaxPanelWidth);
-        LeftSplitterMoved();
-    });
+    BtAccounts = panels_->BtAccounts;
+    AccountsMenu = panels_->AccountsMenu;
+    LeftPanel = panels_->LeftPanel;
+    LeftSplitter = panels_->LeftSplitter;
+    Panel1 = panels_->Panel1;
+    AccountsFrame = panels_->AccountsFrame;
+    panels_->ContentPanel->setObjectName(QStringLiteral("TransactionsPanel"));
+    FrameTransactionsFilters = new TFrameTransactionsFilters(panels_->FiltersPanel);
+    panels_->FiltersPanel->layout()->addWidget(FrameTransactionsFilters);
+    TransactionsFrame = new TTransactionsFrame(panels_->ContentPanel);
+    panels_->ContentPanel->layout()->addWidget(TransactionsFrame);
 }
 
 TTransactionsViewFrame::~TTransactionsViewFrame() = default;
@@ -120,8 +59,7 @@ void TTransactionsViewFrame::Init()
     FrameTransactionsFilters->Init(this, section, true, db_);
     AccountsFrame->Init(this, db_);
     TransactionsFrame->Init(this, section, false, false, false, false, db_);
-    LeftSplitter->setSizes({std::clamp(Settings::GetSettings().AccountsPanelWidth, kMinPanelWidth, kMaxPanelWidth),
-                            std::max(1, width())});
+    panels_->RestoreWidth();
     accountsPanelVisible_ = ReadSettingInt(section, QStringLiteral("AccountsPanelVisible"), 1) == 1;
     initialized_ = true;
 }
@@ -192,25 +130,7 @@ void TTransactionsViewFrame::RefreshData()
 
 void TTransactionsViewFrame::UpdateAccountsMenu()
 {
-    AccountsMenu->clear();
-    QAction* all = AccountsMenu->addAction(Translate(18021, QStringLiteral("<all>")));
-    all->setObjectName(QStringLiteral("BtAllAccounts"));
-    connect(all, &QAction::triggered, this, [this] { AccountsFrame->SelectAccount(0); });
-    // Names only: the menu shows no balances.
-    db_->GetAccountsWithBalances(menuAccounts_, showHidden_, false, vemar::ADate::Today());
-    for (const vemar::TAccount& account : menuAccounts_) {
-        QAction* item = AccountsMenu->addAction(TIconList::Shared().Icon(static_cast<uint32_t>(account.icon)),
-                                                QString::fromStdU16String(account.name));
-        item->setObjectName(QStringLiteral("Account_Item") + QString::number(account.GetId()));
-        const uint64_t id = account.GetId();
-        connect(item, &QAction::triggered, this, [this, id] { AccountsFrame->SelectAccount(id); });
-    }
-    AccountsMenu->addSeparator()->setObjectName(QStringLiteral("AccMenu_Separator"));
-    QAction* hidden = AccountsMenu->addAction(Translate(23019, QStringLiteral("Hidden accounts")));
-    hidden->setObjectName(QStringLiteral("BtShowHiddenAccounts"));
-    hidden->setCheckable(true);
-    hidden->setChecked(showHidden_);
-    connect(hidden, &QAction::triggered, this, [this] {
+    panels_->BuildAccountsMenu(*db_, showHidden_, [this] {
         showHidden_ = !showHidden_;
         WriteSettingInt(QStringLiteral("Accounts"), QStringLiteral("ShowHiddenAccounts"), showHidden_ ? 1 : 0);
         UpdateAccountsMenu();
@@ -218,28 +138,11 @@ void TTransactionsViewFrame::UpdateAccountsMenu()
     });
 }
 
-void TTransactionsViewFrame::ApplyAccountsPanel()
-{
-    BtAccounts->setChecked(accountsPanelVisible_);
-    LeftPanel->setVisible(accountsPanelVisible_);
-    if (QWidget* panel = TransactionsFrame->parentWidget())
-        panel->layout()->setContentsMargins(accountsPanelVisible_ ? 0 : 8, 0, 8, 8);
-    LeftSplitterMoved();
-}
-
-void TTransactionsViewFrame::LeftSplitterMoved()
-{
-    const int width = LeftPanel->isVisibleTo(this)
-                          ? std::max(16, LeftPanel->width() + LeftSplitter->handleWidth() - BtAccounts->width() - 8)
-                          : 16;
-    Panel1->setFixedWidth(width);
-}
-
 bool TTransactionsViewFrame::event(QEvent* event)
 {
     if (const platform::TMessage* message = platform::TakeMessage(event)) {
         switch (message->id) {
-        case kMsgPeriodSet: ApplyAccountsPanel(); break;
+        case kMsgPeriodSet: panels_->Apply(accountsPanelVisible_); break;
         case kMsgCustomizeColumns: TransactionsFrame->CustomizeColumns(); break;
         case kMsgSelectionChanged:
             FrameTransactionsFilters->SetTotalText(TransactionsFrame->GetSelectionSummary());
@@ -255,7 +158,7 @@ bool TTransactionsViewFrame::event(QEvent* event)
         return true;
     }
     if (event->type() == QEvent::Resize && initialized_)
-        LeftSplitterMoved();
+        panels_->LeftSplitterMoved();
     return TSectionFrame::event(event);
 }
 

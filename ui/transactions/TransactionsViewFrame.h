@@ -23,6 +23,7 @@ class TDataBase;
 namespace ui {
 
 class TAccountsFrame;
+class TAccountsPanelHost;
 class TFrameTransactionsFilters;
 class TTransactionsFrame;
 
@@ -61,15 +62,13 @@ protected:
 
 private:
     void UpdateAccountsMenu();
-    void ApplyAccountsPanel();
-    void LeftSplitterMoved();
     bool ShowHidden() const;
 
     vemar::TDataBase* db_ = nullptr;
     bool initialized_ = false;
     bool accountsPanelVisible_ = true;
     bool showHidden_ = false;
-    std::vector<vemar::TAccount> menuAccounts_;
+    TAccountsPanelHost* panels_ = nullptr;
     int refreshCount_ = 0;
 };
 

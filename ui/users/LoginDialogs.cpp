@@ -10,6 +10,7 @@
 
 #include "store/DataBase.h"
 #include "store/users/PasswordHash.h"
+#include "ui/common/FormControls.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/users/SetPasswordDialog.h"
@@ -23,22 +24,6 @@ int UserRowTextX(int left, uint32_t iconIndex, int iconWidth)
 }
 
 namespace {
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, QStyle::StandardPixmap icon)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setIcon(parent->style()->standardIcon(icon));
-    return button;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect place)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(place);
-    return label;
-}
 
 QLineEdit* MakePasswordEdit(QWidget* parent, const char* name, QRect place)
 {
@@ -58,27 +43,24 @@ TFormLogin::TFormLogin(QWidget* owner, vemar::TDataBase* db) : QDialog(owner), d
 {
     setObjectName(QStringLiteral("FormLogin"));
     setWindowTitle(QStringLiteral("Login"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    ApplyFormFontName(*this);
-    setFixedSize(289, 169);
+    MakeFixedDialog(*this, 289, 169);
 
-    LbUser = MakeLabel(this, "LbUser", QStringLiteral("User"), QRect(8, 7, 273, 16));
+    LbUser = PlacedLabel(this, "LbUser", QStringLiteral("User"), QRect(8, 7, 273, 16));
     CBUser = new QComboBox(this);
     CBUser->setObjectName(QStringLiteral("CBUser"));
     CBUser->setGeometry(8, 24, 273, 32);
     CBUser->setItemDelegate(new TUserComboDelegate(users_, CBUser));
     CBUser->setIconSize(QSize(TIconList::kIconSize, TIconList::kIconSize));
-    LbPassword = MakeLabel(this, "LbPassword", QStringLiteral("Password"), QRect(8, 63, 273, 16));
+    LbPassword = PlacedLabel(this, "LbPassword", QStringLiteral("Password"), QRect(8, 63, 273, 16));
     EdPassword = MakePasswordEdit(this, "EdPassword", QRect(8, 80, 273, 21));
-    LbHint = MakeLabel(this, "LbHint", QString(), QRect(8, 105, 273, 16));
+    LbHint = PlacedLabel(this, "LbHint", QString(), QRect(8, 105, 273, 16));
     QPalette grey = LbHint->palette();
     grey.setColor(QPalette::WindowText, palette().color(QPalette::Disabled, QPalette::Text));
     LbHint->setPalette(grey);
-    BtOk = MakeButton(this, "BtOk", QStringLiteral("OK"), QStyle::SP_DialogOkButton);
+    BtOk = NamedButton(this, "BtOk", QStringLiteral("OK"), style()->standardIcon(QStyle::SP_DialogOkButton));
     BtOk->setGeometry(75, 136, 100, 25);
     BtOk->setDefault(true);
-    BtCancel = MakeButton(this, "BtCancel", QStringLiteral("Cancel"), QStyle::SP_DialogCancelButton);
+    BtCancel = NamedButton(this, "BtCancel", QStringLiteral("Cancel"), style()->standardIcon(QStyle::SP_DialogCancelButton));
     BtCancel->setGeometry(181, 136, 100, 25);
 
     connect(BtOk, &QPushButton::clicked, this, &TFormLogin::BtOkClick);
@@ -164,17 +146,14 @@ void TFormLogin::BtOkClick()
 TFormPasswordCheck::TFormPasswordCheck(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("FormPasswordCheck"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    ApplyFormFontName(*this);
-    setFixedSize(249, 113);
-    LbPassword = MakeLabel(this, "LbPassword", QStringLiteral("Password:"), QRect(8, 7, 233, 13));
+    MakeFixedDialog(*this, 249, 113);
+    LbPassword = PlacedLabel(this, "LbPassword", QStringLiteral("Password:"), QRect(8, 7, 233, 13));
     EdPassword = MakePasswordEdit(this, "EdPassword", QRect(8, 24, 233, 21));
-    LbHint = MakeLabel(this, "LbHint", QString(), QRect(8, 54, 233, 16));
-    BtOk = MakeButton(this, "BtOk", QStringLiteral("OK"), QStyle::SP_DialogOkButton);
+    LbHint = PlacedLabel(this, "LbHint", QString(), QRect(8, 54, 233, 16));
+    BtOk = NamedButton(this, "BtOk", QStringLiteral("OK"), style()->standardIcon(QStyle::SP_DialogOkButton));
     BtOk->setGeometry(32, 80, 100, 25);
     BtOk->setDefault(true);
-    BtCancel = MakeButton(this, "BtCancel", QStringLiteral("Cancel"), QStyle::SP_DialogCancelButton);
+    BtCancel = NamedButton(this, "BtCancel", QStringLiteral("Cancel"), style()->standardIcon(QStyle::SP_DialogCancelButton));
     BtCancel->setGeometry(141, 80, 100, 25);
 
     setWindowTitle(Tr(15000, "Password check"));

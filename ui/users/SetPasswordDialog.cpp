@@ -7,6 +7,7 @@
 
 #include "store/DataBase.h"
 #include "store/users/PasswordHash.h"
+#include "ui/common/FormControls.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/users/UserTexts.h"
@@ -33,10 +34,7 @@ QLineEdit* LabelledEdit(QWidget* parent, const char* name, const char* labelName
 TSetPasswordForm::TSetPasswordForm(QWidget* owner, vemar::TDataBase* db) : QDialog(owner), db_(db)
 {
     setObjectName(QStringLiteral("SetPasswordForm"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    ApplyFormFontName(*this);
-    setFixedSize(321, 265);
+    MakeFixedDialog(*this, 321, 265);
 
     EdOldPassword = LabelledEdit(this, "EdOldPassword", "LbOldPassword", Tr(kTextOldPassword, kEnglishOldPassword),
                                  24, LbOldPassword);

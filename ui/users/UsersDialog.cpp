@@ -8,13 +8,12 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QToolButton>
 
-#include "foundation/SharedKeys.h"
 #include "store/DataBase.h"
 #include "store/users/PasswordHash.h"
+#include "ui/common/FormControls.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/users/LoginDialogs.h"
@@ -23,38 +22,12 @@
 
 namespace ui {
 
-namespace {
-
-using Settings::Key;
-namespace K = SharedHeaderConstants;
-
-QLabel* FixedLabel(QWidget* parent, const char* name, const QString& text, QRect place)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(place);
-    return label;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& text, QStyle::StandardPixmap icon)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setIcon(parent->style()->standardIcon(icon));
-    return button;
-}
-
-} // namespace
-
 // ---- user editor --------------------------------------------------------------------------------------
 
 TFormEditUser::TFormEditUser(QWidget* owner, vemar::TDataBase* db) : QDialog(owner), db_(db)
 {
     setObjectName(QStringLiteral("FormEditUser"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    ApplyFormFontName(*this);
-    setFixedSize(321, 290);
+    MakeFixedDialog(*this, 321, 290);
 
     BtIcon = new QToolButton(this);
     BtIcon->setObjectName(QStringLiteral("BtIcon"));
@@ -63,30 +36,24 @@ TFormEditUser::TFormEditUser(QWidget* owner, vemar::TDataBase* db) : QDialog(own
     BtIcon->setIconSize(QSize(TIconList::kIconSize, TIconList::kIconSize));
     BtIcon->setFocusPolicy(Qt::NoFocus);
     BtIcon->setText(Tr(6007, "Icon"));
-    LbName = FixedLabel(this, "LbName", Tr(46, "Name"), QRect(80, 7, 233, 16));
-    EdName = new QLineEdit(this);
-    EdName->setObjectName(QStringLiteral("EdName"));
-    EdName->setGeometry(80, 24, 233, 21);
-    EdName->setMaxLength(65535);
-    LbComment = FixedLabel(this, "LbComment", Tr(405, "Notes"), QRect(8, 71, 305, 16));
+    LbName = PlacedLabel(this, "LbName", Tr(46, "Name"), QRect(80, 7, 233, 16));
+    EdName = PlacedEdit(this, "EdName", QRect(80, 24, 233, 21), 65535);
+    LbComment = PlacedLabel(this, "LbComment", Tr(405, "Notes"), QRect(8, 71, 305, 16));
     EdComment = new QPlainTextEdit(this);
     EdComment->setObjectName(QStringLiteral("EdComment"));
     EdComment->setGeometry(8, 88, 305, 38);
-    LbPassword = FixedLabel(this, "LbPassword", Tr(15001, "Password"), QRect(8, 143, 305, 16));
+    LbPassword = PlacedLabel(this, "LbPassword", Tr(15001, "Password"), QRect(8, 143, 305, 16));
     EdPassword = new QLineEdit(this);
     EdPassword->setObjectName(QStringLiteral("EdPassword"));
     EdPassword->setGeometry(8, 160, 305, 21);
     EdPassword->setEchoMode(QLineEdit::Password);
     EdPassword->setMaxLength(static_cast<int>(vemar::password::kMaxPasswordLength));
-    LbHint = FixedLabel(this, "LbHint", Tr(15002, "Password hint"), QRect(8, 199, 305, 16));
-    EdHint = new QLineEdit(this);
-    EdHint->setObjectName(QStringLiteral("EdHint"));
-    EdHint->setGeometry(8, 216, 305, 21);
-    EdHint->setMaxLength(65535);
-    BtOk = Button(this, "BtOk", Tr(1, "OK"), QStyle::SP_DialogOkButton);
+    LbHint = PlacedLabel(this, "LbHint", Tr(15002, "Password hint"), QRect(8, 199, 305, 16));
+    EdHint = PlacedEdit(this, "EdHint", QRect(8, 216, 305, 21), 65535);
+    BtOk = NamedButton(this, "BtOk", Tr(1, "OK"), style()->standardIcon(QStyle::SP_DialogOkButton));
     BtOk->setGeometry(107, 257, 100, 25);
     BtOk->setDefault(true);
-    BtCancel = Button(this, "BtCancel", Tr(2, "Cancel"), QStyle::SP_DialogCancelButton);
+    BtCancel = NamedButton(this, "BtCancel", Tr(2, "Cancel"), style()->standardIcon(QStyle::SP_DialogCancelButton));
     BtCancel->setGeometry(213, 257, 100, 25);
     setWindowTitle(Tr(45, "User"));
 
@@ -170,10 +137,10 @@ TFormUsers::TFormUsers(QWidget* owner, vemar::TDataBase* db) : QDialog(owner), d
 
     ButtonsPanel = new QWidget(this);
     ButtonsPanel->setObjectName(QStringLiteral("ButtonsPanel"));
-    BtAdd = Button(ButtonsPanel, "BtAdd", QStringLiteral("Add"), QStyle::SP_FileDialogNewFolder);
-    BtEdit = Button(ButtonsPanel, "BtEdit", QStringLiteral("Edit"), QStyle::SP_FileDialogDetailedView);
-    BtDel = Button(ButtonsPanel, "BtDel", QStringLiteral("Delete"), QStyle::SP_TrashIcon);
-    BtExit = Button(ButtonsPanel, "BtExit", QStringLiteral("Close"), QStyle::SP_DialogCloseButton);
+    BtAdd = NamedButton(ButtonsPanel, "BtAdd", QStringLiteral("Add"), style()->standardIcon(QStyle::SP_FileDialogNewFolder));
+    BtEdit = NamedButton(ButtonsPanel, "BtEdit", QStringLiteral("Edit"), style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    BtDel = NamedButton(ButtonsPanel, "BtDel", QStringLiteral("Delete"), style()->standardIcon(QStyle::SP_TrashIcon));
+    BtExit = NamedButton(ButtonsPanel, "BtExit", QStringLiteral("Close"), style()->standardIcon(QStyle::SP_DialogCloseButton));
     UsersList = new QListWidget(this);
     UsersList->setObjectName(QStringLiteral("UsersList"));
     UsersList->setItemDelegate(new TUsersListDelegate(users_, UsersList));
@@ -194,13 +161,7 @@ bool TFormUsers::Prepare()
     listFont.setPointSize(ListFontSize());
     UsersList->setFont(listFont);
 
-    const QString section = QString::fromLatin1(kSection);
-    const QRect screenArea = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 1024);
-    const int width = Clamp(ReadSettingInt(section, Key(K::WindowWidth), 950), 300, screenArea.width());
-    const int height = Clamp(ReadSettingInt(section, Key(K::WindowHeight), 500), 300, screenArea.height());
-    resize(width, height);
-    const bool maximised = ReadSettingInt(section, Key(K::WindowMaximized), 0) != 0;
-    setWindowState(maximised ? Qt::WindowMaximized : Qt::WindowNoState);
+    RestoreWindowSettings(*this, QString::fromLatin1(kSection), 950, 500);
 
     if (!db_)
         db_ = &vemar::DataBase();
@@ -245,18 +206,7 @@ void TFormUsers::Execute()
     StoreGeometry();
 }
 
-void TFormUsers::StoreGeometry()
-{
-    const QString section = QString::fromLatin1(kSection);
-    const Qt::WindowStates state = windowState();
-    WriteSettingInt(section, Key(K::WindowMaximized), state.testFlag(Qt::WindowMaximized) ? 1 : 0);
-    if (!state.testFlag(Qt::WindowMaximized) && !state.testFlag(Qt::WindowMinimized) &&
-        !state.testFlag(Qt::WindowFullScreen)) {
-        const QSize outer = frameGeometry().size();
-        WriteSettingInt(section, Key(K::WindowWidth), outer.width());
-        WriteSettingInt(section, Key(K::WindowHeight), outer.height());
-    }
-}
+void TFormUsers::StoreGeometry() { StoreWindowSettings(*this, QString::fromLatin1(kSection)); }
 
 void TFormUsers::FillList()
 {

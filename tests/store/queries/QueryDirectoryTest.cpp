@@ -156,6 +156,26 @@ TEST_F(ExRates, OneEntryPerPairStoredSmallerIdFirst)
     EXPECT_DOUBLE_EQ(1.0, db.GetAccountsExRate(1, 2)); // accounts that do not exist: currency 0
 }
 
+TEST_F(ExRates, ABatchSetsEachPairAsOneCallWould)
+{
+    Rate(9001, 7, 8, 2.0, -9);
+    Rate(9002, 8, 7, 3.0, -5);
+    db.RebuildExRateCache();
+    const std::vector<bool> stored = db.SetExRates({{8, 7, 0.5},   // existing pair, given the other way
+                                                    {7, 9, 10.0},  // a new pair
+                                                    {9, 7, 0.2},   // the same new pair again: the later wins
+                                                    {7, 7, 2.0},   // one currency
+                                                    {7, 9, -1.0}}); // not above 0
+    EXPECT_EQ(stored, (std::vector<bool>{true, true, true, false, false}));
+    const std::vector<TExRate> rates = All();
+    ASSERT_EQ(2u, rates.size());
+    EXPECT_EQ(9001u, rates[0].GetId());
+    EXPECT_DOUBLE_EQ(2.0, rates[0].rate);
+    EXPECT_EQ(today, rates[0].date);
+    EXPECT_DOUBLE_EQ(5.0, db.GetExRate(7, 9));
+    EXPECT_DOUBLE_EQ(2.0, db.GetExRate(7, 8));
+}
+
 TEST_F(ExRates, ARefusedStoreIsReported)
 {
     Rate(9001, 7, 8, 2.0, -9, {kOther, true, false}); // another user's, read-only

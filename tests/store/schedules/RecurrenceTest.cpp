@@ -133,6 +133,18 @@ TEST(Recurrence, EveryNDaysFromTheStart)
     EXPECT_EQ(r.start, start + 14);
 }
 
+// A stored interval beyond what the editors offer reads as 10000 days, also where the start moves.
+TEST(Recurrence, AnIntervalAboveTenThousandDaysReadsAsTenThousand)
+{
+    const ADate start = D(1950, 1, 1);
+    ScheduleRecord r = Record(ScheduleRecord::kEveryNDays, start, 65535);
+    EXPECT_EQ(EveryNDaysInterval(r), kMaxEveryNDays);
+    std::vector<ADate> due, later;
+    EXPECT_EQ(CollectOccurrences(r, start + 25000, start + 25000, due, later), 3);
+    EXPECT_EQ(due, (std::vector<ADate>{start, start + 10000, start + 20000}));
+    EXPECT_EQ(r.start, start + 30000);
+}
+
 TEST(Recurrence, TheEndDayBoundsTheScan)
 {
     const ADate start = D(2024, 5, 1);

@@ -8,8 +8,12 @@
 #include <QPushButton>
 #include <QLineEdit>
 #include <QTest>
+#include <QKeyEvent>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include "foundation/SettingsStorage.h"
 
 namespace uitest {
 
@@ -89,6 +93,52 @@ void WhenModal(std::function<void(QWidget*)> drive, std::function<bool(QWidget*)
     QTimer::singleShot(0, [drive = std::move(drive), accept = std::move(accept), test] {
         DriveWhenModal(drive, accept, test, 0);
     });
+}
+
+void TypeText(QWidget* widget, const QString& text)
+{
+    for (QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClicks(widget, QString(c));
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+void MessageBoxRecorder::StartRecording()
+{
+    responder_ = std::make_unique<ui::TMessageResponder>([this](ui::TMessageKind kind, const QString& text) {
+        boxes.push_back({kind, text});
+        return answerYes;
+    });
+}
+
+NewDatabaseFixture::NewDatabaseFixture() { EnsureApplication(); }
+
+NewDatabaseFixture::~NewDatabaseFixture() = default;
+
+void NewDatabaseFixture::SetUp()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(dir->isValid());
+    Settings::CreateSettings(dir->filePath(QStringLiteral("hollowmere.ini")));
+    db = std::make_unique<vemar::TDataBase>();
+    const std::u16string path = dir->filePath(QStringLiteral("test.xqd")).toStdU16String();
+    ASSERT_EQ(db->CreateDataBase(path), 0);
+    ASSERT_EQ(db->OpenDataBase(path), 0);
+    StartRecording();
+}
+
+void NewDatabaseFixture::TearDown()
+{
+    StopRecording();
+    db.reset();
+    Settings::FreeSettings();
+    dir.reset();
 }
 
 } // namespace uitest

@@ -1,5 +1,6 @@
 #pragma once
-// What widget tests share: the application object, and a driver for modal dialogs. A test that calls
+// What widget tests share: the application object, a driver for modal dialogs, typing, recorded
+// message boxes and a fixture with a new database. A test that calls
 // a form's Execute (which runs a modal loop) first tells WhenModal what to do with the dialog; the
 // driver waits from the event loop until the dialog is the active modal widget and runs the
 // steps on its real controls.
@@ -9,7 +10,15 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <gtest/gtest.h>
+#include <memory>
 #include <ostream>
+#include <vector>
+
+#include "store/DataBase.h"
+#include "ui/common/MessageBoxes.h"
+
+class QTemporaryDir;
 
 // QString values in test failures read as text.
 inline void PrintTo(const QString& text, std::ostream* out)
@@ -42,5 +51,39 @@ void WhenModalOf(std::function<void(T*)> drive)
     WhenModal([drive = std::move(drive)](QWidget* w) { drive(qobject_cast<T*>(w)); },
               [](QWidget* w) { return qobject_cast<T*>(w) != nullptr; });
 }
+
+// Types the text into the widget key by key, also characters that have no key of their own.
+void TypeText(QWidget* widget, const QString& text);
+
+// A fixture base whose message boxes are answered here (Yes when answerYes) and recorded.
+class MessageBoxRecorder {
+protected:
+    struct Box {
+        ui::TMessageKind kind;
+        QString text;
+    };
+    std::vector<Box> boxes;
+    bool answerYes = false;
+
+    void StartRecording();
+    void StopRecording() { responder_.reset(); }
+
+private:
+    std::unique_ptr<ui::TMessageResponder> responder_;
+};
+
+// A new database (created with the default contents and opened) in a temporary folder, with a
+// settings file beside it, and message boxes recorded; the application exists before any member of
+// a derived fixture is made.
+class NewDatabaseFixture : public ::testing::Test, protected MessageBoxRecorder {
+protected:
+    NewDatabaseFixture();
+    ~NewDatabaseFixture() override;
+    void SetUp() override;
+    void TearDown() override;
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<vemar::TDataBase> db;
+};
 
 } // namespace uitest

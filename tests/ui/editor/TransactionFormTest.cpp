@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -30,6 +31,7 @@
 #include "ui/editor/CategorySelectorFrame.h"
 #include "ui/editor/CurrencySelectorFrame.h"
 #include "ui/editor/FileSelectorFrame.h"
+#include "ui/editor/ScheduleFrame.h"
 #include "ui/editor/TransactionForm.h"
 #include "ui/users/AccessRestrictionsFrame.h"
 
@@ -375,6 +377,92 @@ TEST_F(TransactionFormTest, TheLoanMenuLinksALoan)
     });
     ASSERT_NE(form.ExecuteNew(false, true, 0, 0, kDay, cash), 0u);
     EXPECT_EQ(Newest().loanId, loan);
+}
+
+// Picks an item of a combo box by keyboard.
+void ChooseItem(QComboBox* box, int item)
+{
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Home);
+    for (int i = 0; i < item; ++i) QTest::keyClick(box, Qt::Key_Down);
+    ASSERT_EQ(box->currentIndex(), item);
+}
+
+// A new plain entry given a schedule in the schedule panel is stored as a scheduled transaction with
+// that schedule; the date edit is off while a kind is chosen, and the panel's caption names it.
+TEST_F(TransactionFormTest, APlainEntryGivenAScheduleIsStoredScheduled)
+{
+    const size_t before = db->GetTable(vemar::tblObjects).size();
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
+        QCoreApplication::sendPostedEvents();
+        QTest::mouseClick(f->TransactionType->widgetForAction(f->BtExSettings), Qt::LeftButton);
+        EXPECT_TRUE(f->SchedulePanel->isVisible());
+        EXPECT_EQ(f->SchedulePanel->Caption(), "Schedule: Not set");
+        EXPECT_TRUE(Basic(f)->EdDate->isEnabled());
+        Type(Basic(f)->EdDescription, "Rent");
+        ReplaceText(Basic(f)->EdAmount, "700");
+        QTest::mouseClick(f->SchedulePanel->Header, Qt::LeftButton);
+        ChooseItem(f->FScheduleFrame->CBType, 2); // monthly
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(f->SchedulePanel->Caption(), "Schedule: Monthly");
+        EXPECT_FALSE(Basic(f)->EdDate->isEnabled());
+        EXPECT_GE(f->FScheduleFrame->height(), f->FScheduleFrame->GetPreferredHeight());
+        ChooseItem(f->FScheduleFrame->CBDayOfMonth, 31); // the last day
+        ClickOk(f);
+    });
+    const uint64_t id = form.ExecuteNew(false, true, 0, 0, kDay, cash);
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(db->GetTable(vemar::tblObjects).size(), before + 1);
+    const vemar::TScheduledTransaction s = StoredScheduled(id);
+    EXPECT_EQ(s.description, u"Rent");
+    EXPECT_EQ(s.schedule.kind, vemar::ScheduleRecord::kMonthly);
+    EXPECT_EQ(s.schedule.stepOrDay, vemar::ScheduleRecord::kLastDay);
+}
+
+// A scheduled transaction opens on its schedule, which can be changed; a plain one that is edited
+// shows no schedule panel and stays plain.
+TEST_F(TransactionFormTest, AScheduleIsEditedInItsPanel)
+{
+    vemar::TScheduledTransaction rent;
+    rent.fromAccountId = cash;
+    rent.amountOut = 700;
+    rent.description = u"Rent";
+    rent.schedule.kind = vemar::ScheduleRecord::kEveryNDays;
+    rent.schedule.stepOrDay = 30;
+    rent.schedule.start = kDay;
+    const uint64_t id = AddScheduled(rent);
+    {
+        TFormTransaction form(nullptr, db.get());
+        uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
+            QCoreApplication::sendPostedEvents();
+            EXPECT_TRUE(f->SchedulePanel->Expanded()) << "a scheduled entry opens on its schedule";
+            EXPECT_EQ(f->SchedulePanel->Caption(), "Schedule: Regular");
+            EXPECT_EQ(f->FScheduleFrame->EdEveryDay->value(), 30);
+            f->FScheduleFrame->EdEveryDay->setFocus();
+            f->FScheduleFrame->EdEveryDay->selectAll();
+            QTest::keyClicks(f->FScheduleFrame->EdEveryDay, "14");
+            ClickOk(f);
+        });
+        EXPECT_EQ(form.ExecuteEdit(true, id), id);
+        EXPECT_EQ(StoredScheduled(id).schedule.stepOrDay, 14);
+        EXPECT_EQ(db->GetUndoKind(), vemar::ukEdit);
+    }
+    vemar::TTransaction bread;
+    bread.fromAccountId = cash;
+    bread.amountOut = 3;
+    bread.date = kDay;
+    const uint64_t plain = AddTransaction(bread);
+    const size_t scheduled = db->GetTable(vemar::tblObjects).size();
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(f->SchedulePanel->isHidden());
+        EXPECT_TRUE(Basic(f)->EdDate->isEnabled());
+        ClickOk(f);
+    });
+    EXPECT_EQ(form.ExecuteEdit(false, plain), plain);
+    EXPECT_EQ(db->GetTable(vemar::tblObjects).size(), scheduled);
 }
 
 // The editor over the demo database, as a person sees it; with HOLLOWMERE_SCREENSHOTS set, the picture

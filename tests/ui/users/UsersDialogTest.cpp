@@ -228,7 +228,12 @@ TEST_F(UsersDialog, WindowSizeIsClampedAndRemembered)
         });
         form.Execute();
         EXPECT_EQ(ui::ReadSettingInt(section, Settings::Key(K::WindowMaximized), -1), 0);
-        EXPECT_EQ(ui::ReadSettingInt(section, Settings::Key(K::WindowWidth), -1), form.frameGeometry().width());
+        // The size inside the frame, the size that opening gives back: the window does not grow by its
+        // frame at every opening.
+        EXPECT_EQ(ui::ReadSettingInt(section, Settings::Key(K::WindowWidth), -1), 500);
+        ui::TFormUsers again(nullptr, db.get());
+        ASSERT_TRUE(again.Prepare());
+        EXPECT_EQ(again.width(), 500);
     }
     {
         ui::WriteSettingInt(section, Settings::Key(K::WindowWidth), 640);

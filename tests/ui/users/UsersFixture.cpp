@@ -1,34 +1,18 @@
 #include "UsersFixture.h"
 
-#include "foundation/SettingsStorage.h"
-
 namespace uitest {
 
 void UsersFixture::SetUp()
 {
-    EnsureApplication();
     // Verifiers with a small count keep the tests short; what is checked does not depend on it.
     savedIterations = vemar::password::DefaultIterations();
     vemar::password::SetDefaultIterations(50);
-    dir = std::make_unique<QTemporaryDir>();
-    ASSERT_TRUE(dir->isValid());
-    Settings::CreateSettings(dir->filePath(QStringLiteral("hollowmere.ini")));
-    db = std::make_unique<vemar::TDataBase>();
-    const std::u16string path = dir->filePath(QStringLiteral("test.xqd")).toStdU16String();
-    ASSERT_EQ(db->CreateDataBase(path), 0);
-    ASSERT_EQ(db->OpenDataBase(path), 0);
-    responder = std::make_unique<ui::TMessageResponder>([this](ui::TMessageKind kind, const QString& text) {
-        boxes.push_back({kind, text});
-        return answerYes;
-    });
+    NewDatabaseFixture::SetUp();
 }
 
 void UsersFixture::TearDown()
 {
-    responder.reset();
-    db.reset();
-    Settings::FreeSettings();
-    dir.reset();
+    NewDatabaseFixture::TearDown();
     vemar::password::SetDefaultIterations(savedIterations);
 }
 

@@ -1,0 +1,288 @@
+// The event and task editor through its real controls: a new task or event, a new scheduled entry,
+// the access bar on scheduled events, editing plain and scheduled entries, copies, an entry that
+// vanished, a store that refuses.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "EventsFixture.h"
+#include "foundation/SettingsStorage.h"
+#include "support/ui/WidgetTestSupport.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/editor/ScheduleFrame.h"
+#include "ui/editor/TransactionForm.h"
+#include "ui/planning/EventForm.h"
+#include "ui/users/AccessRestrictionsFrame.h"
+
+namespace eventstest {
+namespace {
+
+using ui::TFormEditEvent;
+using vemar::TEvent;
+
+class EventFormTest : public EventsFixture {
+protected:
+    static void Type(QWidget* w, const QString& text)
+    {
+        w->setFocus();
+        QTest::keyClicks(w, text);
+    }
+    static void ClickTool(TFormEditEvent* f, QAction* action)
+    {
+        QTest::mouseClick(f->TransactionType->widgetForAction(action), Qt::LeftButton);
+    }
+    static void ChooseItem(QComboBox* box, int item)
+    {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Home);
+        for (int i = 0; i < item; ++i) QTest::keyClick(box, Qt::Key_Down);
+        ASSERT_EQ(box->currentIndex(), item);
+    }
+    static void ClickOk(TFormEditEvent* f)
+    {
+        QCoreApplication::sendPostedEvents();
+        QTest::mouseClick(f->FrameAccessRestrictions1->BtOk, Qt::LeftButton);
+    }
+    static void ClickCancel(TFormEditEvent* f)
+    {
+        QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+    }
+    uint64_t Newest(uint32_t table, uint32_t type) const
+    {
+        uint64_t newest = 0;
+        for (const auto& [id, entry] : db->GetTable(table))
+            if (entry && entry->GetType() == type) newest = std::max(newest, id);
+        return newest;
+    }
+};
+
+// A new entry opens as a task in progress of medium priority; "Event" hides those rows and the event
+// is stored in progress with medium priority whatever they showed.
+TEST_F(EventFormTest, ANewTaskBecomesAnEvent)
+{
+    TFormEditEvent form(nullptr, db.get());
+    uitest::WhenModalOf<TFormEditEvent>([](TFormEditEvent* f) {
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(f->BtTask->isChecked());
+        EXPECT_EQ(f->CBStatus->currentText(), "In progress");
+        EXPECT_EQ(f->CBPriority->currentText(), "Medium");
+        EXPECT_TRUE(f->StatusPanel->isVisible());
+        ChooseItem(f->CBPriority, 4);
+        ClickTool(f, f->BtEvent);
+        EXPECT_FALSE(f->StatusPanel->isVisible());
+        Type(f->EdName, "Concert");
+        Type(f->EdComment, "Row 4");
+        ClickOk(f);
+    });
+    const uint64_t id = form.ExecuteNew(false, today + 3);
+    ASSERT_NE(id, 0u);
+    const TEvent e = StoredEvent(id);
+    EXPECT_EQ(e.name, u"Concert");
+    EXPECT_EQ(e.comment, u"Row 4");
+    EXPECT_EQ(e.task, 0);
+    EXPECT_EQ(e.status, TEvent::kInProgress);
+    EXPECT_EQ(e.priority, TEvent::kMedium);
+    EXPECT_EQ(e.date, today + 3);
+    EXPECT_EQ(e.secondDate, today + 3);
+    EXPECT_EQ(db->GetUndoKind(), vemar::ukAdd);
+    EXPECT_EQ(vemar::ADate::FromDouble(Settings::GetSettings().LastEntryDate), today + 3);
+}
+
+// From the Scheduler: the right panel shows with the schedule open; "Not set" still stores a
+// scheduled event. Elsewhere a chosen kind makes a scheduled event, the date off meanwhile.
+TEST_F(EventFormTest, NewScheduledEntries)
+{
+    {
+        TFormEditEvent form(nullptr, db.get());
+        uitest::WhenModalOf<TFormEditEvent>([](TFormEditEvent* f) {
+            QCoreApplication::sendPostedEvents();
+            EXPECT_TRUE(f->AdvancedSettingsPanel->isVisible());
+            EXPECT_TRUE(f->SchedulePanel->Expanded());
+            EXPECT_FALSE(f->CategoriesPanel->Expanded());
+            Type(f->EdName, "Water plants");
+            ClickOk(f);
+        });
+        const uint64_t id = form.ExecuteNew(true, today);
+        ASSERT_NE(id, 0u);
+        EXPECT_EQ(StoredScheduled(id).schedule.kind, vemar::ScheduleRecord::kNotSet);
+        EXPECT_EQ(StoredScheduled(id).name, u"Water plants");
+    }
+    const size_t events = Count(vemar::tblEvents, vemar::etEvent);
+    TFormEditEvent form(nullptr, db.get());
+    uitest::WhenModalOf<TFormEditEvent>([](TFormEditEvent* f) {
+        QCoreApplication::sendPostedEvents();
+        ClickTool(f, f->BtExSettings);
+        QTest::mouseClick(f->SchedulePanel->Header, Qt::LeftButton);
+        EXPECT_TRUE(f->EdDate->isEnabled());
+        ChooseItem(f->FScheduleFrame->CBType, 1); // weekly
+        QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(f->EdDate->isEnabled());
+        EXPECT_EQ(f->SchedulePanel->Caption(), "Schedule: Weekly");
+        Type(f->EdName, "Yoga");
+        ClickOk(f);
+    });
+    const uint64_t id = form.ExecuteNew(false, today);
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(StoredScheduled(id).schedule.kind, vemar::ScheduleRecord::kWeekly);
+    EXPECT_EQ(Count(vemar::tblEvents, vemar::etEvent), events) << "no plain event besides";
+}
+
+// The access bar's choices reach a scheduled event as they reach a plain one.
+TEST_F(EventFormTest, AccessChoicesReachScheduledEvents)
+{
+    for (bool scheduled : {false, true}) {
+        SCOPED_TRACE(scheduled);
+        TFormEditEvent form(nullptr, db.get());
+        uitest::WhenModalOf<TFormEditEvent>([](TFormEditEvent* f) {
+            QCoreApplication::sendPostedEvents();
+            Type(f->EdName, "Private");
+            f->FrameAccessRestrictions1->BtHidden->trigger();
+            f->FrameAccessRestrictions1->BtReadOnly->trigger();
+            ClickOk(f);
+        });
+        const uint64_t id = form.ExecuteNew(scheduled, today);
+        ASSERT_NE(id, 0u);
+        const vemar::TBaseEntry* stored = db->FindEntry(id, scheduled ? vemar::tblObjects : vemar::tblEvents);
+        ASSERT_NE(stored, nullptr);
+        EXPECT_TRUE(stored->IsHidden());
+        EXPECT_TRUE(stored->IsReadOnly());
+    }
+}
+
+// A plain event is edited without a schedule panel; a scheduled one without its date, and the
+// whole series is stored, its texts rewritten in place.
+TEST_F(EventFormTest, EditingPlainAndScheduledEntries)
+{
+    const uint64_t party = AddEvent(u"Party", {.day = today, .task = false, .category = home});
+    {
+        TFormEditEvent form(nullptr, db.get());
+        uitest::WhenModalOf<TFormEditEvent>([](TFormEditEvent* f) {
+            QCoreApplication::sendPostedEvents();
+            EXPECT_TRUE(f->SchedulePanel->isHidden());
+            EXPECT_TRUE(f->BtEvent->isChecked());
+            EXPECT_EQ(f->EdName->text(), "Party");
+            f->EdName->selectAll();
+            Type(f->EdName, "Big party");
+            ClickOk(f);
+        });
+        EXPECT_EQ(form.ExecuteEdit(false, party), party);
+        EXPECT_EQ(StoredEvent(party).name, u"Big party");
+        EXPECT_EQ(StoredEvent(party).tagged.categoryId, home);
+        EXPECT_EQ(db->GetUndoKind(), vemar::ukEdit);
+    }
+    const uint64_t gym = AddWeekly(u"Gym", today + 5, work);
+    const size_t texts = db->GetTable(vemar::tblStrings).size();
+    TFormEditEvent form(nullptr, db.get());
+    uitest::WhenModalOf<TFormEditEvent>([](TFormEditEvent* f) {
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(f->EdDate->isHidden());
+        EXPECT_EQ(f->SchedulePanel->Caption(), "Schedule: Weekly");
+        f->EdName->selectAll();
+        Type(f->EdName, "Gym class");
+        ClickOk(f);
+    });
+    EXPECT_EQ(form.ExecuteEdit(true, gym), gym);
+    EXPECT_EQ(StoredScheduled(gym).name, u"Gym class");
+    EXPECT_EQ(StoredScheduled(gym).schedule.kind, vemar::ScheduleRecord::kWeekly);
+    EXPECT_EQ(db->GetTable(vemar::tblStrings).size(), texts) << "the old texts are rewritten, none left behind";
+}
+
+// A copy of a scheduled event starts plain ("Not set") and is stored as a plain event of its own; a
+// copy without a source takes only the classification it was given.
+TEST_F(EventFormTest, CopiesStartPlain)
+{
+    const uint64_t gym = AddWeekly(u"Gym", today + 5, work);
+    {
+        TFormEditEvent form(nullptr, db.get());
+        uitest::WhenModalOf<TFormEditEvent>([](TFormEditEvent* f) {
+            QCoreApplication::sendPostedEvents();
+            EXPECT_EQ(f->FScheduleFrame->CBType->currentIndex(), 0);
+            EXPECT_EQ(f->EdName->text(), "Gym");
+            ClickOk(f);
+        });
+        const uint64_t id = form.ExecuteCopy(true, gym, today + 1, 0, 0, 0, 0);
+        ASSERT_NE(id, 0u);
+        const TEvent copy = StoredEvent(id);
+        EXPECT_EQ(copy.name, u"Gym");
+        EXPECT_EQ(copy.date, today + 1);
+        EXPECT_EQ(copy.tagged.categoryId, work);
+        EXPECT_EQ(StoredScheduled(gym).name, u"Gym") << "the source keeps its texts";
+    }
+    TFormEditEvent form(nullptr, db.get());
+    uitest::WhenModalOf<TFormEditEvent>([](TFormEditEvent* f) {
+        QCoreApplication::sendPostedEvents();
+        Type(f->EdName, "Call");
+        ClickOk(f);
+    });
+    const uint64_t id = form.ExecuteCopy(false, 0, today, 0, 0, alice, 0);
+    ASSERT_NE(id, 0u);
+    const TEvent e = StoredEvent(id);
+    EXPECT_EQ(e.tagged.payeeId, alice);
+    EXPECT_EQ(e.tagged.categoryId, 0u);
+    EXPECT_EQ(e.tagged.projectId, 0u);
+}
+
+// An entry that vanished is reported and nothing is stored: before the editor opens, and while it
+// is open.
+TEST_F(EventFormTest, AVanishedEntryIsReportedAndNothingStored)
+{
+    std::vector<QString> messages;
+    ui::TMessageResponder responder([&messages](ui::TMessageKind, const QString& text) {
+        messages.push_back(text);
+        return false;
+    });
+    {
+        TFormEditEvent form(nullptr, db.get());
+        EXPECT_EQ(form.ExecuteEdit(false, 424242), 0u);
+        EXPECT_EQ(form.Result().outcome, ui::TEditorOutcome::Gone);
+        EXPECT_EQ(messages.size(), 1u);
+    }
+    const uint64_t party = AddEvent(u"Party", {.day = today, .task = false});
+    const size_t before = Count(vemar::tblEvents, vemar::etEvent);
+    TFormEditEvent form(nullptr, db.get());
+    uitest::WhenModalOf<TFormEditEvent>([this, party](TFormEditEvent* f) {
+        QCoreApplication::sendPostedEvents();
+        db->DeleteEntry(vemar::tblEvents, party); // another copy deleted it meanwhile
+        ClickOk(f);
+    });
+    EXPECT_EQ(form.ExecuteEdit(false, party), 0u);
+    EXPECT_EQ(form.Result().outcome, ui::TEditorOutcome::Gone);
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_EQ(Count(vemar::tblEvents, vemar::etEvent), before - 1) << "no blank event stored in its place";
+}
+
+// A store the database refuses is told, and the undo history keeps no empty step.
+TEST_F(EventFormTest, ARefusedStoreIsTold)
+{
+    const uint64_t ann = AddUser(u"Ann");
+    const uint64_t bob = AddUser(u"Bob");
+    TEvent e;
+    e.name = u"Ann's";
+    e.date = e.secondDate = today;
+    e.SetOwner(1, 0, ann);
+    const uint64_t id = db->AddEvent(e);
+    ASSERT_TRUE(db->LoginUser(bob));
+    db->ClearUndoHistory();
+    ui::TEventEditorSession session(*db);
+    ASSERT_TRUE(session.BeginEdit(false, id));
+    session.Event().name = u"Bob's";
+    const ui::TEditorResult result = session.Commit();
+    EXPECT_EQ(result.outcome, ui::TEditorOutcome::Refused);
+    EXPECT_EQ(result.id, 0u);
+    EXPECT_EQ(StoredEvent(id).name, u"Ann's");
+    EXPECT_EQ(db->GetUndoKind(), 0u);
+}
+
+} // namespace
+} // namespace eventstest

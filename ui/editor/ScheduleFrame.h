@@ -1,0 +1,81 @@
+#pragma once
+// TFrameSchedule: edits one recurrence rule (vemar::ScheduleRecord) - not set, every N days
+// ("Regular"), weekly on chosen weekdays in every, odd or even weeks, or monthly (also yearly) on a
+// day of chosen months - with its start, its optional end and the virtual flag (occurrences shown,
+// never entered). The transaction editor and the event editor host it: the host calls Init once
+// with itself, LoadSchedule with the entry's rule, answers each message 1034 (posted after a load
+// and after every change of the kind) by giving the frame GetPreferredHeight and calling
+// AdjustCheckListHeight, and on OK calls ReadSchedule. The frame knows no entry and no database.
+//
+// Thin over TScheduleState (ScheduleModel.h), which keeps the working record. User interface
+// thread only.
+#include <QDate>
+#include <QWidget>
+
+#include "model/Schedule.h"
+#include "ui/editor/ScheduleModel.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QListWidget;
+class QSpinBox;
+
+namespace ui {
+
+// A day as the date pickers take it, and back.
+QDate DateOfDay(vemar::ADate day);
+vemar::ADate DayOfDate(const QDate& date);
+
+// The caption of a schedule panel for the kind: "Schedule: " and the kind's name (Weekly, Monthly,
+// Regular; any other kind Not set), in the current language.
+QString SchedulePanelCaption(int kind);
+
+class TFrameSchedule : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFrameSchedule(QWidget* parent = nullptr);
+
+    void Init(QObject* host);
+    void LoadSchedule(const vemar::ScheduleRecord& record);
+    void ReadSchedule(vemar::ScheduleRecord& record);
+    void SetScheduleKind(int kind);
+    int Kind() const { return state_.Kind(); }
+    int GetPreferredHeight() const;
+    void AdjustCheckListHeight();
+
+    QComboBox* CBType;
+    QLabel* LbEveryDay1;
+    QSpinBox* EdEveryDay; // the interval with its spin buttons, 1..10000
+    QLabel* LbEveryDay2;
+    QComboBox* CBDayOfMonth;
+    QLabel* LbMonthly;
+    QComboBox* CBEveryWeek;
+    QLabel* LbCurrentWeek;
+    QListWidget* CheckBoxList;
+    QWidget* GhostPanel;
+    QCheckBox* CBGhost;
+    QWidget* ActivityPanel;
+    QLabel* LbStart;
+    QDateEdit* EdBeginDate;
+    QLabel* LbEnds;
+    QCheckBox* CBEndDate; // the end date applies
+    QDateEdit* EdEndDate;
+
+private:
+    void CBTypeChange(int item);
+    void CBEveryWeekChange(int item);
+    void CheckBoxListClickCheck();
+    void ShowControls();
+    void FillCheckList();
+    std::vector<bool> ListChecks() const;
+    TScheduleMetrics Metrics() const;
+
+    QObject* host_ = nullptr;
+    TScheduleState state_;
+    QStringList monthNames_;
+    QStringList weekdayNames_;
+};
+
+} // namespace ui

@@ -1,0 +1,70 @@
+#include "ui/lists/ExchangeRateEditor.h"
+
+#include "foundation/SettingsStorage.h"
+#include "foundation/core/NumberText.h"
+#include "store/DataBase.h"
+#include "ui/lists/QuoteService.h"
+
+namespace ui {
+
+void TExchangeRateEdit::Load()
+{
+    db_.GetCurrencies(currencies_, false);
+    first_ = 0;
+    second_ = 0;
+    db_.BeginUndoStep(vemar::ukEdit);
+}
+
+const vemar::TCurrency* TExchangeRateEdit::At(int row) const
+{
+    if (row < 0 || static_cast<size_t>(row) >= currencies_.size())
+        return nullptr;
+    return &currencies_[static_cast<size_t>(row)];
+}
+
+void TExchangeRateEdit::Choose(int first, int second)
+{
+    first_ = At(first) ? first : 0;
+    second_ = At(second) ? second : 0;
+}
+
+bool TExchangeRateEdit::RateEditable() const
+{
+    const vemar::TCurrency* a = At(first_);
+    const vemar::TCurrency* b = At(second_);
+    return a && b && first_ != second_ && a->GetId() != 0 && b->GetId() != 0;
+}
+
+QString TExchangeRateEdit::FormatRate(double rate)
+{
+    return Settings::GetSettings().FormatNumber(rate, FloatFormat::General, 10, 10);
+}
+
+QString TExchangeRateEdit::RateText() const
+{
+    const vemar::TCurrency* a = At(first_);
+    const vemar::TCurrency* b = At(second_);
+    return FormatRate(a && b ? db_.GetExRate(a->GetId(), b->GetId()) : 1.0);
+}
+
+QString TExchangeRateEdit::CodeCaption() const
+{
+    const vemar::TCurrency* a = At(first_);
+    return QStringLiteral("1 ") + (a ? QString::fromStdU16String(a->GetCode()) : QString()) + QStringLiteral(" =");
+}
+
+double TExchangeRateEdit::ReadRate(const QString& text)
+{
+    const double value = ParseUserNumber(text.toStdU16String(), -1.0);
+    return IsStorableRate(value) ? value : 0.0;
+}
+
+bool TExchangeRateEdit::RateTyped(const QString& text)
+{
+    const double rate = ReadRate(text);
+    if (rate == 0.0 || !RateEditable())
+        return false;
+    return db_.SetExRate(At(first_)->GetId(), At(second_)->GetId(), rate);
+}
+
+} // namespace ui

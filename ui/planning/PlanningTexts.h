@@ -1,0 +1,25 @@
+#pragma once
+// Texts the event editor, the events tree and the planning sections share.
+#include <QString>
+
+namespace ui {
+
+// 0 "Failed", 1 "In progress", 2 "Completed"; other values as the nearest.
+QString StatusText(int status);
+// 0 "Very low" .. 4 "Very hi"; other values as the nearest.
+QString PriorityText(int priority);
+
+// Texts the older program did not have; their ids lie apart from the older language files' ids.
+inline constexpr int kTextDeleteSeries = 41601;
+inline constexpr const char* kEnglishDeleteSeries =
+    "%1 is an occurrence of a scheduled event. Deleting it deletes the scheduled event with all its "
+    "occurrences. Delete it?";
+inline constexpr int kTextDeleteSeries2 = 41602;
+inline constexpr const char* kEnglishDeleteSeries2 =
+    "The selection holds occurrences of %1 scheduled events. Deleting them deletes those scheduled events "
+    "with all their occurrences. Delete them?";
+inline constexpr int kTextSomeRefused = 41603;
+inline constexpr const char* kEnglishSomeRefused =
+    "%1 of the chosen entries were not changed: they belong to another user and are read only.";
+
+} // namespace ui
