@@ -211,10 +211,21 @@ void TTransactionIndex::Flush()
     std::vector<std::vector<Key>> removed(accounts_.size());
     // First every row that goes (each slot then takes the facts of what is stored now), then every
     // row that comes, as the changes one by one would leave them.
+    // The transactions come in ascending id, and so (mostly) their descriptions: both tables are
+    // read in one forward walk each.
+    IdCursor<Table> stored(transactions_);
+    IdCursor<Table> strings(strings_);
     for (auto& [id, facts] : pendingBefore_) {
         std::optional<Facts> after;
-        if (const auto stored = transactions_.find(id); stored != transactions_.end())
-            if (const TTransactionRecord* t = Record(stored->second.get())) after = FactsOf(*t);
+        if (const auto* entry = stored.Find(id)) {
+            if (const TTransactionRecord* t = Record(entry->get())) {
+                const auto* text = t->descriptionId != 0 ? strings.Find(t->descriptionId) : nullptr;
+                const uint32_t number = text && (*text)->GetType() == etString
+                                            ? InternText(static_cast<const TStringEntry&>(**text).Text())
+                                            : 0;
+                after = FactsOf(*t, &number);
+            }
+        }
         if (facts && after) {
             Facts same = *facts;
             same.text = after->text;
