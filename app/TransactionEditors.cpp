@@ -1,6 +1,7 @@
 #include "app/TransactionEditors.h"
 
 #include "ui/editor/TransactionForm.h"
+#include "ui/splits/BatchTransactionsForm.h"
 #include "ui/transactions/TransactionCommands.h"
 
 namespace app {
@@ -23,8 +24,15 @@ bool RunTransactionEditor(QWidget* owner, const ui::TEditorRequest& r)
     }
 }
 
+bool RunSplitEditor(QWidget* owner, const ui::TEditorRequest& r)
+{
+    if (r.Call != ui::TEditorCall::Split) return false;
+    ui::TFormBatchTransactions form(owner);
+    return form.Execute(r.Copy, r.Date, r.PartId, r.SplitId, r.AccountId);
+}
+
 } // namespace
 
-void InstallTransactionEditor() { ui::SetTransactionEditors({RunTransactionEditor, {}}); }
+void InstallTransactionEditor() { ui::SetTransactionEditors({RunTransactionEditor, RunSplitEditor}); }
 
 } // namespace app

@@ -304,6 +304,9 @@ double ParseUserNumberWith(std::u16string_view text, double defaultValue, char16
             const bool threeDigits = digitAt(i + 1) && digitAt(i + 2) && digitAt(i + 3) && !digitAt(i + 4);
             if (!threeDigits)
                 return defaultValue;
+        } else if (c == u'e' || c == u'E') {
+            // A typed amount has no exponent: "1e5" is a slip, not 100000.
+            return defaultValue;
         } else {
             cleaned.push_back(c);
         }

@@ -35,8 +35,9 @@ std::u16string FormatNumber(double value, FloatFormat format, int digits, int pr
 // A number typed by the user. An empty text gives 0. Digits are kept; the decimal separator, and "," or
 // "." unless it is the thousands separator, become the decimal point; spaces and the thousands
 // separator are dropped; anything else is kept and then has to fit the form
-// [sign] digits [point digits] [e [sign] digits]. A thousands separator that is not followed by
-// exactly three digits makes the text unreadable. Unreadable texts give `defaultValue`.
+// [sign] digits [point digits]: no exponent, no "nan", "inf" or hex, and a result that is not finite
+// is refused. A thousands separator that is not followed by exactly three digits makes the text
+// unreadable. Unreadable texts give `defaultValue`.
 double ParseUserNumberWith(std::u16string_view text, double defaultValue, char16_t decimalSeparator,
                            char16_t thousandsSeparator);
 double ParseUserNumber(std::u16string_view text, double defaultValue);

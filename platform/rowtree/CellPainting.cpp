@@ -238,9 +238,12 @@ void DrawCellContent(QPainter& painter, const VTRow& row, const VTColumn& cell, 
         const int y = top + (bottom - top - 1 - metrics.height()) / 2;
         painter.setClipRect(QRect(x, top, std::max(0, right - x), bottom - top), Qt::IntersectClip);
         if (rightAligned) {
-            const int width = metrics.horizontalAdvance(cell.Text);
+            // A figure wider than its column (a transfer's two amounts) keeps its start and ends in
+            // "...": cut at its left, "-1,234.56" would read as another number.
+            const QString text = metrics.elidedText(cell.Text, Qt::ElideRight, std::max(0, right - 6 - x));
+            const int width = metrics.horizontalAdvance(text);
             painter.drawText(QRect(right - width - 6, y, width + 1, metrics.height()), Qt::AlignLeft | Qt::TextSingleLine,
-                             cell.Text);
+                             text);
         } else {
             painter.drawText(QRect(x, y, std::max(0, right - x), metrics.height()), Qt::AlignLeft | Qt::TextSingleLine,
                              cell.Text);

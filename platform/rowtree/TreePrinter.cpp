@@ -23,6 +23,8 @@ const QColor kTrack(0xDA, 0xDA, 0xDA);
 const QColor kGreen(0x5C, 0xB8, 0x4A);
 const QColor kRed(0xD9, 0x4B, 0x4B);
 const QColor kBlue(0x4A, 0x84, 0xD9);
+// The smallest size a figure is printed in to fit its column.
+constexpr int kSmallestFontSize = 5;
 
 // The integer part of y + n x u / 2, for the heights of lines (n = 3: 1.5 u).
 int Advance(int y, int u, int halves) { return CheckedTrunc(y + halves * u / 2.0, INT_MIN, INT_MAX); }
@@ -188,10 +190,24 @@ void TTreePrinter::PrintCellContent(const VTColumn& cell, const QRect& rect, boo
         return;
     const int m = u_ / 8;
     const QRect clip(x + m, top + m, right - m - (x + m), bottom - m - (top + m));
-    if (rightAligned)
-        canvas_.DrawText(right - 2 * m - canvas_.TextWidth(cell.Text), top + 2 * m, cell.Text, colour, &clip);
-    else
+    if (!rightAligned) {
         canvas_.DrawText(x + 2 * m, top + m, cell.Text, colour, &clip);
+        return;
+    }
+    // A figure wider than its column (a transfer's two amounts) is printed smaller rather than cut at
+    // its left, where a cut "-1,234.56" would read as another number; what does not fit even so keeps
+    // its start and is cut at its right.
+    const int room = right - 2 * m - clip.left();
+    const int size = canvas_.FontSize();
+    const int height = canvas_.TextHeight(cell.Text);
+    int width = canvas_.TextWidth(cell.Text);
+    for (int smaller = size - 1; width > room && smaller >= kSmallestFontSize; --smaller) {
+        canvas_.SetFontSize(smaller);
+        width = canvas_.TextWidth(cell.Text);
+    }
+    const int y = top + 2 * m + (height - canvas_.TextHeight(cell.Text)) / 2;
+    canvas_.DrawText(width > room ? clip.left() : right - 2 * m - width, y, cell.Text, colour, &clip);
+    canvas_.SetFontSize(size);
 }
 
 void TTreePrinter::PrintProgressBar(const QRect& rect, int e, double fraction, bool warn)

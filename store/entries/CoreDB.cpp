@@ -532,6 +532,13 @@ void TCoreDB::DiscardUndoStep()
     if (undoSteps.erase(undoPosition) != 0) --undoPosition;
 }
 
+void TCoreDB::RevertUndoStep()
+{
+    if (undoSteps.count(undoPosition) == 0) return;
+    Undo();
+    undoSteps.erase(undoPosition + 1);
+}
+
 void TCoreDB::ClearUndoHistory()
 {
     undoSteps.clear();

@@ -149,6 +149,9 @@ public:
     void Undo();
     void Redo();
     void DiscardUndoStep();
+    // Takes back what the current step changed and drops it without leaving a redo step: a change
+    // refused half-way leaves the store as it stood before the step began.
+    void RevertUndoStep();
     void ClearUndoHistory();
     // Kind of the step Undo would undo (dropping empty steps on the way); 0 when none.
     uint32_t GetUndoKind();

@@ -14,9 +14,9 @@ TEST(TransactionEditors, TheListsCommandsOpenTheTransactionEditor)
     ui::SetTransactionEditors({});
     EXPECT_FALSE(ui::CanRunEditor(ui::TEditorCall::NewTransaction));
     app::InstallTransactionEditor();
-    for (ui::TEditorCall call : {ui::TEditorCall::NewTransaction, ui::TEditorCall::WithValues, ui::TEditorCall::Edit})
+    for (ui::TEditorCall call : {ui::TEditorCall::NewTransaction, ui::TEditorCall::WithValues, ui::TEditorCall::Edit,
+                                 ui::TEditorCall::Split})
         EXPECT_TRUE(ui::CanRunEditor(call));
-    EXPECT_FALSE(ui::CanRunEditor(ui::TEditorCall::Split)) << "the split editor is not the transaction editor";
 
     // Editing an entry that is not stored is told, and reported as nothing stored.
     int messages = 0;
@@ -29,6 +29,10 @@ TEST(TransactionEditors, TheListsCommandsOpenTheTransactionEditor)
     edit.Id = 987654321;
     EXPECT_FALSE(ui::RunEditor(nullptr, edit));
     EXPECT_EQ(messages, 1);
+    // Without an open database the split editor does not open.
+    ui::TEditorRequest split;
+    split.Call = ui::TEditorCall::Split;
+    EXPECT_FALSE(ui::RunEditor(nullptr, split));
     ui::SetTransactionEditors({});
 }
 

@@ -120,26 +120,32 @@ public:
                 icon.paint(p, QRect(x, r.top() + (h - 32) / 2, 32, 32));
             x += 32 + 6;
         }
-        const bool twoLines = row->Kind == akOverall ? hasHidden_() : !row->Comment.isEmpty();
-        const QRect nameBox(x, r.top() + (twoLines ? 2 : 0), std::max(0, textRight - x), twoLines ? h / 2 : h);
+        const bool hiddenLine = row->Kind == akOverall && hasHidden_();
+        // A name too long to stand beside the amount takes the whole upper line and the amount moves
+        // to the lower one, beside the comment, rather than the name being cut to a few letters.
+        const bool nameAbove = !hiddenLine && bigMetrics.horizontalAdvance(row->Name) > textRight - x;
+        const bool twoLines = hiddenLine || nameAbove || !row->Comment.isEmpty();
+        const int nameRight = nameAbove ? r.right() - 5 : textRight;
+        const QRect nameBox(x, r.top() + (twoLines ? 2 : 0), std::max(0, nameRight - x), twoLines ? h / 2 : h);
+        const QRect lowerLine(x, r.top() + h / 2 - 2, std::max(0, textRight - x), h / 2);
         p->setPen(nameColour);
         p->drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                     bigMetrics.elidedText(row->Name, Qt::ElideRight, nameBox.width()));
         p->setPen(amountColour);
-        const QRect amountBox = row->Kind == akOverall ? QRect(r.left(), nameBox.top(), r.width() - 5, nameBox.height())
-                                                       : QRect(r.left(), r.top(), r.width() - 5, h);
+        const QRect amountBox = nameAbove ? QRect(r.left(), lowerLine.top(), r.width() - 5, lowerLine.height())
+                                : row->Kind == akOverall ? QRect(r.left(), nameBox.top(), r.width() - 5, nameBox.height())
+                                                         : QRect(r.left(), r.top(), r.width() - 5, h);
         p->drawText(amountBox, Qt::AlignRight | Qt::AlignVCenter, amount);
         if (twoLines) {
             p->setFont(small);
             p->setPen(commentColour);
             const QFontMetrics smallMetrics(small);
-            const QRect commentBox(x, r.top() + h / 2 - 2, std::max(0, textRight - x), h / 2);
-            p->drawText(commentBox, Qt::AlignLeft | Qt::AlignVCenter,
-                        smallMetrics.elidedText(row->Comment, Qt::ElideRight, commentBox.width()));
-            if (row->Kind == akOverall) {
+            p->drawText(lowerLine, Qt::AlignLeft | Qt::AlignVCenter,
+                        smallMetrics.elidedText(row->Comment, Qt::ElideRight, lowerLine.width()));
+            if (hiddenLine) {
                 TAccRow hidden = *row;
                 hidden.Cleared = row->HiddenSum;
-                p->drawText(QRect(r.left(), commentBox.top(), r.width() - 5, commentBox.height()),
+                p->drawText(QRect(r.left(), lowerLine.top(), r.width() - 5, lowerLine.height()),
                             Qt::AlignRight | Qt::AlignVCenter, amount_(hidden));
             }
         }

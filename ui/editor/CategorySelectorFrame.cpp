@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPixmap>
 #include <QToolButton>
 
 #include "platform/PostedMessage.h"
@@ -22,6 +23,17 @@ constexpr uint64_t kTagsRoot = 5;
 constexpr int kButtonHeight = 30;
 constexpr int kTagRowHeight = 28;
 
+// A button's picture, or an empty square when there is none: the caption then starts where the
+// captions of buttons with a picture start, rather than in the middle of the button.
+QIcon PictureOrSpace(const QIcon& icon)
+{
+    if (!icon.isNull())
+        return icon;
+    QPixmap space(TIconList::kIconSize, TIconList::kIconSize);
+    space.fill(Qt::transparent);
+    return QIcon(space);
+}
+
 QToolButton* ChoiceButton(QWidget* parent, const char* name, QMenu* menu)
 {
     auto* button = new QToolButton(parent);
@@ -33,6 +45,7 @@ QToolButton* ChoiceButton(QWidget* parent, const char* name, QMenu* menu)
     button->setIconSize(QSize(TIconList::kIconSize, TIconList::kIconSize));
     button->setMenu(menu);
     button->setFocusPolicy(Qt::NoFocus);
+    button->setIcon(PictureOrSpace(QIcon()));
     return button;
 }
 
@@ -175,10 +188,10 @@ void TFrameCategorySelector::UpdateView()
     for (int c = 0; c < kChoiceCount; ++c) {
         vemar::TCategory entry;
         if (FindCategory(Id(static_cast<Choice>(c)), entry)) {
-            buttons_[c]->setIcon(TIconList::Shared().Icon(static_cast<uint32_t>(entry.icon)));
+            buttons_[c]->setIcon(PictureOrSpace(TIconList::Shared().Icon(static_cast<uint32_t>(entry.icon))));
             buttons_[c]->setText(QString::fromStdU16String(entry.name));
         } else {
-            buttons_[c]->setIcon(QIcon());
+            buttons_[c]->setIcon(PictureOrSpace(QIcon()));
             buttons_[c]->setText(placeholders_[c]);
         }
     }

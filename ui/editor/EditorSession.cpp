@@ -229,13 +229,14 @@ void TEditorSession::CompleteCollect(int kind)
     Settings::GetSettings().LastTransactionStatus = transaction_.status;
 }
 
-bool TEditorSession::IsRestricted()
+bool IsEntryRestricted(vemar::TDataBase& db, const vemar::TTransaction& t)
 {
-    const vemar::TTransaction& t = transaction_;
-    return db_.IsAccountReadOnlyById(t.fromAccountId) || db_.IsAccountReadOnlyById(t.toAccountId) ||
-           db_.IsAccountHiddenById(t.fromAccountId) || db_.IsAccountHiddenById(t.toAccountId) ||
-           db_.IsAnyCategoryReadOnly(t.tagged);
+    return db.IsAccountReadOnlyById(t.fromAccountId) || db.IsAccountReadOnlyById(t.toAccountId) ||
+           db.IsAccountHiddenById(t.fromAccountId) || db.IsAccountHiddenById(t.toAccountId) ||
+           db.IsAnyCategoryReadOnly(t.tagged);
 }
+
+bool TEditorSession::IsRestricted() { return IsEntryRestricted(db_, transaction_); }
 
 QString TEditorSession::OkBlockReason(int kind)
 {

@@ -61,6 +61,10 @@ struct THistoryMenu {
     std::vector<TEditorMenuItem> recent;    // earlier transactions, one per description
 };
 
+// May the logged-in user not change this entry: one of its accounts or classification entries is
+// read only or hidden for them. The transaction editor and the split editor (per line) ask this.
+bool IsEntryRestricted(vemar::TDataBase& db, const vemar::TTransaction& t);
+
 class TEditorSession {
 public:
     explicit TEditorSession(vemar::TDataBase& db);

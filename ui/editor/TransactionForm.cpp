@@ -12,9 +12,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -49,6 +50,49 @@ QString Folder(const QString& path)
     return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
+// The header of a side panel: a caption longer than the panel is wide (the currency's summary) ends
+// in "..." and shows whole as the button's hint.
+class TPanelHeader : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        option.text = Shown();
+        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QToolButton::resizeEvent(event);
+        UpdateHint();
+    }
+    bool event(QEvent* event) override
+    {
+        const bool handled = QToolButton::event(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            UpdateHint();
+        return handled;
+    }
+
+public:
+    void UpdateHint() { setToolTip(Shown() == text() ? QString() : text()); }
+
+private:
+    // The caption as it fits beside the arrow.
+    QString Shown() const
+    {
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+        const int room = width() - 2 * frame - option.iconSize.width() - 8;
+        return fontMetrics().elidedText(text(), Qt::ElideRight, std::max(0, room));
+    }
+};
+
 } // namespace
 
 // --- side panels ----------------------------------------------------------------------------------
@@ -57,10 +101,10 @@ TSidePanel::TSidePanel(int tag, const QString& name, QWidget* body, QWidget* par
     : QWidget(parent), Body(body), tag_(tag)
 {
     setObjectName(name);
-    Header = new QToolButton(this);
+    Header = new TPanelHeader(this);
     Header->setObjectName(name + QStringLiteral("Header"));
     Header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    // A long caption (the currency's summary) is cut at the panel's width rather than widening it.
+    // A long caption (the currency's summary) ends in "..." at the panel's width rather than widening it.
     Header->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     Header->setCheckable(true);
     Header->setAutoRaise(true);
@@ -76,7 +120,11 @@ TSidePanel::TSidePanel(int tag, const QString& name, QWidget* body, QWidget* par
     SetExpanded(false);
 }
 
-void TSidePanel::SetCaption(const QString& caption) { Header->setText(caption); }
+void TSidePanel::SetCaption(const QString& caption)
+{
+    Header->setText(caption);
+    static_cast<TPanelHeader*>(Header)->UpdateHint();
+}
 QString TSidePanel::Caption() const { return Header->text(); }
 
 void TSidePanel::SetExpanded(bool expanded)
@@ -261,12 +309,8 @@ void TFormTransaction::InitForm()
     FrameAccessRestrictions1->Init(db_);
 
     // The stored size, held within the form's minimum and the screen, whatever the file says.
-    const QSize screen = this->screen() ? this->screen()->availableSize() : QSize(1400, 900);
-    const int width = Clamp(ReadSettingInt(kSection, QStringLiteral("WindowWidth"), 600), kMinWidth, screen.width());
-    const int height =
-        Clamp(ReadSettingInt(kSection, QStringLiteral("WindowHeight"), kMinHeight), kMinHeight, screen.height());
-    resize(width, height);
-    if (ReadSettingInt(kSection, QStringLiteral("WindowMaximized"), 0) != 0) setWindowState(Qt::WindowMaximized);
+    RestoreWindowSettings(*this, kSection, 600, kMinHeight);
+    const int width = this->width();
     const int panel =
         Clamp(ReadSettingInt(kSection, QStringLiteral("RightPanelWidth"), 300), kSplitterMinimum, width - kSplitterMinimum);
     RightSplitter->setSizes({width - panel, panel});
@@ -346,11 +390,7 @@ void TFormTransaction::done(int result)
             result = QDialog::Rejected;
         }
     }
-    WriteSettingInt(kSection, QStringLiteral("WindowMaximized"), isMaximized() ? 1 : 0);
-    if (windowState() == Qt::WindowNoState) {
-        WriteSettingInt(kSection, QStringLiteral("WindowWidth"), width());
-        WriteSettingInt(kSection, QStringLiteral("WindowHeight"), height());
-    }
+    StoreWindowSettings(*this, kSection);
     WriteSettingInt(kSection, QStringLiteral("RightPanelWidth"), AdvancedSettingsPanel->width());
     WriteSettingInt(kSection, QStringLiteral("RightPanelVisible"), rightPanelShown_ ? 1 : 0);
     QDialog::done(result);

@@ -15,6 +15,7 @@
 #include "ui/common/FormGround.h"
 #include "ui/common/KindMenu.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/lists/CurrencyListDialog.h"
 #include "ui/lists/EditorControls.h"
 #include "ui/lists/ListTexts.h"
 #include "ui/users/AccessRestrictionsFrame.h"
@@ -37,6 +38,13 @@ void FillCurrencyBox(QComboBox& box, const TCurrencyChoice& choice, int item)
 
 TAccessChoice AccessOf(const TFrameAccessRestrictions& bar) { return {bar.IsReadOnly(), bar.IsHidden(), bar.Owner()}; }
 
+// The currency list dialog over the editor, where currencies are added, changed or disabled.
+void RunCurrencyList(QWidget* owner, vemar::TDataBase* db)
+{
+    TFormCurrences dialog(owner, db);
+    dialog.Execute();
+}
+
 } // namespace
 
 // ---- account ------------------------------------------------------------------------------------------
@@ -58,8 +66,6 @@ TFormEditAccount::TFormEditAccount(QWidget* owner, vemar::TDataBase* db)
     LbCurrency = Label(this, "LbCurrency", Tr(6001, "Currency"), 8, 100, 353);
     CBCurrency = DropDown(this, "CBCurrency", QRect(8, 117, 326, kFieldHeight));
     BtCurrency = SpeedButton(this, "BtCurrency", QRect(338, 117, 23, kFieldHeight), list, Tr(1003, "Currencies"));
-    // The currency list dialog is not part of the program yet.
-    BtCurrency->setEnabled(false);
     LbInitialBalance = Label(this, "LbInitialBalance", Tr(6008, "Initial balance"), 8, 148, 353);
     EdInitialBalance = Edit(this, "EdInitialBalance", QRect(8, 165, 353, kFieldHeight));
     EdInitialBalance->setAlignment(Qt::AlignRight);
@@ -176,7 +182,11 @@ bool TFormEditAccount::eventFilter(QObject* watched, QEvent* event)
 
 void TFormEditAccount::BtCalcClick() {}
 
-void TFormEditAccount::BtCurrencyClick() {}
+void TFormEditAccount::BtCurrencyClick()
+{
+    RunCurrencyList(this, db_);
+    FillCurrencies();
+}
 
 void TFormEditAccount::CBAddGroupClick()
 {
@@ -214,8 +224,6 @@ TFormEditAccGroup::TFormEditAccGroup(QWidget* owner, vemar::TDataBase* db)
     LbCurrency = Label(this, "LbCurrency", Tr(6001, "Currency"), 86, 52, 275);
     CBCurrency = DropDown(this, "CBCurrency", QRect(86, 69, 248, kFieldHeight));
     BtCurrency = SpeedButton(this, "BtCurrency", QRect(338, 69, 23, kFieldHeight), list, Tr(1003, "Currencies"));
-    // The currency list dialog is not part of the program yet.
-    BtCurrency->setEnabled(false);
     LbComment = Label(this, "LbComment", Tr(6002, "Comment"), 8, 88, 353);
     MComment = Memo(this, "MComment", QRect(8, 105, 353, 88));
     FrameAccessRestrictions1 = AccessBar(this, 369, 243);
@@ -271,7 +279,11 @@ void TFormEditAccGroup::FillCurrencies()
 
 void TFormEditAccGroup::ShowIcon() { SetButtonImages(*BtIcon, TIconList::Shared(), static_cast<uint32_t>(editor_.Group().icon)); }
 
-void TFormEditAccGroup::BtCurrencyClick() {}
+void TFormEditAccGroup::BtCurrencyClick()
+{
+    RunCurrencyList(this, db_);
+    FillCurrencies();
+}
 
 void TFormEditAccGroup::BtIconClick()
 {

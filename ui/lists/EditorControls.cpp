@@ -2,9 +2,12 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QMimeData>
+#include <QTextCursor>
 #include <QToolButton>
 
 #include "ui/common/FormGround.h"
@@ -15,6 +18,69 @@ namespace ui {
 
 namespace {
 constexpr int kBarHeight = 42;
+
+// The first characters of text that fit in room, without splitting a surrogate pair.
+QString Fitting(const QString& text, int room)
+{
+    if (room <= 0)
+        return {};
+    if (text.size() <= room)
+        return text;
+    if (text.at(room - 1).isHighSurrogate())
+        --room;
+    return text.left(room);
+}
+} // namespace
+
+TCappedMemo::TCappedMemo(QWidget* parent, int maxLength) : QPlainTextEdit(parent), maxLength_(maxLength) {}
+
+int TCappedMemo::Room() const
+{
+    const int length = document()->characterCount() - 1; // without the closing paragraph mark
+    const QTextCursor cursor = textCursor();
+    return maxLength_ - (length - (cursor.selectionEnd() - cursor.selectionStart()));
+}
+
+void TCappedMemo::insertFromMimeData(const QMimeData* source)
+{
+    if (source == nullptr || !source->hasText())
+        return;
+    // A line break counts one character, as in the box.
+    QString text = source->text();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    const QString fitting = Fitting(text, Room());
+    if (fitting.isEmpty() && !text.isEmpty())
+        return;
+    QMimeData cut;
+    cut.setText(fitting);
+    QPlainTextEdit::insertFromMimeData(&cut);
+}
+
+void TCappedMemo::keyPressEvent(QKeyEvent* event)
+{
+    const QString text = event->text();
+    const bool lineBreak = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool inserts = !isReadOnly() && !text.isEmpty() && (lineBreak || text.at(0).isPrint()) &&
+                         !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+    if (inserts && Room() < (lineBreak ? 1 : static_cast<int>(text.size()))) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void TCappedMemo::inputMethodEvent(QInputMethodEvent* event)
+{
+    const QString commit = event->commitString();
+    const int room = Room();
+    if (commit.size() > room) {
+        QInputMethodEvent cut(event->preeditString(), event->attributes());
+        cut.setCommitString(Fitting(commit, room), event->replacementStart(), event->replacementLength());
+        QPlainTextEdit::inputMethodEvent(&cut);
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
 }
 
 void FixedDialog(QDialog& dialog, const char* name, int width, int height)
@@ -39,13 +105,13 @@ QLineEdit* Edit(QWidget* parent, const char* name, QRect place)
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setGeometry(place);
-    edit->setMaxLength(65535);
+    edit->setMaxLength(kMaxTextLength);
     return edit;
 }
 
 QPlainTextEdit* Memo(QWidget* parent, const char* name, QRect place)
 {
-    auto* memo = new QPlainTextEdit(parent);
+    auto* memo = new TCappedMemo(parent, kMaxTextLength);
     memo->setObjectName(QString::fromLatin1(name));
     memo->setGeometry(place);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

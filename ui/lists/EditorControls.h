@@ -2,6 +2,7 @@
 // The controls the fixed-size entry editors of the lists are built from, named and placed as each
 // editor's design puts them, and the icon button with its picker. User interface thread only.
 #include <QIcon>
+#include <QPlainTextEdit>
 #include <QRect>
 #include <QString>
 #include <cstdint>
@@ -10,7 +11,6 @@ class QComboBox;
 class QDialog;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QToolButton;
 class QWidget;
 
@@ -19,11 +19,32 @@ namespace ui {
 class TFrameAccessRestrictions;
 
 constexpr int kFieldHeight = 23;
+// The most characters a name or a comment of an entry takes.
+constexpr int kMaxTextLength = 65535;
+
+// A plain text box that takes at most a given number of characters, however they come: typed,
+// pasted, dropped or composed by an input method. What comes beyond the room left is cut off at the
+// end (a text loaded longer than that stays whole; nothing more goes in until it is shortened).
+class TCappedMemo : public QPlainTextEdit {
+public:
+    TCappedMemo(QWidget* parent, int maxLength);
+    int MaxLength() const { return maxLength_; }
+
+protected:
+    void insertFromMimeData(const QMimeData* source) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
+private:
+    // How many characters may still come in place of the selection.
+    int Room() const;
+    int maxLength_;
+};
 
 // A dialog of that size that cannot be resized, with a title, the system menu and a close box.
 void FixedDialog(QDialog& dialog, const char* name, int width, int height);
 QLabel* Label(QWidget* parent, const char* name, const QString& text, int x, int y, int width);
-// An edit taking at most 65535 characters.
+// An edit and a memo taking at most kMaxTextLength characters each.
 QLineEdit* Edit(QWidget* parent, const char* name, QRect place);
 QPlainTextEdit* Memo(QWidget* parent, const char* name, QRect place);
 QComboBox* DropDown(QWidget* parent, const char* name, QRect place);

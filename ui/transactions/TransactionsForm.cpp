@@ -2,8 +2,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -103,13 +101,7 @@ void TFormTransactions::LoadWindowSettings()
 {
     ApplyFormFont(*this);
     setWindowTitle(Translate(1011, QStringLiteral("Transactions")));
-    const QRect screen = QGuiApplication::primaryScreen() != nullptr ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                                     : QRect(0, 0, 1920, 1080);
-    const int w = Clamp(ReadSettingInt(section_, QStringLiteral("WindowWidth"), 900), kMinWidth, screen.width());
-    const int h = Clamp(ReadSettingInt(section_, QStringLiteral("WindowHeight"), 550), kMinHeight, screen.height());
-    resize(w, h);
-    if (ReadSettingInt(section_, QStringLiteral("WindowMaximized"), 0) != 0)
-        setWindowState(windowState() | Qt::WindowMaximized);
+    RestoreWindowSettings(*this, section_, 900, kMinHeight);
 }
 
 void TFormTransactions::PrepareAccountMode(vemar::ADate start, vemar::ADate end, const std::set<uint64_t>& accountIds,
@@ -211,12 +203,7 @@ void TFormTransactions::StoreWindowSettings()
     if (stored_)
         return;
     stored_ = true;
-    const bool maximized = isMaximized();
-    WriteSettingInt(section_, QStringLiteral("WindowMaximized"), maximized ? 1 : 0);
-    if (!maximized && !isMinimized()) {
-        WriteSettingInt(section_, QStringLiteral("WindowWidth"), width());
-        WriteSettingInt(section_, QStringLiteral("WindowHeight"), height());
-    }
+    ui::StoreWindowSettings(*this, section_);
     FrameTransactionsFilters->Deinit();
     TransactionsFrame->Deinit();
 }

@@ -252,6 +252,47 @@ TEST_F(TreePrinterTest, PrintedProgressMarksOneHundredPercent)
     EXPECT_EQ(canvas.Texts(QStringLiteral("150%")).size(), 1u);
 }
 
+TEST_F(TreePrinterTest, AFigureWiderThanItsColumnIsPrintedSmallerNotCutAtItsStart)
+{
+    // A cell 200 wide from x 100: with m = u / 8 = 2 the text is cut to 102 .. 298 and a right-aligned
+    // one ends at 296, so 194 pixels hold it; a character is 10 pixels wide at 8 points, 5 at 4.
+    struct Case {
+        QString text;
+        int size;    // printed in
+        int left;    // where it starts
+        bool right;  // ends at 296
+    };
+    const Case cases[] = {
+        {QStringLiteral("-1,234.56"), 8, 296 - 90, true},
+        {QString(19, u'9'), 8, 296 - 190, true},                         // 190: fits
+        {QString(20, u'9'), 7, 296 - 175, true},                         // 200 at 8, 175 at 7
+        {QStringLiteral("$1,250.00 \u279D 1,000.00 EUR"), 6, 296 - 180, true}, // 24 characters
+        {QString(40, u'9'), 5, 102, false}, // 250 even at 5: its start shows, its end is cut
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        canvas.ops.clear();
+        VTColumn cell;
+        cell.Text = c.text;
+        printer.PrintCellContent(cell, QRect(100, 0, 200, 30), false, true);
+        const auto texts = canvas.Texts(c.text);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0]->rect.left(), c.left);
+        if (c.right) {
+            EXPECT_EQ(texts[0]->rect.right() + 1, 296);
+            EXPECT_EQ(texts[0]->rect.width(), c.text.size() * 10 * c.size / 8);
+        }
+        EXPECT_EQ(canvas.size, 8) << "the size returns for the next cell";
+    }
+    // Left-aligned text keeps its size and is cut at its right.
+    canvas.ops.clear();
+    VTColumn name;
+    name.Text = QString(40, u'n');
+    printer.PrintCellContent(name, QRect(100, 0, 200, 30), false, false);
+    ASSERT_EQ(canvas.Texts(name.Text).size(), 1u);
+    EXPECT_EQ(canvas.Texts(name.Text)[0]->rect, QRect(104, 2, 194, 20));
+}
+
 TEST(TreePrinterPdf, AListOfSomeHundredRowsPrintsToPdf)
 {
     App();

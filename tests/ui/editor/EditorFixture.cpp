@@ -19,7 +19,7 @@ void EditorFixture::SetUp()
     ASSERT_TRUE(dir->isValid());
     Settings::CreateSettings(dir->filePath(QStringLiteral("hollowmere.ini")));
     Settings::SetCurrentFormatSettings(Settings::EnglishFormatSettings());
-    db = std::make_unique<vemar::TDataBase>();
+    db = std::make_unique<FixtureDB>();
     const std::u16string path = dir->filePath(QStringLiteral("test.xqd")).toStdU16String();
     ASSERT_EQ(db->CreateDataBase(path), 0);
     ASSERT_EQ(db->OpenDataBase(path), 0);

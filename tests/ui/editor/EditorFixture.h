@@ -10,10 +10,24 @@
 #include "model/Category.h"
 #include "model/Loan.h"
 #include "model/ScheduledTransaction.h"
+#include "model/Split.h"
 #include "model/Transaction.h"
 #include "store/DataBase.h"
 
 namespace editortest {
+
+// The store with the current user settable, as logging in would set it.
+// With failSplitStores set, a split store writes what it would and then answers a refusal, as a
+// store refused half-way does.
+struct FixtureDB : vemar::TDataBase {
+    using TCoreDB::SetCurrentUser;
+    bool StoreSplit(vemar::TSplit& split) override
+    {
+        const bool stored = vemar::TDataBase::StoreSplit(split);
+        return stored && !failSplitStores;
+    }
+    bool failSplitStores = false;
+};
 
 class EditorFixture : public ::testing::Test {
 protected:
@@ -32,7 +46,7 @@ protected:
     uint64_t CurrencyOf(const char16_t* code);
 
     std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<vemar::TDataBase> db;
+    std::unique_ptr<FixtureDB> db;
     uint64_t cash = 0;
     uint64_t bank = 0;
     uint64_t food = 0;   // an expense category

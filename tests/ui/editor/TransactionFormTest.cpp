@@ -484,6 +484,7 @@ TEST_F(TransactionFormTest, OverTheDemoDatabase)
     Settings::GetSettings().WriteInteger("Transaction", "RightPanelVisible", 1);
     Settings::GetSettings().WriteInteger("Transaction", "WindowWidth", 960);
     Settings::GetSettings().WriteInteger("Transaction", "WindowHeight", 700);
+    Settings::GetSettings().WriteInteger("Transaction", "RightPanelWidth", 260);
     ui::FillEntryIcons();
     TFormTransaction form(nullptr, &demoDb);
     uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
@@ -494,6 +495,11 @@ TEST_F(TransactionFormTest, OverTheDemoDatabase)
                 EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
             }
         }
+        // The currency's caption is longer than the narrow panel: it ends in "..." and shows whole as
+        // the header's hint.
+        EXPECT_EQ(f->CurrencyPanel->Caption(), QStringLiteral("Transaction currency: United States Dollar"));
+        EXPECT_EQ(f->CurrencyPanel->Header->toolTip(), f->CurrencyPanel->Caption());
+        EXPECT_TRUE(f->ExtraFieldsPanel->Header->toolTip().isEmpty());
         const QString shots = qEnvironmentVariable("HOLLOWMERE_SCREENSHOTS");
         if (!shots.isEmpty()) f->grab().save(QDir(shots).filePath("transaction-editor.png"));
         QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);

@@ -15,6 +15,7 @@
 #include "model/Transaction.h"
 #include "ui/lists/AccountEditDialog.h"
 #include "ui/lists/AccountsDialog.h"
+#include "ui/lists/CurrencyListDialog.h"
 #include "ui/lists/ListTreeView.h"
 #include "ui/users/AccessRestrictionsFrame.h"
 
@@ -58,6 +59,30 @@ protected:
             if (a.name == name)
                 return a.GetId();
         return 0;
+    }
+    // The group editor on Family or the account editor on Cash, prepared, with its currency controls.
+    struct CurrencyControls {
+        std::unique_ptr<QDialog> dialog; // none when it could not be prepared
+        QComboBox* box = nullptr;
+        QToolButton* button = nullptr;
+    };
+    CurrencyControls OpenEditor(bool group)
+    {
+        CurrencyControls c;
+        if (group) {
+            auto editor = std::make_unique<ui::TFormEditAccGroup>(nullptr, db.get());
+            if (editor->Prepare(family))
+                c = {nullptr, editor->CBCurrency, editor->BtCurrency};
+            c.dialog = std::move(editor);
+        } else {
+            auto editor = std::make_unique<ui::TFormEditAccount>(nullptr, db.get());
+            if (editor->Prepare(cash))
+                c = {nullptr, editor->CBCurrency, editor->BtCurrency};
+            c.dialog = std::move(editor);
+        }
+        if (c.box == nullptr)
+            c.dialog.reset();
+        return c;
     }
     uint64_t family = 0, cash = 0, bank = 0, loose = 0;
 };
@@ -141,19 +166,10 @@ TEST_F(AccountsDialog, ADisabledCurrencyIsListedAndKept)
             g.currencyId = kroneId;
             db->StoreEntry(g.Clone(), vemar::CurrentTimestamp());
         }
-        QComboBox* box = nullptr;
-        std::unique_ptr<QDialog> dialog;
-        if (group) {
-            auto* editor = new ui::TFormEditAccGroup(nullptr, db.get());
-            dialog.reset(editor);
-            ASSERT_TRUE(editor->Prepare(family));
-            box = editor->CBCurrency;
-        } else {
-            auto* editor = new ui::TFormEditAccount(nullptr, db.get());
-            dialog.reset(editor);
-            ASSERT_TRUE(editor->Prepare(cash));
-            box = editor->CBCurrency;
-        }
+        CurrencyControls editor = OpenEditor(group);
+        ASSERT_NE(editor.dialog, nullptr);
+        std::unique_ptr<QDialog>& dialog = editor.dialog;
+        QComboBox* box = editor.box;
         EXPECT_EQ(box->currentText(), QStringLiteral("Krone (disabled)"));
         EXPECT_EQ(box->currentIndex(), box->count() - 1);
         const uint64_t stored = group ? static_cast<ui::TFormEditAccGroup*>(dialog.get())->Commit()
@@ -163,6 +179,37 @@ TEST_F(AccountsDialog, ADisabledCurrencyIsListedAndKept)
         EXPECT_EQ(group ? static_cast<const vemar::TAccGroup*>(entry)->currencyId
                         : static_cast<const vemar::TAccount*>(entry)->currencyId,
                   kroneId);
+    }
+}
+
+// The button beside the currency opens the currency list; once it closes, the editor lists the
+// currencies as they now stand, with the entry's own chosen again.
+TEST_F(AccountsDialog, TheCurrencyButtonOpensTheCurrencyListAndTheEditorListsWhatItLeft)
+{
+    for (bool group : {false, true}) {
+        SCOPED_TRACE(group ? "group" : "account");
+        CurrencyControls editor = OpenEditor(group);
+        ASSERT_NE(editor.dialog, nullptr);
+        QComboBox* box = editor.box;
+        QToolButton* button = editor.button;
+        editor.dialog->show();
+        Shoot(editor.dialog.get(), group ? "group-editor" : "account-editor");
+        const QString own = box->currentText();
+        box->setCurrentIndex(box->currentIndex() == 0 ? 1 : 0);
+        const std::u16string name = group ? u"Florin" : u"Guilder";
+        ASSERT_TRUE(button->isEnabled());
+        WhenModalOf<ui::TFormCurrences>([this, &name](ui::TFormCurrences* list) {
+            ASSERT_NE(list, nullptr);
+            // What the list's currency editor stores.
+            auto added = std::make_unique<vemar::TCurrency>();
+            added->name = name;
+            added->SetCode(u"XFL");
+            db->AddEntry(std::move(added), 0, vemar::CurrentTimestamp());
+            QTest::mouseClick(list->BtExit, Qt::LeftButton);
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_NE(box->findText(QString::fromStdU16String(name)), -1);
+        EXPECT_EQ(box->currentText(), own);
     }
 }
 

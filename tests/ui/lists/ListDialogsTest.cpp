@@ -1,11 +1,14 @@
 // The lists dialog with its category frame, the list item editor and the icon picker through their
 // real controls, offscreen.
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 
@@ -117,6 +120,56 @@ TEST_F(ListsDialog, TheKindButtonMovesATopLevelCategoryUnderItsRoot)
     EXPECT_EQ(Category(rent)->parentId, vemar::rootIncome);
 }
 
+// The comment box takes 65,535 characters as the name box does, whether they are pasted or typed.
+TEST_F(ListsDialog, TheCommentTakesAtMost65535CharactersHoweverTheyCome)
+{
+    ui::TFormEditType editor(nullptr, db.get());
+    ASSERT_TRUE(editor.Prepare(rent, 0));
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    QPlainTextEdit* memo = editor.EdComment;
+    memo->setFocus();
+    auto paste = [memo](const QString& text) {
+        QApplication::clipboard()->setText(text);
+        memo->paste();
+    };
+    auto length = [memo] { return memo->toPlainText().size(); };
+
+    paste(QString(70000, u'a'));
+    EXPECT_EQ(length(), 65535);
+    QTest::keyClicks(memo, QStringLiteral("b"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    EXPECT_FALSE(memo->toPlainText().contains(u'b'));
+    EXPECT_FALSE(memo->toPlainText().contains(u'\n'));
+
+    // In place of a selection of ten, ten come in.
+    QTextCursor cursor = memo->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, 10);
+    memo->setTextCursor(cursor);
+    paste(QStringLiteral("0123456789ABCDEF"));
+    EXPECT_EQ(length(), 65535);
+    EXPECT_TRUE(memo->toPlainText().endsWith(QStringLiteral("a0123456789")));
+
+    // A line break is one character; a pair of surrogates is not split.
+    QTest::keyClick(memo, Qt::Key_Backspace);
+    QTest::keyClick(memo, Qt::Key_Return);
+    EXPECT_EQ(length(), 65535);
+    EXPECT_TRUE(memo->toPlainText().endsWith(QStringLiteral("8\n")));
+    QTest::keyClick(memo, Qt::Key_Backspace);
+    paste(QStringLiteral("\U0001F600"));
+    EXPECT_EQ(length(), 65534);
+    QTest::keyClick(memo, Qt::Key_Backspace);
+    paste(QStringLiteral("\U0001F600\U0001F600"));
+    EXPECT_EQ(length(), 65535);
+    EXPECT_TRUE(memo->toPlainText().endsWith(QStringLiteral("7\U0001F600")));
+
+    EXPECT_EQ(editor.Commit(), rent);
+    vemar::TCategory stored = *Category(rent);
+    stored.LoadStrings(*db);
+    EXPECT_EQ(stored.comment.size(), 65535u);
+}
+
 TEST_F(ListsDialog, ReadOnlyEntriesAreViewOnlyAndTheirDeleteIsRefused)
 {
     const uint64_t me = AddUser(u"Me");
@@ -161,7 +214,12 @@ TEST_F(ListsDialog, TheSearchWaitsForThePauseAndKeepsRedo)
     db->BeginUndoStep(vemar::ukEdit);
     vemar::TCategory copy = *Category(rent);
     copy.LoadStrings(*db);
+    // GCC 12.2 at -O2 warns wrongly of an overlapping copy when a one-character literal is assigned
+    // to a string (its bug 105329, mended in 12.3).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
     copy.comment = u"x";
+#pragma GCC diagnostic pop
     db->StoreEntry(copy.Clone(), vemar::CurrentTimestamp());
     db->Undo();
     ASSERT_NE(db->GetRedoKind(), 0u);
@@ -179,6 +237,8 @@ TEST_F(ListsDialog, TheSearchWaitsForThePauseAndKeepsRedo)
     EXPECT_TRUE(QTest::qWaitFor([this] { return Frame().Tree().FindRow(rent) != nullptr; }, 3000));
     EXPECT_EQ(db->Journal().size(), journal);
     EXPECT_NE(db->GetRedoKind(), 0u);
+    Frame().CategoriesTree->expandAll();
+    Shoot(form.get(), "lists");
 }
 
 TEST_F(ListsDialog, EachToolbarButtonShowsItsList)

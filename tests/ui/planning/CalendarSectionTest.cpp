@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QLayout>
+#include <QMouseEvent>
+#include <QSplitterHandle>
 #include <QMenu>
 #include <QPrinter>
 #include <QSplitter>
@@ -257,6 +259,28 @@ TEST_F(CalendarSectionTest, TheAccountsPanelRefillsTheGridOncePerChangeNotPerKey
     EXPECT_EQ(section->RefreshCount(), start + 2);
     EXPECT_EQ(section->CalendarFrame->Month().AccountIds(), std::set<uint64_t>{kBank});
     EXPECT_EQ(section->CalendarFrame->Month().PeriodStart(), ADate::Encode(2024, 3, 1));
+
+    // Dragging the splitter: the panel never passes 400 pixels, and its width is shared at once.
+    QSplitterHandle* handle = section->LeftSplitter->handle(1);
+    const auto drag = [&](int to) {
+        const QPoint start = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, start);
+        QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(to - section->LeftPanel->width(), 0)),
+                         handle->mapToGlobal(QPointF(start + QPoint(to - section->LeftPanel->width(), 0))),
+                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(handle, &move);
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, start + QPoint(to - section->LeftPanel->width(), 0));
+        Settle();
+    };
+    drag(300);
+    EXPECT_EQ(section->LeftPanel->width(), 300);
+    EXPECT_EQ(Settings::GetSettings().AccountsPanelWidth, 300);
+    drag(450);
+    EXPECT_EQ(section->LeftPanel->width(), 400);
+    EXPECT_EQ(Settings::GetSettings().AccountsPanelWidth, 400);
+    // The spacer lines the toolbar up with the grid beside the panel.
+    EXPECT_EQ(section->Panel1->width(),
+              std::max(16, 400 + section->LeftSplitter->handleWidth() - section->BtAccounts->width() - 8));
 
     // "<all>" in the accounts menu selects the overall row.
     section->AccountsMenu->findChild<QAction*>(QStringLiteral("BtAllAccounts"))->trigger();

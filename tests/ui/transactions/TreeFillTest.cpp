@@ -82,6 +82,42 @@ TEST_F(TreeFillTest, FlatWithDescriptionGroupsAndSearch)
     EXPECT_EQ(Outline({tcAmount}), "bread | -20.00\n  Bread | -12.50\n  bread | -7.50\n");
 }
 
+// Without the Transfers group a transfer goes by its sign: money leaving the shown accounts under
+// Expenses, money coming in, or moving between two shown accounts, under Income. The printout
+// prints these rows as they stand.
+TEST_F(TreeFillTest, TransfersGoByTheirSignWhenTheyHaveNoGroupOfTheirOwn)
+{
+    struct Case {
+        const char* what;
+        std::set<uint64_t> accounts;
+        bool transfersGroup;
+        std::string outline;
+    };
+    const Case cases[] = {
+        {"out of the bank", {kBank}, false,
+         "Income | 2,000.00\n  March salary | 2,000.00\nExpenses | -80.00\n  Lunch | -30.00\n  To cash | -50.00\n"},
+        {"into the cash", {kCash}, false,
+         "Income | 50.00\n  To cash | 50.00\nExpenses | -20.00\n  Bread | -12.50\n  bread | -7.50\n"
+         "  Coffee | -4.00 (dim)\n"},
+        {"between two shown accounts", {kCash, kBank}, false,
+         "Income | 2,000.00\n  March salary | 2,000.00\n  To cash | $50.00 \u279D $50.00\n"
+         "Expenses | -50.00\n  Bread | -12.50\n  bread | -7.50\n  Lunch | -30.00\n  Coffee | -4.00 (dim)\n"},
+        {"with the Transfers group", {kBank}, true,
+         "Income | 2,000.00\n  March salary | 2,000.00\nExpenses | -30.00\n  Lunch | -30.00\n"
+         "Transfers | -50.00\n  To cash | -50.00\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TListOptions& o = fill->Options;
+        o = TListOptions();
+        o.ShowIncomeExpense = o.ShowFutureTransactions = true;
+        o.ShowTransfers = c.transfersGroup;
+        tree.Clear();
+        Show(c.accounts, -31, 0);
+        EXPECT_EQ(Outline({tcAmount}), c.outline);
+    }
+}
+
 TEST_F(TreeFillTest, SplitsHoldTheirPartsAndSumThemAll)
 {
     Split(500, -1, u"Weekly shop");

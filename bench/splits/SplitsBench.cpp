@@ -1,0 +1,85 @@
+// Times the split editor's menus of earlier transactions on generated households (bench/support): the
+// AutoFill menu of the grid's kind header (recent expenses of the split's account and the templates,
+// read from the whole store at every click), the same menu for every kind, and the transaction
+// editor's History menu that shares its collection. Runs offscreen; prints best and median of runs.
+//
+//   splits_bench [transactions ...]     (default: 100000 1000000)
+#include <QApplication>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/support/BenchSupport.h"
+#include "bench/support/Household.h"
+#include "foundation/SettingsStorage.h"
+#include "store/DataBase.h"
+#include "ui/editor/EditorSession.h"
+#include "ui/splits/BatchTransactionsForm.h"
+
+using namespace vemar;
+
+namespace {
+
+void Print(const char* name, const std::vector<double>& runs, const std::string& extra = {})
+{
+    std::printf("%-52s %s ms  %s\n", name, bench::Format(bench::Summarise(runs), 1).c_str(), extra.c_str());
+}
+
+void Run(int transactions, const QString& folder)
+{
+    const std::u16string path = (folder + QStringLiteral("/household.xqd")).toStdU16String();
+    {
+        TDataBase maker;
+        const auto start = bench::Clock::now();
+        bench::GenerateHousehold(maker, path, transactions);
+        std::printf("\n%d transactions (generated in %.0f ms)\n", transactions, bench::MsSince(start));
+    }
+    TDataBase db;
+    db.OpenDataBase(path);
+    db.EnsureTransactionIndex();
+    const bench::HouseholdIds ids = bench::FindHousehold(db);
+
+    for (uint64_t account : {ids.busyAccount, uint64_t{0}}) {
+        ui::TFormBatchTransactions form(nullptr, &db);
+        form.Document().Begin(false, ADate::Today(), 0, account);
+        if (account == 0) form.Document().ChangeAccount(-1); // a split without an account: every kind
+        std::vector<double> runs;
+        for (int i = 0; i < 7; ++i) runs.push_back(bench::TimeMs([&] { form.BuildAutoFillMenu(); }));
+        Print(account != 0 ? "AutoFill menu: expenses of the split's account" : "AutoFill menu: every kind", runs,
+              "(" + std::to_string(form.AutoFillMenu->actions().size()) + " items)");
+    }
+
+    ui::TEditorSession session(db);
+    std::vector<double> runs;
+    size_t items = 0;
+    for (int i = 0; i < 7; ++i)
+        runs.push_back(bench::TimeMs([&] {
+            const ui::THistoryMenu& menu = session.BuildHistoryMenu(ids.anyAccount, 0);
+            items = menu.recent.size() + menu.templates.size();
+        }));
+    Print("transaction editor History menu (collection only)", runs, "(" + std::to_string(items) + " entries)");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    Settings::CreateSettings(dir.filePath(QStringLiteral("bench.ini")));
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty())
+        sizes = {100000, 1000000};
+    std::printf("Split editor menus (%s)\n", bench::LoadAverage().c_str());
+    for (int n : sizes)
+        Run(n, dir.path());
+    Settings::FreeSettings();
+    return 0;
+}

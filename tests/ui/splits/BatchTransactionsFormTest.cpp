@@ -1,0 +1,334 @@
+// The split editor through its real controls: lines added by typing, Up and Down between lines, a
+// category for every line from the header menu, a refused line reported and nothing stored, and the
+// editor over the demo database.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "../editor/EditorFixture.h"
+#include "app/demo/DemoDatabase.h"
+#include "foundation/SettingsStorage.h"
+#include "platform/SuggestionMenu.h"
+#include "store/entries/Ids.h"
+#include "store/history/HistorySnapshot.h"
+#include "support/ui/WidgetTestSupport.h"
+#include "ui/common/EntryIcons.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/splits/BatchTransactionsForm.h"
+#include "ui/splits/GridEditors.h"
+#include "ui/users/AccessRestrictionsFrame.h"
+
+namespace {
+
+using ui::TFormBatchTransactions;
+using vemar::ADate;
+using vemar::TTransaction;
+
+const ADate kDay = ADate::Encode(2025, 3, 3);
+
+class BatchTransactionsFormTest : public editortest::EditorFixture {
+protected:
+    void TearDown() override
+    {
+        vemar::StopHistoryWork();
+        EditorFixture::TearDown();
+    }
+    static void Type(QLineEdit* edit, const QString& text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+    static void ClickOk(TFormBatchTransactions* f)
+    {
+        QCoreApplication::sendPostedEvents();
+        QTest::mouseClick(f->FrameAccessRestrictions1->BtOk, Qt::LeftButton);
+    }
+    // Posted messages (1042, then 1025) run before the next check.
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents();
+    }
+    // Drives the open editor: the window takes the keyboard, body runs, and an editor that a failed
+    // check left open is cancelled.
+    static void Drive(TFormBatchTransactions* f, const std::function<void()>& body)
+    {
+        f->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+        Settle();
+        body();
+        if (f->isVisible()) f->reject();
+    }
+    static void ClickHeader(TFormBatchTransactions* f, int column)
+    {
+        QHeaderView* header = f->TransactionsGrid->horizontalHeader();
+        const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    }
+    std::vector<TTransaction> Parts(uint64_t splitId)
+    {
+        std::vector<TTransaction> parts;
+        db->GetSplitParts(splitId, parts, true);
+        std::sort(parts.begin(), parts.end(),
+                  [](const TTransaction& a, const TTransaction& b) { return a.GetId() < b.GetId(); });
+        return parts;
+    }
+    uint64_t StoredSplitId()
+    {
+        for (const auto& [id, e] : db->GetTable(vemar::tblObjects))
+            if (e->GetType() == vemar::etSplit) return id;
+        return 0;
+    }
+};
+
+TEST_F(BatchTransactionsFormTest, LinesAreAddedByTyping)
+{
+    TFormBatchTransactions form(nullptr, db.get());
+    uitest::WhenModalOf<TFormBatchTransactions>([](TFormBatchTransactions* f) {
+        Drive(f, [&] {
+            ASSERT_EQ(f->CurrentLine(), 0);
+            ASSERT_TRUE(f->EdTransactionName->isVisible());
+            Type(f->EdTransactionName, QStringLiteral("Bread"));
+            Type(f->EdValueEdit, QStringLiteral("2.50"));
+            QTest::keyClick(f->EdValueEdit, Qt::Key_Insert); // New
+            Settle();
+            ASSERT_EQ(f->CurrentLine(), 1);
+            Type(f->EdTransactionName, QStringLiteral("Milk"));
+            Type(f->EdPriceEdit, QStringLiteral("1.20"));
+            Type(f->EdQuantityEdit, QStringLiteral("3")); // the amount follows the price and quantity
+            EXPECT_EQ(f->EdValueEdit->text(), QStringLiteral("3.60"));
+            ClickOk(f);
+        });
+    });
+    ASSERT_TRUE(form.Execute(false, kDay, 0, 0, cash));
+    const uint64_t split = StoredSplitId();
+    ASSERT_NE(split, 0u);
+    const std::vector<TTransaction> parts = Parts(split);
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0].description, u"Bread");
+    EXPECT_DOUBLE_EQ(parts[0].amountOut, 2.5);
+    EXPECT_EQ(parts[1].description, u"Milk");
+    EXPECT_DOUBLE_EQ(parts[1].amountOut, 3.6);
+    EXPECT_DOUBLE_EQ(parts[1].quantity, 3);
+    EXPECT_EQ(parts[1].date, kDay);
+    EXPECT_EQ(parts[1].fromAccountId, cash);
+}
+
+TEST_F(BatchTransactionsFormTest, UpAndDownMoveBetweenLinesAndTheEditorFollows)
+{
+    TFormBatchTransactions form(nullptr, db.get());
+    uitest::WhenModalOf<TFormBatchTransactions>([](TFormBatchTransactions* f) {
+        Drive(f, [&] {
+            QTest::keyClick(f, Qt::Key_Insert);
+            QTest::keyClick(f, Qt::Key_Insert);
+            Settle();
+            ASSERT_EQ(f->CurrentLine(), 2);
+            f->EdValueEdit->setFocus();
+            const int y = f->EdValueEdit->y();
+            const std::pair<Qt::Key, int> steps[] = {
+                {Qt::Key_Up, 1}, {Qt::Key_Up, 0}, {Qt::Key_Up, 0}, {Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Down, 2}};
+            for (const auto& [key, line] : steps) {
+                QTest::keyClick(f->EdValueEdit, key);
+                Settle();
+                EXPECT_EQ(f->CurrentLine(), line);
+                EXPECT_TRUE(f->EdValueEdit->hasFocus());
+            }
+            EXPECT_EQ(f->EdValueEdit->y(), y); // back on the last line
+            // The same from a button of the line.
+            f->BtCategoryButton->setFocus();
+            QTest::keyClick(f->BtCategoryButton, Qt::Key_Up);
+            Settle();
+            EXPECT_EQ(f->CurrentLine(), 1);
+            QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+        });
+    });
+    EXPECT_FALSE(form.Execute(false, kDay, 0, 0, cash));
+    EXPECT_EQ(StoredSplitId(), 0u);
+}
+
+TEST_F(BatchTransactionsFormTest, TheCategoryHeaderMenuSetsEveryLine)
+{
+    TFormBatchTransactions form(nullptr, db.get());
+    const uint64_t category = food;
+    uitest::WhenModalOf<TFormBatchTransactions>([category](TFormBatchTransactions* f) {
+        Drive(f, [&] {
+            QTest::keyClick(f, Qt::Key_Insert);
+            QTest::keyClick(f, Qt::Key_Insert);
+            Settle();
+            const int column = 2 + 1; // Description, then Category by default
+            ASSERT_EQ(f->TransactionsGrid->model()->headerData(column, Qt::Horizontal).toString(),
+                      QStringLiteral("Category"));
+            ClickHeader(f, column);
+            ASSERT_TRUE(f->CategoryMenu->isVisible());
+            QAction* item = f->CategoryMenu->findChild<QAction*>(QStringLiteral("CatMenu_Item%1").arg(category));
+            ASSERT_NE(item, nullptr);
+            f->CategoryMenu->close();
+            item->trigger();
+            for (const TTransaction& t : f->Document().Lines()) EXPECT_EQ(t.tagged.categoryId, category);
+            EXPECT_EQ(f->BtCategoryButton->text(), QStringLiteral("Food"));
+            ClickOk(f);
+        });
+    });
+    ASSERT_TRUE(form.Execute(false, kDay, 0, 0, cash));
+    const std::vector<TTransaction> parts = Parts(StoredSplitId());
+    ASSERT_EQ(parts.size(), 3u);
+    for (const TTransaction& t : parts) EXPECT_EQ(t.tagged.categoryId, food);
+}
+
+TEST_F(BatchTransactionsFormTest, TheTaxHeaderMenuSetsEveryLineFromTheRecentRates)
+{
+    Settings::GetSettings().AddTaxRate(0.0018); // 18 %
+    TFormBatchTransactions form(nullptr, db.get());
+    uitest::WhenModalOf<TFormBatchTransactions>([](TFormBatchTransactions* f) {
+        Drive(f, [&] {
+            Type(f->EdValueEdit, QStringLiteral("50"));
+            QTest::keyClick(f, Qt::Key_Insert);
+            Settle();
+            Type(f->EdValueEdit, QStringLiteral("10"));
+            const int column = f->TransactionsGrid->model()->columnCount() - 3; // Tax/Discount by default
+            ASSERT_EQ(f->TransactionsGrid->model()->headerData(column, Qt::Horizontal).toString(),
+                      QStringLiteral("Tax/Discount"));
+            ClickHeader(f, column);
+            ASSERT_TRUE(f->TaxMenu->isVisible());
+            QAction* rate = f->TaxMenu->findChild<QAction*>(QStringLiteral("TaxMenuItem_0"));
+            ASSERT_NE(rate, nullptr);
+            EXPECT_EQ(rate->text(), QStringLiteral("18%"));
+            f->TaxMenu->close();
+            rate->trigger();
+            EXPECT_DOUBLE_EQ(f->Document().Lines()[0].tax, 9);
+            EXPECT_DOUBLE_EQ(f->Document().Lines()[1].tax, 1.8);
+            EXPECT_EQ(f->EdTaxEdit->text(), QStringLiteral("1.80"));
+            ClickOk(f);
+        });
+    });
+    ASSERT_TRUE(form.Execute(false, kDay, 0, 0, cash));
+    const std::vector<TTransaction> parts = Parts(StoredSplitId());
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_DOUBLE_EQ(parts[0].amountOut, 59); // stored with the tax
+    EXPECT_DOUBLE_EQ(parts[1].amountOut, 11.8);
+}
+
+// A description search belongs to the line it was started for: moving to another line drops it, and
+// a suggestion fills the line that is current.
+TEST_F(BatchTransactionsFormTest, ASuggestionNeverReachesAnotherLine)
+{
+    for (const char16_t* text : {u"Bread", u"Brie"}) {
+        TTransaction t;
+        t.fromAccountId = cash;
+        t.amountOut = 3;
+        t.tagged.categoryId = food;
+        t.description = text;
+        t.date = kDay;
+        AddTransaction(t);
+    }
+    vemar::StartHistoryLoad(*db)->Join();
+    TFormBatchTransactions form(nullptr, db.get());
+    std::vector<QStringList> shown;
+    uitest::WhenModalOf<TFormBatchTransactions>([&shown](TFormBatchTransactions* f) {
+        Drive(f, [&] {
+            QMenu* menu = f->QuickExpensesMenu;
+            QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, &shown] {
+                QStringList items;
+                for (QAction* a : menu->actions()) items << a->text();
+                shown.push_back(items);
+            });
+            QTest::keyClick(f, Qt::Key_Insert);
+            Settle();
+            f->EdTransactionName->setFocus();
+            QTest::keyClick(f->EdTransactionName, Qt::Key_Up);
+            Settle();
+            ASSERT_EQ(f->CurrentLine(), 0);
+            QTest::keyClick(f->EdTransactionName, Qt::Key_B); // a search for line 1...
+            QTest::keyClick(f->EdTransactionName, Qt::Key_Down); // ...which the move to line 2 drops
+            Settle();
+            ASSERT_EQ(f->CurrentLine(), 1);
+            QTest::qWait(600); // time enough for the dropped search to have answered
+            EXPECT_TRUE(shown.empty());
+
+            QTest::keyClicks(f->EdTransactionName, QStringLiteral("Br"));
+            QTRY_VERIFY_WITH_TIMEOUT(!shown.empty(), 10000);
+            QAction* bread = nullptr;
+            for (QAction* a : menu->actions())
+                if (a->text() == QStringLiteral("Bread")) bread = a;
+            ASSERT_NE(bread, nullptr);
+            menu->close();
+            bread->trigger();
+            const TTransaction& second = f->Document().Lines()[1];
+            EXPECT_EQ(second.description, u"Bread");
+            EXPECT_DOUBLE_EQ(second.amountOut, 3);
+            EXPECT_EQ(f->Document().Lines()[0].description, u"b");
+            EXPECT_EQ(f->EdTransactionName->text(), QStringLiteral("Bread"));
+        });
+    });
+    EXPECT_FALSE(form.Execute(false, kDay, 0, 0, cash));
+}
+
+TEST_F(BatchTransactionsFormTest, ARefusedLineIsReportedAndNothingIsStored)
+{
+    auto account = std::unique_ptr<vemar::TBaseEntry>(db->FindEntry(bank, vemar::tblObjects)->Clone());
+    account->SetOwner(1, 0, 77);
+    db->StoreEntry(std::move(account), vemar::CurrentTimestamp());
+    db->ClearUndoHistory();
+    db->SetCurrentUser(55);
+    std::vector<QString> messages;
+    ui::TMessageResponder responder([&messages](ui::TMessageKind, const QString& text) {
+        messages.push_back(text);
+        return true;
+    });
+    const size_t entries = db->GetTable(vemar::tblTransactions).size();
+    const uint64_t readOnly = bank;
+    TFormBatchTransactions form(nullptr, db.get());
+    uitest::WhenModalOf<TFormBatchTransactions>([readOnly](TFormBatchTransactions* f) {
+        Drive(f, [&] {
+            Type(f->EdValueEdit, QStringLiteral("5"));
+            QTest::keyClick(f, Qt::Key_Insert);
+            Settle();
+            f->Document().Lines()[1].fromAccountId = readOnly; // as the transfer details would set it
+            Type(f->EdValueEdit, QStringLiteral("7"));
+            ClickOk(f);
+            EXPECT_TRUE(f->isVisible()); // the editor stays open for the user to mend the line
+            QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+        });
+    });
+    EXPECT_FALSE(form.Execute(false, kDay, 0, 0, cash));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("Line 2"))) << messages[0].toStdString();
+    EXPECT_EQ(db->GetTable(vemar::tblTransactions).size(), entries);
+    EXPECT_EQ(StoredSplitId(), 0u);
+}
+
+// The editor over the demo database, as a person sees it; with HOLLOWMERE_SCREENSHOTS set, the picture
+// is written there.
+TEST_F(BatchTransactionsFormTest, OverTheDemoDatabase)
+{
+    const std::u16string path = dir->filePath("demo.xqd").toStdU16String();
+    ASSERT_EQ(demo::WriteDemoDatabase(path, demo::TLanguage::English, ADate::Today()), 0);
+    vemar::TDataBase demoDb;
+    ASSERT_EQ(demoDb.OpenDataBase(path), 0);
+    uint64_t split = 0;
+    for (const auto& [entryId, entry] : demoDb.GetTable(vemar::tblObjects))
+        if (entry && entry->GetType() == vemar::etSplit) split = entryId;
+    Settings::GetSettings().WriteInteger("SplitTransaction", "WindowWidth", 1200);
+    Settings::GetSettings().WriteInteger("SplitTransaction", "WindowHeight", 560);
+    ui::FillEntryIcons();
+    TFormBatchTransactions form(nullptr, &demoDb);
+    uitest::WhenModalOf<TFormBatchTransactions>([](TFormBatchTransactions* f) {
+        Drive(f, [&] {
+            QTest::qWait(300);
+            EXPECT_GE(f->Document().LineCount(), 1);
+            const QString shots = qEnvironmentVariable("HOLLOWMERE_SCREENSHOTS");
+            if (!shots.isEmpty()) f->grab().save(QDir(shots).filePath("split-editor.png"));
+            QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+        });
+    });
+    EXPECT_FALSE(form.Execute(false, ADate::Today(), 0, split, 0));
+}
+
+} // namespace

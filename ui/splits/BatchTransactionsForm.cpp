@@ -1,0 +1,1191 @@
+#include "ui/splits/BatchTransactionsForm.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "foundation/SettingsStorage.h"
+#include "foundation/core/DateText.h"
+#include "foundation/core/FormatSettings.h"
+#include "platform/PostedMessage.h"
+#include "platform/SuggestionMenu.h"
+#include "store/DataBase.h"
+#include "store/history/HistorySnapshot.h"
+#include "store/history/HistoryThread.h"
+#include "ui/common/AccountItem.h"
+#include "ui/common/ColumnsDialog.h"
+#include "ui/common/FormGround.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/common/Pickers.h"
+#include "ui/editor/AmountLinker.h"
+#include "ui/editor/CustomFieldsForm.h"
+#include "ui/editor/EditorSession.h"
+#include "ui/editor/FileSelectorFrame.h"
+#include "ui/editor/TransactionForm.h"
+#include "ui/splits/GridEditors.h"
+#include "ui/splits/SplitGridModel.h"
+#include "ui/splits/SplitTexts.h"
+#include "ui/splits/TransferInfoForm.h"
+#include "ui/users/AccessRestrictionsFrame.h"
+
+namespace ui {
+
+namespace {
+
+constexpr int kMinWidth = 862;
+constexpr int kMinHeight = 517;
+constexpr int kSplitterMinimum = 200;
+constexpr int kFixedColumnWidth = 28;
+constexpr int kRowHeight = 28;
+constexpr int kMenuLimit = 20; // enabled suggestions before the "..." item
+const QString kSection = QStringLiteral("SplitTransaction");
+
+// List roots of the classification menus, in TClassKind order, then tags.
+constexpr uint64_t kMenuRoots[] = {4, 6, 7, 11, 5};
+
+QString Folder(const QString& path)
+{
+    if (path.isEmpty()) return {};
+    QString folder = QFileInfo(path).absolutePath();
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+QString DateText(vemar::ADate date)
+{
+    return QString::fromStdU16String(FormatDateValue(vemar::ADate::ToDateTime(date)));
+}
+
+} // namespace
+
+TFormBatchTransactions::TFormBatchTransactions(QWidget* owner, vemar::TDataBase* db)
+    : QDialog(owner), db_(db != nullptr ? db : &vemar::DataBase()), doc_(*db_)
+{
+    setObjectName(QStringLiteral("TFormBatchTransactions"));
+    ApplyFormFontName(*this);
+    setMinimumSize(kMinWidth, kMinHeight);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+
+    TransactionsGrid = new QTableView;
+    TransactionsGrid->setObjectName(QStringLiteral("TransactionsGrid"));
+    model_ = new TSplitGridModel(doc_, *db_, this);
+    TransactionsGrid->setModel(model_);
+    TransactionsGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    TransactionsGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    TransactionsGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TransactionsGrid->verticalHeader()->hide();
+    TransactionsGrid->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    TransactionsGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    TransactionsGrid->horizontalHeader()->setSectionsClickable(true);
+    TransactionsGrid->horizontalHeader()->setHighlightSections(false);
+    TransactionsGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    TransactionsGrid->setIconSize(QSize(20, 20));
+    TransactionsGrid->setWordWrap(false);
+    BuildEditors();
+    BuildSidePanel();
+
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setChildrenCollapsible(false);
+    Splitter1->addWidget(TransactionsGrid);
+    Splitter1->addWidget(AdvancedSettingsPanel);
+    Splitter1->setStretchFactor(0, 1);
+    TransactionsGrid->setMinimumWidth(kSplitterMinimum);
+
+    LbOkReason = new QLabel(this);
+    LbOkReason->setObjectName(QStringLiteral("LbOkReason"));
+    LbOkReason->setWordWrap(true);
+    QPalette warn = LbOkReason->palette();
+    warn.setColor(QPalette::WindowText, QColor(0xb0, 0x20, 0x20));
+    LbOkReason->setPalette(warn);
+    FrameAccessRestrictions1 = new TFrameAccessRestrictions(this);
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(8, 0, 0, 0);
+    bottom->addWidget(LbOkReason, 1);
+    bottom->addWidget(FrameAccessRestrictions1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 8);
+    layout->addWidget(Splitter1, 1);
+    layout->addLayout(bottom);
+
+    // Menus.
+    auto menu = [this](const char* name) {
+        auto* m = new QMenu(this);
+        m->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+    CategoryMenu = menu("CategoryMenu");
+    FamilyMenu = menu("FamilyMenu");
+    PayeeMenu = menu("PayeeMenu");
+    ProjectMenu = menu("ProjectMenu");
+    TagsMenu = menu("TagsMenu");
+    TaxMenu = menu("TaxMenu");
+    Custom2Menu = menu("Custom2Menu");
+    AutoFillMenu = menu("AutoFillMenu");
+    QuickExpensesMenu = new platform::TSuggestionMenu(this);
+    QuickExpensesMenu->setObjectName(QStringLiteral("QuickExpensesMenu"));
+    QuickExpensesMenu->SetEditField(EdTransactionName);
+
+    // Line commands: the form sees their keys before any of its controls.
+    auto command = [this](const char* name, QKeySequence key, void (TFormBatchTransactions::*handler)()) {
+        auto* a = new QAction(this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    New = command("New", QKeySequence(Qt::Key_Insert), &TFormBatchTransactions::NewExecute);
+    Delete = command("Delete", QKeySequence(Qt::SHIFT | Qt::Key_Delete), &TFormBatchTransactions::DeleteExecute);
+    Copy = command("Copy", QKeySequence(Qt::ALT | Qt::Key_C), &TFormBatchTransactions::CopyExecute);
+    NextLine = new QAction(this);
+    NextLine->setObjectName(QStringLiteral("NextLine"));
+    NextLine->setShortcut(QKeySequence(Qt::Key_Escape));
+    addAction(NextLine);
+    connect(NextLine, &QAction::triggered, this, [this] { TransactionsGrid->setFocus(); });
+
+    connect(TransactionsGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TFormBatchTransactions::OnCurrentChanged);
+    connect(TransactionsGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int section) { HeaderClick(section, QCursor::pos()); });
+    connect(TransactionsGrid, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (index.column() < 2) FixedCellClick(index.column(), index.row());
+    });
+    for (QScrollBar* bar : {TransactionsGrid->verticalScrollBar(), TransactionsGrid->horizontalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, &TFormBatchTransactions::PlaceEditors);
+    connect(TransactionsGrid->horizontalHeader(), &QHeaderView::sectionResized, this,
+            &TFormBatchTransactions::PlaceEditors);
+    TransactionsGrid->viewport()->installEventFilter(this);
+}
+
+TFormBatchTransactions::~TFormBatchTransactions() { CancelSearch(); }
+
+void TFormBatchTransactions::BuildEditors()
+{
+    QWidget* grid = TransactionsGrid->viewport();
+    nameWraperPanel = new QWidget(grid);
+    nameWraperPanel->setObjectName(QStringLiteral("nameWraperPanel"));
+    nameWraperPanel->setAutoFillBackground(true);
+    EdTransactionName = new TMyEdit(this, nameWraperPanel);
+    EdTransactionName->setObjectName(QStringLiteral("EdTransactionName"));
+    auto* wrap = new QVBoxLayout(nameWraperPanel);
+    wrap->setContentsMargins(0, 0, 0, 0);
+    wrap->addWidget(EdTransactionName);
+    QAction* list = EdTransactionName->AddButton(QIcon::fromTheme(QStringLiteral("go-down")),
+                                                 QStringLiteral("BtDescriptionList"));
+    connect(list, &QAction::triggered, this, [this] {
+        if (CurrentLine() >= 0) StartSearch(QString());
+    });
+    connect(EdTransactionName, &QLineEdit::textEdited, this, &TFormBatchTransactions::EdNameChange);
+
+    auto edit = [this, grid](const char* name, bool right) {
+        auto* e = new TMyEdit(this, grid);
+        e->setObjectName(QString::fromLatin1(name));
+        if (right) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        e->hide();
+        return e;
+    };
+    EdComment = edit("EdComment", false);
+    EdValueEdit = edit("EdValueEdit", true);
+    EdQuantityEdit = edit("EdQuantityEdit", true);
+    EdPriceEdit = edit("EdPriceEdit", true);
+    EdTaxEdit = edit("EdTaxEdit", true);
+    EdGridCustom1 = edit("EdCustom1", false);
+    EdGridCustom3 = edit("EdCustom3", false);
+    connect(EdComment, &QLineEdit::textEdited, this, [this](const QString& t) { EdTextChange(scComment, t); });
+    connect(EdGridCustom1, &QLineEdit::textEdited, this, [this](const QString& t) { EdTextChange(scCustom1, t); });
+    connect(EdGridCustom3, &QLineEdit::textEdited, this, [this](const QString& t) { EdTextChange(scCustom3, t); });
+    connect(EdPriceEdit, &QLineEdit::textEdited, this, [this](const QString& t) { EdLinkedChange(lfPrice, t); });
+    connect(EdQuantityEdit, &QLineEdit::textEdited, this, [this](const QString& t) { EdLinkedChange(lfQuantity, t); });
+    connect(EdValueEdit, &QLineEdit::textEdited, this, [this](const QString& t) { EdLinkedChange(lfAmount, t); });
+    connect(EdTaxEdit, &QLineEdit::textEdited, this, &TFormBatchTransactions::EdTaxChange);
+
+    auto button = [this, grid](const char* name) {
+        auto* b = new TMyBitBtn(this, grid);
+        b->setObjectName(QString::fromLatin1(name));
+        b->hide();
+        return b;
+    };
+    BtCategoryButton = button("BtCategoryButton");
+    BtTransferButton = button("BtTransferButton");
+    BtFamilyButton = button("BtFamilyButton");
+    BtPayeeButton = button("BtPayeeButton");
+    BtProjectButton = button("BtProjectButton");
+    BtTagButton = button("BtTagButton");
+    BtTagButton->setText(QStringLiteral("..."));
+    BtTagButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    BtCustom2Button = button("BtCustom2Button");
+    const std::pair<TMyBitBtn*, TClassKind> kinds[] = {{BtCategoryButton, TClassKind::Category},
+                                                       {BtFamilyButton, TClassKind::Family},
+                                                       {BtPayeeButton, TClassKind::Payee},
+                                                       {BtProjectButton, TClassKind::Project}};
+    for (const auto& [b, kind] : kinds) {
+        const TClassKind k = kind;
+        connect(b, &QToolButton::clicked, this, [this, k] { PopupKindMenu(k, true, QCursor::pos()); });
+    }
+    connect(BtTagButton, &QToolButton::clicked, this, [this] {
+        applyToAllLines_ = false;
+        TagMenu()->popup(QCursor::pos());
+    });
+    connect(BtCustom2Button, &QToolButton::clicked, this, &TFormBatchTransactions::BtCustom2ButtonClick);
+    connect(BtTransferButton, &QToolButton::clicked, this, &TFormBatchTransactions::BtTransferButtonClick);
+}
+
+void TFormBatchTransactions::BuildSidePanel()
+{
+    auto* basic = new QWidget;
+    BtCustomizeColumns = new QToolButton(basic);
+    BtCustomizeColumns->setObjectName(QStringLiteral("BtCustomizeColumns"));
+    BtCustomizeColumns->setIcon(QIcon::fromTheme(QStringLiteral("view-list-details")));
+    BtCustomizeColumns->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    LbAccount = new QLabel(basic);
+    CBAccount = new QComboBox(basic);
+    CBAccount->setObjectName(QStringLiteral("CBAccount"));
+    CBAccount->setItemDelegate(new TAccountItemDelegate(doc_.Accounts(), true, db_, CBAccount));
+    LbDate = new QLabel(basic);
+    EdDate = new QLineEdit(basic);
+    EdDate->setObjectName(QStringLiteral("EdDate"));
+    LbStatus = new QLabel(basic);
+    CBStatus = new QComboBox(basic);
+    CBStatus->setObjectName(QStringLiteral("CBStatus"));
+    LbName = new QLabel(basic);
+    EdName = new QLineEdit(basic);
+    EdName->setObjectName(QStringLiteral("EdName"));
+    LbComment = new QLabel(basic);
+    MComment = new QPlainTextEdit(basic);
+    MComment->setObjectName(QStringLiteral("MComment"));
+    MComment->setTabChangesFocus(true);
+    auto* basicLayout = new QVBoxLayout(basic);
+    basicLayout->setContentsMargins(8, 8, 8, 8);
+    basicLayout->addWidget(BtCustomizeColumns, 0, Qt::AlignLeft);
+    for (QWidget* w : std::initializer_list<QWidget*>{LbAccount, CBAccount, LbDate, EdDate, LbStatus, CBStatus,
+                                                      LbName, EdName, LbComment})
+        basicLayout->addWidget(w);
+    basicLayout->addWidget(MComment, 1);
+
+    auto* extra = new QWidget;
+    CBCustom1 = new QCheckBox(extra);
+    CBCustom1->setObjectName(QStringLiteral("CBCustom1"));
+    BtSetCustomFields = new QToolButton(extra);
+    BtSetCustomFields->setObjectName(QStringLiteral("BtSetCustomFields"));
+    BtSetCustomFields->setText(QStringLiteral("..."));
+    LbCustom1 = new QLabel(extra);
+    EdCustom1 = new QLineEdit(extra);
+    EdCustom1->setObjectName(QStringLiteral("EdCustom1"));
+    LbCustom2 = new QLabel(extra);
+    EdCustom2 = new QLineEdit(extra);
+    EdCustom2->setObjectName(QStringLiteral("EdCustom2"));
+    auto* extraGrid = new QGridLayout(extra);
+    extraGrid->setContentsMargins(8, 8, 8, 8);
+    extraGrid->addWidget(CBCustom1, 0, 0);
+    extraGrid->addWidget(BtSetCustomFields, 0, 1);
+    extraGrid->addWidget(LbCustom1, 1, 0, 1, 2);
+    extraGrid->addWidget(EdCustom1, 2, 0, 1, 2);
+    extraGrid->addWidget(LbCustom2, 3, 0, 1, 2);
+    extraGrid->addWidget(EdCustom2, 4, 0, 1, 2);
+    extraGrid->setColumnStretch(0, 1);
+    FrameFileSelector1 = new TFrameFileSelector;
+
+    auto* side = new QWidget;
+    auto* sideLayout = new QVBoxLayout(side);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    sideLayout->setSpacing(2);
+    BasicSettingsPanel = new TSidePanel(0, QStringLiteral("BasicSettingsPanel"), basic, side);
+    ExtraFieldsPanel = new TSidePanel(1, QStringLiteral("ExtraFieldsPanel"), extra, side);
+    FilesPanel = new TSidePanel(2, QStringLiteral("FilesPanel"), FrameFileSelector1, side);
+    panels_ = {BasicSettingsPanel, ExtraFieldsPanel, FilesPanel};
+    for (TSidePanel* p : panels_) {
+        sideLayout->addWidget(p, p == BasicSettingsPanel ? 1 : 0);
+        connect(p, &TSidePanel::Expanding, this, [this](TSidePanel* panel) {
+            if (panel == FilesPanel) FilesPanel->SetBodyHeight(FrameFileSelector1->GetPreferredHeight());
+            for (TSidePanel* other : panels_)
+                if (other != panel) other->SetExpanded(false);
+        });
+    }
+    sideLayout->addStretch(0);
+    AdvancedSettingsPanel = new QScrollArea;
+    AdvancedSettingsPanel->setObjectName(QStringLiteral("AdvancedSettingsPanel"));
+    AdvancedSettingsPanel->setWidgetResizable(true);
+    AdvancedSettingsPanel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    AdvancedSettingsPanel->setFrameShape(QFrame::NoFrame);
+    AdvancedSettingsPanel->setWidget(side);
+    AdvancedSettingsPanel->setMinimumWidth(kSplitterMinimum);
+
+    connect(BtCustomizeColumns, &QToolButton::clicked, this, &TFormBatchTransactions::BtCustomizeColumnsClick);
+    connect(BtSetCustomFields, &QToolButton::clicked, this, &TFormBatchTransactions::BtSetCustomFieldsClick);
+    connect(CBAccount, &QComboBox::activated, this, &TFormBatchTransactions::CBAccountChange);
+    connect(EdDate, &QLineEdit::editingFinished, this, [this] {
+        const std::optional<double> value =
+            TryParseDateText(EdDate->text().toStdU16String(), Settings::CurrentFormatSettings()->shortDateFormat);
+        // An unreadable date is not taken: the field shows the last date again.
+        ShowDate(value ? vemar::ADate::FromDouble(*value) : date_);
+    });
+}
+
+void TFormBatchTransactions::InitForm()
+{
+    if (initialized_) return;
+    ApplyFormFont(*this);
+    setWindowTitle(Tr(28000, "Split"));
+    LbAccount->setText(Tr(409, "Account"));
+    LbDate->setText(Tr(400, "Date"));
+    LbName->setText(Tr(401, "Description"));
+    LbComment->setText(Tr(405, "Notes"));
+    LbStatus->setText(Tr(2065, "Transaction status"));
+    CBStatus->addItems({Tr(2066, "Uncleared"), Tr(2050, "Cleared"), Tr(2067, "Reconciled")});
+    BasicSettingsPanel->SetCaption(Tr(28001, "Split settings"));
+    ExtraFieldsPanel->SetCaption(Tr(16010, "Extra fields"));
+    FilesPanel->SetCaption(Tr(2057, "Files"));
+    BtCustomizeColumns->setText(Tr(23005, "Customize columns"));
+    BtTagButton->setToolTip(Tr(2022, "Select tags..."));
+    const std::pair<int, const char*> titles[] = {
+        {401, "Description"}, {405, "Comment"},       {406, "Category"}, {404, "Price"}, {402, "Quantity"},
+        {403, "Amount"},      {425, "Tax/Discount"},  {407, "Family member"}, {419, "Payee"},
+        {427, "Project"},     {408, "Tag"}};
+    for (size_t i = 0; i < std::size(titles); ++i) titles_[i] = Tr(titles[i].first, titles[i].second);
+    menuTitles_ = {Tr(2020, "Select category"), Tr(2021, "Select family member"), Tr(2068, "Select payee"),
+                   Tr(2073, "Select project"), Tr(2022, "Select tags...")};
+    ShowCustomCaptions();
+    QAction* check = Custom2Menu->addAction(QIcon::fromTheme(QStringLiteral("checkbox")), Tr(23025, "Check"));
+    check->setObjectName(QStringLiteral("BtCheck"));
+    QAction* uncheck = Custom2Menu->addAction(Tr(23026, "Uncheck"));
+    uncheck->setObjectName(QStringLiteral("BtUncheck"));
+    for (QAction* a : {check, uncheck}) {
+        const bool checked = a == check;
+        connect(a, &QAction::triggered, this, [this, checked] {
+            doc_.SetCustom2(checked);
+            RefreshLine();
+        });
+    }
+
+    FrameFileSelector1->Init(this, Folder(QString::fromStdU16String(db_->Path())),
+                             Folder(QCoreApplication::applicationFilePath()));
+    FrameAccessRestrictions1->Init(db_);
+
+    RestoreWindowSettings(*this, kSection, 1000, 500);
+    const int width = this->width();
+    const int panel = Clamp(ReadSettingInt(kSection, QStringLiteral("RightPanelWidth"), 300), kSplitterMinimum,
+                            width - kSplitterMinimum);
+    Splitter1->setSizes({width - panel, panel});
+    initialized_ = true;
+    vemar::StartHistoryLoad(*db_);
+}
+
+void TFormBatchTransactions::ShowCustomCaptions()
+{
+    const QString names[] = {QString::fromStdU16String(db_->GetFixedString(0)),
+                             QString::fromStdU16String(db_->GetFixedString(1)),
+                             QString::fromStdU16String(db_->GetFixedString(2))};
+    LbCustom1->setText(names[0]);
+    CBCustom1->setText(names[1]);
+    LbCustom2->setText(names[2]);
+    titles_[scCustom1] = names[0];
+    titles_[scCustom2] = names[1];
+    titles_[scCustom3] = names[2];
+    model_->SetTitles(titles_);
+    TransactionsGrid->horizontalHeader()->viewport()->update();
+}
+
+// --- opening and storing --------------------------------------------------------------------------
+
+bool TFormBatchTransactions::Execute(bool isCopy, vemar::ADate date, uint64_t partId, uint64_t splitId,
+                                     uint64_t accountId)
+{
+    InitForm();
+    if (!db_->IsOpen() || !doc_.Begin(isCopy, date, splitId, accountId)) return false;
+    loading_ = true;
+    LoadHeader();
+    SetupColumns();
+    RefreshGrid();
+    const int part = doc_.LineOfPart(partId);
+    if (part >= 0) platform::PostMessage(this, kSelectLine, part + 1, part + 1);
+    loading_ = false;
+    BuildTaxMenu();
+    return exec() == QDialog::Accepted;
+}
+
+void TFormBatchTransactions::LoadHeader()
+{
+    const vemar::TSplit& s = doc_.Split();
+    CBAccount->clear();
+    for (const vemar::TAccount& a : doc_.Accounts()) CBAccount->addItem(QString::fromStdU16String(a.name));
+    CBAccount->setCurrentIndex(doc_.AccountIndex());
+    CBStatus->setCurrentIndex(Clamp(static_cast<int8_t>(s.status), 0, 2));
+    ShowDate(s.date);
+    EdName->setText(QString::fromStdU16String(s.description));
+    MComment->setPlainText(QString::fromStdU16String(s.comment));
+    CBCustom1->setChecked(s.custom2 != 0);
+    EdCustom1->setText(QString::fromStdU16String(s.custom1));
+    EdCustom2->setText(QString::fromStdU16String(s.custom3));
+    FrameFileSelector1->SetFileList(QString::fromStdU16String(s.files));
+    FrameAccessRestrictions1->SetAccess(s.IsReadOnly(), s.IsHidden(), s.GetOwner());
+    if (doc_.ViewOnly()) FrameAccessRestrictions1->SetViewOnly();
+}
+
+void TFormBatchTransactions::StoreHeader()
+{
+    vemar::TSplit& s = doc_.Split();
+    s.SetOwner(FrameAccessRestrictions1->IsReadOnly(), FrameAccessRestrictions1->IsHidden(),
+               FrameAccessRestrictions1->Owner());
+    s.date = date_;
+    s.status = static_cast<uint8_t>(std::max(0, CBStatus->currentIndex()));
+    s.description = EdName->text().toStdU16String();
+    s.comment = MComment->toPlainText().toStdU16String();
+    s.custom2 = CBCustom1->isChecked() ? 1 : 0;
+    s.custom1 = EdCustom1->text().toStdU16String();
+    s.custom3 = EdCustom2->text().toStdU16String();
+    s.files = FrameFileSelector1->GetFileList().toStdU16String();
+}
+
+void TFormBatchTransactions::ShowDate(vemar::ADate date)
+{
+    date_ = date;
+    EdDate->setText(DateText(date));
+}
+
+QString TFormBatchTransactions::OkBlockReason() const
+{
+    if (doc_.LineCount() == 0) return Tr(kTextSplitNoLines, kEnglishSplitNoLines);
+    if (doc_.AccountIndex() < 0) return Tr(kTextSplitNoAccount, kEnglishSplitNoAccount);
+    return {};
+}
+
+void TFormBatchTransactions::UpdateOk()
+{
+    const QString reason = OkBlockReason();
+    FrameAccessRestrictions1->EnableOk(reason.isEmpty());
+    LbOkReason->setText(reason);
+}
+
+void TFormBatchTransactions::ShowOutcome()
+{
+    QString text;
+    switch (result_.outcome) {
+    case TSplitOutcome::Restricted:
+        text = result_.line >= 0 ? Tr(kTextSplitRestrictedLine, kEnglishSplitRestrictedLine).arg(result_.line + 1)
+                                 : Tr(kTextSplitRestricted, kEnglishSplitRestricted);
+        break;
+    case TSplitOutcome::Refused: text = Tr(kTextSplitRefused, kEnglishSplitRefused); break;
+    case TSplitOutcome::Gone: text = Tr(kTextSplitGone, kEnglishSplitGone); break;
+    case TSplitOutcome::NoAccount: text = Tr(kTextSplitNoAccount, kEnglishSplitNoAccount); break;
+    case TSplitOutcome::NoLines: text = Tr(kTextSplitNoLines, kEnglishSplitNoLines); break;
+    default: return;
+    }
+    ShowMessage(this, TMessageKind::Warning, text);
+}
+
+void TFormBatchTransactions::done(int result)
+{
+    if (result == QDialog::Accepted) {
+        if (!OkBlockReason().isEmpty()) return;
+        StoreHeader();
+        result_ = doc_.Commit();
+        if (result_.outcome != TSplitOutcome::Stored) {
+            ShowOutcome();
+            // A split that is gone cannot be stored; any other refusal leaves the editor open so
+            // that the user can mend the line.
+            if (result_.outcome != TSplitOutcome::Gone) return;
+            result = QDialog::Rejected;
+        } else {
+            Settings::GetSettings().LastEntryDate = vemar::ADate::ToDateTime(date_);
+        }
+    }
+    CancelSearch();
+    StoreWindowSettings(*this, kSection);
+    WriteSettingInt(kSection, QStringLiteral("RightPanelWidth"), AdvancedSettingsPanel->width());
+    const std::vector<int>& types = model_->ColumnTypes();
+    for (size_t c = 2; c < types.size(); ++c)
+        WriteSettingInt(kSection, QStringLiteral("ColumnWidth_%1").arg(types[c]),
+                        TransactionsGrid->columnWidth(static_cast<int>(c)));
+    QDialog::done(result);
+}
+
+void TFormBatchTransactions::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    BasicSettingsPanel->SetExpanded(true);
+    ExtraFieldsPanel->SetExpanded(false);
+    FilesPanel->SetExpanded(false);
+    PlaceEditors();
+    FocusColumnEditor(2);
+}
+
+// --- the grid -------------------------------------------------------------------------------------
+
+void TFormBatchTransactions::SetupColumns()
+{
+    std::vector<Settings::TColumn> columns;
+    Settings::GetSettings().LoadColumnSettings(kSection, columns, scColumnCount);
+    std::vector<int> types{0, 0};
+    for (const Settings::TColumn& c : columns)
+        if (c.Visible && c.ColumnType >= 0 && c.ColumnType < scColumnCount) types.push_back(c.ColumnType);
+    if (types.size() < 3) types.push_back(scDescription);
+    const int current = CurrentLine();
+    model_->SetColumnTypes(types);
+    TransactionsGrid->setColumnWidth(0, kFixedColumnWidth);
+    TransactionsGrid->setColumnWidth(1, kFixedColumnWidth);
+    for (size_t c = 2; c < types.size(); ++c)
+        TransactionsGrid->setColumnWidth(static_cast<int>(c),
+                                         ReadSettingInt(kSection, QStringLiteral("ColumnWidth_%1").arg(types[c]), 120));
+    if (doc_.IsLine(current)) SelectLine(current);
+}
+
+int TFormBatchTransactions::CurrentLine() const
+{
+    const int row = TransactionsGrid->currentIndex().row();
+    return doc_.IsLine(row) ? row : -1;
+}
+
+void TFormBatchTransactions::SelectLine(int line)
+{
+    if (!doc_.IsLine(line)) return;
+    const int column = std::min(3, model_->columnCount() - 1);
+    TransactionsGrid->setCurrentIndex(model_->index(line, column));
+    // Down to the line, without scrolling the fixed columns out of view.
+    TransactionsGrid->scrollTo(model_->index(line, 0));
+    RefreshLine();
+    PlaceEditors();
+}
+
+void TFormBatchTransactions::OnCurrentChanged()
+{
+    const int line = CurrentLine();
+    if (line != searchLine_) CancelSearch(); // a suggestion never reaches another line
+    model_->SetCurrentLine(line);
+    RefreshLine();
+    PlaceEditors();
+}
+
+void TFormBatchTransactions::RefreshGrid()
+{
+    const int line = CurrentLine();
+    model_->Reset();
+    if (doc_.IsLine(line))
+        SelectLine(line);
+    else if (doc_.LineCount() > 0)
+        SelectLine(std::min(std::max(line, 0), doc_.LineCount() - 1));
+    else
+        PlaceEditors();
+    UpdateOk();
+}
+
+void TFormBatchTransactions::RefreshLine()
+{
+    model_->Refresh();
+    const int line = CurrentLine();
+    if (line < 0) return;
+    const vemar::TTransaction& t = doc_.Lines()[static_cast<size_t>(line)];
+    const bool wasLoading = loading_;
+    loading_ = true;
+    EdTransactionName->setText(QString::fromStdU16String(t.description));
+    EdComment->setText(QString::fromStdU16String(t.comment));
+    EdQuantityEdit->setText(TSplitGridModel::NumberText(t.quantity));
+    EdTaxEdit->setText(model_->AmountText(t.tax));
+    EdGridCustom1->setText(QString::fromStdU16String(t.custom1));
+    EdGridCustom3->setText(QString::fromStdU16String(t.custom3));
+    EdValueEdit->setText(model_->AmountText(LineAmount(t)));
+    EdPriceEdit->setText(model_->PriceText(t));
+    BtCustom2Button->setIcon(QIcon::fromTheme(t.custom2 != 0 ? QStringLiteral("checkbox-checked-symbolic")
+                                                             : QStringLiteral("checkbox-symbolic")));
+    const QString amount = t.fromAccountId == doc_.AccountId() ? model_->AmountText(-t.amountOut)
+                                                               : QStringLiteral("+") + model_->AmountText(t.amountIn);
+    BtTransferButton->setText(amount);
+    BtTransferButton->setIcon(QIcon::fromTheme(QStringLiteral("exchange-positions")));
+    ShowEntryButton(BtCategoryButton, t.tagged.categoryId);
+    ShowEntryButton(BtFamilyButton, t.tagged.familyMemberId);
+    ShowEntryButton(BtPayeeButton, t.tagged.payeeId);
+    ShowEntryButton(BtProjectButton, t.tagged.projectId);
+    loading_ = wasLoading;
+}
+
+void TFormBatchTransactions::ShowEntryButton(TMyBitBtn* button, uint64_t id)
+{
+    QString name;
+    uint32_t image = 0;
+    model_->EntryCaption(id, name, image);
+    button->setText(name);
+    button->setIcon(TIconList::Shared().Icon(image));
+}
+
+void TFormBatchTransactions::PlaceEditors()
+{
+    const int line = CurrentLine();
+    std::array<bool, scColumnCount> shown{};
+    std::array<QRect, scColumnCount> rects;
+    const bool isLine = doc_.IsLine(line);
+    bool transfer = false;
+    if (isLine) {
+        const vemar::TTransaction& t = doc_.Lines()[static_cast<size_t>(line)];
+        transfer = LineKind(t) == 2;
+        if (line != placedLine_) doc_.ResetEditOrder(t);
+        const std::vector<int>& types = model_->ColumnTypes();
+        for (size_t c = 2; c < types.size(); ++c) {
+            const int type = types[c];
+            shown[static_cast<size_t>(type)] = true;
+            rects[static_cast<size_t>(type)] = TransactionsGrid->visualRect(model_->index(line, static_cast<int>(c)));
+        }
+    }
+    placedLine_ = isLine ? line : -1;
+    if (transfer) shown[scPrice] = shown[scQuantity] = false;
+    const bool evenRow = line % 2 == 1;
+    auto place = [&](QWidget* w, int type, bool visible, bool textLayout) {
+        const QRect r = rects[static_cast<size_t>(type)];
+        visible = visible && shown[static_cast<size_t>(type)] && r.isValid();
+        if (visible) {
+            // The controls cover their cells whole, in the row's colour.
+            QPalette p = w->palette();
+            const QColor background = evenRow ? QColor(240, 240, 240) : QColor(Qt::white);
+            p.setColor(QPalette::Base, background);
+            p.setColor(QPalette::Button, background);
+            p.setColor(QPalette::Window, background);
+            w->setPalette(p);
+            if (textLayout) {
+                w->setGeometry(r.adjusted(3, 3, -3, -3));
+            } else if (w == BtTagButton) {
+                w->setGeometry(QRect(r.right() - 24, r.top(), 24, r.height()));
+            } else {
+                w->setGeometry(r.adjusted(1, 1, -1, -1));
+            }
+        }
+        if (w->isVisible() != visible) w->setVisible(visible);
+    };
+    place(nameWraperPanel, scDescription, true, true);
+    place(EdComment, scComment, true, true);
+    place(EdPriceEdit, scPrice, true, true);
+    place(EdQuantityEdit, scQuantity, true, true);
+    place(EdValueEdit, scAmount, !transfer, true);
+    place(BtTransferButton, scAmount, transfer, false);
+    place(EdTaxEdit, scTax, true, true);
+    place(BtCategoryButton, scCategory, true, false);
+    place(BtFamilyButton, scFamily, true, false);
+    place(BtPayeeButton, scPayee, true, false);
+    place(BtProjectButton, scProject, true, false);
+    place(BtTagButton, scTag, true, false);
+    place(EdGridCustom1, scCustom1, true, true);
+    place(BtCustom2Button, scCustom2, true, false);
+    place(EdGridCustom3, scCustom3, true, true);
+    // Tab goes through the line's controls in column order.
+    QWidget* previous = nullptr;
+    for (size_t c = 2; c < model_->ColumnTypes().size() && isLine; ++c) {
+        QWidget* w = nullptr;
+        switch (model_->ColumnTypes()[c]) {
+        case scDescription: w = EdTransactionName; break;
+        case scComment: w = EdComment; break;
+        case scCategory: w = BtCategoryButton; break;
+        case scPrice: w = EdPriceEdit; break;
+        case scQuantity: w = EdQuantityEdit; break;
+        case scAmount: w = transfer ? static_cast<QWidget*>(BtTransferButton) : EdValueEdit; break;
+        case scTax: w = EdTaxEdit; break;
+        case scFamily: w = BtFamilyButton; break;
+        case scPayee: w = BtPayeeButton; break;
+        case scProject: w = BtProjectButton; break;
+        case scTag: w = BtTagButton; break;
+        case scCustom1: w = EdGridCustom1; break;
+        case scCustom2: w = BtCustom2Button; break;
+        case scCustom3: w = EdGridCustom3; break;
+        default: break;
+        }
+        if (w == nullptr || !w->isVisibleTo(TransactionsGrid)) continue;
+        if (previous != nullptr) setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+void TFormBatchTransactions::FocusColumnEditor(int column)
+{
+    const int type = model_->TypeOf(column);
+    QWidget* target = nullptr;
+    switch (type) {
+    case scDescription: target = EdTransactionName; break;
+    case scComment: target = EdComment; break;
+    case scAmount: target = BtTransferButton->isVisibleTo(TransactionsGrid) ? static_cast<QWidget*>(BtTransferButton)
+                                                                           : EdValueEdit;
+        break;
+    case scPrice: target = EdPriceEdit; break;
+    case scQuantity: target = EdQuantityEdit; break;
+    case scTax: target = EdTaxEdit; break;
+    default: break;
+    }
+    if (target != nullptr && target->isVisibleTo(TransactionsGrid)) target->setFocus();
+}
+
+bool TFormBatchTransactions::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == TransactionsGrid->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        PlaceEditors();
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TFormBatchTransactions::event(QEvent* event)
+{
+    const platform::TMessage* m = platform::TakeMessage(event);
+    if (m == nullptr) return QDialog::event(event);
+    switch (m->id) {
+    case kSelectLine: SelectLine(static_cast<int>(m->lParam) - 1); break;
+    case kFilesChanged: FilesPanel->SetBodyHeight(FrameFileSelector1->GetPreferredHeight()); break;
+    case kGridArrowKey: OnGridArrowKey(m->lParam); break;
+    default: break;
+    }
+    return true;
+}
+
+void TFormBatchTransactions::OnGridArrowKey(intptr_t key)
+{
+    const int row = TransactionsGrid->currentIndex().row() + 1; // rows as the message counts them
+    if (key == 38)
+        platform::PostMessage(this, kSelectLine, row - 1, row - 1);
+    else if (key == 40)
+        platform::PostMessage(this, kSelectLine, row + 1, row + 1);
+}
+
+// --- line commands --------------------------------------------------------------------------------
+
+void TFormBatchTransactions::AddedLine(int line)
+{
+    model_->Reset();
+    SelectLine(line);
+    UpdateOk();
+}
+
+void TFormBatchTransactions::NewExecute() { AddedLine(doc_.NewLine()); }
+
+void TFormBatchTransactions::CopyExecute()
+{
+    const int line = CurrentLine();
+    if (line >= 0) AddedLine(doc_.CopyLine(line));
+}
+
+void TFormBatchTransactions::DeleteExecute()
+{
+    doc_.DeleteLine(CurrentLine());
+    RefreshGrid();
+}
+
+void TFormBatchTransactions::FixedCellClick(int column, int line)
+{
+    if (!doc_.IsLine(line)) return;
+    if (column == 0) {
+        if (line == CurrentLine())
+            DeleteExecute();
+        else
+            AddedLine(doc_.CopyLine(line));
+    } else if (column == 1) {
+        doc_.CycleKind(line);
+        placedLine_ = -1;
+        RefreshLine();
+        PlaceEditors();
+    }
+}
+
+void TFormBatchTransactions::HeaderClick(int column, QPoint pos)
+{
+    applyToAllLines_ = true;
+    if (column == 0) {
+        NewExecute();
+        return;
+    }
+    if (column == 1) {
+        BuildAutoFillMenu();
+        AutoFillMenu->popup(pos);
+        return;
+    }
+    switch (model_->TypeOf(column)) {
+    case scTax: TaxMenu->popup(pos); break;
+    case scCategory: PopupKindMenu(TClassKind::Category, false, pos); break;
+    case scFamily: PopupKindMenu(TClassKind::Family, false, pos); break;
+    case scPayee: PopupKindMenu(TClassKind::Payee, false, pos); break;
+    case scProject: PopupKindMenu(TClassKind::Project, false, pos); break;
+    case scTag: TagMenu()->popup(pos); break;
+    case scCustom2: Custom2Menu->popup(pos); break;
+    default: break;
+    }
+}
+
+// --- in-grid editors ------------------------------------------------------------------------------
+
+void TFormBatchTransactions::EdTextChange(TSplitColumn column, const QString& text)
+{
+    const int line = CurrentLine();
+    if (loading_ || line < 0) return;
+    vemar::TTransaction& t = doc_.Lines()[static_cast<size_t>(line)];
+    std::u16string& field = column == scComment ? t.comment : column == scCustom1 ? t.custom1 : t.custom3;
+    field = text.toStdU16String();
+    model_->Refresh();
+}
+
+void TFormBatchTransactions::EdLinkedChange(TLinkedField field, const QString& text)
+{
+    const int line = CurrentLine();
+    if (loading_ || line < 0) return;
+    vemar::TTransaction& t = doc_.Lines()[static_cast<size_t>(line)];
+    double price = FieldNumber(EdPriceEdit->text(), 0);
+    if (field == lfQuantity) t.quantity = FieldNumber(text, t.quantity);
+    if (field == lfAmount) SetLineAmount(t, FieldNumber(text, LineAmount(t)));
+    loading_ = true;
+    ShowRecalculated(doc_.Recalculate(line, field, price), price);
+    loading_ = false;
+    model_->Refresh();
+}
+
+void TFormBatchTransactions::ShowRecalculated(int field, double price)
+{
+    const int line = CurrentLine();
+    if (line < 0) return;
+    const vemar::TTransaction& t = doc_.Lines()[static_cast<size_t>(line)];
+    switch (field) {
+    case lfPrice: EdPriceEdit->setText(std::isnan(price) ? QString() : model_->AmountText(price)); break;
+    case lfQuantity: EdQuantityEdit->setText(TSplitGridModel::NumberText(t.quantity)); break;
+    case lfAmount: EdValueEdit->setText(model_->AmountText(LineAmount(t))); break;
+    default: break;
+    }
+}
+
+void TFormBatchTransactions::EdTaxChange(const QString& text)
+{
+    const int line = CurrentLine();
+    if (loading_ || line < 0) return;
+    vemar::TTransaction& t = doc_.Lines()[static_cast<size_t>(line)];
+    t.tax = FieldNumber(text, t.tax);
+    model_->Refresh();
+}
+
+void TFormBatchTransactions::BtCustom2ButtonClick()
+{
+    const int line = CurrentLine();
+    if (line < 0) return;
+    vemar::TTransaction& t = doc_.Lines()[static_cast<size_t>(line)];
+    t.custom2 = t.custom2 != 0 ? 0 : 1;
+    RefreshLine();
+}
+
+void TFormBatchTransactions::BtTransferButtonClick()
+{
+    const int line = CurrentLine();
+    if (line < 0) return;
+    vemar::TTransaction& t = doc_.Lines()[static_cast<size_t>(line)];
+    uint64_t from = t.fromAccountId;
+    uint64_t to = t.toAccountId;
+    double withdrawn = t.amountOut;
+    double deposited = t.amountIn;
+    bool changed;
+    {
+        TFormTransferInfo dialog(this, db_);
+        changed = dialog.Execute(from, to, doc_.AccountId(), withdrawn, deposited);
+    }
+    if (!changed) return;
+    t.fromAccountId = from;
+    t.toAccountId = to;
+    t.amountOut = withdrawn;
+    t.amountIn = deposited;
+    placedLine_ = -1;
+    RefreshLine();
+    PlaceEditors();
+}
+
+void TFormBatchTransactions::CBAccountChange(int index)
+{
+    doc_.ChangeAccount(index);
+    RefreshLine();
+    UpdateOk();
+}
+
+// --- menus ----------------------------------------------------------------------------------------
+
+QMenu* TFormBatchTransactions::KindMenu(TClassKind kind, bool forButton)
+{
+    const size_t k = static_cast<size_t>(kind);
+    QMenu* menus[] = {CategoryMenu, FamilyMenu, PayeeMenu, ProjectMenu};
+    uint64_t root = kMenuRoots[k];
+    bool force = false;
+    if (kind == TClassKind::Category) {
+        force = true; // the category menu follows the current line's kind
+        const int line = CurrentLine();
+        if (forButton && line >= 0) {
+            const int lineKind = LineKind(doc_.Lines()[static_cast<size_t>(line)]);
+            root = lineKind == 1 ? 2 : lineKind == 2 ? 4 : 3;
+        }
+    }
+    BuildKindMenu(force, *db_, root, *menus[k], [this, kind](QAction* item) { KindMenuItemClick(kind, item); },
+                  menuTitles_[k], menuIds_[k]);
+    return menus[k];
+}
+
+void TFormBatchTransactions::PopupKindMenu(TClassKind kind, bool forButton, QPoint pos)
+{
+    if (forButton) applyToAllLines_ = false;
+    KindMenu(kind, forButton)->popup(pos);
+}
+
+void TFormBatchTransactions::KindMenuItemClick(TClassKind kind, QAction* item)
+{
+    if (item == nullptr || item->menu() != nullptr) return;
+    const size_t k = static_cast<size_t>(kind);
+    const auto found = menuIds_[k].find(item->data().toInt());
+    uint64_t id = found == menuIds_[k].end() ? 0 : found->second;
+    const vemar::TBaseEntry* entry = id == 0 ? nullptr : db_->FindEntry(id, vemar::tblObjects);
+    if (entry == nullptr || entry->GetType() != vemar::etCategory) {
+        // The root item: the picker chooses.
+        const uint64_t root = kMenuRoots[k];
+        const uint64_t kCancelled = 1;
+        {
+            TFormSelectType picker(this, db_);
+            id = picker.SelectOne(root, kCancelled);
+        }
+        QMenu* menus[] = {CategoryMenu, FamilyMenu, PayeeMenu, ProjectMenu};
+        BuildKindMenu(true, *db_, root, *menus[k], [this, kind](QAction* a) { KindMenuItemClick(kind, a); },
+                      menuTitles_[k], menuIds_[k]);
+        if (id == kCancelled) return;
+    }
+    doc_.SetClassification(kind, id, applyToAllLines_, CurrentLine());
+    RefreshLine();
+}
+
+QMenu* TFormBatchTransactions::TagMenu()
+{
+    BuildKindMenu(false, *db_, kMenuRoots[4], *TagsMenu, [this](QAction* item) { TagMenuItemClick(item); },
+                  menuTitles_[4], menuIds_[4]);
+    return TagsMenu;
+}
+
+void TFormBatchTransactions::TagMenuItemClick(QAction* item)
+{
+    if (item == nullptr || item->menu() != nullptr) return;
+    const auto found = menuIds_[4].find(item->data().toInt());
+    const uint64_t id = found == menuIds_[4].end() ? 0 : found->second;
+    const vemar::TBaseEntry* entry = id == 0 ? nullptr : db_->FindEntry(id, vemar::tblObjects);
+    if (entry != nullptr && entry->GetType() == vemar::etCategory) {
+        doc_.AddTags({id}, false, applyToAllLines_, CurrentLine());
+    } else {
+        std::vector<uint64_t> chosen;
+        bool ok;
+        {
+            TFormSelectType picker(this, db_);
+            ok = picker.SelectMany(chosen, kMenuRoots[4]);
+        }
+        BuildKindMenu(true, *db_, kMenuRoots[4], *TagsMenu, [this](QAction* a) { TagMenuItemClick(a); },
+                      menuTitles_[4], menuIds_[4]);
+        if (!ok) return;
+        doc_.AddTags(chosen, true, applyToAllLines_, CurrentLine());
+    }
+    RefreshLine();
+}
+
+void TFormBatchTransactions::BuildTaxMenu()
+{
+    TaxMenu->clear();
+    taxMenuRates_.clear();
+    QAction* custom = TaxMenu->addAction(QIcon::fromTheme(QStringLiteral("accessories-calculator")), Tr(42, "Input"));
+    custom->setObjectName(QStringLiteral("TaxMenuItem_Custom"));
+    connect(custom, &QAction::triggered, this, [this] { TaxMenuItemClick(-2); });
+    TaxMenu->addSeparator()->setObjectName(QStringLiteral("TaxMenuItem_Separator"));
+    QAction* zero = TaxMenu->addAction(QStringLiteral("0%"));
+    zero->setObjectName(QStringLiteral("TaxMenuItem_Zero"));
+    connect(zero, &QAction::triggered, this, [this] { TaxMenuItemClick(-1); });
+    std::vector<double> rates;
+    Settings::GetSettings().LoadTaxHistory(rates);
+    for (size_t n = 0; n < rates.size(); ++n) {
+        QAction* a = TaxMenu->addAction(TSplitGridModel::NumberText(rates[n] * 10000) + QStringLiteral("%"));
+        a->setObjectName(QStringLiteral("TaxMenuItem_%1").arg(n));
+        const int tag = static_cast<int>(n);
+        connect(a, &QAction::triggered, this, [this, tag] { TaxMenuItemClick(tag); });
+        taxMenuRates_.push_back(rates[n] * 100);
+    }
+}
+
+void TFormBatchTransactions::TaxMenuItemClick(int tag)
+{
+    if (tag == -2) {
+        // A typed rate in percent, from a small input until the calculator offers itself here.
+        QString text;
+        {
+            TFormTextInput input(this);
+            if (!input.Execute(Tr(42, "Input"), text)) return;
+        }
+        const double percent = FieldNumber(text, std::nan(""));
+        if (!std::isfinite(percent)) return;
+        doc_.ApplyTaxRate(percent * 0.01);
+        Settings::GetSettings().AddTaxRate(percent * 0.0001);
+        BuildTaxMenu();
+    } else if (tag == -1) {
+        doc_.ApplyTaxRate(0);
+    } else if (tag >= 0 && tag < static_cast<int>(taxMenuRates_.size())) {
+        doc_.ApplyTaxRate(taxMenuRates_[static_cast<size_t>(tag)]);
+    } else {
+        return;
+    }
+    RefreshLine();
+}
+
+void TFormBatchTransactions::BuildAutoFillMenu()
+{
+    AutoFillMenu->clear();
+    TEditorSession session(*db_);
+    // Expenses of the split's account (every kind while it has none).
+    const THistoryMenu& menu = session.BuildHistoryMenu(doc_.AccountId(), 0);
+    auto addItem = [this](QMenu* owner, const TEditorMenuItem& item, bool isTemplate) {
+        QAction* a = owner->addAction(TIconList::Shared().Icon(static_cast<uint32_t>(item.image)), item.caption);
+        a->setObjectName(QStringLiteral("QExpence_%1").arg(item.id));
+        const uint64_t id = item.id;
+        connect(a, &QAction::triggered, this, [this, id, isTemplate] {
+            vemar::TTransaction source;
+            if (isTemplate) {
+                const vemar::TBaseEntry* e = db_->FindEntry(id, vemar::tblObjects);
+                if (e == nullptr || e->GetType() != vemar::etScheduledTransaction) return;
+                vemar::TScheduledTransaction scheduled(static_cast<const vemar::TScheduledTransaction&>(*e));
+                scheduled.LoadStrings(*db_);
+                scheduled.CopyToTransaction(source, false);
+            } else {
+                const vemar::TBaseEntry* e = db_->FindEntry(id, vemar::tblTransactions);
+                if (e == nullptr || e->GetType() != vemar::etTransaction) return;
+                source = vemar::TTransaction(static_cast<const vemar::TTransactionRecord&>(*e));
+                source.LoadStrings(*db_);
+            }
+            AddedLine(doc_.AddLineFromTransaction(source));
+        });
+    };
+    if (!menu.templates.empty()) {
+        QMenu* templates = AutoFillMenu->addMenu(Tr(1224, "Templates"));
+        templates->menuAction()->setObjectName(QStringLiteral("Scheduler"));
+        for (const TEditorMenuItem& item : menu.templates) addItem(templates, item, true);
+        AutoFillMenu->addSeparator()->setObjectName(QStringLiteral("Separator"));
+    }
+    for (const TEditorMenuItem& item : menu.recent) addItem(AutoFillMenu, item, false);
+    if (menu.recent.empty()) {
+        QAction* none = AutoFillMenu->addAction(Tr(2030, "<none>"));
+        none->setObjectName(QStringLiteral("QExpence_none"));
+        none->setEnabled(false);
+    }
+}
+
+void TFormBatchTransactions::BtCustomizeColumnsClick()
+{
+    std::vector<Settings::TColumn> columns;
+    Settings::GetSettings().LoadColumnSettings(kSection, columns, scColumnCount);
+    for (Settings::TColumn& c : columns) c.Caption = model_->ColumnTitle(c.ColumnType);
+    bool ok;
+    {
+        TFormColumns chooser(this);
+        ok = chooser.Execute(kSection, columns);
+    }
+    if (!ok) return;
+    SetupColumns();
+    PlaceEditors();
+}
+
+void TFormBatchTransactions::BtSetCustomFieldsClick()
+{
+    {
+        TCustomFieldsForm dialog(this, db_);
+        dialog.Execute();
+    }
+    ShowCustomCaptions();
+}
+
+// --- description suggestions ----------------------------------------------------------------------
+
+void TFormBatchTransactions::EdNameChange(const QString& text)
+{
+    const int line = CurrentLine();
+    if (loading_ || line < 0) return;
+    doc_.Lines()[static_cast<size_t>(line)].description = text.toStdU16String();
+    model_->Refresh();
+    CancelSearch();
+    if (!text.isEmpty()) StartSearch(text);
+}
+
+void TFormBatchTransactions::CancelSearch()
+{
+    ++searchGeneration_; // an answer already on its way is dropped
+    if (search_) search_->Cancel();
+    search_.reset();
+    searchLine_ = -1;
+}
+
+void TFormBatchTransactions::StartSearch(const QString& text)
+{
+    const int line = CurrentLine();
+    if (line < 0) return;
+    CancelSearch();
+    const vemar::TTransaction& t = doc_.Lines()[static_cast<size_t>(line)];
+    const uint64_t generation = searchGeneration_;
+    searchLine_ = line;
+    search_ = vemar::StartHistorySearch(
+        *db_, text.toStdU16String(), t.tagged.categoryId, t.fromAccountId, t.toAccountId,
+        [this, generation](vemar::SuggestionAnswer results) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, results = std::move(results)] {
+                    if (generation == searchGeneration_ && searchLine_ == CurrentLine()) ShowHistory(results);
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void TFormBatchTransactions::ShowHistory(const vemar::SuggestionAnswer& results)
+{
+    const int line = searchLine_;
+    search_.reset();
+    QuickExpensesMenu->clear();
+    int counted = 0;
+    for (size_t i = 0; i < results.size(); ++i) {
+        const vemar::SuggestionItem item = results[i];
+        if (counted > kMenuLimit && !showAllSuggestions_) {
+            QAction* more = QuickExpensesMenu->addAction(QStringLiteral("..."));
+            more->setObjectName(QStringLiteral("QExpence_More"));
+            connect(more, &QAction::triggered, this, [this] {
+                showAllSuggestions_ = true;
+                StartSearch(EdTransactionName->text());
+            });
+            break;
+        }
+        if (!item.disabled) ++counted;
+        QAction* action = QuickExpensesMenu->addAction(
+            TIconList::Shared().Icon(static_cast<uint32_t>(item.imageIndex)), QString::fromStdU16String(item.text));
+        action->setObjectName(QStringLiteral("QExpence_%1").arg(i));
+        action->setEnabled(!item.disabled);
+        const uint64_t id = item.id;
+        // The choice fills the line the search was started for, and only while it is current.
+        if (item.action == vemar::actionFillFromHistory) {
+            connect(action, &QAction::triggered, this, [this, id, line] {
+                if (line != CurrentLine()) return;
+                vemar::TTransaction source;
+                doc_.SuggestionSource(id, source);
+                StoreHeader();
+                doc_.FillFromSuggestion(line, source, model_->ColumnTypes());
+                RefreshLine();
+            });
+        } else if (item.action == vemar::actionTakeListEntry) {
+            connect(action, &QAction::triggered, this, [this, id, line] {
+                if (line != CurrentLine()) return;
+                doc_.ApplyListEntry(line, id);
+                placedLine_ = -1;
+                RefreshLine();
+                PlaceEditors();
+            });
+        }
+    }
+    if (!QuickExpensesMenu->isEmpty()) {
+        showAllSuggestions_ = false;
+        QuickExpensesMenu->popup(EdTransactionName->mapToGlobal(QPoint(0, EdTransactionName->height())));
+    }
+}
+
+} // namespace ui

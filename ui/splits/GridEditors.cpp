@@ -1,0 +1,89 @@
+#include "ui/splits/GridEditors.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include "platform/PostedMessage.h"
+
+namespace ui {
+
+namespace {
+
+bool IsArrow(int key) { return key == Qt::Key_Up || key == Qt::Key_Down; }
+
+// The key code the form's line navigation speaks: 38 Up, 40 Down.
+intptr_t ArrowCode(int key) { return key == Qt::Key_Up ? 38 : 40; }
+
+} // namespace
+
+TMyEdit::TMyEdit(QObject* form, QWidget* parent) : QLineEdit(parent), form_(form)
+{
+    setFrame(false);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+QAction* TMyEdit::AddButton(const QIcon& icon, const QString& name)
+{
+    button_ = addAction(icon, QLineEdit::TrailingPosition);
+    button_->setObjectName(name);
+    return button_;
+}
+
+void TMyEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (IsArrow(event->key())) {
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Space && OnSpace) {
+        event->accept();
+        OnSpace();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TMyEdit::keyReleaseEvent(QKeyEvent* event)
+{
+    QLineEdit::keyReleaseEvent(event);
+    if (IsArrow(event->key()) && !event->isAutoRepeat())
+        platform::PostMessage(form_, kGridArrowKey, ArrowCode(event->key()), ArrowCode(event->key()));
+}
+
+void TMyEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    QTimer::singleShot(0, this, &QLineEdit::selectAll);
+}
+
+TMyBitBtn::TMyBitBtn(QObject* form, QWidget* parent) : QToolButton(parent), form_(form)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setAutoRaise(true);
+    setAutoFillBackground(true);
+    setIconSize(QSize(20, 20));
+}
+
+void TMyBitBtn::keyPressEvent(QKeyEvent* event)
+{
+    if (IsArrow(event->key())) {
+        event->accept();
+        return;
+    }
+    QToolButton::keyPressEvent(event);
+}
+
+void TMyBitBtn::keyReleaseEvent(QKeyEvent* event)
+{
+    if (IsArrow(event->key())) {
+        event->accept();
+        if (!event->isAutoRepeat())
+            platform::PostMessage(form_, kGridArrowKey, ArrowCode(event->key()), ArrowCode(event->key()));
+        return;
+    }
+    QToolButton::keyReleaseEvent(event);
+}
+
+} // namespace ui

@@ -1,0 +1,56 @@
+#pragma once
+// The controls the split editor lays over the cells of its current line: TMyEdit, a one-line edit
+// box with an optional button at its right end, and TMyBitBtn, a button. One set serves every line;
+// the form moves it. Up and Down in either never act inside the control: on release they post
+// message 1042 (the key code in both arguments) to the form, which moves to the neighbouring line.
+// A focused edit box starts with its whole text selected. User interface thread only.
+#include <QLineEdit>
+#include <QToolButton>
+#include <functional>
+
+class QAction;
+
+namespace ui {
+
+// The message the in-grid controls post for Up and Down.
+inline constexpr int kGridArrowKey = 1042;
+// The message that selects a line (row number from 1 in both arguments).
+inline constexpr int kSelectLine = 1025;
+// The attached-files frame's list changed.
+inline constexpr int kFilesChanged = 1034;
+
+class TMyEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    TMyEdit(QObject* form, QWidget* parent);
+
+    // When set, Space runs it instead of typing a space.
+    std::function<void()> OnSpace;
+    // The button at the right end (none until AddButton).
+    QAction* AddButton(const QIcon& icon, const QString& name);
+    QAction* Button() const { return button_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    QObject* form_;
+    QAction* button_ = nullptr;
+};
+
+class TMyBitBtn : public QToolButton {
+    Q_OBJECT
+public:
+    TMyBitBtn(QObject* form, QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    QObject* form_;
+};
+
+} // namespace ui
