@@ -18,6 +18,7 @@
 #include "foundation/SettingsStorage.h"
 #include "foundation/core/Clock.h"
 #include "store/DataBase.h"
+#include "ui/common/Calculator.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/Hourglass.h"
 #include "ui/common/MessageBoxes.h"
@@ -26,6 +27,7 @@
 #include "ui/lists/CurrencyListDialog.h"
 #include "ui/lists/RateDownload.h"
 #include "ui/lists/TypesDialog.h"
+#include "ui/transactions/ReconciliationForm.h"
 #include "ui/users/SetPasswordDialog.h"
 #include "ui/users/UsersDialog.h"
 
@@ -318,9 +320,21 @@ void TFormMain::BtAutoSyncClick(QAction*)
     dialog.Execute();
 }
 
-void TFormMain::BtMenuReconciliationClick(QAction*) {}
+void TFormMain::BtMenuReconciliationClick(QAction*)
+{
+    if (!db_.IsOpen())
+        return;
+    ui::TFormReconciliation form(this, &db_);
+    form.Execute();
+    ReactivatePanel();
+}
 
-void TFormMain::BtMenuCalculatorClick(QAction*) {}
+void TFormMain::BtMenuCalculatorClick(QAction*)
+{
+    // The calculator on its own: its result goes nowhere.
+    double value = 0;
+    ui::RunCalculator(this, value, QChar());
+}
 
 void TFormMain::BtExtraFieldsClick(QAction*)
 {

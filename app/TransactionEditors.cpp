@@ -15,7 +15,7 @@ bool RunTransactionEditor(QWidget* owner, const ui::TEditorRequest& r)
     case ui::TEditorCall::NewTransaction:
         return form.ExecuteNew(r.Scheduled, r.MoneyOut, r.Amount, r.LoanId, r.Date, r.AccountId) != 0;
     case ui::TEditorCall::WithValues:
-        return form.ExecuteWithValues(r.FromScheduled, QString(), r.SourceId, r.Date, r.FromAccountId, r.ToAccountId,
+        return form.ExecuteWithValues(r.FromScheduled, r.Description, r.SourceId, r.Date, r.FromAccountId, r.ToAccountId,
                                       r.CategoryId, r.FamilyMemberId, r.PayeeId, r.Amount) != 0;
     case ui::TEditorCall::Edit:
         return form.ExecuteEdit(r.Scheduled, r.Id) != 0;

@@ -668,4 +668,17 @@ void TRowTree::SetCheck(TRowNode& node, TCheck check)
         listener_->CheckChanged(node);
 }
 
+void TRowTree::SetChildChecks(TRowNode& parent, TCheck check)
+{
+    bool shownChanged = false;
+    for (TRowNode* child : parent.children_) {
+        if (child->check_ == TCheck::None || child->check_ == check)
+            continue;
+        child->check_ = check;
+        shownChanged = shownChanged || child->index_ < parent.shown_;
+    }
+    if (!refilling_ && listener_ && shownChanged)
+        listener_->ChecksChanged(parent);
+}
+
 } // namespace platform

@@ -198,6 +198,9 @@ public:
     virtual void RowsChanged(TRowNode& parent, int first, int last) = 0;
     // A check box changed outside a refill (SetCheck).
     virtual void CheckChanged(TRowNode& node) = 0;
+    // Check boxes of many children of parent changed outside a refill (SetChildChecks); nothing
+    // else of theirs did.
+    virtual void ChecksChanged(TRowNode& parent) { (void)parent; }
 };
 
 class TRowTree {
@@ -275,6 +278,9 @@ public:
     // --- check boxes ------------------------------------------------------------------------
     // Inside a refill the change shows with the row; outside it the listener hears CheckChanged.
     void SetCheck(TRowNode& node, TCheck check);
+    // SetCheck on every child of parent that has a check box; outside a refill the listener hears
+    // one ChecksChanged (Select all on a list of many rows).
+    void SetChildChecks(TRowNode& parent, TCheck check);
 
 private:
     struct TSurvey;

@@ -171,4 +171,9 @@ void TRowTreeModel::CheckChanged(TRowNode& node)
     Q_EMIT dataChanged(index, index, {Qt::CheckStateRole});
 }
 
+void TRowTreeModel::ChecksChanged(TRowNode&)
+{
+    Q_EMIT checksChanged();
+}
+
 } // namespace platform

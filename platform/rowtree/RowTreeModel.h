@@ -42,6 +42,9 @@ public:
 Q_SIGNALS:
     // The user ticked or cleared a row's check box.
     void rowChecked(platform::TRowNode* node);
+    // The program changed the check boxes of many rows at once; only painting is behind. One
+    // dataChanged over many rows would make the tree view measure every one of them again.
+    void checksChanged();
 
 private:
     void BeginReset() override;
@@ -54,6 +57,7 @@ private:
     void EndReorder() override;
     void RowsChanged(TRowNode& parent, int first, int last) override;
     void CheckChanged(TRowNode& node) override;
+    void ChecksChanged(TRowNode& parent) override;
 
     TRowTree& tree_;
     QModelIndexList reordered_;

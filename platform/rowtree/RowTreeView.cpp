@@ -22,6 +22,7 @@ TRowTreeView::TRowTreeView(QWidget* parent) : QTreeView(parent)
     model_ = new TRowTreeModel(tree_, this);
     delegate_ = new TCellDelegate(this);
     setModel(model_);
+    connect(model_, &TRowTreeModel::checksChanged, viewport(), qOverload<>(&QWidget::update));
     setItemDelegate(delegate_);
     setUniformRowHeights(false);
     setAllColumnsShowFocus(true);

@@ -1,5 +1,7 @@
 #include "ui/common/Calculator.h"
 
+#include "ui/common/CalculatorForm.h"
+
 namespace ui {
 
 namespace {
@@ -12,17 +14,20 @@ TCalculatorRunner& Runner()
 
 void SetCalculatorRunner(TCalculatorRunner runner) { Runner() = std::move(runner); }
 
-bool HasCalculator() { return static_cast<bool>(Runner()); }
+bool HasCalculator() { return true; }
 
 bool RunCalculator(QWidget* owner, double& value, QChar firstKey)
 {
-    if (!Runner())
-        return false;
     double working = value;
-    if (!Runner()(owner, working, firstKey))
-        return false;
-    value = working;
-    return true;
+    bool ok = false;
+    if (Runner()) {
+        ok = Runner()(owner, working, firstKey);
+    } else {
+        TFormCalculator form(owner);
+        ok = form.Execute(working, firstKey.unicode());
+    }
+    if (ok) value = working;
+    return ok;
 }
 
 } // namespace ui

@@ -1,7 +1,7 @@
 #pragma once
-// The calculator behind the amount and rate fields. The calculator dialog registers itself here; until
-// it does, fields offer no calculator (their calculator button is hidden and operator keys are typed
-// as they are). User interface thread only.
+// The calculator behind the amount, price, quantity, rate and balance fields (the dialog is
+// TFormCalculator; CalculatorField.h attaches it to a field). RunCalculator shows it unless a test
+// installed a runner of its own in its place. User interface thread only.
 #include <QChar>
 #include <functional>
 
@@ -13,7 +13,9 @@ namespace ui {
 // true when the user confirmed, value then holding the result; false leaves value as it was.
 using TCalculatorRunner = std::function<bool(QWidget* owner, double& value, QChar firstKey)>;
 
+// Replaces the calculator dialog (an empty runner brings the dialog back).
 void SetCalculatorRunner(TCalculatorRunner runner);
+// Whether fields offer a calculator: always, now that the program has one.
 bool HasCalculator();
 bool RunCalculator(QWidget* owner, double& value, QChar firstKey);
 

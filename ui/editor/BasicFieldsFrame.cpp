@@ -2,7 +2,6 @@
 #include "ui/editor/EditorMessages.h"
 
 #include <QAction>
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDate>
 #include <QEvent>
@@ -13,7 +12,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QToolButton>
-#include <QWidgetAction>
 
 #include "foundation/SettingsStorage.h"
 #include "foundation/core/DateText.h"
@@ -27,6 +25,8 @@
 #include "store/history/HistorySnapshot.h"
 #include "store/history/HistoryThread.h"
 #include "ui/common/AccountItem.h"
+#include "ui/common/CalculatorField.h"
+#include "ui/common/DatePopup.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/FrameIcons.h"
 
@@ -42,11 +42,6 @@ QString RateText(double value)
     return QString::fromStdU16String(FormatNumber(value, FloatFormat::General, 10, 10));
 }
 
-QString DateText(vemar::ADate date)
-{
-    return QString::fromStdU16String(FormatDateValue(vemar::ADate::ToDateTime(date)));
-}
-
 QLabel* RowLabel(QWidget* parent)
 {
     auto* label = new QLabel(parent);
@@ -59,10 +54,6 @@ QLineEdit* AmountField(QWidget* parent, const char* name)
     auto* edit = new QLineEdit(QStringLiteral("0.00"), parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // The calculator comes with the split editor; until then its button is shown disabled.
-    QAction* calc = edit->addAction(QIcon::fromTheme(QStringLiteral("accessories-calculator")),
-                                    QLineEdit::TrailingPosition);
-    calc->setEnabled(false);
     return edit;
 }
 
@@ -146,9 +137,12 @@ TTransactionBasicSettingsFrame::TTransactionBasicSettingsFrame(QWidget* parent)
     connect(EdDate, &QLineEdit::editingFinished, this, &TTransactionBasicSettingsFrame::EdDateEditingFinished);
     connect(BtDate, &QToolButton::clicked, this, &TTransactionBasicSettingsFrame::BtDateClick);
     connect(BtPriceRows, &QAction::triggered, this, &TTransactionBasicSettingsFrame::EdAmountLeftButtonClick);
-    for (auto field : {TAmountLinker::kPrice, TAmountLinker::kQuantity, TAmountLinker::kAmount, TAmountLinker::kTax})
+    for (auto field : {TAmountLinker::kPrice, TAmountLinker::kQuantity, TAmountLinker::kAmount, TAmountLinker::kTax}) {
         connect(AmountEdit(field), &QLineEdit::textEdited, this,
                 [this, field](const QString& text) { AmountEdited(field, text); });
+        // A calculator result comes back through textEdited like a typed amount.
+        AttachCalculator(AmountEdit(field), [this, field](double v) { return linker_.FormatFor(field, v); });
+    }
     for (QComboBox* box : {CBAccount, CBTargetAccount})
         connect(box, &QComboBox::activated, this, [this] { CBAccountChange(); });
     date_ = vemar::ADate::Today();
@@ -421,32 +415,19 @@ void TTransactionBasicSettingsFrame::UpdateAccountsBalance(const std::vector<vem
 void TTransactionBasicSettingsFrame::ShowDate(vemar::ADate date)
 {
     date_ = date;
-    EdDate->setText(DateText(date));
+    EdDate->setText(DateFieldText(date));
 }
 
 void TTransactionBasicSettingsFrame::EdDateEditingFinished()
 {
-    const std::u16string text = EdDate->text().toStdU16String();
-    const std::optional<double> value =
-        TryParseDateText(text, Settings::CurrentFormatSettings()->shortDateFormat);
     // An unreadable date is not taken: the field shows the last date again.
-    ShowDate(value ? vemar::ADate::FromDouble(*value) : date_);
+    ShowDate(ReadDateField(EdDate->text()).value_or(date_));
 }
 
 void TTransactionBasicSettingsFrame::BtDateClick()
 {
-    QMenu popup(this);
-    auto* calendar = new QCalendarWidget(&popup);
-    const int y = vemar::ADate::Year(date_);
-    calendar->setSelectedDate(QDate(y, vemar::ADate::Month(date_) + 1, vemar::ADate::Day(date_)));
-    auto* action = new QWidgetAction(&popup);
-    action->setDefaultWidget(calendar);
-    popup.addAction(action);
-    connect(calendar, &QCalendarWidget::clicked, &popup, [this, &popup](QDate d) {
-        ShowDate(vemar::ADate::Encode(d.year(), d.month(), d.day()));
-        popup.close();
-    });
-    popup.exec(BtDate->mapToGlobal(QPoint(0, BtDate->height())));
+    vemar::ADate date = date_;
+    if (PickDate(BtDate, date)) ShowDate(date);
 }
 
 // --- description suggestions ---------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "model/Currency.h"
 #include "platform/PostedMessage.h"
 #include "store/DataBase.h"
+#include "ui/common/CalculatorField.h"
 #include "ui/common/FormGround.h"
 #include "ui/editor/EditorTexts.h"
 
@@ -48,6 +49,9 @@ TFrameCurrencySelector::TFrameCurrencySelector(QWidget* parent)
         linker_.Edit(TCurrencyLinker::kRate, text);
         Show();
     });
+    // Both fields take a calculator result in the rate format.
+    for (QLineEdit* edit : {EdAmount, EdExRate})
+        AttachCalculator(edit, [](double v) { return QString::fromStdU16String(FormatNumber(v, FloatFormat::General, 10, 10)); });
 }
 
 void TFrameCurrencySelector::Init(QObject* host, vemar::TDataBase* db)

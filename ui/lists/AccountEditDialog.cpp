@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "store/DataBase.h"
+#include "ui/common/CalculatorField.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/KindMenu.h"
 #include "ui/common/MessageBoxes.h"
@@ -75,8 +76,7 @@ TFormEditAccount::TFormEditAccount(QWidget* owner, vemar::TDataBase* db)
                                          QLineEdit::TrailingPosition);
     BtCalc->setObjectName(QStringLiteral("BtCalc"));
     BtCalc->setToolTip(Tr(23, "Calculator"));
-    // The calculator is not part of the program yet.
-    BtCalc->setEnabled(false);
+    AttachCalculatorKeys(EdInitialBalance, [this](double v) { return CalculatorText(v); });
     CBHideAccount = new QCheckBox(Tr(6011, "Hidden account"), this);
     CBHideAccount->setObjectName(QStringLiteral("CBHideAccount"));
     CBHideAccount->setGeometry(8, 196, 353, 20);
@@ -180,7 +180,15 @@ bool TFormEditAccount::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TFormEditAccount::BtCalcClick() {}
+void TFormEditAccount::BtCalcClick()
+{
+    OpenCalculatorFor(EdInitialBalance, 0, [this](double v) { return CalculatorText(v); });
+}
+
+QString TFormEditAccount::CalculatorText(double value) const
+{
+    return editor_.BalanceText(value, CBCurrency->currentIndex());
+}
 
 void TFormEditAccount::BtCurrencyClick()
 {

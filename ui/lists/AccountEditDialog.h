@@ -75,6 +75,8 @@ protected:
 
 private:
     void ShowIcon();
+    // A calculator result in the chosen currency's format.
+    QString CalculatorText(double value) const;
 
     vemar::TDataBase* db_;
     TAccountEditor editor_;

@@ -1,9 +1,11 @@
 #include "ui/transactions/TransactionChanges.h"
 
 #include <QChar>
+#include <algorithm>
 #include <memory>
 #include <set>
 
+#include "model/Account.h"
 #include "model/ScheduledTransaction.h"
 #include "model/Split.h"
 #include "model/Transaction.h"
@@ -395,33 +397,56 @@ double CheckedTotal(const platform::TRowTree& tree)
     return sum;
 }
 
-TChangeOutcome StoreReconciliationStatus(TDataBase& db, const platform::TRowTree& tree)
+TChangeOutcome StoreReconciliation(TDataBase& db, const std::vector<uint64_t>& accountIds, vemar::ADate date,
+                                   const platform::TRowTree& tree)
 {
     TChangeOutcome outcome;
+    TLazyUndoStep step(db, vemar::ukReconciliation);
+    for (uint64_t id : accountIds) {
+        auto account = ReadEntry<vemar::TAccount>(db, id);
+        if (account == nullptr || account->lastReconciled == date)
+            continue;
+        if (db.IsAccountReadOnlyById(id)) {
+            ++outcome.Passed;
+            continue;
+        }
+        account->lastReconciled = date;
+        step.Open();
+        Store(db, *account) ? ++outcome.Changed : ++outcome.Passed;
+    }
     for (const TRowNode* node : tree.Root().Children()) {
         const VTRow& row = node->Row;
         const uint8_t status = node->Check() == platform::TCheck::Checked ? TTransaction::kReconciled
                                                                           : TTransaction::kUncleared;
-        if (row.RowKind == platform::rkEntry) {
-            auto t = ReadTransaction(db, row.Key);
-            if (t == nullptr)
+        if (row.RowKind == platform::rkEntry && !row.IsOccurrence) {
+            const vemar::TTransactionRecord* stored = StoredTransaction(db, row.Key);
+            if (stored == nullptr || stored->status == status)
                 continue;
+            auto t = ReadTransaction(db, row.Key);
             if (!MayChangeEntry(db, *t)) {
                 ++outcome.Passed;
                 continue;
             }
             t->status = status;
+            step.Open();
             Store(db, *t) ? ++outcome.Changed : ++outcome.Passed;
         } else if (row.RowKind == platform::rkSplit) {
             auto split = ReadEntry<TSplit>(db, row.Key);
             if (split == nullptr)
                 continue;
+            db.GetSplitParts(row.Key, split->lines, true);
+            const bool same = split->status == status &&
+                              std::all_of(split->lines.begin(), split->lines.end(),
+                                          [status](const TTransaction& p) { return p.status == status; });
+            if (same)
+                continue;
             if (!MayChangeSplit(db, row.Key)) {
                 ++outcome.Passed;
                 continue;
             }
-            db.GetSplitParts(row.Key, split->lines, true);
+            // The split and its parts change in place: every part keeps its id.
             split->status = status;
+            step.Open();
             StoreSplitWithParts(db, *split) ? ++outcome.Changed : ++outcome.Passed;
         }
     }

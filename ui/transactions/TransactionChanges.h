@@ -124,9 +124,13 @@ TChangeOutcome DropRows(vemar::TDataBase& db, const TDropGrouping& grouping, con
 // --- reconciliation ---------------------------------------------------------------------------------
 // The sum of the amounts of the checked top-level rows.
 double CheckedTotal(const platform::TRowTree& tree);
-// Stores status 2 (reconciled) for every checked top-level transaction and split row and 0
-// (uncleared) for every other one, in the caller's undo step; splits with all their parts.
-TChangeOutcome StoreReconciliationStatus(vemar::TDataBase& db, const platform::TRowTree& tree);
+// Settles a reconciliation in one undo step of kind 5, opened at the first change: the statement
+// date becomes the last reconciliation of the accounts, every checked top-level transaction and
+// split row becomes reconciled (2) and every other one uncleared (0), a split with all its parts.
+// Only what changes is stored, in place (parts keep their ids); an entry the user may not change,
+// or that the store refuses, keeps its state and is counted as passed over.
+TChangeOutcome StoreReconciliation(vemar::TDataBase& db, const std::vector<uint64_t>& accountIds, vemar::ADate date,
+                                   const platform::TRowTree& tree);
 
 // --- selection --------------------------------------------------------------------------------------
 // The sum of the selected rows' amounts (group rows of the top level left out, and a row whose

@@ -54,6 +54,7 @@ struct TEditorRequest {
     uint64_t CategoryId = 0;
     uint64_t FamilyMemberId = 0;
     uint64_t PayeeId = 0;
+    QString Description;
     // Edit
     uint64_t Id = 0;
     // Split

@@ -1017,16 +1017,14 @@ double TTransactionsFrame::GetCheckedTotal() const
 void TTransactionsFrame::SetAllChecked(bool checked)
 {
     platform::TRowTree& tree = TransactionsTreeView->Tree();
-    for (TRowNode* node : tree.Root().Children())
-        if (node->Check() != platform::TCheck::None)
-            tree.SetCheck(*node, checked ? platform::TCheck::Checked : platform::TCheck::Unchecked);
+    tree.SetChildChecks(tree.Root(), checked ? platform::TCheck::Checked : platform::TCheck::Unchecked);
 }
 
-TChangeOutcome TTransactionsFrame::StoreReconciliationStatus()
+TChangeOutcome TTransactionsFrame::StoreReconciliationMarks(const std::vector<uint64_t>& accountIds, vemar::ADate date)
 {
     if (!initialized_)
         return {};
-    return ui::StoreReconciliationStatus(*db_, TransactionsTreeView->Tree());
+    return StoreReconciliation(*db_, accountIds, date, TransactionsTreeView->Tree());
 }
 
 } // namespace ui

@@ -147,7 +147,8 @@ public:
     // --- reconciliation -----------------------------------------------------------------------
     double GetCheckedTotal() const;
     void SetAllChecked(bool checked);
-    TChangeOutcome StoreReconciliationStatus();
+    // The check marks as statuses and date as the accounts' last reconciliation (StoreReconciliation).
+    TChangeOutcome StoreReconciliationMarks(const std::vector<uint64_t>& accountIds, vemar::ADate date);
 
     // --- what the hosts and tests read ---------------------------------------------------------
     TTransactionsTree* TransactionsTreeView = nullptr;

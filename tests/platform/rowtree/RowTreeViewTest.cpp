@@ -292,6 +292,27 @@ TEST_F(RowTreeViewTest, CheckBoxesAreToggledAndReported)
     EXPECT_EQ(checked.count(), 1);
 }
 
+TEST_F(RowTreeViewTest, AllCheckBoxesChangeInOneReport)
+{
+    TRowTree& tree = view->Tree();
+    tree.BeginRefill();
+    std::vector<TRowNode*> rows;
+    for (uint64_t key = 1; key <= 5; ++key) {
+        rows.push_back(&tree.FindOrAddRow(tree.Root(), {rkEntry, 0, key}));
+        if (key != 3) tree.SetCheck(*rows.back(), key % 2 == 0 ? TCheck::Checked : TCheck::Unchecked);
+    }
+    view->EndRefill();
+    QSignalSpy changed(&view->Model(), &TRowTreeModel::checksChanged);
+    QSignalSpy checked(&view->Model(), &TRowTreeModel::rowChecked);
+    tree.SetChildChecks(tree.Root(), TCheck::Checked);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(checked.count(), 0) << "the program's change, not the user's";
+    for (TRowNode* row : rows) EXPECT_EQ(row->Check(), row == rows[2] ? TCheck::None : TCheck::Checked);
+    EXPECT_EQ(view->Model().data(view->IndexOf(rows[0]), Qt::CheckStateRole).toInt(), Qt::Checked);
+    tree.SetChildChecks(tree.Root(), TCheck::Checked);
+    EXPECT_EQ(changed.count(), 1) << "nothing changed, nothing told";
+}
+
 TEST(CellPainting, GradientFillStopsOneStepShortOfTheBottomColour)
 {
     QImage image(4, 10, QImage::Format_RGB32);

@@ -139,16 +139,13 @@ TEST_F(ExchangeRateEditor, WithOneEnabledCurrencyTheFieldIsDisabled)
     EXPECT_EQ(form->EdRateValue->text(), QStringLiteral("1"));
 }
 
-TEST_F(ExchangeRateEditor, OperatorKeysOpenTheCalculatorWhenThereIsOne)
+TEST_F(ExchangeRateEditor, OperatorKeysOpenTheCalculator)
 {
     Choose(kUsdRow, kEurRow);
     Type(QStringLiteral("0.5"));
-    // Without a calculator the button is hidden and the keys are typed.
-    EXPECT_FALSE(form->BtCalc->isVisible());
-    QTest::keyClick(form->EdRateValue, Qt::Key_Asterisk);
-    EXPECT_EQ(form->EdRateValue->text(), QStringLiteral("0.5*"));
     EXPECT_DOUBLE_EQ(db->GetExRate(kUsd, kEur), 0.5);
 
+    // The calculator's stand-in records how it was opened.
     std::vector<std::pair<double, QChar>> calls;
     bool confirm = true;
     ui::SetCalculatorRunner([&calls, &confirm](QWidget*, double& value, QChar key) {

@@ -293,7 +293,7 @@ TEST_F(ChangesTest, DropTargetIsTheRowOrTheParentOfAnEntryRow)
     EXPECT_EQ(DropTargetOf(nullptr), nullptr);
 }
 
-TEST_F(ChangesTest, ReconciliationSumsCheckedRowsAndStoresEveryListedRow)
+TEST_F(ChangesTest, ReconciliationSumsCheckedRowsAndStoresTheirStatus)
 {
     AddSplit();
     LoadColumns();
@@ -309,8 +309,7 @@ TEST_F(ChangesTest, ReconciliationSumsCheckedRowsAndStoresEveryListedRow)
         if (n->Row.Key == 1001 || n->Row.Key == 500)
             tree.SetCheck(*n, platform::TCheck::Unchecked);
     EXPECT_DOUBLE_EQ(CheckedTotal(tree), all + 12.5 + 25);
-    db->BeginUndoStep(vemar::ukReconciliation);
-    StoreReconciliationStatus(*db, tree);
+    StoreReconciliation(*db, {}, today, tree);
     EXPECT_EQ(Stored(1001)->status, 0);
     EXPECT_EQ(Stored(1002)->status, 2);
     EXPECT_EQ(Stored(1005)->status, 0); // Coffee stays unchecked and uncleared

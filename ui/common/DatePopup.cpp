@@ -1,0 +1,47 @@
+#include "ui/common/DatePopup.h"
+
+#include <QCalendarWidget>
+#include <QDate>
+#include <QMenu>
+#include <QWidgetAction>
+
+#include "foundation/core/DateText.h"
+#include "foundation/core/FormatSettings.h"
+
+namespace ui {
+
+QString DateFieldText(vemar::ADate date)
+{
+    return QString::fromStdU16String(FormatDateValue(vemar::ADate::ToDateTime(date)));
+}
+
+std::optional<vemar::ADate> ReadDateField(const QString& text)
+{
+    const std::optional<double> value =
+        TryParseDateText(text.toStdU16String(), Settings::CurrentFormatSettings()->shortDateFormat);
+    if (!value) return std::nullopt;
+    return vemar::ADate::FromDouble(*value);
+}
+
+bool PickDate(QWidget* anchor, vemar::ADate& date)
+{
+    QMenu popup(anchor);
+    auto* calendar = new QCalendarWidget(&popup);
+    calendar->setObjectName(QStringLiteral("DateCalendar"));
+    // ADate counts months from 0, QDate from 1.
+    calendar->setSelectedDate(QDate(vemar::ADate::Year(date), vemar::ADate::Month(date) + 1, vemar::ADate::Day(date)));
+    auto* action = new QWidgetAction(&popup);
+    action->setDefaultWidget(calendar);
+    popup.addAction(action);
+    bool picked = false;
+    QObject::connect(calendar, &QCalendarWidget::clicked, &popup, [&](QDate d) {
+        date = vemar::ADate::Encode(static_cast<uint32_t>(d.year()), static_cast<uint32_t>(d.month() - 1),
+                                    static_cast<uint32_t>(d.day()));
+        picked = true;
+        popup.close();
+    });
+    popup.exec(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    return picked;
+}
+
+} // namespace ui
