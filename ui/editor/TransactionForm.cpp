@@ -138,6 +138,47 @@ bool TSidePanel::Expanded() const { return Body->isVisible() || Header->isChecke
 
 void TSidePanel::SetBodyHeight(int height) { Body->setFixedHeight(height); }
 
+QScrollArea* SidePanelArea(const std::vector<TSidePanel*>& panels, int minimumWidth)
+{
+    auto* side = new QWidget;
+    auto* sideLayout = new QVBoxLayout(side);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    sideLayout->setSpacing(2);
+    for (TSidePanel* p : panels) sideLayout->addWidget(p);
+    sideLayout->addStretch(1);
+    auto* area = new QScrollArea;
+    area->setObjectName(QStringLiteral("AdvancedSettingsPanel"));
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(side);
+    area->setMinimumWidth(minimumWidth);
+    return area;
+}
+
+QSplitter* EditorSplitter(QWidget* parent, QWidget* left, QWidget* right, int minimumWidth)
+{
+    auto* splitter = new QSplitter(Qt::Horizontal, parent);
+    splitter->setObjectName(QStringLiteral("RightSplitter"));
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(left);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(0, 1);
+    left->setMinimumWidth(minimumWidth);
+    return splitter;
+}
+
+QLabel* OkReasonLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("LbOkReason"));
+    label->setWordWrap(true);
+    QPalette warn = label->palette();
+    warn.setColor(QPalette::WindowText, QColor(0xb0, 0x20, 0x20));
+    label->setPalette(warn);
+    return label;
+}
+
 // --- the form -------------------------------------------------------------------------------------
 
 TFormTransaction::TFormTransaction(QWidget* owner, vemar::TDataBase* db)
@@ -219,44 +260,17 @@ TFormTransaction::TFormTransaction(QWidget* owner, vemar::TDataBase* db)
     loanLayout->setContentsMargins(8, 8, 8, 8);
     loanLayout->addWidget(BtSelectLoan);
 
-    auto* side = new QWidget;
-    auto* sideLayout = new QVBoxLayout(side);
-    sideLayout->setContentsMargins(0, 0, 0, 0);
-    sideLayout->setSpacing(2);
-    CategoryPanel = new TSidePanel(0, QStringLiteral("CategoryPanel"), FCategorySelector, side);
-    ExtraFieldsPanel = new TSidePanel(1, QStringLiteral("ExtraFieldsPanel"), extra, side);
-    FilesPanel = new TSidePanel(2, QStringLiteral("FilesPanel"), FFileSelector, side);
-    SchedulePanel = new TSidePanel(3, QStringLiteral("SchedulePanel"), FScheduleFrame, side);
-    CurrencyPanel = new TSidePanel(5, QStringLiteral("CurrencyPanel"), FCurrencySelector, side);
-    LoanPanel = new TSidePanel(6, QStringLiteral("LoanPanel"), loanBody, side);
+    CategoryPanel = new TSidePanel(0, QStringLiteral("CategoryPanel"), FCategorySelector, nullptr);
+    ExtraFieldsPanel = new TSidePanel(1, QStringLiteral("ExtraFieldsPanel"), extra, nullptr);
+    FilesPanel = new TSidePanel(2, QStringLiteral("FilesPanel"), FFileSelector, nullptr);
+    SchedulePanel = new TSidePanel(3, QStringLiteral("SchedulePanel"), FScheduleFrame, nullptr);
+    CurrencyPanel = new TSidePanel(5, QStringLiteral("CurrencyPanel"), FCurrencySelector, nullptr);
+    LoanPanel = new TSidePanel(6, QStringLiteral("LoanPanel"), loanBody, nullptr);
     panels_ = {CategoryPanel, ExtraFieldsPanel, FilesPanel, SchedulePanel, CurrencyPanel, LoanPanel};
-    for (TSidePanel* p : panels_) {
-        sideLayout->addWidget(p);
-        connect(p, &TSidePanel::Expanding, this, &TFormTransaction::PanelExpanding);
-    }
-    sideLayout->addStretch(1);
-    AdvancedSettingsPanel = new QScrollArea;
-    AdvancedSettingsPanel->setObjectName(QStringLiteral("AdvancedSettingsPanel"));
-    AdvancedSettingsPanel->setWidgetResizable(true);
-    AdvancedSettingsPanel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    AdvancedSettingsPanel->setFrameShape(QFrame::NoFrame);
-    AdvancedSettingsPanel->setWidget(side);
-    AdvancedSettingsPanel->setMinimumWidth(kSplitterMinimum);
-
-    RightSplitter = new QSplitter(Qt::Horizontal, this);
-    RightSplitter->setObjectName(QStringLiteral("RightSplitter"));
-    RightSplitter->setChildrenCollapsible(false);
-    RightSplitter->addWidget(TransactionBasicSettingsFrame1);
-    RightSplitter->addWidget(AdvancedSettingsPanel);
-    RightSplitter->setStretchFactor(0, 1);
-    TransactionBasicSettingsFrame1->setMinimumWidth(kSplitterMinimum);
-
-    LbOkReason = new QLabel(this);
-    LbOkReason->setObjectName(QStringLiteral("LbOkReason"));
-    LbOkReason->setWordWrap(true);
-    QPalette warn = LbOkReason->palette();
-    warn.setColor(QPalette::WindowText, QColor(0xb0, 0x20, 0x20));
-    LbOkReason->setPalette(warn);
+    for (TSidePanel* p : panels_) connect(p, &TSidePanel::Expanding, this, &TFormTransaction::PanelExpanding);
+    AdvancedSettingsPanel = SidePanelArea(panels_, kSplitterMinimum);
+    RightSplitter = EditorSplitter(this, TransactionBasicSettingsFrame1, AdvancedSettingsPanel, kSplitterMinimum);
+    LbOkReason = OkReasonLabel(this);
     FrameAccessRestrictions1 = new TFrameAccessRestrictions(this);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(LbOkReason, 1);

@@ -66,6 +66,14 @@ private:
     int tag_;
 };
 
+// The right side of an entry editor: the panels stacked, top to bottom, in a scroll area named
+// AdvancedSettingsPanel that is at least minimumWidth wide.
+QScrollArea* SidePanelArea(const std::vector<TSidePanel*>& panels, int minimumWidth);
+// The splitter (RightSplitter) between an editor's left part and its side panels; neither collapses.
+QSplitter* EditorSplitter(QWidget* parent, QWidget* left, QWidget* right, int minimumWidth);
+// The red line beside OK that says why OK is disabled.
+QLabel* OkReasonLabel(QWidget* parent);
+
 class TFormTransaction : public QDialog {
     Q_OBJECT
 public:

@@ -144,41 +144,14 @@ TFormEditEvent::TFormEditEvent(QWidget* owner, vemar::TDataBase* db)
     FCategorySelector = new TFrameCategorySelector;
     FFileSelector = new TFrameFileSelector;
     FScheduleFrame = new TFrameSchedule;
-    auto* side = new QWidget;
-    auto* sideLayout = new QVBoxLayout(side);
-    sideLayout->setContentsMargins(0, 0, 0, 0);
-    sideLayout->setSpacing(2);
-    CategoriesPanel = new TSidePanel(0, QStringLiteral("CategoriesPanel"), FCategorySelector, side);
-    FilesPanel = new TSidePanel(1, QStringLiteral("FilesPanel"), FFileSelector, side);
-    SchedulePanel = new TSidePanel(2, QStringLiteral("SchedulePanel"), FScheduleFrame, side);
+    CategoriesPanel = new TSidePanel(0, QStringLiteral("CategoriesPanel"), FCategorySelector, nullptr);
+    FilesPanel = new TSidePanel(1, QStringLiteral("FilesPanel"), FFileSelector, nullptr);
+    SchedulePanel = new TSidePanel(2, QStringLiteral("SchedulePanel"), FScheduleFrame, nullptr);
     panels_ = {CategoriesPanel, FilesPanel, SchedulePanel};
-    for (TSidePanel* p : panels_) {
-        sideLayout->addWidget(p);
-        connect(p, &TSidePanel::Expanding, this, &TFormEditEvent::PanelExpanding);
-    }
-    sideLayout->addStretch(1);
-    AdvancedSettingsPanel = new QScrollArea;
-    AdvancedSettingsPanel->setObjectName(QStringLiteral("AdvancedSettingsPanel"));
-    AdvancedSettingsPanel->setWidgetResizable(true);
-    AdvancedSettingsPanel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    AdvancedSettingsPanel->setFrameShape(QFrame::NoFrame);
-    AdvancedSettingsPanel->setWidget(side);
-    AdvancedSettingsPanel->setMinimumWidth(kSplitterMinimum);
-
-    RightSplitter = new QSplitter(Qt::Horizontal, this);
-    RightSplitter->setObjectName(QStringLiteral("RightSplitter"));
-    RightSplitter->setChildrenCollapsible(false);
-    RightSplitter->addWidget(LeftPanel);
-    RightSplitter->addWidget(AdvancedSettingsPanel);
-    RightSplitter->setStretchFactor(0, 1);
-    LeftPanel->setMinimumWidth(kSplitterMinimum);
-
-    LbOkReason = new QLabel(this);
-    LbOkReason->setObjectName(QStringLiteral("LbOkReason"));
-    LbOkReason->setWordWrap(true);
-    QPalette warn = LbOkReason->palette();
-    warn.setColor(QPalette::WindowText, QColor(0xb0, 0x20, 0x20));
-    LbOkReason->setPalette(warn);
+    for (TSidePanel* p : panels_) connect(p, &TSidePanel::Expanding, this, &TFormEditEvent::PanelExpanding);
+    AdvancedSettingsPanel = SidePanelArea(panels_, kSplitterMinimum);
+    RightSplitter = EditorSplitter(this, LeftPanel, AdvancedSettingsPanel, kSplitterMinimum);
+    LbOkReason = OkReasonLabel(this);
     FrameAccessRestrictions1 = new TFrameAccessRestrictions(this);
     auto* bottom = new QHBoxLayout;
     bottom->setContentsMargins(8, 0, 0, 0);

@@ -16,6 +16,7 @@
 #include "ui/common/FrameIcons.h"
 #include "ui/common/FrameMessages.h"
 #include "ui/planning/PlanningMessages.h"
+#include "ui/planning/PlanningToolbar.h"
 
 namespace ui {
 
@@ -30,12 +31,6 @@ QIcon StatusFilterIcon(int mode, bool barShown)
 
 } // namespace
 
-QIcon PlanningGroupIcon(int mode)
-{
-    static const char* const kGlyphs[] = {"\U0001F4C4", "\U0001F5C2", "\U0001F46A", "\U0001F3EA", "\U0001F4D0"};
-    return EmojiIcon(QString::fromUtf8(kGlyphs[std::clamp(mode, 0, 4)]));
-}
-
 TEventsFilterFrame::TEventsFilterFrame(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("EventsFilterFrame"));
@@ -44,15 +39,8 @@ TEventsFilterFrame::TEventsFilterFrame(QWidget* parent) : QWidget(parent)
     layout->setSpacing(0);
     ViewToolBar = new QToolBar(this);
     ViewToolBar->setObjectName(QStringLiteral("ViewToolBar"));
-    auto toolButton = [this](QToolButton*& b, const char* name) {
-        b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        b->setAutoRaise(true);
-        b->setIconSize(QSize(20, 20));
-    };
-    toolButton(BtView, "BtView");
-    toolButton(BtGroup, "BtGroup");
+    BtView = ToolbarButton(this, "BtView");
+    BtGroup = ToolbarButton(this, "BtGroup");
     BtView->setIcon(QIcon::fromTheme(QStringLiteral("view-list-tree")));
     ViewToolBar->addWidget(BtView);
     ViewToolBar->addWidget(BtGroup);
@@ -69,8 +57,8 @@ TEventsFilterFrame::TEventsFilterFrame(QWidget* parent) : QWidget(parent)
     filters->addStretch(1);
     ActionsToolBar = new QToolBar(FiltersPanel);
     ActionsToolBar->setObjectName(QStringLiteral("ActionsToolBar"));
-    toolButton(BtEventFilters, "BtEventFilters");
-    toolButton(BtActions, "BtActions");
+    BtEventFilters = ToolbarButton(this, "BtEventFilters");
+    BtActions = ToolbarButton(this, "BtActions");
     BtEventFilters->setCheckable(true);
     BtActions->setCheckable(true);
     BtActions->setChecked(true);
@@ -82,14 +70,9 @@ TEventsFilterFrame::TEventsFilterFrame(QWidget* parent) : QWidget(parent)
     filters->addWidget(ActionsToolBar);
     layout->addWidget(FiltersPanel, 1);
 
-    auto check = [](QMenu* menu, QAction*& a, const char* name) {
-        a = menu->addAction(QString());
-        a->setObjectName(QString::fromLatin1(name));
-        a->setCheckable(true);
-    };
     ViewMenu = new QMenu(this);
     ViewMenu->setObjectName(QStringLiteral("ViewMenu"));
-    check(ViewMenu, BtEventsTasks, "BtEventsTasks");
+    BtEventsTasks = CheckItem(ViewMenu, "BtEventsTasks");
     BtEventsTasks->setChecked(true);
     ViewMenu->addSeparator();
     BtCustomizeColumns = ViewMenu->addAction(QIcon::fromTheme(QStringLiteral("configure")), QString());
@@ -100,7 +83,7 @@ TEventsFilterFrame::TEventsFilterFrame(QWidget* parent) : QWidget(parent)
     int mode = 0;
     for (auto [a, name] : {std::pair{&BtFlat, "BtFlat"}, {&BtCategories, "BtCategories"}, {&BtFamily, "BtFamily"},
                            {&BtPayee, "BtPayee"}, {&BtProjects, "BtProjects"}}) {
-        check(GroupMenu, *a, name);
+        *a = CheckItem(GroupMenu, name);
         (*a)->setIcon(PlanningGroupIcon(mode++));
         groupChoice->addAction(*a);
     }
@@ -108,11 +91,11 @@ TEventsFilterFrame::TEventsFilterFrame(QWidget* parent) : QWidget(parent)
     EventFiltersMenu = new QMenu(this);
     EventFiltersMenu->setObjectName(QStringLiteral("EventFiltersMenu"));
     auto* filterChoice = new QActionGroup(this);
-    check(EventFiltersMenu, BtEventFilterNone, "BtEventFilterNone");
+    BtEventFilterNone = CheckItem(EventFiltersMenu, "BtEventFilterNone");
     EventFiltersMenu->addSeparator();
-    check(EventFiltersMenu, BtFailed, "BtFailed");
-    check(EventFiltersMenu, BtInProgress, "BtInProgress");
-    check(EventFiltersMenu, BtCompleted, "BtCompleted");
+    BtFailed = CheckItem(EventFiltersMenu, "BtFailed");
+    BtInProgress = CheckItem(EventFiltersMenu, "BtInProgress");
+    BtCompleted = CheckItem(EventFiltersMenu, "BtCompleted");
     mode = 1;
     for (QAction* a : {BtFailed, BtInProgress, BtCompleted}) a->setIcon(StatusFilterIcon(mode++, false));
     for (QAction* a : {BtEventFilterNone, BtFailed, BtInProgress, BtCompleted}) filterChoice->addAction(a);

@@ -97,7 +97,4 @@ private:
     int captionsWidth_ = 0;
 };
 
-// The picture of a Group by choice (0 none .. 4 projects), shared by the planning toolbars.
-QIcon PlanningGroupIcon(int mode);
-
 } // namespace ui

@@ -11,8 +11,8 @@
 #include "ui/common/EntryIcons.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/FrameMessages.h"
-#include "ui/planning/EventsFilterFrame.h"
 #include "ui/planning/PlanningMessages.h"
+#include "ui/planning/PlanningToolbar.h"
 
 namespace ui {
 
@@ -34,15 +34,8 @@ TSchedulerFiltersFrame::TSchedulerFiltersFrame(QWidget* parent) : QWidget(parent
     layout->setSpacing(0);
     ViewToolBar = new QToolBar(this);
     ViewToolBar->setObjectName(QStringLiteral("ViewToolBar"));
-    auto toolButton = [this](QToolButton*& b, const char* name) {
-        b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        b->setAutoRaise(true);
-        b->setIconSize(QSize(20, 20));
-    };
-    toolButton(BtView, "BtView");
-    toolButton(BtGroup, "BtGroup");
+    BtView = ToolbarButton(this, "BtView");
+    BtGroup = ToolbarButton(this, "BtGroup");
     BtView->setIcon(QIcon::fromTheme(QStringLiteral("view-list-tree")));
     ViewToolBar->addWidget(BtView);
     ViewToolBar->addWidget(BtGroup);
@@ -54,8 +47,8 @@ TSchedulerFiltersFrame::TSchedulerFiltersFrame(QWidget* parent) : QWidget(parent
     layout->addWidget(LbTotalAmount, 1);
     ActionsToolBar = new QToolBar(this);
     ActionsToolBar->setObjectName(QStringLiteral("ActionsToolBar"));
-    toolButton(BtFilters, "BtFilters");
-    toolButton(BtActions, "BtActions");
+    BtFilters = ToolbarButton(this, "BtFilters");
+    BtActions = ToolbarButton(this, "BtActions");
     BtFilters->setCheckable(true);
     BtActions->setCheckable(true);
     BtActions->setChecked(true);
@@ -66,24 +59,19 @@ TSchedulerFiltersFrame::TSchedulerFiltersFrame(QWidget* parent) : QWidget(parent
     ActionsToolBar->addWidget(BtActions);
     layout->addWidget(ActionsToolBar);
 
-    auto check = [](QMenu* menu, QAction*& a, const char* name) {
-        a = menu->addAction(QString());
-        a->setObjectName(QString::fromLatin1(name));
-        a->setCheckable(true);
-    };
     ViewMenu = new QMenu(this);
     ViewMenu->setObjectName(QStringLiteral("ViewMenu"));
     auto* listChoice = new QActionGroup(this);
-    check(ViewMenu, BtTransactions, "BtTransactions");
-    check(ViewMenu, BtEvents, "BtEvents");
+    BtTransactions = CheckItem(ViewMenu, "BtTransactions");
+    BtEvents = CheckItem(ViewMenu, "BtEvents");
     listChoice->addAction(BtTransactions);
     listChoice->addAction(BtEvents);
     BtTransactions->setChecked(true);
     ViewMenu->addSeparator();
-    check(ViewMenu, BtIncomeExpense, "BtIncomeExpense");
-    check(ViewMenu, BtTransfers, "BtTransfers");
-    check(ViewMenu, BtLoans, "BtLoans");
-    check(ViewMenu, BtEventsTasks, "BtEventsTasks");
+    BtIncomeExpense = CheckItem(ViewMenu, "BtIncomeExpense");
+    BtTransfers = CheckItem(ViewMenu, "BtTransfers");
+    BtLoans = CheckItem(ViewMenu, "BtLoans");
+    BtEventsTasks = CheckItem(ViewMenu, "BtEventsTasks");
     BtEventsTasks->setVisible(false); // kept for its setting; it changes nothing
     ViewMenu->addSeparator();
     BtCustomizeColumns = ViewMenu->addAction(QIcon::fromTheme(QStringLiteral("configure")), QString());
@@ -91,10 +79,10 @@ TSchedulerFiltersFrame::TSchedulerFiltersFrame(QWidget* parent) : QWidget(parent
     FiltersMenu = new QMenu(this);
     FiltersMenu->setObjectName(QStringLiteral("FiltersMenu"));
     auto* filterChoice = new QActionGroup(this);
-    check(FiltersMenu, BtFilterNone, "BtFilterNone");
+    BtFilterNone = CheckItem(FiltersMenu, "BtFilterNone");
     FiltersMenu->addSeparator();
-    check(FiltersMenu, BtActive, "BtActive");
-    check(FiltersMenu, BtStopped, "BtStopped");
+    BtActive = CheckItem(FiltersMenu, "BtActive");
+    BtStopped = CheckItem(FiltersMenu, "BtStopped");
     BtActive->setIcon(StateFilterIcon(1, false));
     BtStopped->setIcon(StateFilterIcon(2, false));
     for (QAction* a : {BtFilterNone, BtActive, BtStopped}) filterChoice->addAction(a);
@@ -105,7 +93,7 @@ TSchedulerFiltersFrame::TSchedulerFiltersFrame(QWidget* parent) : QWidget(parent
     int mode = 0;
     for (auto [a, name] : {std::pair{&BtFlat, "BtFlat"}, {&BtCategories, "BtCategories"}, {&BtFamily, "BtFamily"},
                            {&BtPayee, "BtPayee"}, {&BtProjects, "BtProjects"}}) {
-        check(GroupMenu, *a, name);
+        *a = CheckItem(GroupMenu, name);
         (*a)->setIcon(PlanningGroupIcon(mode++));
         groupChoice->addAction(*a);
     }

@@ -31,6 +31,8 @@
 #include "store/history/HistorySnapshot.h"
 #include "store/history/HistoryThread.h"
 #include "ui/common/AccountItem.h"
+#include "ui/common/Calculator.h"
+#include "ui/common/CalculatorField.h"
 #include "ui/common/ColumnsDialog.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/MessageBoxes.h"
@@ -210,6 +212,22 @@ void TFormBatchTransactions::BuildEditors()
     EdTaxEdit = edit("EdTaxEdit", true);
     EdGridCustom1 = edit("EdCustom1", false);
     EdGridCustom3 = edit("EdCustom3", false);
+    // The calculator from the numeric editors: their operator keys, their button and Space. A result is
+    // written as if typed, so the change handlers store it and recalculate; the button and Space then
+    // reload the line.
+    const TResultFormat amountFormat = [this](double v) { return model_->AmountText(v); };
+    const TResultFormat numberFormat = [](double v) { return TSplitGridModel::NumberText(v); };
+    auto offerCalculator = [this](TMyEdit* e, const TResultFormat& format, bool signAllowed) {
+        QAction* button = AttachCalculator(e, format, signAllowed);
+        connect(button, &QAction::triggered, this, [this] { RefreshLine(); });
+        e->OnSpace = [this, e, format] {
+            if (!e->isReadOnly() && OpenCalculatorFor(e, 0, format)) RefreshLine();
+        };
+    };
+    offerCalculator(EdValueEdit, amountFormat, true);
+    offerCalculator(EdPriceEdit, amountFormat, true);
+    offerCalculator(EdTaxEdit, amountFormat, true);
+    offerCalculator(EdQuantityEdit, numberFormat, false);
     connect(EdComment, &QLineEdit::textEdited, this, [this](const QString& t) { EdTextChange(scComment, t); });
     connect(EdGridCustom1, &QLineEdit::textEdited, this, [this](const QString& t) { EdTextChange(scCustom1, t); });
     connect(EdGridCustom3, &QLineEdit::textEdited, this, [this](const QString& t) { EdTextChange(scCustom3, t); });
@@ -1013,13 +1031,9 @@ void TFormBatchTransactions::BuildTaxMenu()
 void TFormBatchTransactions::TaxMenuItemClick(int tag)
 {
     if (tag == -2) {
-        // A typed rate in percent, from a small input until the calculator offers itself here.
-        QString text;
-        {
-            TFormTextInput input(this);
-            if (!input.Execute(Tr(42, "Input"), text)) return;
-        }
-        const double percent = FieldNumber(text, std::nan(""));
+        // A rate in percent, worked out in the calculator.
+        double percent = 0;
+        if (!RunCalculator(this, percent, QChar())) return;
         if (!std::isfinite(percent)) return;
         doc_.ApplyTaxRate(percent * 0.01);
         Settings::GetSettings().AddTaxRate(percent * 0.0001);

@@ -19,6 +19,7 @@
 #include "store/entries/Ids.h"
 #include "store/history/HistorySnapshot.h"
 #include "support/ui/WidgetTestSupport.h"
+#include "ui/common/Calculator.h"
 #include "ui/common/EntryIcons.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/splits/BatchTransactionsForm.h"
@@ -37,6 +38,7 @@ class BatchTransactionsFormTest : public editortest::EditorFixture {
 protected:
     void TearDown() override
     {
+        ui::SetCalculatorRunner(nullptr);
         vemar::StopHistoryWork();
         EditorFixture::TearDown();
     }
@@ -119,6 +121,64 @@ TEST_F(BatchTransactionsFormTest, LinesAreAddedByTyping)
     EXPECT_DOUBLE_EQ(parts[1].quantity, 3);
     EXPECT_EQ(parts[1].date, kDay);
     EXPECT_EQ(parts[1].fromAccountId, cash);
+}
+
+// The calculator opens from the amount and quantity cells (an operator key typed first, or Space) and
+// its result is taken as if typed: the amount follows a new quantity, and Cancel changes nothing.
+TEST_F(BatchTransactionsFormTest, TheCalculatorOpensFromTheNumberCellsAndItsResultIsTaken)
+{
+    struct Call {
+        double value;
+        QChar key;
+    };
+    std::vector<Call> calls;
+    bool confirm = true;
+    ui::SetCalculatorRunner([&calls, &confirm](QWidget*, double& value, QChar key) {
+        calls.push_back({value, key});
+        if (!confirm) return false;
+        value = key == QLatin1Char('*') ? value * 4 : (key == QLatin1Char('-') ? 5 - value : 6);
+        return true;
+    });
+    TFormBatchTransactions form(nullptr, db.get());
+    uitest::WhenModalOf<TFormBatchTransactions>([&](TFormBatchTransactions* f) {
+        Drive(f, [&] {
+            Type(f->EdTransactionName, QStringLiteral("Paint"));
+            Type(f->EdValueEdit, QStringLiteral("2.50"));
+            QTest::keyClick(f->EdValueEdit, Qt::Key_Asterisk); // opens it with "*" pressed
+            Settle();
+            EXPECT_EQ(f->EdValueEdit->text(), QStringLiteral("10.00"));
+            f->EdValueEdit->setCursorPosition(0);
+            QTest::keyClick(f->EdValueEdit, Qt::Key_Minus); // a sign where the amount starts
+            EXPECT_EQ(calls.size(), 1u);
+            Type(f->EdValueEdit, QStringLiteral("10"));
+            Type(f->EdPriceEdit, QStringLiteral("2"));
+            f->EdQuantityEdit->setFocus();
+            f->EdQuantityEdit->setCursorPosition(0);
+            QTest::keyClick(f->EdQuantityEdit, Qt::Key_Minus); // no sign in the quantity: opens it
+            Settle();
+            EXPECT_EQ(f->EdQuantityEdit->text(), QStringLiteral("0"));
+            QTest::keyClick(f->EdQuantityEdit, Qt::Key_Space);
+            Settle();
+            EXPECT_EQ(f->EdQuantityEdit->text(), QStringLiteral("6"));
+            EXPECT_EQ(f->EdValueEdit->text(), QStringLiteral("12.00")); // the amount follows
+            confirm = false;
+            QTest::keyClick(f->EdValueEdit, Qt::Key_Space);
+            Settle();
+            EXPECT_EQ(f->EdValueEdit->text(), QStringLiteral("12.00"));
+            ClickOk(f);
+        });
+    });
+    ASSERT_TRUE(form.Execute(false, kDay, 0, 0, cash));
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_DOUBLE_EQ(calls[0].value, 2.5);
+    EXPECT_EQ(calls[0].key, QLatin1Char('*'));
+    EXPECT_EQ(calls[1].key, QLatin1Char('-'));
+    EXPECT_EQ(calls[2].key, QChar());
+    EXPECT_DOUBLE_EQ(calls[3].value, 12);
+    const std::vector<TTransaction> parts = Parts(StoredSplitId());
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_DOUBLE_EQ(parts[0].amountOut, 12);
+    EXPECT_DOUBLE_EQ(parts[0].quantity, 6);
 }
 
 TEST_F(BatchTransactionsFormTest, UpAndDownMoveBetweenLinesAndTheEditorFollows)
