@@ -278,8 +278,10 @@ void Changes(int size, const std::u16string& path, int runs)
                 rows[k].date = ADate::Today() - static_cast<int32_t>(k % 700);
                 rows[k].description = u"Imported";
             }
+            // An import is one bulk change: the index takes the new rows in at its end.
             const double imported = TimeMs([&] {
                 db.BeginUndoStep(ukImport);
+                TCoreDB::TBulkChange bulk(db);
                 for (const TTransaction& t : rows) db.AddTransaction(t);
             });
             return std::vector<double>{deleted, undone, imported, count};

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QStyleOption>
 #include <algorithm>
+#include <unordered_set>
 
 #include "foundation/SettingsStorage.h"
 #include "foundation/SharedKeys.h"
@@ -163,12 +164,27 @@ TRowNode* TRowTreeView::FocusedNode() const { return NodeOf(currentIndex()); }
 
 void TRowTreeView::CollectSelectedNodes(std::vector<TRowNode*>& nodes, const TRowNode* node) const
 {
-    const QItemSelectionModel* selection = selectionModel();
+    // The selected rows are read from the selection's ranges once: asking the selection model row
+    // by row searches every range for every row (1,000 selected among 50,000 shown took a second).
+    std::unordered_set<const TRowNode*> selected;
+    const QItemSelection ranges = selectionModel()->selection();
+    for (const QItemSelectionRange& range : ranges) {
+        if (range.left() > 0 || range.right() < 0)
+            continue; // a row counts by its first column
+        const QModelIndex parent = range.parent();
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            const QModelIndex index = model_->index(row, 0, parent);
+            if (index.isValid() && (model_->flags(index) & Qt::ItemIsSelectable))
+                selected.insert(NodeOf(index));
+        }
+    }
+    if (selected.empty())
+        return;
     std::vector<const TRowNode*> stack{node != nullptr ? node : &tree_.Root()};
     while (!stack.empty()) {
         const TRowNode* current = stack.back();
         stack.pop_back();
-        if (current->Parent() != nullptr && selection->isSelected(IndexOf(current)))
+        if (current->Parent() != nullptr && selected.count(current) != 0)
             nodes.push_back(const_cast<TRowNode*>(current));
         const auto& children = current->Children();
         for (auto child = children.rbegin(); child != children.rend(); ++child)

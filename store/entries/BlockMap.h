@@ -143,6 +143,10 @@ public:
     const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
 
     size_t size() const { return size_; }
+    friend bool operator==(const BlockMap& a, const BlockMap& b)
+    {
+        return a.size_ == b.size_ && std::equal(a.begin(), a.end(), b.begin());
+    }
     bool empty() const { return size_ == 0; }
     void clear()
     {

@@ -145,6 +145,18 @@ void TCoreDB::Notify(uint32_t table, const TBaseEntry* before, const TBaseEntry*
     for (ITableObserver* observer : observers_) observer->EntryChanged(table, before, after);
 }
 
+TCoreDB::TBulkChange::TBulkChange(TCoreDB& db) : db_(db)
+{
+    if (db_.bulk_++ == 0)
+        for (ITableObserver* observer : db_.observers_) observer->BulkBegun();
+}
+
+TCoreDB::TBulkChange::~TBulkChange()
+{
+    if (--db_.bulk_ == 0)
+        for (ITableObserver* observer : db_.observers_) observer->BulkEnded();
+}
+
 void TCoreDB::NotifyReset()
 {
     for (ITableObserver* observer : observers_) observer->TablesReset();
@@ -394,6 +406,14 @@ bool TCoreDB::SetChildEntries(uint64_t owner, uint32_t type, std::vector<std::un
     TStoreChange change;
     std::vector<TBaseEntry*> stored;
     GetChildEntries(owner, type, stored);
+    if (entries.empty()) {
+        // Nothing to keep (an entry's deletion takes its children along): every stored child goes.
+        std::vector<uint64_t> ids;
+        ids.reserve(stored.size());
+        for (const TBaseEntry* child : stored) ids.push_back(child->GetId());
+        for (uint64_t id : ids) DeleteEntry(tblChildren, id);
+        return true;
+    }
     std::vector<std::vector<uint8_t>> storedBodies;
     storedBodies.reserve(stored.size());
     for (TBaseEntry* child : stored) storedBodies.push_back(BodyBytes(*child));
@@ -454,7 +474,7 @@ void TCoreDB::BeginUndoStep(uint32_t kind)
 
 void TCoreDB::Undo()
 {
-    TStoreChange change;
+    TBulkChange bulk(*this);
     auto found = undoSteps.find(undoPosition);
     if (found == undoSteps.end()) return;
     TUndoHistoryItem& step = found->second;

@@ -53,9 +53,9 @@ class TCoreDB : public IEntryStore {
 public:
     // Iterators of a table are invalidated by any insert or erase in it (see BlockMap).
     using Table = BlockMap<uint64_t, std::unique_ptr<TBaseEntry>>;
-    // Deleted ids can run into the millions too: their nodes come from the entry pool.
-    using TombstoneTable =
-        std::map<uint64_t, THeader, std::less<uint64_t>, PoolAllocator<std::pair<const uint64_t, THeader>>>;
+    // Deleted ids can run into the millions too: kept in sorted blocks like the tables (deleting an
+    // account's transactions leaves a tombstone per transaction and per text, mostly ascending).
+    using TombstoneTable = BlockMap<uint64_t, THeader>;
 
     // One undo step: the objects it put aside (replaced or deleted versions, owned, in order) and
     // the (table, id) of the entries it inserted under an id that was not stored before.
@@ -174,6 +174,22 @@ public:
         TCoreDB& db_;
     };
 
+    // Many changes made as one (an account deleted with its transactions, an undo step): the table
+    // observers may gather them and take them in at the end of the outermost one, instead of change
+    // by change. Holds the store's exclusive lock for its life, so that no reader sees the changes
+    // half taken in. Guards nest.
+    class TBulkChange {
+    public:
+        explicit TBulkChange(TCoreDB& db);
+        ~TBulkChange();
+        TBulkChange(const TBulkChange&) = delete;
+        TBulkChange& operator=(const TBulkChange&) = delete;
+
+    private:
+        TStoreChange change_;
+        TCoreDB& db_;
+    };
+
     // --- entry stream --------------------------------------------------------------------------
     // Writes every stored entry (tables 0..5, ascending id), then every tombstone. False when the
     // stream took fewer bytes than given.
@@ -271,6 +287,7 @@ private:
 
     TIdGenerator ids_;
     int outsideUndo_ = 0;
+    int bulk_ = 0;
     std::vector<ITableObserver*> observers_;
     bool notifyQuiet_ = false;
     // Children of table 3 by (owner id, type code, id): reading or replacing one owner's children

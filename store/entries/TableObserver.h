@@ -20,6 +20,11 @@ public:
     // Many entries changed at once, or the tables were cleared (opening, loading an entry stream,
     // closing): everything derived from the tables is to be built anew.
     virtual void TablesReset() = 0;
+    // Many changes follow one another as one (an account deleted with its transactions, an undo
+    // step): an observer may gather them and take them in when the outermost bulk change ends.
+    // Both come on the changing thread, under the store's exclusive lock.
+    virtual void BulkBegun() {}
+    virtual void BulkEnded() {}
 };
 
 } // namespace vemar

@@ -15,12 +15,12 @@ SuggestionItem::SuggestionItem(uint64_t id_, std::u16string text_, int32_t image
 
 namespace {
 
-// The first four units of a text, the first in the top 16 bits, missing ones 0.
-uint64_t PackPrefix(std::u16string_view text)
+// Four units of a text from the one at `from`, the first in the top 16 bits, missing ones 0.
+uint64_t PackPrefix(std::u16string_view text, size_t from = 0)
 {
     uint64_t packed = 0;
-    for (size_t u = 0; u < 4 && u < text.size(); ++u)
-        packed |= uint64_t{text[u]} << (48 - 16 * u);
+    for (size_t u = 0; u < 4 && from + u < text.size(); ++u)
+        packed |= uint64_t{text[from + u]} << (48 - 16 * u);
     return packed;
 }
 
@@ -116,6 +116,7 @@ void HistoryOrder::Build(const SuggestionList& list)
             const std::u16string_view word = item.Word(&span - item.words.data());
             Word& w = words_[cursor[word[0]]++];
             w.prefix = PackPrefix(word);
+            w.next = PackPrefix(word, 4);
             w.rank = rank;
             w.length = static_cast<uint16_t>(std::min<size_t>(word.size(), 0xFFFF));
             w.kind = kinds_[rank];
@@ -223,13 +224,20 @@ SuggestionList SuggestionAnswer::ToList() const
 
 namespace {
 
-// Whether a typed text of one to four units begins a word, from the word's packed units alone.
-bool PrefixMatches(const HistoryOrder::Word& word, uint64_t typed, size_t typedLength)
+// The top `units` units of packed units (zero to four).
+uint64_t TopUnits(uint64_t packed, size_t units)
+{
+    return units == 0 ? 0 : packed & (~uint64_t{0} << (64 - 16 * units));
+}
+
+// Whether a typed text of one to eight units begins a word, from the word's packed units alone
+// (typed and typedNext pack the text as the word's prefix and next do).
+bool PrefixMatches(const HistoryOrder::Word& word, uint64_t typed, uint64_t typedNext, size_t typedLength)
 {
     if (word.length < typedLength)
         return false;
-    const uint64_t mask = ~uint64_t{0} << (64 - 16 * typedLength);
-    return (word.prefix & mask) == typed;
+    return TopUnits(word.prefix, std::min<size_t>(typedLength, 4)) == typed &&
+           TopUnits(word.next, typedLength > 4 ? typedLength - 4 : 0) == typedNext;
 }
 
 // Whether the entry has a word that begins with searchText.
@@ -288,20 +296,22 @@ bool SearchSuggestions(const SearchRequest& request, const std::atomic<bool>& te
         return true;
     }
 
-    // The words that begin with the first unit, by rank; the first four units decide from the index,
+    // The words that begin with the first unit, by rank; the first eight units decide from the index,
     // longer texts are read from the entry.
-    const size_t typedLength = std::min<size_t>(searchText.size(), 4);
+    const size_t typedLength = std::min<size_t>(searchText.size(), 8);
     const uint64_t typed = PackPrefix(searchText);
+    const uint64_t typedNext = PackPrefix(searchText, 4);
     const HistoryOrder::Word* begin = order.WordsBegin(searchText[0]);
     const HistoryOrder::Word* end = order.WordsEnd(searchText[0]);
     uint32_t lastRank = UINT32_MAX;
     for (const HistoryOrder::Word* word = begin; word != end; ++word) {
         if ((word - begin) % kPollEvery == 0 && terminated.load(std::memory_order_relaxed))
             return false;
-        if (word->kind != request.kind || word->rank == lastRank || !PrefixMatches(*word, typed, typedLength))
+        if (word->kind != request.kind || word->rank == lastRank ||
+            !PrefixMatches(*word, typed, typedNext, typedLength))
             continue;
         const uint32_t position = positions[word->rank];
-        if (searchText.size() > 4 && !AnyWordStartsWith(history[position], searchText))
+        if (searchText.size() > 8 && !AnyWordStartsWith(history[position], searchText))
             continue;
         if (!wanted(position))
             continue;

@@ -51,8 +51,8 @@ using SuggestionList = std::vector<SuggestionItem>;
 // neither sorts nor compares texts: one entry per kind, category and upper-cased text (the first of
 // the list that has them), only those with words, ordered by upper-cased text, then kind, then
 // category from the largest id down. For each code unit it lists, in that order, the words that
-// begin with it with their first four units, so a typed text of up to four units is matched without
-// reading the entries.
+// begin with it with their first eight units, so a typed text of up to eight units is matched
+// without reading the entries.
 class HistoryOrder {
 public:
     void Build(const SuggestionList& list);
@@ -65,9 +65,10 @@ public:
     int32_t Kind(size_t rank) const { return kinds_[rank]; }
 
     // One word of an entry: the entry's rank, its kind, its length (up to 0xFFFF) and its first
-    // four code units, the first in the top 16 bits, missing ones 0.
+    // eight code units, four in each of prefix and next, the first in the top 16 bits, missing ones 0.
     struct Word {
         uint64_t prefix = 0;
+        uint64_t next = 0;
         uint32_t rank = 0;
         uint16_t length = 0;
         uint8_t kind = 0;

@@ -89,7 +89,7 @@ TVemarDB::TDeleteImpact TVemarDB::AccountDeleteImpact(uint64_t accountId)
 bool TVemarDB::DeleteAccount(uint64_t accountId)
 {
     // The transactions that lose the account and the account itself go as one change.
-    TStoreChange change;
+    TBulkChange bulk(*this);
     const TBaseEntry* account = FindEntry(accountId, tblObjects);
     if (account == nullptr || account->GetType() != etAccount || ChangeRefused(*account))
         return false;
@@ -195,7 +195,7 @@ TVemarDB::TDeleteImpact TVemarDB::CategoryDeleteImpact(uint64_t categoryId, bool
 
 bool TVemarDB::DeleteCategory(uint64_t categoryId, bool deleteChildren)
 {
-    TStoreChange change;
+    TBulkChange bulk(*this);
     TQueryContext ctx(*this, 0);
     TCategoryDeletion plan;
     if (!PlanCategoryDeletion(categoryId, deleteChildren, ctx, plan))

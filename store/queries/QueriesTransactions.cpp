@@ -36,6 +36,8 @@ const TTransactionIndex& TVemarDB::EnsureTransactionIndex()
     // Changes made while the index was not built need not be followed: it starts from the table.
     if (!txIndex_.IsBuilt() && useIndex_)
         txIndex_.Build();
+    else
+        txIndex_.Flush();
     return txIndex_;
 }
 

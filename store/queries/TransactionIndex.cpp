@@ -9,30 +9,6 @@
 
 namespace vemar {
 
-// The fields of a stored transaction that the index keeps, with its numbers.
-struct TTransactionIndex::Facts {
-    uint64_t id = 0;
-    int32_t date = 0;
-    uint64_t splitLink = 0;
-    uint64_t loanLink = 0;
-    uint32_t from = 0;
-    uint32_t to = 0;
-    double withdrawn = 0.0;
-    double deposited = 0.0;
-    uint32_t classes = 0;
-    uint32_t owner = 0;
-    uint32_t text = 0;
-    uint64_t descriptionId = 0;
-    uint8_t status = 0;
-    uint8_t flags = 0; // kHiddenByte, kLoanLinked, kFavourite
-    bool operator==(const Facts&) const = default;
-
-    Row FromRow() const { return Row{-withdrawn, deposited, to, classes, owner, text, status, flags}; }
-    Row ToRow() const { return Row{deposited, -withdrawn, from, classes, owner, text, status, flags}; }
-    // An account-less transaction keeps one row under account number 0.
-    Row NoAccountRow() const { return Row{0.0, 0.0, 0, classes, owner, text, status, flags}; }
-};
-
 namespace {
 
 uint64_t Mix(uint64_t h)
@@ -153,13 +129,25 @@ void TTransactionIndex::EntryChanged(uint32_t table, const TBaseEntry* before, c
     if (!built_) return;
     if (table == tblStrings) {
         std::lock_guard lock(mutex_);
-        DescriptionChanged((before ? before : after)->GetId());
+        const uint64_t id = (before ? before : after)->GetId();
+        if (bulk_ > 0) pendingTexts_.push_back(id);
+        else DescriptionChanged(id);
         return;
     }
     if (table != tblTransactions) return;
     std::lock_guard lock(mutex_);
     const TTransactionRecord* old = Record(before);
     const TTransactionRecord* now = Record(after);
+    if (bulk_ > 0) {
+        // The state before each change is noted; the one before the first change of a transaction
+        // is what the index holds, and the stored state is the one after the last. Removing rows
+        // needs no text number.
+        static const uint32_t kNoText = 0;
+        pendingBefore_.emplace_back((before ? before : after)->GetId(),
+                                    old ? std::optional<Facts>(FactsOf(*old, &kNoText)) : std::nullopt);
+        ++generation_;
+        return;
+    }
     if (old && now) {
         const Facts a = FactsOf(*old);
         const Facts b = FactsOf(*now);
@@ -180,9 +168,149 @@ void TTransactionIndex::DescriptionChanged(uint64_t stringId)
     if (stored == transactions_.end()) return;
     const TTransactionRecord* t = Record(stored->second.get());
     if (t == nullptr) return;
-    const Facts now = FactsOf(*t);
-    Remove(now);
-    Add(now);
+    SetText(FactsOf(*t));
+}
+
+void TTransactionIndex::SetText(const Facts& f)
+{
+    ++generation_;
+    f.ForEachRow([&](uint32_t account, const Key& key, const Row&) {
+        Rows& rows = accounts_[account].rows;
+        const auto it = rows.find(key);
+        if (it != rows.end()) it->second.text = f.text;
+    });
+}
+
+void TTransactionIndex::BulkBegun()
+{
+    std::lock_guard lock(mutex_);
+    ++bulk_;
+}
+
+void TTransactionIndex::BulkEnded()
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (bulk_ > 0 && --bulk_ > 0) return;
+    }
+    Flush();
+}
+
+void TTransactionIndex::Flush()
+{
+    std::lock_guard lock(mutex_);
+    if (pendingBefore_.empty() && pendingTexts_.empty()) return;
+    ++generation_;
+    // The net change of each transaction: the rows it had before its first change go, the rows of
+    // what is stored now come. Transactions whose facts stayed but for the text keep their rows.
+    auto byId = [](const auto& x, const auto& y) { return x.first < y.first; };
+    std::stable_sort(pendingBefore_.begin(), pendingBefore_.end(), byId);
+    pendingBefore_.erase(std::unique(pendingBefore_.begin(), pendingBefore_.end(),
+                                     [](const auto& x, const auto& y) { return x.first == y.first; }),
+                         pendingBefore_.end());
+    std::vector<std::vector<Key>> removed(accounts_.size());
+    // First every row that goes (each slot then takes the facts of what is stored now), then every
+    // row that comes, as the changes one by one would leave them.
+    // The transactions come in ascending id, and so (mostly) their descriptions: both tables are
+    // read in one forward walk each.
+    IdCursor<Table> stored(transactions_);
+    IdCursor<Table> strings(strings_);
+    for (auto& [id, facts] : pendingBefore_) {
+        std::optional<Facts> after;
+        if (const auto* entry = stored.Find(id)) {
+            if (const TTransactionRecord* t = Record(entry->get())) {
+                const auto* text = t->descriptionId != 0 ? strings.Find(t->descriptionId) : nullptr;
+                const uint32_t number = text && (*text)->GetType() == etString
+                                            ? InternText(static_cast<const TStringEntry&>(**text).Text())
+                                            : 0;
+                after = FactsOf(*t, &number);
+            }
+        }
+        if (facts && after) {
+            Facts same = *facts;
+            same.text = after->text;
+            if (same == *after) {
+                SetText(*after);
+                facts.reset();
+                continue;
+            }
+        }
+        if (const std::optional<Facts>& f = facts) {
+            RemoveLinks(*f);
+            f->ForEachRow([&](uint32_t account, const Key& key, const Row&) { removed[account].push_back(key); });
+        }
+        facts = after;
+    }
+    std::vector<std::vector<std::pair<Key, Row>>> added(accounts_.size());
+    for (const auto& [id, f] : pendingBefore_) {
+        if (!f) continue;
+        AddLinks(*f);
+        f->ForEachRow([&](uint32_t account, const Key& key, const Row& row) { added[account].emplace_back(key, row); });
+    }
+    removed.resize(accounts_.size());
+    for (size_t n = 0; n < accounts_.size(); ++n)
+        if (!removed[n].empty() || !added[n].empty()) ApplyRows(accounts_[n], removed[n], added[n]);
+    // Texts changed on their own: their transaction, unless taken in above, takes the new text.
+    for (uint64_t stringId : pendingTexts_) {
+        const auto owner = byDescription_.find(stringId);
+        if (owner == byDescription_.end()) continue;
+        const auto taken = std::lower_bound(pendingBefore_.begin(), pendingBefore_.end(),
+                                            std::pair<uint64_t, std::optional<Facts>>{owner->second, {}}, byId);
+        if (taken == pendingBefore_.end() || taken->first != owner->second) DescriptionChanged(stringId);
+    }
+    pendingBefore_.clear();
+    pendingTexts_.clear();
+}
+
+void TTransactionIndex::ApplyRows(Account& a, std::vector<Key>& removed, std::vector<std::pair<Key, Row>>& added)
+{
+    std::sort(removed.begin(), removed.end());
+    std::sort(added.begin(), added.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    if ((removed.size() + added.size()) * 16 < a.rows.size()) {
+        // A few rows among many: each goes in or out where it belongs, each changed day is summed again.
+        std::vector<int32_t> dates;
+        dates.reserve(removed.size() + added.size());
+        for (const Key& key : removed) {
+            a.rows.erase(key);
+            a.uncleared.erase(key);
+            dates.push_back(key.date);
+        }
+        for (const auto& [key, row] : added) {
+            const auto [it, inserted] = a.rows.emplace(key, row);
+            if (!inserted) it->second = row;
+            if (row.status == 0) a.uncleared.emplace(key, true);
+            else a.uncleared.erase(key);
+            dates.push_back(key.date);
+        }
+        std::sort(dates.begin(), dates.end());
+        dates.erase(std::unique(dates.begin(), dates.end()), dates.end());
+        for (int32_t date : dates) RecomputeDay(a, date);
+        return;
+    }
+    // Many: the rows are merged into a new list in one pass, and the days and uncleared rows follow.
+    std::vector<std::pair<Key, Row>> merged;
+    merged.reserve(a.rows.size() + added.size());
+    auto out = removed.cbegin();
+    auto in = added.cbegin();
+    for (const auto& held : a.rows) {
+        while (in != added.cend() && in->first < held.first) merged.push_back(*in++);
+        while (out != removed.cend() && *out < held.first) ++out;
+        if (in != added.cend() && in->first == held.first) merged.push_back(*in++);
+        else if (out == removed.cend() || !(*out == held.first)) merged.push_back(held);
+    }
+    merged.insert(merged.end(), in, added.cend());
+    a.rows.BeginFill(merged.size());
+    for (size_t i = 0; i < merged.size(); ++i) a.rows.Slot(i) = merged[i];
+    a.rows.EndFill();
+    a.days.clear();
+    a.uncleared.clear();
+    for (const auto& [key, row] : merged) {
+        if (a.days.empty() || a.days.back().date != key.date) a.days.push_back(Day{key.date, {}});
+        DaySums& sums = a.days.back().sums;
+        ++sums.rows;
+        sums.Add(key, row);
+        if (row.status == 0) a.uncleared.emplace(key, true);
+    }
 }
 
 void TTransactionIndex::Clear()
@@ -205,6 +333,8 @@ void TTransactionIndex::Clear()
     byLoan_.clear();
     hiddenByOwner_.clear();
     hiddenTotal_ = 0;
+    pendingBefore_.clear();
+    pendingTexts_.clear();
 }
 
 void TTransactionIndex::TablesReset()
@@ -318,9 +448,7 @@ void TTransactionIndex::Build()
     };
     for (size_t i = 0; i < transactions.size(); ++i) {
         const Facts f = FactsOf(*transactions[i], &texts[i]);
-        if (f.from != 0) place(f.from, Key{f.date, 0, f.splitLink, f.id}, f.FromRow());
-        if (f.to != 0) place(f.to, Key{f.date, 1, f.splitLink, f.id}, f.ToRow());
-        if (f.from == 0 && f.to == 0) place(0, Key{f.date, 0, f.splitLink, f.id}, f.NoAccountRow());
+        f.ForEachRow(place);
     }
     dates.clear();
     std::vector<std::pair<Key, Row>> day;
@@ -340,9 +468,8 @@ void TTransactionIndex::Build()
             DaySums& sums = d.sums;
             for (size_t i = at; i < end; ++i) {
                 const auto& [key, row] = a.rows.Slot(i);
-                (key.side == 0 ? sums.allOut : sums.allIn) += row.amount;
-                if (row.status != 0) (key.side == 0 ? sums.clearedOut : sums.clearedIn) += row.amount;
-                else a.uncleared.emplace(key, true);
+                sums.Add(key, row);
+                if (row.status == 0) a.uncleared.emplace(key, true);
             }
             at = end;
         }
@@ -361,8 +488,7 @@ void TTransactionIndex::RecomputeDay(Account& a, int32_t date)
     DaySums sums;
     for (auto it = a.rows.lower_bound(Key{date, 0, 0, 0}); it != a.rows.end() && it->first.date == date; ++it) {
         ++sums.rows;
-        (it->first.side == 0 ? sums.allOut : sums.allIn) += it->second.amount;
-        if (it->second.status != 0) (it->first.side == 0 ? sums.clearedOut : sums.clearedIn) += it->second.amount;
+        sums.Add(it->first, it->second);
     }
     auto day = std::lower_bound(a.days.begin(), a.days.end(), date,
                                 [](const Day& d, int32_t wanted) { return d.date < wanted; });
@@ -396,11 +522,14 @@ void TTransactionIndex::RemoveSide(uint32_t account, const Key& key)
 
 void TTransactionIndex::Add(const Facts& f)
 {
+    f.ForEachRow([&](uint32_t account, const Key& key, const Row& row) { AddSide(account, key, row); });
+    AddLinks(f);
+}
+
+void TTransactionIndex::AddLinks(const Facts& f)
+{
     ++size_;
     ++generation_;
-    if (f.from != 0) AddSide(f.from, Key{f.date, 0, f.splitLink, f.id}, f.FromRow());
-    if (f.to != 0) AddSide(f.to, Key{f.date, 1, f.splitLink, f.id}, f.ToRow());
-    if (f.from == 0 && f.to == 0) AddSide(0, Key{f.date, 0, f.splitLink, f.id}, f.NoAccountRow());
     if (f.descriptionId != 0) byDescription_.emplace(f.descriptionId, f.id);
     if (f.splitLink != 0) bySplit_.emplace({f.splitLink, f.id}, true);
     if (f.loanLink != 0) byLoan_.emplace({f.loanLink, f.id}, true);
@@ -412,11 +541,14 @@ void TTransactionIndex::Add(const Facts& f)
 
 void TTransactionIndex::Remove(const Facts& f)
 {
+    f.ForEachRow([&](uint32_t account, const Key& key, const Row&) { RemoveSide(account, key); });
+    RemoveLinks(f);
+}
+
+void TTransactionIndex::RemoveLinks(const Facts& f)
+{
     if (size_ > 0) --size_;
     ++generation_;
-    if (f.from != 0) RemoveSide(f.from, Key{f.date, 0, f.splitLink, f.id});
-    if (f.to != 0) RemoveSide(f.to, Key{f.date, 1, f.splitLink, f.id});
-    if (f.from == 0 && f.to == 0) RemoveSide(0, Key{f.date, 0, f.splitLink, f.id});
     if (f.descriptionId != 0) {
         const auto it = byDescription_.find(f.descriptionId);
         if (it != byDescription_.end() && it->second == f.id) byDescription_.erase(it);

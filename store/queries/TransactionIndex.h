@@ -14,6 +14,13 @@
 // The per-day sums of an account are recomputed from that day's rows on every change, so they do
 // not drift with edits.
 //
+// A bulk change (deleting an account with its transactions, an undo step) is taken in as one: while
+// the store says one is open (BulkBegun / BulkEnded) the index notes which transactions and texts
+// changed and, at its end, applies the net change account by account (rows merged in one pass
+// where many change, each changed day summed once). Readers go through Flush first, which applies
+// what is noted; the store changes only under its exclusive lock, so other threads never see a
+// bulk change half applied.
+//
 // Thread use: changes come from the user interface thread; readers on other threads hold the
 // lock that guards the store (the index then does not change under them). `Lock` is the index's own
 // mutex, held by the queries while they read several parts of it.
@@ -21,6 +28,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -72,6 +80,12 @@ public:
         double allIn = 0.0, allOut = 0.0;         // deposits (+) and withdrawals (-), any status
         double clearedIn = 0.0, clearedOut = 0.0; // the same, status not 0
         uint32_t rows = 0;
+        // Adds the row's amount (the rows are counted by the caller).
+        void Add(const Key& key, const Row& row)
+        {
+            (key.side == 0 ? allOut : allIn) += row.amount;
+            if (row.status != 0) (key.side == 0 ? clearedOut : clearedIn) += row.amount;
+        }
     };
     struct Day {
         int32_t date = 0;
@@ -93,6 +107,10 @@ public:
 
     void EntryChanged(uint32_t table, const TBaseEntry* before, const TBaseEntry* after) override;
     void TablesReset() override;
+    void BulkBegun() override;
+    void BulkEnded() override;
+    // Applies the changes noted during a bulk change so far (nothing when none are noted).
+    void Flush();
 
     // Fills the index from every transaction of the store's table.
     void Build();
@@ -133,7 +151,38 @@ public:
     std::mutex& Lock() const { return mutex_; }
 
 private:
-    struct Facts;
+    // The fields of a stored transaction that the index keeps, with its numbers.
+    struct Facts {
+        uint64_t id = 0;
+        int32_t date = 0;
+        uint64_t splitLink = 0;
+        uint64_t loanLink = 0;
+        uint32_t from = 0;
+        uint32_t to = 0;
+        double withdrawn = 0.0;
+        double deposited = 0.0;
+        uint32_t classes = 0;
+        uint32_t owner = 0;
+        uint32_t text = 0;
+        uint64_t descriptionId = 0;
+        uint8_t status = 0;
+        uint8_t flags = 0; // kHiddenByte, kLoanLinked, kFavourite
+        bool operator==(const Facts&) const = default;
+
+        Row FromRow() const { return Row{-withdrawn, deposited, to, classes, owner, text, status, flags}; }
+        Row ToRow() const { return Row{deposited, -withdrawn, from, classes, owner, text, status, flags}; }
+        // An account-less transaction keeps one row under account number 0.
+        Row NoAccountRow() const { return Row{0.0, 0.0, 0, classes, owner, text, status, flags}; }
+        // visit(account number, key, row) for each row of the transaction: its from side, its to
+        // side, or the one row of a transaction that names no account.
+        template <typename Visit>
+        void ForEachRow(Visit visit) const
+        {
+            if (from != 0) visit(from, Key{date, 0, splitLink, id}, FromRow());
+            if (to != 0) visit(to, Key{date, 1, splitLink, id}, ToRow());
+            if (from == 0 && to == 0) visit(0u, Key{date, 0, splitLink, id}, NoAccountRow());
+        }
+    };
     // Numbers given to ids (accounts, owners) or classifications: an open-addressed table of
     // numbers, each found again by its hash and a test of what the number stands for.
     class NumberTable {
@@ -194,6 +243,13 @@ private:
     Facts FactsOf(const TTransactionRecord& t, const uint32_t* text = nullptr);
     void Add(const Facts& f);
     void Remove(const Facts& f);
+    // What Add and Remove do besides the rows of the accounts.
+    void AddLinks(const Facts& f);
+    void RemoveLinks(const Facts& f);
+    // The rows of the transaction take the text number of f (nothing else of theirs changed).
+    void SetText(const Facts& f);
+    // Takes in many removed and added rows of one account at once; both lists are sorted here.
+    static void ApplyRows(Account& a, std::vector<Key>& removed, std::vector<std::pair<Key, Row>>& added);
     uint32_t TextNumber(uint64_t descriptionId);
     uint32_t InternText(std::u16string_view text);
     // Called for every change of a string entry: a description's transaction takes its new text.
@@ -225,6 +281,11 @@ private:
     NumberTable textNumbers_;
     BlockMap<uint64_t, uint64_t> byDescription_; // description's string id -> transaction id
     uint64_t generation_ = 0;
+    // A bulk change: its depth, the transactions it changed with the facts each had before that
+    // change (none: it was not stored), in the order of the changes, and the string entries it changed.
+    int bulk_ = 0;
+    std::vector<std::pair<uint64_t, std::optional<Facts>>> pendingBefore_;
+    std::vector<uint64_t> pendingTexts_;
     mutable std::mutex mutex_;
 };
 

@@ -1,12 +1,13 @@
 // The budget computation: the chosen budgets with the transactions that count in each period,
 // their actual amounts, remainders, carried-over targets and the projected actual.
 //
-// The transactions of the days the budgets cover are gathered once, as the transaction query would
-// give them (every account the user sees, the rights applied, projected occurrences after the
-// stored ones of their day): from the transaction index's rows, without copying a transaction, or
-// by the full pass when the index cannot answer. Each budget then tests them with its filters, whose
-// answer for one classification is worked out once; a period lists what counts in it by id, with
-// its amount and running figures (GetBudgetTransactions makes full copies of one period's).
+// Each budget gathers the transactions of the days it covers as the transaction query would give
+// them (every account the user sees, the rights applied, projected occurrences after the stored
+// ones of their day), keeping only those its classification filters let through (judged once per
+// classification): from the transaction index's rows, without copying a transaction, or by the full
+// pass when the index cannot answer. It then tests them with the rest of its filters; a period lists
+// what counts in it by id, with its amount and running figures (GetBudgetTransactions makes full
+// copies of one period's).
 #include "store/schedules/Budgets.h"
 
 #include <algorithm>
@@ -201,14 +202,14 @@ Candidate FromValue(const TTransaction& t, Classes& classes, int32_t occurrence)
 }
 
 // The transactions of the days from first to last as the transaction query with every filter off
-// gives them: every account the user sees, the hidden ones left out, projected occurrences up to the
-// last day (due ones entered first), in the query's order.
-void Candidates(TVemarDB& db, ADate first, ADate last, std::vector<TTransaction>& projected,
-                std::vector<Candidate>& out, Classes& classes)
+// gives them (every account the user sees, the hidden ones left out, the projected occurrences after
+// the stored ones of their day, in the query's order), but only those whose classification `wanted`
+// accepts: each budget gathers what its classification filters let through, which is a small part
+// of the days it covers, and judges each classification once.
+template <typename Wanted>
+void Candidates(TVemarDB& db, ADate first, ADate last, const std::set<uint64_t>& visible,
+                const std::vector<TTransaction>& projected, Wanted wanted, std::vector<Candidate>& out, Classes& classes)
 {
-    std::set<uint64_t> visible;
-    db.GetVisibleAccountIds(visible, true);
-    db.GenerateScheduledTransactions(last, projected, db.OnWriterThread());
     TQueryContext ctx(db, 0);
     const TTransactionIndex& index = db.EnsureTransactionIndex();
     if (db.UsesTransactionIndex()) {
@@ -218,7 +219,7 @@ void Candidates(TVemarDB& db, ADate first, ADate last, std::vector<TTransaction>
         for (uint64_t id : visible)
             if (const TTransactionIndex::Account* a = index.FindAccount(id))
                 queried[a->number] = 1;
-        std::vector<int64_t> local(index.ClassCount(), -1); // index class number -> ours
+        std::vector<int64_t> local(index.ClassCount(), -1); // index class number -> ours; -2: not wanted
         for (uint64_t id : visible) {
             const TTransactionIndex::Account* a = index.FindAccount(id);
             if (a == nullptr)
@@ -226,6 +227,11 @@ void Candidates(TVemarDB& db, ADate first, ADate last, std::vector<TTransaction>
             for (auto it = a->rows.lower_bound(TTransactionIndex::Key{first, 0, 0, 0});
                  it != a->rows.end() && it->first.date <= last; ++it) {
                 const auto& [key, row] = *it;
+                int64_t& n = local[row.classes];
+                if (n == -1)
+                    n = wanted(index.Classes(row.classes)) ? int64_t{classes.Number(index.Classes(row.classes))} : -2;
+                if (n == -2)
+                    continue;
                 // A transfer between two accounts the user sees is taken once, from its from side.
                 if (key.side == 1 && row.other != 0 && queried[row.other] != 0)
                     continue;
@@ -239,9 +245,6 @@ void Candidates(TVemarDB& db, ADate first, ADate last, std::vector<TTransaction>
                 } else {
                     c.from = other, c.to = id, c.amountOut = -row.otherAmount, c.amountIn = row.amount;
                 }
-                int64_t& n = local[row.classes];
-                if (n < 0)
-                    n = classes.Number(index.Classes(row.classes));
                 c.classes = static_cast<uint32_t>(n);
                 c.status = row.status;
                 c.favourite = (row.flags & TTransactionIndex::kFavourite) != 0;
@@ -253,7 +256,7 @@ void Candidates(TVemarDB& db, ADate first, ADate last, std::vector<TTransaction>
         std::vector<TTransaction> all;
         db.GetTransactions(all, false);
         for (const TTransaction& t : all) {
-            if (t.date < first || t.date > last || ctx.IsHidden(t))
+            if (t.date < first || t.date > last || ctx.IsHidden(t) || !wanted(t.tagged))
                 continue;
             if ((t.fromAccountId == 0 || !visible.count(t.fromAccountId)) &&
                 (t.toAccountId == 0 || !visible.count(t.toAccountId)))
@@ -263,7 +266,7 @@ void Candidates(TVemarDB& db, ADate first, ADate last, std::vector<TTransaction>
     }
     for (size_t i = 0; i < projected.size(); ++i) {
         const TTransaction& p = projected[i];
-        if (p.date < first || p.date > last || ctx.IsHidden(p))
+        if (p.date < first || p.date > last || ctx.IsHidden(p) || !wanted(p.tagged))
             continue;
         if ((p.fromAccountId == 0 || !visible.count(p.fromAccountId)) &&
             (p.toAccountId == 0 || !visible.count(p.toAccountId)))
@@ -284,7 +287,6 @@ bool TVemarDB::ComputeBudgets(std::vector<TBudget>& budgets, TBudgetQuery query)
     // Cheap tests first, so that dropped budgets never build their periods.
     std::vector<TBaseEntry*> stored;
     GetEntries(etBudget, tblObjects, stored);
-    ADate firstDay = today;
     ADate lastDay = today;
     for (const TBaseEntry* e : stored) {
         const auto* found = dynamic_cast<const TBudget*>(e);
@@ -310,41 +312,45 @@ bool TVemarDB::ComputeBudgets(std::vector<TBudget>& budgets, TBudgetQuery query)
                         [&](const auto& test) { return !test.first->empty() && !IsDescendantOfAny(*test.first, test.second); }))
             continue;
         if (!query.tagIds.empty() && !AnyTagUnder(*this, budget.tags, query.tagIds)) continue;
-        firstDay = std::min(firstDay, budget.firstDayCovered);
         lastDay = std::max(lastDay, budget.lastDayCovered);
         budgets.push_back(std::move(budget));
     }
 
-    // The transactions of every budget's days at once, projected occurrences included. They are
-    // gathered even when no budget is left, so that due occurrences are entered all the same.
+    // The projected occurrences up to the last day any budget covers, due ones entered first (also
+    // when no budget is left); each budget then gathers the transactions of its own days.
+    std::set<uint64_t> visible;
+    GetVisibleAccountIds(visible, true);
     std::vector<TTransaction> projected;
-    std::vector<Candidate> candidates;
+    GenerateScheduledTransactions(lastDay, projected, OnWriterThread());
     Classes classes;
-    Candidates(*this, firstDay, lastDay, projected, candidates, classes);
-
-    // Tag lists only when a budget filters by tags.
-    std::unordered_map<uint64_t, std::vector<uint64_t>> tags;
-    if (std::any_of(budgets.begin(), budgets.end(), [](const TBudget& b) { return SortedFilters(b).Tags(); })) {
-        std::vector<uint64_t> owners;
-        for (const Candidate& c : candidates)
-            if (c.occurrence < 0)
-                owners.push_back(c.key.id);
-        VisitChildren(owners, etTag, [&](uint64_t owner, const TBaseEntry& link) {
-            if (link.GetType() == etTag)
-                tags[owner].push_back(static_cast<const TTag&>(link).tagId);
-        });
-    }
-    auto tagsOf = [&](const Candidate& c) -> const std::vector<uint64_t>* {
-        if (c.occurrence >= 0)
-            return &projected[static_cast<size_t>(c.occurrence)].tags;
-        const auto it = tags.find(c.key.id);
-        return it == tags.end() ? nullptr : &it->second;
-    };
 
     std::vector<TBudget> kept;
     kept.reserve(budgets.size());
+    std::vector<Candidate> candidates;
     for (TBudget& b : budgets) {
         const SortedFilters filters(b);
+        candidates.clear();
+        Candidates(*this, b.firstDayCovered, b.lastDayCovered, visible, projected,
+                   [&](const TTaggedPart& part) { return ClassificationCounts(*this, filters, part); }, candidates,
+                   classes);
+        // Tag lists only when the budget filters by tags.
+        std::unordered_map<uint64_t, std::vector<uint64_t>> tags;
+        if (filters.Tags()) {
+            std::vector<uint64_t> owners;
+            for (const Candidate& c : candidates)
+                if (c.occurrence < 0)
+                    owners.push_back(c.key.id);
+            VisitChildren(owners, etTag, [&](uint64_t owner, const TBaseEntry& link) {
+                if (link.GetType() == etTag)
+                    tags[owner].push_back(static_cast<const TTag&>(link).tagId);
+            });
+        }
+        auto tagsOf = [&](const Candidate& c) -> const std::vector<uint64_t>* {
+            if (c.occurrence >= 0)
+                return &projected[static_cast<size_t>(c.occurrence)].tags;
+            const auto it = tags.find(c.key.id);
+            return it == tags.end() ? nullptr : &it->second;
+        };
         std::vector<int8_t> classOk(classes.Size(), -1);
         // The rate from each account's currency to the budget's, the latest stored one.
         std::unordered_map<uint64_t, double> rates;
@@ -358,10 +364,7 @@ bool TVemarDB::ComputeBudgets(std::vector<TBudget>& budgets, TBudgetQuery query)
             return account != 0 && (filters.includeAccounts.empty() || filters.includeAccounts.count(account) != 0);
         };
         std::vector<int32_t> occurrenceAt(projected.size(), -1);
-        const auto first = std::lower_bound(candidates.begin(), candidates.end(), b.firstDayCovered,
-                                            [](const Candidate& c, ADate d) { return c.key.date < d; });
-        for (auto it = first; it != candidates.end() && it->key.date <= b.lastDayCovered; ++it) {
-            const Candidate& t = *it;
+        for (const Candidate& t : candidates) {
             if (!Counts(*this, b, filters, t, classOk, classes, filters.Tags() ? tagsOf(t) : nullptr, today))
                 continue;
             double value = 0;

@@ -105,6 +105,55 @@ TEST_F(RowTreeViewTest, RefillsKeepNodesExpansionSelectionAndFocus)
     EXPECT_EQ(view->IndexOf(Find(6)).row(), 0); // the new row takes its place: T6 first, descending
 }
 
+TEST_F(RowTreeViewTest, SelectedNodesComeInTreeOrderFromAnySelection)
+{
+    // Rows chosen in several groups, one under a closed group and one chosen as a single cell, a
+    // group row among them and a row chosen then taken out again: the selected rows in tree order,
+    // of the whole tree or below one node.
+    Refill();
+    view->expandAll();
+    TRowNode* food = Find(1)->Parent()->Parent();
+    view->collapse(view->IndexOf(food));
+    auto select = [&](const TRowNode* node, QItemSelectionModel::SelectionFlags how) {
+        view->selectionModel()->select(view->IndexOf(node), how | QItemSelectionModel::Rows);
+    };
+    select(Find(5), QItemSelectionModel::Select);
+    select(Find(1), QItemSelectionModel::Select);
+    select(Find(4), QItemSelectionModel::Select);
+    select(Find(2), QItemSelectionModel::Select);
+    select(Find(2), QItemSelectionModel::Deselect);
+    view->selectionModel()->select(view->IndexOf(Find(3), 2), QItemSelectionModel::Select);
+    TRowNode* salary = Find(3)->Parent();
+    select(salary, QItemSelectionModel::Select);
+
+    std::vector<const TRowNode*> want;
+    std::vector<const TRowNode*> stack{&view->Tree().Root()};
+    while (!stack.empty()) {
+        const TRowNode* node = stack.back();
+        stack.pop_back();
+        if (node->Parent() != nullptr && view->selectionModel()->isSelected(view->IndexOf(node)))
+            want.push_back(node);
+        for (auto child = node->Children().rbegin(); child != node->Children().rend(); ++child)
+            stack.push_back(*child);
+    }
+    std::vector<TRowNode*> selected;
+    view->CollectSelectedNodes(selected);
+    EXPECT_EQ(std::vector<const TRowNode*>(selected.begin(), selected.end()), want);
+    EXPECT_EQ(selected.size(), 4u); // 1, 4, 5 and the salary group; 3 only as a cell of another column
+    std::vector<TRowNode*> below;
+    view->CollectSelectedNodes(below, food);
+    auto under = [&](const TRowNode* node) {
+        for (; node != nullptr; node = node->Parent())
+            if (node == food)
+                return true;
+        return false;
+    };
+    std::vector<const TRowNode*> wantBelow;
+    std::copy_if(want.begin(), want.end(), std::back_inserter(wantBelow), under);
+    EXPECT_EQ(std::vector<const TRowNode*>(below.begin(), below.end()), wantBelow);
+    EXPECT_EQ(below.size(), 2u); // 1 and 4
+}
+
 TEST_F(RowTreeViewTest, ChangesInManyPlacesComeAsOneReorder)
 {
     // A hundred groups of six rows; every other row goes, comes back, then every row changes.

@@ -185,8 +185,9 @@ TEST_F(SuggestionSearch, ATerminatedSearchGivesUp)
 }
 
 // The answer's history part against a plain reading of the rules, on random texts with short and
-// long words, separators, letters outside ASCII and unit 0 inside a text: one entry per category and
-// upper-cased text (the first of the list), ordered by upper-cased text, the larger category first.
+// long words, separators, letters outside ASCII and unit 0 inside a text, typed texts of up to
+// eleven units: one entry per category and upper-cased text (the first of the list), ordered by
+// upper-cased text, the larger category first.
 TEST(SuggestionSearchOrder, AgreesWithAPlainReadingOfTheRules)
 {
     std::mt19937 random(5);
@@ -204,13 +205,14 @@ TEST(SuggestionSearchOrder, AgreesWithAPlainReadingOfTheRules)
     AutoCompleteSource source;
     for (uint64_t id = 1; id <= 600; ++id)
         source.Add(id, static_cast<int32_t>(random() % 3), std::array<uint64_t, 4>{0, 30, 31, 32}[random() % 4],
-                   randomText(9));
+                   randomText(14));
     const SuggestionListSet lists = BuildSuggestionLists(source, categories);
     const SuggestionList& history = lists[0];
     const std::atomic<bool> running{false};
 
     for (int round = 0; round < 400; ++round) {
-        const std::u16string typed = round % 3 == 0 ? randomText(6) : history[random() % history.size()].text.substr(0, random() % 7);
+        // Typed texts of up to four units, of five to eight and longer ones are matched differently.
+        const std::u16string typed = round % 3 == 0 ? randomText(10) : history[random() % history.size()].text.substr(0, random() % 12);
         const uint64_t filter = std::array<uint64_t, 3>{0, 30, 32}[random() % 3];
         const uint64_t from = random() % 2, to = random() % 2;
         const SearchRequest request(typed, filter, from, to, DefaultSectionTitles());

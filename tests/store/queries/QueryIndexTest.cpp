@@ -163,6 +163,58 @@ protected:
         }
     }
 
+    // The index the store kept up to date holds what one built afresh from its tables holds (the
+    // numbers it gives accounts, classifications, owners and texts may differ: their meanings not).
+    void ExpectIndexAsBuilt()
+    {
+        db.EnsureTransactionIndex();
+        const TTransactionIndex& live = db.TransactionIndex();
+        TTransactionIndex fresh(db.GetTable(tblTransactions), db.GetTable(tblStrings));
+        fresh.Build();
+        ASSERT_EQ(fresh.Size(), live.Size());
+        auto sameRows = [&](const TTransactionIndex::Account& want, const TTransactionIndex::Account& got) {
+            ASSERT_EQ(want.rows.size(), got.rows.size()) << want.id;
+            auto g = got.rows.begin();
+            for (const auto& [key, row] : want.rows) {
+                const auto& [gotKey, gotRow] = *g++;
+                ASSERT_EQ(key, gotKey) << want.id;
+                EXPECT_EQ(row.amount, gotRow.amount);
+                EXPECT_EQ(row.otherAmount, gotRow.otherAmount);
+                EXPECT_EQ(fresh.AccountId(row.other), live.AccountId(gotRow.other));
+                EXPECT_EQ(fresh.Classes(row.classes), live.Classes(gotRow.classes));
+                EXPECT_EQ(fresh.Owner(row.owner), live.Owner(gotRow.owner));
+                EXPECT_EQ(fresh.Text(row.text), live.Text(gotRow.text)) << key.id;
+                EXPECT_EQ(row.status, gotRow.status);
+                EXPECT_EQ(row.flags, gotRow.flags);
+            }
+            ASSERT_EQ(want.days.size(), got.days.size()) << want.id;
+            for (size_t d = 0; d < want.days.size(); ++d) {
+                EXPECT_EQ(want.days[d].date, got.days[d].date);
+                EXPECT_EQ(want.days[d].sums.rows, got.days[d].sums.rows);
+                EXPECT_NEAR(want.days[d].sums.allIn, got.days[d].sums.allIn, 1e-9);
+                EXPECT_NEAR(want.days[d].sums.allOut, got.days[d].sums.allOut, 1e-9);
+                EXPECT_NEAR(want.days[d].sums.clearedIn, got.days[d].sums.clearedIn, 1e-9);
+                EXPECT_NEAR(want.days[d].sums.clearedOut, got.days[d].sums.clearedOut, 1e-9);
+            }
+            std::vector<TTransactionIndex::Key> wantUncleared, gotUncleared;
+            for (const auto& [key, unused] : want.uncleared) wantUncleared.push_back(key);
+            for (const auto& [key, unused] : got.uncleared) gotUncleared.push_back(key);
+            EXPECT_EQ(wantUncleared, gotUncleared) << want.id;
+        };
+        sameRows(fresh.WithoutAccount(), live.WithoutAccount());
+        for (uint64_t account = 1000; account < 1006; ++account) {
+            const TTransactionIndex::Account* want = fresh.FindAccount(account);
+            const TTransactionIndex::Account* got = live.FindAccount(account);
+            ASSERT_EQ(want == nullptr, got == nullptr) << account;
+            if (want) sameRows(*want, *got);
+        }
+        for (uint64_t split = 1500; split < 1503; ++split)
+            EXPECT_EQ(fresh.SplitParts(split), live.SplitParts(split));
+        EXPECT_EQ(fresh.LoanTransactions(), live.LoanTransactions());
+        for (uint64_t user : {uint64_t{0}, kMe, kOther})
+            EXPECT_EQ(fresh.HiddenNotOwnedBy(user), live.HiddenNotOwnedBy(user));
+    }
+
     void Compare(const std::set<uint64_t>& accounts, uint64_t currency)
     {
         TTransactionQuery q;
@@ -256,6 +308,47 @@ TEST_F(TransactionIndexTest, AnswersLikeTheFullPassThroughChanges)
     }
     EXPECT_GT(rows, 1000u); // the periods held transactions
     EXPECT_GT(budgetEntries, 1000u);
+}
+
+// Many changes taken in as one bulk change (as an account delete and an undo step are) leave the
+// index as the same changes taken in one by one: as if built afresh, and answering as the full pass.
+TEST_F(TransactionIndexTest, ABulkChangeEndsAsTheChangesOneByOne)
+{
+    Fill();
+    ExpectIndexAsBuilt();
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(::testing::Message() << "round " << round);
+        {
+            TCoreDB::TBulkChange bulk(db);
+            const int changes = 1 + Pick(round % 4 == 0 ? 60 : 8);
+            for (int i = 0; i < changes; ++i)
+                Change();
+            if (Pick(4) == 0) {
+                // A read in the middle takes in what was noted so far; the rest follows at the end.
+                db.EnsureTransactionIndex();
+                Change();
+            }
+        }
+        ExpectIndexAsBuilt();
+        if (HasFatalFailure())
+            return;
+        Compare({}, 100000);
+        if (HasFatalFailure())
+            return;
+    }
+    // An account deleted with its transactions, its undo and redo.
+    for (uint64_t account : {uint64_t{1001}, uint64_t{1004}}) {
+        db.BeginUndoStep(ukDelete);
+        ASSERT_TRUE(db.DeleteAccount(account));
+        ExpectIndexAsBuilt();
+        db.Undo();
+        ExpectIndexAsBuilt();
+        db.Redo();
+        ExpectIndexAsBuilt();
+        db.Undo();
+        ExpectIndexAsBuilt();
+        Compare({}, 100000);
+    }
 }
 
 } // namespace
