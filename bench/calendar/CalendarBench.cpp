@@ -5,17 +5,15 @@
 // Runs offscreen; prints best and median of runs.
 //
 //   calendar_bench [transactions]     (default: 100000)
-#include <QApplication>
-#include <QTemporaryDir>
+#include <QCoreApplication>
 #include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bench/support/BenchSupport.h"
 #include "bench/support/Household.h"
-#include "foundation/SettingsStorage.h"
+#include "bench/support/WindowBench.h"
 #include "model/Event.h"
 #include "model/ScheduledTransaction.h"
 #include "store/DataBase.h"
@@ -184,14 +182,5 @@ void Run(int transactions, const QString& folder)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    Settings::CreateSettings(dir.filePath(QStringLiteral("bench.ini")));
-    const int transactions = argc > 1 ? std::atoi(argv[1]) : 100000;
-    std::printf("Month grid (%s)\n", bench::LoadAverage().c_str());
-    Run(transactions, dir.path());
-    Settings::FreeSettings();
-    return 0;
+    return bench::RunWindowBench(argc, argv, "Month grid", {100000}, Run);
 }

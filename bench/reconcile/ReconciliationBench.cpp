@@ -5,19 +5,17 @@
 // best and median of runs.
 //
 //   reconcile_bench [transactions ...]     (default: 50000)
-#include <QApplication>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/support/BenchSupport.h"
-#include "foundation/SettingsStorage.h"
+#include "bench/support/WindowBench.h"
 #include "model/Account.h"
 #include "model/Split.h"
 #include "model/Transaction.h"
@@ -144,16 +142,5 @@ void Run(int transactions, const QString& folder)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    Settings::CreateSettings(dir.filePath(QStringLiteral("bench.ini")));
-    std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
-    if (sizes.empty()) sizes = {50000};
-    std::printf("Reconciliation window (%s)\n", bench::LoadAverage().c_str());
-    for (int n : sizes) Run(n, dir.path());
-    Settings::FreeSettings();
-    return 0;
+    return bench::RunWindowBench(argc, argv, "Reconciliation window", {50000}, Run);
 }

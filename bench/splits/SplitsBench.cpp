@@ -4,17 +4,14 @@
 // editor's History menu that shares its collection. Runs offscreen; prints best and median of runs.
 //
 //   splits_bench [transactions ...]     (default: 100000 1000000)
-#include <QApplication>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "bench/support/BenchSupport.h"
 #include "bench/support/Household.h"
-#include "foundation/SettingsStorage.h"
+#include "bench/support/WindowBench.h"
 #include "store/DataBase.h"
 #include "ui/editor/EditorSession.h"
 #include "ui/splits/BatchTransactionsForm.h"
@@ -67,19 +64,5 @@ void Run(int transactions, const QString& folder)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    Settings::CreateSettings(dir.filePath(QStringLiteral("bench.ini")));
-    std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(std::atoi(argv[i]));
-    if (sizes.empty())
-        sizes = {100000, 1000000};
-    std::printf("Split editor menus (%s)\n", bench::LoadAverage().c_str());
-    for (int n : sizes)
-        Run(n, dir.path());
-    Settings::FreeSettings();
-    return 0;
+    return bench::RunWindowBench(argc, argv, "Split editor menus", {100000, 1000000}, Run);
 }

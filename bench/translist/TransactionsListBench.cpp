@@ -3,19 +3,17 @@
 // of 1,000 selected rows followed by its one Undo. Runs offscreen; prints best and median of runs.
 //
 //   translist_bench [transactions ...]     (default: 100000 1000000)
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QTemporaryDir>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "bench/support/BenchSupport.h"
 #include "bench/support/Household.h"
-#include "foundation/SettingsStorage.h"
+#include "bench/support/WindowBench.h"
 #include "platform/rowtree/RowTreeModel.h"
 #include "store/DataBase.h"
 #include "ui/common/AccountsFrame.h"
@@ -149,19 +147,5 @@ void Run(int transactions, const QString& folder)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    Settings::CreateSettings(dir.filePath(QStringLiteral("bench.ini")));
-    std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(std::atoi(argv[i]));
-    if (sizes.empty())
-        sizes = {100000, 1000000};
-    std::printf("Transactions section (%s)\n", bench::LoadAverage().c_str());
-    for (int n : sizes)
-        Run(n, dir.path());
-    Settings::FreeSettings();
-    return 0;
+    return bench::RunWindowBench(argc, argv, "Transactions section", {100000, 1000000}, Run);
 }

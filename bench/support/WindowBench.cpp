@@ -1,0 +1,33 @@
+#include "bench/support/WindowBench.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+
+#include "bench/support/BenchSupport.h"
+#include "foundation/SettingsStorage.h"
+
+namespace bench {
+
+int RunWindowBench(int argc, char** argv, const char* title, const std::vector<int>& defaultSizes,
+                   const std::function<void(int size, const QString& folder)>& run)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    Settings::CreateSettings(dir.filePath(QStringLiteral("bench.ini")));
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty())
+        sizes = defaultSizes;
+    std::printf("%s (%s)\n", title, LoadAverage().c_str());
+    for (int n : sizes)
+        run(n, dir.path());
+    Settings::FreeSettings();
+    return 0;
+}
+
+} // namespace bench
