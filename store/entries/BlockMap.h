@@ -9,8 +9,11 @@
 // callers look a key up again after changing the map. Not thread-safe.
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -45,6 +48,17 @@ struct BlockAllocator {
         return true;
     }
 };
+
+// Whether a value may be moved to another address by copying its bytes, the old copy then being
+// forgotten: plain data, owning pointers with the default deleter, and pairs and tuples of these.
+template <typename T>
+struct IsRelocatable : std::is_trivially_copyable<T> {};
+template <typename T>
+struct IsRelocatable<std::unique_ptr<T>> : std::true_type {};
+template <typename A, typename B>
+struct IsRelocatable<std::pair<A, B>> : std::bool_constant<IsRelocatable<A>::value && IsRelocatable<B>::value> {};
+template <typename... T>
+struct IsRelocatable<std::tuple<T...>> : std::bool_constant<(IsRelocatable<T>::value && ...)> {};
 
 template <typename K, typename V>
 class BlockMap {
@@ -206,8 +220,7 @@ public:
             }
         }
         Block& block = blocks_[b];
-        block.emplace(block.begin() + static_cast<std::ptrdiff_t>(at), std::piecewise_construct,
-                      std::forward_as_tuple(key), std::forward_as_tuple(std::forward<Args>(args)...));
+        InsertAt(block, at, key, std::forward<Args>(args)...);
         if (at + 1 == block.size()) lastKeys_[b] = key;
         ++size_;
         return {iterator(this, b, at), true};
@@ -229,7 +242,7 @@ public:
     {
         const size_t b = position.block_;
         Block& block = blocks_[b];
-        block.erase(block.begin() + static_cast<std::ptrdiff_t>(position.at_));
+        EraseAt(block, position.at_);
         --size_;
         if (block.empty()) {
             blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(b));
@@ -268,6 +281,49 @@ public:
     }
 
 private:
+    // Pairs of plain keys and relocatable values move along a block as bytes (one memmove) when one
+    // goes in or out in the middle, instead of one move assignment each (the store's tables hold
+    // owning pointers, and deleting or restoring many entries moves half a block each time).
+    static constexpr bool kRelocatable = IsRelocatable<K>::value && IsRelocatable<V>::value;
+
+    template <typename... Args>
+    static void InsertAt(Block& block, size_t at, const K& key, Args&&... args)
+    {
+        if constexpr (kRelocatable) {
+            if (at < block.size()) {
+                value_type made(std::piecewise_construct, std::forward_as_tuple(key),
+                                std::forward_as_tuple(std::forward<Args>(args)...));
+                block.emplace_back();
+                value_type* pairs = block.data();
+                const size_t n = block.size() - 1;
+                std::destroy_at(pairs + n);
+                std::memmove(static_cast<void*>(pairs + at + 1), static_cast<const void*>(pairs + at),
+                             (n - at) * sizeof(value_type));
+                ::new (static_cast<void*>(pairs + at)) value_type(std::move(made));
+                return;
+            }
+        }
+        block.emplace(block.begin() + static_cast<std::ptrdiff_t>(at), std::piecewise_construct,
+                      std::forward_as_tuple(key), std::forward_as_tuple(std::forward<Args>(args)...));
+    }
+
+    static void EraseAt(Block& block, size_t at)
+    {
+        if constexpr (kRelocatable) {
+            value_type* pairs = block.data();
+            const size_t n = block.size();
+            std::destroy_at(pairs + at);
+            std::memmove(static_cast<void*>(pairs + at), static_cast<const void*>(pairs + at + 1),
+                         (n - at - 1) * sizeof(value_type));
+            // The last slot's bytes now live one slot lower: it becomes an empty pair, which
+            // dropping it leaves alone.
+            ::new (static_cast<void*>(pairs + n - 1)) value_type();
+            block.pop_back();
+        } else {
+            block.erase(block.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+    }
+
     // The first pair whose key is not less than key, or end().
     iterator Locate(const K& key)
     {

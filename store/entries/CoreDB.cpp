@@ -213,22 +213,58 @@ TCoreDB::TUndoHistoryItem& TCoreDB::CurrentStep()
     return it->second;
 }
 
+size_t TCoreDB::TUndoHistoryItem::Slot(uint32_t table, uint64_t id) const
+{
+    // The slot holding the pair, or the empty slot where it would go.
+    const size_t mask = createdSlots_.size() - 1;
+    uint64_t h = (id ^ (uint64_t{table} << 56)) * 0x9E3779B97F4A7C15ULL;
+    for (size_t at = (h ^ (h >> 29)) & mask;; at = (at + 1) & mask) {
+        const uint32_t held = createdSlots_[at];
+        if (held == 0) return at;
+        const auto& [t, i] = createdEntries[held - 1];
+        if (i == id && t == table) return at;
+    }
+}
+
+bool TCoreDB::TUndoHistoryItem::Created(uint32_t table, uint64_t id) const
+{
+    return !createdSlots_.empty() && createdSlots_[Slot(table, id)] != 0;
+}
+
+void TCoreDB::TUndoHistoryItem::AddCreated(uint32_t table, uint64_t id)
+{
+    if (Created(table, id)) return;
+    createdEntries.emplace_back(table, id);
+    if (createdEntries.size() * 4 > createdSlots_.size() * 3) {
+        // Three quarters full: twice the slots, every pair placed again.
+        createdSlots_.assign(std::max<size_t>(16, createdSlots_.size() * 2), 0);
+        for (size_t n = 0; n < createdEntries.size(); ++n)
+            createdSlots_[Slot(createdEntries[n].first, createdEntries[n].second)] = static_cast<uint32_t>(n + 1);
+        return;
+    }
+    createdSlots_[Slot(table, id)] = static_cast<uint32_t>(createdEntries.size());
+}
+
+void TCoreDB::TUndoHistoryItem::ClearCreated()
+{
+    createdEntries.clear();
+    createdSlots_.clear();
+}
+
 void TCoreDB::RecordPrevious(std::unique_ptr<TBaseEntry> entry)
 {
     if (outsideUndo_ > 0) return;
     TUndoHistoryItem& step = CurrentStep();
     // A version of an entry that this step created is an intermediate state: undoing the step
     // removes the entry, so there is nothing to put back.
-    if (step.createdSet.count({entry->GetTableIndex(), entry->GetId()}) != 0) return;
+    if (step.Created(entry->GetTableIndex(), entry->GetId())) return;
     step.previousVersions.push_back(std::move(entry));
 }
 
 void TCoreDB::RecordCreated(uint32_t table, uint64_t id)
 {
     if (outsideUndo_ > 0) return;
-    TUndoHistoryItem& step = CurrentStep();
-    step.createdEntries.emplace_back(table, id);
-    step.createdSet.emplace(table, id);
+    CurrentStep().AddCreated(table, id);
 }
 
 uint64_t TCoreDB::StoreEntry(std::unique_ptr<TBaseEntry> entry, uint64_t stamp)
@@ -459,6 +495,14 @@ bool TCoreDB::SetChildEntries(uint64_t owner, uint32_t type, std::vector<std::un
 
 void TCoreDB::FreeStep(uint32_t position) { undoSteps.erase(position); }
 
+void TCoreDB::ReserveJournal(size_t more)
+{
+    // Room for many items at once, growing as push_back would: one move of what is held instead
+    // of several on the way.
+    const size_t wanted = journal.size() + more;
+    if (wanted > journal.capacity()) journal.reserve(std::max(wanted, journal.capacity() * 2));
+}
+
 void TCoreDB::BeginUndoStep(uint32_t kind)
 {
     auto current = undoSteps.find(undoPosition);
@@ -480,9 +524,10 @@ void TCoreDB::Undo()
     TUndoHistoryItem& step = found->second;
     auto created = std::move(step.createdEntries);
     auto previous = std::move(step.previousVersions);
-    step.createdEntries.clear();
+    step.ClearCreated();
     step.previousVersions.clear();
-    step.createdSet.clear();
+    // Every entry undone leaves a journal item.
+    ReserveJournal(created.size() + previous.size());
 
     // The step left behind collects the inverse of what is done now, so that Redo is an Undo of it.
     uint64_t latestDeletion = 0;
@@ -490,6 +535,8 @@ void TCoreDB::Undo()
         if (DeleteEntry(table, id)) latestDeletion = std::max(latestDeletion, tombstones.find(id)->second.stamp);
     }
     for (auto it = previous.rbegin(); it != previous.rend(); ++it) {
+        // The versions put aside lie all over memory: fetch the ones a few steps ahead.
+        if (previous.rend() - it > 8) __builtin_prefetch(it[8].get());
         std::unique_ptr<TBaseEntry>& entry = *it;
         const uint64_t id = entry->GetId();
         const uint32_t table = entry->GetTableIndex();

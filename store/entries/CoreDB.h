@@ -62,10 +62,20 @@ public:
     struct TUndoHistoryItem {
         uint32_t kind = ukNone;
         std::vector<std::unique_ptr<TBaseEntry>> previousVersions;
+        // Each pair once, in the order they were created.
         std::vector<std::pair<uint32_t, uint64_t>> createdEntries;
-        // The same pairs for lookup: later versions of an entry the step created are not kept.
-        std::set<std::pair<uint32_t, uint64_t>> createdSet;
         bool Empty() const { return previousVersions.empty() && createdEntries.empty(); }
+        // Whether the step created the entry (later versions of such an entry are not kept).
+        bool Created(uint32_t table, uint64_t id) const;
+        // Notes the entry as created by the step unless it is already.
+        void AddCreated(uint32_t table, uint64_t id);
+        void ClearCreated();
+
+    private:
+        // createdEntries for lookup: an open-addressed table of their positions + 1 (0: empty
+        // slot), 4 bytes a slot where a tree would take a node per pair.
+        std::vector<uint32_t> createdSlots_;
+        size_t Slot(uint32_t table, uint64_t id) const;
     };
 
     // One change-journal item: a store (deleted false) or a delete of the id.
@@ -247,6 +257,9 @@ protected:
         TStoreChange change;
         currentUser = user;
     }
+
+    // Room for `more` journal items beyond those held (a change of many entries).
+    void ReserveJournal(size_t more);
 
     uint32_t undoPosition = 0;
     std::array<Table, tblCount> tables;

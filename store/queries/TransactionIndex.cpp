@@ -204,17 +204,31 @@ void TTransactionIndex::Flush()
     // The net change of each transaction: the rows it had before its first change go, the rows of
     // what is stored now come. Transactions whose facts stayed but for the text keep their rows.
     auto byId = [](const auto& x, const auto& y) { return x.first < y.first; };
-    std::stable_sort(pendingBefore_.begin(), pendingBefore_.end(), byId);
+    // The notes come in ascending id (a delete) or in descending id, each once (an undo of one):
+    // only other orders need sorting.
+    if (std::adjacent_find(pendingBefore_.begin(), pendingBefore_.end(),
+                           [](const auto& x, const auto& y) { return x.first <= y.first; }) == pendingBefore_.end())
+        std::reverse(pendingBefore_.begin(), pendingBefore_.end());
+    else if (!std::is_sorted(pendingBefore_.begin(), pendingBefore_.end(), byId))
+        std::stable_sort(pendingBefore_.begin(), pendingBefore_.end(), byId);
     pendingBefore_.erase(std::unique(pendingBefore_.begin(), pendingBefore_.end(),
                                      [](const auto& x, const auto& y) { return x.first == y.first; }),
                          pendingBefore_.end());
+    // Room for the rows that go and come, counted first, so that no list grows on the way.
     std::vector<std::vector<Key>> removed(accounts_.size());
+    {
+        std::vector<size_t> removing(accounts_.size());
+        for (const auto& [id, facts] : pendingBefore_)
+            if (facts) facts->ForEachRow([&](uint32_t account, const Key&, const Row&) { ++removing[account]; });
+        for (size_t n = 0; n < accounts_.size(); ++n) removed[n].reserve(removing[n]);
+    }
     // First every row that goes (each slot then takes the facts of what is stored now), then every
     // row that comes, as the changes one by one would leave them.
     // The transactions come in ascending id, and so (mostly) their descriptions: both tables are
     // read in one forward walk each.
     IdCursor<Table> stored(transactions_);
     IdCursor<Table> strings(strings_);
+    std::vector<size_t> adding(accounts_.size());
     for (auto& [id, facts] : pendingBefore_) {
         std::optional<Facts> after;
         if (const auto* entry = stored.Find(id)) {
@@ -240,8 +254,14 @@ void TTransactionIndex::Flush()
             f->ForEachRow([&](uint32_t account, const Key& key, const Row&) { removed[account].push_back(key); });
         }
         facts = after;
+        if (after) {
+            adding.resize(accounts_.size());
+            after->ForEachRow([&](uint32_t account, const Key&, const Row&) { ++adding[account]; });
+        }
     }
     std::vector<std::vector<std::pair<Key, Row>>> added(accounts_.size());
+    adding.resize(accounts_.size());
+    for (size_t n = 0; n < accounts_.size(); ++n) added[n].reserve(adding[n]);
     for (const auto& [id, f] : pendingBefore_) {
         if (!f) continue;
         AddLinks(*f);
@@ -287,24 +307,26 @@ void TTransactionIndex::ApplyRows(Account& a, std::vector<Key>& removed, std::ve
         for (int32_t date : dates) RecomputeDay(a, date);
         return;
     }
-    // Many: the rows are merged into a new list in one pass, and the days and uncleared rows follow.
-    std::vector<std::pair<Key, Row>> merged;
-    merged.reserve(a.rows.size() + added.size());
+    // Many: the rows are merged into new blocks in one pass (each appended after the last), and the
+    // days and uncleared rows follow.
+    Rows merged;
     auto out = removed.cbegin();
     auto in = added.cbegin();
     for (const auto& held : a.rows) {
-        while (in != added.cend() && in->first < held.first) merged.push_back(*in++);
+        for (; in != added.cend() && in->first < held.first; ++in) merged.emplace(in->first, in->second);
         while (out != removed.cend() && *out < held.first) ++out;
-        if (in != added.cend() && in->first == held.first) merged.push_back(*in++);
-        else if (out == removed.cend() || !(*out == held.first)) merged.push_back(held);
+        if (in != added.cend() && in->first == held.first) {
+            merged.emplace(in->first, in->second);
+            ++in;
+        } else if (out == removed.cend() || !(*out == held.first)) {
+            merged.emplace(held.first, held.second);
+        }
     }
-    merged.insert(merged.end(), in, added.cend());
-    a.rows.BeginFill(merged.size());
-    for (size_t i = 0; i < merged.size(); ++i) a.rows.Slot(i) = merged[i];
-    a.rows.EndFill();
+    for (; in != added.cend(); ++in) merged.emplace(in->first, in->second);
+    a.rows = std::move(merged);
     a.days.clear();
     a.uncleared.clear();
-    for (const auto& [key, row] : merged) {
+    for (const auto& [key, row] : a.rows) {
         if (a.days.empty() || a.days.back().date != key.date) a.days.push_back(Day{key.date, {}});
         DaySums& sums = a.days.back().sums;
         ++sums.rows;

@@ -1,6 +1,11 @@
 // Undo and redo steps of the entry store.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+#include <random>
+#include <tuple>
+
 #include "store/StoreFixtures.h"
 
 using namespace storetest;
@@ -214,6 +219,144 @@ TEST_F(Undo, DiscardedStepsKeepTheirChangesAndTheStepBeforeStaysUndoable)
     db.Undo();
     EXPECT_EQ(nullptr, db.FindEntry(a, tblObjects));
     EXPECT_NE(nullptr, db.FindEntry(b, tblObjects));
+}
+
+// What a user sees of a store: each item's table, value, text and tags (sorted).
+using ItemState = std::tuple<uint32_t, uint64_t, std::u16string, std::vector<uint64_t>>;
+using StoreState = std::map<uint64_t, ItemState>;
+
+StoreState StateOf(TestStore& store)
+{
+    StoreState state;
+    for (uint32_t table : {tblObjects, tblTransactions}) {
+        for (const auto& [id, entry] : store.GetTable(table)) {
+            auto item = store.Copy(id, table);
+            std::sort(item->tags.begin(), item->tags.end());
+            state[id] = {table, item->value, item->text, item->tags};
+        }
+    }
+    return state;
+}
+
+// The store's own books agree with what it holds: every text and tag link belongs to a stored
+// item, and no stored id has a tombstone.
+void ExpectSound(TestStore& store)
+{
+    std::vector<uint64_t> texts;
+    size_t links = 0;
+    for (uint32_t table : {tblObjects, tblTransactions}) {
+        for (const auto& [id, entry] : store.GetTable(table)) {
+            const auto& item = static_cast<const TestItem&>(*entry);
+            if (item.textId != 0) texts.push_back(item.textId);
+            std::vector<TBaseEntry*> children;
+            store.GetChildEntries(id, kLinkType, children);
+            links += children.size();
+        }
+    }
+    std::sort(texts.begin(), texts.end());
+    std::vector<uint64_t> held;
+    for (const auto& [id, entry] : store.GetTable(tblStrings)) held.push_back(id);
+    EXPECT_EQ(texts, held);
+    EXPECT_EQ(links, store.GetTable(tblChildren).size());
+    for (const auto& table : {tblObjects, tblTransactions, tblStrings, tblChildren})
+        for (const auto& [id, entry] : store.GetTable(table)) EXPECT_EQ(0u, store.Tombstones().count(id)) << id;
+}
+
+// Random steps of adds, changes (value, text, tags) and deletes, some touching one item several
+// times (created and changed, changed and deleted, deleted and stored again under its id), some
+// made as one bulk change, with random undos, redos and new steps in between: after every move the
+// store shows exactly the state a plain list of the states after each step says it should.
+TEST_F(Undo, RandomStepsUndoneAndRedoneAgreeWithTheStatesTheyLeft)
+{
+    std::mt19937 rng(2026);
+    auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        TestStore store;
+        uint64_t next = 1;
+        for (int i = 0; i < 40; ++i) store.Add(next++, i % 3 ? u"text " + std::u16string(1, u'a' + i % 26) : u"", {uint64_t(i % 4)},
+                                               0, i % 2 ? kMovementType : kItemType);
+        store.ClearUndoHistory();
+        std::vector<StoreState> states{StateOf(store)};
+        size_t at = 0;
+        auto ids = [&] {
+            std::vector<std::pair<uint64_t, uint32_t>> held;
+            for (const auto& [id, item] : states[at]) held.emplace_back(id, std::get<0>(item));
+            return held;
+        };
+        auto tags = [&] {
+            std::vector<uint64_t> list;
+            for (size_t n = pick(4); n > 0; --n) list.push_back(1 + pick(6));
+            return list;
+        };
+        // At most 60 steps a round: every one of them stays undoable.
+        for (int move = 0; move < 120; ++move) {
+            clock.Advance(1 + pick(3));
+            const size_t what = pick(10);
+            if (what < 3 && at > 0) {
+                ASSERT_NE(uint32_t{ukNone}, store.GetUndoKind());
+                store.Undo();
+                --at;
+            } else if (what < 5 && at + 1 < states.size()) {
+                ASSERT_NE(uint32_t{ukNone}, store.GetRedoKind());
+                store.Redo();
+                ++at;
+            } else if (states.size() < 60 || at + 1 < states.size()) {
+                store.BeginUndoStep(ukEdit);
+                std::optional<TCoreDB::TBulkChange> bulk;
+                if (pick(3) == 0) bulk.emplace(store);
+                const auto held = ids();
+                // Each step changes at least one value, so that no step is empty.
+                for (size_t n = 1 + pick(5); n > 0; --n) {
+                    clock.Advance(1);
+                    const size_t op = pick(10);
+                    if (op < 3 || held.empty()) {
+                        const uint64_t id = store.Add(next++, pick(2) ? u"new " + std::u16string(1, u'a' + pick(26)) : u"",
+                                                      tags(), 0, pick(2) ? kMovementType : kItemType);
+                        if (pick(3) == 0) {
+                            // Created and changed in the same step.
+                            auto again = store.Copy(id, store.FindEntry(id, tblObjects) ? tblObjects : tblTransactions);
+                            again->value = next++;
+                            again->tags = tags();
+                            store.StoreEntry(std::move(again), CurrentTimestamp());
+                        }
+                        continue;
+                    }
+                    const auto [id, table] = held[pick(held.size())];
+                    auto item = store.Copy(id, table);
+                    if (!item) continue; // deleted earlier in this step
+                    if (op < 7) {
+                        item->value = next++;
+                        if (pick(2)) item->text = pick(3) ? u"changed " + std::u16string(1, u'a' + pick(26)) : u"";
+                        if (pick(2)) item->tags = tags();
+                        store.StoreEntry(std::move(item), CurrentTimestamp());
+                    } else {
+                        store.DeleteEntry(table, id);
+                        if (op == 9) {
+                            // Stored again under its id, as a new value.
+                            item->value = next++;
+                            item->ResetStringIds();
+                            store.StoreEntry(std::move(item), CurrentTimestamp());
+                        }
+                    }
+                }
+                bulk.reset();
+                states.resize(at + 1);
+                states.push_back(StateOf(store));
+                ++at;
+                ASSERT_NE(states[at - 1], states[at]);
+            }
+            ASSERT_EQ(states[at], StateOf(store)) << "move " << move;
+            ExpectSound(store);
+            if (HasFatalFailure()) return;
+        }
+        // Back to the start and forward to the end again.
+        for (; at > 0; --at) store.Undo();
+        ASSERT_EQ(states[0], StateOf(store));
+        for (; at + 1 < states.size(); ++at) store.Redo();
+        ASSERT_EQ(states[at], StateOf(store));
+        ExpectSound(store);
+    }
 }
 
 TEST_F(Undo, RefusedDeleteDuringUndoIsPassedOver)
