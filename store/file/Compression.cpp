@@ -7,8 +7,6 @@
 namespace vemar {
 
 namespace {
-constexpr size_t kLimitFloor = size_t{64} << 20;  // 64 MiB
-constexpr size_t kLimitRatio = 256;
 constexpr size_t kLimitCeiling = size_t{6} << 30; // 6 GiB
 // Deflating: the size of a block and of the window primed from the block before.
 constexpr size_t kBlock = 256 * 1024;
@@ -261,8 +259,8 @@ InflateStatus InflateAll(const uint8_t* data, size_t size, size_t limit, ByteBuf
     return InflateStatus::ok;
 }
 
-InflateSource::InflateSource(const uint8_t* data, size_t size, size_t limit, InflateThread thread)
-    : data_(data), size_(size), limit_(limit)
+InflateSource::InflateSource(const uint8_t* data, size_t size, size_t limit, InflateThread thread, size_t floor)
+    : data_(data), size_(size), limit_(limit), floor_(floor)
 {
     ready_ = inflateInit(&zs_) == Z_OK;
     if (!ready_) status_ = InflateStatus::damaged;
@@ -314,6 +312,11 @@ size_t InflateSource::Inflate(uint8_t* out)
             break;
         }
         produced_ += produced;
+        // Faster than any stream of ours inflates: refused before the piece is handed out.
+        if (produced_ > Allowed()) {
+            status_ = InflateStatus::tooLarge;
+            break;
+        }
         if (rc == Z_STREAM_END) ended_ = true;
         else if (rc == Z_NEED_DICT || rc == Z_DATA_ERROR || rc == Z_STREAM_ERROR || rc == Z_MEM_ERROR) {
             status_ = InflateStatus::damaged;
@@ -390,11 +393,18 @@ bool InflateSource::EndedSoundly() const
     return finished_ && ended_ && status_ == InflateStatus::ok;
 }
 
+size_t InflateSource::Allowed() const
+{
+    // The limit is checked on its own; here it only keeps the sum from overflowing.
+    if (floor_ >= limit_ || consumed_ > (limit_ - floor_) / kInflateRatio) return limit_;
+    return floor_ + consumed_ * kInflateRatio;
+}
+
 size_t InflateLimitFor(size_t compressedSize)
 {
     const size_t byRatio =
-        compressedSize > kLimitCeiling / kLimitRatio ? kLimitCeiling : compressedSize * kLimitRatio;
-    return std::clamp(byRatio, kLimitFloor, kLimitCeiling);
+        compressedSize > kLimitCeiling / kInflateRatio ? kLimitCeiling : compressedSize * kInflateRatio;
+    return std::clamp(byRatio, kInflateFloor, kLimitCeiling);
 }
 
 bool DeflateAll(const uint8_t* data, size_t size, IWritableFile& sink)

@@ -142,8 +142,14 @@ enum class InflateStatus {
 // ignored. out never holds more than limit bytes; on any status but ok it is left empty.
 InflateStatus InflateAll(const uint8_t* data, size_t size, size_t limit, ByteBuffer& out);
 
+// What inflating a stream may make of its compressed bytes: a fixed floor, and kInflateRatio times
+// the compressed bytes above it. Our own writer stays under 230:1 at every point of a stream, even
+// on zeros; a crafted deflate stream reaches about 1032:1.
+inline constexpr size_t kInflateFloor = size_t{64} << 20; // 64 MiB
+inline constexpr size_t kInflateRatio = 256;
+
 // The output limit for compressed data of the given size: no real entry stream comes near it, and a
-// crafted stream cannot make the reader hold more (a fixed floor for small files, a ratio above it,
+// crafted stream cannot make the reader hold more (the floor for small files, the ratio above it,
 // and an absolute ceiling).
 size_t InflateLimitFor(size_t compressedSize);
 
@@ -157,12 +163,16 @@ enum class InflateThread {
 inline constexpr size_t kInflateThreadFrom = size_t{1} << 20;
 
 // Inflates one zlib stream piece by piece, as its reader asks for more: the whole output is never
-// held. Checks what InflateAll checks; the output in all never passes the limit. Bytes after the
-// stream's end are ignored. With a thread, it inflates up to a few pieces ahead of the reader, so
-// that inflating and reading overlap; the reader may stop at any time. One reader.
+// held. Checks what InflateAll checks; the output in all never passes the limit, and no piece is
+// handed out once what came out passes floor + kInflateRatio x the compressed bytes taken so far: a
+// stream that inflates faster than any writer of ours makes one is refused as too large early on,
+// not only once the limit is reached. Bytes after the stream's end are ignored. With a thread, it inflates
+// up to a few pieces ahead of the reader, so that inflating and reading overlap; the reader may stop
+// at any time. One reader.
 class InflateSource : public IEntrySource {
 public:
-    InflateSource(const uint8_t* data, size_t size, size_t limit, InflateThread thread = InflateThread::never);
+    InflateSource(const uint8_t* data, size_t size, size_t limit, InflateThread thread = InflateThread::never,
+                  size_t floor = kInflateFloor);
     ~InflateSource() override;
     InflateSource(const InflateSource&) = delete;
     InflateSource& operator=(const InflateSource&) = delete;
@@ -183,10 +193,13 @@ private:
     // Inflates the next bytes into out (room for kPiece); 0 at the end or once something failed.
     size_t Inflate(uint8_t* out);
     void Produce();
+    // What may have come out by now: the floor and the ratio over the bytes taken (at most the limit).
+    size_t Allowed() const;
 
     const uint8_t* data_;
     size_t size_;
     size_t limit_;
+    size_t floor_;
     size_t consumed_ = 0;
     size_t produced_ = 0;
     z_stream zs_{};

@@ -44,6 +44,15 @@ std::pair<std::vector<uint8_t>, InflateStatus> Pieces(const std::vector<uint8_t>
     return {all, source.Status()};
 }
 
+// How many bytes an inflate source hands out in all, and its final status.
+std::pair<size_t, InflateStatus> Count(const std::vector<uint8_t>& packed, size_t limit, size_t floor)
+{
+    InflateSource source(packed.data(), packed.size(), limit, InflateThread::never, floor);
+    size_t total = 0;
+    for (auto piece = source.NextPiece(); !piece.empty(); piece = source.NextPiece()) total += piece.size();
+    return {total, source.Status()};
+}
+
 } // namespace
 
 TEST(Compression, RoundTripsWhatIsWrittenInPieces)
@@ -141,6 +150,44 @@ TEST(Compression, ABombStopsAtTheLimit)
     EXPECT_EQ(InflateStatus::tooLarge, Pieces(small, (size_t{8} << 20) - 1).second);
     EXPECT_EQ((std::make_pair(std::vector<uint8_t>(size_t{8} << 20, 0), InflateStatus::ok)),
               Pieces(small, size_t{8} << 20));
+}
+
+// A zero bomb (about 1032 bytes out for every byte in) is refused once it outruns the ratio, long
+// before the limit its size allows: little more than the floor comes out.
+TEST(Compression, ABombIsRefusedOnceItOutrunsTheRatio)
+{
+    const auto bomb = vemar::test::ZeroBomb(1000);
+    const size_t limit = InflateLimitFor(bomb.size());
+    ASSERT_GT(limit, size_t{240} << 20);
+    const auto [total, status] = Count(bomb, limit, kInflateFloor);
+    EXPECT_EQ(InflateStatus::tooLarge, status);
+    EXPECT_LE(total, kInflateFloor + kInflateFloor / 2) << "the limit alone would let " << limit << " out";
+    // With a lower floor it stops that much earlier.
+    const auto small = vemar::test::ZeroBomb(64);
+    const auto [smallTotal, smallStatus] = Count(small, InflateLimitFor(small.size()), size_t{1} << 20);
+    EXPECT_EQ(InflateStatus::tooLarge, smallStatus);
+    EXPECT_LE(smallTotal, size_t{3} << 20);
+}
+
+// Our own writer never comes near the ratio, even on zeros: what it wrote is read back whole with a
+// floor far below the size of the data.
+TEST(Compression, WhatWeWriteStaysWithinTheRatioAtEveryPoint)
+{
+    const size_t floor = size_t{1} << 20;
+    std::vector<uint8_t> records(size_t{24} << 20);
+    for (size_t at = 0; at < records.size(); ++at)
+        records[at] = at % 168 < 16 ? static_cast<uint8_t>(at >> 20) : 0; // alike records, empty fields
+    for (const auto& plain : {std::vector<uint8_t>(size_t{24} << 20, 0), records}) {
+        const auto packed = Deflated(plain);
+        ASSERT_GT(plain.size() / packed.size(), 50u) << "highly compressible";
+        EXPECT_EQ(std::make_pair(plain.size(), InflateStatus::ok), Count(packed, InflateLimitFor(packed.size()), floor));
+        InflateSource source(packed.data(), packed.size(), plain.size(), InflateThread::always, floor);
+        std::vector<uint8_t> all;
+        for (auto piece = source.NextPiece(); !piece.empty(); piece = source.NextPiece())
+            all.insert(all.end(), piece.begin(), piece.end());
+        EXPECT_TRUE(source.EndedSoundly());
+        EXPECT_TRUE(all == plain);
+    }
 }
 
 TEST(Compression, TheLimitGrowsWithTheInputBetweenAFloorAndACeiling)
