@@ -1,5 +1,8 @@
 #include "platform/rowtree/RowCompare.h"
 
+#include <QCollatorSortKey>
+#include <QHash>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/rowtree/RowTree.h"
@@ -81,16 +84,47 @@ void TStandardRowComparator::PrepareLevel(const std::vector<TRowNode*>& siblings
 {
     IRowComparator::PrepareLevel(siblings);
     records_.clear();
-    keys_.clear();
     records_.reserve(siblings.size());
+    // The distinct texts first (a record's rank holds its text's index among them until the end).
+    QHash<QString, int32_t> distinct;
+    std::vector<const QString*> texts;
     for (const TRowNode* node : siblings) {
         TRecord r = RecordOf(*node);
         if (r.hasCell && r.cellClass == 2 && !r.text->isEmpty()) {
-            r.collationKey = static_cast<int32_t>(keys_.size());
-            keys_.push_back(collator_.sortKey(*r.text));
+            const auto it = distinct.constFind(*r.text);
+            if (it != distinct.constEnd()) {
+                r.rank = it.value();
+            } else {
+                r.rank = static_cast<int32_t>(texts.size());
+                distinct.insert(*r.text, r.rank);
+                texts.push_back(r.text);
+            }
         }
         records_.push_back(r);
     }
+    if (texts.empty())
+        return;
+    // Then each distinct text collated once; texts that collate equal share a rank.
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(texts.size());
+    for (const QString* text : texts)
+        keys.push_back(collator_.sortKey(*text));
+    std::vector<int32_t> order(texts.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int32_t>(i);
+    std::sort(order.begin(), order.end(), [&keys](int32_t a, int32_t b) {
+        return keys[static_cast<size_t>(a)].compare(keys[static_cast<size_t>(b)]) < 0;
+    });
+    std::vector<int32_t> rankOf(texts.size());
+    int32_t rank = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && keys[static_cast<size_t>(order[i - 1])].compare(keys[static_cast<size_t>(order[i])]) != 0)
+            ++rank;
+        rankOf[static_cast<size_t>(order[i])] = rank;
+    }
+    for (TRecord& r : records_)
+        if (r.rank >= 0)
+            r.rank = rankOf[static_cast<size_t>(r.rank)];
 }
 
 int TStandardRowComparator::Compare(const TRowNode& a, const TRowNode& b) const
@@ -139,8 +173,8 @@ int TStandardRowComparator::CompareRecords(const TRecord& a, const TRecord& b) c
         c = CompareImages(*a.images, *b.images);
     } else if (a.text->isEmpty() || b.text->isEmpty()) {
         c = a.text->isEmpty() ? -1 : 1;
-    } else if (a.collationKey >= 0 && b.collationKey >= 0) {
-        c = keys_[static_cast<size_t>(a.collationKey)].compare(keys_[static_cast<size_t>(b.collationKey)]);
+    } else if (a.rank >= 0 && b.rank >= 0) {
+        c = Three(a.rank, b.rank);
     } else {
         c = collator_.compare(*a.text, *b.text);
     }

@@ -16,10 +16,10 @@
 //    texts are equal), else by image index lists (the shorter first, then index by index).
 //    Cells of different kinds order as numbers, integers, texts. A row against itself is equal.
 // Before a sibling list is sorted, what the order needs of each row is copied into one compact
-// array with a collation key for each text (PrepareLevel), so that the sort neither follows the
-// rows through memory nor collates a text more than once. User interface thread only.
+// array (PrepareLevel), each text replaced by its rank among the level's distinct texts, so that
+// the sort neither follows the rows through memory nor collates a text more than once (a list's
+// names repeat: each distinct one is collated once). User interface thread only.
 #include <QCollator>
-#include <QCollatorSortKey>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -70,7 +70,7 @@ private:
         uint64_t key = 0;
         const QString* text = nullptr;
         const std::vector<int32_t>* images = nullptr;
-        int32_t collationKey = -1; // into keys_
+        int32_t rank = -1; // prepared non-empty texts: by collation, equal for texts that collate equal
     };
 
     TRecord RecordOf(const TRowNode& node) const;
@@ -81,7 +81,6 @@ private:
     bool oldestDayFirst_;
     QCollator collator_;
     std::vector<TRecord> records_;
-    std::vector<QCollatorSortKey> keys_;
 };
 
 } // namespace platform

@@ -8,6 +8,7 @@
 
 #include "model/Account.h"
 #include "store/queries/QueryContext.h"
+#include "store/entries/IdCursor.h"
 #include "store/entries/VemarDB.h"
 
 namespace vemar {
@@ -27,6 +28,26 @@ double SignedAmount(const TTransaction& t, const std::set<uint64_t>& ids, TQuery
 bool PassesList(const TVemarDB& db, const std::vector<uint64_t>& list, uint64_t id)
 {
     return list.empty() || db.IsDescendantOfAny(list, id);
+}
+
+// The stored records of the keys, in the keys' order (null for an id not stored as a transaction).
+// Dates and ids need not go together: the table is walked in ascending id order, which reads it
+// forward rather than searching it from the top for every key.
+std::vector<const TTransactionRecord*> StoredRecords(const TCoreDB::Table& table,
+                                                     const std::vector<TTransactionIndex::Key>& keys)
+{
+    std::vector<std::pair<uint64_t, uint32_t>> byId(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        byId[i] = {keys[i].id, static_cast<uint32_t>(i)};
+    std::sort(byId.begin(), byId.end());
+    std::vector<const TTransactionRecord*> records(keys.size(), nullptr);
+    IdCursor<TCoreDB::Table> cursor(table);
+    for (const auto& [id, at] : byId) {
+        const auto* entry = id == 0 ? nullptr : cursor.Find(id);
+        if (entry != nullptr && (*entry)->GetType() == etTransaction)
+            records[at] = static_cast<const TTransactionRecord*>(entry->get());
+    }
+    return records;
 }
 
 } // namespace
@@ -112,8 +133,8 @@ int32_t TVemarDB::QueryTransactions(std::vector<TTransaction>& out, const uint64
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     out.reserve(keys.size() + projected.size());
-    for (const TTransactionIndex::Key& k : keys)
-        if (const auto* t = FindTransaction(k.id))
+    for (const TTransactionRecord* t : StoredRecords(GetTable(tblTransactions), keys))
+        if (t != nullptr)
             out.emplace_back(*t);
     lock.unlock();
 

@@ -32,7 +32,9 @@ TEST(RowCompare, IsAStrictWeakOrderOverRandomRows)
     std::mt19937 random(20240611);
     const int32_t codes[] = {0, 1, 2, 3, 4, 5, 8, 10, 11, 12};
     const QString texts[] = {QString(), QStringLiteral("apple"), QStringLiteral("Apple"), QStringLiteral("banana"),
-                             QStringLiteral("\u00e9clair"), QStringLiteral("Zebra")};
+                             QStringLiteral("\u00e9clair"), QStringLiteral("Zebra"),
+                             // two texts that may collate equal (the soft hyphen is ignorable)
+                             QStringLiteral("coop"), QStringLiteral("co\u00adop")};
     const double numbers[] = {-1.5, 0, 0, 2, 1e300, std::nan(""), -std::nan("")};
     Rows rows;
     for (uint64_t key = 1; key <= 70; ++key) {
@@ -56,7 +58,7 @@ TEST(RowCompare, IsAStrictWeakOrderOverRandomRows)
                 cell.Value = numbers[random() % 7];
                 break;
             default:
-                cell.Text = texts[random() % 6];
+                cell.Text = texts[random() % std::size(texts)];
                 for (int i = static_cast<int>(random() % 3); i > 0; --i)
                     cell.ImageIndexes.push_back(static_cast<int32_t>(random() % 3));
             }
