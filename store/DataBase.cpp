@@ -207,6 +207,8 @@ int8_t TDataBase::OpenDataBase(const std::u16string& newPath)
     EnsureTransactionIndex();
     ProcessDueSchedules();
     FillAdminUser();
+    // The suggestion lists are built off this thread, then kept up to date by the changes.
+    if (programDatabase == this) THistoryLoadThread::Refresh(*this);
     if (status == dbOk && OccurrencesHeldBack()) return dbOccurrencesHeldBack;
     return status;
 }

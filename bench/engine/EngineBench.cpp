@@ -1,17 +1,18 @@
 // Prints what a user of a large household database waits for, as one table: opening it until the
 // first window shows every account with its balance (and the peak memory then), the interactive
 // queries with nobody logged in and with a user from whom the rights hide an account, what opening
-// a transaction editor costs the window's thread, the suggestion search, the budgets, deleting an
-// account with its undo, and an import. Each figure is the best and the median of a few runs, each
-// memory-sensitive step in a fresh process.
+// a transaction editor costs the window's thread, the suggestion search and the upkeep of its lists
+// by changes, the budgets, deleting an account with its undo, and an import. Each figure is the
+// best and the median of a few runs, each memory-sensitive step in a fresh process.
 //
 //   engine_bench [--runs N] [--only GROUP] [--dir FOLDER] [transactions ...]   (default 100000 1000000)
 //
-// GROUP is one of first, queries, editor, suggestions, budgets, changes. With --dir the generated
+// GROUP is one of first, queries, editor, suggestions, upkeep, budgets, changes. With --dir the generated
 // databases are kept in FOLDER and taken from there when they exist.
 //
 // Build in a release tree. The machine's load is printed with the table: on a busy machine the
 // medians suffer first.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -230,6 +231,67 @@ void Suggestions(int size, const std::u16string& path, const std::string& label,
     }
 }
 
+// The suggestion lists kept up by the store's changes: the load after the open, one changed
+// description stored without the lists and with them kept up (the difference is the upkeep), an
+// editor opening after the changes, and the first searches then.
+void Upkeep(int size, const std::u16string& path, const std::string& label, int runs)
+{
+    constexpr size_t kCount = 5;
+    const std::vector<double> flat = InChild([&] {
+        TDataBase db;
+        Open(db, path);
+        std::vector<uint64_t> ids;
+        for (const auto& [id, entry] : db.GetTable(tblTransactions)) {
+            ids.push_back(id);
+            if (ids.size() == 400) break;
+        }
+        size_t next = 0;
+        // Stores a copy of the next transaction with a new description.
+        auto change = [&] {
+            const uint64_t id = ids[next++ % ids.size()];
+            auto copy = std::make_unique<TTransaction>(static_cast<const TTransactionRecord&>(*db.FindEntry(id, tblTransactions)));
+            copy->LoadStrings(db);
+            copy->description = u"Changed " + std::u16string(1, static_cast<char16_t>(u'A' + next % 26)) +
+                                std::u16string(1, static_cast<char16_t>(u'a' + next / 26 % 26));
+            db.BeginUndoStep(ukEdit);
+            return TimeMs([&] { db.StoreEntry(std::move(copy), 0); });
+        };
+        // The median of twenty changes, each timed alone.
+        auto changes = [&] {
+            std::vector<double> each;
+            for (int i = 0; i < 20; ++i) each.push_back(change());
+            std::sort(each.begin(), each.end());
+            return each[each.size() / 2];
+        };
+        std::vector<double> figures;
+        for (int i = 0; i < runs; ++i) {
+            StopHistoryWork();
+            figures.push_back(changes());
+            std::shared_ptr<THistoryLoadThread> load;
+            figures.push_back(TimeMs([&] { load = THistoryLoadThread::Refresh(db); load->Join(); }));
+            figures.push_back(changes());
+            figures.push_back(TimeMs([&] { load = StartHistoryLoad(db); }));
+            if (load) std::fprintf(stderr, "an editor opening after changes loaded the lists again\n");
+            double slowest = 0;
+            for (const char16_t* text : {u"", u"L"}) {
+                auto search = TSearchHistoryThread::Start(SearchRequest(text, 0, 1, 0, DefaultSectionTitles()),
+                                                          nullptr, nullptr, std::chrono::milliseconds(0));
+                slowest = std::max(slowest, TimeMs([&] { search->Join(); }));
+            }
+            figures.push_back(slowest);
+        }
+        StopHistoryWork();
+        return figures;
+    });
+    Record(size, "one changed description stored, lists not loaded, " + label + " (ms)", "", Column(flat, kCount, 0), 3);
+    Record(size, "suggestion lists loaded after the open, off the thread, " + label + " (ms)", "",
+           Column(flat, kCount, 1), 0);
+    Record(size, "one changed description stored, lists kept up, " + label + " (ms)", "", Column(flat, kCount, 2), 3);
+    Record(size, "editor opening after 20 changes, window's thread, " + label + " (ms)", "- / 20",
+           Column(flat, kCount, 3), 3);
+    Record(size, "  then search empty text or \"L\", slowest, " + label + " (ms)", "- / 10", Column(flat, kCount, 4), 2);
+}
+
 void Budgets(int size, const std::u16string& path, int runs)
 {
     constexpr size_t kCount = 2;
@@ -344,6 +406,10 @@ int main(int argc, char** argv)
         if (Wanted("suggestions")) {
             Suggestions(n, h, "household", runs);
             Suggestions(n, d, "all descriptions differ", runs);
+        }
+        if (Wanted("upkeep")) {
+            Upkeep(n, h, "household", runs);
+            Upkeep(n, d, "all descriptions differ", runs);
         }
         if (Wanted("budgets")) Budgets(n, h, runs);
         if (Wanted("changes")) Changes(n, h, runs);

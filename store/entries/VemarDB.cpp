@@ -3,6 +3,7 @@
 #include "model/EntryFactory.h"
 #include "model/SortOrder.h"
 #include "model/Transaction.h"
+#include "store/history/HistoryThread.h"
 
 namespace vemar {
 
@@ -17,6 +18,7 @@ TVemarDB::TVemarDB() : txIndex_(tables[tblTransactions], tables[tblStrings])
 
 TVemarDB::~TVemarDB()
 {
+    ForgetHistoryOf(*this);
     RemoveTableObserver(&rateFollower_);
     RemoveTableObserver(&txIndex_);
 }

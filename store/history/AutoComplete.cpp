@@ -23,11 +23,12 @@ void AutoCompleteSource::Reserve(size_t entries, size_t textUnits)
 }
 
 void AutoCompleteSource::Add(uint64_t id, int32_t kind, uint64_t categoryId,
-                             std::u16string_view description)
+                             std::u16string_view description, uint64_t descriptionId, bool scheduled)
 {
     // A description longer than 4G code units cannot come from the file; cut rather than wrap.
     const size_t length = std::min<size_t>(description.size(), UINT32_MAX);
-    rows_.push_back(Row{id, categoryId, texts_.size(), static_cast<uint32_t>(length), kind});
+    rows_.push_back(Row{id, categoryId, descriptionId, texts_.size(), static_cast<uint32_t>(length), kind,
+                        scheduled});
     texts_.append(description.substr(0, length));
 }
 
@@ -108,7 +109,15 @@ bool IsLastOfRun(const std::vector<Key>& keys, size_t i)
 
 int32_t BuildAutoComplete(const AutoCompleteSource& source, std::vector<AutoCompleteItem>& items)
 {
+    std::vector<uint32_t> rowItems;
+    return BuildAutoComplete(source, items, rowItems);
+}
+
+int32_t BuildAutoComplete(const AutoCompleteSource& source, std::vector<AutoCompleteItem>& items,
+                          std::vector<uint32_t>& rowItems)
+{
     items.clear();
+    rowItems.assign(source.Size(), 0);
     // Sources come from the file, whose entry count fits 32 bits; refuse rather than wrap.
     if (source.Size() >= UINT32_MAX)
         return 0;
@@ -138,6 +147,7 @@ int32_t BuildAutoComplete(const AutoCompleteSource& source, std::vector<AutoComp
         count += IsLastOfRun(keys, i) ? 1 : 0;
     items.reserve(count);
     for (size_t i = 0; i < keys.size(); ++i) {
+        rowItems[keys[i].row] = static_cast<uint32_t>(items.size());
         if (!IsLastOfRun(keys, i))
             continue;
         AutoCompleteItem item;

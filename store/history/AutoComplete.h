@@ -36,12 +36,17 @@ class AutoCompleteSource {
 public:
     // Room for that many more entries and description code units.
     void Reserve(size_t entries, size_t textUnits);
-    void Add(uint64_t id, int32_t kind, uint64_t categoryId, std::u16string_view description);
+    // descriptionId names the string entry of the description (0: unknown); scheduled marks a
+    // scheduled transaction, which a transaction of the same kind, category and text outranks.
+    void Add(uint64_t id, int32_t kind, uint64_t categoryId, std::u16string_view description,
+             uint64_t descriptionId = 0, bool scheduled = false);
 
     size_t Size() const { return rows_.size(); }
     uint64_t Id(size_t i) const { return rows_[i].id; }
     int32_t Kind(size_t i) const { return rows_[i].kind; }
     uint64_t CategoryId(size_t i) const { return rows_[i].categoryId; }
+    uint64_t DescriptionId(size_t i) const { return rows_[i].descriptionId; }
+    bool Scheduled(size_t i) const { return rows_[i].scheduled; }
     std::u16string_view Text(size_t i) const
     {
         return std::u16string_view(texts_).substr(rows_[i].textOffset, rows_[i].textLength);
@@ -51,9 +56,11 @@ private:
     struct Row {
         uint64_t id;
         uint64_t categoryId;
+        uint64_t descriptionId;
         size_t textOffset;
         uint32_t textLength;
         int32_t kind;
+        bool scheduled;
     };
     std::vector<Row> rows_;
     std::u16string texts_;
@@ -63,5 +70,8 @@ private:
 // unit by code unit, so "Lunch" and "lunch" are two), made from the last entry of the source that
 // has them; ordered by kind, then category id, then description. Returns the number of items.
 int32_t BuildAutoComplete(const AutoCompleteSource& source, std::vector<AutoCompleteItem>& items);
+// The same, also giving for each row of the source the position of its item in items.
+int32_t BuildAutoComplete(const AutoCompleteSource& source, std::vector<AutoCompleteItem>& items,
+                          std::vector<uint32_t>& rowItems);
 
 } // namespace vemar

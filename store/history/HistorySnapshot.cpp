@@ -112,11 +112,30 @@ void AddEntries(TVemarDB& db, uint32_t type, uint32_t table, THiddenTransactionT
     for (const Row& row : rows) {
         const TTransactionRecord& t = *row.transaction;
         source.Add(t.GetId(), TransactionKind(t.fromAccountId, t.toAccountId), t.tagged.categoryId,
-                   row.description);
+                   row.description, t.descriptionId, type == etScheduledTransaction);
     }
 }
 
 } // namespace
+
+std::optional<SuggestionModel::Facts> SuggestionFacts(TVemarDB& db, uint32_t table, uint64_t id)
+{
+    const TBaseEntry* entry = db.FindEntry(id, table);
+    const uint32_t type = table == tblTransactions ? etTransaction : etScheduledTransaction;
+    if (entry == nullptr || entry->GetType() != type)
+        return std::nullopt;
+    const uint64_t user = db.CurrentUser();
+    if (user != 0 && entry->GetOwner() != user && entry->IsHidden())
+        return std::nullopt;
+    // Scheduled transactions derive from transactions and carry the same fields.
+    const auto& t = static_cast<const TTransactionRecord&>(*entry);
+    THiddenTransactionTest hidden(db);
+    if (hidden(t))
+        return std::nullopt;
+    return SuggestionModel::Facts{TransactionKind(t.fromAccountId, t.toAccountId), t.tagged.categoryId,
+                                  t.descriptionId, type == etScheduledTransaction,
+                                  std::u16string(StoredText(db, t.descriptionId))};
+}
 
 void CollectAutoCompleteSource(TVemarDB& db, AutoCompleteSource& source)
 {
@@ -169,7 +188,7 @@ SectionTitles TranslatedSectionTitles()
 
 std::shared_ptr<THistoryLoadThread> StartHistoryLoad(TVemarDB& db)
 {
-    return THistoryLoadThread::Start(db);
+    return THistoryLoadThread::Refresh(db);
 }
 
 std::shared_ptr<TSearchHistoryThread> StartHistorySearch(TVemarDB& db, std::u16string_view text,
@@ -177,9 +196,11 @@ std::shared_ptr<TSearchHistoryThread> StartHistorySearch(TVemarDB& db, std::u16s
                                                          uint64_t toAccountId,
                                                          TSearchHistoryThread::Handler onDone)
 {
+    std::shared_ptr<const CategorySnapshot> categories = TakeCategorySnapshot(db);
+    UpdateSuggestionSections(*categories);
     return TSearchHistoryThread::Start(
         SearchRequest(text, categoryFilter, fromAccountId, toAccountId, TranslatedSectionTitles()),
-        std::move(onDone), TakeCategorySnapshot(db));
+        std::move(onDone), std::move(categories));
 }
 
 } // namespace vemar

@@ -12,6 +12,7 @@
 // Everything here is called on the user interface thread, the snapshots also on a load worker.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "store/history/AutoCompleteCategories.h"
 #include "store/history/HistoryThread.h"
 #include "store/history/Suggestion.h"
+#include "store/history/SuggestionModel.h"
 
 namespace vemar {
 
@@ -43,6 +45,10 @@ private:
     std::unordered_map<uint64_t, bool> categories_;
 };
 
+// What the suggestions take of the scheduled transaction (table 0) or transaction (table 1) with
+// that id as the store holds it now; nothing when there is none or it is hidden from the user.
+std::optional<SuggestionModel::Facts> SuggestionFacts(TVemarDB& db, uint32_t table, uint64_t id);
+
 // The index source: visible scheduled transactions, then visible transactions, ascending id.
 void CollectAutoCompleteSource(TVemarDB& db, AutoCompleteSource& source);
 // Every category the logged-in user may see, with its name, icon and whether it is hidden.
@@ -57,7 +63,8 @@ void BuildCategoryAutoComplete(TVemarDB& db, uint64_t rootId, std::vector<AutoCo
 // The section titles of a search in the current language.
 SectionTitles TranslatedSectionTitles();
 
-// Starts rebuilding the suggestion lists from the database as it is now; the worker takes the copy.
+// Starts loading the suggestion lists of the database on a worker, unless they are loaded or
+// loading already and kept up to date by its changes (THistoryLoadThread::Refresh).
 std::shared_ptr<THistoryLoadThread> StartHistoryLoad(TVemarDB& db);
 // Starts the search for one keystroke with a fresh category tree and translated titles; the
 // caller cancels the previous search first (TWorker::Cancel).

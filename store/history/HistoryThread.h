@@ -1,6 +1,17 @@
 #pragma once
-// The history workers: THistoryLoadThread rebuilds the eight suggestion lists, TSearchHistoryThread
+// The history workers: THistoryLoadThread builds the eight suggestion lists, TSearchHistoryThread
 // answers one keystroke from them, TAccountsLoadThread computes the account balances.
+//
+// The lists are built once per database and user, on a worker, and then kept up to date by the
+// store's changes: a load of a database follows its tables (ITableObserver) from then on, and each
+// stored, changed or deleted scheduled transaction or transaction, undo and redo included, updates
+// the history entries on the changing thread (SuggestionModel) and what the search offers beside
+// the built lists (SuggestionDelta). A bulk change is taken in when it ends. A change that the
+// built lists cannot follow cheaply (a reload or merge of the tables, another user, a change of an
+// account or category while a user is logged in, whose rights may hide many entries, a bulk change
+// of many entries, a delta grown large) starts a new load; changes made while a load runs are taken
+// in once it is installed. A changed category only marks lists 1 to 7 for rebuilding from the next
+// search's category tree.
 //
 // Workers never write the store. A load either works on a snapshot handed to it, or copies what it
 // needs from the store itself, holding StoreLock (StoreLock.h) shared while it does; the search
@@ -40,8 +51,19 @@ struct THistorySnapshot {
 
 // The lock of which suggestion lists are current.
 std::mutex& HistoryLock();
-// A copy of the current lists; for tests and diagnostics.
+// A copy of the current lists, changes taken in; for tests and diagnostics.
 SuggestionListSet CopySuggestionLists();
+// Lists 1 to 7 are built again from categories if a change of the store may have touched them
+// since. User interface thread.
+void UpdateSuggestionSections(const CategorySnapshot& categories);
+// Whether a load started or finished for this database and its user is followed by its changes.
+bool FollowingHistoryOf(const TVemarDB& db);
+// A user logged in to the database: when its lists are followed for another user, they are loaded
+// again. User interface thread.
+void HistoryUserChanged(TVemarDB& db);
+// The database is going: when its lists are followed, its workers are stopped (or cancelled, inside
+// a change of the store) and it is followed no more.
+void ForgetHistoryOf(TVemarDB& db);
 // The workers started so far and not yet reaped.
 TWorkerSet& HistoryWorkers();
 // Cancels and joins every history worker (no handler runs afterwards), then empties the lists so
@@ -56,12 +78,13 @@ public:
 
     // Starts a load of the given snapshot. Owner's thread.
     static std::shared_ptr<THistoryLoadThread> Start(THistorySnapshot snapshot);
-    // Starts a load that takes its snapshot of the store on the worker, under StoreLock shared. The
-    // database outlives the worker: StopHistoryWork() before it closes. User interface thread.
+    // Starts a load that takes its snapshot of the store on the worker, under StoreLock shared, and
+    // follows the database's changes from then on. The database outlives the worker and the
+    // following: StopHistoryWork() before it closes. User interface thread.
     static std::shared_ptr<THistoryLoadThread> Start(TVemarDB& db);
-    // The same, unless the last load was of this database as it is now (no change of the store begun
-    // on this thread and the same user logged in since it started): then nothing starts and null is
-    // returned, and searches answer from the lists that load made. What an editor calls when it opens.
+    // The same, unless the lists of this database and its user are loaded or loading already (their
+    // changes are followed): then nothing starts and null is returned. What an editor calls when it
+    // opens; searches made before the first load finishes find nothing.
     static std::shared_ptr<THistoryLoadThread> Refresh(TVemarDB& db);
     ~THistoryLoadThread() override;
 
@@ -73,6 +96,7 @@ private:
     THistorySnapshot snapshot_;
     TVemarDB* db_; // read on the worker when set
     uint64_t generation_;
+    uint64_t changesSeen_ = 0; // followed changes the snapshot holds
 };
 
 class TSearchHistoryThread final : public TWorker {

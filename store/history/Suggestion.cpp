@@ -38,6 +38,53 @@ SuggestionItem MakeItem(const AutoCompleteItem& from, std::u16string text)
 
 } // namespace
 
+SuggestionItem MakeHistoryItem(const AutoCompleteItem& source)
+{
+    return MakeItem(source, source.text);
+}
+
+bool OfferedBefore(std::u16string_view upperA, int32_t kindA, uint64_t categoryA, std::u16string_view upperB,
+                   int32_t kindB, uint64_t categoryB)
+{
+    if (upperA != upperB)
+        return UnitsLess(upperA, upperB);
+    if (kindA != kindB)
+        return kindA < kindB;
+    return categoryA > categoryB;
+}
+
+void SuggestionDelta::Reset(size_t ranks)
+{
+    withdrawn_.assign(ranks, false);
+    withdrawnCount_ = 0;
+    added_.clear();
+}
+
+void SuggestionDelta::Withdraw(size_t rank, bool withdrawn)
+{
+    if (rank >= withdrawn_.size() || withdrawn_[rank] == withdrawn)
+        return;
+    withdrawn_[rank] = withdrawn;
+    withdrawnCount_ += withdrawn ? 1 : -1;
+}
+
+size_t HistoryOrder::Find(const SuggestionList& list, std::u16string_view upperText, int32_t kind,
+                          uint64_t categoryId) const
+{
+    if (!Covers(list))
+        return npos;
+    const auto it = std::lower_bound(positions_.begin(), positions_.end(), 0u, [&](uint32_t position, uint32_t) {
+        const SuggestionItem& item = list[position];
+        return OfferedBefore(item.upperText, item.kind, item.categoryId, upperText, kind, categoryId);
+    });
+    if (it == positions_.end())
+        return npos;
+    const SuggestionItem& item = list[*it];
+    if (item.upperText != upperText || item.kind != kind || item.categoryId != categoryId)
+        return npos;
+    return static_cast<size_t>(it - positions_.begin());
+}
+
 void MakeHistoryItems(const std::vector<AutoCompleteItem>& source, SuggestionList& dest)
 {
     dest.clear();
@@ -127,9 +174,16 @@ void HistoryOrder::Build(const SuggestionList& list)
 SuggestionListSet BuildSuggestionLists(const AutoCompleteSource& source,
                                        const CategorySnapshot& categories)
 {
+    std::vector<uint32_t> rowItems;
+    return BuildSuggestionLists(source, categories, rowItems);
+}
+
+SuggestionListSet BuildSuggestionLists(const AutoCompleteSource& source, const CategorySnapshot& categories,
+                                       std::vector<uint32_t>& rowItems)
+{
     SuggestionListSet lists;
     std::vector<AutoCompleteItem> working;
-    BuildAutoComplete(source, working);
+    BuildAutoComplete(source, working, rowItems);
     MakeHistoryItems(std::move(working), lists[0]);
     lists.IndexHistory();
     for (size_t i = 0; i < kSuggestionListRoots.size(); ++i) {
@@ -204,7 +258,8 @@ SuggestionItem SuggestionAnswer::operator[](size_t i) const
 {
     if (i >= history_.size())
         return sections_[i - history_.size()];
-    const SuggestionItem& entry = (*lists_)[0][history_[i]];
+    const uint32_t at = history_[i];
+    const SuggestionItem& entry = (at & kAdded) != 0 ? added_[at & ~kAdded] : (*lists_)[0][at];
     SuggestionItem item(entry.id, entry.text, categories_->ImageIndex(entry.categoryId),
                         actionFillFromHistory, false);
     item.kind = entry.kind;
@@ -254,11 +309,21 @@ bool AnyWordStartsWith(const SuggestionItem& entry, std::u16string_view searchTe
 bool SearchSuggestions(const SearchRequest& request, const std::atomic<bool>& terminated,
                        SuggestionAnswer& answer)
 {
+    return SearchSuggestions(request, terminated, answer, nullptr, nullptr);
+}
+
+bool SearchSuggestions(const SearchRequest& request, const std::atomic<bool>& terminated,
+                       SuggestionAnswer& answer, const SuggestionDelta* delta,
+                       const SuggestionListSet* sections)
+{
     const SuggestionListSet& lists = answer.Lists();
+    const SuggestionListSet& sectionLists = sections != nullptr ? *sections : lists;
     const CategorySnapshot& categories = answer.Categories();
     std::vector<uint32_t>& matched = answer.HistoryPositions();
+    SuggestionList& added = answer.Added();
     SuggestionList& results = answer.Sections();
     matched.clear();
+    added.clear();
     results.clear();
     if (terminated.load(std::memory_order_relaxed))
         return false;
@@ -271,15 +336,18 @@ bool SearchSuggestions(const SearchRequest& request, const std::atomic<bool>& te
         ownOrder.Build(history);
     const HistoryOrder& order = lists.historyOrder.Covers(history) ? lists.historyOrder : ownOrder;
     const std::vector<uint32_t>& positions = order.Positions();
+    // A delta is kept over the lists' own order only.
+    if (delta != nullptr && (delta->Size() == 0 || &order != &lists.historyOrder))
+        delta = nullptr;
+    auto withdrawn = [delta](size_t rank) { return delta != nullptr && delta->Withdrawn(rank); };
 
     // A chosen category is tested once per category met.
     std::unordered_map<uint64_t, bool> inChosen;
-    auto wanted = [&](uint32_t position) {
+    auto wanted = [&](uint64_t category) {
         if (request.categoryFilter == 0)
             return true;
-        const uint64_t category = history[position].categoryId;
-        const auto [it, added] = inChosen.try_emplace(category, false);
-        if (added)
+        const auto [it, fresh] = inChosen.try_emplace(category, false);
+        if (fresh)
             it->second = categories.IsDescendantOf(request.categoryFilter, category);
         return it->second;
     };
@@ -290,36 +358,67 @@ bool SearchSuggestions(const SearchRequest& request, const std::atomic<bool>& te
         for (size_t rank = 0; rank < positions.size(); ++rank) {
             if (rank % kPollEvery == 0 && terminated.load(std::memory_order_relaxed))
                 return false;
-            if (order.Kind(rank) == request.kind && wanted(positions[rank]))
+            if (order.Kind(rank) == request.kind && !withdrawn(rank) &&
+                (request.categoryFilter == 0 || wanted(history[positions[rank]].categoryId)))
                 matched.push_back(positions[rank]);
         }
-        return true;
-    }
-
-    // The words that begin with the first unit, by rank; the first eight units decide from the index,
-    // longer texts are read from the entry.
-    const size_t typedLength = std::min<size_t>(searchText.size(), 8);
-    const uint64_t typed = PackPrefix(searchText);
-    const uint64_t typedNext = PackPrefix(searchText, 4);
-    const HistoryOrder::Word* begin = order.WordsBegin(searchText[0]);
-    const HistoryOrder::Word* end = order.WordsEnd(searchText[0]);
-    uint32_t lastRank = UINT32_MAX;
-    for (const HistoryOrder::Word* word = begin; word != end; ++word) {
-        if ((word - begin) % kPollEvery == 0 && terminated.load(std::memory_order_relaxed))
-            return false;
-        if (word->kind != request.kind || word->rank == lastRank ||
-            !PrefixMatches(*word, typed, typedNext, typedLength))
-            continue;
-        const uint32_t position = positions[word->rank];
-        if (searchText.size() > 8 && !AnyWordStartsWith(history[position], searchText))
-            continue;
-        if (!wanted(position))
-            continue;
-        matched.push_back(position);
-        lastRank = word->rank;
+    } else {
+        // The words that begin with the first unit, by rank; the first eight units decide from the
+        // index, longer texts are read from the entry.
+        const size_t typedLength = std::min<size_t>(searchText.size(), 8);
+        const uint64_t typed = PackPrefix(searchText);
+        const uint64_t typedNext = PackPrefix(searchText, 4);
+        const HistoryOrder::Word* begin = order.WordsBegin(searchText[0]);
+        const HistoryOrder::Word* end = order.WordsEnd(searchText[0]);
+        uint32_t lastRank = UINT32_MAX;
+        for (const HistoryOrder::Word* word = begin; word != end; ++word) {
+            if ((word - begin) % kPollEvery == 0 && terminated.load(std::memory_order_relaxed))
+                return false;
+            if (word->kind != request.kind || word->rank == lastRank ||
+                !PrefixMatches(*word, typed, typedNext, typedLength) || withdrawn(word->rank))
+                continue;
+            const uint32_t position = positions[word->rank];
+            if (searchText.size() > 8 && !AnyWordStartsWith(history[position], searchText))
+                continue;
+            if (request.categoryFilter != 0 && !wanted(history[position].categoryId))
+                continue;
+            matched.push_back(position);
+            lastRank = word->rank;
+        }
     }
     if (terminated.load(std::memory_order_relaxed))
         return false;
+
+    // Entries offered beside the lists go in at their place in the order.
+    if (delta != nullptr) {
+        for (const auto& [key, entry] : delta->Added()) {
+            if (entry.kind != request.kind || entry.words.empty() || !wanted(entry.categoryId))
+                continue;
+            if (!searchText.empty() && !AnyWordStartsWith(entry, searchText))
+                continue;
+            added.push_back(entry);
+        }
+        if (!added.empty()) {
+            std::vector<uint32_t> merged;
+            merged.reserve(matched.size() + added.size());
+            auto from = matched.begin();
+            for (uint32_t a = 0; a < added.size(); ++a) {
+                const SuggestionItem& entry = added[a];
+                const auto to = std::lower_bound(from, matched.end(), 0u, [&](uint32_t position, uint32_t) {
+                    const SuggestionItem& item = history[position];
+                    return OfferedBefore(item.upperText, item.kind, item.categoryId, entry.upperText, entry.kind,
+                                         entry.categoryId);
+                });
+                merged.insert(merged.end(), from, to);
+                merged.push_back(SuggestionAnswer::kAdded | a);
+                from = to;
+            }
+            merged.insert(merged.end(), from, matched.end());
+            matched.swap(merged);
+        }
+    }
+    if (searchText.empty())
+        return true;
 
     SuggestionList chosenBranch;
     const SuggestionList* categoryList = nullptr;
@@ -329,13 +428,13 @@ bool SearchSuggestions(const SearchRequest& request, const std::atomic<bool>& te
         MakeHistoryItems(children, chosenBranch);
         categoryList = &chosenBranch;
     } else {
-        categoryList = request.kind == kindIncome    ? &lists[2]
-                       : request.kind == kindExpense ? &lists[3]
-                                                     : &lists[1];
+        categoryList = request.kind == kindIncome    ? &sectionLists[2]
+                       : request.kind == kindExpense ? &sectionLists[3]
+                                                     : &sectionLists[1];
     }
     CollectMatches(searchText, request.titles[0], *categoryList, results);
     for (size_t section = 1; section < request.titles.size(); ++section)
-        CollectMatches(searchText, request.titles[section], lists[section + 3], results);
+        CollectMatches(searchText, request.titles[section], sectionLists[section + 3], results);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,6 +64,10 @@ public:
     const std::vector<uint32_t>& Positions() const { return positions_; }
     // The kind of the entry offered at a rank.
     int32_t Kind(size_t rank) const { return kinds_[rank]; }
+    // The rank of the entry offered for a kind, category and upper-cased text; npos when none.
+    static constexpr size_t npos = SIZE_MAX;
+    size_t Find(const SuggestionList& list, std::u16string_view upperText, int32_t kind,
+                uint64_t categoryId) const;
 
     // One word of an entry: the entry's rank, its kind, its length (up to 0xFFFF) and its first
     // eight code units, four in each of prefix and next, the first in the top 16 bits, missing ones 0.
@@ -106,14 +111,55 @@ struct SuggestionListSet {
 // Category roots of lists 1 to 7, in list order.
 constexpr std::array<uint64_t, kSuggestionListCount - 1> kSuggestionListRoots = {4, 2, 3, 6, 7, 11, 5};
 
+// The order in which history entries are offered: upper-cased text, kind, category from the
+// largest down.
+bool OfferedBefore(std::u16string_view upperA, int32_t kindA, uint64_t categoryA, std::u16string_view upperB,
+                   int32_t kindB, uint64_t categoryB);
+
+// What changed in the history entries offered since the lists were built, kept change by change
+// so that the lists need not be built again: entries of the lists no longer offered (by their rank
+// in the lists' order) and entries offered besides them, in the order offered.
+class SuggestionDelta {
+public:
+    struct Key {
+        std::u16string upperText;
+        int32_t kind = 0;
+        uint64_t categoryId = 0;
+        bool operator<(const Key& o) const
+        {
+            return OfferedBefore(upperText, kind, categoryId, o.upperText, o.kind, o.categoryId);
+        }
+    };
+
+    // Nothing changed, over lists offering that many entries.
+    void Reset(size_t ranks);
+    void Withdraw(size_t rank, bool withdrawn);
+    bool Withdrawn(size_t rank) const { return withdrawnCount_ != 0 && withdrawn_[rank]; }
+    void Add(Key key, SuggestionItem item) { added_.insert_or_assign(std::move(key), std::move(item)); }
+    void Remove(const Key& key) { added_.erase(key); }
+    const std::map<Key, SuggestionItem>& Added() const { return added_; }
+    // How many entries differ from the lists.
+    size_t Size() const { return withdrawnCount_ + added_.size(); }
+
+private:
+    std::vector<bool> withdrawn_;
+    size_t withdrawnCount_ = 0;
+    std::map<Key, SuggestionItem> added_;
+};
+
 // Empties dest and appends one list entry per source item, in source order.
 void MakeHistoryItems(const std::vector<AutoCompleteItem>& source, SuggestionList& dest);
 // The same, taking the texts over from a source that is no longer needed.
 void MakeHistoryItems(std::vector<AutoCompleteItem>&& source, SuggestionList& dest);
+// One list entry.
+SuggestionItem MakeHistoryItem(const AutoCompleteItem& source);
 
 // Builds all eight lists: list 0 from the index source, lists 1 to 7 from the category tree.
 SuggestionListSet BuildSuggestionLists(const AutoCompleteSource& source,
                                        const CategorySnapshot& categories);
+// The same, also giving the position in list 0 of each source row's entry.
+SuggestionListSet BuildSuggestionLists(const AutoCompleteSource& source, const CategorySnapshot& categories,
+                                       std::vector<uint32_t>& rowItems);
 
 // Section titles of an answer, already translated on the user interface thread: categories, family
 // members, payees, projects, tags.
@@ -155,8 +201,10 @@ public:
     // Every entry as an item; for small answers and tests.
     SuggestionList ToList() const;
 
-    // Filled by SearchSuggestions.
+    // Filled by SearchSuggestions: positions in list 0, or kAdded plus a position in Added().
+    static constexpr uint32_t kAdded = 0x80000000u;
     std::vector<uint32_t>& HistoryPositions() { return history_; }
+    SuggestionList& Added() { return added_; }
     SuggestionList& Sections() { return sections_; }
     const SuggestionListSet& Lists() const { return *lists_; }
     const CategorySnapshot& Categories() const { return *categories_; }
@@ -164,7 +212,8 @@ public:
 private:
     std::shared_ptr<const SuggestionListSet> lists_;
     std::shared_ptr<const CategorySnapshot> categories_;
-    std::vector<uint32_t> history_; // positions in list 0
+    std::vector<uint32_t> history_; // positions in list 0 or in added_
+    SuggestionList added_;          // entries offered beside the lists (SuggestionDelta)
     SuggestionList sections_;
 };
 
@@ -173,6 +222,11 @@ private:
 // entries.
 bool SearchSuggestions(const SearchRequest& request, const std::atomic<bool>& terminated,
                        SuggestionAnswer& answer);
+// The same, with the history entries that changed since the lists were built and, when given, the
+// lists 1 to 7 to take the sections from instead of the answer's. Both are read during the call only.
+bool SearchSuggestions(const SearchRequest& request, const std::atomic<bool>& terminated,
+                       SuggestionAnswer& answer, const SuggestionDelta* delta,
+                       const SuggestionListSet* sections);
 // The same over lists and categories the caller keeps, with the answer made into items.
 bool SearchSuggestions(const SearchRequest& request, const SuggestionListSet& lists,
                        const CategorySnapshot& categories, const std::atomic<bool>& terminated,

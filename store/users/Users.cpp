@@ -7,6 +7,7 @@
 
 #include "model/User.h"
 #include "store/entries/Ids.h"
+#include "store/history/HistoryThread.h"
 #include "store/users/PasswordHash.h"
 
 namespace vemar {
@@ -90,6 +91,7 @@ bool TDataBase::LoginUser(uint64_t userId)
     viewState = header.viewState;
     if (user)
         viewState.mainCurrencyId = user->view.mainCurrencyId;
+    HistoryUserChanged(*this);
     return true;
 }
 

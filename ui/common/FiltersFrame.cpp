@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "model/Account.h"
 #include "store/DataBase.h"
@@ -428,6 +429,25 @@ void TFrameFilters::Panel1Resize()
     FiltersToolBar->setToolButtonStyle(style);
     for (QToolButton* button : buttons_)
         button->setToolButtonStyle(style);
+}
+
+QVBoxLayout* AddFilteredListColumn(QBoxLayout* layout, QWidget*& filterPanel, TFrameFilters*& filters)
+{
+    auto* leftPanel = new QWidget(layout->parentWidget());
+    leftPanel->setObjectName(QStringLiteral("LeftPanel"));
+    auto* left = new QVBoxLayout(leftPanel);
+    left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(6);
+    filterPanel = new QWidget(leftPanel);
+    filterPanel->setObjectName(QStringLiteral("FilterPanel"));
+    auto* filterLayout = new QVBoxLayout(filterPanel);
+    filterLayout->setContentsMargins(0, 0, 0, 0);
+    filters = new TFrameFilters(filterPanel);
+    filterLayout->addWidget(filters);
+    filterPanel->hide();
+    left->addWidget(filterPanel);
+    layout->addWidget(leftPanel, 1);
+    return left;
 }
 
 } // namespace ui

@@ -12,11 +12,13 @@
 #include "ui/common/FilterBarModel.h"
 
 class QAction;
+class QBoxLayout;
 class QLineEdit;
 class QMenu;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class QVBoxLayout;
 
 namespace vemar {
 class TDataBase;
@@ -115,5 +117,10 @@ private:
     std::array<QToolButton*, TFilterBarModel::kFilterCount> buttons_{};
     std::array<QMenu*, 6> entryMenus_{};
 };
+
+// The left side of a list frame, added to layout with a stretch: a filter bar in filterPanel,
+// hidden until the list's toolbar asks for it, over the list, which the caller makes as a child of
+// the column's widget and adds to the column returned with a stretch.
+QVBoxLayout* AddFilteredListColumn(QBoxLayout* layout, QWidget*& filterPanel, TFrameFilters*& filters);
 
 } // namespace ui

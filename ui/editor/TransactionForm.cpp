@@ -168,17 +168,6 @@ QSplitter* EditorSplitter(QWidget* parent, QWidget* left, QWidget* right, int mi
     return splitter;
 }
 
-QLabel* OkReasonLabel(QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(QStringLiteral("LbOkReason"));
-    label->setWordWrap(true);
-    QPalette warn = label->palette();
-    warn.setColor(QPalette::WindowText, QColor(0xb0, 0x20, 0x20));
-    label->setPalette(warn);
-    return label;
-}
-
 // --- the form -------------------------------------------------------------------------------------
 
 TFormTransaction::TFormTransaction(QWidget* owner, vemar::TDataBase* db)
@@ -270,11 +259,7 @@ TFormTransaction::TFormTransaction(QWidget* owner, vemar::TDataBase* db)
     for (TSidePanel* p : panels_) connect(p, &TSidePanel::Expanding, this, &TFormTransaction::PanelExpanding);
     AdvancedSettingsPanel = SidePanelArea(panels_, kSplitterMinimum);
     RightSplitter = EditorSplitter(this, TransactionBasicSettingsFrame1, AdvancedSettingsPanel, kSplitterMinimum);
-    LbOkReason = OkReasonLabel(this);
-    FrameAccessRestrictions1 = new TFrameAccessRestrictions(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(LbOkReason, 1);
-    bottom->addWidget(FrameAccessRestrictions1);
+    QHBoxLayout* bottom = EditorBottomRow(this, LbOkReason, FrameAccessRestrictions1, 0);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);

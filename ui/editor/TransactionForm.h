@@ -71,8 +71,6 @@ private:
 QScrollArea* SidePanelArea(const std::vector<TSidePanel*>& panels, int minimumWidth);
 // The splitter (RightSplitter) between an editor's left part and its side panels; neither collapses.
 QSplitter* EditorSplitter(QWidget* parent, QWidget* left, QWidget* right, int minimumWidth);
-// The red line beside OK that says why OK is disabled.
-QLabel* OkReasonLabel(QWidget* parent);
 
 class TFormTransaction : public QDialog {
     Q_OBJECT

@@ -151,12 +151,7 @@ TFormEditEvent::TFormEditEvent(QWidget* owner, vemar::TDataBase* db)
     for (TSidePanel* p : panels_) connect(p, &TSidePanel::Expanding, this, &TFormEditEvent::PanelExpanding);
     AdvancedSettingsPanel = SidePanelArea(panels_, kSplitterMinimum);
     RightSplitter = EditorSplitter(this, LeftPanel, AdvancedSettingsPanel, kSplitterMinimum);
-    LbOkReason = OkReasonLabel(this);
-    FrameAccessRestrictions1 = new TFrameAccessRestrictions(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->setContentsMargins(8, 0, 0, 0);
-    bottom->addWidget(LbOkReason, 1);
-    bottom->addWidget(FrameAccessRestrictions1);
+    QHBoxLayout* bottom = EditorBottomRow(this, LbOkReason, FrameAccessRestrictions1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);

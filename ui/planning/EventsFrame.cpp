@@ -53,23 +53,10 @@ void TEventsFrame::BuildControls()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
 
-    auto* leftPanel = new QWidget(this);
-    leftPanel->setObjectName(QStringLiteral("LeftPanel"));
-    auto* left = new QVBoxLayout(leftPanel);
-    left->setContentsMargins(0, 0, 0, 0);
-    left->setSpacing(6);
-    FilterPanel = new QWidget(leftPanel);
-    FilterPanel->setObjectName(QStringLiteral("FilterPanel"));
-    auto* filterLayout = new QVBoxLayout(FilterPanel);
-    filterLayout->setContentsMargins(0, 0, 0, 0);
-    FrameFilters1 = new TFrameFilters(FilterPanel);
-    filterLayout->addWidget(FrameFilters1);
-    FilterPanel->hide();
-    left->addWidget(FilterPanel);
-    EventsTree = new TTransactionsTree(leftPanel);
+    QVBoxLayout* left = AddFilteredListColumn(layout, FilterPanel, FrameFilters1);
+    EventsTree = new TTransactionsTree(left->parentWidget());
     EventsTree->setObjectName(QStringLiteral("EventsTree"));
     left->addWidget(EventsTree, 1);
-    layout->addWidget(leftPanel, 1);
 
     ButtonsPanel = new QWidget(this);
     ButtonsPanel->setObjectName(QStringLiteral("ButtonsPanel"));

@@ -111,17 +111,7 @@ TFormBatchTransactions::TFormBatchTransactions(QWidget* owner, vemar::TDataBase*
     Splitter1->setStretchFactor(0, 1);
     TransactionsGrid->setMinimumWidth(kSplitterMinimum);
 
-    LbOkReason = new QLabel(this);
-    LbOkReason->setObjectName(QStringLiteral("LbOkReason"));
-    LbOkReason->setWordWrap(true);
-    QPalette warn = LbOkReason->palette();
-    warn.setColor(QPalette::WindowText, QColor(0xb0, 0x20, 0x20));
-    LbOkReason->setPalette(warn);
-    FrameAccessRestrictions1 = new TFrameAccessRestrictions(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->setContentsMargins(8, 0, 0, 0);
-    bottom->addWidget(LbOkReason, 1);
-    bottom->addWidget(FrameAccessRestrictions1);
+    QHBoxLayout* bottom = EditorBottomRow(this, LbOkReason, FrameAccessRestrictions1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
     layout->addWidget(Splitter1, 1);

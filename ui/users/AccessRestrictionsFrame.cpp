@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
@@ -138,6 +139,22 @@ void TFrameAccessRestrictions::OwnerMenuItemClick(int index)
         return;
     if (db_ && db_->CurrentUser() == 0)
         owner_ = users_[static_cast<size_t>(index)].GetId();
+}
+
+QHBoxLayout* EditorBottomRow(QWidget* editor, QLabel*& reason, TFrameAccessRestrictions*& bar, int leftMargin)
+{
+    reason = new QLabel(editor);
+    reason->setObjectName(QStringLiteral("LbOkReason"));
+    reason->setWordWrap(true);
+    QPalette warn = reason->palette();
+    warn.setColor(QPalette::WindowText, QColor(0xb0, 0x20, 0x20));
+    reason->setPalette(warn);
+    bar = new TFrameAccessRestrictions(editor);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(leftMargin, 0, 0, 0);
+    row->addWidget(reason, 1);
+    row->addWidget(bar);
+    return row;
 }
 
 } // namespace ui

@@ -12,6 +12,8 @@
 #include "model/User.h"
 
 class QAction;
+class QHBoxLayout;
+class QLabel;
 class QMenu;
 class QPushButton;
 class QToolButton;
@@ -58,5 +60,9 @@ private:
     bool viewOnly_ = false;
     QString administratorCaption_;
 };
+
+// The bottom row of an entry editor: the red line that says why OK is disabled (LbOkReason, taking
+// the room there is) beside the bar, both made for the editor. leftMargin: the room before the line.
+QHBoxLayout* EditorBottomRow(QWidget* editor, QLabel*& reason, TFrameAccessRestrictions*& bar, int leftMargin = 8);
 
 } // namespace ui

@@ -226,7 +226,7 @@ TEST_F(StoreWorkers, ALoadOfTheStoreAnswersASearch)
     StopHistoryWork();
 }
 
-TEST_F(StoreWorkers, AnEditorThatOpensLoadsOnlyWhenTheStoreOrTheUserChanged)
+TEST_F(StoreWorkers, AnEditorThatOpensLoadsOnlyWhenTheUserChanged)
 {
     Transaction({.id = 101, .description = u"Lunch"});
     StopHistoryWork();
@@ -235,10 +235,8 @@ TEST_F(StoreWorkers, AnEditorThatOpensLoadsOnlyWhenTheStoreOrTheUserChanged)
     first->Join();
     EXPECT_EQ(THistoryLoadThread::Refresh(db), nullptr);
 
+    // A change is taken in as it is made: the next editor loads nothing.
     Transaction({.id = 102, .description = u"Rent"});
-    auto second = THistoryLoadThread::Refresh(db);
-    ASSERT_TRUE(second);
-    second->Join();
     EXPECT_EQ(THistoryLoadThread::Refresh(db), nullptr);
     ASSERT_EQ(CopySuggestionLists()[0].size(), 2u);
     EXPECT_EQ(CopySuggestionLists()[0][1].text, u"Rent");
@@ -427,7 +425,9 @@ TEST_F(HistoryWorkersTest, ClosingOrOpeningTheDatabaseStopsTheWorkersFirst)
         for (int i = 0; i < 5; ++i) TAccountsLoadThread::Start(db, record(answers));
         change();
         answers.changed = true;
-        EXPECT_EQ(HistoryWorkers().Count(), 0u) << "every worker was joined before the change";
+        // Opening starts the suggestion load of the database it opens.
+        const size_t started = std::string(name) == "open another" ? 1 : 0;
+        EXPECT_EQ(HistoryWorkers().Count(), started) << "every worker was joined before the change";
         std::this_thread::sleep_for(20ms);
         std::lock_guard<std::mutex> hold(answers.lock);
         EXPECT_EQ(answers.afterTheChange, 0);
