@@ -275,7 +275,8 @@ void TVemarDB::PlaceProjections(std::vector<TTransaction>& projected, TQueryCont
     // Projected occurrences, as the full pass treats them; they come after the stored transactions
     // of their date and split link (their ids are newer), so one merge puts them in place.
     size_t kept = 0;
-    for (TTransaction& p : projected) {
+    for (size_t i = 0; i < projected.size(); ++i) {
+        TTransaction& p = projected[i];
         if (p.date > q.PeriodEnd || ctx.IsHidden(p))
             continue;
         if (p.date < q.PeriodStart) {
@@ -283,7 +284,9 @@ void TVemarDB::PlaceProjections(std::vector<TTransaction>& projected, TQueryCont
                 opening += SignedAmount(p, q.AccountIds, ctx);
             continue;
         }
-        projected[kept++] = std::move(p);
+        if (kept != i) // moving a value onto itself would empty its texts
+            projected[kept] = std::move(p);
+        ++kept;
     }
     projected.erase(projected.begin() + static_cast<std::ptrdiff_t>(kept), projected.end());
     std::stable_sort(projected.begin(), projected.end(), TransactionBefore);
