@@ -176,6 +176,9 @@ public:
     // the currency; returns how many.
     virtual int32_t QueryTransactions(std::vector<TTransaction>& out, const uint64_t& currency,
                                       TTransactionQuery query);
+    // The same rows, in the same order with the same figures, texts and tags, without copying the
+    // stored records or their texts (TTransactionRow). Lists of many rows read this.
+    int32_t QueryTransactionRows(TTransactionRows& out, const uint64_t& currency, TTransactionQuery query);
     virtual bool QueryEvents(std::vector<TEvent>& out, TEventQuery query);
     // Stores a split and its parts: changed parts keep their ids, new ones are added, removed ones
     // deleted. Refuses (false, nothing changed) when the user may not change the split or a part.
@@ -288,6 +291,15 @@ private:
                                   ADate today, std::vector<TTransaction>& projected);
     int32_t FilterAndBalance(std::vector<TTransaction>& list, TQueryContext& ctx, const TTransactionQuery& q,
                              ADate today, double opening);
+    // Whether the index answers the query (else the full pass does).
+    bool IndexAnswers(const TTransactionQuery& q) const;
+    // The indexed query's stored rows (keys in list order) and the balance before the period.
+    double IndexedKeys(const TTransactionQuery& q, TQueryContext& ctx, ADate today,
+                       std::vector<TTransactionIndex::Key>& keys);
+    // The projected occurrences the query shows (in list order; the others leave the list), and
+    // the opening balance with those before the period added.
+    void PlaceProjections(std::vector<TTransaction>& projected, TQueryContext& ctx, const TTransactionQuery& q,
+                          ADate today, double& opening);
     int32_t LoanTransactions(std::vector<TTransaction>& out, std::vector<TTransaction>& projected,
                              TQueryContext& ctx);
     void AllSplitParts(uint64_t splitId, std::vector<const TTransactionRecord*>& parts);

@@ -3,10 +3,13 @@
 // The query gives the results of a full pass over every stored transaction (kept below as the Scan
 // variant, used when the index cannot answer), but reads only the queried accounts' rows of the
 // period from the transaction index and takes the balance before the period from its per-day sums,
-// or, when the rights hide more than whole accounts from the user, from the rows themselves.
+// or, when the rights hide more than whole accounts from the user, from the rows themselves. The
+// rows variant hands out the same rows without copying records or texts (TTransactionRow).
 #include <algorithm>
+#include <cmath>
 
 #include "model/Account.h"
+#include "model/StringEntry.h"
 #include "store/queries/QueryContext.h"
 #include "store/entries/IdCursor.h"
 #include "store/entries/VemarDB.h"
@@ -15,7 +18,7 @@ namespace vemar {
 
 namespace {
 
-double SignedAmount(const TTransaction& t, const std::set<uint64_t>& ids, TQueryContext& ctx)
+double SignedAmount(const TTransactionRecord& t, const std::set<uint64_t>& ids, TQueryContext& ctx)
 {
     double s = 0.0;
     if (t.fromAccountId != 0 && ids.count(t.fromAccountId))
@@ -50,7 +53,148 @@ std::vector<const TTransactionRecord*> StoredRecords(const TCoreDB::Table& table
     return records;
 }
 
+// Transaction order (TransactionBefore) over records.
+bool RecordBefore(const TTransactionRecord& a, const TTransactionRecord& b)
+{
+    if (a.date != b.date)
+        return a.date < b.date;
+    if (a.splitId != b.splitId)
+        return a.splitId < b.splitId;
+    return a.GetId() < b.GetId();
+}
+
+const TTransactionRecord& RecordOf(const TTransaction& t) { return t; }
+const TTransactionRecord& RecordOf(const TTransactionRow& r) { return *r.record; }
+
+// The running balance in list order, then the filters that need no texts: sets each item's signed
+// amount and balance and keeps those that pass, in order.
+template <typename Item>
+void BalanceAndFilter(const TVemarDB& db, std::vector<Item>& list, TQueryContext& ctx, const TTransactionQuery& q,
+                      ADate today, double opening)
+{
+    double running = opening;
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        Item& item = list[i];
+        const TTransactionRecord& t = RecordOf(item);
+        item.signedAmount = SignedAmount(t, q.AccountIds, ctx);
+        if (Counts(t.status, t.date, today))
+            running += item.signedAmount;
+        item.balance = running;
+        if (q.FavoritesOn && (t.custom2 != 0) != q.FavoriteWanted)
+            continue;
+        if (q.StatusOn && static_cast<int32_t>(static_cast<int8_t>(t.status)) != q.Status)
+            continue;
+        if (!q.AccountIds.count(t.fromAccountId) && !q.AccountIds.count(t.toAccountId))
+            continue;
+        if (!PassesList(db, q.CategoryIds, t.tagged.categoryId) ||
+            !PassesList(db, q.FamilyMemberIds, t.tagged.familyMemberId) ||
+            !PassesList(db, q.PayeeIds, t.tagged.payeeId) || !PassesList(db, q.ProjectIds, t.tagged.projectId))
+            continue;
+        if (kept != i)
+            list[kept] = std::move(item);
+        ++kept;
+    }
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
+}
+
+// The texts of the stored rows (not occurrences), read in place from the strings table in
+// ascending id order.
+void ReadRowTexts(const TCoreDB::Table& strings, std::vector<TTransactionRow>& rows)
+{
+    std::vector<std::pair<uint64_t, std::u16string_view*>> wanted;
+    wanted.reserve(rows.size() * 2);
+    for (TTransactionRow& r : rows) {
+        if (r.Occurrence() != 0)
+            continue;
+        const TTransactionRecord& t = *r.record;
+        for (std::u16string_view& text : r.texts)
+            text = {};
+        const uint64_t ids[TTransactionRow::tCount] = {t.descriptionId, t.commentId, t.custom1Id, t.custom3Id,
+                                                       t.filesId};
+        for (int k = 0; k < TTransactionRow::tCount; ++k)
+            if (ids[k] != 0)
+                wanted.emplace_back(ids[k], &r.texts[k]);
+    }
+    std::sort(wanted.begin(), wanted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    IdCursor<TCoreDB::Table> cursor(strings);
+    for (const auto& [id, text] : wanted) {
+        const auto* entry = cursor.Find(id);
+        if (entry != nullptr && (*entry)->GetType() == etString)
+            *text = static_cast<const TStringEntry&>(**entry).Text();
+    }
+}
+
+// The tags of the stored rows (not occurrences), in the order TTaggedEntry::LoadTags gives them,
+// into one pool.
+void ReadRowTags(TVemarDB& db, std::vector<TTransactionRow>& rows, std::vector<uint64_t>& pool)
+{
+    std::vector<std::pair<uint64_t, TTransactionRow*>> byId;
+    byId.reserve(rows.size());
+    for (TTransactionRow& r : rows)
+        if (r.Occurrence() == 0)
+            byId.emplace_back(r.record->GetId(), &r);
+    std::sort(byId.begin(), byId.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<uint64_t> owners;
+    owners.reserve(byId.size());
+    for (const auto& [id, r] : byId)
+        owners.push_back(id);
+    // Owners come in ascending order, each owner's links together.
+    std::vector<uint64_t> ownerOf;
+    pool.clear();
+    db.VisitChildren(owners, etTag, [&](uint64_t owner, const TBaseEntry& link) {
+        if (link.GetType() != etTag)
+            return;
+        ownerOf.push_back(owner);
+        pool.push_back(static_cast<const TTag&>(link).tagId);
+    });
+    size_t at = 0;
+    for (const auto& [id, r] : byId) {
+        while (at < ownerOf.size() && ownerOf[at] < id)
+            ++at;
+        size_t end = at;
+        while (end < ownerOf.size() && ownerOf[end] == id)
+            ++end;
+        r->tags = pool.data() + at;
+        r->tagCount = static_cast<uint32_t>(end - at);
+    }
+}
+
 } // namespace
+
+TTransactionRow TTransactionRow::Of(const TTransaction& t)
+{
+    TTransactionRow r;
+    r.record = &t;
+    r.whole = &t;
+    r.signedAmount = t.signedAmount;
+    r.balance = t.balance;
+    r.texts[tDescription] = t.description;
+    r.texts[tComment] = t.comment;
+    r.texts[tCustom1] = t.custom1;
+    r.texts[tCustom3] = t.custom3;
+    r.texts[tFiles] = t.files;
+    r.tags = t.tags.data();
+    r.tagCount = static_cast<uint32_t>(t.tags.size());
+    return r;
+}
+
+std::vector<TTransactionRow> RowsOf(const std::vector<TTransaction>& values)
+{
+    std::vector<TTransactionRow> rows;
+    rows.reserve(values.size());
+    for (const TTransaction& t : values)
+        rows.push_back(TTransactionRow::Of(t));
+    return rows;
+}
+
+double TTransactionRow::GetPrice() const
+{
+    const double q = GetQuantity();
+    if (!(q > 0))
+        return 0;
+    return std::fabs(signedAmount / q);
+}
 
 const TTransactionIndex& TVemarDB::EnsureTransactionIndex()
 {
@@ -69,27 +213,17 @@ void TVemarDB::Projections(ADate limit, std::vector<TTransaction>& projected)
     GenerateScheduledTransactions(limit, projected, OnWriterThread());
 }
 
-int32_t TVemarDB::QueryTransactions(std::vector<TTransaction>& out, const uint64_t& currency,
-                                    TTransactionQuery q)
+bool TVemarDB::IndexAnswers(const TTransactionQuery& q) const
 {
-    out.clear();
-    if (q.PeriodStart > q.PeriodEnd)
-        std::swap(q.PeriodStart, q.PeriodEnd);
-    if (q.AccountIds.empty())
-        GetVisibleAccountIds(q.AccountIds, true);
-    const ADate today = ADate::Today();
-    std::vector<TTransaction> projected;
-    Projections(q.PeriodEnd, projected);
-
-    TQueryContext ctx(*this, currency);
-    const TTransactionIndex& index = EnsureTransactionIndex();
-    if (q.LoansOnly)
-        return LoanTransactions(out, projected, ctx);
     // An account id 0 in the set would pass every one-sided transaction through the account test;
     // the full pass handles that as it is.
-    if (!index.IsBuilt() || q.AccountIds.count(0) != 0 || !useIndex_)
-        return QueryTransactionsScan(out, ctx, q, today, projected);
+    return txIndex_.IsBuilt() && useIndex_ && q.AccountIds.count(0) == 0;
+}
 
+double TVemarDB::IndexedKeys(const TTransactionQuery& q, TQueryContext& ctx, ADate today,
+                             std::vector<TTransactionIndex::Key>& keys)
+{
+    const TTransactionIndex& index = txIndex_;
     std::unique_lock lock(index.Lock());
     TIndexRights rights(*this, index, ctx);
     double opening = InitialBalances(*this, q.AccountIds, ctx);
@@ -97,7 +231,7 @@ int32_t TVemarDB::QueryTransactions(std::vector<TTransaction>& out, const uint64
     // Stored transactions: the balance before the period, the rows of the period and, for day
     // grouping, the uncleared ones before it. A transfer between two queried accounts has a row
     // in each; its key is taken once.
-    std::vector<TTransactionIndex::Key> keys;
+    keys.clear();
     for (uint64_t account : q.AccountIds) {
         const TTransactionIndex::Account* a = index.FindAccount(account);
         if (a == nullptr)
@@ -132,16 +266,17 @@ int32_t TVemarDB::QueryTransactions(std::vector<TTransaction>& out, const uint64
     }
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    out.reserve(keys.size() + projected.size());
-    for (const TTransactionRecord* t : StoredRecords(GetTable(tblTransactions), keys))
-        if (t != nullptr)
-            out.emplace_back(*t);
-    lock.unlock();
+    return opening;
+}
 
+void TVemarDB::PlaceProjections(std::vector<TTransaction>& projected, TQueryContext& ctx, const TTransactionQuery& q,
+                                ADate today, double& opening)
+{
     // Projected occurrences, as the full pass treats them; they come after the stored transactions
     // of their date and split link (their ids are newer), so one merge puts them in place.
-    const size_t stored = out.size();
-    for (TTransaction& p : projected) {
+    size_t kept = 0;
+    for (size_t i = 0; i < projected.size(); ++i) {
+        TTransaction& p = projected[i];
         if (p.date > q.PeriodEnd || ctx.IsHidden(p))
             continue;
         if (p.date < q.PeriodStart) {
@@ -149,14 +284,112 @@ int32_t TVemarDB::QueryTransactions(std::vector<TTransaction>& out, const uint64
                 opening += SignedAmount(p, q.AccountIds, ctx);
             continue;
         }
-        out.push_back(std::move(p));
+        if (kept != i) // moving a value onto itself would empty its texts
+            projected[kept] = std::move(p);
+        ++kept;
     }
-    if (out.size() > stored) {
-        std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(stored), out.end(), TransactionBefore);
+    projected.erase(projected.begin() + static_cast<std::ptrdiff_t>(kept), projected.end());
+    std::stable_sort(projected.begin(), projected.end(), TransactionBefore);
+}
+
+int32_t TVemarDB::QueryTransactions(std::vector<TTransaction>& out, const uint64_t& currency,
+                                    TTransactionQuery q)
+{
+    out.clear();
+    if (q.PeriodStart > q.PeriodEnd)
+        std::swap(q.PeriodStart, q.PeriodEnd);
+    if (q.AccountIds.empty())
+        GetVisibleAccountIds(q.AccountIds, true);
+    const ADate today = ADate::Today();
+    std::vector<TTransaction> projected;
+    Projections(q.PeriodEnd, projected);
+
+    TQueryContext ctx(*this, currency);
+    EnsureTransactionIndex();
+    if (q.LoansOnly)
+        return LoanTransactions(out, projected, ctx);
+    if (!IndexAnswers(q))
+        return QueryTransactionsScan(out, ctx, q, today, projected);
+
+    std::vector<TTransactionIndex::Key> keys;
+    double opening = IndexedKeys(q, ctx, today, keys);
+    const std::vector<const TTransactionRecord*> records = StoredRecords(GetTable(tblTransactions), keys);
+    out.reserve(records.size() + projected.size());
+    for (const TTransactionRecord* t : records)
+        if (t != nullptr)
+            out.emplace_back(*t);
+    const size_t stored = out.size();
+    PlaceProjections(projected, ctx, q, today, opening);
+    for (TTransaction& p : projected)
+        out.push_back(std::move(p));
+    if (out.size() > stored)
         std::inplace_merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(stored), out.end(),
                            TransactionBefore);
-    }
     return FilterAndBalance(out, ctx, q, today, opening);
+}
+
+int32_t TVemarDB::QueryTransactionRows(TTransactionRows& out, const uint64_t& currency, TTransactionQuery q)
+{
+    out.rows.clear();
+    out.values.clear();
+    out.tags.clear();
+    if (q.LoansOnly || !useIndex_ || q.AccountIds.count(0) != 0) {
+        // The loans list and the full pass read values anyway.
+        QueryTransactions(out.values, currency, std::move(q));
+        out.rows = RowsOf(out.values);
+        return static_cast<int32_t>(out.rows.size());
+    }
+    if (q.PeriodStart > q.PeriodEnd)
+        std::swap(q.PeriodStart, q.PeriodEnd);
+    if (q.AccountIds.empty())
+        GetVisibleAccountIds(q.AccountIds, true);
+    const ADate today = ADate::Today();
+    std::vector<TTransaction> projected;
+    Projections(q.PeriodEnd, projected);
+
+    TQueryContext ctx(*this, currency);
+    EnsureTransactionIndex();
+    if (!IndexAnswers(q)) {
+        QueryTransactionsScan(out.values, ctx, q, today, projected);
+        out.rows = RowsOf(out.values);
+        return static_cast<int32_t>(out.rows.size());
+    }
+
+    std::vector<TTransactionIndex::Key> keys;
+    double opening = IndexedKeys(q, ctx, today, keys);
+    const std::vector<const TTransactionRecord*> records = StoredRecords(GetTable(tblTransactions), keys);
+    PlaceProjections(projected, ctx, q, today, opening);
+    if (q.WithoutTexts && !q.TagIds.empty())
+        for (TTransaction& p : projected)
+            p.LoadTags(*this); // the tags of its scheduled transaction
+    out.values = std::move(projected);
+
+    // The stored rows and the occurrences merged as the value query merges them.
+    std::vector<TTransactionRow>& rows = out.rows;
+    rows.reserve(records.size() + out.values.size());
+    auto next = out.values.cbegin();
+    for (const TTransactionRecord* t : records) {
+        if (t == nullptr)
+            continue;
+        for (; next != out.values.cend() && RecordBefore(*next, *t); ++next)
+            rows.push_back(TTransactionRow::Of(*next));
+        TTransactionRow row;
+        row.record = t;
+        rows.push_back(row);
+    }
+    for (; next != out.values.cend(); ++next)
+        rows.push_back(TTransactionRow::Of(*next));
+
+    BalanceAndFilter(*this, rows, ctx, q, today, opening);
+    if (!q.WithoutTexts)
+        ReadRowTexts(GetTable(tblStrings), rows);
+    if (!q.WithoutTexts || !q.TagIds.empty())
+        ReadRowTags(*this, rows, out.tags);
+    if (!q.TagIds.empty())
+        std::erase_if(rows, [&](const TTransactionRow& r) {
+            return std::none_of(r.TagsBegin(), r.TagsEnd(), [&](uint64_t tag) { return IsDescendantOfAny(q.TagIds, tag); });
+        });
+    return static_cast<int32_t>(rows.size());
 }
 
 int32_t TVemarDB::QueryTransactionsScan(std::vector<TTransaction>& out, TQueryContext& ctx,
@@ -191,29 +424,7 @@ int32_t TVemarDB::FilterAndBalance(std::vector<TTransaction>& list, TQueryContex
 {
     // The running balance and the cheap filters first; then the texts (and tags) of what is left,
     // read all at once; then the tag filter.
-    double running = opening;
-    size_t kept = 0;
-    for (size_t i = 0; i < list.size(); ++i) {
-        TTransaction& t = list[i];
-        t.signedAmount = SignedAmount(t, q.AccountIds, ctx);
-        if (Counts(t.status, t.date, today))
-            running += t.signedAmount;
-        t.balance = running;
-        if (q.FavoritesOn && (t.custom2 != 0) != q.FavoriteWanted)
-            continue;
-        if (q.StatusOn && static_cast<int32_t>(static_cast<int8_t>(t.status)) != q.Status)
-            continue;
-        if (!q.AccountIds.count(t.fromAccountId) && !q.AccountIds.count(t.toAccountId))
-            continue;
-        if (!PassesList(*this, q.CategoryIds, t.tagged.categoryId) ||
-            !PassesList(*this, q.FamilyMemberIds, t.tagged.familyMemberId) ||
-            !PassesList(*this, q.PayeeIds, t.tagged.payeeId) || !PassesList(*this, q.ProjectIds, t.tagged.projectId))
-            continue;
-        if (kept != i)
-            list[kept] = std::move(t);
-        ++kept;
-    }
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
+    BalanceAndFilter(*this, list, ctx, q, today, opening);
 
     std::vector<TTransaction*> stored;
     stored.reserve(list.size());

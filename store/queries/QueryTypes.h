@@ -3,9 +3,12 @@
 // filters, one day of the day balances, and one account's balance sums. Plain values.
 #include <cstdint>
 #include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/ADate.h"
+#include "model/Transaction.h"
 
 namespace vemar {
 
@@ -32,6 +35,53 @@ struct TTransactionQuery {
     bool NextDateOn = false;
     bool NextDateWanted = false;
 };
+
+// One transaction of TVemarDB::QueryTransactionRows, read in place: the record as stored (or a
+// whole value the result holds), what the query worked out, and its texts and tags where they lie.
+// Valid while the store stays as it was and the result lives: read it at once.
+struct TTransactionRow {
+    enum Text { tDescription, tComment, tCustom1, tCustom3, tFiles, tCount };
+
+    const TTransactionRecord* record = nullptr;
+    const TTransaction* whole = nullptr; // a value (a projected occurrence): its working members
+    double signedAmount = 0;
+    double balance = 0;
+    std::u16string_view texts[tCount];
+    const uint64_t* tags = nullptr;
+    uint32_t tagCount = 0;
+
+    // A row over a value, which must outlive it; signed amount and balance as the value has them.
+    static TTransactionRow Of(const TTransaction& t);
+
+    const TTransactionRecord& Record() const { return *record; }
+    std::u16string_view Description() const { return texts[tDescription]; }
+    std::u16string_view Comment() const { return texts[tComment]; }
+    std::u16string_view Custom1() const { return texts[tCustom1]; }
+    std::u16string_view Custom3() const { return texts[tCustom3]; }
+    std::u16string_view Files() const { return texts[tFiles]; }
+    const uint64_t* TagsBegin() const { return tags; }
+    const uint64_t* TagsEnd() const { return tags + tagCount; }
+    // Working members of a value; 0 for a stored record.
+    uint8_t Occurrence() const { return whole != nullptr ? whole->occurrence : 0; }
+    uint64_t SourceId() const { return whole != nullptr ? whole->sourceId : 0; }
+    uint8_t SourceNoEntries() const { return whole != nullptr ? whole->sourceNoEntries : 0; }
+    double LoanProgress() const { return whole != nullptr ? whole->loanProgress : 0; }
+    double LoanRemainder() const { return whole != nullptr ? whole->loanRemainder : 0; }
+    // As TTransaction's.
+    double GetQuantity() const { return record->IsTransfer() ? 1.0 : record->quantity; }
+    double GetPrice() const;
+};
+
+// What TVemarDB::QueryTransactionRows hands out: the rows in list order, and what they point at
+// that the store does not hold. Moving it keeps the rows valid.
+struct TTransactionRows {
+    std::vector<TTransactionRow> rows;
+    std::vector<TTransaction> values; // projected occurrences, or every row when read as values
+    std::vector<uint64_t> tags;       // tags of the stored rows
+};
+
+// Rows over values (TTransactionRow::Of), which must outlive them.
+std::vector<TTransactionRow> RowsOf(const std::vector<TTransaction>& values);
 
 // Filter of TVemarDB::QueryLoans.
 struct TLoanQuery {

@@ -17,6 +17,7 @@
 #include "model/User.h"
 #include "platform/rowtree/GroupSums.h"
 #include "store/DataBase.h"
+#include "store/queries/QueryTypes.h"
 #include "ui/transactions/TransactionColumns.h"
 
 namespace ui {
@@ -25,12 +26,13 @@ using platform::TRowNode;
 using platform::VTRow;
 using vemar::ADate;
 using vemar::TTransaction;
+using vemar::TTransactionRecord;
 
 namespace {
 
-QString FromU16(const std::u16string& text)
+QString FromU16(std::u16string_view text)
 {
-    return QString::fromStdU16String(text);
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // A split of the list: the stored one with its texts, or a default one when it is gone.
@@ -137,6 +139,36 @@ QString TTransactionTreeFill::FormatAmount(double amount, bool withSymbol) const
     return CurrencyText(amount, CurrencyId, withSymbol);
 }
 
+const QString& TTransactionTreeFill::CellText(std::u16string_view text)
+{
+    static const QString empty;
+    if (text.empty())
+        return empty;
+    auto it = texts_.find(text);
+    if (it == texts_.end())
+        it = texts_.emplace(text, FromU16(text)).first;
+    return it->second;
+}
+
+const QString& TTransactionTreeFill::UpperText(std::u16string_view text)
+{
+    static const QString empty;
+    if (text.empty())
+        return empty;
+    auto it = upperTexts_.find(text);
+    if (it == upperTexts_.end())
+        it = upperTexts_.emplace(text, CellText(text).toUpper()).first;
+    return it->second;
+}
+
+const QString& TTransactionTreeFill::DateText(ADate day)
+{
+    auto it = dates_.find(day);
+    if (it == dates_.end())
+        it = dates_.emplace(day, Settings::GetSettings().FormatDateValue(ADate::ToDateTime(day))).first;
+    return it->second;
+}
+
 const TTransactionTreeFill::TAccountInfo& TTransactionTreeFill::Account(uint64_t id)
 {
     auto it = accounts_.find(id);
@@ -228,8 +260,9 @@ void TTransactionTreeFill::CreateGroupNodes()
         totalRow_ = &GroupRow(gkTotal, platform::gcTotal, -1, Texts.Total);
 }
 
-TRowNode& TTransactionTreeFill::PlaceTopLevel(const TTransaction& t)
+TRowNode& TTransactionTreeFill::PlaceTopLevel(const vemar::TTransactionRow& r)
 {
+    const TTransactionRecord& t = r.Record();
     if (Options.DayGrouping) {
         if (t.status == TTransaction::kUncleared && t.date <= fillDate_) {
             TRowNode& row = GroupRow(gkAwaiting, platform::gcCombined, riAwaiting, Texts.Awaiting);
@@ -240,13 +273,13 @@ TRowNode& TTransactionTreeFill::PlaceTopLevel(const TTransaction& t)
                                  platform::gcDay, riDay, DayCaption(t.date));
         day.Row.Date = t.date;
         // The day shows the balance after its last transaction in the list's order.
-        tree_.SetCellNumber(day.Row, tcBalance, t.balance);
-        tree_.SetCellText(day.Row, tcBalance, FormatAmount(t.balance, true));
+        tree_.SetCellNumber(day.Row, tcBalance, r.balance);
+        tree_.SetCellText(day.Row, tcBalance, FormatAmount(r.balance, true));
         return day;
     }
     TRowNode* parent = nullptr;
     if (t.IsTransfer()) {
-        parent = transfersRow_ != nullptr ? transfersRow_ : (t.signedAmount < 0 ? expensesRow_ : incomeRow_);
+        parent = transfersRow_ != nullptr ? transfersRow_ : (r.signedAmount < 0 ? expensesRow_ : incomeRow_);
     } else if (t.loanId != 0 && loansRow_ != nullptr) {
         parent = loansRow_;
     } else if (t.fromAccountId != 0) {
@@ -257,11 +290,12 @@ TRowNode& TTransactionTreeFill::PlaceTopLevel(const TTransaction& t)
     return parent != nullptr ? *parent : tree_.Root();
 }
 
-TRowNode& TTransactionTreeFill::PlaceBelow(TRowNode& parent, const TTransaction& t)
+TRowNode& TTransactionTreeFill::PlaceBelow(TRowNode& parent, const vemar::TTransactionRow& r)
 {
+    const TTransactionRecord& t = r.Record();
     const TListOptions& o = Options;
     if (o.GroupBySplit)
-        return t.splitId != 0 ? AddSplitRow(parent, t) : parent;
+        return t.splitId != 0 ? AddSplitRow(parent, r) : parent;
     TRowNode* node = &parent;
     if (o.GroupByCategory)
         node = &platform::FindOrAddCategoryRow(tree_, *node, *categories_, t.tagged.categoryId, entryIcons_,
@@ -299,8 +333,9 @@ void TTransactionTreeFill::FillAccessCells(VTRow& row, uint64_t owner, bool hidd
     }
 }
 
-TRowNode& TTransactionTreeFill::AddSplitRow(TRowNode& parent, const TTransaction& t)
+TRowNode& TTransactionTreeFill::AddSplitRow(TRowNode& parent, const vemar::TTransactionRow& r)
 {
+    const TTransactionRecord& t = r.Record();
     const vemar::TSplit split = ReadSplit(db_, t.splitId);
     TRowNode& node = tree_.FindOrAddRow(parent, {platform::rkSplit, platform::gcCombined, t.splitId});
     VTRow& row = node.Row;
@@ -315,8 +350,8 @@ TRowNode& TTransactionTreeFill::AddSplitRow(TRowNode& parent, const TTransaction
         tree_.SetCellText(row, tcDate, Settings::GetSettings().FormatDateValue(ADate::ToDateTime(split.date)));
     }
     if (split.status != 0 || split.date > fillDate_) {
-        tree_.SetCellNumber(row, tcBalance, t.balance);
-        tree_.SetCellText(row, tcBalance, FormatAmount(t.balance, false));
+        tree_.SetCellNumber(row, tcBalance, r.balance);
+        tree_.SetCellText(row, tcBalance, FormatAmount(r.balance, false));
     }
     tree_.SetCellText(row, tcCustom1, FromU16(split.custom1));
     tree_.SetCellText(row, tcCustom3, FromU16(split.custom3));
@@ -340,73 +375,75 @@ void TTransactionTreeFill::FillClassification(VTRow& row, int32_t type, uint64_t
     tree_.SetCellText(row, type, caption.Name);
 }
 
-void TTransactionTreeFill::AddTransactionRow(TRowNode& parent, const TTransaction& t)
+void TTransactionTreeFill::AddTransactionRow(TRowNode& parent, const vemar::TTransactionRow& r)
 {
+    const TTransactionRecord& t = r.Record();
     TRowNode& node = tree_.FindOrAddRow(parent, {platform::rkEntry, platform::gcCombined, t.GetId()});
     VTRow& row = node.Row;
     const bool inSplitRow = Options.GroupBySplit && t.splitId != 0;
     if (Options.CheckBoxes && !inSplitRow)
         tree_.SetCheck(node, t.status != 0 ? platform::TCheck::Checked : platform::TCheck::Unchecked);
-    row.UpperName = FromU16(t.description).toUpper();
-    row.IsOccurrence = t.occurrence != 0;
-    row.ScheduleId = row.IsOccurrence ? t.sourceId : 0;
+    row.UpperName = UpperText(r.Description());
+    row.IsOccurrence = r.Occurrence() != 0;
+    row.ScheduleId = row.IsOccurrence ? r.SourceId() : 0;
     row.Date = t.date;
     if (Options.SchedulerMode) {
         row.Awaiting = false;
-        row.Dimmed = t.sourceNoEntries != 0;
+        row.Dimmed = r.SourceNoEntries() != 0;
     } else {
         row.Awaiting = t.status == TTransaction::kUncleared && t.date <= fillDate_;
         row.Dimmed = row.IsOccurrence || row.Awaiting || t.date > fillDate_;
     }
     tree_.SetRowCaption(row, rowIcons_, t.IsTransfer() ? riTransfer : (t.fromAccountId != 0 ? riExpense : riIncome),
                         QString());
-    FillTransactionCells(row, t);
-    row.Amount = t.signedAmount;
-    row.Quantity = t.GetQuantity();
+    FillTransactionCells(row, r);
+    row.Amount = r.signedAmount;
+    row.Quantity = r.GetQuantity();
     if (!SearchText.isEmpty()) {
         // Only what the row shows: the texts of its visible cells and the figures of its amounts.
         row.Present = tree_.RowContainsText(row, SearchText);
     }
 }
 
-void TTransactionTreeFill::FillTransactionCells(VTRow& row, const TTransaction& t)
+void TTransactionTreeFill::FillTransactionCells(VTRow& row, const vemar::TTransactionRow& r)
 {
+    const TTransactionRecord& t = r.Record();
     platform::TRowTree& tree = tree_;
-    tree.SetCellText(row, tcName, FromU16(t.description));
-    tree.SetCellText(row, tcComment, FromU16(t.comment));
+    tree.SetCellText(row, tcName, CellText(r.Description()));
+    tree.SetCellText(row, tcComment, CellText(r.Comment()));
     if (tree.HasCell(row, tcDate)) {
         const bool dated = !Options.SchedulerMode || t.date >= 1;
         tree.SetCellInteger(row, tcDate, t.date);
         if (dated)
-            tree.SetCellText(row, tcDate, Settings::GetSettings().FormatDateValue(ADate::ToDateTime(t.date)));
+            tree.SetCellText(row, tcDate, DateText(t.date));
         if (Options.SchedulerMode)
             tree.SetCellImage(row, tcDate, rowIcons_, t.date >= 1 ? riDated : riUndated);
-        else if (t.occurrence != 0)
+        else if (r.Occurrence() != 0)
             tree.SetCellImage(row, tcDate, rowIcons_, riOccurrence);
     }
     if (tree.HasCell(row, tcAmount)) {
-        tree.SetCellNumber(row, tcAmount, t.signedAmount);
+        tree.SetCellNumber(row, tcAmount, r.signedAmount);
         if (t.IsTransfer() && InSet(t.fromAccountId) && InSet(t.toAccountId)) {
             tree.SetCellText(row, tcAmount,
                              CurrencyText(t.amountOut, Account(t.fromAccountId).Currency, true) +
                                  QStringLiteral(" \u279D ") +
                                  CurrencyText(t.amountIn, Account(t.toAccountId).Currency, true));
         } else {
-            tree.SetCellText(row, tcAmount, FormatAmount(t.signedAmount, false));
+            tree.SetCellText(row, tcAmount, FormatAmount(r.signedAmount, false));
         }
     }
     FillClassification(row, tcCategory, t.tagged.categoryId, categoryCaptions_);
     FillClassification(row, tcFamily, t.tagged.familyMemberId, familyCaptions_);
     FillClassification(row, tcPayee, t.tagged.payeeId, payeeCaptions_);
     FillClassification(row, tcProject, t.tagged.projectId, projectCaptions_);
-    if (!t.tags.empty() && tree.HasCell(row, tcTags)) {
+    if (r.tagCount != 0 && tree.HasCell(row, tcTags)) {
         std::vector<int32_t> images;
-        images.reserve(t.tags.size());
-        for (uint64_t tag : t.tags)
-            images.push_back(tagCaptions_.Get(tag, *categories_).Icon);
+        images.reserve(r.tagCount);
+        for (const uint64_t* tag = r.TagsBegin(); tag != r.TagsEnd(); ++tag)
+            images.push_back(tagCaptions_.Get(*tag, *categories_).Icon);
         tree.SetCellImages(row, tcTags, entryIcons_, std::move(images));
-        if (t.tags.size() == 1)
-            tree.SetCellText(row, tcTags, tagCaptions_.Get(t.tags.front(), *categories_).Name);
+        if (r.tagCount == 1)
+            tree.SetCellText(row, tcTags, tagCaptions_.Get(*r.TagsBegin(), *categories_).Name);
     }
 
     // Accounts.
@@ -447,19 +484,19 @@ void TTransactionTreeFill::FillTransactionCells(VTRow& row, const TTransaction& 
     }
     const bool transferOrLoan = t.IsTransfer() || t.loanId != 0;
     if (!transferOrLoan && tree.HasCell(row, tcPrice)) {
-        const double price = t.GetPrice();
+        const double price = r.GetPrice();
         tree.SetCellNumber(row, tcPrice, price);
         tree.SetCellText(row, tcPrice, FormatAmount(price, false));
     }
     if (!transferOrLoan && tree.HasCell(row, tcQuantity)) {
-        const double quantity = t.GetQuantity();
+        const double quantity = r.GetQuantity();
         tree.SetCellNumber(row, tcQuantity, quantity);
         tree.SetCellText(row, tcQuantity,
                          Settings::GetSettings().FormatNumber(quantity, FloatFormat::General, 10, 10));
     }
     if ((t.status != 0 || t.date > fillDate_) && tree.HasCell(row, tcBalance)) {
-        tree.SetCellNumber(row, tcBalance, t.balance);
-        tree.SetCellText(row, tcBalance, FormatAmount(t.balance, false));
+        tree.SetCellNumber(row, tcBalance, r.balance);
+        tree.SetCellText(row, tcBalance, FormatAmount(r.balance, false));
     }
     if (tree.HasCell(row, tcTax) || tree.HasCell(row, tcAmountWithoutTax)) {
         double tax = 0;
@@ -468,26 +505,26 @@ void TTransactionTreeFill::FillTransactionCells(VTRow& row, const TTransaction& 
             tax = db_.GetExRate(currency, CurrencyId) * t.tax;
         }
         row.Tax = tax;
-        row.NetAmount = t.toAccountId != 0 ? t.signedAmount - tax : t.signedAmount + tax;
+        row.NetAmount = t.toAccountId != 0 ? r.signedAmount - tax : r.signedAmount + tax;
         tree.SetCellNumber(row, tcTax, row.Tax);
         tree.SetCellText(row, tcTax, FormatAmount(row.Tax, false));
         tree.SetCellNumber(row, tcAmountWithoutTax, row.NetAmount);
         tree.SetCellText(row, tcAmountWithoutTax, FormatAmount(row.NetAmount, false));
     }
-    tree.SetCellText(row, tcCustom1, FromU16(t.custom1));
+    tree.SetCellText(row, tcCustom1, CellText(r.Custom1()));
     tree.SetCellImage(row, tcCustom2, rowIcons_, t.custom2 != 0 ? riFlagSet : riFlagClear);
-    tree.SetCellText(row, tcCustom3, FromU16(t.custom3));
+    tree.SetCellText(row, tcCustom3, CellText(r.Custom3()));
     tree.SetCellImage(row, tcStatus, rowIcons_, riUncleared + t.status);
     if (t.loanId != 0 && tree.HasCell(row, tcLoan))
         tree.SetCellText(row, tcLoan, LoanName(t.loanId));
-    if (!t.files.empty())
+    if (!r.Files().empty())
         tree.SetCellImage(row, tcFiles, rowIcons_, riFiles);
     FillAccessCells(row, t.GetOwner(), t.IsHidden(), t.IsReadOnly());
     if (tree.HasCell(row, tcProgress))
-        tree.SetCellProgress(row, tcProgress, t.loanProgress, Options.ProgressOverrunStyle);
+        tree.SetCellProgress(row, tcProgress, r.LoanProgress(), Options.ProgressOverrunStyle);
     if (tree.HasCell(row, tcRemainder)) {
-        tree.SetCellNumber(row, tcRemainder, t.loanRemainder);
-        tree.SetCellText(row, tcRemainder, FormatAmount(t.loanRemainder, false));
+        tree.SetCellNumber(row, tcRemainder, r.LoanRemainder());
+        tree.SetCellText(row, tcRemainder, FormatAmount(r.LoanRemainder(), false));
     }
 }
 
@@ -542,6 +579,11 @@ void TTransactionTreeFill::FillEmptyDays()
 
 void TTransactionTreeFill::Fill(const std::vector<TTransaction>& transactions, ADate today)
 {
+    Fill(vemar::RowsOf(transactions), today);
+}
+
+void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& transactions, ADate today)
+{
     fillDate_ = today;
     looks_.clear();
     categoryCaptions_.Clear();
@@ -552,47 +594,51 @@ void TTransactionTreeFill::Fill(const std::vector<TTransaction>& transactions, A
     accounts_.clear();
     users_.clear();
     loans_.clear();
+    dates_.clear();
 
     tree_.BeginRefill();
     CreateGroupNodes();
 
     // Where each shown transaction goes; with the description grouping, names met more than once
     // under one parent get a description row.
-    std::vector<std::pair<const TTransaction*, TRowNode*>> placed;
+    std::vector<std::pair<const vemar::TTransactionRow*, TRowNode*>> placed;
     placed.reserve(transactions.size());
-    for (const TTransaction& t : transactions) {
-        if (!Options.ShowFutureTransactions && t.date > today)
+    for (const vemar::TTransactionRow& r : transactions) {
+        if (!Options.ShowFutureTransactions && r.Record().date > today)
             continue;
-        TRowNode& top = PlaceTopLevel(t);
-        placed.emplace_back(&t, &PlaceBelow(top, t));
+        TRowNode& top = PlaceTopLevel(r);
+        placed.emplace_back(&r, &PlaceBelow(top, r));
     }
     std::unordered_map<const TRowNode*, std::unordered_map<QString, int>> names;
     if (Options.GroupByDescription) {
-        for (const auto& [t, parent] : placed)
-            if (!t->description.empty())
-                ++names[parent][FromU16(t->description).toUpper()];
+        for (const auto& [r, parent] : placed)
+            if (!r->Description().empty())
+                ++names[parent][UpperText(r->Description())];
     }
-    for (const auto& [t, parent] : placed) {
+    for (const auto& [r, parent] : placed) {
         TRowNode* below = parent;
-        if (Options.GroupByDescription && !t->description.empty()) {
-            const QString upper = FromU16(t->description).toUpper();
+        if (Options.GroupByDescription && !r->Description().empty()) {
+            const QString& upper = UpperText(r->Description());
             if (names[parent][upper] > 1) {
                 // The key follows the name, so the row is found again by the next fill.
                 const uint64_t key = qHash(upper, 0x7a3c9e11u) | 1u;
                 TRowNode& group = tree_.FindOrAddRow(*parent, {platform::rkDescription, platform::gcCombined, key});
                 tree_.SetRowCaption(group.Row, rowIcons_, riDescription, QString());
-                tree_.SetCellText(group.Row, tcName, FromU16(t->description));
+                tree_.SetCellText(group.Row, tcName, CellText(r->Description()));
                 group.Row.UpperName = upper;
                 below = &group;
             }
         }
-        AddTransactionRow(*below, *t);
+        AddTransactionRow(*below, *r);
     }
 
     platform::TTransactionSums sums([this](double amount, bool withSymbol) { return FormatAmount(amount, withSymbol); });
     platform::SumGroupRows(tree_, sums);
     FillTotal();
     FillEmptyDays();
+    // Their keys view the rows' texts, which need not outlive the fill.
+    texts_.clear();
+    upperTexts_.clear();
 }
 
 } // namespace ui

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -35,6 +36,7 @@
 namespace vemar {
 class TDataBase;
 class TTransaction;
+struct TTransactionRow;
 } // namespace vemar
 
 namespace platform {
@@ -139,6 +141,7 @@ public:
 
     // Places the transactions (in list order) into the tree, inside a refill that the caller ends:
     // tree.EndRefill(comparator). The list is only read. today: the day rows are compared with.
+    void Fill(const std::vector<vemar::TTransactionRow>& transactions, vemar::ADate today);
     void Fill(const std::vector<vemar::TTransaction>& transactions, vemar::ADate today);
 
     // The group rows of the last fill (null when not built). With the combined row, Income and
@@ -177,11 +180,11 @@ private:
 
     void CreateGroupNodes();
     platform::TRowNode& GroupRow(uint64_t key, int32_t code, int32_t icon, const QString& caption);
-    platform::TRowNode& PlaceTopLevel(const vemar::TTransaction& t);
-    platform::TRowNode& PlaceBelow(platform::TRowNode& parent, const vemar::TTransaction& t);
-    platform::TRowNode& AddSplitRow(platform::TRowNode& parent, const vemar::TTransaction& t);
-    void AddTransactionRow(platform::TRowNode& parent, const vemar::TTransaction& t);
-    void FillTransactionCells(platform::VTRow& row, const vemar::TTransaction& t);
+    platform::TRowNode& PlaceTopLevel(const vemar::TTransactionRow& r);
+    platform::TRowNode& PlaceBelow(platform::TRowNode& parent, const vemar::TTransactionRow& r);
+    platform::TRowNode& AddSplitRow(platform::TRowNode& parent, const vemar::TTransactionRow& r);
+    void AddTransactionRow(platform::TRowNode& parent, const vemar::TTransactionRow& r);
+    void FillTransactionCells(platform::VTRow& row, const vemar::TTransactionRow& r);
     void FillAccessCells(platform::VTRow& row, uint64_t owner, bool hidden, bool readOnly);
     void FillClassification(platform::VTRow& row, int32_t type, uint64_t id, platform::TCaptionCache& cache);
     void FillTotal();
@@ -191,6 +194,11 @@ private:
     const TUserInfo& User(uint64_t id);
     QString LoanName(uint64_t id);
     QString CurrencyText(double amount, uint64_t currency, bool withSymbol) const;
+    // A text as a cell holds it, and its upper-case form; rows with equal texts share one string.
+    const QString& CellText(std::u16string_view text);
+    const QString& UpperText(std::u16string_view text);
+    // The date cell's text of a day.
+    const QString& DateText(vemar::ADate day);
     bool InSet(uint64_t accountId) const { return accountId != 0 && AccountIds.count(accountId) != 0; }
 
     platform::TRowTree& tree_;
@@ -211,6 +219,9 @@ private:
     std::unordered_map<uint64_t, TAccountInfo> accounts_;
     std::unordered_map<uint64_t, TUserInfo> users_;
     std::unordered_map<uint64_t, QString> loans_;
+    // Texts of this fill: the keys view texts of the rows being placed.
+    std::unordered_map<std::u16string_view, QString> texts_, upperTexts_;
+    std::unordered_map<int32_t, QString> dates_;
     mutable std::unordered_map<uint64_t, TCurrencyLook> looks_;
 };
 

@@ -613,9 +613,9 @@ void TTransactionsFrame::UpdateData(const std::set<uint64_t>& accountIds, bool s
     accountIds_ = prepared.AccountIds;
     defaultAccountId_ = prepared.DefaultAccountId;
     searchText_ = prepared.SearchText;
-    std::vector<vemar::TTransaction> result;
-    db_->QueryTransactions(result, currencyId_, prepared.Query);
-    FillTree(result);
+    vemar::TTransactionRows result;
+    db_->QueryTransactionRows(result, currencyId_, prepared.Query);
+    FillTree(result.rows);
 }
 
 void TTransactionsFrame::UpdateScheduledData(bool stateFilterOn, bool activeWanted)
@@ -638,7 +638,7 @@ void TTransactionsFrame::UpdateScheduledData(bool stateFilterOn, bool activeWant
     searchText_ = prepared.SearchText;
     std::vector<vemar::TTransaction> result;
     db_->ScheduledTransactionOccurrences(result, currencyId_, prepared.Query);
-    FillTree(result);
+    FillTree(vemar::RowsOf(result));
 }
 
 void TTransactionsFrame::ShowTransactionList(const std::vector<vemar::TTransaction>& transactions, uint64_t currency)
@@ -655,7 +655,7 @@ void TTransactionsFrame::ShowTransactionList(const std::vector<vemar::TTransacti
     accountIds_.clear();
     for (const vemar::TAccount& a : accounts)
         accountIds_.insert(a.GetId());
-    FillTree(transactions);
+    FillTree(vemar::RowsOf(transactions));
 }
 
 void TTransactionsFrame::RefreshChildFrames()
@@ -702,7 +702,7 @@ TBatchValues TTransactionsFrame::ReadBatchPanel() const
     return v;
 }
 
-void TTransactionsFrame::FillTree(const std::vector<vemar::TTransaction>& transactions)
+void TTransactionsFrame::FillTree(const std::vector<vemar::TTransactionRow>& transactions)
 {
     if (fill_ == nullptr)
         return;

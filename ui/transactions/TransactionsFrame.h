@@ -189,7 +189,7 @@ protected:
 
 private:
     void BuildControls();
-    void FillTree(const std::vector<vemar::TTransaction>& transactions);
+    void FillTree(const std::vector<vemar::TTransactionRow>& transactions);
     // The filter bar's choices; false while the bar is hidden (its choices then count for nothing).
     bool ReadFilterBar(TFilterBarValues& values) const;
     void RefreshChildFrames();

@@ -91,6 +91,10 @@ protected:
             texts->description = u"Text " + std::u16string(1, static_cast<char16_t>(u'a' + Pick(26)));
             if (Pick(2) == 0)
                 texts->tags = {3001u + Pick(3), 3001u + Pick(3)};
+            if (Pick(3) == 0)
+                texts->comment = u"Receipt " + std::u16string(1, static_cast<char16_t>(u'0' + Pick(10)));
+            if (Pick(5) == 0)
+                texts->files = u"/home/a/receipt.pdf;";
             db.StoreEntry(std::move(texts), CurrentTimestamp());
         }
     }
@@ -215,6 +219,55 @@ protected:
             EXPECT_EQ(fresh.HiddenNotOwnedBy(user), live.HiddenNotOwnedBy(user));
     }
 
+    // The rows query hands out what the value query does: the same rows in the same order, with
+    // the same figures, texts and tags.
+    static void ExpectSameRows(const std::vector<TTransaction>& want, const TTransactionRows& got)
+    {
+        ASSERT_EQ(want.size(), got.rows.size());
+        for (size_t i = 0; i < want.size(); ++i) {
+            const TTransaction& w = want[i];
+            const TTransactionRow& g = got.rows[i];
+            ASSERT_EQ(w.occurrence, g.Occurrence()) << i;
+            ASSERT_EQ(w.sourceId, g.SourceId()) << i;
+            if (w.occurrence == 0) { // an occurrence gets an id of its own in every query
+                ASSERT_EQ(w.GetId(), g.Record().GetId()) << i;
+            }
+            ASSERT_EQ(w.date, g.Record().date) << i;
+            EXPECT_EQ(w.amountOut, g.Record().amountOut) << i;
+            EXPECT_EQ(w.signedAmount, g.signedAmount) << i;
+            EXPECT_EQ(w.balance, g.balance) << i;
+            EXPECT_EQ(w.description, g.Description()) << i;
+            EXPECT_EQ(w.comment, g.Comment()) << i;
+            EXPECT_EQ(w.custom1, g.Custom1()) << i;
+            EXPECT_EQ(w.custom3, g.Custom3()) << i;
+            EXPECT_EQ(w.files, g.Files()) << i;
+            EXPECT_EQ(w.tags, std::vector<uint64_t>(g.TagsBegin(), g.TagsEnd())) << i;
+            EXPECT_EQ(w.GetPrice(), g.GetPrice()) << i;
+        }
+    }
+
+    void CompareRows(TTransactionQuery q, uint64_t currency)
+    {
+        if (Pick(3) == 0)
+            q.TagIds = {3001u + Pick(3)};
+        q.WithoutTexts = Pick(4) == 0;
+        q.FavoritesOn = Pick(4) == 0;
+        q.FavoriteWanted = Pick(2) == 0;
+        q.StatusOn = Pick(4) == 0;
+        q.Status = Pick(3);
+        if (Pick(4) == 0)
+            q.CategoryIds = {3001u + Pick(3)};
+        for (bool indexed : {true, false}) {
+            SCOPED_TRACE(indexed ? "rows from the index" : "rows from the full pass");
+            db.UseTransactionIndex(indexed);
+            std::vector<TTransaction> want;
+            db.QueryTransactions(want, currency, q);
+            TTransactionRows got;
+            db.QueryTransactionRows(got, currency, q);
+            ExpectSameRows(want, got);
+        }
+    }
+
     void Compare(const std::set<uint64_t>& accounts, uint64_t currency)
     {
         TTransactionQuery q;
@@ -288,6 +341,7 @@ protected:
         for (size_t i = 0; i < accScanned.size(); ++i)
             for (int k = 0; k < 4; ++k)
                 EXPECT_NEAR(accScanned[i].balances[k], accIndexed[i].balances[k], 1e-6) << i << " " << k;
+        CompareRows(q, currency);
     }
 };
 

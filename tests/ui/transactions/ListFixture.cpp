@@ -149,13 +149,13 @@ void ListFixture::Show(const std::set<uint64_t>& accounts, int start, int end, u
     host.End = today + end;
     host.CurrencyId = currency;
     ui::TPreparedQuery prepared = ui::PrepareTransactionQuery(*db, host, nullptr, false, fill->Options.DayGrouping);
-    std::vector<TTransaction> result;
-    db->QueryTransactions(result, currency, prepared.Query);
+    vemar::TTransactionRows result; // as the list reads them
+    db->QueryTransactionRows(result, currency, prepared.Query);
     fill->AccountIds = prepared.AccountIds;
     fill->CurrencyId = currency;
     fill->PeriodStart = prepared.Query.PeriodStart;
     fill->PeriodEnd = prepared.Query.PeriodEnd;
-    fill->Fill(result, today);
+    fill->Fill(result.rows, today);
     platform::TStandardRowComparator comparator(tree.SortColumn(), ascending, fill->Options.DaysAscending);
     tree.EndRefill(&comparator);
 }
