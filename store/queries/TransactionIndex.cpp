@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <exception>
+#include <system_error>
+#include <thread>
 
 #include "model/EntryPool.h"
 #include "model/StringEntry.h"
@@ -15,6 +18,9 @@ namespace {
 // The large temporary arrays of a build: on huge pages, where fresh memory costs far less.
 template <typename T>
 using Scratch = std::vector<T, LargeArrayAllocator<T>>;
+
+// From this many transactions on, a build reads the descriptions on a thread of their own.
+constexpr size_t kDescribeApartFrom = 20000;
 
 uint64_t Mix(uint64_t h)
 {
@@ -378,24 +384,40 @@ void TTransactionIndex::Build()
     transactions.reserve(transactions_.size());
     for (const auto& [id, entry] : transactions_)
         if (const TTransactionRecord* t = Record(entry.get())) transactions.push_back(t);
-    // Descriptions are made with their transactions, so their ids ascend with them: one forward
-    // walk over the string table reads them all.
+    // The descriptions are read (on a thread of their own for a large table) while the rows are
+    // counted: the text number of each transaction, and which transaction each description belongs
+    // to. This touches nothing but the texts' numbers and byDescription_ until the rows are placed.
     Scratch<uint32_t> texts(transactions.size());
-    Scratch<std::pair<uint64_t, uint64_t>> described;
-    described.reserve(transactions.size());
-    {
-        IdCursor<Table> strings(strings_);
-        for (size_t i = 0; i < transactions.size(); ++i) {
-            const uint64_t id = transactions[i]->descriptionId;
-            if (id == 0) continue;
-            described.emplace_back(id, transactions[i]->GetId());
-            const auto* entry = strings.Find(id);
-            if (entry && (*entry)->GetType() == etString)
-                texts[i] = InternText(static_cast<const TStringEntry&>(**entry).Text());
+    std::exception_ptr describingFailed;
+    auto describe = [&] {
+        try {
+            // Descriptions are made with their transactions, so their ids ascend with them: one
+            // forward walk over the string table reads them all.
+            Scratch<std::pair<uint64_t, uint64_t>> described;
+            described.reserve(transactions.size());
+            IdCursor<Table> strings(strings_);
+            for (size_t i = 0; i < transactions.size(); ++i) {
+                const uint64_t id = transactions[i]->descriptionId;
+                if (id == 0) continue;
+                described.emplace_back(id, transactions[i]->GetId());
+                const auto* entry = strings.Find(id);
+                if (entry && (*entry)->GetType() == etString)
+                    texts[i] = InternText(static_cast<const TStringEntry&>(**entry).Text());
+            }
+            std::sort(described.begin(), described.end());
+            for (const auto& [text, owner] : described) byDescription_.emplace(text, owner);
+        } catch (...) {
+            describingFailed = std::current_exception();
+        }
+    };
+    std::jthread describing;
+    if (transactions.size() >= kDescribeApartFrom) {
+        try {
+            describing = std::jthread(describe);
+        } catch (const std::system_error&) {
         }
     }
-    std::sort(described.begin(), described.end());
-    for (const auto& [text, owner] : described) byDescription_.emplace(text, owner);
+    if (!describing.joinable()) describe();
     // No rows are sorted: a first pass learns every account's days and how many rows each holds,
     // a second puts each row straight into its place. Transactions come in ascending id, so the
     // rows of a day are in order already unless split parts are among them.
@@ -415,9 +437,10 @@ void TTransactionIndex::Build()
         d.first = std::min(d.first, date);
         d.last = std::max(d.last, date);
     };
+    static const uint32_t kNoText = 0;
     for (size_t i = 0; i < transactions.size(); ++i) {
         const TTransactionRecord* t = transactions[i];
-        const Facts f = FactsOf(*t, &texts[i]);
+        const Facts f = FactsOf(*t, &kNoText);
         ++size_;
         dates.resize(accounts_.size());
         if (f.from != 0) note(f.from, f.date);
@@ -463,6 +486,8 @@ void TTransactionIndex::Build()
         a.rows.BeginFill(d.all.size());
         Scratch<int32_t>().swap(d.all);
     }
+    if (describing.joinable()) describing.join();
+    if (describingFailed) std::rethrow_exception(describingFailed);
     auto place = [&](uint32_t account, const Key& key, const Row& row) {
         Account& a = accounts_[account];
         Dates& d = dates[account];

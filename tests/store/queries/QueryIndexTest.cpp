@@ -364,6 +364,17 @@ TEST_F(TransactionIndexTest, AnswersLikeTheFullPassThroughChanges)
     EXPECT_GT(budgetEntries, 1000u);
 }
 
+// A large table is built with its descriptions read on a thread of their own while the rows are
+// counted: the same index as the one kept up to date change by change.
+TEST_F(TransactionIndexTest, ALargeBuildMatchesTheIndexKeptUpToDate)
+{
+    Fill();
+    db.EnsureTransactionIndex();
+    for (int i = 0; i < 20500; ++i)
+        Random();
+    ExpectIndexAsBuilt();
+}
+
 // Many changes taken in as one bulk change (as an account delete and an undo step are) leave the
 // index as the same changes taken in one by one: as if built afresh, and answering as the full pass.
 TEST_F(TransactionIndexTest, ABulkChangeEndsAsTheChangesOneByOne)
