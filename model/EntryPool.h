@@ -35,6 +35,77 @@ inline constexpr bool kPlainAllocation = false;
 // Gives back a block from PoolAllocate; `size` is the size it was asked with. Null is ignored.
 void PoolFree(void* block, std::size_t size) noexcept;
 
+// While one lives, a thread of its own has the system supply the pool's fresh memory ahead of its
+// use, up to `aheadBytes` past what is handed out: the first touch of fresh memory costs the system
+// more than anything else a large load does, and this way it overlaps with the load. The memory
+// taken ahead is the pool's to hand out later. Where the system cannot populate memory on request
+// (before Linux 5.14), the thread ends and nothing else changes. One at a time (a second one made
+// while one lives does nothing).
+class PoolWarmer {
+public:
+    explicit PoolWarmer(std::size_t aheadBytes);
+    ~PoolWarmer();
+    PoolWarmer(const PoolWarmer&) = delete;
+    PoolWarmer& operator=(const PoolWarmer&) = delete;
+
+    // How many bytes the thread had populated (for tests and benches).
+    std::size_t Populated() const;
+
+private:
+    bool active_ = false;
+};
+
+// Asks the system to back the whole 2 MiB pages inside [p, p + bytes) with huge pages when they are
+// first touched (fewer, cheaper page faults for a large buffer about to be filled). Only advice.
+void AdviseHugePages(const void* p, std::size_t bytes) noexcept;
+
+// Large arrays on pages of their own: from kLargeArrayFrom bytes on, an address range aligned to a
+// huge page and advised for huge pages, given back to the system when freed; smaller ones from
+// ::operator new. Throws std::bad_alloc when no memory is left.
+inline constexpr std::size_t kLargeArrayFrom = std::size_t{256} << 10;
+[[nodiscard]] void* AllocateLargeArray(std::size_t bytes);
+void FreeLargeArray(void* p, std::size_t bytes) noexcept;
+
+// A standard allocator for the large temporary arrays of a load (std::vector): the first touch of
+// fresh memory costs far less on huge pages. Plain = true always uses ::operator new.
+template <typename T, bool Plain = kPlainAllocation>
+class LargeArrayAllocator {
+public:
+    using value_type = T;
+    using is_always_equal = std::true_type;
+
+    template <typename U>
+    struct rebind {
+        using other = LargeArrayAllocator<U, Plain>;
+    };
+
+    LargeArrayAllocator() noexcept = default;
+    template <typename U>
+    LargeArrayAllocator(const LargeArrayAllocator<U, Plain>&) noexcept
+    {
+    }
+
+    [[nodiscard]] T* allocate(std::size_t n)
+    {
+        static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+        if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+        if constexpr (Plain) return static_cast<T*>(::operator new(n * sizeof(T)));
+        else return static_cast<T*>(AllocateLargeArray(n * sizeof(T)));
+    }
+
+    void deallocate(T* p, std::size_t n) noexcept
+    {
+        if constexpr (Plain) ::operator delete(p);
+        else FreeLargeArray(p, n * sizeof(T));
+    }
+
+    template <typename U>
+    bool operator==(const LargeArrayAllocator<U, Plain>&) const noexcept
+    {
+        return true;
+    }
+};
+
 // A standard allocator for node containers (std::map, std::set, std::list): single objects come
 // from the pool, arrays from ::operator new. Plain = true always uses ::operator new.
 template <typename T, bool Plain = kPlainAllocation>

@@ -12,6 +12,7 @@
 #include "model/Category.h"
 #include "model/CurrencyTable.h"
 #include "model/Currency.h"
+#include "model/EntryPool.h"
 #include "model/Event.h"
 #include "model/Loan.h"
 #include "model/ScheduledTransaction.h"
@@ -30,6 +31,14 @@ namespace {
 
 // No database or part file of a household comes near this; larger files are not read.
 constexpr uint64_t kMaxFileSize = uint64_t{4} << 30;
+
+// How far ahead of a load the entry pool's memory is populated (PoolWarmer): about what the next
+// few megabytes of the file become; nothing for a small file, where a thread costs more than it saves.
+size_t WarmAheadFor(size_t fileBytes)
+{
+    if (kPlainAllocation || fileBytes < (size_t{1} << 20)) return 0;
+    return std::min(fileBytes * 4, size_t{16} << 20);
+}
 
 // How much of the database file's two ends a save compares to know it is still its own file: the
 // header and the end of the zlib stream, whose checksum covers every entry.
@@ -173,6 +182,8 @@ int8_t TDataBase::OpenDataBase(const std::u16string& newPath)
     std::vector<uint8_t> file;
     FileIdentity identity;
     if (env_->ReadAll(target, file, kMaxFileSize, &identity) != ReadStatus::ok) return dbFileError;
+    // The entries' memory is populated on a thread of its own while they are read.
+    const PoolWarmer warmer(WarmAheadFor(file.size()));
 
     DatabaseFileHead head;
     const int8_t status = ReadDatabaseHead(file.data(), file.size(), head);

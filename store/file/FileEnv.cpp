@@ -11,6 +11,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "model/EntryPool.h"
+
 namespace vemar {
 
 namespace {
@@ -98,7 +100,10 @@ ReadStatus PosixFileEnv::ReadAll(const std::string& path, std::vector<uint8_t>& 
         return ReadStatus::tooLarge;
     }
     if (identity) *identity = IdentityOf(st);
-    // The size is only a hint: the file may change while it is read; read until the end.
+    // The size is only a hint: the file may change while it is read; read until the end. A large
+    // database is filled on huge pages where the system has them: far fewer page faults.
+    out.reserve(static_cast<size_t>(st.st_size));
+    AdviseHugePages(out.data(), out.capacity());
     out.resize(static_cast<size_t>(st.st_size));
     size_t have = 0;
     for (;;) {

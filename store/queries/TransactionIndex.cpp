@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "model/EntryPool.h"
 #include "model/StringEntry.h"
 #include "model/Transaction.h"
 #include "store/entries/IdCursor.h"
@@ -10,6 +11,10 @@
 namespace vemar {
 
 namespace {
+
+// The large temporary arrays of a build: on huge pages, where fresh memory costs far less.
+template <typename T>
+using Scratch = std::vector<T, LargeArrayAllocator<T>>;
 
 uint64_t Mix(uint64_t h)
 {
@@ -347,14 +352,14 @@ void TTransactionIndex::Build()
 {
     std::lock_guard lock(mutex_);
     Clear();
-    std::vector<const TTransactionRecord*> transactions;
+    Scratch<const TTransactionRecord*> transactions;
     transactions.reserve(transactions_.size());
     for (const auto& [id, entry] : transactions_)
         if (const TTransactionRecord* t = Record(entry.get())) transactions.push_back(t);
     // Descriptions are made with their transactions, so their ids ascend with them: one forward
     // walk over the string table reads them all.
-    std::vector<uint32_t> texts(transactions.size());
-    std::vector<std::pair<uint64_t, uint64_t>> described;
+    Scratch<uint32_t> texts(transactions.size());
+    Scratch<std::pair<uint64_t, uint64_t>> described;
     described.reserve(transactions.size());
     {
         IdCursor<Table> strings(strings_);
@@ -373,15 +378,15 @@ void TTransactionIndex::Build()
     // a second puts each row straight into its place. Transactions come in ascending id, so the
     // rows of a day are in order already unless split parts are among them.
     struct Dates {
-        std::vector<int32_t> all;
+        Scratch<int32_t> all;
         int32_t first = INT32_MAX, last = INT32_MIN;
         // Where the next row of each day goes, and (for a span of dates that is not too wide) each
         // date's day: the day of date d is dayOf[d - first].
-        std::vector<uint32_t> next;
-        std::vector<uint32_t> dayOf;
+        Scratch<uint32_t> next;
+        Scratch<uint32_t> dayOf;
     };
     std::vector<Dates> dates(1);
-    std::vector<std::pair<uint64_t, uint64_t>> splits, loans;
+    Scratch<std::pair<uint64_t, uint64_t>> splits, loans;
     auto note = [&](uint32_t account, int32_t date) {
         Dates& d = dates[account];
         d.all.push_back(date);
@@ -410,6 +415,9 @@ void TTransactionIndex::Build()
         if (!d.all.empty() && span <= static_cast<int64_t>(d.all.size()) * 16 + 4096) {
             d.dayOf.assign(static_cast<size_t>(span), 0);
             for (int32_t date : d.all) ++d.dayOf[static_cast<size_t>(date - d.first)];
+            const auto days = static_cast<size_t>(std::count_if(d.dayOf.begin(), d.dayOf.end(), [](uint32_t n) { return n != 0; }));
+            a.days.reserve(days);
+            d.next.reserve(days);
             uint32_t at = 0;
             for (size_t i = 0; i < d.dayOf.size(); ++i) {
                 const uint32_t rows = d.dayOf[i];
@@ -431,7 +439,7 @@ void TTransactionIndex::Build()
             }
         }
         a.rows.BeginFill(d.all.size());
-        std::vector<int32_t>().swap(d.all);
+        Scratch<int32_t>().swap(d.all);
     }
     auto place = [&](uint32_t account, const Key& key, const Row& row) {
         Account& a = accounts_[account];

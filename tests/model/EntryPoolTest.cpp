@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <sys/mman.h>
 #include <vector>
 
 #include "PoolBlocks.h"
@@ -19,6 +20,10 @@
 using namespace vemar;
 using vemar::test::Block;
 using vemar::test::Intact;
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
 
 namespace {
 
@@ -141,4 +146,65 @@ TEST(EntryPool, EntriesGoBackToTheClassOfTheirDynamicSize)
     text.reset();
     auto next = std::make_unique<TStringEntry>();
     EXPECT_EQ(where, next.get());
+}
+
+// A warmer populates the pool's fresh memory ahead of the blocks handed out: the blocks stay what
+// their owners wrote (populating never writes), also across the ranges the pool maps, and only one
+// warmer works at a time.
+TEST(EntryPool, BlocksStayIntactWhileAWarmerPopulatesAhead)
+{
+    constexpr size_t kAhead = size_t{8} << 20;
+    std::vector<Block> blocks;
+    size_t populated = 0;
+    {
+        const PoolWarmer warmer(kAhead);
+        const PoolWarmer second(kAhead);
+        // Past one of the pool's address ranges (64 MiB), in blocks of a few classes.
+        const size_t sizes[] = {4096, 8192, 48};
+        size_t taken = 0;
+        uint8_t fill = 1;
+        for (size_t i = 0; taken < (size_t{80} << 20); ++i) {
+            const size_t size = sizes[i % 3];
+            Block b{static_cast<uint8_t*>(PoolAllocate(size)), size, fill};
+            fill = static_cast<uint8_t>(fill % 250 + 1);
+            std::memset(b.p, b.fill, b.size);
+            blocks.push_back(b);
+            taken += size;
+        }
+        populated = warmer.Populated();
+        EXPECT_EQ(0u, second.Populated()) << "a second warmer while one lives does nothing";
+    }
+    for (const Block& b : blocks) ASSERT_TRUE(Intact(b));
+    for (const Block& b : blocks) PoolFree(b.p, b.size);
+    // Where the system populates on request, the warmer did, and not far beyond what was handed out.
+    void* page = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(MAP_FAILED, page);
+    const bool canPopulate = madvise(page, 4096, MADV_POPULATE_WRITE) == 0;
+    munmap(page, 4096);
+    if (canPopulate) {
+        EXPECT_GT(populated, 0u);
+    }
+    EXPECT_LE(populated, (size_t{80} << 20) + kAhead + (size_t{2} << 20));
+}
+
+// Large arrays: aligned, writable over their whole size, given back; a vector grows through them.
+TEST(EntryPool, LargeArraysAreWritableAndGivenBack)
+{
+    for (const size_t bytes : {size_t{1}, kLargeArrayFrom - 1, kLargeArrayFrom, size_t{3} << 20, (size_t{2} << 20) + 5}) {
+        auto* p = static_cast<uint8_t*>(AllocateLargeArray(bytes));
+        ASSERT_NE(nullptr, p);
+        EXPECT_TRUE(Aligned(p)) << bytes;
+        if (bytes >= kLargeArrayFrom) {
+            EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(p) % (size_t{2} << 20)) << bytes;
+        }
+        std::memset(p, 0x5A, bytes);
+        EXPECT_EQ(0x5A, p[0]);
+        EXPECT_EQ(0x5A, p[bytes - 1]);
+        FreeLargeArray(p, bytes);
+    }
+    FreeLargeArray(nullptr, size_t{4} << 20);
+
+    std::vector<uint64_t, LargeArrayAllocator<uint64_t>> values;
+    for (uint64_t i = 0; i < 300000; ++i) values.push_back(i * 7);
+    for (uint64_t i = 0; i < values.size(); i += 997) ASSERT_EQ(i * 7, values[i]);
 }

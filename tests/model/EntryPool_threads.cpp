@@ -20,6 +20,8 @@ using vemar::test::Intact;
 
 TEST(EntryPoolThreads, ConcurrentAllocationsAndFreesNeverShareABlock)
 {
+    // A warmer populates the fresh memory meanwhile, as it does while a file is opened.
+    const PoolWarmer warmer(size_t{4} << 20);
     constexpr int kThreads = 4;
     constexpr int kSteps = 20000;
     // Blocks handed from one thread to the next, to be freed there.

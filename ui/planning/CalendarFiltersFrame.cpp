@@ -12,20 +12,13 @@
 #include "platform/PostedMessage.h"
 #include "store/DataBase.h"
 #include "ui/common/DateFrame.h"
-#include "ui/common/EntryIcons.h"
 #include "ui/common/FrameIcons.h"
+#include "ui/common/ToolbarParts.h"
 #include "ui/transactions/ListMessages.h"
 
 namespace ui {
 
 namespace {
-
-// The picture of each Group by choice.
-QIcon GroupIcon(int mode)
-{
-    static const char* const kGlyphs[] = {"\U0001F4C4", "\U0001F5C2", "\U0001F46A", "\U0001F3EA", "\U0001F4D0"};
-    return EmojiIcon(QString::fromUtf8(kGlyphs[std::clamp(mode, 0, 4)]));
-}
 
 QIcon FilterIcon() { return QIcon::fromTheme(QStringLiteral("view-filter")); }
 
@@ -54,27 +47,10 @@ void TCalendarFiltersFrame::BuildControls()
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto toolButton = [this](QToolButton*& b, const char* name) {
-        b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        b->setAutoRaise(true);
-        b->setIconSize(QSize(20, 20));
-    };
-    ViewToolBar = new QToolBar(this);
-    ViewToolBar->setObjectName(QStringLiteral("ViewToolBar"));
+    ViewToolBar = AddViewButtons(layout, this, BtView, BtGroup);
     ViewToolBar->setIconSize(QSize(20, 20));
-    toolButton(BtView, "BtView");
-    toolButton(BtGroup, "BtGroup");
     BtView->setIcon(QIcon::fromTheme(QStringLiteral("view-calendar-month"), QIcon::fromTheme(QStringLiteral("view-calendar"))));
-    ViewToolBar->addWidget(BtView);
-    ViewToolBar->addWidget(BtGroup);
-    layout->addWidget(ViewToolBar);
-    layout->addSpacing(24);
-    DateFrame1 = new TDateFrame(this);
-    DateFrame1->setObjectName(QStringLiteral("DateFrame1"));
-    layout->addWidget(DateFrame1);
-    layout->addSpacing(24);
+    DateFrame1 = AddPeriodSelector(layout, this);
     FiltersPanel = new QWidget(this);
     FiltersPanel->setObjectName(QStringLiteral("FiltersPanel"));
     auto* filters = new QHBoxLayout(FiltersPanel);
@@ -83,8 +59,8 @@ void TCalendarFiltersFrame::BuildControls()
     ActionsToolBar = new QToolBar(FiltersPanel);
     ActionsToolBar->setObjectName(QStringLiteral("ActionsToolBar"));
     ActionsToolBar->setIconSize(QSize(20, 20));
-    toolButton(BtEventFilters, "BtEventFilters");
-    toolButton(BtFilters, "BtFilters");
+    BtEventFilters = ToolbarButton(this, "BtEventFilters");
+    BtFilters = ToolbarButton(this, "BtFilters");
     for (QToolButton* b : {BtEventFilters, BtFilters}) {
         b->setCheckable(true);
         b->setPopupMode(QToolButton::MenuButtonPopup);
@@ -95,9 +71,7 @@ void TCalendarFiltersFrame::BuildControls()
     layout->addWidget(FiltersPanel, 1);
 
     auto item = [](QMenu* menu, QAction*& a, const char* name, QActionGroup* group) {
-        a = menu->addAction(QString());
-        a->setObjectName(QString::fromLatin1(name));
-        a->setCheckable(true);
+        a = CheckItem(menu, name);
         if (group != nullptr)
             group->addAction(a);
     };
@@ -125,36 +99,21 @@ void TCalendarFiltersFrame::BuildControls()
 
     GroupMenu = new QMenu(this);
     GroupMenu->setObjectName(QStringLiteral("GroupMenu"));
-    auto* groups = new QActionGroup(this);
-    item(GroupMenu, BtFlat, "BtFlat", groups);
-    item(GroupMenu, BtCategories, "BtCategories", groups);
-    item(GroupMenu, BtFamily, "BtFamily", groups);
-    item(GroupMenu, BtPayee, "BtPayee", groups);
-    item(GroupMenu, BtProjects, "BtProjects", groups);
-    QAction* const groupItems[] = {BtFlat, BtCategories, BtFamily, BtPayee, BtProjects};
-    for (int i = 0; i < 5; ++i)
-        groupItems[i]->setIcon(GroupIcon(i));
+    AddGroupItems(GroupMenu, {{&BtFlat, "BtFlat"}, {&BtCategories, "BtCategories"}, {&BtFamily, "BtFamily"},
+                              {&BtPayee, "BtPayee"}, {&BtProjects, "BtProjects"}});
 
     FiltersMenu = new QMenu(this);
     FiltersMenu->setObjectName(QStringLiteral("FiltersMenu"));
-    auto* statuses = new QActionGroup(this);
-    item(FiltersMenu, BtFilterNone, "BtFilterNone", statuses);
-    FiltersMenu->addSeparator();
-    item(FiltersMenu, BtUncleared, "BtUncleared", statuses);
-    item(FiltersMenu, BtCleared, "BtCleared", statuses);
-    item(FiltersMenu, BtReconciled, "BtReconciled", statuses);
+    AddStatusItems(FiltersMenu, {{&BtFilterNone, "BtFilterNone"}, {&BtUncleared, "BtUncleared"},
+                                 {&BtCleared, "BtCleared"}, {&BtReconciled, "BtReconciled"}});
     BtUncleared->setIcon(TransactionStatusIcon(1));
     BtCleared->setIcon(TransactionStatusIcon(2));
     BtReconciled->setIcon(TransactionStatusIcon(3));
 
     EventFiltersMenu = new QMenu(this);
     EventFiltersMenu->setObjectName(QStringLiteral("EventFiltersMenu"));
-    auto* eventStatuses = new QActionGroup(this);
-    item(EventFiltersMenu, BtEventFilterNone, "BtEventFilterNone", eventStatuses);
-    EventFiltersMenu->addSeparator();
-    item(EventFiltersMenu, BtFailed, "BtFailed", eventStatuses);
-    item(EventFiltersMenu, BtInProgress, "BtInProgress", eventStatuses);
-    item(EventFiltersMenu, BtCompleted, "BtCompleted", eventStatuses);
+    AddStatusItems(EventFiltersMenu, {{&BtEventFilterNone, "BtEventFilterNone"}, {&BtFailed, "BtFailed"},
+                                      {&BtInProgress, "BtInProgress"}, {&BtCompleted, "BtCompleted"}});
     BtFailed->setIcon(EventStatusIcon(1));
     BtInProgress->setIcon(EventStatusIcon(2));
     BtCompleted->setIcon(EventStatusIcon(3));
@@ -215,32 +174,19 @@ void TCalendarFiltersFrame::Deinit()
 
 void TCalendarFiltersFrame::Localize()
 {
-    BtView->setText(Translate(12010, QStringLiteral("View")));
-    BtView->setToolTip(BtView->text());
-    BtGroup->setText(Translate(23033, QStringLiteral("Group by")));
-    BtGroup->setToolTip(BtGroup->text());
+    LocalizeViewButtons(BtView, BtGroup);
     BtTransactions->setText(Translate(1011, QStringLiteral("Transactions")));
     BtEvents->setText(Translate(1110, QStringLiteral("Events and tasks")));
     BtCellHeight->setTitle(Translate(24004, QStringLiteral("Cell height")));
-    BtFlat->setText(Translate(2030, QStringLiteral("<none>")));
-    BtCategories->setText(Translate(1007, QStringLiteral("Categories")));
-    BtFamily->setText(Translate(7005, QStringLiteral("Family members")));
-    BtPayee->setText(Translate(33004, QStringLiteral("Payee")));
-    BtProjects->setText(Translate(57, QStringLiteral("Projects")));
+    LocalizeGroupItems(BtFlat, BtCategories, BtFamily, BtPayee, BtProjects);
     BtCashFlow->setText(Translate(23020, QStringLiteral("Cash flow")));
     BtBalance->setText(Translate(23012, QStringLiteral("Running balance")));
     for (QToolButton* b : {BtFilters, BtEventFilters}) {
         b->setText(Translate(59, QStringLiteral("Filters")));
         b->setToolTip(b->text());
     }
-    BtFilterNone->setText(Translate(2030, QStringLiteral("<none>")));
-    BtUncleared->setText(Translate(2066, QStringLiteral("Uncleared")));
-    BtCleared->setText(Translate(2050, QStringLiteral("Cleared")));
-    BtReconciled->setText(Translate(2067, QStringLiteral("Reconciled")));
-    BtEventFilterNone->setText(Translate(2030, QStringLiteral("<none>")));
-    BtFailed->setText(Translate(34006, QStringLiteral("Failed")));
-    BtInProgress->setText(Translate(34007, QStringLiteral("In progress")));
-    BtCompleted->setText(Translate(34005, QStringLiteral("Completed")));
+    LocalizeTransactionStatusItems(BtFilterNone, BtUncleared, BtCleared, BtReconciled);
+    LocalizeEventStatusItems(BtEventFilterNone, BtFailed, BtInProgress, BtCompleted);
     DateFrame1->Localize();
     FiltersPanelResize();
 }

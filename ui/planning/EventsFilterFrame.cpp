@@ -1,6 +1,5 @@
 #include "ui/planning/EventsFilterFrame.h"
 
-#include <QActionGroup>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QResizeEvent>
@@ -11,12 +10,11 @@
 #include "platform/PostedMessage.h"
 #include "store/DataBase.h"
 #include "ui/common/DateFrame.h"
-#include "ui/common/EntryIcons.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/FrameIcons.h"
 #include "ui/common/FrameMessages.h"
+#include "ui/common/ToolbarParts.h"
 #include "ui/planning/PlanningMessages.h"
-#include "ui/planning/PlanningToolbar.h"
 
 namespace ui {
 
@@ -37,19 +35,9 @@ TEventsFilterFrame::TEventsFilterFrame(QWidget* parent) : QWidget(parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    ViewToolBar = new QToolBar(this);
-    ViewToolBar->setObjectName(QStringLiteral("ViewToolBar"));
-    BtView = ToolbarButton(this, "BtView");
-    BtGroup = ToolbarButton(this, "BtGroup");
+    ViewToolBar = AddViewButtons(layout, this, BtView, BtGroup);
     BtView->setIcon(QIcon::fromTheme(QStringLiteral("view-list-tree")));
-    ViewToolBar->addWidget(BtView);
-    ViewToolBar->addWidget(BtGroup);
-    layout->addWidget(ViewToolBar);
-    layout->addSpacing(24);
-    DateFrame1 = new TDateFrame(this);
-    DateFrame1->setObjectName(QStringLiteral("DateFrame1"));
-    layout->addWidget(DateFrame1);
-    layout->addSpacing(24);
+    DateFrame1 = AddPeriodSelector(layout, this);
     FiltersPanel = new QWidget(this);
     FiltersPanel->setObjectName(QStringLiteral("FiltersPanel"));
     auto* filters = new QHBoxLayout(FiltersPanel);
@@ -58,12 +46,8 @@ TEventsFilterFrame::TEventsFilterFrame(QWidget* parent) : QWidget(parent)
     ActionsToolBar = new QToolBar(FiltersPanel);
     ActionsToolBar->setObjectName(QStringLiteral("ActionsToolBar"));
     BtEventFilters = ToolbarButton(this, "BtEventFilters");
-    BtActions = ToolbarButton(this, "BtActions");
+    BtActions = ActionsButton(this);
     BtEventFilters->setCheckable(true);
-    BtActions->setCheckable(true);
-    BtActions->setChecked(true);
-    BtActions->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    BtActions->setIcon(QIcon::fromTheme(QStringLiteral("view-right-new"), QIcon::fromTheme(QStringLiteral("configure"))));
     ActionsToolBar->addWidget(BtEventFilters);
     ActionsToolBar->addSeparator();
     ActionsToolBar->addWidget(BtActions);
@@ -79,26 +63,15 @@ TEventsFilterFrame::TEventsFilterFrame(QWidget* parent) : QWidget(parent)
     BtCustomizeColumns->setObjectName(QStringLiteral("BtCustomizeColumns"));
     GroupMenu = new QMenu(this);
     GroupMenu->setObjectName(QStringLiteral("GroupMenu"));
-    auto* groupChoice = new QActionGroup(this);
-    int mode = 0;
-    for (auto [a, name] : {std::pair{&BtFlat, "BtFlat"}, {&BtCategories, "BtCategories"}, {&BtFamily, "BtFamily"},
-                           {&BtPayee, "BtPayee"}, {&BtProjects, "BtProjects"}}) {
-        *a = CheckItem(GroupMenu, name);
-        (*a)->setIcon(PlanningGroupIcon(mode++));
-        groupChoice->addAction(*a);
-    }
+    AddGroupItems(GroupMenu, {{&BtFlat, "BtFlat"}, {&BtCategories, "BtCategories"}, {&BtFamily, "BtFamily"},
+                              {&BtPayee, "BtPayee"}, {&BtProjects, "BtProjects"}});
     BtCategories->setChecked(true);
     EventFiltersMenu = new QMenu(this);
     EventFiltersMenu->setObjectName(QStringLiteral("EventFiltersMenu"));
-    auto* filterChoice = new QActionGroup(this);
-    BtEventFilterNone = CheckItem(EventFiltersMenu, "BtEventFilterNone");
-    EventFiltersMenu->addSeparator();
-    BtFailed = CheckItem(EventFiltersMenu, "BtFailed");
-    BtInProgress = CheckItem(EventFiltersMenu, "BtInProgress");
-    BtCompleted = CheckItem(EventFiltersMenu, "BtCompleted");
-    mode = 1;
+    AddStatusItems(EventFiltersMenu, {{&BtEventFilterNone, "BtEventFilterNone"}, {&BtFailed, "BtFailed"},
+                                      {&BtInProgress, "BtInProgress"}, {&BtCompleted, "BtCompleted"}});
+    int mode = 1;
     for (QAction* a : {BtFailed, BtInProgress, BtCompleted}) a->setIcon(StatusFilterIcon(mode++, false));
-    for (QAction* a : {BtEventFilterNone, BtFailed, BtInProgress, BtCompleted}) filterChoice->addAction(a);
     BtEventFilterNone->setChecked(true);
 
     BtView->setMenu(ViewMenu);
@@ -161,24 +134,14 @@ void TEventsFilterFrame::SetPrivatePeriod(vemar::ADate start, vemar::ADate end)
 
 void TEventsFilterFrame::Localize()
 {
-    BtView->setText(Tr(12010, "View"));
-    BtView->setToolTip(BtView->text());
-    BtGroup->setText(Tr(23033, "Group by"));
-    BtGroup->setToolTip(BtGroup->text());
-    BtFlat->setText(Tr(2030, "<none>"));
-    BtCategories->setText(Tr(1007, "Categories"));
-    BtFamily->setText(Tr(7005, "Family members"));
-    BtPayee->setText(Tr(33004, "Payee"));
-    BtProjects->setText(Tr(57, "Projects"));
+    LocalizeViewButtons(BtView, BtGroup);
+    LocalizeGroupItems(BtFlat, BtCategories, BtFamily, BtPayee, BtProjects);
     BtCustomizeColumns->setText(Tr(23005, "Customize columns"));
     BtEventsTasks->setText(Tr(1110, "Events and tasks"));
     BtEventFilters->setText(Tr(59, "Filters"));
     BtEventFilters->setToolTip(BtEventFilters->text());
     BtActions->setToolTip(Tr(51, "Actions"));
-    BtEventFilterNone->setText(Tr(2030, "<none>"));
-    BtFailed->setText(Tr(34006, "Failed"));
-    BtInProgress->setText(Tr(34007, "In progress"));
-    BtCompleted->setText(Tr(34005, "Completed"));
+    LocalizeEventStatusItems(BtEventFilterNone, BtFailed, BtInProgress, BtCompleted);
     if (initialized_) DateFrame1->Localize();
     FiltersPanelResize();
 }
@@ -234,7 +197,7 @@ void TEventsFilterFrame::ApplyGroupMode()
 {
     const int mode = Grouping();
     if (initialized_) WriteSettingInt(section_, QStringLiteral("ViewMode"), mode);
-    BtGroup->setIcon(PlanningGroupIcon(mode));
+    BtGroup->setIcon(GroupIcon(mode));
 }
 
 void TEventsFilterFrame::ApplyFilterMode()

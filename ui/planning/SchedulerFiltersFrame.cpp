@@ -11,8 +11,8 @@
 #include "ui/common/EntryIcons.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/FrameMessages.h"
+#include "ui/common/ToolbarParts.h"
 #include "ui/planning/PlanningMessages.h"
-#include "ui/planning/PlanningToolbar.h"
 
 namespace ui {
 
@@ -32,14 +32,8 @@ TSchedulerFiltersFrame::TSchedulerFiltersFrame(QWidget* parent) : QWidget(parent
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    ViewToolBar = new QToolBar(this);
-    ViewToolBar->setObjectName(QStringLiteral("ViewToolBar"));
-    BtView = ToolbarButton(this, "BtView");
-    BtGroup = ToolbarButton(this, "BtGroup");
+    ViewToolBar = AddViewButtons(layout, this, BtView, BtGroup);
     BtView->setIcon(QIcon::fromTheme(QStringLiteral("view-list-tree")));
-    ViewToolBar->addWidget(BtView);
-    ViewToolBar->addWidget(BtGroup);
-    layout->addWidget(ViewToolBar);
     LbTotalAmount = new QLabel(this);
     LbTotalAmount->setObjectName(QStringLiteral("LbTotalAmount"));
     LbTotalAmount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -48,12 +42,8 @@ TSchedulerFiltersFrame::TSchedulerFiltersFrame(QWidget* parent) : QWidget(parent
     ActionsToolBar = new QToolBar(this);
     ActionsToolBar->setObjectName(QStringLiteral("ActionsToolBar"));
     BtFilters = ToolbarButton(this, "BtFilters");
-    BtActions = ToolbarButton(this, "BtActions");
+    BtActions = ActionsButton(this);
     BtFilters->setCheckable(true);
-    BtActions->setCheckable(true);
-    BtActions->setChecked(true);
-    BtActions->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    BtActions->setIcon(QIcon::fromTheme(QStringLiteral("view-right-new"), QIcon::fromTheme(QStringLiteral("configure"))));
     ActionsToolBar->addWidget(BtFilters);
     ActionsToolBar->addSeparator();
     ActionsToolBar->addWidget(BtActions);
@@ -78,25 +68,14 @@ TSchedulerFiltersFrame::TSchedulerFiltersFrame(QWidget* parent) : QWidget(parent
     BtCustomizeColumns->setObjectName(QStringLiteral("BtCustomizeColumns"));
     FiltersMenu = new QMenu(this);
     FiltersMenu->setObjectName(QStringLiteral("FiltersMenu"));
-    auto* filterChoice = new QActionGroup(this);
-    BtFilterNone = CheckItem(FiltersMenu, "BtFilterNone");
-    FiltersMenu->addSeparator();
-    BtActive = CheckItem(FiltersMenu, "BtActive");
-    BtStopped = CheckItem(FiltersMenu, "BtStopped");
+    AddStatusItems(FiltersMenu, {{&BtFilterNone, "BtFilterNone"}, {&BtActive, "BtActive"}, {&BtStopped, "BtStopped"}});
     BtActive->setIcon(StateFilterIcon(1, false));
     BtStopped->setIcon(StateFilterIcon(2, false));
-    for (QAction* a : {BtFilterNone, BtActive, BtStopped}) filterChoice->addAction(a);
     BtFilterNone->setChecked(true);
     GroupMenu = new QMenu(this);
     GroupMenu->setObjectName(QStringLiteral("GroupMenu"));
-    auto* groupChoice = new QActionGroup(this);
-    int mode = 0;
-    for (auto [a, name] : {std::pair{&BtFlat, "BtFlat"}, {&BtCategories, "BtCategories"}, {&BtFamily, "BtFamily"},
-                           {&BtPayee, "BtPayee"}, {&BtProjects, "BtProjects"}}) {
-        *a = CheckItem(GroupMenu, name);
-        (*a)->setIcon(PlanningGroupIcon(mode++));
-        groupChoice->addAction(*a);
-    }
+    AddGroupItems(GroupMenu, {{&BtFlat, "BtFlat"}, {&BtCategories, "BtCategories"}, {&BtFamily, "BtFamily"},
+                              {&BtPayee, "BtPayee"}, {&BtProjects, "BtProjects"}});
     BtCategories->setChecked(true);
 
     BtView->setMenu(ViewMenu);
@@ -159,10 +138,7 @@ void TSchedulerFiltersFrame::Activate()
 
 void TSchedulerFiltersFrame::Localize()
 {
-    BtView->setText(Tr(12010, "View"));
-    BtView->setToolTip(BtView->text());
-    BtGroup->setText(Tr(23033, "Group by"));
-    BtGroup->setToolTip(BtGroup->text());
+    LocalizeViewButtons(BtView, BtGroup);
     BtTransactions->setText(Tr(1011, "Transactions"));
     BtEvents->setText(Tr(1110, "Events and tasks"));
     BtIncomeExpense->setText(Tr(23003, "Income and expenses"));
@@ -170,11 +146,7 @@ void TSchedulerFiltersFrame::Localize()
     BtLoans->setText(Tr(1102, "Loans"));
     BtEventsTasks->setText(Tr(1110, "Events and tasks"));
     BtCustomizeColumns->setText(Tr(23005, "Customize columns"));
-    BtFlat->setText(Tr(2030, "<none>"));
-    BtCategories->setText(Tr(1007, "Categories"));
-    BtFamily->setText(Tr(7005, "Family members"));
-    BtPayee->setText(Tr(33004, "Payee"));
-    BtProjects->setText(Tr(57, "Projects"));
+    LocalizeGroupItems(BtFlat, BtCategories, BtFamily, BtPayee, BtProjects);
     BtFilters->setText(Tr(59, "Filters"));
     BtFilters->setToolTip(BtFilters->text());
     BtActions->setToolTip(Tr(51, "Actions"));
@@ -234,7 +206,7 @@ void TSchedulerFiltersFrame::ApplyGroupMode()
 {
     const int mode = Grouping();
     WriteSettingInt(section_, QStringLiteral("GroupMode"), mode);
-    BtGroup->setIcon(PlanningGroupIcon(mode));
+    BtGroup->setIcon(GroupIcon(mode));
 }
 
 void TSchedulerFiltersFrame::ApplyFilterMode()

@@ -1,6 +1,5 @@
 #include "ui/transactions/TransactionsFilters.h"
 
-#include <QActionGroup>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -13,7 +12,7 @@
 #include "store/DataBase.h"
 #include "ui/common/DateFrame.h"
 #include "ui/common/FrameMessages.h"
-#include "ui/common/EntryIcons.h"
+#include "ui/common/ToolbarParts.h"
 #include "ui/transactions/ListMessages.h"
 #include "ui/transactions/TransactionIcons.h"
 #include "ui/transactions/TransactionTreeFill.h"
@@ -21,14 +20,6 @@
 namespace ui {
 
 namespace {
-
-// The picture of each Group by choice.
-QIcon GroupIcon(int mode)
-{
-    static const char* const kGlyphs[] = {"\U0001F4C4", "\U0001F5C2", "\U0001F46A", "\U0001F3EA", "\U0001F4D0",
-                                          "\u2702\uFE0F"};
-    return EmojiIcon(QString::fromUtf8(kGlyphs[std::clamp(mode, 0, 5)]));
-}
 
 QIcon FilterIcon(int mode, bool barShown)
 {
@@ -52,29 +43,11 @@ void TFrameTransactionsFilters::BuildControls()
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto* viewToolBar = new QToolBar(this);
-    viewToolBar->setObjectName(QStringLiteral("ViewToolBar"));
+    QToolBar* viewToolBar = AddViewButtons(layout, this, BtView, BtGroup);
     viewToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     viewToolBar->setIconSize(QSize(20, 20));
-    auto toolButton = [this](QToolButton*& b, const char* name) {
-        b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        b->setAutoRaise(true);
-        b->setIconSize(QSize(20, 20));
-    };
-    toolButton(BtView, "BtView");
-    toolButton(BtGroup, "BtGroup");
     BtView->setIcon(QIcon::fromTheme(QStringLiteral("view-list-tree")));
-    viewToolBar->addWidget(BtView);
-    viewToolBar->addWidget(BtGroup);
-    layout->addWidget(viewToolBar);
-
-    layout->addSpacing(24);
-    DateFrame1 = new TDateFrame(this);
-    DateFrame1->setObjectName(QStringLiteral("DateFrame1"));
-    layout->addWidget(DateFrame1);
-    layout->addSpacing(24);
+    DateFrame1 = AddPeriodSelector(layout, this);
 
     LbTotalAmount = new QLabel(this);
     LbTotalAmount->setObjectName(QStringLiteral("LbTotalAmount"));
@@ -84,60 +57,35 @@ void TFrameTransactionsFilters::BuildControls()
     ActionsToolBar = new QToolBar(this);
     ActionsToolBar->setObjectName(QStringLiteral("ActionsToolBar"));
     ActionsToolBar->setIconSize(QSize(20, 20));
-    toolButton(BtFilters, "BtFilters");
-    toolButton(BtActions, "BtActions");
+    BtFilters = ToolbarButton(this, "BtFilters");
+    BtActions = ActionsButton(this);
     BtFilters->setCheckable(true);
-    BtActions->setCheckable(true);
-    BtActions->setChecked(true);
-    BtActions->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    BtActions->setIcon(QIcon::fromTheme(QStringLiteral("view-right-new"), QIcon::fromTheme(QStringLiteral("configure"))));
     ActionsToolBar->addWidget(BtFilters);
     ActionsToolBar->addSeparator();
     ActionsToolBar->addWidget(BtActions);
     layout->addWidget(ActionsToolBar);
 
-    auto check = [](QMenu* menu, QAction*& a, const char* name) {
-        a = menu->addAction(QString());
-        a->setObjectName(QString::fromLatin1(name));
-        a->setCheckable(true);
-    };
     ViewMenu = new QMenu(this);
     ViewMenu->setObjectName(QStringLiteral("ViewMenu"));
-    check(ViewMenu, BtIncomeExpense, "BtIncomeExpense");
-    check(ViewMenu, BtTransfers, "BtTransfers");
-    check(ViewMenu, BtLoans, "BtLoans");
+    BtIncomeExpense = CheckItem(ViewMenu, "BtIncomeExpense");
+    BtTransfers = CheckItem(ViewMenu, "BtTransfers");
+    BtLoans = CheckItem(ViewMenu, "BtLoans");
     ViewMenu->addSeparator();
-    check(ViewMenu, BtTotal, "BtTotal");
-    check(ViewMenu, BtFutureTransactions, "BtFutureTransactions");
+    BtTotal = CheckItem(ViewMenu, "BtTotal");
+    BtFutureTransactions = CheckItem(ViewMenu, "BtFutureTransactions");
     ViewMenu->addSeparator();
     BtCustomizeColumns = ViewMenu->addAction(QString());
     BtCustomizeColumns->setObjectName(QStringLiteral("BtCustomizeColumns"));
     GroupMenu = new QMenu(this);
     GroupMenu->setObjectName(QStringLiteral("GroupMenu"));
-    auto* groupChoice = new QActionGroup(this);
-    for (auto [a, name] : {std::pair{&BtFlat, "BtFlat"}, {&BtCategories, "BtCategories"}, {&BtFamily, "BtFamily"},
-                           {&BtPayee, "BtPayee"}, {&BtProjects, "BtProjects"}, {&BtSplit, "BtSplit"}}) {
-        check(GroupMenu, *a, name);
-        groupChoice->addAction(*a);
-    }
+    AddGroupItems(GroupMenu, {{&BtFlat, "BtFlat"}, {&BtCategories, "BtCategories"}, {&BtFamily, "BtFamily"},
+                              {&BtPayee, "BtPayee"}, {&BtProjects, "BtProjects"}, {&BtSplit, "BtSplit"}});
     GroupMenu->addSeparator();
-    check(GroupMenu, BtGroupByName, "BtGroupByName");
+    BtGroupByName = CheckItem(GroupMenu, "BtGroupByName");
     FiltersMenu = new QMenu(this);
     FiltersMenu->setObjectName(QStringLiteral("FiltersMenu"));
-    auto* filterChoice = new QActionGroup(this);
-    check(FiltersMenu, BtFilterNone, "BtFilterNone");
-    FiltersMenu->addSeparator();
-    check(FiltersMenu, BtUncleared, "BtUncleared");
-    check(FiltersMenu, BtCleared, "BtCleared");
-    check(FiltersMenu, BtReconciled, "BtReconciled");
-    for (QAction* a : {BtFilterNone, BtUncleared, BtCleared, BtReconciled})
-        filterChoice->addAction(a);
-    BtFlat->setIcon(GroupIcon(vmFlat));
-    BtCategories->setIcon(GroupIcon(vmCategories));
-    BtFamily->setIcon(GroupIcon(vmFamily));
-    BtPayee->setIcon(GroupIcon(vmPayee));
-    BtProjects->setIcon(GroupIcon(vmProjects));
-    BtSplit->setIcon(GroupIcon(vmSplit));
+    AddStatusItems(FiltersMenu, {{&BtFilterNone, "BtFilterNone"}, {&BtUncleared, "BtUncleared"},
+                                 {&BtCleared, "BtCleared"}, {&BtReconciled, "BtReconciled"}});
     BtUncleared->setIcon(FilterIcon(fmUncleared, false));
     BtCleared->setIcon(FilterIcon(fmCleared, false));
     BtReconciled->setIcon(FilterIcon(fmReconciled, false));
@@ -191,15 +139,8 @@ void TFrameTransactionsFilters::Deinit()
 
 void TFrameTransactionsFilters::Localize()
 {
-    BtView->setText(Translate(12010, QStringLiteral("View")));
-    BtView->setToolTip(BtView->text());
-    BtGroup->setText(Translate(23033, QStringLiteral("Group by")));
-    BtGroup->setToolTip(BtGroup->text());
-    BtFlat->setText(Translate(2030, QStringLiteral("<none>")));
-    BtCategories->setText(Translate(1007, QStringLiteral("Categories")));
-    BtFamily->setText(Translate(7005, QStringLiteral("Family members")));
-    BtPayee->setText(Translate(33004, QStringLiteral("Payee")));
-    BtProjects->setText(Translate(57, QStringLiteral("Projects")));
+    LocalizeViewButtons(BtView, BtGroup);
+    LocalizeGroupItems(BtFlat, BtCategories, BtFamily, BtPayee, BtProjects);
     BtSplit->setText(Translate(23011, QStringLiteral("Splits")));
     BtGroupByName->setText(Translate(401, QStringLiteral("Description")));
     BtCustomizeColumns->setText(Translate(23005, QStringLiteral("Customize columns")));
@@ -211,10 +152,7 @@ void TFrameTransactionsFilters::Localize()
     BtFilters->setText(Translate(59, QStringLiteral("Filters")));
     BtFilters->setToolTip(BtFilters->text());
     BtActions->setToolTip(Translate(51, QStringLiteral("Actions")));
-    BtFilterNone->setText(Translate(2030, QStringLiteral("<none>")));
-    BtUncleared->setText(Translate(2066, QStringLiteral("Uncleared")));
-    BtCleared->setText(Translate(2050, QStringLiteral("Cleared")));
-    BtReconciled->setText(Translate(2067, QStringLiteral("Reconciled")));
+    LocalizeTransactionStatusItems(BtFilterNone, BtUncleared, BtCleared, BtReconciled);
     DateFrame1->Localize();
     FiltersPanelResize();
 }

@@ -1,0 +1,130 @@
+#include "ui/common/ToolbarParts.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QBoxLayout>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+#include <algorithm>
+
+#include "ui/common/DateFrame.h"
+#include "ui/common/EntryIcons.h"
+#include "ui/common/FormGround.h"
+
+namespace ui {
+
+QToolButton* ToolbarButton(QWidget* parent, const char* name)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setAutoRaise(true);
+    b->setIconSize(QSize(20, 20));
+    return b;
+}
+
+QAction* CheckItem(QMenu* menu, const char* name)
+{
+    QAction* a = menu->addAction(QString());
+    a->setObjectName(QString::fromLatin1(name));
+    a->setCheckable(true);
+    return a;
+}
+
+QIcon GroupIcon(int mode)
+{
+    static const char* const kGlyphs[] = {"\U0001F4C4", "\U0001F5C2", "\U0001F46A", "\U0001F3EA", "\U0001F4D0",
+                                          "\u2702\uFE0F"};
+    return EmojiIcon(QString::fromUtf8(kGlyphs[std::clamp(mode, 0, 5)]));
+}
+
+QToolBar* AddViewButtons(QBoxLayout* layout, QWidget* owner, QToolButton*& view, QToolButton*& group)
+{
+    auto* bar = new QToolBar(owner);
+    bar->setObjectName(QStringLiteral("ViewToolBar"));
+    view = ToolbarButton(owner, "BtView");
+    group = ToolbarButton(owner, "BtGroup");
+    bar->addWidget(view);
+    bar->addWidget(group);
+    layout->addWidget(bar);
+    return bar;
+}
+
+TDateFrame* AddPeriodSelector(QBoxLayout* layout, QWidget* owner)
+{
+    layout->addSpacing(24);
+    auto* period = new TDateFrame(owner);
+    period->setObjectName(QStringLiteral("DateFrame1"));
+    layout->addWidget(period);
+    layout->addSpacing(24);
+    return period;
+}
+
+QToolButton* ActionsButton(QWidget* owner)
+{
+    QToolButton* b = ToolbarButton(owner, "BtActions");
+    b->setCheckable(true);
+    b->setChecked(true);
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    b->setIcon(QIcon::fromTheme(QStringLiteral("view-right-new"), QIcon::fromTheme(QStringLiteral("configure"))));
+    return b;
+}
+
+QActionGroup* AddGroupItems(QMenu* menu, TMenuItems items)
+{
+    auto* group = new QActionGroup(menu);
+    int mode = 0;
+    for (auto [a, name] : items) {
+        *a = CheckItem(menu, name);
+        (*a)->setIcon(GroupIcon(mode++));
+        group->addAction(*a);
+    }
+    return group;
+}
+
+QActionGroup* AddStatusItems(QMenu* menu, TMenuItems items)
+{
+    auto* group = new QActionGroup(menu);
+    for (auto [a, name] : items) {
+        *a = CheckItem(menu, name);
+        group->addAction(*a);
+        if (a == items.begin()->first) menu->addSeparator();
+    }
+    return group;
+}
+
+void LocalizeViewButtons(QToolButton* view, QToolButton* group)
+{
+    view->setText(Tr(12010, "View"));
+    view->setToolTip(view->text());
+    group->setText(Tr(23033, "Group by"));
+    group->setToolTip(group->text());
+}
+
+void LocalizeGroupItems(QAction* flat, QAction* categories, QAction* family, QAction* payee, QAction* projects)
+{
+    flat->setText(Tr(2030, "<none>"));
+    categories->setText(Tr(1007, "Categories"));
+    family->setText(Tr(7005, "Family members"));
+    payee->setText(Tr(33004, "Payee"));
+    projects->setText(Tr(57, "Projects"));
+}
+
+void LocalizeTransactionStatusItems(QAction* none, QAction* uncleared, QAction* cleared, QAction* reconciled)
+{
+    none->setText(Tr(2030, "<none>"));
+    uncleared->setText(Tr(2066, "Uncleared"));
+    cleared->setText(Tr(2050, "Cleared"));
+    reconciled->setText(Tr(2067, "Reconciled"));
+}
+
+void LocalizeEventStatusItems(QAction* none, QAction* failed, QAction* inProgress, QAction* completed)
+{
+    none->setText(Tr(2030, "<none>"));
+    failed->setText(Tr(34006, "Failed"));
+    inProgress->setText(Tr(34007, "In progress"));
+    completed->setText(Tr(34005, "Completed"));
+}
+
+} // namespace ui

@@ -1,0 +1,51 @@
+#pragma once
+// What the toolbars above the lists and the calendar are built of: the View and Group by buttons,
+// the period selector, the Actions button, the Group by and status filter choices and their
+// captions. User interface thread only.
+#include <QIcon>
+#include <initializer_list>
+#include <utility>
+
+class QAction;
+class QActionGroup;
+class QBoxLayout;
+class QMenu;
+class QToolBar;
+class QToolButton;
+class QWidget;
+
+namespace ui {
+
+class TDateFrame;
+
+// A flat tool button with its caption beside a 20-pixel picture.
+QToolButton* ToolbarButton(QWidget* parent, const char* name);
+// A checkable menu item.
+QAction* CheckItem(QMenu* menu, const char* name);
+// The picture of a Group by choice (0 none, 1 categories, 2 family members, 3 payee, 4 projects,
+// 5 splits).
+QIcon GroupIcon(int mode);
+
+// The View and Group by buttons in their toolbar (ViewToolBar), added to layout.
+QToolBar* AddViewButtons(QBoxLayout* layout, QWidget* owner, QToolButton*& view, QToolButton*& group);
+// The period selector (DateFrame1), 24 pixels away from what stands on either side, added to layout.
+TDateFrame* AddPeriodSelector(QBoxLayout* layout, QWidget* owner);
+// The Actions button (BtActions), which shows or hides the list's buttons: a picture only, checked.
+QToolButton* ActionsButton(QWidget* owner);
+
+using TMenuItems = std::initializer_list<std::pair<QAction**, const char*>>;
+// The Group by choices, in the order of their modes, each with its picture; one at a time.
+QActionGroup* AddGroupItems(QMenu* menu, TMenuItems items);
+// A status filter's choices: the first (none), a separator, the statuses; one at a time.
+QActionGroup* AddStatusItems(QMenu* menu, TMenuItems items);
+
+// The captions (and tooltips) of the View and Group by buttons.
+void LocalizeViewButtons(QToolButton* view, QToolButton* group);
+// The captions of the Group by choices none, categories, family members, payee and projects.
+void LocalizeGroupItems(QAction* flat, QAction* categories, QAction* family, QAction* payee, QAction* projects);
+// The captions of the transaction status filter's choices.
+void LocalizeTransactionStatusItems(QAction* none, QAction* uncleared, QAction* cleared, QAction* reconciled);
+// The captions of the event status filter's choices.
+void LocalizeEventStatusItems(QAction* none, QAction* failed, QAction* inProgress, QAction* completed);
+
+} // namespace ui
