@@ -111,7 +111,7 @@ void OfferChangedGroups(HistoryState& state)
         const std::optional<SuggestionModel::Offer> winner = state.model->Winner(group);
         const SuggestionItem* built = rank == HistoryOrder::npos ? nullptr : &list[order.Positions()[rank]];
         SuggestionDelta::Key key{group.upperText, group.kind, group.categoryId};
-        if (winner && built && built->id == winner->id && built->text == *winner->text) {
+        if (winner && built && built->id == winner->id && built->text == winner->text) {
             state.delta.Withdraw(rank, false);
             state.delta.Remove(key);
             continue;
@@ -126,7 +126,7 @@ void OfferChangedGroups(HistoryState& state)
         item.kind = group.kind;
         item.id = winner->id;
         item.categoryId = group.categoryId;
-        item.text = *winner->text;
+        item.text = std::u16string(winner->text);
         SuggestionItem entry = MakeHistoryItem(item);
         if (entry.words.empty())
             state.delta.Remove(key);
@@ -497,7 +497,7 @@ void THistoryLoadThread::Execute()
     auto lists = std::make_shared<const SuggestionListSet>(
         BuildSuggestionLists(snapshot_.source, *snapshot_.categories, rowItems));
     auto model = std::make_unique<SuggestionModel>();
-    model->Build(snapshot_.source, rowItems, (*lists)[0]);
+    model->Build(snapshot_.source, rowItems, lists);
     snapshot_.source = {};
     rowItems = {};
     if (Terminated())

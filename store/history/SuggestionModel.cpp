@@ -92,11 +92,14 @@ void SuggestionModel::HashIndex::Erase(uint64_t hash, uint32_t number)
 }
 
 void SuggestionModel::Build(const AutoCompleteSource& source, const std::vector<uint32_t>& rowItems,
-                            const SuggestionList& list)
+                            std::shared_ptr<const SuggestionListSet> lists)
 {
+    lists_ = std::move(lists);
+    const SuggestionList& list = (*lists_)[0];
     freeItems_.clear();
     changed_.clear();
-    items_.assign(list.size(), Item{});
+    items_.clear();
+    items_.resize(list.size());
     itemIndex_.Clear(list.size());
     groupIndex_.Clear(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
@@ -184,7 +187,8 @@ uint32_t SuggestionModel::AddItem(int32_t kind, uint64_t categoryId, std::u16str
     Item& item = items_[number];
     item.kind = kind;
     item.categoryId = categoryId;
-    item.text = std::move(text);
+    item.own = std::make_unique<std::u16string>(std::move(text));
+    item.text = *item.own;
     item.itemHash = ItemHash(kind, categoryId, item.text);
     item.groupHash = GroupHash(kind, categoryId, MatchKey(item.text));
     item.members = 0;
@@ -199,6 +203,7 @@ void SuggestionModel::FreeItem(uint32_t number)
     itemIndex_.Erase(item.itemHash, number);
     groupIndex_.Erase(item.groupHash, number);
     item.text = {};
+    item.own = nullptr;
     freeItems_.push_back(number);
 }
 
@@ -253,7 +258,8 @@ std::optional<SuggestionModel::Facts> SuggestionModel::Find(uint64_t id) const
     if (found == entries_.end())
         return std::nullopt;
     const Item& item = items_[found->second.item];
-    return Facts{item.kind, item.categoryId, found->second.descriptionId, found->second.scheduled, item.text};
+    return Facts{item.kind, item.categoryId, found->second.descriptionId, found->second.scheduled,
+                 std::u16string(item.text)};
 }
 
 uint64_t SuggestionModel::TextOwner(uint64_t stringId) const
@@ -285,8 +291,8 @@ std::optional<SuggestionModel::Offer> SuggestionModel::Winner(const SuggestionGr
         const Item& item = items_[number];
         if (item.kind != group.kind || item.categoryId != group.categoryId || MatchKey(item.text) != group.upperText)
             return;
-        if (!best || UnitsLess(item.text, *best->text))
-            best = Offer{Representative(number), &item.text, item.categoryId};
+        if (!best || UnitsLess(item.text, best->text))
+            best = Offer{Representative(number), item.text, item.categoryId};
     });
     return best;
 }
@@ -302,7 +308,7 @@ std::vector<AutoCompleteItem> SuggestionModel::Items() const
         out.kind = item.kind;
         out.id = Representative(n);
         out.categoryId = item.categoryId;
-        out.text = item.text;
+        out.text = std::u16string(item.text);
         items.push_back(std::move(out));
     }
     std::sort(items.begin(), items.end(), [](const AutoCompleteItem& a, const AutoCompleteItem& b) {

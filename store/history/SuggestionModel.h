@@ -8,6 +8,7 @@
 // Put and Drop follow one entry; every group they touch is noted until TakeChangedGroups, so that
 // whoever offers the groups updates just those. Not thread-safe: the owner keeps it under its lock.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple> // BlockMap's emplace
@@ -39,10 +40,11 @@ public:
         bool operator==(const Facts&) const = default;
     };
 
-    // Filled from a source and the list 0 built from it, rowItems giving each row's position in the
-    // list (BuildSuggestionLists). No group is noted as changed.
+    // Filled from a source and the lists built from it, rowItems giving each row's position in list
+    // 0 (BuildSuggestionLists). The texts of the lists are read from there, so the model keeps them.
+    // No group is noted as changed.
     void Build(const AutoCompleteSource& source, const std::vector<uint32_t>& rowItems,
-               const SuggestionList& list);
+               std::shared_ptr<const SuggestionListSet> lists);
 
     // The entry is visible with these facts (new, or changed in any way).
     void Put(uint64_t id, const Facts& facts);
@@ -60,7 +62,7 @@ public:
     // when no entry is in the group.
     struct Offer {
         uint64_t id = 0;
-        const std::u16string* text = nullptr;
+        std::u16string_view text;
         uint64_t categoryId = 0;
     };
     std::optional<Offer> Winner(const SuggestionGroup& group) const;
@@ -73,7 +75,8 @@ private:
     struct Item {
         int32_t kind = 0;
         uint64_t categoryId = 0;
-        std::u16string text;
+        std::u16string_view text;           // in the built lists, or own
+        std::unique_ptr<std::u16string> own; // the text of an entry added since
         uint64_t itemHash = 0;
         uint64_t groupHash = 0;
         uint32_t members = 0; // 0: a free slot
@@ -130,6 +133,7 @@ private:
     uint64_t Representative(uint32_t item) const;
     void NoteGroup(const Item& item);
 
+    std::shared_ptr<const SuggestionListSet> lists_;
     std::vector<Item> items_;
     std::vector<uint32_t> freeItems_;
     HashIndex itemIndex_;  // by kind, category and text
