@@ -365,13 +365,12 @@ void HistoryUserChanged(TVemarDB& db)
         THistoryLoadThread::Start(db);
 }
 
-void ForgetHistoryOf(TVemarDB& db)
+namespace {
+
+// Stops the workers (cancelled when called inside a change of the store, which they may be
+// waiting for), follows no database any more and drops what was waiting for a load.
+void StopFollowing(HistoryState& state)
 {
-    if (HistoryState::gone)
-        return;
-    HistoryState& state = State();
-    if (state.followed != &db)
-        return;
     if (TStoreChange::Held())
         state.workers.CancelAll();
     else
@@ -380,6 +379,18 @@ void ForgetHistoryOf(TVemarDB& db)
     std::lock_guard<std::mutex> lock(state.lock);
     state.loading = false;
     state.pending.clear();
+}
+
+} // namespace
+
+void ForgetHistoryOf(TVemarDB& db)
+{
+    if (HistoryState::gone)
+        return;
+    HistoryState& state = State();
+    if (state.followed != &db)
+        return;
+    StopFollowing(state);
 }
 
 bool FollowingHistoryOf(const TVemarDB& db)
@@ -397,11 +408,7 @@ TWorkerSet& HistoryWorkers()
 void StopHistoryWork()
 {
     HistoryState& state = State();
-    if (TStoreChange::Held())
-        state.workers.CancelAll();
-    else
-        state.workers.StopAll();
-    Follow(state, nullptr);
+    StopFollowing(state);
     std::lock_guard<std::mutex> lock(state.lock);
     state.lists = std::make_shared<SuggestionListSet>();
     state.categories = std::make_shared<CategorySnapshot>();
@@ -409,9 +416,7 @@ void StopHistoryWork()
     state.sectionsStale = false;
     state.model = nullptr;
     state.delta.Reset(0);
-    state.loading = false;
     state.cleared = false;
-    state.pending.clear();
     // Loads that were started before stay older than anything installed from now on.
     state.installedGeneration = state.nextGeneration.load();
 }

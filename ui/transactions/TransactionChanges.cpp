@@ -132,6 +132,8 @@ bool DeleteNeedsQuestion(TDataBase& db, const std::vector<const VTRow*>& rows)
 TChangeOutcome DeleteRows(TDataBase& db, const std::vector<const VTRow*>& rows)
 {
     TChangeOutcome outcome;
+    // The rows go as one change: the transaction index takes them in once, at the end.
+    vemar::TCoreDB::TBulkChange bulk(db);
     TLazyUndoStep step(db, vemar::ukDelete);
     std::set<uint64_t> schedules;
     for (const VTRow* row : rows) {
