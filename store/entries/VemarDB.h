@@ -287,6 +287,9 @@ private:
 
     // Helpers of the typed queries.
     void Projections(ADate limit, std::vector<TTransaction>& projected);
+    // The start both transaction queries share: the period in order, the visible accounts when the
+    // query names none, the projected occurrences up to the period's end, and the index built.
+    void BeginTransactionQuery(TTransactionQuery& q, std::vector<TTransaction>& projected);
     int32_t QueryTransactionsScan(std::vector<TTransaction>& out, TQueryContext& ctx, const TTransactionQuery& q,
                                   ADate today, std::vector<TTransaction>& projected);
     int32_t FilterAndBalance(std::vector<TTransaction>& list, TQueryContext& ctx, const TTransactionQuery& q,

@@ -292,20 +292,24 @@ void TVemarDB::PlaceProjections(std::vector<TTransaction>& projected, TQueryCont
     std::stable_sort(projected.begin(), projected.end(), TransactionBefore);
 }
 
-int32_t TVemarDB::QueryTransactions(std::vector<TTransaction>& out, const uint64_t& currency,
-                                    TTransactionQuery q)
+void TVemarDB::BeginTransactionQuery(TTransactionQuery& q, std::vector<TTransaction>& projected)
 {
-    out.clear();
     if (q.PeriodStart > q.PeriodEnd)
         std::swap(q.PeriodStart, q.PeriodEnd);
     if (q.AccountIds.empty())
         GetVisibleAccountIds(q.AccountIds, true);
-    const ADate today = ADate::Today();
-    std::vector<TTransaction> projected;
     Projections(q.PeriodEnd, projected);
-
-    TQueryContext ctx(*this, currency);
     EnsureTransactionIndex();
+}
+
+int32_t TVemarDB::QueryTransactions(std::vector<TTransaction>& out, const uint64_t& currency,
+                                    TTransactionQuery q)
+{
+    out.clear();
+    std::vector<TTransaction> projected;
+    BeginTransactionQuery(q, projected);
+    const ADate today = ADate::Today();
+    TQueryContext ctx(*this, currency);
     if (q.LoansOnly)
         return LoanTransactions(out, projected, ctx);
     if (!IndexAnswers(q))
@@ -339,16 +343,10 @@ int32_t TVemarDB::QueryTransactionRows(TTransactionRows& out, const uint64_t& cu
         out.rows = RowsOf(out.values);
         return static_cast<int32_t>(out.rows.size());
     }
-    if (q.PeriodStart > q.PeriodEnd)
-        std::swap(q.PeriodStart, q.PeriodEnd);
-    if (q.AccountIds.empty())
-        GetVisibleAccountIds(q.AccountIds, true);
-    const ADate today = ADate::Today();
     std::vector<TTransaction> projected;
-    Projections(q.PeriodEnd, projected);
-
+    BeginTransactionQuery(q, projected);
+    const ADate today = ADate::Today();
     TQueryContext ctx(*this, currency);
-    EnsureTransactionIndex();
     if (!IndexAnswers(q)) {
         QueryTransactionsScan(out.values, ctx, q, today, projected);
         out.rows = RowsOf(out.values);
