@@ -21,6 +21,7 @@
 #include "ui/common/Hourglass.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/planning/EventForm.h"
+#include "ui/planning/PlanningMessages.h"
 #include "ui/planning/PlanningTexts.h"
 #include "ui/transactions/TransactionColumns.h"
 #include "ui/transactions/TransactionsFrame.h"
@@ -550,6 +551,19 @@ bool TEventsFrame::event(QEvent* event)
         return true;
     }
     return QWidget::event(event);
+}
+
+bool HandleEventsListMessage(QObject* host, TEventsFrame& list, const platform::TMessage& message)
+{
+    switch (message.id) {
+    case kMsgCustomizeColumnsOf: list.CustomizeColumns(); return true;
+    case kMsgShowFilterBarOf:
+        list.ShowSearchPanel(message.lParam == 1);
+        platform::PostMessage(host, kMsgRefresh, 0, 0, platform::TPostMode::Coalesce);
+        return true;
+    case kMsgShowButtonsOf: list.ShowButtonsPanel(message.lParam == 1); return true;
+    default: return false;
+    }
 }
 
 } // namespace ui

@@ -29,6 +29,7 @@ class QPushButton;
 namespace platform {
 class TRowNode;
 class TTreePrinter;
+struct TMessage;
 } // namespace platform
 
 namespace vemar {
@@ -146,5 +147,10 @@ private:
     vemar::ADate periodEnd_;
     int fillCount_ = 0;
 };
+
+// The messages a section's toolbar sends to the host of an events list (columns, filter bar, buttons):
+// handled on the list, true when the message was one of them. Showing or hiding the filter bar posts
+// the host a refresh.
+bool HandleEventsListMessage(QObject* host, TEventsFrame& list, const platform::TMessage& message);
 
 } // namespace ui

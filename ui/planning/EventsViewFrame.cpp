@@ -92,16 +92,10 @@ void TEventsViewFrame::Deinit()
 bool TEventsViewFrame::event(QEvent* event)
 {
     if (const platform::TMessage* message = platform::TakeMessage(event)) {
-        switch (message->id) {
-        case kMsgCustomizeColumnsOf: EventsFrame1->CustomizeColumns(); break;
-        case kMsgRefresh: RefreshData(); break;
-        case kMsgShowFilterBarOf:
-            EventsFrame1->ShowSearchPanel(message->lParam == 1);
-            platform::PostMessage(this, kMsgRefresh, 0, 0, platform::TPostMode::Coalesce);
-            break;
-        case kMsgShowButtonsOf: EventsFrame1->ShowButtonsPanel(message->lParam == 1); break;
-        default: break;
-        }
+        if (message->id == kMsgRefresh)
+            RefreshData();
+        else
+            HandleEventsListMessage(this, *EventsFrame1, *message);
         return true;
     }
     return TSectionFrame::event(event);
