@@ -2,6 +2,7 @@
 
 #include "foundation/SettingsStorage.h"
 #include "model/Account.h"
+#include "model/Category.h"
 #include "store/DataBase.h"
 #include "store/entries/Ids.h"
 #include "store/history/History.h"
@@ -14,16 +15,6 @@ namespace ui {
 namespace {
 
 QString FromU16(const std::u16string& text) { return QString::fromStdU16String(text); }
-
-// List roots a suggested list entry may lie under, in the order they are tested: income and expense
-// categories first, since they also lie under the root of both.
-constexpr uint64_t kIncomeRoot = 2;
-constexpr uint64_t kExpenseRoot = 3;
-constexpr uint64_t kBothRoot = 4;
-constexpr uint64_t kTagsRoot = 5;
-constexpr uint64_t kFamilyRoot = 6;
-constexpr uint64_t kPayeesRoot = 7;
-constexpr uint64_t kProjectsRoot = 11;
 
 constexpr uint32_t kHistoryLimit = 24;
 
@@ -365,23 +356,24 @@ int TEditorSession::ApplyListEntry(uint64_t id)
 {
     vemar::TTaggedPart& ids = transaction_.tagged;
     if (id == 0) return -1;
-    if (db_.IsDescendantOf(kIncomeRoot, id)) {
+    // Income and expense categories first: they also lie under the root of both.
+    if (db_.IsDescendantOf(vemar::rootIncome, id)) {
         ids.categoryId = id;
         return 1;
     }
-    if (db_.IsDescendantOf(kExpenseRoot, id)) {
+    if (db_.IsDescendantOf(vemar::rootExpense, id)) {
         ids.categoryId = id;
         return 0;
     }
-    if (db_.IsDescendantOf(kBothRoot, id))
+    if (db_.IsDescendantOf(vemar::rootIncomeAndExpense, id))
         ids.categoryId = id;
-    else if (db_.IsDescendantOf(kFamilyRoot, id))
+    else if (db_.IsDescendantOf(vemar::rootFamilyMembers, id))
         ids.familyMemberId = id;
-    else if (db_.IsDescendantOf(kPayeesRoot, id))
+    else if (db_.IsDescendantOf(vemar::rootPayees, id))
         ids.payeeId = id;
-    else if (db_.IsDescendantOf(kProjectsRoot, id))
+    else if (db_.IsDescendantOf(vemar::rootProjects, id))
         ids.projectId = id;
-    else if (db_.IsDescendantOf(kTagsRoot, id))
+    else if (db_.IsDescendantOf(vemar::rootTags, id))
         transaction_.AddTag(id);
     return -1;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/core/NumberText.h"
+#include "model/Category.h"
 #include "store/DataBase.h"
 #include "store/entries/Ids.h"
 #include "ui/editor/EditorSession.h"
@@ -14,15 +15,6 @@ namespace {
 
 // A tax this small is no tax: the amounts stay as they are both ways.
 constexpr double kTaxEpsilon = 0.0001;
-
-// List roots of the classification entries.
-constexpr uint64_t kIncomeRoot = 2;
-constexpr uint64_t kExpenseRoot = 3;
-constexpr uint64_t kBothRoot = 4;
-constexpr uint64_t kTagsRoot = 5;
-constexpr uint64_t kFamilyRoot = 6;
-constexpr uint64_t kPayeesRoot = 7;
-constexpr uint64_t kProjectsRoot = 11;
 
 bool Shown(const std::vector<int>& columns, int type)
 {
@@ -367,28 +359,28 @@ void TSplitDocument::ApplyListEntry(int line, uint64_t id)
     if (!IsLine(line)) return;
     vemar::TTransaction& t = split_.lines[static_cast<size_t>(line)];
     const double amount = LineAmount(t);
-    if (db_.IsDescendantOf(kIncomeRoot, id)) {
+    if (db_.IsDescendantOf(vemar::rootIncome, id)) {
         t.tagged.categoryId = id;
         t.toAccountId = accountId_;
         t.fromAccountId = 0;
         // The amount goes with the kind, so that the line keeps what the user entered.
         t.amountOut = 0;
         t.amountIn = amount;
-    } else if (db_.IsDescendantOf(kExpenseRoot, id)) {
+    } else if (db_.IsDescendantOf(vemar::rootExpense, id)) {
         t.tagged.categoryId = id;
         t.fromAccountId = accountId_;
         t.toAccountId = 0;
         t.amountIn = 0;
         t.amountOut = amount;
-    } else if (db_.IsDescendantOf(kBothRoot, id)) {
+    } else if (db_.IsDescendantOf(vemar::rootIncomeAndExpense, id)) {
         t.tagged.categoryId = id;
-    } else if (db_.IsDescendantOf(kFamilyRoot, id)) {
+    } else if (db_.IsDescendantOf(vemar::rootFamilyMembers, id)) {
         t.tagged.familyMemberId = id;
-    } else if (db_.IsDescendantOf(kPayeesRoot, id)) {
+    } else if (db_.IsDescendantOf(vemar::rootPayees, id)) {
         t.tagged.payeeId = id;
-    } else if (db_.IsDescendantOf(kProjectsRoot, id)) {
+    } else if (db_.IsDescendantOf(vemar::rootProjects, id)) {
         t.tagged.projectId = id;
-    } else if (db_.IsDescendantOf(kTagsRoot, id)) {
+    } else if (db_.IsDescendantOf(vemar::rootTags, id)) {
         t.AddTag(id);
     }
     t.description.clear();
