@@ -20,24 +20,10 @@ using namespace vemar;
 
 namespace {
 
-void Print(const char* name, const std::vector<double>& runs, const std::string& extra = {})
-{
-    std::printf("%-52s %s ms  %s\n", name, bench::Format(bench::Summarise(runs), 1).c_str(), extra.c_str());
-}
-
 void Run(int transactions, const QString& folder)
 {
-    const std::u16string path = (folder + QStringLiteral("/household.xqd")).toStdU16String();
-    {
-        TDataBase maker;
-        const auto start = bench::Clock::now();
-        bench::GenerateHousehold(maker, path, transactions);
-        std::printf("\n%d transactions (generated in %.0f ms)\n", transactions, bench::MsSince(start));
-    }
     TDataBase db;
-    db.OpenDataBase(path);
-    db.EnsureTransactionIndex();
-    const bench::HouseholdIds ids = bench::FindHousehold(db);
+    const bench::HouseholdIds ids = bench::OpenHousehold(db, transactions, folder);
 
     for (uint64_t account : {ids.busyAccount, uint64_t{0}}) {
         ui::TFormBatchTransactions form(nullptr, &db);
@@ -45,7 +31,7 @@ void Run(int transactions, const QString& folder)
         if (account == 0) form.Document().ChangeAccount(-1); // a split without an account: every kind
         std::vector<double> runs;
         for (int i = 0; i < 7; ++i) runs.push_back(bench::TimeMs([&] { form.BuildAutoFillMenu(); }));
-        Print(account != 0 ? "AutoFill menu: expenses of the split's account" : "AutoFill menu: every kind", runs,
+        bench::PrintFigure(account != 0 ? "AutoFill menu: expenses of the split's account" : "AutoFill menu: every kind", runs,
               "(" + std::to_string(form.AutoFillMenu->actions().size()) + " items)");
     }
 
@@ -57,7 +43,7 @@ void Run(int transactions, const QString& folder)
             const ui::THistoryMenu& menu = session.BuildHistoryMenu(ids.anyAccount, 0);
             items = menu.recent.size() + menu.templates.size();
         }));
-    Print("transaction editor History menu (collection only)", runs, "(" + std::to_string(items) + " entries)");
+    bench::PrintFigure("transaction editor History menu (collection only)", runs, "(" + std::to_string(items) + " entries)");
 }
 
 } // namespace

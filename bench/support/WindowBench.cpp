@@ -7,6 +7,7 @@
 
 #include "bench/support/BenchSupport.h"
 #include "foundation/SettingsStorage.h"
+#include "store/DataBase.h"
 
 namespace bench {
 
@@ -28,6 +29,25 @@ int RunWindowBench(int argc, char** argv, const char* title, const std::vector<i
         run(n, dir.path());
     Settings::FreeSettings();
     return 0;
+}
+
+HouseholdIds OpenHousehold(vemar::TDataBase& db, int transactions, const QString& folder)
+{
+    const std::u16string path = (folder + QStringLiteral("/household.xqd")).toStdU16String();
+    {
+        vemar::TDataBase maker;
+        const auto start = Clock::now();
+        GenerateHousehold(maker, path, transactions);
+        std::printf("\n%d transactions (generated in %.0f ms)\n", transactions, MsSince(start));
+    }
+    db.OpenDataBase(path);
+    db.EnsureTransactionIndex();
+    return FindHousehold(db);
+}
+
+void PrintFigure(const char* name, const std::vector<double>& runs, const std::string& extra)
+{
+    std::printf("%-52s %s ms  %s\n", name, Format(Summarise(runs), 1).c_str(), extra.c_str());
 }
 
 } // namespace bench

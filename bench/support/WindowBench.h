@@ -3,7 +3,14 @@
 // a settings file in a temporary folder, and one run per household size named on the command line.
 #include <QString>
 #include <functional>
+#include <string>
 #include <vector>
+
+#include "bench/support/Household.h"
+
+namespace vemar {
+class TDataBase;
+}
 
 namespace bench {
 
@@ -11,5 +18,12 @@ namespace bench {
 // after printing "title (load average)". Returns the program's exit code.
 int RunWindowBench(int argc, char** argv, const char* title, const std::vector<int>& defaultSizes,
                    const std::function<void(int size, const QString& folder)>& run);
+
+// Generates a household of that many transactions in folder (printing how long it took), opens it in
+// db with its transaction index built, and returns its well-known entries.
+HouseholdIds OpenHousehold(vemar::TDataBase& db, int transactions, const QString& folder);
+
+// One figure line: its name, best / median ms of the runs, and what else there is to say.
+void PrintFigure(const char* name, const std::vector<double>& runs, const std::string& extra = {});
 
 } // namespace bench

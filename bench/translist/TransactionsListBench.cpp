@@ -41,24 +41,10 @@ size_t CountRows(const platform::TRowNode& node)
     return n;
 }
 
-void Print(const char* name, const std::vector<double>& runs, const std::string& extra = {})
-{
-    std::printf("%-52s %s ms  %s\n", name, bench::Format(bench::Summarise(runs), 1).c_str(), extra.c_str());
-}
-
 void Run(int transactions, const QString& folder)
 {
-    const std::u16string path = (folder + QStringLiteral("/household.xqd")).toStdU16String();
-    {
-        TDataBase maker;
-        const auto start = bench::Clock::now();
-        bench::GenerateHousehold(maker, path, transactions);
-        std::printf("\n%d transactions (generated in %.0f ms)\n", transactions, bench::MsSince(start));
-    }
     TDataBase db;
-    db.OpenDataBase(path);
-    db.EnsureTransactionIndex();
-    const bench::HouseholdIds ids = bench::FindHousehold(db);
+    const bench::HouseholdIds ids = bench::OpenHousehold(db, transactions, folder);
     const ADate today = ADate::Today();
     const ADate monthStart = ADate::Encode(ADate::Year(today), ADate::Month(today), 1);
 
@@ -81,7 +67,7 @@ void Run(int transactions, const QString& folder)
     std::vector<double> runs;
     for (int i = 0; i < 7; ++i)
         runs.push_back(bench::TimeMs([&] { section.RefreshData(); }));
-    Print("refresh: one account, this month, by category", runs,
+    bench::PrintFigure("refresh: one account, this month, by category", runs,
           "(" + std::to_string(CountRows(rows.Root())) + " rows)");
 
     // All accounts over a period, grouped by category.
@@ -92,7 +78,7 @@ void Run(int transactions, const QString& folder)
         std::vector<double> fills;
         for (int i = 0; i < 3; ++i)
             fills.push_back(bench::TimeMs([&] { section.RefreshData(); }));
-        Print(name, fills, "(" + std::to_string(CountRows(rows.Root())) + " rows)");
+        bench::PrintFigure(name, fills, "(" + std::to_string(CountRows(rows.Root())) + " rows)");
     };
     allAccounts(today - 365, "refresh: all accounts, a year, by category");
     if (transactions >= 1000000)
@@ -105,7 +91,7 @@ void Run(int transactions, const QString& folder)
     std::vector<double> sorts;
     for (int i = 0; i < 4; ++i)
         sorts.push_back(bench::TimeMs([&] { Q_EMIT header->sectionClicked(i % 2 == 0 ? amount : name); }));
-    Print("header sort of those rows", sorts);
+    bench::PrintFigure("header sort of those rows", sorts);
 
     // Delete 1,000 transaction rows (answering the question about split parts), then Undo.
     ui::TMessageResponder yes([](ui::TMessageKind, const QString&) { return true; });
@@ -138,8 +124,8 @@ void Run(int transactions, const QString& folder)
         }));
         Settle();
     }
-    Print("delete 1,000 selected rows, with the refill", deletes);
-    Print("undo of that delete, with the refill", undos);
+    bench::PrintFigure("delete 1,000 selected rows, with the refill", deletes);
+    bench::PrintFigure("undo of that delete, with the refill", undos);
     section.Deinit();
 }
 
