@@ -410,12 +410,13 @@ bool TCoreDB::GetString(uint64_t id, std::u16string& text)
 void TCoreDB::GetStrings(std::vector<std::pair<uint64_t, std::u16string*>>& wanted)
 {
     std::sort(wanted.begin(), wanted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    IdCursor<Table> strings(tables[tblStrings]);
-    for (const auto& [id, text] : wanted) {
-        const auto* entry = id == 0 ? nullptr : strings.Find(id);
-        if (entry && (*entry)->GetType() == etString) *text = static_cast<const TStringEntry&>(**entry).Text();
-        else text->clear();
-    }
+    ReadEntries(
+        tables[tblStrings], wanted.size(), [&](size_t i) { return wanted[i].first; },
+        [&](size_t i, const TBaseEntry* entry) {
+            std::u16string& text = *wanted[i].second;
+            if (entry && entry->GetType() == etString) text = static_cast<const TStringEntry&>(*entry).Text();
+            else text.clear();
+        });
 }
 
 void TCoreDB::VisitChildren(std::vector<uint64_t>& owners, uint32_t type,
@@ -423,7 +424,7 @@ void TCoreDB::VisitChildren(std::vector<uint64_t>& owners, uint32_t type,
 {
     std::sort(owners.begin(), owners.end());
     owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
-    IdCursor<Table> children(tables[tblChildren]);
+    std::vector<std::pair<uint64_t, uint64_t>> links; // (owner, child)
     auto it = childIndex_.begin();
     for (uint64_t owner : owners) {
         if (owner == 0) continue;
@@ -437,8 +438,13 @@ void TCoreDB::VisitChildren(std::vector<uint64_t>& owners, uint32_t type,
             ++it;
         }
         for (; it != childIndex_.end() && std::get<0>(it->first) == owner && std::get<1>(it->first) == type; ++it)
-            if (const auto* child = children.Find(std::get<2>(it->first))) visit(owner, **child);
+            links.emplace_back(owner, std::get<2>(it->first));
     }
+    ReadEntries(
+        tables[tblChildren], links.size(), [&](size_t i) { return links[i].second; },
+        [&](size_t i, const TBaseEntry* child) {
+            if (child) visit(links[i].first, *child);
+        });
 }
 
 bool TCoreDB::GetChildEntries(uint64_t owner, uint32_t type, std::vector<TBaseEntry*>& out)

@@ -3,7 +3,9 @@
 // file holds each table in id order; batch readers sort their ids first): the search goes on from
 // where the last one ended, a few steps at most, before it searches the whole map. The map must
 // not change while the cursor is in use.
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace vemar {
 
@@ -28,5 +30,30 @@ private:
     const Map& map_;
     typename Map::const_iterator at_;
 };
+
+// Reads the entries of many ids that mostly ascend from a map of owned entries: finds them all in
+// one forward walk of the map first, then hands them to read(i, entry) in the ids' order (null for
+// an id the map does not hold, or 0), the memory of the entries a few places further on already
+// asked for. The map's pairs are read in order, but the entries lie wherever they were allocated:
+// asking for several at once costs about what one costs, where one after the other each waits on
+// the memory.
+template <typename Map, typename IdAt, typename Read>
+void ReadEntries(const Map& map, size_t count, IdAt idAt, Read read)
+{
+    using Entry = typename Map::mapped_type::element_type;
+    std::vector<const Entry*> found(count);
+    IdCursor<Map> cursor(map);
+    for (size_t i = 0; i < count; ++i) {
+        const uint64_t id = idAt(i);
+        const auto* slot = id == 0 ? nullptr : cursor.Find(id);
+        found[i] = slot != nullptr ? slot->get() : nullptr;
+    }
+    constexpr size_t kAhead = 16;
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count && found[i + kAhead] != nullptr)
+            __builtin_prefetch(found[i + kAhead]);
+        read(i, found[i]);
+    }
+}
 
 } // namespace vemar

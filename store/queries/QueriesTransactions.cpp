@@ -44,12 +44,12 @@ std::vector<const TTransactionRecord*> StoredRecords(const TCoreDB::Table& table
         byId[i] = {keys[i].id, static_cast<uint32_t>(i)};
     std::sort(byId.begin(), byId.end());
     std::vector<const TTransactionRecord*> records(keys.size(), nullptr);
-    IdCursor<TCoreDB::Table> cursor(table);
-    for (const auto& [id, at] : byId) {
-        const auto* entry = id == 0 ? nullptr : cursor.Find(id);
-        if (entry != nullptr && (*entry)->GetType() == etTransaction)
-            records[at] = static_cast<const TTransactionRecord*>(entry->get());
-    }
+    ReadEntries(
+        table, byId.size(), [&](size_t i) { return byId[i].first; },
+        [&](size_t i, const TBaseEntry* entry) {
+            if (entry != nullptr && entry->GetType() == etTransaction)
+                records[byId[i].second] = static_cast<const TTransactionRecord*>(entry);
+        });
     return records;
 }
 
@@ -66,6 +66,20 @@ bool RecordBefore(const TTransactionRecord& a, const TTransactionRecord& b)
 const TTransactionRecord& RecordOf(const TTransaction& t) { return t; }
 const TTransactionRecord& RecordOf(const TTransactionRow& r) { return *r.record; }
 
+// Asks for the memory of the fields of the record that the query reads (all but its header) while
+// earlier rows are worked on: rows in date order meet their records at random places, and a record
+// spans several cache lines.
+template <typename Item>
+void ReadAhead(const std::vector<Item>& list, size_t i)
+{
+    constexpr size_t kAhead = 12;
+    if (i + kAhead >= list.size())
+        return;
+    const char* fields = reinterpret_cast<const char*>(&RecordOf(list[i + kAhead]));
+    for (size_t at = 64; at < sizeof(TTransactionRecord); at += 64)
+        __builtin_prefetch(fields + at);
+}
+
 // The running balance in list order, then the filters that need no texts: sets each item's signed
 // amount and balance and keeps those that pass, in order.
 template <typename Item>
@@ -75,6 +89,7 @@ void BalanceAndFilter(const TVemarDB& db, std::vector<Item>& list, TQueryContext
     double running = opening;
     size_t kept = 0;
     for (size_t i = 0; i < list.size(); ++i) {
+        ReadAhead(list, i);
         Item& item = list[i];
         const TTransactionRecord& t = RecordOf(item);
         item.signedAmount = SignedAmount(t, q.AccountIds, ctx);
@@ -104,7 +119,9 @@ void ReadRowTexts(const TCoreDB::Table& strings, std::vector<TTransactionRow>& r
 {
     std::vector<std::pair<uint64_t, std::u16string_view*>> wanted;
     wanted.reserve(rows.size() * 2);
-    for (TTransactionRow& r : rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        ReadAhead(rows, i);
+        TTransactionRow& r = rows[i];
         if (r.Occurrence() != 0)
             continue;
         const TTransactionRecord& t = *r.record;
@@ -117,12 +134,12 @@ void ReadRowTexts(const TCoreDB::Table& strings, std::vector<TTransactionRow>& r
                 wanted.emplace_back(ids[k], &r.texts[k]);
     }
     std::sort(wanted.begin(), wanted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    IdCursor<TCoreDB::Table> cursor(strings);
-    for (const auto& [id, text] : wanted) {
-        const auto* entry = cursor.Find(id);
-        if (entry != nullptr && (*entry)->GetType() == etString)
-            *text = static_cast<const TStringEntry&>(**entry).Text();
-    }
+    ReadEntries(
+        strings, wanted.size(), [&](size_t i) { return wanted[i].first; },
+        [&](size_t i, const TBaseEntry* entry) {
+            if (entry != nullptr && entry->GetType() == etString)
+                *wanted[i].second = static_cast<const TStringEntry&>(*entry).Text();
+        });
 }
 
 // The tags of the stored rows (not occurrences), in the order TTaggedEntry::LoadTags gives them,

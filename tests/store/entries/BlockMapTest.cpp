@@ -6,6 +6,7 @@
 #include <random>
 
 #include "store/entries/BlockMap.h"
+#include "store/entries/IdCursor.h"
 
 using namespace vemar;
 
@@ -146,4 +147,34 @@ TEST(BlockMap, BuiltAtOnceAndSearchedInUnevenBlocks)
     actual.erase(keys[4000]);
     expected.erase(keys[4000]);
     ExpectSame(expected, actual);
+}
+
+TEST(BlockMap, ReadEntriesFindsEachIdInItsPlace)
+{
+    // Ids that mostly ascend with gaps, and what a batch reader may hand over besides: 0, ids not
+    // held, repeats, and steps back.
+    BlockMap<uint64_t, std::unique_ptr<int>> map;
+    for (uint64_t id = 1; id <= 20000; id += 3) map.emplace(id, std::make_unique<int>(static_cast<int>(id)));
+    std::mt19937_64 rng(7);
+    std::vector<uint64_t> ids;
+    for (uint64_t id = 1; id < 20100; id += 1 + rng() % 40) ids.push_back(id);
+    ids.insert(ids.begin() + 10, 0);
+    ids.insert(ids.begin() + 50, ids[49]);
+    ids.insert(ids.begin() + 200, 4);
+    ids.push_back(7);
+    ids.push_back(1 << 30);
+
+    std::vector<int> seen(ids.size(), -1);
+    size_t calls = 0;
+    ReadEntries(
+        map, ids.size(), [&](size_t i) { return ids[i]; },
+        [&](size_t i, const int* entry) {
+            ASSERT_EQ(i, calls++);
+            seen[i] = entry ? *entry : 0;
+        });
+    ASSERT_EQ(calls, ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const auto it = map.find(ids[i]);
+        EXPECT_EQ(seen[i], it != map.end() ? *it->second : 0) << "id " << ids[i];
+    }
 }
