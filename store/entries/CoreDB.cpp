@@ -523,6 +523,15 @@ void TCoreDB::ReserveJournal(size_t more)
     if (wanted > journal.capacity()) journal.reserve(std::max(wanted, journal.capacity() * 2));
 }
 
+void TCoreDB::ReserveChanges(size_t more)
+{
+    ReserveJournal(more);
+    if (outsideUndo_ > 0) return;
+    std::vector<std::unique_ptr<TBaseEntry>>& versions = CurrentStep().previousVersions;
+    const size_t wanted = versions.size() + more;
+    if (wanted > versions.capacity()) versions.reserve(std::max(wanted, versions.capacity() * 2));
+}
+
 void TCoreDB::BeginUndoStep(uint32_t kind)
 {
     auto current = undoSteps.find(undoPosition);

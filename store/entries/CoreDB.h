@@ -264,6 +264,8 @@ protected:
 
     // Room for `more` journal items beyond those held (a change of many entries).
     void ReserveJournal(size_t more);
+    // Room for `more` journal items and as many versions put aside by the current undo step.
+    void ReserveChanges(size_t more);
 
     uint32_t undoPosition = 0;
     std::array<Table, tblCount> tables;

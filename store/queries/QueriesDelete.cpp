@@ -104,7 +104,9 @@ bool TVemarDB::DeleteAccount(uint64_t accountId)
     if (!AccountTransactions(accountId, ctx, named))
         return false;
 
-    // The records alone are stored again: texts and tags stay as they are.
+    // The records alone are stored again: texts and tags stay as they are. Each leaves a journal
+    // item and a version put aside, a deleted one mostly one more for its description.
+    ReserveChanges(2 * named.size() + 1);
     for (const TTransactionRecord* stored : named) {
         auto t = std::make_unique<TTransactionRecord>(*stored);
         if (t->fromAccountId == accountId)

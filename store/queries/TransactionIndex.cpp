@@ -1,6 +1,7 @@
 #include "store/queries/TransactionIndex.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <exception>
 #include <system_error>
@@ -283,19 +284,46 @@ void TTransactionIndex::Flush()
     removed.reserve(2 * pendingBefore_.size());
     added.reserve(2 * pendingBefore_.size());
     // The transactions come in ascending id, and so (mostly) their descriptions: both tables are
-    // read in one forward walk each.
-    IdCursor<Table> stored(transactions_);
+    // read in one forward walk each. The records and texts lie all over memory: each is asked for
+    // a few transactions before its use (the record, then its description, then that one's
+    // characters), so that the waits overlap.
+    const size_t count = pendingBefore_.size();
+    Scratch<const TBaseEntry*> records(count);
+    {
+        IdCursor<Table> stored(transactions_);
+        for (size_t i = 0; i < count; ++i) {
+            const auto* entry = stored.Find(pendingBefore_[i].id);
+            records[i] = entry ? entry->get() : nullptr;
+        }
+    }
     IdCursor<Table> strings(strings_);
-    for (const Note& before : pendingBefore_) {
+    constexpr size_t kLag = 8, kRing = 16;
+    std::array<const TBaseEntry*, kRing> textOf{};
+    auto textAt = [&](size_t i) {
+        const TBaseEntry* text = textOf[i % kRing];
+        return text != nullptr && text->GetType() == etString ? static_cast<const TStringEntry*>(text) : nullptr;
+    };
+    for (size_t j = 0; j < count + kLag; ++j) {
+        if (j + kLag < count && records[j + kLag] != nullptr) {
+            const char* record = reinterpret_cast<const char*>(records[j + kLag]);
+            for (size_t at = 0; at < sizeof(TTransactionRecord); at += 64) __builtin_prefetch(record + at);
+        }
+        if (j < count) {
+            const TTransactionRecord* t = Record(records[j]);
+            const auto* text = t && t->descriptionId != 0 ? strings.Find(t->descriptionId) : nullptr;
+            textOf[j % kRing] = text != nullptr ? text->get() : nullptr;
+            if (text != nullptr) __builtin_prefetch(text->get());
+        }
+        if (j >= kLag / 2 && j - kLag / 2 < count)
+            if (const TStringEntry* text = textAt(j - kLag / 2)) __builtin_prefetch(text->Text().data());
+        if (j < kLag) continue;
+        const size_t i = j - kLag;
+        const Note& before = pendingBefore_[i];
         std::optional<Facts> after;
-        if (const auto* entry = stored.Find(before.id)) {
-            if (const TTransactionRecord* t = Record(entry->get())) {
-                const auto* text = t->descriptionId != 0 ? strings.Find(t->descriptionId) : nullptr;
-                const uint32_t number = text && (*text)->GetType() == etString
-                                            ? InternText(static_cast<const TStringEntry&>(**text).Text())
-                                            : 0;
-                after = FactsOf(*t, &number);
-            }
+        if (const TTransactionRecord* t = Record(records[i])) {
+            const TStringEntry* text = textAt(i);
+            const uint32_t number = text != nullptr ? InternText(text->Text()) : 0;
+            after = FactsOf(*t, &number);
         }
         if (after && SameButText(before, *after)) {
             SetText(*after);
