@@ -27,6 +27,17 @@ TRowNode* TRowKeyIndex::Find(const TRowNode* parent, const TRowKey& key) const
     }
 }
 
+void TRowKeyIndex::PrefetchSlot(const TRowNode* parent, const TRowKey& key) const
+{
+    if (!slots_.empty())
+        __builtin_prefetch(&slots_[Hash(parent, key) & (slots_.size() - 1)]);
+}
+
+TRowNode* TRowKeyIndex::FirstCandidate(const TRowNode* parent, const TRowKey& key) const
+{
+    return slots_.empty() ? nullptr : slots_[Hash(parent, key) & (slots_.size() - 1)];
+}
+
 void TRowKeyIndex::Insert(TRowNode* node)
 {
     // At most half full, so that probes stay short and one empty slot always ends a search.

@@ -22,6 +22,10 @@ struct TRowKey {
 class TRowKeyIndex {
 public:
     TRowNode* Find(const TRowNode* parent, const TRowKey& key) const;
+    // For reading ahead: the slot where a search for the key begins, asked of the memory; and the
+    // node in that slot (null when empty), which usually is the one searched for.
+    void PrefetchSlot(const TRowNode* parent, const TRowKey& key) const;
+    TRowNode* FirstCandidate(const TRowNode* parent, const TRowKey& key) const;
     // The node's parent and key must not be in the index yet.
     void Insert(TRowNode* node);
     void Erase(const TRowNode* node);

@@ -253,6 +253,27 @@ TRowNode& TRowTree::FindOrAddRow(TRowNode& parent, const TRowKey& key, bool* exi
     return *node;
 }
 
+void TRowTree::ReadAheadRow(const TRowNode& parent, const TRowKey& key, int step) const
+{
+    if (step == 0) {
+        index_.PrefetchSlot(&parent, key);
+        return;
+    }
+    const TRowNode* node = step == 1 ? index_.FirstCandidate(&parent, key) : index_.Find(&parent, key);
+    if (node == nullptr)
+        return;
+    const char* bytes = reinterpret_cast<const char*>(node);
+    if (step == 1) {
+        for (size_t at = 0; at < sizeof(TRowNode); at += 64)
+            __builtin_prefetch(bytes + at);
+        return;
+    }
+    const auto* cells = reinterpret_cast<const char*>(node->Row.Cells.data());
+    const size_t size = node->Row.Cells.size() * sizeof(VTColumn);
+    for (size_t at = 0; at < size; at += 64)
+        __builtin_prefetch(cells + at);
+}
+
 void TRowTree::EndRefill(IRowComparator* comparator)
 {
     TSurvey survey;

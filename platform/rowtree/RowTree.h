@@ -239,6 +239,10 @@ public:
     // refill is returned untouched and *existed is true; otherwise *existed is false (a row kept
     // from an earlier refill counts as new, so the caller fills it again).
     TRowNode& FindOrAddRow(TRowNode& parent, const TRowKey& key, bool* existed = nullptr);
+    // Reading ahead of FindOrAddRow over many rows: the memory that the call for (parent, key) will
+    // read, asked for in three steps made some rows apart (0: the index, 1: the row, 2: its cells),
+    // each step reading what the one before brought in. A hint only: it changes nothing.
+    void ReadAheadRow(const TRowNode& parent, const TRowKey& key, int step) const;
     // Deletes unmarked rows, shows the new ones, sorts every level (when a comparator is given),
     // sets the stripes and reports the changes.
     void EndRefill(IRowComparator* comparator);

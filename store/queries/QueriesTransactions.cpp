@@ -33,13 +33,16 @@ bool PassesList(const TVemarDB& db, const std::vector<uint64_t>& list, uint64_t 
     return list.empty() || db.IsDescendantOfAny(list, id);
 }
 
+// The keys' places in ascending id order.
+using IdOrder = std::vector<std::pair<uint64_t, uint32_t>>;
+
 // The stored records of the keys, in the keys' order (null for an id not stored as a transaction).
-// Dates and ids need not go together: the table is walked in ascending id order, which reads it
-// forward rather than searching it from the top for every key.
+// Dates and ids need not go together: the table is walked in ascending id order (byId), which reads
+// it forward rather than searching it from the top for every key.
 std::vector<const TTransactionRecord*> StoredRecords(const TCoreDB::Table& table,
-                                                     const std::vector<TTransactionIndex::Key>& keys)
+                                                     const std::vector<TTransactionIndex::Key>& keys, IdOrder& byId)
 {
-    std::vector<std::pair<uint64_t, uint32_t>> byId(keys.size());
+    byId.resize(keys.size());
     for (size_t i = 0; i < keys.size(); ++i)
         byId[i] = {keys[i].id, static_cast<uint32_t>(i)};
     std::sort(byId.begin(), byId.end());
@@ -51,6 +54,57 @@ std::vector<const TTransactionRecord*> StoredRecords(const TCoreDB::Table& table
                 records[byId[i].second] = static_cast<const TTransactionRecord*>(entry);
         });
     return records;
+}
+
+// The stored rows (not occurrences) in ascending id order, which is the order of their records in
+// memory, of their texts and of their tag links. The rows keep the order of the records they were
+// made of, occurrences placed between them and rows filtered out missing, so the records' id order
+// carries over without sorting again.
+std::vector<TTransactionRow*> StoredRowsById(const std::vector<const TTransactionRecord*>& records,
+                                             const IdOrder& byId, std::vector<TTransactionRow>& rows)
+{
+    std::vector<TTransactionRow*> rowOf(records.size(), nullptr);
+    size_t at = 0;
+    for (TTransactionRow& r : rows) {
+        if (r.whole != nullptr)
+            continue;
+        while (at < records.size() && records[at] != r.record)
+            ++at;
+        if (at == records.size())
+            break;
+        rowOf[at++] = &r;
+    }
+    std::vector<TTransactionRow*> ordered;
+    ordered.reserve(rows.size());
+    for (const auto& [id, key] : byId)
+        if (rowOf[key] != nullptr)
+            ordered.push_back(rowOf[key]);
+    return ordered;
+}
+
+// Sorts keys that come as sorted runs (an account's rows of the period, its uncleared rows before
+// it) by merging the runs pairwise: a few passes over the keys, where a sort compares each many times.
+void SortRuns(std::vector<TTransactionIndex::Key>& keys)
+{
+    std::vector<size_t> bounds{0};
+    for (size_t i = 1; i < keys.size(); ++i)
+        if (keys[i] < keys[i - 1])
+            bounds.push_back(i);
+    bounds.push_back(keys.size());
+    std::vector<TTransactionIndex::Key> merged(keys.size());
+    while (bounds.size() > 2) {
+        std::vector<size_t> next{0};
+        for (size_t r = 0; r + 1 < bounds.size(); r += 2) {
+            const auto first = keys.begin() + static_cast<std::ptrdiff_t>(bounds[r]);
+            const auto middle = keys.begin() + static_cast<std::ptrdiff_t>(bounds[r + 1]);
+            const size_t end = r + 2 < bounds.size() ? bounds[r + 2] : bounds[r + 1];
+            std::merge(first, middle, middle, keys.begin() + static_cast<std::ptrdiff_t>(end),
+                       merged.begin() + static_cast<std::ptrdiff_t>(bounds[r]));
+            next.push_back(end);
+        }
+        keys.swap(merged);
+        bounds = std::move(next);
+    }
 }
 
 // Transaction order (TransactionBefore) over records.
@@ -113,27 +167,23 @@ void BalanceAndFilter(const TVemarDB& db, std::vector<Item>& list, TQueryContext
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
 }
 
-// The texts of the stored rows (not occurrences), read in place from the strings table in
-// ascending id order.
-void ReadRowTexts(const TCoreDB::Table& strings, std::vector<TTransactionRow>& rows)
+// The texts of the stored rows, given in ascending id order, read in place from the strings table.
+// A transaction's texts were stored with it, so their ids mostly ascend with the rows' ids: the
+// table is read forward without sorting them.
+void ReadRowTexts(const TCoreDB::Table& strings, const std::vector<TTransactionRow*>& rows)
 {
     std::vector<std::pair<uint64_t, std::u16string_view*>> wanted;
     wanted.reserve(rows.size() * 2);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        ReadAhead(rows, i);
-        TTransactionRow& r = rows[i];
-        if (r.Occurrence() != 0)
-            continue;
-        const TTransactionRecord& t = *r.record;
-        for (std::u16string_view& text : r.texts)
-            text = {};
+    for (TTransactionRow* r : rows) {
+        const TTransactionRecord& t = *r->record;
         const uint64_t ids[TTransactionRow::tCount] = {t.descriptionId, t.commentId, t.custom1Id, t.custom3Id,
                                                        t.filesId};
-        for (int k = 0; k < TTransactionRow::tCount; ++k)
+        for (int k = 0; k < TTransactionRow::tCount; ++k) {
+            r->texts[k] = {};
             if (ids[k] != 0)
-                wanted.emplace_back(ids[k], &r.texts[k]);
+                wanted.emplace_back(ids[k], &r->texts[k]);
+        }
     }
-    std::sort(wanted.begin(), wanted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     ReadEntries(
         strings, wanted.size(), [&](size_t i) { return wanted[i].first; },
         [&](size_t i, const TBaseEntry* entry) {
@@ -142,20 +192,14 @@ void ReadRowTexts(const TCoreDB::Table& strings, std::vector<TTransactionRow>& r
         });
 }
 
-// The tags of the stored rows (not occurrences), in the order TTaggedEntry::LoadTags gives them,
-// into one pool.
-void ReadRowTags(TVemarDB& db, std::vector<TTransactionRow>& rows, std::vector<uint64_t>& pool)
+// The tags of the stored rows, given in ascending id order, in the order TTaggedEntry::LoadTags
+// gives them, into one pool.
+void ReadRowTags(TVemarDB& db, const std::vector<TTransactionRow*>& rows, std::vector<uint64_t>& pool)
 {
-    std::vector<std::pair<uint64_t, TTransactionRow*>> byId;
-    byId.reserve(rows.size());
-    for (TTransactionRow& r : rows)
-        if (r.Occurrence() == 0)
-            byId.emplace_back(r.record->GetId(), &r);
-    std::sort(byId.begin(), byId.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<uint64_t> owners;
-    owners.reserve(byId.size());
-    for (const auto& [id, r] : byId)
-        owners.push_back(id);
+    owners.reserve(rows.size());
+    for (const TTransactionRow* r : rows)
+        owners.push_back(r->record->GetId());
     // Owners come in ascending order, each owner's links together.
     std::vector<uint64_t> ownerOf;
     pool.clear();
@@ -166,7 +210,8 @@ void ReadRowTags(TVemarDB& db, std::vector<TTransactionRow>& rows, std::vector<u
         pool.push_back(static_cast<const TTag&>(link).tagId);
     });
     size_t at = 0;
-    for (const auto& [id, r] : byId) {
+    for (TTransactionRow* r : rows) {
+        const uint64_t id = r->record->GetId();
         while (at < ownerOf.size() && ownerOf[at] < id)
             ++at;
         size_t end = at;
@@ -281,7 +326,7 @@ double TVemarDB::IndexedKeys(const TTransactionQuery& q, TQueryContext& ctx, ADa
             }
         }
     }
-    std::sort(keys.begin(), keys.end());
+    SortRuns(keys);
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     return opening;
 }
@@ -334,7 +379,8 @@ int32_t TVemarDB::QueryTransactions(std::vector<TTransaction>& out, const uint64
 
     std::vector<TTransactionIndex::Key> keys;
     double opening = IndexedKeys(q, ctx, today, keys);
-    const std::vector<const TTransactionRecord*> records = StoredRecords(GetTable(tblTransactions), keys);
+    IdOrder byId;
+    const std::vector<const TTransactionRecord*> records = StoredRecords(GetTable(tblTransactions), keys, byId);
     out.reserve(records.size() + projected.size());
     for (const TTransactionRecord* t : records)
         if (t != nullptr)
@@ -372,7 +418,8 @@ int32_t TVemarDB::QueryTransactionRows(TTransactionRows& out, const uint64_t& cu
 
     std::vector<TTransactionIndex::Key> keys;
     double opening = IndexedKeys(q, ctx, today, keys);
-    const std::vector<const TTransactionRecord*> records = StoredRecords(GetTable(tblTransactions), keys);
+    IdOrder byId;
+    const std::vector<const TTransactionRecord*> records = StoredRecords(GetTable(tblTransactions), keys, byId);
     PlaceProjections(projected, ctx, q, today, opening);
     if (q.WithoutTexts && !q.TagIds.empty())
         for (TTransaction& p : projected)
@@ -396,10 +443,11 @@ int32_t TVemarDB::QueryTransactionRows(TTransactionRows& out, const uint64_t& cu
         rows.push_back(TTransactionRow::Of(*next));
 
     BalanceAndFilter(*this, rows, ctx, q, today, opening);
+    const std::vector<TTransactionRow*> stored = StoredRowsById(records, byId, rows);
     if (!q.WithoutTexts)
-        ReadRowTexts(GetTable(tblStrings), rows);
+        ReadRowTexts(GetTable(tblStrings), stored);
     if (!q.WithoutTexts || !q.TagIds.empty())
-        ReadRowTags(*this, rows, out.tags);
+        ReadRowTags(*this, stored, out.tags);
     if (!q.TagIds.empty())
         std::erase_if(rows, [&](const TTransactionRow& r) {
             return std::none_of(r.TagsBegin(), r.TagsEnd(), [&](uint64_t tag) { return IsDescendantOfAny(q.TagIds, tag); });

@@ -50,6 +50,22 @@ vemar::TSplit ReadSplit(vemar::TDataBase& db, uint64_t id)
     return split;
 }
 
+// The records and texts of a list lie all over the store's memory. Asking for those of a row a few
+// rows ahead lets the work on one row overlap the wait for the next ones.
+constexpr size_t kReadAhead = 8;
+
+void ReadAhead(const vemar::TTransactionRow& r)
+{
+    const char* record = reinterpret_cast<const char*>(r.record);
+    for (size_t at = 0; at < sizeof(TTransactionRecord); at += 64)
+        __builtin_prefetch(record + at);
+    for (const std::u16string_view& text : r.texts)
+        if (!text.empty())
+            __builtin_prefetch(text.data());
+}
+
+platform::TRowKey EntryKey(uint64_t id) { return {platform::rkEntry, platform::gcCombined, id}; }
+
 } // namespace
 
 void TListTexts::Localize()
@@ -378,7 +394,7 @@ void TTransactionTreeFill::FillClassification(VTRow& row, int32_t type, uint64_t
 void TTransactionTreeFill::AddTransactionRow(TRowNode& parent, const vemar::TTransactionRow& r)
 {
     const TTransactionRecord& t = r.Record();
-    TRowNode& node = tree_.FindOrAddRow(parent, {platform::rkEntry, platform::gcCombined, t.GetId()});
+    TRowNode& node = tree_.FindOrAddRow(parent, EntryKey(t.GetId()));
     VTRow& row = node.Row;
     const bool inSplitRow = Options.GroupBySplit && t.splitId != 0;
     if (Options.CheckBoxes && !inSplitRow)
@@ -599,23 +615,50 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
     tree_.BeginRefill();
     CreateGroupNodes();
 
-    // Where each shown transaction goes; with the description grouping, names met more than once
-    // under one parent get a description row.
-    std::vector<std::pair<const vemar::TTransactionRow*, TRowNode*>> placed;
+    // Where each shown transaction goes. The description grouping counts the names under each
+    // parent, and the split grouping puts split rows before their parts' siblings, before the first
+    // transaction row is added: there every row is placed first. Otherwise a row is placed a few
+    // rows ahead of being added, so that its record is read from memory once.
+    struct TPlaced {
+        const vemar::TTransactionRow* row;
+        TRowNode* parent;
+        uint64_t id;
+    };
+    const size_t placeAhead =
+        Options.GroupByDescription || Options.GroupBySplit ? transactions.size() : kReadAhead * 3;
+    std::vector<TPlaced> placed;
     placed.reserve(transactions.size());
-    for (const vemar::TTransactionRow& r : transactions) {
-        if (!Options.ShowFutureTransactions && r.Record().date > today)
-            continue;
-        TRowNode& top = PlaceTopLevel(r);
-        placed.emplace_back(&r, &PlaceBelow(top, r));
-    }
+    size_t next = 0;
+    const auto placeUpTo = [&](size_t count) {
+        for (; next < transactions.size() && placed.size() < count; ++next) {
+            if (next + kReadAhead < transactions.size())
+                ReadAhead(transactions[next + kReadAhead]);
+            const vemar::TTransactionRow& r = transactions[next];
+            if (!Options.ShowFutureTransactions && r.Record().date > today)
+                continue;
+            TRowNode& top = PlaceTopLevel(r);
+            placed.push_back({&r, &PlaceBelow(top, r), r.Record().GetId()});
+        }
+    };
+    placeUpTo(placeAhead);
+    // With the description grouping, names met more than once under one parent get a description row.
     std::unordered_map<const TRowNode*, std::unordered_map<QString, int>> names;
     if (Options.GroupByDescription) {
-        for (const auto& [r, parent] : placed)
+        for (const auto& [r, parent, id] : placed)
             if (!r->Description().empty())
                 ++names[parent][UpperText(r->Description())];
     }
-    for (const auto& [r, parent] : placed) {
+    for (size_t i = 0; i < placed.size(); ++i) {
+        placeUpTo(i + placeAhead);
+        // The row's node and cells, in steps (RowTree.h), and its record and texts.
+        for (int step = 0; step < 3; ++step) {
+            const size_t ahead = i + ((kReadAhead * 2) >> step);
+            if (ahead < placed.size())
+                tree_.ReadAheadRow(*placed[ahead].parent, EntryKey(placed[ahead].id), step);
+        }
+        if (i + kReadAhead < placed.size())
+            ReadAhead(*placed[i + kReadAhead].row);
+        const auto& [r, parent, id] = placed[i];
         TRowNode* below = parent;
         if (Options.GroupByDescription && !r->Description().empty()) {
             const QString& upper = UpperText(r->Description());

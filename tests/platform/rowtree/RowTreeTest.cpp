@@ -307,6 +307,9 @@ TEST_F(RowTreeTest, RowsAddedInARefillStayUnseenUntilItEnds)
 TEST_F(RowTreeTest, ManyRowsAreFoundAgainAndSweptAway)
 {
     // Enough rows to grow the index several times and to remove rows from the middle of probe runs.
+    // Reading ahead (of rows there and not there, in an empty index too) changes nothing.
+    for (int step = 0; step < 3; ++step)
+        tree.ReadAheadRow(tree.Root(), {rkEntry, 0, 1}, step);
     tree.BeginRefill();
     for (uint64_t key = 0; key < 5000; ++key)
         tree.FindOrAddRow(tree.Root(), {rkEntry, 0, key});
@@ -320,6 +323,8 @@ TEST_F(RowTreeTest, ManyRowsAreFoundAgainAndSweptAway)
     ASSERT_EQ(tree.RowCount(), 1667u);
     tree.BeginRefill();
     for (uint64_t key = 0; key < 5000; ++key) {
+        for (int step = 0; step < 3; ++step)
+            tree.ReadAheadRow(tree.Root(), {rkEntry, 0, key + 4 * static_cast<uint64_t>(3 - step)}, step);
         const TRowNode& found = tree.FindOrAddRow(tree.Root(), {rkEntry, 0, key});
         if (key % 3 == 0) {
             ASSERT_EQ(&found, before[key]) << key;

@@ -1,6 +1,8 @@
 // The rows of the transactions list on a small household: groups, sub-groups, sums, running balances
 // and day rows for account selections, periods and groupings, as golden outlines.
+#include <QString>
 #include <gtest/gtest.h>
+#include <string>
 
 #include "ListFixture.h"
 #include "ui/transactions/TransactionColumns.h"
@@ -144,6 +146,39 @@ TEST_F(TreeFillTest, ForeignAccountInItsCurrencyAndInTheMainOne)
     EXPECT_EQ(Outline({tcAmount, tcBalance}), "Bistro | -10.00 | 40.00\nTotal | -10.00 EUR | \n");
     Show({kSavings}, -1, -1, kUsd);
     EXPECT_EQ(Outline({tcAmount, tcBalance}), "Bistro | -20.00 | 80.00\nTotal | $-20.00 | \n");
+}
+
+// A list longer than the rows the fill reads ahead: rows are placed while the ones before them are
+// still being added, yet the outline is the one of a fill that places every row first (the
+// description grouping does, and adds no row of its own where no name is met twice). Rows of equal
+// amounts keep the list's order, rows without a category stand beside the category rows, and
+// future rows are left out.
+TEST_F(TreeFillTest, ALongListComesOutAsWhenEveryRowIsPlacedFirst)
+{
+    constexpr uint64_t kWallet = 103;
+    Account(kWallet, u"Wallet", kUsd, 500);
+    const uint64_t categories[] = {0, kGroceries, kCafe, kFood, kSalary};
+    for (int i = 0; i < 150; ++i) {
+        const bool income = i % 7 == 0;
+        const double amount = 5.0 + (i % 3) * 5.0;
+        Transaction(5000 + static_cast<uint64_t>(i),
+                    {.from = income ? 0 : kWallet, .to = income ? kWallet : 0, .out = amount, .in = amount,
+                     .day = i % 11 == 0 ? 2 : -(i % 20), .category = categories[i % 5],
+                     .name = u"Item " + QString::number(i).toStdU16String()});
+    }
+    LoadColumns(tcAmount, true);
+    TListOptions& o = fill->Options;
+    o.ShowIncomeExpense = o.GroupByCategory = true;
+    Show({kWallet}, -25, 3);
+    const std::string placedAhead = Outline({tcAmount, tcBalance, tcDate});
+    size_t items = 0;
+    for (size_t at = placedAhead.find("Item"); at != std::string::npos; at = placedAhead.find("Item", at + 1))
+        ++items;
+    EXPECT_EQ(items, 150u - 14u); // every eleventh is in the future
+    tree.Clear();
+    o.GroupByDescription = true;
+    Show({kWallet}, -25, 3);
+    EXPECT_EQ(Outline({tcAmount, tcBalance, tcDate}), placedAhead);
 }
 
 TEST_F(TreeFillTest, ARefillKeepsTheNodesOfRowsThatStay)
