@@ -236,13 +236,27 @@ void TCoreDB::TUndoHistoryItem::AddCreated(uint32_t table, uint64_t id)
     if (Created(table, id)) return;
     createdEntries.emplace_back(table, id);
     if (createdEntries.size() * 4 > createdSlots_.size() * 3) {
-        // Three quarters full: twice the slots, every pair placed again.
-        createdSlots_.assign(std::max<size_t>(16, createdSlots_.size() * 2), 0);
-        for (size_t n = 0; n < createdEntries.size(); ++n)
-            createdSlots_[Slot(createdEntries[n].first, createdEntries[n].second)] = static_cast<uint32_t>(n + 1);
+        // Three quarters full: twice the slots.
+        PlaceCreated(std::max<size_t>(16, createdSlots_.size() * 2));
         return;
     }
     createdSlots_[Slot(table, id)] = static_cast<uint32_t>(createdEntries.size());
+}
+
+void TCoreDB::TUndoHistoryItem::ReserveCreated(size_t more)
+{
+    const size_t wanted = createdEntries.size() + more;
+    createdEntries.reserve(wanted);
+    size_t slots = 16;
+    while (wanted * 4 > slots * 3) slots *= 2;
+    if (slots > createdSlots_.size()) PlaceCreated(slots);
+}
+
+void TCoreDB::TUndoHistoryItem::PlaceCreated(size_t slots)
+{
+    createdSlots_.assign(slots, 0);
+    for (size_t n = 0; n < createdEntries.size(); ++n)
+        createdSlots_[Slot(createdEntries[n].first, createdEntries[n].second)] = static_cast<uint32_t>(n + 1);
 }
 
 void TCoreDB::TUndoHistoryItem::ClearCreated()
@@ -509,6 +523,15 @@ void TCoreDB::ReserveJournal(size_t more)
     if (wanted > journal.capacity()) journal.reserve(std::max(wanted, journal.capacity() * 2));
 }
 
+void TCoreDB::ReserveChanges(size_t more)
+{
+    ReserveJournal(more);
+    if (outsideUndo_ > 0) return;
+    std::vector<std::unique_ptr<TBaseEntry>>& versions = CurrentStep().previousVersions;
+    const size_t wanted = versions.size() + more;
+    if (wanted > versions.capacity()) versions.reserve(std::max(wanted, versions.capacity() * 2));
+}
+
 void TCoreDB::BeginUndoStep(uint32_t kind)
 {
     auto current = undoSteps.find(undoPosition);
@@ -532,8 +555,10 @@ void TCoreDB::Undo()
     auto previous = std::move(step.previousVersions);
     step.ClearCreated();
     step.previousVersions.clear();
-    // Every entry undone leaves a journal item.
+    // Every entry undone leaves a journal item; the versions put back mostly store their entries
+    // again, each noted as created by the step left behind.
     ReserveJournal(created.size() + previous.size());
+    if (outsideUndo_ == 0) step.ReserveCreated(previous.size());
 
     // The step left behind collects the inverse of what is done now, so that Redo is an Undo of it.
     uint64_t latestDeletion = 0;

@@ -69,6 +69,8 @@ public:
         bool Created(uint32_t table, uint64_t id) const;
         // Notes the entry as created by the step unless it is already.
         void AddCreated(uint32_t table, uint64_t id);
+        // Room for `more` created entries beyond those held (an undo that stores many again).
+        void ReserveCreated(size_t more);
         void ClearCreated();
 
     private:
@@ -76,6 +78,8 @@ public:
         // slot), 4 bytes a slot where a tree would take a node per pair.
         std::vector<uint32_t> createdSlots_;
         size_t Slot(uint32_t table, uint64_t id) const;
+        // Gives the table at least `slots` slots (a power of two) and places every pair again.
+        void PlaceCreated(size_t slots);
     };
 
     // One change-journal item: a store (deleted false) or a delete of the id.
@@ -260,6 +264,8 @@ protected:
 
     // Room for `more` journal items beyond those held (a change of many entries).
     void ReserveJournal(size_t more);
+    // Room for `more` journal items and as many versions put aside by the current undo step.
+    void ReserveChanges(size_t more);
 
     uint32_t undoPosition = 0;
     std::array<Table, tblCount> tables;

@@ -11,6 +11,7 @@
 #include "model/Category.h"
 #include "model/TaggedEntry.h"
 #include "model/Transaction.h"
+#include "store/entries/IdCursor.h"
 #include "store/queries/QueryContext.h"
 #include "store/entries/VemarDB.h"
 
@@ -62,9 +63,14 @@ bool TVemarDB::AccountTransactions(uint64_t accountId, TQueryContext& ctx,
                 t && (t->fromAccountId == accountId || t->toAccountId == accountId))
                 ids.push_back(id);
     }
+    // The ids ascend: the table is read in one forward walk.
+    IdCursor<Table> stored(GetTable(tblTransactions));
     for (uint64_t id : ids) {
-        const auto* t = FindTransaction(id);
-        if (t == nullptr || !ctx.Listed(*t))
+        const auto* entry = stored.Find(id);
+        if (entry == nullptr || (*entry)->GetType() != etTransaction)
+            continue;
+        const auto* t = static_cast<const TTransactionRecord*>(entry->get());
+        if (!ctx.Listed(*t))
             continue;
         if (ChangeRefused(*t))
             return false;
@@ -98,7 +104,9 @@ bool TVemarDB::DeleteAccount(uint64_t accountId)
     if (!AccountTransactions(accountId, ctx, named))
         return false;
 
-    // The records alone are stored again: texts and tags stay as they are.
+    // The records alone are stored again: texts and tags stay as they are. Each leaves a journal
+    // item and a version put aside, a deleted one mostly one more for its description.
+    ReserveChanges(2 * named.size() + 1);
     for (const TTransactionRecord* stored : named) {
         auto t = std::make_unique<TTransactionRecord>(*stored);
         if (t->fromAccountId == accountId)

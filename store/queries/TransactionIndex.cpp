@@ -1,6 +1,7 @@
 #include "store/queries/TransactionIndex.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <exception>
 #include <system_error>
@@ -14,10 +15,6 @@
 namespace vemar {
 
 namespace {
-
-// The large temporary arrays of a build: on huge pages, where fresh memory costs far less.
-template <typename T>
-using Scratch = std::vector<T, LargeArrayAllocator<T>>;
 
 // From this many transactions on, a build reads the descriptions on a thread of their own.
 constexpr size_t kDescribeApartFrom = 20000;
@@ -135,6 +132,60 @@ TTransactionIndex::Facts TTransactionIndex::FactsOf(const TTransactionRecord& t,
     return f;
 }
 
+TTransactionIndex::Note TTransactionIndex::NoteOf(const TTransactionRecord& t)
+{
+    Note n;
+    n.id = t.GetId();
+    n.splitLink = t.splitId;
+    n.loanLink = t.loanId;
+    n.descriptionId = t.descriptionId;
+    n.date = t.date;
+    n.from = AccountNumber(t.fromAccountId);
+    n.to = AccountNumber(t.toAccountId);
+    n.owner = OwnerNumber(t.GetOwner());
+    n.flags = static_cast<uint8_t>((t.IsHidden() ? kHiddenByte : 0) | (t.loanId != 0 ? kLoanLinked : 0) |
+                                   (t.custom2 != 0 ? kFavourite : 0));
+    n.stored = true;
+    return n;
+}
+
+TTransactionIndex::Facts TTransactionIndex::PlaceOf(const Note& n)
+{
+    Facts f;
+    f.id = n.id;
+    f.date = n.date;
+    f.splitLink = n.splitLink;
+    f.loanLink = n.loanLink;
+    f.from = n.from;
+    f.to = n.to;
+    f.owner = n.owner;
+    f.descriptionId = n.descriptionId;
+    f.flags = n.flags;
+    return f;
+}
+
+bool TTransactionIndex::SameButText(const Note& before, const Facts& after) const
+{
+    if (!before.stored || before.id != after.id || before.date != after.date || before.splitLink != after.splitLink ||
+        before.loanLink != after.loanLink || before.descriptionId != after.descriptionId || before.from != after.from ||
+        before.to != after.to || before.owner != after.owner || before.flags != after.flags)
+        return false;
+    // The index holds the rows of the state noted: they show whether amounts, classes or status changed.
+    bool same = true;
+    after.ForEachRow([&](uint32_t account, const Key& key, const Row& row) {
+        const Rows& rows = accounts_[account].rows;
+        const auto held = same ? rows.find(key) : rows.end();
+        if (held == rows.end()) {
+            same = false;
+            return;
+        }
+        Row was = held->second;
+        was.text = row.text;
+        same = was == row;
+    });
+    return same;
+}
+
 void TTransactionIndex::EntryChanged(uint32_t table, const TBaseEntry* before, const TBaseEntry* after)
 {
     if (!built_) return;
@@ -151,11 +202,10 @@ void TTransactionIndex::EntryChanged(uint32_t table, const TBaseEntry* before, c
     const TTransactionRecord* now = Record(after);
     if (bulk_ > 0) {
         // The state before each change is noted; the one before the first change of a transaction
-        // is what the index holds, and the stored state is the one after the last. Removing rows
-        // needs no text number.
-        static const uint32_t kNoText = 0;
-        pendingBefore_.emplace_back((before ? before : after)->GetId(),
-                                    old ? std::optional<Facts>(FactsOf(*old, &kNoText)) : std::nullopt);
+        // is what the index holds, and the stored state is the one after the last.
+        Note& n = pendingBefore_.emplace_back();
+        if (old) n = NoteOf(*old);
+        else n.id = after->GetId();
         ++generation_;
         return;
     }
@@ -214,99 +264,133 @@ void TTransactionIndex::Flush()
     ++generation_;
     // The net change of each transaction: the rows it had before its first change go, the rows of
     // what is stored now come. Transactions whose facts stayed but for the text keep their rows.
-    auto byId = [](const auto& x, const auto& y) { return x.first < y.first; };
+    auto byId = [](const Note& x, const Note& y) { return x.id < y.id; };
     // The notes come in ascending id (a delete) or in descending id, each once (an undo of one):
     // only other orders need sorting.
     if (std::adjacent_find(pendingBefore_.begin(), pendingBefore_.end(),
-                           [](const auto& x, const auto& y) { return x.first <= y.first; }) == pendingBefore_.end())
+                           [](const Note& x, const Note& y) { return x.id <= y.id; }) == pendingBefore_.end())
         std::reverse(pendingBefore_.begin(), pendingBefore_.end());
     else if (!std::is_sorted(pendingBefore_.begin(), pendingBefore_.end(), byId))
         std::stable_sort(pendingBefore_.begin(), pendingBefore_.end(), byId);
     pendingBefore_.erase(std::unique(pendingBefore_.begin(), pendingBefore_.end(),
-                                     [](const auto& x, const auto& y) { return x.first == y.first; }),
+                                     [](const Note& x, const Note& y) { return x.id == y.id; }),
                          pendingBefore_.end());
-    // Room for the rows that go and come, counted first, so that no list grows on the way.
-    std::vector<std::vector<Key>> removed(accounts_.size());
-    {
-        std::vector<size_t> removing(accounts_.size());
-        for (const auto& [id, facts] : pendingBefore_)
-            if (facts) facts->ForEachRow([&](uint32_t account, const Key&, const Row&) { ++removing[account]; });
-        for (size_t n = 0; n < accounts_.size(); ++n) removed[n].reserve(removing[n]);
-    }
-    // First every row that goes (each slot then takes the facts of what is stored now), then every
-    // row that comes, as the changes one by one would leave them.
+    // Every row that goes and every row that comes, of all accounts, as the changes one by one would
+    // leave them; a transaction has two rows at most. The descriptions of what is stored now are
+    // linked once every link that goes is gone (a description may pass to another transaction).
+    Scratch<Gone> removed;
+    Scratch<Coming> added;
+    Scratch<std::pair<uint64_t, uint64_t>> described;
+    removed.reserve(2 * pendingBefore_.size());
+    added.reserve(2 * pendingBefore_.size());
     // The transactions come in ascending id, and so (mostly) their descriptions: both tables are
-    // read in one forward walk each.
-    IdCursor<Table> stored(transactions_);
+    // read in one forward walk each. The records and texts lie all over memory: each is asked for
+    // a few transactions before its use (the record, then its description, then that one's
+    // characters), so that the waits overlap.
+    const size_t count = pendingBefore_.size();
+    Scratch<const TBaseEntry*> records(count);
+    {
+        IdCursor<Table> stored(transactions_);
+        for (size_t i = 0; i < count; ++i) {
+            const auto* entry = stored.Find(pendingBefore_[i].id);
+            records[i] = entry ? entry->get() : nullptr;
+        }
+    }
     IdCursor<Table> strings(strings_);
-    std::vector<size_t> adding(accounts_.size());
-    for (auto& [id, facts] : pendingBefore_) {
+    constexpr size_t kLag = 8, kRing = 16;
+    std::array<const TBaseEntry*, kRing> textOf{};
+    auto textAt = [&](size_t i) {
+        const TBaseEntry* text = textOf[i % kRing];
+        return text != nullptr && text->GetType() == etString ? static_cast<const TStringEntry*>(text) : nullptr;
+    };
+    for (size_t j = 0; j < count + kLag; ++j) {
+        if (j + kLag < count && records[j + kLag] != nullptr) {
+            const char* record = reinterpret_cast<const char*>(records[j + kLag]);
+            for (size_t at = 0; at < sizeof(TTransactionRecord); at += 64) __builtin_prefetch(record + at);
+        }
+        if (j < count) {
+            const TTransactionRecord* t = Record(records[j]);
+            const auto* text = t && t->descriptionId != 0 ? strings.Find(t->descriptionId) : nullptr;
+            textOf[j % kRing] = text != nullptr ? text->get() : nullptr;
+            if (text != nullptr) __builtin_prefetch(text->get());
+        }
+        if (j >= kLag / 2 && j - kLag / 2 < count)
+            if (const TStringEntry* text = textAt(j - kLag / 2)) __builtin_prefetch(text->Text().data());
+        if (j < kLag) continue;
+        const size_t i = j - kLag;
+        const Note& before = pendingBefore_[i];
         std::optional<Facts> after;
-        if (const auto* entry = stored.Find(id)) {
-            if (const TTransactionRecord* t = Record(entry->get())) {
-                const auto* text = t->descriptionId != 0 ? strings.Find(t->descriptionId) : nullptr;
-                const uint32_t number = text && (*text)->GetType() == etString
-                                            ? InternText(static_cast<const TStringEntry&>(**text).Text())
-                                            : 0;
-                after = FactsOf(*t, &number);
-            }
+        if (const TTransactionRecord* t = Record(records[i])) {
+            const TStringEntry* text = textAt(i);
+            const uint32_t number = text != nullptr ? InternText(text->Text()) : 0;
+            after = FactsOf(*t, &number);
         }
-        if (facts && after) {
-            Facts same = *facts;
-            same.text = after->text;
-            if (same == *after) {
-                SetText(*after);
-                facts.reset();
-                continue;
-            }
+        if (after && SameButText(before, *after)) {
+            SetText(*after);
+            continue;
         }
-        if (const std::optional<Facts>& f = facts) {
-            RemoveLinks(*f);
-            f->ForEachRow([&](uint32_t account, const Key& key, const Row&) { removed[account].push_back(key); });
+        if (before.stored) {
+            const Facts f = PlaceOf(before);
+            RemoveLinks(f);
+            f.ForEachRow([&](uint32_t account, const Key& key, const Row&) { removed.push_back({account, key}); });
         }
-        facts = after;
         if (after) {
-            adding.resize(accounts_.size());
-            after->ForEachRow([&](uint32_t account, const Key&, const Row&) { ++adding[account]; });
+            Facts linked = *after;
+            if (linked.descriptionId != 0) described.emplace_back(linked.descriptionId, linked.id);
+            linked.descriptionId = 0;
+            AddLinks(linked);
+            after->ForEachRow(
+                [&](uint32_t account, const Key& key, const Row& row) { added.push_back({account, key, row}); });
         }
     }
-    std::vector<std::vector<std::pair<Key, Row>>> added(accounts_.size());
-    adding.resize(accounts_.size());
-    for (size_t n = 0; n < accounts_.size(); ++n) added[n].reserve(adding[n]);
-    for (const auto& [id, f] : pendingBefore_) {
-        if (!f) continue;
-        AddLinks(*f);
-        f->ForEachRow([&](uint32_t account, const Key& key, const Row& row) { added[account].emplace_back(key, row); });
+    for (const auto& [text, owner] : described) byDescription_.emplace(text, owner);
+    // By account, then in the order of keys; each account's part is taken in at once.
+    auto goneOrder = [](const Gone& x, const Gone& y) { return x.account != y.account ? x.account < y.account : x.key < y.key; };
+    auto comingOrder = [](const Coming& x, const Coming& y) {
+        return x.account != y.account ? x.account < y.account : x.key < y.key;
+    };
+    if (!std::is_sorted(removed.begin(), removed.end(), goneOrder)) std::sort(removed.begin(), removed.end(), goneOrder);
+    if (!std::is_sorted(added.begin(), added.end(), comingOrder)) std::sort(added.begin(), added.end(), comingOrder);
+    size_t r = 0, c = 0;
+    while (r < removed.size() || c < added.size()) {
+        const uint32_t account = std::min(r < removed.size() ? removed[r].account : UINT32_MAX,
+                                          c < added.size() ? added[c].account : UINT32_MAX);
+        size_t rEnd = r, cEnd = c;
+        while (rEnd < removed.size() && removed[rEnd].account == account) ++rEnd;
+        while (cEnd < added.size() && added[cEnd].account == account) ++cEnd;
+        ApplyRows(accounts_[account], std::span<const Gone>(removed.data() + r, rEnd - r),
+                  std::span<const Coming>(added.data() + c, cEnd - c));
+        r = rEnd;
+        c = cEnd;
     }
-    removed.resize(accounts_.size());
-    for (size_t n = 0; n < accounts_.size(); ++n)
-        if (!removed[n].empty() || !added[n].empty()) ApplyRows(accounts_[n], removed[n], added[n]);
     // Texts changed on their own: their transaction, unless taken in above, takes the new text.
     for (uint64_t stringId : pendingTexts_) {
         const auto owner = byDescription_.find(stringId);
         if (owner == byDescription_.end()) continue;
-        const auto taken = std::lower_bound(pendingBefore_.begin(), pendingBefore_.end(),
-                                            std::pair<uint64_t, std::optional<Facts>>{owner->second, {}}, byId);
-        if (taken == pendingBefore_.end() || taken->first != owner->second) DescriptionChanged(stringId);
+        Note wanted;
+        wanted.id = owner->second;
+        const auto taken = std::lower_bound(pendingBefore_.begin(), pendingBefore_.end(), wanted, byId);
+        if (taken == pendingBefore_.end() || taken->id != owner->second) DescriptionChanged(stringId);
     }
-    pendingBefore_.clear();
-    pendingTexts_.clear();
+    // The notes of a large change give their pages back.
+    if (pendingBefore_.capacity() * sizeof(Note) >= kLargeArrayFrom) Scratch<Note>().swap(pendingBefore_);
+    else pendingBefore_.clear();
+    if (pendingTexts_.capacity() * sizeof(uint64_t) >= kLargeArrayFrom) Scratch<uint64_t>().swap(pendingTexts_);
+    else pendingTexts_.clear();
 }
 
-void TTransactionIndex::ApplyRows(Account& a, std::vector<Key>& removed, std::vector<std::pair<Key, Row>>& added)
+void TTransactionIndex::ApplyRows(Account& a, std::span<const Gone> removed, std::span<const Coming> added)
 {
-    std::sort(removed.begin(), removed.end());
-    std::sort(added.begin(), added.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     if ((removed.size() + added.size()) * 16 < a.rows.size()) {
         // A few rows among many: each goes in or out where it belongs, each changed day is summed again.
         std::vector<int32_t> dates;
         dates.reserve(removed.size() + added.size());
-        for (const Key& key : removed) {
-            a.rows.erase(key);
-            a.uncleared.erase(key);
-            dates.push_back(key.date);
+        for (const Gone& gone : removed) {
+            a.rows.erase(gone.key);
+            a.uncleared.erase(gone.key);
+            dates.push_back(gone.key.date);
         }
-        for (const auto& [key, row] : added) {
+        for (const auto& [account, key, row] : added) {
             const auto [it, inserted] = a.rows.emplace(key, row);
             if (!inserted) it->second = row;
             if (row.status == 0) a.uncleared.emplace(key, true);
@@ -321,19 +405,19 @@ void TTransactionIndex::ApplyRows(Account& a, std::vector<Key>& removed, std::ve
     // Many: the rows are merged into new blocks in one pass (each appended after the last), and the
     // days and uncleared rows follow.
     Rows merged;
-    auto out = removed.cbegin();
-    auto in = added.cbegin();
+    auto out = removed.begin();
+    auto in = added.begin();
     for (const auto& held : a.rows) {
-        for (; in != added.cend() && in->first < held.first; ++in) merged.emplace(in->first, in->second);
-        while (out != removed.cend() && *out < held.first) ++out;
-        if (in != added.cend() && in->first == held.first) {
-            merged.emplace(in->first, in->second);
+        for (; in != added.end() && in->key < held.first; ++in) merged.emplace(in->key, in->row);
+        while (out != removed.end() && out->key < held.first) ++out;
+        if (in != added.end() && in->key == held.first) {
+            merged.emplace(in->key, in->row);
             ++in;
-        } else if (out == removed.cend() || !(*out == held.first)) {
+        } else if (out == removed.end() || !(out->key == held.first)) {
             merged.emplace(held.first, held.second);
         }
     }
-    for (; in != added.cend(); ++in) merged.emplace(in->first, in->second);
+    for (; in != added.end(); ++in) merged.emplace(in->key, in->row);
     a.rows = std::move(merged);
     a.days.clear();
     a.uncleared.clear();

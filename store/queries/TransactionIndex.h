@@ -29,12 +29,14 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "model/EntryPool.h"
 #include "model/TaggedEntry.h"
 #include "store/entries/BlockMap.h"
 #include "store/entries/TableObserver.h"
@@ -74,6 +76,7 @@ public:
         uint32_t text = 0;        // number of the description (Text); 0: none
         uint8_t status = 0;
         uint8_t flags = 0;
+        bool operator==(const Row&) const = default;
     };
     // Sums of the rows of one account and day.
     struct DaySums {
@@ -183,6 +186,32 @@ private:
             if (from == 0 && to == 0) visit(0u, Key{date, 0, splitLink, id}, NoAccountRow());
         }
     };
+    // What a bulk change notes of a transaction before a change of it: where its rows lie and what
+    // the index keeps of it by id, half the bytes of its facts (the rows' values are in the index).
+    struct Note {
+        uint64_t id = 0;
+        uint64_t splitLink = 0;
+        uint64_t loanLink = 0;
+        uint64_t descriptionId = 0;
+        int32_t date = 0;
+        uint32_t from = 0;
+        uint32_t to = 0;
+        uint32_t owner = 0;
+        uint8_t flags = 0;
+        bool stored = false; // false: the transaction was not stored before the change
+    };
+    // A row that goes or comes in a bulk change, with its account's number.
+    struct Gone {
+        uint32_t account = 0;
+        Key key;
+    };
+    struct Coming {
+        uint32_t account = 0;
+        Key key;
+        Row row;
+    };
+    template <typename T>
+    using Scratch = std::vector<T, LargeArrayAllocator<T>>;
     // Numbers given to ids (accounts, owners) or classifications: an open-addressed table of
     // numbers, each found again by its hash and a test of what the number stands for.
     class NumberTable {
@@ -241,6 +270,11 @@ private:
     static const TTransactionRecord* Record(const TBaseEntry* entry);
     // The text number is read unless given.
     Facts FactsOf(const TTransactionRecord& t, const uint32_t* text = nullptr);
+    Note NoteOf(const TTransactionRecord& t);
+    // The noted transaction's placing and links as facts (amounts, classes, status and text zero).
+    static Facts PlaceOf(const Note& n);
+    // Whether the rows held for the noted transaction and its links are those of `after` but for the text.
+    bool SameButText(const Note& before, const Facts& after) const;
     void Add(const Facts& f);
     void Remove(const Facts& f);
     // What Add and Remove do besides the rows of the accounts.
@@ -248,8 +282,8 @@ private:
     void RemoveLinks(const Facts& f);
     // The rows of the transaction take the text number of f (nothing else of theirs changed).
     void SetText(const Facts& f);
-    // Takes in many removed and added rows of one account at once; both lists are sorted here.
-    static void ApplyRows(Account& a, std::vector<Key>& removed, std::vector<std::pair<Key, Row>>& added);
+    // Takes in many removed and added rows of one account at once, both lists in the order of keys.
+    static void ApplyRows(Account& a, std::span<const Gone> removed, std::span<const Coming> added);
     uint32_t TextNumber(uint64_t descriptionId);
     uint32_t InternText(std::u16string_view text);
     // Called for every change of a string entry: a description's transaction takes its new text.
@@ -281,11 +315,11 @@ private:
     NumberTable textNumbers_;
     BlockMap<uint64_t, uint64_t> byDescription_; // description's string id -> transaction id
     uint64_t generation_ = 0;
-    // A bulk change: its depth, the transactions it changed with the facts each had before that
-    // change (none: it was not stored), in the order of the changes, and the string entries it changed.
+    // A bulk change: its depth, a note of each transaction it changed as it was before that change,
+    // in the order of the changes, and the string entries it changed.
     int bulk_ = 0;
-    std::vector<std::pair<uint64_t, std::optional<Facts>>> pendingBefore_;
-    std::vector<uint64_t> pendingTexts_;
+    Scratch<Note> pendingBefore_;
+    Scratch<uint64_t> pendingTexts_;
     mutable std::mutex mutex_;
 };
 

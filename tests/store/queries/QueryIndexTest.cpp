@@ -105,7 +105,7 @@ protected:
         std::advance(it, Pick(static_cast<int>(table.size())));
         const uint64_t id = it->first;
         db.BeginUndoStep(ukEdit);
-        switch (Pick(5)) {
+        switch (Pick(6)) {
         case 0:
             db.DeleteEntry(tblTransactions, id);
             break;
@@ -117,6 +117,29 @@ protected:
             auto t = std::make_unique<TTransaction>(*Stored(id));
             t->LoadStrings(db);
             t->description = Pick(4) == 0 ? u"" : u"Text " + std::u16string(1, static_cast<char16_t>(u'a' + Pick(26)));
+            db.StoreEntry(std::move(t), CurrentTimestamp());
+            break;
+        }
+        case 3: {
+            // One value changes where the rows stay: what a bulk change must not take for a
+            // change of the text alone (also of a transaction that names no account).
+            auto t = std::make_unique<TTransaction>(*Stored(id));
+            t->LoadStrings(db);
+            switch (Pick(4)) {
+            case 0:
+                t->amountOut += 1;
+                break;
+            case 1:
+                t->status = static_cast<uint8_t>((t->status + 1) % 3);
+                break;
+            case 2:
+                t->tagged.categoryId = t->tagged.categoryId == 3001 ? 3002 : 3001;
+                break;
+            default:
+                t->custom2 = t->custom2 == 0 ? 1 : 0;
+            }
+            if (Pick(3) == 0)
+                t->description = u"Text " + std::u16string(1, static_cast<char16_t>(u'a' + Pick(26)));
             db.StoreEntry(std::move(t), CurrentTimestamp());
             break;
         }
