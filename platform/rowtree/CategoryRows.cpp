@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/rowtree/Mix.h"
+
 namespace platform {
 namespace {
 
@@ -34,6 +36,26 @@ TRowNode& FindOrAddCategoryRow(TRowTree& tree, TRowNode& parent, ICategorySource
         }
     }
     return *node;
+}
+
+size_t TCategoryRowCache::THash::operator()(const TKey& k) const
+{
+    return Mix64(Mix64(reinterpret_cast<uintptr_t>(k.Parent) ^ k.Id) ^ static_cast<uint32_t>(k.GroupCode));
+}
+
+TRowNode& TCategoryRowCache::FindOrAdd(TRowTree& tree, TRowNode& parent, ICategorySource& source, uint64_t id,
+                                       const IImageList* images, int32_t groupCode)
+{
+    if (refill_ != tree.RefillNumber()) {
+        rows_.clear();
+        refill_ = tree.RefillNumber();
+    }
+    if (!tree.Refilling())
+        return FindOrAddCategoryRow(tree, parent, source, id, images, groupCode);
+    TRowNode*& row = rows_[{&parent, id, groupCode}];
+    if (row == nullptr)
+        row = &FindOrAddCategoryRow(tree, parent, source, id, images, groupCode);
+    return *row;
 }
 
 const TCaption& TCaptionCache::Get(uint64_t id, ICategorySource& source)

@@ -39,6 +39,28 @@ public:
 TRowNode& FindOrAddCategoryRow(TRowTree& tree, TRowNode& parent, ICategorySource& source, uint64_t id,
                                const IImageList* images, int32_t groupCode);
 
+// FindOrAddCategoryRow over the many rows of one refill: the row of each (parent, category, group
+// code) walks its chain once and is then handed out again. It forgets what it found when the tree
+// begins its next refill, whose sweep may have removed those rows.
+class TCategoryRowCache {
+public:
+    TRowNode& FindOrAdd(TRowTree& tree, TRowNode& parent, ICategorySource& source, uint64_t id,
+                        const IImageList* images, int32_t groupCode);
+
+private:
+    struct TKey {
+        const TRowNode* Parent;
+        uint64_t Id;
+        int32_t GroupCode;
+        bool operator==(const TKey&) const = default;
+    };
+    struct THash {
+        size_t operator()(const TKey& k) const;
+    };
+    uint64_t refill_ = 0;
+    std::unordered_map<TKey, TRowNode*, THash> rows_;
+};
+
 struct TCaption {
     int32_t Icon = 0;
     QString Name;

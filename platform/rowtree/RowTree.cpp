@@ -148,6 +148,7 @@ void TRowTree::SetColumns(const std::vector<Settings::TColumn>& columns, int32_t
     if (listener_)
         listener_->BeginReset();
     DeleteChildren(*root_);
+    ++refills_;
 
     columns_.clear();
     std::vector<const Settings::TColumn*> aside;
@@ -203,6 +204,7 @@ int TRowTree::ColumnOfType(int32_t type) const
 void TRowTree::BeginRefill()
 {
     refilling_ = true;
+    ++refills_;
     // Depth first, without recursion: every row below the root loses its mark.
     std::vector<TRowNode*> stack(root_->children_.begin(), root_->children_.end());
     while (!stack.empty()) {
@@ -217,8 +219,13 @@ void TRowTree::ResetCells(VTRow& row) const
 {
     // One cell per visible column; a tree without columns gives its rows one cell.
     row.Cells.resize(visibleColumns_ > 0 ? static_cast<size_t>(visibleColumns_) : 1);
-    for (VTColumn& cell : row.Cells)
+    for (VTColumn& cell : row.Cells) {
+        // The image list keeps its memory: a refill gives most cells their images again.
+        std::vector<int32_t> images = std::move(cell.ImageIndexes);
+        images.clear();
         cell = VTColumn();
+        cell.ImageIndexes = std::move(images);
+    }
     row.cellsHash_ = 0;
 }
 
@@ -433,6 +440,7 @@ void TRowTree::Clear()
     DeleteChildren(*root_);
     index_.Clear();
     refilling_ = false;
+    ++refills_;
     if (listener_)
         listener_->EndReset();
 }
@@ -652,17 +660,25 @@ void TRowTree::SetCellProgress(VTRow& row, int32_t type, double fraction, bool w
 void TRowTree::SetCellImages(VTRow& row, int32_t type, const IImageList* images, std::vector<int32_t> indexes) const
 {
     if (VTColumn* cell = CellOf(row, type)) {
-        cell->Images = images;
         cell->ImageIndexes = std::move(indexes);
-        Note(row, static_cast<uint64_t>(type) << 3 | 6,
-             HashBytes(cell->ImageIndexes.data(), cell->ImageIndexes.size() * sizeof(int32_t),
-                       reinterpret_cast<uintptr_t>(images)));
+        NoteImages(row, type, *cell, images);
     }
 }
 
 void TRowTree::SetCellImage(VTRow& row, int32_t type, const IImageList* images, int32_t index) const
 {
-    SetCellImages(row, type, images, {index});
+    if (VTColumn* cell = CellOf(row, type)) {
+        cell->ImageIndexes.assign(1, index); // in the memory the cell kept
+        NoteImages(row, type, *cell, images);
+    }
+}
+
+void TRowTree::NoteImages(VTRow& row, int32_t type, VTColumn& cell, const IImageList* images)
+{
+    cell.Images = images;
+    Note(row, static_cast<uint64_t>(type) << 3 | 6,
+         HashBytes(cell.ImageIndexes.data(), cell.ImageIndexes.size() * sizeof(int32_t),
+                   reinterpret_cast<uintptr_t>(images)));
 }
 
 void TRowTree::SetRowCaption(VTRow& row, const IImageList* images, int32_t index, const QString& text) const

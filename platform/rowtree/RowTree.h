@@ -247,6 +247,9 @@ public:
     // sets the stripes and reports the changes.
     void EndRefill(IRowComparator* comparator);
     bool Refilling() const { return refilling_; }
+    // Changes at every BeginRefill, Clear and SetColumns: a cache of the nodes found in a refill
+    // holds while it stays.
+    uint64_t RefillNumber() const { return refills_; }
     // Removes every row (a reset for the listener).
     void Clear();
 
@@ -304,6 +307,7 @@ private:
     uint64_t ContentHash(const TRowNode& node) const;
     void ResetCells(VTRow& row) const;
     static void Note(VTRow& row, uint64_t what, uint64_t value);
+    static void NoteImages(VTRow& row, int32_t type, VTColumn& cell, const IImageList* images);
 
     std::unique_ptr<TNodePool> pool_;
     TRowNode* root_;
@@ -314,6 +318,7 @@ private:
     int32_t cellIndex_[kColumnTypeSlots];
     IRowTreeListener* listener_ = nullptr;
     bool refilling_ = false;
+    uint64_t refills_ = 0;
     // Rows removed inside a reorder: freed when the listener has heard the reorder's end.
     std::vector<TRowNode*> graveyard_;
 };

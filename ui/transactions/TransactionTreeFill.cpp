@@ -314,17 +314,17 @@ TRowNode& TTransactionTreeFill::PlaceBelow(TRowNode& parent, const vemar::TTrans
         return t.splitId != 0 ? AddSplitRow(parent, r) : parent;
     TRowNode* node = &parent;
     if (o.GroupByCategory)
-        node = &platform::FindOrAddCategoryRow(tree_, *node, *categories_, t.tagged.categoryId, entryIcons_,
-                                               platform::gcCategory);
+        node = &categoryRows_.FindOrAdd(tree_, *node, *categories_, t.tagged.categoryId, entryIcons_,
+                                        platform::gcCategory);
     if (o.GroupByFamily)
-        node = &platform::FindOrAddCategoryRow(tree_, *node, *categories_, t.tagged.familyMemberId, entryIcons_,
-                                               platform::gcFamily);
+        node = &categoryRows_.FindOrAdd(tree_, *node, *categories_, t.tagged.familyMemberId, entryIcons_,
+                                        platform::gcFamily);
     if (o.GroupByPayee)
-        node = &platform::FindOrAddCategoryRow(tree_, *node, *categories_, t.tagged.payeeId, entryIcons_,
-                                               platform::gcPayee);
+        node = &categoryRows_.FindOrAdd(tree_, *node, *categories_, t.tagged.payeeId, entryIcons_,
+                                        platform::gcPayee);
     if (o.GroupByProject)
-        node = &platform::FindOrAddCategoryRow(tree_, *node, *categories_, t.tagged.projectId, entryIcons_,
-                                               platform::gcProject);
+        node = &categoryRows_.FindOrAdd(tree_, *node, *categories_, t.tagged.projectId, entryIcons_,
+                                        platform::gcProject);
     return *node;
 }
 

@@ -215,6 +215,7 @@ private:
     platform::TRowNode* totalRow_ = nullptr;
 
     // Read once per fill.
+    platform::TCategoryRowCache categoryRows_;
     platform::TCaptionCache categoryCaptions_, familyCaptions_, payeeCaptions_, projectCaptions_, tagCaptions_;
     std::unordered_map<uint64_t, TAccountInfo> accounts_;
     std::unordered_map<uint64_t, TUserInfo> users_;

@@ -208,6 +208,39 @@ TEST_F(RowTreeTest, SiblingCategoriesShareTheirParentRowsAndCaptions)
     EXPECT_EQ(categories.lookups - lookups, 4);
 }
 
+// The cache of a refill's category rows: within a refill each (parent, category, group code) reads
+// its chain once; the next refill, and a Clear, start afresh, as a row found before may be gone.
+TEST_F(RowTreeTest, CategoryRowsAreLookedUpOncePerRefill)
+{
+    TCategoryRowCache cache;
+    tree.BeginRefill();
+    TRowNode& income = tree.FindOrAddRow(tree.Root(), {rkGroup, gcIncome, 1});
+    TRowNode& groceries = cache.FindOrAdd(tree, tree.Root(), categories, 101, nullptr, gcCategory);
+    const int lookups = categories.lookups;
+    EXPECT_EQ(&cache.FindOrAdd(tree, tree.Root(), categories, 101, nullptr, gcCategory), &groceries);
+    EXPECT_EQ(categories.lookups, lookups);
+    // Another parent, group code or category is a row of its own.
+    TRowNode& underIncome = cache.FindOrAdd(tree, income, categories, 101, nullptr, gcCategory);
+    EXPECT_EQ(underIncome.Parent()->Parent(), &income);
+    EXPECT_NE(&cache.FindOrAdd(tree, tree.Root(), categories, 101, nullptr, gcPayee), &groceries);
+    EXPECT_EQ(&cache.FindOrAdd(tree, tree.Root(), categories, 999, nullptr, gcCategory), &tree.Root());
+    tree.EndRefill(nullptr);
+
+    // The next refill keeps only Groceries under the root, read anew; the rest is swept away.
+    tree.BeginRefill();
+    EXPECT_EQ(&cache.FindOrAdd(tree, tree.Root(), categories, 101, nullptr, gcCategory), &groceries);
+    EXPECT_GT(categories.lookups, lookups);
+    tree.EndRefill(nullptr);
+    EXPECT_EQ(tree.RowCount(), 2u); // Food and Groceries
+
+    tree.Clear();
+    tree.BeginRefill();
+    TRowNode& again = cache.FindOrAdd(tree, tree.Root(), categories, 101, nullptr, gcCategory);
+    EXPECT_EQ(again.Row.Key, 101u);
+    EXPECT_EQ(again.Parent()->Parent(), &tree.Root());
+    tree.EndRefill(nullptr);
+}
+
 TEST_F(RowTreeTest, StripesAlternateAmongSiblingsAndStartOppositeTheParent)
 {
     tree.BeginRefill();
