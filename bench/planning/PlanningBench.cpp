@@ -144,7 +144,7 @@ int main(int argc, char** argv)
         std::vector<double> runs;
         for (int i = 0; i < 9; ++i) runs.push_back(bench::TimeMs([&] { section.RefreshData(); }));
         Print("Events section: this month, tasks/events, by category", runs,
-              "(" + std::to_string(CountRows(section.EventsFrame1->EventsTree->Tree().Root())) + " rows)");
+              bench::Counted(CountRows(section.EventsFrame1->EventsTree->Tree().Root()), "rows"));
         section.Deinit();
     }
     {
@@ -158,14 +158,13 @@ int main(int argc, char** argv)
         std::vector<double> runs;
         for (int i = 0; i < 9; ++i) runs.push_back(bench::TimeMs([&] { section.RefreshData(); }));
         Print("Scheduler: scheduled transactions, by category", runs,
-              "(" + std::to_string(CountRows(section.TransactionsFrame1->TransactionsTreeView->Tree().Root())) +
-                  " rows)");
+              bench::Counted(CountRows(section.TransactionsFrame1->TransactionsTreeView->Tree().Root()), "rows"));
         section.SchedulerFiltersFrame1->BtEvents->trigger();
         Settle();
         runs.clear();
         for (int i = 0; i < 9; ++i) runs.push_back(bench::TimeMs([&] { section.RefreshData(); }));
         Print("Scheduler: scheduled events, tasks/events, by category", runs,
-              "(" + std::to_string(CountRows(section.EventsFrame1->EventsTree->Tree().Root())) + " rows)");
+              bench::Counted(CountRows(section.EventsFrame1->EventsTree->Tree().Root()), "rows"));
         section.Deinit();
     }
     Settings::FreeSettings();

@@ -132,7 +132,7 @@ void Run(int transactions, const QString& folder)
         start = bench::Clock::now();
         form.Execute();
     }
-    Print("open the window (all accounts), first paint", opens, "(" + std::to_string(rows) + " rows)");
+    Print("open the window (all accounts), first paint", opens, bench::Counted(rows, "rows"));
     Print("choose the busy account", choices);
     Print("Select all", selects);
     std::printf("peak memory %.0f MB\n", bench::PeakMegabytes());

@@ -32,7 +32,7 @@ void Run(int transactions, const QString& folder)
         std::vector<double> runs;
         for (int i = 0; i < 7; ++i) runs.push_back(bench::TimeMs([&] { form.BuildAutoFillMenu(); }));
         bench::PrintFigure(account != 0 ? "AutoFill menu: expenses of the split's account" : "AutoFill menu: every kind", runs,
-              "(" + std::to_string(form.AutoFillMenu->actions().size()) + " items)");
+              bench::Counted(form.AutoFillMenu->actions().size(), "items"));
     }
 
     ui::TEditorSession session(db);
@@ -43,7 +43,7 @@ void Run(int transactions, const QString& folder)
             const ui::THistoryMenu& menu = session.BuildHistoryMenu(ids.anyAccount, 0);
             items = menu.recent.size() + menu.templates.size();
         }));
-    bench::PrintFigure("transaction editor History menu (collection only)", runs, "(" + std::to_string(items) + " entries)");
+    bench::PrintFigure("transaction editor History menu (collection only)", runs, bench::Counted(items, "entries"));
 }
 
 } // namespace

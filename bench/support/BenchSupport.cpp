@@ -94,4 +94,14 @@ std::string Format(const Figure& f, int decimals)
     return text;
 }
 
+std::string Counted(std::size_t count, const char* what)
+{
+    std::string text(1, '(');
+    text += std::to_string(count);
+    text += ' ';
+    text += what;
+    text += ')';
+    return text;
+}
+
 } // namespace bench

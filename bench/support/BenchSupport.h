@@ -2,6 +2,7 @@
 // Helpers of the bench programs: timing, peak memory, the load of the machine, and running a step in
 // a child process of its own (so that its time includes fresh memory and its peak memory is its own).
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,5 +31,7 @@ struct Figure {
 Figure Summarise(std::vector<double> runs);
 // "  12.3 /  14.0" (best / median), or "      -" without runs.
 std::string Format(const Figure& f, int decimals);
+// "(1234 rows)": what a figure was measured over.
+std::string Counted(std::size_t count, const char* what);
 
 } // namespace bench

@@ -68,7 +68,7 @@ void Run(int transactions, const QString& folder)
     for (int i = 0; i < 7; ++i)
         runs.push_back(bench::TimeMs([&] { section.RefreshData(); }));
     bench::PrintFigure("refresh: one account, this month, by category", runs,
-          "(" + std::to_string(CountRows(rows.Root())) + " rows)");
+          bench::Counted(CountRows(rows.Root()), "rows"));
 
     // All accounts over a period, grouped by category.
     auto allAccounts = [&](ADate start, const char* name) {
@@ -78,7 +78,7 @@ void Run(int transactions, const QString& folder)
         std::vector<double> fills;
         for (int i = 0; i < 3; ++i)
             fills.push_back(bench::TimeMs([&] { section.RefreshData(); }));
-        bench::PrintFigure(name, fills, "(" + std::to_string(CountRows(rows.Root())) + " rows)");
+        bench::PrintFigure(name, fills, bench::Counted(CountRows(rows.Root()), "rows"));
     };
     allAccounts(today - 365, "refresh: all accounts, a year, by category");
     if (transactions >= 1000000)
