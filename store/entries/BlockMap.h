@@ -261,10 +261,11 @@ public:
         return 1;
     }
 
-    // Building a large map at once: BeginFill makes the map hold n default pairs in full blocks,
-    // the caller sets every pair through Slot (in any order, then puts them in ascending order of
-    // their keys, no key twice), and EndFill takes each block's greatest key. Nothing else may be
-    // called in between.
+    // Building a large map at once: BeginFill makes the map hold n default pairs in full blocks
+    // (AppendSlot adds one more, also to an empty map, so that pairs can be taken before they are
+    // all counted), the caller sets every pair through Slot (in any order, then puts them in
+    // ascending order of their keys, no key twice), and EndFill takes each block's greatest key.
+    // Nothing else may be called in between.
     void BeginFill(size_t n)
     {
         clear();
@@ -273,6 +274,12 @@ public:
             blocks_.back().resize(std::min(kMaxBlock, n - at));
         }
         size_ = n;
+    }
+    value_type& AppendSlot()
+    {
+        if (blocks_.empty() || blocks_.back().size() == kMaxBlock) AddBlock(blocks_.size());
+        ++size_;
+        return blocks_.back().emplace_back();
     }
     value_type& Slot(size_t i) { return blocks_[i / kMaxBlock][i % kMaxBlock]; }
     void EndFill()

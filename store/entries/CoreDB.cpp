@@ -141,7 +141,11 @@ std::unique_ptr<TBaseEntry> TCoreDB::Replace(uint32_t table, Table::iterator it,
 
 void TCoreDB::Notify(uint32_t table, const TBaseEntry* before, const TBaseEntry* after)
 {
-    if (notifyQuiet_) return;
+    if (notifyQuiet_) {
+        if (loading_)
+            for (ITableObserver* observer : observers_) observer->EntryLoaded(table, before, after);
+        return;
+    }
     for (ITableObserver* observer : observers_) observer->EntryChanged(table, before, after);
 }
 
@@ -990,11 +994,26 @@ bool TCoreDB::LoadEntries(IEntrySource& source)
     IdCursor<decltype(tombstones)> deleted(tombstones);
     Revival revival;
     bool changed = false;
+    // The observers follow a load into empty tables as it goes (the transaction index gathers what
+    // it is built from meanwhile); they hear of its end however it ends.
+    struct Loading {
+        TCoreDB& db;
+        void End(bool sound)
+        {
+            if (!db.loading_) return;
+            db.loading_ = false;
+            for (ITableObserver* observer : db.observers_) observer->LoadEnded(sound);
+        }
+        ~Loading() { End(false); }
+    } loading{*this};
     if (direct) {
         BeginUndoStep(ukImport);
         notifyQuiet_ = true;
+        loading_ = true;
+        for (ITableObserver* observer : observers_) observer->LoadBegun();
     }
     auto failed = [&] {
+        loading.End(false);
         if (direct) {
             for (Table& table : tables) table.clear();
             childIndex_.clear();
@@ -1102,6 +1121,7 @@ bool TCoreDB::LoadEntries(IEntrySource& source)
         changed |= Revive(revival);
     }
     notifyQuiet_ = false;
+    loading.End(true);
     DiscardUndoStep();
     if (changed) {
         modified = true;

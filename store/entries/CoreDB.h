@@ -317,6 +317,8 @@ private:
     int bulk_ = 0;
     std::vector<ITableObserver*> observers_;
     bool notifyQuiet_ = false;
+    // A load into empty tables is on: the quiet changes go to the observers' EntryLoaded.
+    bool loading_ = false;
     // Children of table 3 by (owner id, type code, id): reading or replacing one owner's children
     // costs a lookup instead of a walk over every child entry.
     BlockMap<std::tuple<uint64_t, uint32_t, uint64_t>, bool> childIndex_;

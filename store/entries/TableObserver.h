@@ -25,6 +25,15 @@ public:
     // Both come on the changing thread, under the store's exclusive lock.
     virtual void BulkBegun() {}
     virtual void BulkEnded() {}
+    // An entry stream loaded into a store that holds nothing at all (opening a file): between
+    // LoadBegun and LoadEnded every change it makes comes through EntryLoaded instead of
+    // EntryChanged, as it is made, and TablesReset follows as after any load that changed something.
+    // An observer may prepare there what it builds from the tables afterwards. LoadEnded tells
+    // whether the stream was taken in (when not, the tables were emptied again). On the loading
+    // thread, under the store's exclusive lock.
+    virtual void LoadBegun() {}
+    virtual void EntryLoaded(uint32_t /*table*/, const TBaseEntry* /*before*/, const TBaseEntry* /*after*/) {}
+    virtual void LoadEnded(bool /*sound*/) {}
 };
 
 } // namespace vemar

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <condition_variable>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -18,6 +19,8 @@ namespace {
 
 // From this many transactions on, a build reads the descriptions on a thread of their own.
 constexpr size_t kDescribeApartFrom = 20000;
+// A load hands the transactions it stores over to the index's gathering thread this many at a time.
+constexpr size_t kGatherBatch = 1024;
 
 uint64_t Mix(uint64_t h)
 {
@@ -194,7 +197,14 @@ bool TTransactionIndex::SameButText(const Note& before, const Facts& after) cons
 
 void TTransactionIndex::EntryChanged(uint32_t table, const TBaseEntry* before, const TBaseEntry* after)
 {
-    if (!built_) return;
+    if (!built_) {
+        // What a load gathered holds its transactions: a change after it leaves the build to the table.
+        if (table == tblTransactions) {
+            std::lock_guard lock(mutex_);
+            if (gathering_) Clear();
+        }
+        return;
+    }
     if (table == tblStrings) {
         std::lock_guard lock(mutex_);
         const uint64_t id = (before ? before : after)->GetId();
@@ -439,6 +449,7 @@ void TTransactionIndex::ApplyRows(Account& a, std::span<const Gone> removed, std
 void TTransactionIndex::Clear()
 {
     built_ = false;
+    gathering_.reset();
     ++generation_;
     texts_.assign(1, std::u16string());
     textNumbers_.Clear();
@@ -460,23 +471,208 @@ void TTransactionIndex::Clear()
     pendingTexts_.clear();
 }
 
+struct TTransactionIndex::Gathering {
+    // The span of dates of an account's rows.
+    struct Dates {
+        int32_t first = INT32_MAX, last = INT32_MIN;
+    };
+    // What the gathering thread keeps (the loading thread, when it has none): the transactions in
+    // the order they came (their rows carry their place here as their text number until the
+    // descriptions are read), the spans by account number, the links, and whether memory ran out.
+    Scratch<const TTransactionRecord*> transactions;
+    std::vector<Dates> dates = std::vector<Dates>(1);
+    Scratch<std::pair<uint64_t, uint64_t>> splits, loans;
+    bool failed = false;
+
+    // What the loading thread keeps, apart from the above, so that the two do not share a cache line.
+    alignas(64) size_t inserted = 0; // entries the load put into the transaction table
+    bool loading = false;            // between LoadBegun and LoadEnded
+    bool sound = true;               // the load did nothing but insert into the transaction table
+    bool resetSeen = false;          // the load's own TablesReset came
+    std::vector<const TTransactionRecord*> filling; // the batch being filled
+
+    // While the file loads, a thread of its own gathers (the first pass takes its fresh memory
+    // there, beside the loading): the loading thread hands it the transactions in batches.
+    alignas(64) std::mutex mutex;
+    std::condition_variable wake;
+    std::vector<const TTransactionRecord*> handed; // waiting for the worker
+    bool closing = false;
+    std::thread worker;
+
+    ~Gathering() { Stop(); }
+    // Waits until the worker took in every batch handed over, and ends it.
+    void Stop()
+    {
+        if (!worker.joinable()) return;
+        {
+            std::lock_guard lock(mutex);
+            closing = true;
+        }
+        wake.notify_one();
+        worker.join();
+    }
+};
+
+void TTransactionIndex::Gather(Gathering& g, const TTransactionRecord& t)
+{
+    const auto number = static_cast<uint32_t>(g.transactions.size());
+    const Facts f = FactsOf(t, &number);
+    g.transactions.push_back(&t);
+    g.dates.resize(accounts_.size());
+    // Each account's rows are put in its blocks as they come, to be put in order by the build.
+    f.ForEachRow([&](uint32_t account, const Key& key, const Row& row) {
+        Gathering::Dates& d = g.dates[account];
+        d.first = std::min(d.first, key.date);
+        d.last = std::max(d.last, key.date);
+        Account& a = accounts_[account];
+        a.rows.AppendSlot() = {key, row};
+        // The memory of the account's days is taken as they are counted: first touching fresh
+        // memory costs more than anything else the build does.
+        if (a.rows.size() % Rows::kMaxBlock == 0) {
+            const auto most = static_cast<size_t>(std::min<int64_t>(int64_t{d.last} - d.first + 1, a.rows.size()));
+            if (a.days.capacity() < most) {
+                a.days.resize(std::max(most, a.days.capacity() * 2));
+                a.days.clear();
+            }
+        }
+    });
+    ++size_;
+    if (f.splitLink != 0) g.splits.emplace_back(f.splitLink, f.id);
+    if (f.loanLink != 0) g.loans.emplace_back(f.loanLink, f.id);
+    if (f.flags & kHiddenByte) {
+        ++hiddenByOwner_[t.GetOwner()];
+        ++hiddenTotal_;
+    }
+}
+
+void TTransactionIndex::GatherBatch(Gathering& g, const std::vector<const TTransactionRecord*>& batch)
+{
+    if (g.failed) return;
+    try {
+        for (const TTransactionRecord* t : batch) Gather(g, *t);
+    } catch (const std::bad_alloc&) {
+        // The load goes on; the build will start from the table.
+        g.failed = true;
+    }
+}
+
+void TTransactionIndex::HandOver(Gathering& g)
+{
+    if (!g.worker.joinable()) {
+        try {
+            g.worker = std::thread([this, &g] {
+                std::vector<const TTransactionRecord*> batch;
+                for (;;) {
+                    {
+                        std::unique_lock lock(g.mutex);
+                        g.wake.wait(lock, [&] { return g.closing || !g.handed.empty(); });
+                        if (g.handed.empty()) return;
+                        batch.swap(g.handed);
+                    }
+                    GatherBatch(g, batch);
+                    batch.clear();
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: the loading thread gathers.
+            GatherBatch(g, g.filling);
+            g.filling.clear();
+            return;
+        }
+    }
+    {
+        std::lock_guard lock(g.mutex);
+        if (g.handed.empty()) g.handed.swap(g.filling);
+        else g.handed.insert(g.handed.end(), g.filling.begin(), g.filling.end());
+    }
+    g.filling.clear();
+    g.wake.notify_one();
+}
+
+void TTransactionIndex::FinishGathering(Gathering& g)
+{
+    if (g.worker.joinable()) HandOver(g);
+    g.Stop();
+    GatherBatch(g, g.filling);
+    g.filling.clear();
+    g.loading = false;
+}
+
+void TTransactionIndex::LoadBegun()
+{
+    std::lock_guard lock(mutex_);
+    Clear();
+    gathering_ = std::make_unique<Gathering>();
+    gathering_->loading = true;
+}
+
+void TTransactionIndex::EntryLoaded(uint32_t table, const TBaseEntry* before, const TBaseEntry* after)
+{
+    // Only the loading thread touches the gathering until the load ended, and nothing reads the
+    // rest of the index until it is built.
+    if (table != tblTransactions) return;
+    Gathering* g = gathering_.get();
+    if (g == nullptr || !g->loading || !g->sound) return;
+    if (before || !after) {
+        // A transaction replaced or removed while the file loads (before it is gone): the build
+        // starts from the table.
+        FinishGathering(*g);
+        g->sound = false;
+        return;
+    }
+    ++g->inserted;
+    if (const TTransactionRecord* t = Record(after)) {
+        g->filling.push_back(t);
+        if (g->filling.size() >= kGatherBatch) HandOver(*g);
+    }
+}
+
+void TTransactionIndex::LoadEnded(bool sound)
+{
+    std::lock_guard lock(mutex_);
+    if (!gathering_) return;
+    if (gathering_->loading) FinishGathering(*gathering_);
+    // What nothing was gathered for is built from the table (and no reset follows a load that
+    // changed nothing).
+    if (!sound || !gathering_->sound || gathering_->failed || gathering_->inserted == 0) Clear();
+}
+
 void TTransactionIndex::TablesReset()
 {
     std::lock_guard lock(mutex_);
+    // A load that gathered the next build's first pass ends with a reset of its own.
+    if (gathering_ && !gathering_->loading && !gathering_->resetSeen) {
+        gathering_->resetSeen = true;
+        return;
+    }
     Clear();
 }
 
 void TTransactionIndex::Build()
 {
     std::lock_guard lock(mutex_);
+    // As for the index kept up to date, a transaction changed in place (not through the store's
+    // changes) since the load is not seen.
+    std::unique_ptr<Gathering> gathered = std::move(gathering_);
+    if (gathered && gathered->resetSeen && gathered->inserted == transactions_.size()) {
+        BuildFrom(*gathered);
+        return;
+    }
+    // Nothing gathered: a first pass over the table.
+    gathered.reset();
     Clear();
-    Scratch<const TTransactionRecord*> transactions;
-    transactions.reserve(transactions_.size());
+    Gathering g;
     for (const auto& [id, entry] : transactions_)
-        if (const TTransactionRecord* t = Record(entry.get())) transactions.push_back(t);
+        if (const TTransactionRecord* t = Record(entry.get())) Gather(g, *t);
+    BuildFrom(g);
+}
+
+void TTransactionIndex::BuildFrom(Gathering& g)
+{
+    const Scratch<const TTransactionRecord*>& transactions = g.transactions;
     // The descriptions are read (on a thread of their own for a large table) while the rows are
-    // counted: the text number of each transaction, and which transaction each description belongs
-    // to. This touches nothing but the texts' numbers and byDescription_ until the rows are placed.
+    // put in order: the text number of each transaction, and which transaction each description
+    // belongs to. This touches nothing but the texts' numbers and byDescription_.
     Scratch<uint32_t> texts(transactions.size());
     std::exception_ptr describingFailed;
     auto describe = [&] {
@@ -494,8 +690,13 @@ void TTransactionIndex::Build()
                 if (entry && (*entry)->GetType() == etString)
                     texts[i] = InternText(static_cast<const TStringEntry&>(**entry).Text());
             }
-            std::sort(described.begin(), described.end());
-            for (const auto& [text, owner] : described) byDescription_.emplace(text, owner);
+            if (!std::is_sorted(described.begin(), described.end())) std::sort(described.begin(), described.end());
+            described.erase(std::unique(described.begin(), described.end(),
+                                        [](const auto& x, const auto& y) { return x.first == y.first; }),
+                            described.end());
+            byDescription_.BeginFill(described.size());
+            for (size_t i = 0; i < described.size(); ++i) byDescription_.Slot(i) = described[i];
+            byDescription_.EndFill();
         } catch (...) {
             describingFailed = std::current_exception();
         }
@@ -508,100 +709,72 @@ void TTransactionIndex::Build()
         }
     }
     if (!describing.joinable()) describe();
-    // No rows are sorted: a first pass learns every account's days and how many rows each holds,
-    // a second puts each row straight into its place. Transactions come in ascending id, so the
-    // rows of a day are in order already unless split parts are among them.
-    struct Dates {
-        Scratch<int32_t> all;
-        int32_t first = INT32_MAX, last = INT32_MIN;
-        // Where the next row of each day goes, and (for a span of dates that is not too wide) each
-        // date's day: the day of date d is dayOf[d - first].
-        Scratch<uint32_t> next;
-        Scratch<uint32_t> dayOf;
-    };
-    std::vector<Dates> dates(1);
-    Scratch<std::pair<uint64_t, uint64_t>> splits, loans;
-    auto note = [&](uint32_t account, int32_t date) {
-        Dates& d = dates[account];
-        d.all.push_back(date);
-        d.first = std::min(d.first, date);
-        d.last = std::max(d.last, date);
-    };
-    static const uint32_t kNoText = 0;
-    for (size_t i = 0; i < transactions.size(); ++i) {
-        const TTransactionRecord* t = transactions[i];
-        const Facts f = FactsOf(*t, &kNoText);
-        ++size_;
-        dates.resize(accounts_.size());
-        if (f.from != 0) note(f.from, f.date);
-        if (f.to != 0) note(f.to, f.date);
-        if (f.from == 0 && f.to == 0) note(0, f.date);
-        if (f.splitLink != 0) splits.emplace_back(f.splitLink, f.id);
-        if (f.loanLink != 0) loans.emplace_back(f.loanLink, f.id);
-        if (f.flags & kHiddenByte) {
-            ++hiddenByOwner_[t->GetOwner()];
-            ++hiddenTotal_;
-        }
-    }
+    // Each account's rows came in the order of their transactions: they are put in the order of
+    // their days where they are (a counting sort in place), then each day in key order. A span of
+    // dates that is not too wide finds each date's day at once (dayOf[date - first]), a wider one
+    // by a search.
+    Scratch<uint32_t> dayOf, start, next;
+    std::vector<std::pair<Key, Row>> day;
+    g.dates.resize(accounts_.size());
     for (size_t n = 0; n < accounts_.size(); ++n) {
-        Dates& d = dates[n];
         Account& a = accounts_[n];
+        const size_t count = a.rows.size();
+        if (count == 0) continue;
+        const Gathering::Dates& d = g.dates[n];
         const int64_t span = int64_t{d.last} - d.first + 1;
-        if (!d.all.empty() && span <= static_cast<int64_t>(d.all.size()) * 16 + 4096) {
-            d.dayOf.assign(static_cast<size_t>(span), 0);
-            for (int32_t date : d.all) ++d.dayOf[static_cast<size_t>(date - d.first)];
-            const auto days = static_cast<size_t>(std::count_if(d.dayOf.begin(), d.dayOf.end(), [](uint32_t n) { return n != 0; }));
-            a.days.reserve(days);
-            d.next.reserve(days);
-            uint32_t at = 0;
-            for (size_t i = 0; i < d.dayOf.size(); ++i) {
-                const uint32_t rows = d.dayOf[i];
-                if (rows == 0) continue;
-                d.dayOf[i] = static_cast<uint32_t>(a.days.size());
+        const bool direct = span <= static_cast<int64_t>(count) * 16 + 4096;
+        a.days.clear();
+        if (direct) {
+            dayOf.assign(static_cast<size_t>(span), 0);
+            for (size_t i = 0; i < count; ++i) ++dayOf[static_cast<size_t>(a.rows.Slot(i).first.date - d.first)];
+            for (size_t i = 0; i < dayOf.size(); ++i) {
+                if (dayOf[i] == 0) continue;
                 a.days.push_back(Day{static_cast<int32_t>(d.first + static_cast<int64_t>(i)), {}});
-                a.days.back().sums.rows = rows;
-                d.next.push_back(at);
-                at += rows;
+                a.days.back().sums.rows = dayOf[i];
+                dayOf[i] = static_cast<uint32_t>(a.days.size() - 1);
             }
         } else {
-            std::sort(d.all.begin(), d.all.end());
-            for (size_t i = 0; i < d.all.size(); ++i) {
-                if (a.days.empty() || a.days.back().date != d.all[i]) {
-                    a.days.push_back(Day{d.all[i], {}});
-                    d.next.push_back(static_cast<uint32_t>(i));
-                }
+            Scratch<int32_t> dates(count);
+            for (size_t i = 0; i < count; ++i) dates[i] = a.rows.Slot(i).first.date;
+            std::sort(dates.begin(), dates.end());
+            for (int32_t date : dates) {
+                if (a.days.empty() || a.days.back().date != date) a.days.push_back(Day{date, {}});
                 ++a.days.back().sums.rows;
             }
         }
-        a.rows.BeginFill(d.all.size());
-        Scratch<int32_t>().swap(d.all);
+        auto dayFor = [&](int32_t date) -> size_t {
+            if (direct) return dayOf[static_cast<size_t>(date - d.first)];
+            return static_cast<size_t>(std::lower_bound(a.days.begin(), a.days.end(), date,
+                                                        [](const Day& x, int32_t wanted) { return x.date < wanted; }) -
+                                       a.days.begin());
+        };
+        start.resize(a.days.size() + 1);
+        start[0] = 0;
+        for (size_t k = 0; k < a.days.size(); ++k) start[k + 1] = start[k] + a.days[k].sums.rows;
+        next.assign(start.begin(), start.end() - 1);
+        // Each day's rows go to its part: a row found where another day's go is swapped into
+        // that day's next place until a row of this day comes back.
+        for (size_t k = 0; k < a.days.size(); ++k) {
+            while (next[k] < start[k + 1]) {
+                auto& slot = a.rows.Slot(next[k]);
+                size_t to = dayFor(slot.first.date);
+                while (to != k) {
+                    std::swap(slot, a.rows.Slot(next[to]++));
+                    to = dayFor(slot.first.date);
+                }
+                ++next[k];
+            }
+        }
     }
     if (describing.joinable()) describing.join();
     if (describingFailed) std::rethrow_exception(describingFailed);
-    auto place = [&](uint32_t account, const Key& key, const Row& row) {
-        Account& a = accounts_[account];
-        Dates& d = dates[account];
-        size_t day = 0;
-        if (!d.dayOf.empty()) {
-            day = d.dayOf[static_cast<size_t>(key.date - d.first)];
-        } else {
-            day = static_cast<size_t>(std::lower_bound(a.days.begin(), a.days.end(), key.date,
-                                                       [](const Day& x, int32_t wanted) { return x.date < wanted; }) -
-                                      a.days.begin());
-        }
-        a.rows.Slot(d.next[day]++) = {key, row};
-    };
-    for (size_t i = 0; i < transactions.size(); ++i) {
-        const Facts f = FactsOf(*transactions[i], &texts[i]);
-        f.ForEachRow(place);
-    }
-    dates.clear();
-    std::vector<std::pair<Key, Row>> day;
     for (size_t n = 0; n < accounts_.size(); ++n) {
         Account& a = accounts_[n];
         size_t at = 0;
         for (Day& d : a.days) {
             const size_t end = at + d.sums.rows;
+            // The rows of a day came in the order of their transactions: in order unless split
+            // parts or transactions stored out of order are among them.
             bool sorted = true;
             for (size_t i = at + 1; i < end && sorted; ++i) sorted = !(a.rows.Slot(i).first < a.rows.Slot(i - 1).first);
             if (!sorted) {
@@ -612,7 +785,8 @@ void TTransactionIndex::Build()
             }
             DaySums& sums = d.sums;
             for (size_t i = at; i < end; ++i) {
-                const auto& [key, row] = a.rows.Slot(i);
+                auto& [key, row] = a.rows.Slot(i);
+                row.text = texts[row.text];
                 sums.Add(key, row);
                 if (row.status == 0) a.uncleared.emplace(key, true);
             }
@@ -620,11 +794,10 @@ void TTransactionIndex::Build()
         }
         a.rows.EndFill();
     }
-    // Transactions come in ascending id, so each split's and loan's ids ascend already.
-    std::stable_sort(splits.begin(), splits.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-    for (const auto& key : splits) bySplit_.emplace(key, true);
-    std::stable_sort(loans.begin(), loans.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-    for (const auto& key : loans) byLoan_.emplace(key, true);
+    std::sort(g.splits.begin(), g.splits.end());
+    for (const auto& key : g.splits) bySplit_.emplace(key, true);
+    std::sort(g.loans.begin(), g.loans.end());
+    for (const auto& key : g.loans) byLoan_.emplace(key, true);
     built_ = true;
 }
 

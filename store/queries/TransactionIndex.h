@@ -2,7 +2,9 @@
 // TTransactionIndex: the stored transactions by account and date, with per-day sums, by split and
 // by loan. The store tells it of every change of table 1 (ITableObserver), so a query reads the
 // transactions of one account and period, or the balance before a day, without scanning the table;
-// opening builds it at once (Build), since the first window needs it.
+// opening builds it at once (Build), since the first window needs it. While a file loads into the
+// empty store, the index takes each transaction's rows as it comes (EntryLoaded), on a thread of its
+// own, so that the build after the load only puts them in order and reads the descriptions.
 //
 // Each side of a transaction is one row of its account: the from side carries minus the withdrawn
 // amount, the to side the deposited amount, both in the account's own currency. Rows of one account
@@ -112,6 +114,9 @@ public:
     void TablesReset() override;
     void BulkBegun() override;
     void BulkEnded() override;
+    void LoadBegun() override;
+    void EntryLoaded(uint32_t table, const TBaseEntry* before, const TBaseEntry* after) override;
+    void LoadEnded(bool sound) override;
     // Applies the changes noted during a bulk change so far (nothing when none are noted).
     void Flush();
 
@@ -267,6 +272,18 @@ private:
         std::vector<std::pair<uint32_t, uint64_t>> given_; // (number, hash)
     };
 
+    // What a build learns in its first pass over the transactions (during a load, as they come).
+    struct Gathering;
+    // Takes one stored transaction into the first pass: its numbers, the dates of its rows, its links.
+    void Gather(Gathering& g, const TTransactionRecord& t);
+    void GatherBatch(Gathering& g, const std::vector<const TTransactionRecord*>& batch);
+    // Hands the loading thread's batch to the gathering thread (started at the first batch).
+    void HandOver(Gathering& g);
+    // Gathers what is left and ends the gathering thread.
+    void FinishGathering(Gathering& g);
+    // The rest of a build from its first pass.
+    void BuildFrom(Gathering& g);
+
     static const TTransactionRecord* Record(const TBaseEntry* entry);
     // The text number is read unless given.
     Facts FactsOf(const TTransactionRecord& t, const uint32_t* text = nullptr);
@@ -320,6 +337,8 @@ private:
     int bulk_ = 0;
     Scratch<Note> pendingBefore_;
     Scratch<uint64_t> pendingTexts_;
+    // The first pass of the next build, gathered during a load (null when none is kept).
+    std::unique_ptr<Gathering> gathering_;
     mutable std::mutex mutex_;
 };
 

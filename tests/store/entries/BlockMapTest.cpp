@@ -115,6 +115,7 @@ TEST(BlockMap, ComposedKeysAndLowerBoundsAcrossBlocks)
 
 // A map built at once (its pairs set in any order, then put in order) behaves like one built pair
 // by pair, and lookups agree whether the keys of a block are spread evenly or bunched at one end.
+// Its pairs may also be taken one by one before they are all counted.
 TEST(BlockMap, BuiltAtOnceAndSearchedInUnevenBlocks)
 {
     std::mt19937 rng(11);
@@ -131,6 +132,14 @@ TEST(BlockMap, BuiltAtOnceAndSearchedInUnevenBlocks)
     for (size_t i : order) actual.Slot(i) = {keys[i], std::make_unique<int>(static_cast<int>(keys[i] % 1000))};
     actual.EndFill();
     ExpectSame(expected, actual);
+
+    BlockMap<uint64_t, std::unique_ptr<int>> appended;
+    for (size_t i : order) appended.AppendSlot() = {keys[i], std::make_unique<int>(static_cast<int>(keys[i] % 1000))};
+    ASSERT_EQ(keys.size(), appended.size());
+    for (size_t j = 0; j < order.size(); ++j) ASSERT_EQ(keys[order[j]], appended.Slot(j).first) << j;
+    for (size_t i = 0; i < keys.size(); ++i) appended.Slot(i) = {keys[i], std::make_unique<int>(static_cast<int>(keys[i] % 1000))};
+    appended.EndFill();
+    ExpectSame(expected, appended);
 
     for (int probe = 0; probe < 20000; ++probe) {
         const uint64_t key = probe % 2 ? keys[rng() % keys.size()] + rng() % 3 : rng() % ((uint64_t{1} << 40) + 30000000000ull);

@@ -4,6 +4,7 @@
 
 #include "tests/store/queries/QueryFixture.h"
 #include "model/Budget.h"
+#include "model/ByteStreams.h"
 #include "store/history/History.h"
 #include "store/schedules/Budgets.h"
 
@@ -396,6 +397,65 @@ TEST_F(TransactionIndexTest, ALargeBuildMatchesTheIndexKeptUpToDate)
     for (int i = 0; i < 20500; ++i)
         Random();
     ExpectIndexAsBuilt();
+}
+
+// Opening a file, the index gathers its first pass while the entries load (on a thread of its own
+// past the first batch) and is built from that: the same index as one built from the tables, and the
+// same answers as the full pass. A stream that replaces or removes a transaction while it loads, and
+// a change after the load, leave the build to the tables.
+TEST_F(TransactionIndexTest, AnIndexGatheredWhileLoadingIsTheOneBuiltFromTheTables)
+{
+    Fill();
+    for (int i = 0; i < 3000; ++i)
+        Random();
+    auto save = [&] {
+        OutputStream out;
+        out.CreateMemory();
+        EXPECT_TRUE(db.SaveEntries(out));
+        return out.TakeBytes();
+    };
+    auto load = [&](const std::vector<uint8_t>& bytes) {
+        db.ClearDatabase();
+        db.UseTransactionIndex(true);
+        InputStream in;
+        in.Attach(bytes);
+        ASSERT_TRUE(db.LoadEntries(in));
+    };
+    auto compare = [&] {
+        ExpectIndexAsBuilt();
+        if (HasFatalFailure())
+            return;
+        for (uint64_t user : {uint64_t{0}, kMe, kOther}) {
+            db.SetCurrentUser(user);
+            Compare({}, 100000);
+            Compare({1001, 1002}, 100001);
+            if (HasFatalFailure())
+                return;
+        }
+        db.SetCurrentUser(0);
+    };
+    const std::vector<uint8_t> first = save();
+    load(first);
+    {
+        SCOPED_TRACE("loaded");
+        compare();
+    }
+    for (int i = 0; i < 40; ++i)
+        Change();
+    std::vector<uint8_t> twice = first;
+    const std::vector<uint8_t> second = save();
+    twice.insert(twice.end(), second.begin(), second.end());
+    load(twice);
+    {
+        SCOPED_TRACE("transactions replaced and removed while loading");
+        compare();
+    }
+    load(second);
+    Random();
+    {
+        SCOPED_TRACE("a transaction stored after the load");
+        compare();
+    }
 }
 
 // Many changes taken in as one bulk change (as an account delete and an undo step are) leave the
