@@ -217,12 +217,26 @@ TCoreDB::TUndoHistoryItem& TCoreDB::CurrentStep()
     return it->second;
 }
 
+size_t TCoreDB::TUndoHistoryItem::Home(uint32_t table, uint64_t id) const
+{
+    const uint64_t h = (id ^ (uint64_t{table} << 56)) * 0x9E3779B97F4A7C15ULL;
+    return (h ^ (h >> 29)) & (createdSlots_.size() - 1);
+}
+
+size_t TCoreDB::TUndoHistoryItem::EmptySlot(uint32_t table, uint64_t id) const
+{
+    // Only the slots are read: the pairs they stand for lie all over a large step's list.
+    const size_t mask = createdSlots_.size() - 1;
+    size_t at = Home(table, id);
+    while (createdSlots_[at] != 0) at = (at + 1) & mask;
+    return at;
+}
+
 size_t TCoreDB::TUndoHistoryItem::Slot(uint32_t table, uint64_t id) const
 {
     // The slot holding the pair, or the empty slot where it would go.
     const size_t mask = createdSlots_.size() - 1;
-    uint64_t h = (id ^ (uint64_t{table} << 56)) * 0x9E3779B97F4A7C15ULL;
-    for (size_t at = (h ^ (h >> 29)) & mask;; at = (at + 1) & mask) {
+    for (size_t at = Home(table, id);; at = (at + 1) & mask) {
         const uint32_t held = createdSlots_[at];
         if (held == 0) return at;
         const auto& [t, i] = createdEntries[held - 1];
@@ -247,6 +261,16 @@ void TCoreDB::TUndoHistoryItem::AddCreated(uint32_t table, uint64_t id)
     createdSlots_[Slot(table, id)] = static_cast<uint32_t>(createdEntries.size());
 }
 
+void TCoreDB::TUndoHistoryItem::AddNewCreated(uint32_t table, uint64_t id)
+{
+    createdEntries.emplace_back(table, id);
+    if (createdEntries.size() * 4 > createdSlots_.size() * 3) {
+        PlaceCreated(std::max<size_t>(16, createdSlots_.size() * 2));
+        return;
+    }
+    createdSlots_[EmptySlot(table, id)] = static_cast<uint32_t>(createdEntries.size());
+}
+
 void TCoreDB::TUndoHistoryItem::ReserveCreated(size_t more)
 {
     const size_t wanted = createdEntries.size() + more;
@@ -260,7 +284,7 @@ void TCoreDB::TUndoHistoryItem::PlaceCreated(size_t slots)
 {
     createdSlots_.assign(slots, 0);
     for (size_t n = 0; n < createdEntries.size(); ++n)
-        createdSlots_[Slot(createdEntries[n].first, createdEntries[n].second)] = static_cast<uint32_t>(n + 1);
+        createdSlots_[EmptySlot(createdEntries[n].first, createdEntries[n].second)] = static_cast<uint32_t>(n + 1);
 }
 
 void TCoreDB::TUndoHistoryItem::ClearCreated()
@@ -565,6 +589,8 @@ void TCoreDB::Undo()
     if (outsideUndo_ == 0) step.ReserveCreated(previous.size());
 
     // The step left behind collects the inverse of what is done now, so that Redo is an Undo of it.
+    // Everything put back is stored at one time (the clock is read once).
+    const uint64_t clock = CurrentTimestamp();
     uint64_t latestDeletion = 0;
     for (const auto& [table, id] : created) {
         if (DeleteEntry(table, id)) latestDeletion = std::max(latestDeletion, tombstones.find(id)->second.stamp);
@@ -578,7 +604,7 @@ void TCoreDB::Undo()
         if (table >= tblCount) continue;
         // What an undo puts back is later than what it removes: a schedule put back by undoing
         // "Apply now" is so known to have been stored after the occurrence was removed.
-        uint64_t now = std::max(CurrentTimestamp(), latestDeletion + 1);
+        uint64_t now = std::max(clock, latestDeletion + 1);
         auto tomb = tombstones.find(id);
         if (tomb != tombstones.end()) {
             now = std::max(now, tomb->second.stamp + 1);
@@ -592,7 +618,8 @@ void TCoreDB::Undo()
         } else {
             entry->SetStamp(now);
             Insert(table, std::move(entry));
-            RecordCreated(table, id);
+            // Nothing this loop puts back is removed again: the entry cannot be noted yet.
+            if (outsideUndo_ == 0) step.AddNewCreated(table, id);
         }
         journal.push_back({id, false, type});
     }

@@ -69,6 +69,8 @@ public:
         bool Created(uint32_t table, uint64_t id) const;
         // Notes the entry as created by the step unless it is already.
         void AddCreated(uint32_t table, uint64_t id);
+        // Notes the entry as created, known not to be noted yet (no lookup).
+        void AddNewCreated(uint32_t table, uint64_t id);
         // Room for `more` created entries beyond those held (an undo that stores many again).
         void ReserveCreated(size_t more);
         void ClearCreated();
@@ -78,6 +80,9 @@ public:
         // slot), 4 bytes a slot where a tree would take a node per pair.
         std::vector<uint32_t> createdSlots_;
         size_t Slot(uint32_t table, uint64_t id) const;
+        // Where the pair's search begins, and the first empty slot from there.
+        size_t Home(uint32_t table, uint64_t id) const;
+        size_t EmptySlot(uint32_t table, uint64_t id) const;
         // Gives the table at least `slots` slots (a power of two) and places every pair again.
         void PlaceCreated(size_t slots);
     };
@@ -89,6 +94,9 @@ public:
         uint32_t type = 0;
         bool operator==(const TAutomaticSyncItem&) const = default;
     };
+    // The journal of a large change fills megabytes at once: on huge pages, where fresh memory
+    // costs far less.
+    using JournalItems = std::vector<TAutomaticSyncItem, LargeArrayAllocator<TAutomaticSyncItem>>;
 
     // A fixed text slot: a string entry id (0 = none) and the slot's own stamp.
     struct FixedText {
@@ -237,7 +245,7 @@ public:
     // --- state for the database file, the queries and tests -----------------------------------
     const Table& GetTable(uint32_t table) const { return tables[table]; }
     const TombstoneTable& Tombstones() const { return tombstones; }
-    const std::vector<TAutomaticSyncItem>& Journal() const { return journal; }
+    const JournalItems& Journal() const { return journal; }
     void ClearJournal() { journal.clear(); }
 
     const FileHeaderRecord& Header() const { return header; }
@@ -271,7 +279,7 @@ protected:
     std::array<Table, tblCount> tables;
     TombstoneTable tombstones;
     std::map<uint32_t, TUndoHistoryItem> undoSteps;
-    std::vector<TAutomaticSyncItem> journal;
+    JournalItems journal;
     FileHeaderRecord header;
     uint64_t currentUser = 0;
     std::array<FixedText, kFixedTextCount> fixedTexts{};

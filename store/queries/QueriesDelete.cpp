@@ -105,8 +105,9 @@ bool TVemarDB::DeleteAccount(uint64_t accountId)
         return false;
 
     // The records alone are stored again: texts and tags stay as they are. Each leaves a journal
-    // item and a version put aside, a deleted one mostly one more for its description.
-    ReserveChanges(2 * named.size() + 1);
+    // item and a version put aside, a deleted one more for each text and tag link (room that stays
+    // unused costs no memory until it is touched).
+    ReserveChanges(4 * named.size() + 1);
     for (const TTransactionRecord* stored : named) {
         auto t = std::make_unique<TTransactionRecord>(*stored);
         if (t->fromAccountId == accountId)

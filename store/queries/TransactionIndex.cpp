@@ -45,6 +45,14 @@ uint64_t HashText(std::u16string_view text)
     return Mix(h);
 }
 
+// The flags of the rows of a transaction.
+uint8_t RowFlags(const TTransactionRecord& t)
+{
+    return static_cast<uint8_t>((t.IsHidden() ? TTransactionIndex::kHiddenByte : 0) |
+                                (t.loanId != 0 ? TTransactionIndex::kLoanLinked : 0) |
+                                (t.custom2 != 0 ? TTransactionIndex::kFavourite : 0));
+}
+
 } // namespace
 
 TTransactionIndex::TTransactionIndex(const Table& transactions, const Table& strings)
@@ -130,8 +138,7 @@ TTransactionIndex::Facts TTransactionIndex::FactsOf(const TTransactionRecord& t,
     f.classes = ClassNumber(t.tagged);
     f.owner = OwnerNumber(t.GetOwner());
     f.status = t.status;
-    f.flags = static_cast<uint8_t>((t.IsHidden() ? kHiddenByte : 0) | (t.loanId != 0 ? kLoanLinked : 0) |
-                                   (t.custom2 != 0 ? kFavourite : 0));
+    f.flags = RowFlags(t);
     return f;
 }
 
@@ -146,8 +153,7 @@ TTransactionIndex::Note TTransactionIndex::NoteOf(const TTransactionRecord& t)
     n.from = AccountNumber(t.fromAccountId);
     n.to = AccountNumber(t.toAccountId);
     n.owner = OwnerNumber(t.GetOwner());
-    n.flags = static_cast<uint8_t>((t.IsHidden() ? kHiddenByte : 0) | (t.loanId != 0 ? kLoanLinked : 0) |
-                                   (t.custom2 != 0 ? kFavourite : 0));
+    n.flags = RowFlags(t);
     n.stored = true;
     return n;
 }
