@@ -12,6 +12,7 @@
 #include "ui/interchange/ColumnTypes.h"
 #include "ui/interchange/CsvImportModel.h"
 #include "ui/interchange/DialogOptions.h"
+#include "ui/interchange/FileKinds.h"
 #include "ui/interchange/ImportPreviewModel.h"
 #include "ui/interchange/TextWidths.h"
 
@@ -288,6 +289,58 @@ TEST_F(InterchangeModels, ColumnsNoRowFillsStayHiddenAndOthersFitTheirTexts)
     for (int hidden : {ui::pcToAccount, ui::pcToAmount, ui::pcNotes, ui::pcCategory, ui::pcFamily, ui::pcPayee,
                        ui::pcProject, ui::pcCustom1, ui::pcCustom2, ui::pcCustom3})
         EXPECT_EQ(width[hidden], 0) << hidden;
+}
+
+} // namespace
+
+namespace {
+
+// --- which dialog a file goes to -------------------------------------------------------------------
+
+TEST(FileKinds, UnderTextAndAllFilesTheContentChoosesTheImport)
+{
+    struct Case {
+        QByteArray head;
+        ui::TImportKind kind;
+    } cases[] = {
+        {"OFXHEADER:100\r\nDATA:OFXSGML\r\n", ui::TImportKind::Ofx},
+        {"\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<?OFX OFXHEADER=\"200\"?><OFX>", ui::TImportKind::Ofx},
+        {QByteArray("\xFF\xFEO\0F\0X\0H\0E\0A\0D\0E\0R\0", 20), ui::TImportKind::Ofx},
+        {"\r\n!Type:Bank\r\nD1/31'24\r\n", ui::TImportKind::Qif},
+        {"!type:ccard\n", ui::TImportKind::Qif},
+        {"!Account\nNChecking\n^\n", ui::TImportKind::Qif},
+        {"!Option:AutoSwitch\n", ui::TImportKind::Qif},
+        {"Date;Text;Amount\r\n01/02/24;!Type:Bank;1\r\n", ui::TImportKind::TextFile},
+        {"", ui::TImportKind::TextFile},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ui::ImportKindOfContent(c.head), c.kind) << c.head.toStdString();
+    // The first three filters decide by themselves.
+    EXPECT_EQ(ui::ImportKindFor(1, "no such file"), ui::TImportKind::Qif);
+    EXPECT_EQ(ui::ImportKindFor(2, "no such file"), ui::TImportKind::Ofx);
+    EXPECT_EQ(ui::ImportKindFor(3, "no such file"), ui::TImportKind::CsvFile);
+    EXPECT_EQ(ui::ImportKindFor(5, "no such file"), ui::TImportKind::TextFile);
+    EXPECT_TRUE(ui::ImportFileFilters()[1].contains("*.qfx"));
+}
+
+TEST(FileKinds, AnExportGetsItsFiltersExtensionUnlessItHasItInAnyCase)
+{
+    struct Case {
+        const char* name;
+        ui::TExportKind kind;
+        const char* written;
+    } cases[] = {
+        {"/d/money", ui::TExportKind::Qif, "/d/money.qif"},
+        {"/d/money.QIF", ui::TExportKind::Qif, "/d/money.QIF"},
+        {"/d/list.TXT", ui::TExportKind::Text, "/d/list.TXT"},
+        {"/d/list.csv", ui::TExportKind::Text, "/d/list.csv.txt"},
+        {"/d.x/list", ui::TExportKind::Csv, "/d.x/list.csv"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ui::WithExportExtension(c.name, c.kind), c.written) << c.name;
+    EXPECT_EQ(ui::ExportKindFor(1), ui::TExportKind::Qif);
+    EXPECT_EQ(ui::ExportKindFor(2), ui::TExportKind::Csv);
+    EXPECT_EQ(ui::ExportKindFor(3), ui::TExportKind::Text);
 }
 
 } // namespace
