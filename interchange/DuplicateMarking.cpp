@@ -16,12 +16,11 @@ namespace {
 
 constexpr double kAmountTolerance = 0.0001;
 
-bool SameText(const std::u16string& row, std::u16string_view stored) { return row.empty() || row == stored; }
 bool SameId(uint64_t row, uint64_t stored) { return row == 0 || row == stored; }
 
 } // namespace
 
-bool SameTransaction(const TTransaction& row, const TTransactionRow& stored)
+bool SameTransaction(TVemarDB& db, const TTransaction& row, const TTransactionRow& stored)
 {
     const TTransactionRecord& s = stored.Record();
     if (s.date != row.date || s.fromAccountId != row.fromAccountId || s.toAccountId != row.toAccountId) return false;
@@ -29,10 +28,26 @@ bool SameTransaction(const TTransaction& row, const TTransactionRow& stored)
     if (row.toAccountId != 0 && std::fabs(s.amountIn - row.amountIn) > kAmountTolerance) return false;
     const TTaggedPart& a = row.tagged;
     const TTaggedPart& b = s.tagged;
-    return SameId(a.categoryId, b.categoryId) && SameId(a.familyMemberId, b.familyMemberId) &&
-           SameId(a.payeeId, b.payeeId) && SameId(a.projectId, b.projectId) &&
-           SameText(row.description, stored.Description()) && SameText(row.comment, stored.Comment()) &&
-           SameText(row.custom1, stored.Custom1()) && SameText(row.custom3, stored.Custom3());
+    if (!SameId(a.categoryId, b.categoryId) || !SameId(a.familyMemberId, b.familyMemberId) ||
+        !SameId(a.payeeId, b.payeeId) || !SameId(a.projectId, b.projectId))
+        return false;
+    const std::pair<const std::u16string*, std::pair<TTransactionRow::Text, uint64_t>> texts[] = {
+        {&row.description, {TTransactionRow::tDescription, s.descriptionId}},
+        {&row.comment, {TTransactionRow::tComment, s.commentId}},
+        {&row.custom1, {TTransactionRow::tCustom1, s.custom1Id}},
+        {&row.custom3, {TTransactionRow::tCustom3, s.custom3Id}},
+    };
+    std::u16string read;
+    for (const auto& [mine, theirs] : texts) {
+        if (mine->empty()) continue;
+        std::u16string_view text = stored.texts[theirs.first];
+        if (stored.whole == nullptr && text.empty() && theirs.second != 0) {
+            db.GetString(theirs.second, read);
+            text = read;
+        }
+        if (*mine != text) return false;
+    }
+    return true;
 }
 
 size_t MarkDuplicates(TVemarDB& db, std::vector<TTransaction>& rows, std::vector<uint32_t>* problems)
@@ -49,6 +64,7 @@ size_t MarkDuplicates(TVemarDB& db, std::vector<TTransaction>& rows, std::vector
         if (r.toAccountId != 0) query.AccountIds.insert(r.toAccountId);
     }
     if (query.AccountIds.empty()) return 0;
+    query.WithoutTexts = true;
     TTransactionRows stored;
     db.QueryTransactionRows(stored, 0, query);
 
@@ -65,7 +81,7 @@ size_t MarkDuplicates(TVemarDB& db, std::vector<TTransaction>& rows, std::vector
         const auto day = byDay.find(row.date.value);
         if (day == byDay.end()) continue;
         for (uint32_t i : day->second) {
-            if (taken[i] || !SameTransaction(row, stored.rows[i])) continue;
+            if (taken[i] || !SameTransaction(db, row, stored.rows[i])) continue;
             taken[i] = true;
             row.importMark = 0;
             if (problems != nullptr && k < problems->size()) (*problems)[k] |= ipDuplicate;
