@@ -369,8 +369,10 @@ ImportFile ParseQifText(std::u16string_view text, std::u16string_view dateFormat
 {
     ImportFile file;
     file.Ok = true;
-    // About one record per "^".
-    ReserveLarge(file.Records, static_cast<size_t>(std::count(text.begin(), text.end(), u'^')) + 16);
+    // A record per "^", or per split amount ("$") of a split transaction.
+    ReserveLarge(file.Records, static_cast<size_t>(std::count_if(text.begin(), text.end(),
+                                                                 [](char16_t c) { return c == u'^' || c == u'$'; })) +
+                                   16);
     QifParser parser(dateFormat, decimalSeparator, file);
     uint32_t number = 1;
     size_t start = 0;
@@ -394,7 +396,9 @@ ImportFile ReadQifFile(const std::u16string& path, std::u16string_view dateForma
     if (!bytes.Open(path, file.Message)) return file;
     file.Ok = true;
     const std::span<const uint8_t> raw = bytes.Bytes();
-    ReserveLarge(file.Records, static_cast<size_t>(std::count(raw.begin(), raw.end(), uint8_t{'^'})) + 16);
+    ReserveLarge(file.Records, static_cast<size_t>(std::count_if(raw.begin(), raw.end(),
+                                                                 [](uint8_t c) { return c == '^' || c == '$'; })) +
+                                   16);
     // Line by line: no decoded copy of the whole file is held beside its records.
     QifParser parser(dateFormat, decimalSeparator, file);
     TextLines lines(raw, encoding);
