@@ -62,7 +62,7 @@ FieldNumberStatus ReadFieldNumber(std::u16string_view text, int decimals, double
 // is from its first 15 significant digits; values that are not finite are returned as they are.
 double RoundToDecimals(double value, int digits);
 // The value cut to 15 significant digits: what a sum or a product of amounts stands for, without the
-// last bits of binary noise (12.3 + 1.1 gives 13.4, not 13.399999999999999).
+// last bits of binary noise (1.1 + 2.2 gives 3.3, not 3.3000000000000003).
 double RoundToSignificant15(double value);
 
 // Texts for number fields, which ReadFieldNumber reads back to the value shown: never in exponent

@@ -255,7 +255,7 @@ TEST(RoundToDecimals, RoundsAsAmountsAreShown)
     EXPECT_EQ(RoundToDecimals(-0.125, 2), -0.13);
     EXPECT_EQ(RoundToDecimals(10.0 / 3, 2), 3.33);
     EXPECT_EQ(RoundToDecimals(1e20 / 3, 2), 33333333333333300000.0);
-    EXPECT_EQ(RoundToSignificant15(12.3 + 1.1), 13.4);
+    EXPECT_EQ(RoundToSignificant15(1.1 + 2.2), 3.3);
     EXPECT_EQ(RoundToSignificant15(0.1 + 0.2), 0.3);
     EXPECT_TRUE(std::isnan(RoundToDecimals(std::nan(""), 2)));
 }

@@ -162,7 +162,7 @@ void TAmountLinker::SetAmountFromCurrency(double net)
 namespace {
 
 // Net and tax are each what their fields show; their sum is cut to the digits a field holds, so that
-// no binary noise of the addition is stored (12.3 + 1.1 is 13.4, not 13.399999999999999).
+// no binary noise of the addition is stored (1.1 + 2.2 is 3.3, not 3.3000000000000003).
 double WithTax(double net, double tax) { return tax == 0 ? net : RoundToSignificant15(net + tax); }
 
 } // namespace

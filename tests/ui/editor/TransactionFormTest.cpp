@@ -347,6 +347,7 @@ TEST_F(TransactionFormTest, AnAmountThatDoesNotReadKeepsOkDisabledAndWhatReadsIs
         EXPECT_TRUE(ok->isEnabled());
         EXPECT_TRUE(f->LbOkReason->text().isEmpty());
         ClickOk(f);
+        if (f->isVisible()) f->reject();
     });
     ASSERT_NE(form.ExecuteNew(false, true, 0, 0, kDay, cash), 0u);
     EXPECT_EQ(Newest().amountOut, 12.35) << "stored as the list shows it";
@@ -367,15 +368,16 @@ TEST_F(TransactionFormTest, PriceQuantityAndTaxAreCheckedAndRounded)
         EXPECT_TRUE(f->LbOkReason->text().startsWith(Basic(f)->LbQuantity->text())) << f->LbOkReason->text().toStdString();
         ReplaceText(Basic(f)->EdQuantity, "3");
         EXPECT_TRUE(ok->isEnabled());
-        ReplaceText(Basic(f)->EdAmount, "12.30");
-        ReplaceText(Basic(f)->EdTax, "1.104");
+        ReplaceText(Basic(f)->EdAmount, "1.10");
+        ReplaceText(Basic(f)->EdTax, "2.204");
         EXPECT_TRUE(ok->isEnabled());
         ClickOk(f);
+        if (f->isVisible()) f->reject();
     });
     ASSERT_NE(form.ExecuteNew(false, true, 0, 0, kDay, cash), 0u);
     const vemar::TTransaction t = Newest();
-    EXPECT_EQ(t.tax, 1.1);
-    EXPECT_EQ(t.amountOut, 13.4) << "12.30 + 1.10, without the binary noise of the sum";
+    EXPECT_EQ(t.tax, 2.2);
+    EXPECT_EQ(t.amountOut, 3.3) << "1.10 + 2.20, without the binary noise of the sum";
     EXPECT_EQ(t.quantity, 3);
 }
 
@@ -396,6 +398,7 @@ TEST_F(TransactionFormTest, StoredAmountsComeBackAsTheyAreThroughTheFields)
             EXPECT_FALSE(Basic(f)->EdAmount->text().contains(u'E')) << Basic(f)->EdAmount->text().toStdString();
             EXPECT_TRUE(f->FrameAccessRestrictions1->BtOk->isEnabled()) << amount;
             ClickOk(f);
+            if (f->isVisible()) f->reject(); // OK refused what the field shows
         });
         ASSERT_EQ(form.ExecuteEdit(false, id), id);
         EXPECT_EQ(StoredTransaction(id).amountOut, amount);
@@ -425,6 +428,7 @@ TEST_F(TransactionFormTest, TheCurrencyPanelRoundsItsAmountAndRefusesARateThatDo
         QCoreApplication::sendPostedEvents();
         EXPECT_TRUE(f->FrameAccessRestrictions1->BtOk->isEnabled());
         ClickOk(f);
+        if (f->isVisible()) f->reject();
     });
     ASSERT_NE(form.ExecuteNew(false, true, 0, 0, kDay, cash), 0u);
     EXPECT_EQ(Newest().currencyAmount, 36.13);

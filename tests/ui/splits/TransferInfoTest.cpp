@@ -162,6 +162,7 @@ TEST_F(TransferInfoFormTest, ARefusedAmountKeepsOkDisabledAndAmountsAreRounded)
         d->EdToAmount->selectAll();
         QTest::keyClicks(d->EdToAmount, QStringLiteral("3.005"));
         QTest::mouseClick(d->BtOk, Qt::LeftButton);
+        if (d->isVisible()) d->reject();
     });
     const bool ok = dialog.Execute(from, to, cash, out, in);
     ui::SetCalculatorRunner(nullptr);
