@@ -471,6 +471,11 @@ std::u16string FormatFieldNumber(double value, int precision)
 
 double ParseNumberWith(std::u16string_view text, char16_t decimalCharacter)
 {
+    return TryParseNumberWith(text, decimalCharacter).value_or(0.0);
+}
+
+std::optional<double> TryParseNumberWith(std::u16string_view text, char16_t decimalCharacter)
+{
     std::string cleaned;
     bool digitSeen = false;
     bool exponent = false;
@@ -505,8 +510,8 @@ double ParseNumberWith(std::u16string_view text, char16_t decimalCharacter)
         }
     }
     double value = 0;
-    if (!ConvertDecimal(cleaned, value))
-        return 0;
+    if (!ConvertDecimal(cleaned, value) || !std::isfinite(value))
+        return std::nullopt;
     if ((trailingMinus || (openParen && closeParen)) && value > 0)
         value = -value;
     return value;
