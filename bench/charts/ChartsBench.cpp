@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/support/BenchSupport.h"
+#include "bench/support/WindowBench.h"
 #include "foundation/SettingsStorage.h"
 #include "model/ADate.h"
 #include "store/DataBase.h"

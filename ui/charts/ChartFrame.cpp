@@ -3,6 +3,7 @@
 #include <QChartView>
 #include <QContextMenuEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
@@ -90,6 +91,29 @@ protected:
         if (event->button() == Qt::LeftButton)
             dragging_ = false;
         QChartView::mouseReleaseEvent(event);
+    }
+
+    // The keyboard does what the wheel and the mouse do: + and - zoom, the arrows move the range.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        switch (event->key()) {
+        case Qt::Key_Plus:
+            frame_->Zoom(+1);
+            break;
+        case Qt::Key_Minus:
+            frame_->Zoom(-1);
+            break;
+        case Qt::Key_Left:
+            frame_->Pan(-1);
+            break;
+        case Qt::Key_Right:
+            frame_->Pan(+1);
+            break;
+        default:
+            QChartView::keyPressEvent(event);
+            return;
+        }
+        event->accept();
     }
 
 private:

@@ -4,8 +4,8 @@
 // ShowSummaryChart (one total per report series, as a pie or bars) or ShowTrendChart (one value per
 // series and period, as lines, bars or areas, in up to three panes: amount, quantity and price), with
 // the options of SetChartOptions. Each drawing replaces the whole chart and resets the zoom. The frame
-// also zooms (its popup menu, the mouse wheel), pans a zoomed chart by dragging, and prints the chart
-// as a picture onto a page. It posts nothing to its host and stores no settings.
+// also zooms (its popup menu, the mouse wheel, + and -), pans a zoomed chart (dragging, the arrow keys)
+// and prints the chart as a picture onto a page. It posts nothing to its host and stores no settings.
 //
 // What is drawn is computed as a TChartPlan (ChartPlan.h, BudgetChart.h, ReportCharts.h) without
 // widgets; the panes (ChartScene.h) hand it to Qt Charts. Every drawing and Clear does nothing while

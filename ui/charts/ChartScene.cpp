@@ -215,14 +215,10 @@ void TChartPane::Show(const TPanePlan& plan, const QFont& font)
     std::vector<QAbstractSeries*> added;
     std::vector<std::pair<QAbstractSeries*, QBarSet*>> hiddenSets;
     const std::vector<TStackSegments> stacks = StackSegments(plan);
-    auto add = [&](QAbstractSeries* series) {
-        addSeries(series);
-        if (series->type() != QAbstractSeries::SeriesTypePie) {
-            series->attachAxis(x_);
-            series->attachAxis(y_);
-        }
-        added.push_back(series);
-    };
+    std::vector<QAbstractSeries*> hiddenSeries;
+    // Series join the chart only once they hold all their points and bar sets: the chart lays a bar
+    // series out again for every set added to it after it was shown.
+    auto add = [&](QAbstractSeries* series) { added.push_back(series); };
     for (size_t k = 0; k < plan.series.size(); ++k) {
         const TSeriesPlan& s = plan.series[k];
         switch (s.shape) {
@@ -313,8 +309,7 @@ void TChartPane::Show(const TPanePlan& plan, const QFont& font)
             line->replace(Points(s.values));
             add(line);
             if (!s.inLegend)
-                for (QLegendMarker* marker : legend()->markers(line))
-                    marker->setVisible(false);
+                hiddenSeries.push_back(line);
             break;
         }
         case TSeriesShape::Area:
@@ -338,12 +333,21 @@ void TChartPane::Show(const TPanePlan& plan, const QFont& font)
             area->setPen(QPen(s.colour, std::max(1, s.lineWidth)));
             add(area);
             if (!s.inLegend)
-                for (QLegendMarker* marker : legend()->markers(area))
-                    marker->setVisible(false);
+                hiddenSeries.push_back(area);
             break;
         }
         }
     }
+    for (QAbstractSeries* series : added) {
+        addSeries(series);
+        if (series->type() != QAbstractSeries::SeriesTypePie) {
+            series->attachAxis(x_);
+            series->attachAxis(y_);
+        }
+    }
+    for (QAbstractSeries* series : hiddenSeries)
+        for (QLegendMarker* marker : legend()->markers(series))
+            marker->setVisible(false);
     for (const auto& [series, set] : hiddenSets) {
         const QList<QLegendMarker*> markers = legend()->markers(series);
         const qsizetype index = static_cast<QAbstractBarSeries*>(series)->barSets().indexOf(set);

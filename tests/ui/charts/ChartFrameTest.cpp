@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QStackedBarSeries>
 #include <QValueAxis>
+#include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -244,6 +245,33 @@ TEST_F(ChartFrameTest, PanningMovesAZoomedRangeWithinThePoints)
     EXPECT_EQ(frame->Plan().panes[0].rangeFrom, 4);
     EXPECT_EQ(frame->Plan().panes[0].rangeTo, 11);
     EXPECT_EQ(frame->Pane(0)->AxisX()->max(), 11.5);
+
+    // The keyboard on the pane: the arrows move the range, + and - zoom.
+    QChartView* view = frame->PaneView(0);
+    QTest::keyClick(view, Qt::Key_Left);
+    EXPECT_EQ(frame->Plan().panes[0].rangeFrom, 3);
+    QTest::keyClick(view, Qt::Key_Plus);
+    EXPECT_EQ(frame->ZoomLevel(), 3);
+    QTest::keyClick(view, Qt::Key_Minus);
+    EXPECT_EQ(frame->ZoomLevel(), 2);
+    EXPECT_EQ(frame->Plan().panes[0].rangeFrom, 3);
+    EXPECT_EQ(frame->Plan().panes[0].rangeTo, 10);
+
+    // A drag to the right shows earlier points.
+    frame->ShowBudgetChart(true, Flat(12), kDollar, 30, true);
+    frame->Zoom(+1);
+    frame->Zoom(+1);
+    QCoreApplication::processEvents();
+    const QRectF plot = frame->Pane(0)->plotArea();
+    const double perPoint = plot.width() / (frame->Pane(0)->AxisX()->max() - frame->Pane(0)->AxisX()->min());
+    const QPoint start = plot.center().toPoint();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, start);
+    QMouseEvent move(QEvent::MouseMove, QPointF(start) + QPointF(perPoint * 2.5, 0), view->viewport()->mapToGlobal(QPointF(start) + QPointF(perPoint * 2.5, 0)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &move);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, start + QPoint(int(perPoint * 2.5), 0));
+    EXPECT_EQ(frame->Plan().panes[0].rangeFrom, 0);
+    EXPECT_EQ(frame->Plan().panes[0].rangeTo, 7);
 }
 
 TEST_F(ChartFrameTest, PrintsThePictureOfTheChart)
