@@ -9,6 +9,7 @@
 #include "model/Transaction.h"
 #include "ui/editor/CurrencyLinker.h"
 
+namespace currencylinkertest {
 namespace {
 
 using ui::TCurrencyLinker;
@@ -135,3 +136,4 @@ TEST(CurrencyLinker, AnAmountThatIsNoNumberIsRefused)
 }
 
 } // namespace
+} // namespace currencylinkertest
