@@ -37,6 +37,7 @@ struct Linker {
         },
         [this] { ++baseChanges; },
         [this] { ++changes; },
+        [](uint64_t) { return 2; },
     }};
     Linker()
     {
