@@ -6,6 +6,7 @@
 #include "model/Currency.h"
 #include "ui/lists/QuoteService.h"
 
+namespace quoteservicetest {
 namespace {
 
 using ui::TQuotePair;
@@ -240,3 +241,4 @@ TEST(QuoteReply, CodesDifferingOnlyInCaseAreToldApart)
 }
 
 } // namespace
+} // namespace quoteservicetest
