@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <unordered_map>
 
 #include "foundation/core/DateText.h"
 #include "foundation/core/NumberText.h"
 #include "interchange/CsvFormat.h"
+#include "interchange/ExportNames.h"
 #include "model/Currency.h"
 #include "model/Transaction.h"
 #include "store/DataBase.h"
@@ -123,18 +123,8 @@ private:
     // A transfer to an account outside the export.
     bool TransferOut(const TTransactionRecord& t) const { return t.IsTransfer() && accounts_.count(t.toAccountId) == 0; }
 
-    const std::u16string& Path(uint64_t id)
-    {
-        auto found = paths_.find(id);
-        if (found == paths_.end()) found = paths_.emplace(id, id == 0 ? u"" : db_.GetCategoryPath(id, u":")).first;
-        return found->second;
-    }
-    const std::u16string& Name(uint64_t id)
-    {
-        auto found = names_.find(id);
-        if (found == names_.end()) found = names_.emplace(id, db_.GetAccountName(id)).first;
-        return found->second;
-    }
+    const std::u16string& Path(uint64_t id) { return names_.Path(id); }
+    const std::u16string& Name(uint64_t id) { return names_.Account(id); }
 
     TDataBase& db_;
     const std::set<uint64_t>& accounts_;
@@ -144,8 +134,7 @@ private:
     char16_t delimiter_;
     int decimals_ = 2;
     std::u16string out_;
-    std::unordered_map<uint64_t, std::u16string> paths_;
-    std::unordered_map<uint64_t, std::u16string> names_;
+    TExportNames names_{db_};
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "foundation/core/DateText.h"
 #include "foundation/core/NumberText.h"
+#include "interchange/ExportNames.h"
 #include "interchange/QifFormat.h"
 #include "model/Category.h"
 #include "model/Split.h"
@@ -53,18 +54,8 @@ public:
 
     std::u16string Date(ADate day) const { return FormatDateWith(ADate::ToDateTime(day), dateFormat_); }
 
-    const std::u16string& Path(uint64_t id)
-    {
-        auto found = paths_.find(id);
-        if (found == paths_.end()) found = paths_.emplace(id, id == 0 ? u"" : db_.GetCategoryPath(id, u":")).first;
-        return found->second;
-    }
-    const std::u16string& AccountName(uint64_t id)
-    {
-        auto found = accounts_.find(id);
-        if (found == accounts_.end()) found = accounts_.emplace(id, db_.GetAccountName(id)).first;
-        return found->second;
-    }
+    const std::u16string& Path(uint64_t id) { return names_.Path(id); }
+    const std::u16string& AccountName(uint64_t id) { return names_.Account(id); }
 
     void Status(uint8_t status)
     {
@@ -121,8 +112,7 @@ private:
     TDataBase& db_;
     std::u16string_view dateFormat_;
     std::u16string out_;
-    std::unordered_map<uint64_t, std::u16string> paths_;
-    std::unordered_map<uint64_t, std::u16string> accounts_;
+    TExportNames names_{db_};
 };
 
 // The check number of a transaction or split by the source.
