@@ -11,6 +11,7 @@
 #include "ui/common/DateFrame.h"
 #include "ui/common/EntryIcons.h"
 #include "ui/common/FormGround.h"
+#include "ui/common/FrameIcons.h"
 
 namespace ui {
 
@@ -37,6 +38,18 @@ QIcon GroupIcon(int mode)
     static const char* const kGlyphs[] = {"\U0001F4C4", "\U0001F5C2", "\U0001F46A", "\U0001F3EA", "\U0001F4D0",
                                           "\u2702\uFE0F"};
     return EmojiIcon(QString::fromUtf8(kGlyphs[std::clamp(mode, 0, 5)]));
+}
+
+QIcon TransactionStatusIcon(int mode)
+{
+    static const TFrameIcon icons[] = {TFrameIcon::Uncleared, TFrameIcon::Cleared, TFrameIcon::Reconciled};
+    return mode == 0 ? QIcon::fromTheme(QStringLiteral("view-filter")) : FrameIcon(icons[std::clamp(mode, 1, 3) - 1]);
+}
+
+QIcon EventStatusIcon(int mode)
+{
+    static const TFrameIcon icons[] = {TFrameIcon::Failed, TFrameIcon::InProgress, TFrameIcon::Completed};
+    return mode == 0 ? QIcon::fromTheme(QStringLiteral("view-filter")) : FrameIcon(icons[std::clamp(mode, 1, 3) - 1]);
 }
 
 QToolBar* AddViewButtons(QBoxLayout* layout, QWidget* owner, QToolButton*& view, QToolButton*& group)

@@ -25,6 +25,10 @@ QAction* CheckItem(QMenu* menu, const char* name);
 // The picture of a Group by choice (0 none, 1 categories, 2 family members, 3 payee, 4 projects,
 // 5 splits).
 QIcon GroupIcon(int mode);
+// The picture of a status filter's mode (0 none: the filter picture; 1 to 3 the status of that
+// number: uncleared, cleared, reconciled or failed, in progress, completed).
+QIcon TransactionStatusIcon(int mode);
+QIcon EventStatusIcon(int mode);
 
 // The View and Group by buttons in their toolbar (ViewToolBar), added to layout.
 QToolBar* AddViewButtons(QBoxLayout* layout, QWidget* owner, QToolButton*& view, QToolButton*& group);

@@ -22,18 +22,6 @@ namespace {
 
 QIcon FilterIcon() { return QIcon::fromTheme(QStringLiteral("view-filter")); }
 
-QIcon TransactionStatusIcon(int mode)
-{
-    static const TFrameIcon icons[] = {TFrameIcon::Uncleared, TFrameIcon::Cleared, TFrameIcon::Reconciled};
-    return mode == 0 ? FilterIcon() : FrameIcon(icons[std::clamp(mode, 1, 3) - 1]);
-}
-
-QIcon EventStatusIcon(int mode)
-{
-    static const TFrameIcon icons[] = {TFrameIcon::Failed, TFrameIcon::InProgress, TFrameIcon::Completed};
-    return mode == 0 ? FilterIcon() : FrameIcon(icons[std::clamp(mode, 1, 3) - 1]);
-}
-
 } // namespace
 
 TCalendarFiltersFrame::TCalendarFiltersFrame(QWidget* parent) : QWidget(parent)
