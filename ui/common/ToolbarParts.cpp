@@ -84,6 +84,19 @@ QToolButton* ActionsButton(QWidget* owner)
     return b;
 }
 
+void FitCaptions(QToolBar* bar, QWidget* panel, std::initializer_list<QToolButton*> buttons, bool& shown, int& width)
+{
+    if (shown) {
+        width = bar->sizeHint().width();
+        if (panel->width() < width)
+            shown = false;
+    } else if (width < panel->width() - 10) {
+        shown = true;
+    }
+    for (QToolButton* b : buttons)
+        b->setToolButtonStyle(shown ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+}
+
 QActionGroup* AddGroupItems(QMenu* menu, TMenuItems items)
 {
     auto* group = new QActionGroup(menu);

@@ -37,6 +37,11 @@ TDateFrame* AddPeriodSelector(QBoxLayout* layout, QWidget* owner);
 // The Actions button (BtActions), which shows or hides the list's buttons: a picture only, checked.
 QToolButton* ActionsButton(QWidget* owner);
 
+// Captioned buttons of a toolbar in a panel that may get too narrow: the captions go when the panel
+// gets narrower than the bar with them, and come back only once it is more than 10 pixels wider than
+// the bar was. shown and width are the toolbar's own state between calls.
+void FitCaptions(QToolBar* bar, QWidget* panel, std::initializer_list<QToolButton*> buttons, bool& shown, int& width);
+
 using TMenuItems = std::initializer_list<std::pair<QAction**, const char*>>;
 // The Group by choices, in the order of their modes, each with its picture; one at a time.
 QActionGroup* AddGroupItems(QMenu* menu, TMenuItems items);

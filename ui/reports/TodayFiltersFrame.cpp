@@ -395,17 +395,7 @@ void TTodayFiltersFrame::resizeEvent(QResizeEvent* event)
 
 void TTodayFiltersFrame::FiltersPanelResize()
 {
-    // Captions go when the panel gets narrower than the captioned buttons, and come back only once it
-    // is more than 10 pixels wider than they were.
-    if (captionsShown_) {
-        captionsWidth_ = ActionsToolBar->sizeHint().width();
-        if (FiltersPanel->width() < captionsWidth_)
-            captionsShown_ = false;
-    } else if (captionsWidth_ < FiltersPanel->width() - 10) {
-        captionsShown_ = true;
-    }
-    for (QToolButton* b : {BtFilters, BtEventFilters})
-        b->setToolButtonStyle(captionsShown_ ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+    FitCaptions(ActionsToolBar, FiltersPanel, {BtFilters, BtEventFilters}, captionsShown_, captionsWidth_);
 }
 
 bool TTodayFiltersFrame::event(QEvent* event)
