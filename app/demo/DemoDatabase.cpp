@@ -52,8 +52,10 @@ public:
             ShowCurrency(main_);
             db_.SetExRate(CurrencyByCode(u"USD"), main_, 91.5);
             db_.SetExRate(euro_, main_, 98.7);
+            db_.SetExRate(CurrencyByCode(u"GBP"), main_, 116.4);
         } else {
             db_.SetExRate(euro_, main_, 1.08);
+            db_.SetExRate(CurrencyByCode(u"GBP"), main_, 1.27);
         }
         db_.GetViewState().mainCurrencyId = main_;
 

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCommandLinkButton>
 #include <QPushButton>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStackedWidget>
@@ -19,6 +20,8 @@
 #include "store/DataBase.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/common/FormGround.h"
+#include "ui/reports/TodayViewFrame.h"
+#include "ui/transactions/TransactionsFrame.h"
 
 namespace {
 
@@ -58,6 +61,13 @@ TEST_F(ShellSmoke, StartsOnTheDemoShowsEverySectionAndMenuAndCloses)
         EXPECT_EQ(form.Sections->currentWidget(), shown);
         EXPECT_TRUE(shown->isVisible()) << name;
         EXPECT_TRUE(button->isChecked()) << name;
+        if (auto* today = dynamic_cast<ui::TTodayViewFrame*>(shown)) {
+            // Today shows the household's position and this period's transactions.
+            QTRY_VERIFY(today->RefreshCount() > 0);
+            EXPECT_NE(today->OverallBalance(), 0.0);
+            EXPECT_GT(today->LBCurrencies->count(), 1);
+            EXPECT_TRUE(today->TransactionsFrame1->isVisible());
+        }
     }
     for (QAction* top : form.menuBar()->actions()) {
         QMenu* menu = top->menu();
