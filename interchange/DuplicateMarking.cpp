@@ -53,15 +53,24 @@ bool SameTransaction(TVemarDB& db, const TTransaction& row, const TTransactionRo
 size_t MarkDuplicates(TVemarDB& db, std::vector<TTransaction>& rows, std::vector<uint32_t>* problems)
 {
     if (rows.empty()) return 0;
-    // One query over the rows' days, of the accounts they name: a stored transaction that names
-    // none of them cannot match.
+    // One query over the rows' days. A stored transaction that matches a row names both its
+    // accounts, so the query needs one account of each row: the one most rows share (an import
+    // into one account queries that account alone, not every account its transfers name).
+    std::unordered_map<uint64_t, size_t> uses;
+    for (const TTransaction& r : rows) {
+        if (r.fromAccountId != 0) ++uses[r.fromAccountId];
+        if (r.toAccountId != 0) ++uses[r.toAccountId];
+    }
     TTransactionQuery query;
     query.PeriodStart = query.PeriodEnd = rows.front().date;
     for (const TTransaction& r : rows) {
         query.PeriodStart = std::min(query.PeriodStart, r.date);
         query.PeriodEnd = std::max(query.PeriodEnd, r.date);
-        if (r.fromAccountId != 0) query.AccountIds.insert(r.fromAccountId);
-        if (r.toAccountId != 0) query.AccountIds.insert(r.toAccountId);
+        const uint64_t side = r.fromAccountId == 0 ? r.toAccountId
+                              : r.toAccountId == 0 ? r.fromAccountId
+                              : uses[r.fromAccountId] >= uses[r.toAccountId] ? r.fromAccountId
+                                                                             : r.toAccountId;
+        if (side != 0) query.AccountIds.insert(side);
     }
     if (query.AccountIds.empty()) return 0;
     query.WithoutTexts = true;

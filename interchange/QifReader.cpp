@@ -17,9 +17,10 @@ namespace {
 enum class Section { transactions, categories, account, investments, skipped };
 
 // A list path or a transfer account of an L or S line, without the class after "/".
+// The texts are views into the line.
 struct Target {
-    std::u16string category;
-    std::u16string account;
+    std::u16string_view category;
+    std::u16string_view account;
     bool transfer = false;
     bool classDropped = false;
 };
@@ -43,6 +44,14 @@ Target ReadTarget(std::u16string_view value)
     t.category = value.substr(0, slash);
     t.classDropped = slash != std::u16string_view::npos && slash + 1 < value.size();
     return t;
+}
+
+// The payee of an opening-balance record, in any case (read without a copy: nearly every record
+// has a payee).
+bool IsOpeningBalance(std::u16string_view value)
+{
+    constexpr std::u16string_view kOpening = u"OPENING BALANCE";
+    return value.size() == kOpening.size() && vemar::UpperText(value) == kOpening;
 }
 
 uint8_t ReadStatus(std::u16string_view value)
@@ -149,7 +158,7 @@ private:
             break;
         case u'C': status_ = ReadStatus(value); break;
         case u'P':
-            if (vemar::UpperText(value) == u"OPENING BALANCE") opening_ = true;
+            if (IsOpeningBalance(value)) opening_ = true;
             else payee_ = value;
             break;
         case u'M': memo_ = value; break;
@@ -157,8 +166,8 @@ private:
         case u'L': {
             Target t = ReadTarget(value);
             if (t.classDropped) ++file_.DroppedClasses;
-            if (!t.transfer) category_ = std::move(t.category);
-            else if (!opening_) transfer_ = std::move(t.account);
+            if (!t.transfer) category_ = t.category;
+            else if (!opening_) transfer_ = t.account;
             break;
         }
         default: SplitLine(letter, value); break;
@@ -183,8 +192,8 @@ private:
             Target t = ReadTarget(value);
             if (t.classDropped) ++file_.DroppedClasses;
             part_.transfer = t.transfer;
-            part_.category = std::move(t.category);
-            part_.account = std::move(t.account);
+            part_.category = t.category;
+            part_.account = t.account;
             break;
         }
         case 1: part_.memo = value; break;
@@ -369,8 +378,10 @@ ImportFile ParseQifText(std::u16string_view text, std::u16string_view dateFormat
 {
     ImportFile file;
     file.Ok = true;
-    // About one record per "^".
-    ReserveLarge(file.Records, static_cast<size_t>(std::count(text.begin(), text.end(), u'^')) + 16);
+    // A record per "^", or per split amount ("$") of a split transaction.
+    ReserveLarge(file.Records, static_cast<size_t>(std::count_if(text.begin(), text.end(),
+                                                                 [](char16_t c) { return c == u'^' || c == u'$'; })) +
+                                   16);
     QifParser parser(dateFormat, decimalSeparator, file);
     uint32_t number = 1;
     size_t start = 0;
@@ -394,7 +405,9 @@ ImportFile ReadQifFile(const std::u16string& path, std::u16string_view dateForma
     if (!bytes.Open(path, file.Message)) return file;
     file.Ok = true;
     const std::span<const uint8_t> raw = bytes.Bytes();
-    ReserveLarge(file.Records, static_cast<size_t>(std::count(raw.begin(), raw.end(), uint8_t{'^'})) + 16);
+    ReserveLarge(file.Records, static_cast<size_t>(std::count_if(raw.begin(), raw.end(),
+                                                                 [](uint8_t c) { return c == '^' || c == '$'; })) +
+                                   16);
     // Line by line: no decoded copy of the whole file is held beside its records.
     QifParser parser(dateFormat, decimalSeparator, file);
     TextLines lines(raw, encoding);
