@@ -43,8 +43,11 @@ public:
     // An amount of the main currency: the English figure, in roubles about eighty times as many.
     double Money(double dollars) const { return ru_ ? std::round(dollars * 80.0 / 10.0) * 10.0 : dollars; }
 
-    void Lists()
+    // The lists; with samples (the demo's), also the opening balances, the family, payees, projects,
+    // tags and the names of the custom fields, which a new database of the user's must not hold.
+    void Lists(bool samples)
     {
+        samples_ = samples;
         db_.BeginUndoStep(ukImport);
         main_ = CurrencyByCode(ru_ ? u"RUB" : u"USD");
         euro_ = CurrencyByCode(u"EUR");
@@ -61,11 +64,11 @@ public:
 
         // Accounts: the "Main" account of a new database becomes the checking account.
         bank_ = AddGroup(T(u"Bank", u"Банк"), kIconBank);
-        checking_ = RenameFirstAccount(T(u"Checking", u"Текущий счёт"), Money(2400), kIconBank, bank_);
-        savings_ = AddAccount(T(u"Savings", u"Сбережения"), main_, Money(8000), kIconPiggy, bank_);
+        checking_ = RenameFirstAccount(T(u"Checking", u"Текущий счёт"), Opening(Money(2400)), kIconBank, bank_);
+        savings_ = AddAccount(T(u"Savings", u"Сбережения"), main_, Opening(Money(8000)), kIconPiggy, bank_);
         card_ = AddAccount(T(u"Credit card", u"Кредитная карта"), main_, 0, kIconCard, 0);
-        cash_ = AddAccount(T(u"Wallet", u"Кошелёк"), main_, Money(150), kIconBanknote, 0);
-        euroAccount_ = AddAccount(T(u"Euro account", u"Счёт в евро"), euro_, 1200, kIconEuro, 0);
+        cash_ = AddAccount(T(u"Wallet", u"Кошелёк"), main_, Opening(Money(150)), kIconBanknote, 0);
+        euroAccount_ = AddAccount(T(u"Euro account", u"Счёт в евро"), euro_, Opening(1200), kIconEuro, 0);
 
         // Income and expense categories.
         salary_ = AddCategory(2, T(u"Salary", u"Зарплата"), kIconMoneyBag);
@@ -102,6 +105,8 @@ public:
         gifts_ = AddCategory(3, T(u"Gifts", u"Подарки"), kIconGift);
         loanPayments_ = AddCategory(3, T(u"Loan payments", u"Платежи по кредиту"), kIconReceipt);
 
+        if (!samples_)
+            return;
         // Family members, payees, projects and tags.
         father_ = AddCategory(6, T(u"Alex", u"Алексей"), kIconMan);
         mother_ = AddCategory(6, T(u"Kate", u"Екатерина"), kIconWoman);
@@ -125,6 +130,8 @@ public:
         db_.SetFixedString(1, T(u"Favourite", u"Избранное"));
         db_.SetFixedString(2, T(u"Reference", u"Основание"));
     }
+
+    double Opening(double amount) const { return samples_ ? amount : 0; }
 
     // Twelve months of entries up to today, and what the household plans ahead.
     void Year(ADate today)
@@ -454,6 +461,7 @@ private:
 
     TDataBase& db_;
     bool ru_;
+    bool samples_ = true;
     uint64_t main_ = 0, euro_ = 0;
     uint64_t bank_ = 0, checking_ = 0, savings_ = 0, card_ = 0, cash_ = 0, euroAccount_ = 0;
     uint64_t salary_ = 0, bonus_ = 0, interest_ = 0, rent_ = 0, power_ = 0, water_ = 0, internet_ = 0;
@@ -476,7 +484,7 @@ int Write(const std::u16string& path, TLanguage language, const ADate* today)
         return status;
     db.LoginUser(0);
     TDemoWriter writer(db, language);
-    writer.Lists();
+    writer.Lists(today != nullptr);
     if (today)
         writer.Year(*today);
     status = writer.Save();

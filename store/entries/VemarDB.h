@@ -194,7 +194,8 @@ public:
     // Deletes an account; transactions that named it lose it or, left without account, go.
     // Refused (false, nothing changed) when the user may not change one of them or the account.
     bool DeleteAccount(uint64_t accountId);
-    // Deletes a category (children moved up or deleted with it) and repairs every reference.
+    // Deletes a category (children moved up or deleted with it) and repairs every reference; a tag
+    // leaves every entry that carries it.
     // Refused (false, nothing changed) when the user may not change what it would touch.
     bool DeleteCategory(uint64_t categoryId, bool deleteChildren);
     // What those deletes would do, worked out without changing anything: whether they would be

@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QAction>
 #include <QActionGroup>
 #include <QFile>
@@ -358,6 +359,44 @@ TEST_F(MainWindow, AFailedSaveIsToldAndKeepsTheDataOpen)
     f.AutoSaveTimerTimer();
     EXPECT_TRUE(f.LbSaveWarning->isHidden());
     db.SetFileEnv(nullptr);
+}
+
+// A database file the user made read-only, in a folder that may be written, is never replaced by a
+// save: the user is told, the data stays open and the file keeps its bytes and its mode.
+TEST_F(MainWindow, SaveLeavesAReadOnlyDatabaseFileAsItIs)
+{
+    TFormMain& f = Opened();
+    f.Localize();
+    vemar::TDataBase& db = vemar::DataBase();
+    const QString path = QString::fromStdU16String(db.Path());
+    const uint64_t id = AddTransaction(db, 12);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(path, readOnly));
+    const QFileDevice::Permissions mode = QFile::permissions(path);
+
+    f.Action(QStringLiteral("BtSave"))->trigger();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Error);
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("read-only"))) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.contains(path));
+    EXPECT_TRUE(db.IsOpen());
+    EXPECT_NE(db.FindEntry(id, vemar::tblTransactions), nullptr);
+    EXPECT_TRUE(db.IsModified());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    file.close();
+    EXPECT_EQ(QFile::permissions(path), mode);
+
+    // Made writable again, the next save goes through.
+    ASSERT_TRUE(QFile::setPermissions(path, readOnly | QFileDevice::WriteOwner));
+    boxes.clear();
+    f.Action(QStringLiteral("BtSave"))->trigger();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(db.IsModified());
 }
 
 TEST_F(MainWindow, SaveAsWritesACopyUnderTheNameWithTheDatabaseExtension)
