@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "model/Account.h"
+#include "model/Category.h"
 #include "store/DataBase.h"
 #include "store/history/SuggestionText.h"
 #include "store/queries/QueryTypes.h"
@@ -19,6 +20,7 @@ namespace {
 
 // Rows are read from the store a year at a time.
 constexpr int32_t kSliceDays = 366;
+constexpr size_t kReadAhead = 12;
 
 QString FromText(std::u16string_view text)
 {
@@ -37,28 +39,44 @@ public:
         if (trimmed.empty())
             return 0;
         key_.resize(trimmed.size());
-        uint64_t hash = 14695981039346656037ull;
-        for (size_t i = 0; i < trimmed.size(); ++i) {
+        for (size_t i = 0; i < trimmed.size(); ++i)
             key_[i] = vemar::UpperUnit(trimmed[i]);
-            hash = (hash ^ key_[i]) * 1099511628211ull;
-        }
+        const uint64_t hash = Hash(key_);
         if ((names_.size() + 1) * 2 > slots_.size())
             Grow();
         const size_t mask = slots_.size() - 1;
+        // A slot holds the index and the upper half of its text's hash, which settles most probes
+        // without reading the text.
+        const uint64_t tag = hash >> 32 << 32;
         for (size_t at = hash & mask;; at = (at + 1) & mask) {
-            const uint32_t index = slots_[at];
-            if (index == 0) {
-                slots_[at] = Add(description);
-                return slots_[at];
+            const uint64_t slot = slots_[at];
+            if (slot == 0) {
+                const uint32_t index = Add(description);
+                slots_[at] = tag | index;
+                return index;
             }
-            if (Text(index) == key_)
+            const auto index = static_cast<uint32_t>(slot);
+            if ((slot & ~0xFFFFFFFFull) == tag && Text(index) == key_)
                 return index;
         }
+    }
+    // Room for that many descriptions (memory is taken only as they come).
+    void Reserve(size_t descriptions)
+    {
+        starts_.reserve(descriptions);
+        names_.reserve(descriptions);
     }
     // The name of an index, handed over once.
     QString TakeName(uint32_t index) { return index >= 1 && index <= names_.size() ? std::move(names_[index - 1]) : QString(); }
 
 private:
+    static uint64_t Hash(std::u16string_view text)
+    {
+        uint64_t hash = 14695981039346656037ull;
+        for (char16_t unit : text)
+            hash = (hash ^ unit) * 1099511628211ull;
+        return hash;
+    }
     std::u16string_view Text(uint32_t index) const
     {
         const uint32_t start = starts_[index - 1];
@@ -74,16 +92,14 @@ private:
     }
     void Grow()
     {
-        std::vector<uint32_t> slots(std::max<size_t>(64, slots_.size() * 2), 0);
+        std::vector<uint64_t> slots(std::max<size_t>(64, slots_.size() * 2), 0);
         const size_t mask = slots.size() - 1;
         for (uint32_t index = 1; index <= names_.size(); ++index) {
-            uint64_t hash = 14695981039346656037ull;
-            for (char16_t unit : Text(index))
-                hash = (hash ^ unit) * 1099511628211ull;
+            const uint64_t hash = Hash(Text(index));
             size_t at = hash & mask;
             while (slots[at] != 0)
                 at = (at + 1) & mask;
-            slots[at] = index;
+            slots[at] = (hash >> 32 << 32) | index;
         }
         slots_.swap(slots);
     }
@@ -91,7 +107,7 @@ private:
     std::u16string key_;
     std::u16string texts_; // upper-cased texts end to end (a database holds far less than 4 GB of them)
     std::vector<uint32_t> starts_;
-    std::vector<uint32_t> slots_; // index, 0 empty
+    std::vector<uint64_t> slots_; // hash tag and index; 0 empty
     std::vector<QString> names_;
 };
 
@@ -346,6 +362,34 @@ void TLegendStates::Clear()
     all_.reset();
 }
 
+std::optional<uint64_t> DrillDownTarget(vemar::TDataBase& db, int grouping, uint64_t key)
+{
+    // Descriptions have small keys that may equal an entry's id: only list groupings drill.
+    if (grouping < rgCategories || grouping > rgProjects || key == fsOther)
+        return std::nullopt;
+    const vemar::TBaseEntry* entry = db.FindEntry(key, vemar::tblObjects);
+    if (entry == nullptr || entry->GetType() != vemar::etCategory)
+        return std::nullopt;
+    std::vector<vemar::TCategory> children;
+    db.GetChildCategories(key, children, false);
+    if (children.empty())
+        return std::nullopt;
+    return key;
+}
+
+uint64_t LevelUpTarget(vemar::TDataBase& db, uint64_t drillLevel)
+{
+    const auto category = [&db](uint64_t id) -> const vemar::TCategory* {
+        const vemar::TBaseEntry* entry = id != 0 ? db.FindEntry(id, vemar::tblObjects) : nullptr;
+        return entry != nullptr && entry->GetType() == vemar::etCategory ? static_cast<const vemar::TCategory*>(entry)
+                                                                         : nullptr;
+    };
+    const vemar::TCategory* level = category(drillLevel);
+    if (level == nullptr || category(level->parentId) == nullptr)
+        return 0;
+    return level->parentId;
+}
+
 void TReportComputation::Compute(const TReportParameters& p, const TReportTexts& texts, TLegendStates& states,
                                  TReportData& report)
 {
@@ -400,7 +444,14 @@ void TReportComputation::Compute(const TReportParameters& p, const TReportTexts&
     report.ResetReport(db_.FirstDayOfWeek());
     report.SetGrouping(p.graphBy);
     report.SetDayCursor(first);
+    // Room for as many rows as the database holds: untouched room costs address space only, and a
+    // large report then never copies what it gathered to grow.
+    const size_t bound = db_.TransactionIndex().Size() + opening.size() + 64;
+    kept_.reserve(bound);
+    report.Reserve(bound);
     TDescriptionIndex descriptions;
+    if (p.grouping == rgDescription)
+        descriptions.Reserve(bound);
     TFeeder feeder(db_, p, accounts, currency_, last, report, descriptions);
     for (const vemar::TTransaction& t : opening)
         feeder.Add(t, t.signedAmount, t.GetQuantity(), t.description);
@@ -417,12 +468,21 @@ void TReportComputation::Compute(const TReportParameters& p, const TReportTexts&
     q.StatusOn = p.statusOn;
     q.Status = p.status;
     q.WithoutTexts = p.grouping != rgDescription;
+    q.DescriptionOnly = true;
     vemar::TTransactionRows rows;
     for (int64_t from = start; from <= last; from += kSliceDays) {
         q.PeriodStart = static_cast<int32_t>(from);
         q.PeriodEnd = static_cast<int32_t>(std::min<int64_t>(from + kSliceDays - 1, last));
         db_.QueryTransactionRows(rows, currency_, q);
-        for (const vemar::TTransactionRow& row : rows.rows) {
+        const std::vector<vemar::TTransactionRow>& list = rows.rows;
+        for (size_t i = 0; i < list.size(); ++i) {
+            // Records lie apart in memory: ask for those a few rows ahead while this one is worked on.
+            if (i + kReadAhead < list.size()) {
+                const char* ahead = reinterpret_cast<const char*>(list[i + kReadAhead].record);
+                for (size_t at = 0; at < sizeof(TTransactionRecord); at += 64)
+                    __builtin_prefetch(ahead + at);
+            }
+            const vemar::TTransactionRow& row = list[i];
             const TTransactionRecord& t = row.Record();
             if (feeder.Excluded(t, row.signedAmount))
                 continue;

@@ -119,6 +119,12 @@ private:
     std::optional<bool> all_;
 };
 
+// The drill level a double click on the series with this key goes down to: the list entry itself
+// when it is one and has children, else nothing (fixed series, accounts, descriptions, leaves).
+std::optional<uint64_t> DrillDownTarget(vemar::TDataBase& db, int grouping, uint64_t key);
+// One level up from the drill level: the entry's parent when that is an entry too, else the top (0).
+uint64_t LevelUpTarget(vemar::TDataBase& db, uint64_t drillLevel);
+
 class TReportComputation {
 public:
     explicit TReportComputation(vemar::TDataBase& db) : db_(db) {}
