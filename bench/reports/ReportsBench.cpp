@@ -130,7 +130,7 @@ void RunSection(TDataBase& db, const TReport (&reports)[N])
     QAbstractItemModel* legend = section.CBLegend->model();
     for (int i = 0; i < kRuns; ++i) {
         check.push_back(bench::TimeMs([&] {
-            legend->setData(legend->index(1, 0), i % 2 == 0 ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+            legend->setData(legend->index(0, 0), i % 2 == 0 ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
             section.repaint();
         }));
         option.push_back(bench::TimeMs([&] {

@@ -298,6 +298,14 @@ TEST_F(ReportsSectionTest, DoubleClickDrillsIntoAnEntryWithChildrenAndLevelUpGoe
     EXPECT_EQ(section->ComputeCount(), computed + 1);
     EXPECT_EQ(section->DrillLevel(), 0u);
 
+    // Enter on the current row drills as a double click does.
+    section->CBLegend->setCurrentIndex(section->CBLegend->model()->index(Row("Food"), 0));
+    QTest::keyClick(section->CBLegend, Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(section->DrillLevel(), kFood);
+    section->BtLevelUp->trigger();
+    Settle();
+
     // Accounts and descriptions do not drill.
     Choose(Bar().BtAccounts);
     DoubleClick("Bank");
