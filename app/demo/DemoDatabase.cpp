@@ -51,6 +51,8 @@ public:
         db_.BeginUndoStep(ukImport);
         main_ = CurrencyByCode(ru_ ? u"RUB" : u"USD");
         euro_ = CurrencyByCode(u"EUR");
+        // A rate for every shown currency, so that sums in the main currency and the value of each
+        // currency mean something.
         if (ru_) {
             ShowCurrency(main_);
             db_.SetExRate(CurrencyByCode(u"USD"), main_, 91.5);
@@ -192,12 +194,20 @@ public:
                     Expense(day, card_, amount(70, 160), groceries_, grocer_, 0, T(u"Weekly shop", u"Закупка на неделю"),
                             sharedTag_);
             }
-            if (weekday < 5 && chance(25))
-                Expense(day, cash_, amount(3, 6), coffee_, cafe_, chance(50) ? father_ : mother_, T(u"Coffee", u"Кофе"));
+            if (weekday < 5 && chance(25)) {
+                const double cups = chance(30) ? 2 : 1;
+                Expense(day, cash_, cups * amount(3, 4.5), coffee_, cafe_, chance(50) ? father_ : mother_,
+                        T(u"Coffee", u"Кофе"), 0, 0, TTransaction::kCleared, cups);
+            }
             if (weekday == 4 && chance(45))
                 Expense(day, card_, amount(35, 90), restaurants_, 0, 0, T(u"Dinner out", u"Ужин в ресторане"));
-            if (weekday == 2 && chance(60))
-                Expense(day, card_, amount(40, 70), fuel_, fuelStation_, father_, T(u"Fuel", u"Бензин"));
+            if (weekday == 2 && chance(60)) {
+                // Litres at a price that climbs over the year and wobbles week by week.
+                const double price = Money(1.55 + 0.2 * (day - first) / 364.0) + amount(0, 0.06);
+                const double litres = std::round(amount(25, 42) / Money(1) * 10.0) / 10.0;
+                Expense(day, card_, std::round(price * litres * 100.0) / 100.0, fuel_, fuelStation_, father_,
+                        T(u"Fuel", u"Бензин"), 0, 0, TTransaction::kCleared, litres);
+            }
             if (weekday < 5 && chance(8))
                 Expense(day, cash_, amount(2, 3), transit_, 0, daughter_, T(u"Bus ticket", u"Билет на автобус"));
             if (dom == 10 && chance(40))
@@ -358,12 +368,13 @@ private:
 
     void Expense(ADate day, uint64_t account, double value, uint64_t category, uint64_t payee, uint64_t member,
                  const std::u16string& description, uint64_t tag = 0, uint64_t project = 0,
-                 uint8_t status = TTransaction::kCleared)
+                 uint8_t status = TTransaction::kCleared, double quantity = 1.0)
     {
         TTransaction t;
         t.date = day;
         t.fromAccountId = account;
         t.amountOut = value;
+        t.quantity = quantity;
         t.tagged = {category, member, payee, project};
         t.description = description;
         t.status = status;

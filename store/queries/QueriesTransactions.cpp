@@ -170,15 +170,16 @@ void BalanceAndFilter(const TVemarDB& db, std::vector<Item>& list, TQueryContext
 // The texts of the stored rows, given in ascending id order, read in place from the strings table.
 // A transaction's texts were stored with it, so their ids mostly ascend with the rows' ids: the
 // table is read forward without sorting them.
-void ReadRowTexts(const TCoreDB::Table& strings, const std::vector<TTransactionRow*>& rows)
+void ReadRowTexts(const TCoreDB::Table& strings, const std::vector<TTransactionRow*>& rows, bool descriptionOnly)
 {
     std::vector<std::pair<uint64_t, std::u16string_view*>> wanted;
     wanted.reserve(rows.size() * 2);
+    const int count = descriptionOnly ? 1 : TTransactionRow::tCount;
     for (TTransactionRow* r : rows) {
         const TTransactionRecord& t = *r->record;
         const uint64_t ids[TTransactionRow::tCount] = {t.descriptionId, t.commentId, t.custom1Id, t.custom3Id,
                                                        t.filesId};
-        for (int k = 0; k < TTransactionRow::tCount; ++k) {
+        for (int k = 0; k < count; ++k) {
             r->texts[k] = {};
             if (ids[k] != 0)
                 wanted.emplace_back(ids[k], &r->texts[k]);
@@ -445,8 +446,8 @@ int32_t TVemarDB::QueryTransactionRows(TTransactionRows& out, const uint64_t& cu
     BalanceAndFilter(*this, rows, ctx, q, today, opening);
     const std::vector<TTransactionRow*> stored = StoredRowsById(records, byId, rows);
     if (!q.WithoutTexts)
-        ReadRowTexts(GetTable(tblStrings), stored);
-    if (!q.WithoutTexts || !q.TagIds.empty())
+        ReadRowTexts(GetTable(tblStrings), stored, q.DescriptionOnly);
+    if ((!q.WithoutTexts && !q.DescriptionOnly) || !q.TagIds.empty())
         ReadRowTags(*this, stored, out.tags);
     if (!q.TagIds.empty())
         std::erase_if(rows, [&](const TTransactionRow& r) {

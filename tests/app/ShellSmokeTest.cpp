@@ -2,6 +2,7 @@
 // opens the demo database, shows every section and menu, and closes cleanly.
 #include <QAction>
 #include <QCommandLinkButton>
+#include <QListView>
 #include <QPushButton>
 #include <QListWidget>
 #include <QMenu>
@@ -20,6 +21,7 @@
 #include "store/DataBase.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/common/FormGround.h"
+#include "ui/reports/ReportsViewFrame.h"
 #include "ui/reports/TodayViewFrame.h"
 #include "ui/transactions/TransactionsFrame.h"
 
@@ -69,6 +71,12 @@ TEST_F(ShellSmoke, StartsOnTheDemoShowsEverySectionAndMenuAndCloses)
             EXPECT_TRUE(today->TransactionsFrame1->isVisible());
         }
     }
+    // Reports: the demo's expenses by category over the shared period, in the legend and on the chart.
+    auto* reports = dynamic_cast<ui::TFrameReportsView*>(form.Frame(ui::siReports));
+    ASSERT_NE(reports, nullptr);
+    QTRY_VERIFY(reports->ComputeCount() > 0);
+    EXPECT_FALSE(reports->Report().Series().empty());
+    EXPECT_EQ(reports->CBLegend->model()->rowCount(), static_cast<int>(reports->Report().Series().size()));
     for (QAction* top : form.menuBar()->actions()) {
         QMenu* menu = top->menu();
         ASSERT_NE(menu, nullptr);
