@@ -191,6 +191,10 @@ public:
     bool DeleteTransaction(uint64_t splitId);
     bool IsSplitReadOnly(uint64_t splitId);
     bool QueryLoans(std::vector<TLoan>& out, TLoanQuery query);
+    // The stored transactions and scheduled transactions that name the loan, whoever may see them.
+    // Valid while the store stays as it was.
+    void LoanLinks(uint64_t loanId, std::vector<const TTransactionRecord*>& transactions,
+                   std::vector<const TScheduledTransaction*>& schedules);
     // Deletes an account; transactions that named it lose it or, left without account, go.
     // Refused (false, nothing changed) when the user may not change one of them or the account.
     bool DeleteAccount(uint64_t accountId);
@@ -230,6 +234,9 @@ public:
     // today up to the limit to `projected` (transient ids, occurrence flag set). With enterDue
     // false nothing is written (worker threads): due days not entered yet are projected instead.
     void GenerateScheduledTransactions(ADate limit, std::vector<TTransaction>& projected, bool enterDue = true);
+    // The same for the scheduled transactions linked to a loan only (the loans query looks decades
+    // ahead, where every other schedule would make occurrences nobody reads).
+    void GenerateLoanRepayments(ADate limit, std::vector<TTransaction>& projected, bool enterDue = true);
     // The same for scheduled events.
     void GenerateScheduledEvents(ADate limit, std::vector<TEvent>& projected, bool enterDue = true);
     // Whether the latest passes that entered due occurrences (of transactions, of events) left some
@@ -286,7 +293,7 @@ private:
     std::mutex sortMutex_;
 
     // Helpers of the typed queries.
-    void Projections(ADate limit, std::vector<TTransaction>& projected);
+    void Projections(ADate limit, std::vector<TTransaction>& projected, bool loansOnly = false);
     // The start both transaction queries share: the period in order, the visible accounts when the
     // query names none, the projected occurrences up to the period's end, and the index built.
     void BeginTransactionQuery(TTransactionQuery& q, std::vector<TTransaction>& projected);

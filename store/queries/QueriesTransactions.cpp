@@ -268,11 +268,14 @@ const TTransactionIndex& TVemarDB::EnsureTransactionIndex()
     return txIndex_;
 }
 
-void TVemarDB::Projections(ADate limit, std::vector<TTransaction>& projected)
+void TVemarDB::Projections(ADate limit, std::vector<TTransaction>& projected, bool loansOnly)
 {
     // Only the writer enters due occurrences; elsewhere they come back as projections.
     projected.clear();
-    GenerateScheduledTransactions(limit, projected, OnWriterThread());
+    if (loansOnly)
+        GenerateLoanRepayments(limit, projected, OnWriterThread());
+    else
+        GenerateScheduledTransactions(limit, projected, OnWriterThread());
 }
 
 bool TVemarDB::IndexAnswers(const TTransactionQuery& q) const
@@ -360,7 +363,7 @@ void TVemarDB::BeginTransactionQuery(TTransactionQuery& q, std::vector<TTransact
         std::swap(q.PeriodStart, q.PeriodEnd);
     if (q.AccountIds.empty())
         GetVisibleAccountIds(q.AccountIds, true);
-    Projections(q.PeriodEnd, projected);
+    Projections(q.PeriodEnd, projected, q.LoansOnly);
     EnsureTransactionIndex();
 }
 

@@ -105,7 +105,7 @@ uint64_t OccurrenceIdFor(SharedOccurrenceIds& shared, uint64_t scheduleId, ADate
 
 template <class Scheduled>
 bool GenerateOccurrences(TVemarDB& db, ADate limit, std::vector<typename ScheduleTraits<Scheduled>::Entry>& projected,
-                         bool enterDue)
+                         bool enterDue, bool (*wanted)(const Scheduled&) = nullptr)
 {
     using Traits = ScheduleTraits<Scheduled>;
     using Entry = typename Traits::Entry;
@@ -126,7 +126,7 @@ bool GenerateOccurrences(TVemarDB& db, ADate limit, std::vector<typename Schedul
         // Entering one schedule's occurrences changes other tables only, but look each one up
         // afresh all the same rather than keep pointers across stores.
         const auto* found = dynamic_cast<const Scheduled*>(db.FindEntry(scheduleId, tblObjects));
-        if (found == nullptr) continue;
+        if (found == nullptr || (wanted != nullptr && !wanted(*found))) continue;
         ScheduleRecord schedule = found->schedule;
         const uint64_t scheduleStamp = found->GetStamp();
         due.clear();
@@ -258,6 +258,13 @@ void TVemarDB::GenerateScheduledTransactions(ADate limit, std::vector<TTransacti
 {
     const bool heldBack = GenerateOccurrences<TScheduledTransaction>(*this, limit, projected, enterDue);
     if (enterDue) transactionsHeldBack_ = heldBack;
+}
+
+void TVemarDB::GenerateLoanRepayments(ADate limit, std::vector<TTransaction>& projected, bool enterDue)
+{
+    // A pass over some schedules says nothing of what the others held back.
+    GenerateOccurrences<TScheduledTransaction>(*this, limit, projected, enterDue,
+                                               [](const TScheduledTransaction& s) { return s.loanId != 0; });
 }
 
 void TVemarDB::GenerateScheduledEvents(ADate limit, std::vector<TEvent>& projected, bool enterDue)
