@@ -197,6 +197,22 @@ public:
                 Transfer(day, checking_, cash_, Money(200), Money(200), T(u"Cash withdrawal", u"Снятие наличных"));
         }
 
+        // A laptop bought on ten months' instalments, paid off; tools lent to a friend, half repaid; a
+        // holiday flat in Spain bought with a euro loan, 3 % a year on what is still owed.
+        const uint64_t laptop = Loan(T(u"Laptop on instalments", u"Ноутбук в рассрочку"), true, card_, main_,
+                                     Money(1200), {0, 0, true, 10, false}, today - 420, shops_, 0);
+        for (int i = 1; i <= 10; ++i)
+            Repayment(today - 420 + 30 * i, laptop, Money(120), card_, T(u"Laptop instalment", u"Взнос за ноутбук"));
+        const uint64_t tools = Loan(T(u"Tools for Sam", u"Инструменты для Сэма"), false, checking_, main_, Money(600),
+                                    {0, 0, true, 12, false}, today - 100, friends_, sam_);
+        Repayment(today - 70, tools, Money(150), checking_, T(u"Sam pays back", u"Сэм возвращает долг"));
+        Repayment(today - 40, tools, Money(150), checking_, T(u"Sam pays back", u"Сэм возвращает долг"));
+        const ADate flatDay = today - 150;
+        const uint64_t flat = Loan(T(u"Holiday flat in Spain", u"Квартира в Испании"), true, euroAccount_, euro_,
+                                   5000, {0, 3, false, 24, false}, flatDay, banks_, 0);
+        for (ADate day = flatDay + 30; day <= today; day = day + 30)
+            Repayment(day, flat, 215, euroAccount_, T(u"Flat loan repayment", u"Платёж за квартиру"));
+
         // A few entries of their own.
         const ADate months4 = today - 120;
         Expense(months4, card_, Money(640), furniture_, 0, 0, T(u"New sofa", u"Новый диван"), 0, kitchen_);
@@ -218,22 +234,6 @@ public:
         // Still to clear: this week's card payment.
         Expense(today - 1, card_, Money(23.40), groceries_, grocer_, 0, T(u"Bread and milk", u"Хлеб и молоко"), 0, 0,
                 TTransaction::kUncleared);
-
-        // A laptop bought on ten months' instalments, paid off; tools lent to a friend, half repaid; a
-        // holiday flat in Spain bought with a euro loan, 3 % a year on what is still owed.
-        const uint64_t laptop = Loan(T(u"Laptop on instalments", u"Ноутбук в рассрочку"), true, card_, main_,
-                                     Money(1200), {0, 0, true, 10, false}, today - 420, shops_, 0);
-        for (int i = 1; i <= 10; ++i)
-            Repayment(today - 420 + 30 * i, laptop, Money(120), card_, T(u"Laptop instalment", u"Взнос за ноутбук"));
-        const uint64_t tools = Loan(T(u"Tools for Sam", u"Инструменты для Сэма"), false, checking_, main_, Money(600),
-                                    {0, 0, true, 12, false}, today - 100, friends_, sam_);
-        Repayment(today - 70, tools, Money(150), checking_, T(u"Sam pays back", u"Сэм возвращает долг"));
-        Repayment(today - 40, tools, Money(150), checking_, T(u"Sam pays back", u"Сэм возвращает долг"));
-        const ADate flatDay = today - 150;
-        const uint64_t flat = Loan(T(u"Holiday flat in Spain", u"Квартира в Испании"), true, euroAccount_, euro_,
-                                   5000, {0, 3, false, 24, false}, flatDay, banks_, 0);
-        for (ADate day = flatDay + 30; day <= today; day = day + 30)
-            Repayment(day, flat, 215, euroAccount_, T(u"Flat loan repayment", u"Платёж за квартиру"));
 
         // Plans: salary, rent and the internet bill go on every month; the car insurance once a year.
         Scheduled(NextDay(today, 1), checking_, 0, Money(4200), salary_, employer_, T(u"Salary", u"Зарплата"));

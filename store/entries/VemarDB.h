@@ -14,6 +14,7 @@
 #include <thread>
 #include <unordered_set>
 #include <utility>
+#include <unordered_map>
 #include <vector>
 
 #include "model/ADate.h"
@@ -234,9 +235,12 @@ public:
     // today up to the limit to `projected` (transient ids, occurrence flag set). With enterDue
     // false nothing is written (worker threads): due days not entered yet are projected instead.
     void GenerateScheduledTransactions(ADate limit, std::vector<TTransaction>& projected, bool enterDue = true);
-    // The same for the scheduled transactions linked to a loan only (the loans query looks decades
-    // ahead, where every other schedule would make occurrences nobody reads).
-    void GenerateLoanRepayments(ADate limit, std::vector<TTransaction>& projected, bool enterDue = true);
+    // The same for the scheduled transactions linked to a loan only, each up to the limit or, with
+    // horizons (loan id to day), up to its loan's day there, and not at all for a loan missing from
+    // them: the loans query looks as far ahead as loans run, decades maybe, where every other
+    // schedule would make occurrences nobody reads.
+    void GenerateLoanRepayments(ADate limit, std::vector<TTransaction>& projected, bool enterDue = true,
+                                const std::unordered_map<uint64_t, ADate>* horizons = nullptr);
     // The same for scheduled events.
     void GenerateScheduledEvents(ADate limit, std::vector<TEvent>& projected, bool enterDue = true);
     // Whether the latest passes that entered due occurrences (of transactions, of events) left some

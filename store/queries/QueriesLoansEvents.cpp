@@ -68,21 +68,24 @@ bool TVemarDB::QueryLoans(std::vector<TLoan>& out, TLoanQuery q)
     if (out.empty())
         return true;
 
-    TTransactionQuery tq;
-    tq.PeriodStart = 0;
-    tq.PeriodEnd = std::max<int32_t>(latest, today);
-    GetVisibleAccountIds(tq.AccountIds, true);
-    tq.LoansOnly = true;
+    // The transactions linked to the loans, and the occurrences of the schedules linked to them,
+    // each as far as its own loan runs (what lies beyond is never listed).
+    std::unordered_map<uint64_t, ADate> horizons;
+    for (const TLoan& loan : out)
+        horizons.emplace(loan.GetId(), loan.repaymentDate);
+    std::vector<TTransaction> projected;
+    GenerateLoanRepayments(std::max<int32_t>(latest, today), projected, OnWriterThread(), &horizons);
+    EnsureTransactionIndex();
+    TQueryContext linkedContext(*this, viewState.mainCurrencyId);
     std::vector<TTransaction> linked;
-    const uint64_t currency = viewState.mainCurrencyId;
-    QueryTransactions(linked, currency, tq);
+    LoanTransactions(linked, projected, linkedContext);
 
     // Each loan's transactions, in date order: one pass over the linked ones, not one per loan.
-    std::unordered_map<uint64_t, std::vector<const TTransaction*>> byLoan;
-    for (const TTransaction& t : linked)
+    std::unordered_map<uint64_t, std::vector<TTransaction*>> byLoan;
+    for (TTransaction& t : linked)
         if (!t.IsTransfer())
             byLoan[t.loanId].push_back(&t);
-    const std::vector<const TTransaction*> none;
+    const std::vector<TTransaction*> none;
 
     kept.clear();
     for (TLoan& loan : out) {
@@ -94,8 +97,8 @@ bool TVemarDB::QueryLoans(std::vector<TLoan>& out, TLoanQuery q)
         double runningTotal = loan.total;
         loan.repayments.clear();
         const auto found = byLoan.find(loan.GetId());
-        for (const TTransaction* each : found != byLoan.end() ? found->second : none) {
-            const TTransaction& t = *each;
+        for (TTransaction* each : found != byLoan.end() ? found->second : none) {
+            TTransaction& t = *each;
             if (t.occurrence != 0 && t.date > loan.repaymentDate)
                 continue;
             const double x = t.currencyAmount;
@@ -124,7 +127,7 @@ bool TVemarDB::QueryLoans(std::vector<TLoan>& out, TLoanQuery q)
                     }
                 }
             }
-            TTransaction copy(t);
+            TTransaction copy(std::move(t)); // each belongs to one loan
             copy.signedAmount = signedAmount;
             copy.loanProgress = runningTotal != 0.0 ? runningPaid / runningTotal : 0.0;
             copy.loanRemainder = runningTotal - runningPaid;
