@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSplitter>
@@ -393,29 +394,40 @@ TEST_F(LoansSectionTest, TypeAheadNeedsTheNameToBeginWithTheText)
     section->Deinit();
 }
 
-// Both printouts as PDF files: the tree, and the focused loan with its repayments. With
+// The printouts as PDF files: the tree, and the focused loan with its repayments. With
 // HOLLOWMERE_KEEP_PDF set to a folder, the files are copied there to be looked at.
-TEST_F(LoansSectionTest, PrintsTheTreeAndOneLoan)
+void PrintToPdf(ui::TFrameLoansView& section, const QDir& dir, bool selection)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    const QString name = selection ? QStringLiteral("loan.pdf") : QStringLiteral("loans.pdf");
+    const QString path = dir.filePath(name);
+    printer.setOutputFileName(path);
+    ASSERT_TRUE(section.PrintTo(printer, selection));
+    QFile pdf(path);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(4) == "%PDF");
+    EXPECT_GT(pdf.size(), 5000);
+    if (const QString keep = qEnvironmentVariable("HOLLOWMERE_KEEP_PDF"); !keep.isEmpty()) {
+        QFile::remove(QDir(keep).filePath(name));
+        QFile::copy(path, QDir(keep).filePath(name));
+    }
+}
+
+TEST_F(LoansSectionTest, PrintsTheTree)
 {
     auto section = Open();
     Click(*section, RowOf(*section, flat));
-    const QString keep = qEnvironmentVariable("HOLLOWMERE_KEEP_PDF");
-    for (bool selection : {false, true}) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        const QString name = selection ? QStringLiteral("loan.pdf") : QStringLiteral("loans.pdf");
-        const QString path = dir->filePath(name);
-        printer.setOutputFileName(path);
-        ASSERT_TRUE(section->PrintTo(printer, selection));
-        QFile pdf(path);
-        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(pdf.read(4) == "%PDF");
-        EXPECT_GT(pdf.size(), 5000);
-        if (!keep.isEmpty()) {
-            QFile::remove(QDir(keep).filePath(name));
-            QFile::copy(path, QDir(keep).filePath(name));
-        }
-    }
+    PrintToPdf(*section, QDir(dir->path()), false);
+    section->Deinit();
+}
+
+TEST_F(LoansSectionTest, PrintsOneLoanWithItsRepayments)
+{
+    auto section = Open();
+    Click(*section, RowOf(*section, flat));
+    PrintToPdf(*section, QDir(dir->path()), true);
     section->Deinit();
 }
 
