@@ -6,6 +6,7 @@
 // or, when the rights hide more than whole accounts from the user, from the rows themselves. The
 // rows variant hands out the same rows without copying records or texts (TTransactionRow).
 #include <algorithm>
+#include <numeric>
 #include <cmath>
 
 #include "model/Account.h"
@@ -269,11 +270,14 @@ const TTransactionIndex& TVemarDB::EnsureTransactionIndex()
     return txIndex_;
 }
 
-void TVemarDB::Projections(ADate limit, std::vector<TTransaction>& projected)
+void TVemarDB::Projections(ADate limit, std::vector<TTransaction>& projected, bool loansOnly)
 {
     // Only the writer enters due occurrences; elsewhere they come back as projections.
     projected.clear();
-    GenerateScheduledTransactions(limit, projected, OnWriterThread());
+    if (loansOnly)
+        GenerateLoanRepayments(limit, projected, OnWriterThread());
+    else
+        GenerateScheduledTransactions(limit, projected, OnWriterThread());
 }
 
 bool TVemarDB::IndexAnswers(const TTransactionQuery& q) const
@@ -361,7 +365,7 @@ void TVemarDB::BeginTransactionQuery(TTransactionQuery& q, std::vector<TTransact
         std::swap(q.PeriodStart, q.PeriodEnd);
     if (q.AccountIds.empty())
         GetVisibleAccountIds(q.AccountIds, true);
-    Projections(q.PeriodEnd, projected);
+    Projections(q.PeriodEnd, projected, q.LoansOnly);
     EnsureTransactionIndex();
 }
 
@@ -519,6 +523,7 @@ int32_t TVemarDB::LoanTransactions(std::vector<TTransaction>& out, std::vector<T
         std::lock_guard lock(index.Lock());
         std::vector<uint64_t> ids = index.LoanTransactions();
         std::sort(ids.begin(), ids.end());
+        out.reserve(ids.size() + projected.size());
         for (uint64_t id : ids) {
             const auto* t = FindTransaction(id);
             if (t && ctx.Listed(*t) && !ctx.IsHidden(*t))
@@ -531,7 +536,16 @@ int32_t TVemarDB::LoanTransactions(std::vector<TTransaction>& out, std::vector<T
     for (TTransaction& p : projected)
         if (p.loanId != 0 && !ctx.IsHidden(p))
             out.push_back(std::move(p));
-    std::stable_sort(out.begin(), out.end(), TransactionBefore);
+    // Ordered through their positions: a transaction is large, and moving it about as a sort does
+    // costs more than comparing.
+    std::vector<uint32_t> order(out.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return TransactionBefore(out[a], out[b]); });
+    std::vector<TTransaction> sorted;
+    sorted.reserve(out.size());
+    for (uint32_t i : order)
+        sorted.push_back(std::move(out[i]));
+    out = std::move(sorted);
     return static_cast<int32_t>(out.size());
 }
 
