@@ -28,7 +28,7 @@ struct Contents {
     size_t transactions = 0;
     std::vector<std::u16string> accountNames;
     double openingBalances = 0;  // of every account, as magnitudes
-    size_t samples = 0;          // family members, payees, projects and tags
+    size_t samples = 0;          // family members, payees, projects, loan groups and tags
     std::vector<std::u16string> customNames; // the names of the three custom fields
 };
 
@@ -53,7 +53,8 @@ Contents Read(const QString& path)
         c.accountNames.push_back(a.name);
         c.openingBalances += std::abs(a.initialBalance);
     }
-    for (uint64_t root : {vemar::rootTags, vemar::rootFamilyMembers, vemar::rootPayees, vemar::rootProjects}) {
+    for (uint64_t root : {vemar::rootTags, vemar::rootFamilyMembers, vemar::rootPayees, vemar::rootProjects,
+                          vemar::rootLoans}) {
         std::vector<vemar::TCategory> branch;
         db.GetCategoryBranch(root, branch);
         c.samples += branch.size();
