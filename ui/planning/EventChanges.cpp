@@ -7,6 +7,7 @@
 
 #include "model/Clock.h"
 #include "store/DataBase.h"
+#include "ui/common/BatchActionsModel.h"
 
 namespace ui {
 
@@ -94,12 +95,7 @@ void ApplyActionToEvent(int code, const TEventBatchValues& v, TEvent& e, uint64_
     case baFamily: e.tagged.familyMemberId = v.FamilyMemberId; break;
     case baPayee: e.tagged.payeeId = v.PayeeId; break;
     case baProject: e.tagged.projectId = v.ProjectId; break;
-    case baTags:
-        if (v.TagIds.empty())
-            e.tags.clear();
-        else
-            for (uint64_t tag : v.TagIds) e.AddTag(tag); // only those not there yet
-        break;
+    case baTags: TBatchActionsModel::ApplyTags(e.tags, v.TagIds); break;
     case baDescription: e.name = v.Text; break;
     case baComment: e.comment = v.Text; break;
     case baReadOnly: e.SetOwner(v.ReadOnly ? 1 : 0, e.IsHidden() ? 1 : 0, e.GetOwner()); break;

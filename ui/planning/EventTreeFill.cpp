@@ -13,6 +13,7 @@
 #include "store/DataBase.h"
 #include "ui/common/EntryIcons.h"
 #include "ui/common/FormGround.h"
+#include "ui/common/StoredCategories.h"
 #include "ui/common/FrameIcons.h"
 #include "ui/planning/PlanningTexts.h"
 
@@ -84,27 +85,10 @@ void TEventListTexts::Localize()
     Administrator = Translate(26, QStringLiteral("Administrator"));
 }
 
-// The events list's classification rows read the stored list entries.
-class TEventTreeFill::TCategorySource : public platform::ICategorySource {
+// The sub-group rows read the stored categories and lists.
+class TEventTreeFill::TCategorySource : public TStoredCategories {
 public:
-    explicit TCategorySource(vemar::TDataBase& db) : db_(db) {}
-    bool FindCategory(uint64_t id, platform::TCategoryInfo& info, bool withTexts) override
-    {
-        const vemar::TCategory* category = db_.FindCategory(id);
-        if (category == nullptr) return false;
-        info.ParentId = category->parentId;
-        info.Icon = category->icon;
-        if (withTexts) {
-            std::u16string text;
-            info.Name = category->nameId != 0 && db_.GetString(category->nameId, text) ? FromU16(text) : QString();
-            text.clear();
-            info.Comment = category->commentId != 0 && db_.GetString(category->commentId, text) ? FromU16(text) : QString();
-        }
-        return true;
-    }
-
-private:
-    vemar::TDataBase& db_;
+    using TStoredCategories::TStoredCategories;
 };
 
 TEventTreeFill::TEventTreeFill(platform::TRowTree& tree, vemar::TDataBase& db)

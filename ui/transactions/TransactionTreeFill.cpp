@@ -18,6 +18,7 @@
 #include "platform/rowtree/GroupSums.h"
 #include "store/DataBase.h"
 #include "store/queries/QueryTypes.h"
+#include "ui/common/StoredCategories.h"
 #include "ui/transactions/TransactionColumns.h"
 
 namespace ui {
@@ -84,29 +85,10 @@ void TListTexts::Localize()
     Awaiting = Translate(32001, QStringLiteral("Awaiting approval"));
 }
 
-// The categories and the other lists as the sub-group rows read them.
-class TTransactionTreeFill::TCategorySource : public platform::ICategorySource {
+// The sub-group rows read the stored categories and lists.
+class TTransactionTreeFill::TCategorySource : public TStoredCategories {
 public:
-    explicit TCategorySource(vemar::TDataBase& db) : db_(db) {}
-    bool FindCategory(uint64_t id, platform::TCategoryInfo& info, bool withTexts) override
-    {
-        const vemar::TCategory* category = db_.FindCategory(id);
-        if (category == nullptr)
-            return false;
-        info.ParentId = category->parentId;
-        info.Icon = category->icon;
-        if (withTexts) {
-            std::u16string text;
-            info.Name = category->nameId != 0 && db_.GetString(category->nameId, text) ? FromU16(text) : QString();
-            text.clear();
-            info.Comment =
-                category->commentId != 0 && db_.GetString(category->commentId, text) ? FromU16(text) : QString();
-        }
-        return true;
-    }
-
-private:
-    vemar::TDataBase& db_;
+    using TStoredCategories::TStoredCategories;
 };
 
 TTransactionTreeFill::TTransactionTreeFill(platform::TRowTree& tree, vemar::TDataBase& db)
