@@ -21,6 +21,7 @@
 #include "ui/common/FrameMessages.h"
 #include "ui/common/Hourglass.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/common/ToolbarParts.h"
 #include "ui/planning/EventForm.h"
 #include "ui/planning/PlanListParts.h"
 #include "ui/planning/PlanningMessages.h"
@@ -36,7 +37,6 @@ using vemar::ADate;
 
 namespace {
 
-QIcon ThemeIcon(const char* name) { return QIcon::fromTheme(QString::fromLatin1(name)); }
 
 } // namespace
 
