@@ -8,6 +8,7 @@
 #include "foundation/core/DateText.h"
 #include "foundation/core/Localization.h"
 #include "foundation/core/NumberText.h"
+#include "interchange/AmountText.h"
 #include "interchange/InterchangeTexts.h"
 #include "interchange/TextCodec.h"
 #include "store/DataBase.h"
@@ -235,7 +236,7 @@ namespace {
 // A cell read as a number; sets the problem instead of a value when it cannot be read.
 bool ReadNumber(std::u16string_view cell, char16_t decimal, double& value, ImportTransactionInfo& record)
 {
-    const std::optional<double> number = TryParseNumberWith(cell, decimal);
+    const std::optional<double> number = ReadAmountWith(cell, decimal);
     if (!number) {
         record.Problems |= ipNumber;
         return false;

@@ -6,6 +6,7 @@
 #include "foundation/core/Clock.h"
 #include "foundation/core/DateText.h"
 #include "foundation/core/NumberText.h"
+#include "interchange/AmountText.h"
 #include "interchange/QifFormat.h"
 #include "interchange/TextCodec.h"
 #include "store/history/SuggestionText.h"
@@ -153,7 +154,7 @@ private:
             break;
         }
         case u'T':
-            if (const std::optional<double> total = TryParseNumberWith(value, decimal_)) total_ = *total;
+            if (const std::optional<double> total = ReadAmountWith(value, decimal_)) total_ = *total;
             else problems_ |= ipNumber;
             break;
         case u'C': status_ = ReadStatus(value); break;
@@ -198,11 +199,11 @@ private:
         }
         case 1: part_.memo = value; break;
         case 2:
-            if (const std::optional<double> a = TryParseNumberWith(value, decimal_)) part_.amount = *a;
+            if (const std::optional<double> a = ReadAmountWith(value, decimal_)) part_.amount = *a;
             else part_.problems |= ipNumber;
             break;
         default:
-            if (const std::optional<double> p = TryParseNumberWith(value, decimal_)) part_.amount = *p * total_ * 0.01;
+            if (const std::optional<double> p = ReadAmountWith(value, decimal_)) part_.amount = *p * total_ * 0.01;
             else part_.problems |= ipNumber;
             break;
         }

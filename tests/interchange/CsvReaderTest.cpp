@@ -260,6 +260,19 @@ TEST_F(CsvRecords, UnreadableCellsAreMarkedNotMadeUp)
     EXPECT_EQ(f.ProblemRecords(), 3u);
 }
 
+TEST_F(CsvRecords, AmountsInTheOtherDecimalFormAreUnreadable)
+{
+    // A point amount read with a decimal comma is not a hundred times larger.
+    const ImportFile f = Convert(u"01.02.24;a;-64.30;1.234\n01.02.24;b;-64,30;1,5", {ctDate, ctName, ctAmount, ctQuantity});
+    ASSERT_EQ(f.Records.size(), 2u);
+    EXPECT_EQ(f.Records[0].Problems, uint32_t{ipNumber});
+    EXPECT_FALSE(f.Records[0].HasAmount);
+    EXPECT_EQ(f.Records[0].Quantity, 1234);
+    EXPECT_EQ(f.Records[1].Amount, -64.3);
+    EXPECT_EQ(f.Records[1].Quantity, 1.5);
+    EXPECT_EQ(f.Records[1].Problems, 0u);
+}
+
 TEST_F(CsvRecords, FarDatesAreUnreadable)
 {
     const ImportFile f = Convert(u"31.12.9999;a\n01.01.1900;b\n16.03.2076;c\n14.03.2076;d", {ctDate, ctName}, 1,

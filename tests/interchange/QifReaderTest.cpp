@@ -182,11 +182,58 @@ TEST_F(QifReader, UnreadableFieldsMarkTheRecord)
     EXPECT_EQ(f.Records[7].CheckNumber, u"");
 }
 
-TEST_F(QifReader, DecimalCommas)
+TEST_F(QifReader, AmountFormsUnderEachDecimalSeparator)
 {
-    const ImportFile f = Parse(u"D31.01.24\nT-1.012,50\n^", u"dd.MM.yy", u',');
-    ASSERT_EQ(f.Records.size(), 1u);
-    EXPECT_EQ(f.Records[0].Amount, -1012.5);
+    // An amount is read as written or marked unreadable: never another value (0 for the unreadable).
+    const struct {
+        std::u16string amount;
+        char16_t decimal;
+        double value;
+        bool readable;
+    } cases[] = {
+        {u"-64.30", u'.', -64.3, true},
+        {u"-64,30", u',', -64.3, true},
+        {u"-1,012.50", u'.', -1012.5, true},
+        {u"-1.012,50", u',', -1012.5, true},
+        {u"1 234,50", u',', 1234.5, true},
+        {u"1'234.50", u'.', 1234.5, true},
+        {u"1,234", u'.', 1234, true},
+        {u"1.234", u',', 1234, true},
+        {u"12.50-", u'.', -12.5, true},
+        {u"(12,50)", u',', -12.5, true},
+        {u"$1,234.56", u'.', 1234.56, true},
+        {u"+7", u',', 7, true},
+        {u"-64d30", u'd', -64.3, true},
+        // The other separator with other than three digits after it is no thousands separator.
+        {u"-64.30", u',', 0, false},
+        {u"-64,30", u'.', 0, false},
+        {u"1,5", u'.', 0, false},
+        {u"1.2345", u',', 0, false},
+        {u".30", u',', 0, false},
+        {u"64.", u',', 0, false},
+        {u"1.234,56", u'.', 0, false},
+        {u"-64.30", u'd', 0, false},
+        {u"64D30", u'.', 0, false},
+        {u"64 30", u',', 0, false},
+        {u"5-3", u'.', 0, false},
+        {u"1.2.3", u'.', 0, false},
+        {u"abc", u'.', 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(A(c.amount) + " with " + A(std::u16string(1, c.decimal)));
+        const ImportFile f = Parse(u"D31.01.24\nT" + c.amount + u"\n^\nD31.01.24\nT10\nSFood\n$" + c.amount +
+                                       u"\nSFuel\n%50\n^",
+                                   u"dd.MM.yy", c.decimal);
+        ASSERT_EQ(f.Records.size(), 3u);
+        const uint32_t problems = c.readable ? 0u : uint32_t{ipNumber};
+        EXPECT_EQ(f.Records[0].Amount, c.value);
+        EXPECT_EQ(f.Records[0].Problems, problems);
+        // A split part's amount is read the same way; the other part is not marked with it.
+        EXPECT_EQ(f.Records[1].Amount, c.value);
+        EXPECT_EQ(f.Records[1].Problems, problems);
+        EXPECT_EQ(f.Records[2].Amount, 5);
+        EXPECT_EQ(f.Records[2].Problems, 0u);
+    }
 }
 
 TEST_F(QifReader, FromFileInItsEncoding)
