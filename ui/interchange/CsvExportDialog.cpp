@@ -59,6 +59,7 @@ TFormExportToCSV::TFormExportToCSV(QWidget* owner, vemar::TDataBase* db) : TExpo
     // The column chooser stands at the right of the options.
     Grid()->addWidget(GBColumns, 0, 2, Grid()->rowCount() + 1, 1);
     GBColumns->setMinimumSize(300, 260);
+    FinishRows();
 }
 
 void TFormExportToCSV::Localize(int mode)

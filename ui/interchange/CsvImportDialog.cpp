@@ -84,6 +84,8 @@ TFormImportFromCSV::TFormImportFromCSV(QWidget* owner, vemar::TDataBase* db)
     PreviewGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     PreviewGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     PreviewGrid->setWordWrap(false);
+    // Tab leaves the grid for OK; the arrow keys move between its cells.
+    PreviewGrid->setTabKeyNavigation(false);
     PreviewGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     PreviewGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     PreviewGrid->horizontalHeader()->setSectionsClickable(true);
@@ -119,6 +121,7 @@ TFormImportFromCSV::TFormImportFromCSV(QWidget* owner, vemar::TDataBase* db)
     layout->addWidget(LbPreview);
     layout->addWidget(PreviewGrid, 1);
     layout->addLayout(buttons);
+    OrderTabs(*options, {PreviewGrid, BtOK, BtCancel});
 
     connect(CBProfile, &QComboBox::editTextChanged, this, &TFormImportFromCSV::CBProfileChange);
     connect(BtSaveProfile, &QToolButton::clicked, this, &TFormImportFromCSV::BtSaveProfileClick);

@@ -72,6 +72,11 @@ void TExportForm::AddRow(QWidget* control)
     AddGridRow(*grid_, nullptr, control);
 }
 
+void TExportForm::FinishRows()
+{
+    OrderTabs(*grid_, {BtOK, BtCancel});
+}
+
 void TExportForm::Localize()
 {
     ApplyFormFont(*this);

@@ -50,6 +50,8 @@ protected:
     // A row of the options grid, after those of the period, account and date format.
     void AddRow(QLabel* label, QWidget* control);
     void AddRow(QWidget* control);
+    // Once every row is in place: the Tab key walks the rows in order, then OK and Cancel.
+    void FinishRows();
     QGridLayout* Grid() const { return grid_; }
 
     // Fonts, month names and the shared captions.

@@ -65,6 +65,11 @@ void TFileImportForm::AddRow(QWidget* control)
     AddGridRow(*grid_, nullptr, control);
 }
 
+void TFileImportForm::FinishRows()
+{
+    OrderTabs(*grid_, {BtOK, BtCancel});
+}
+
 void TFileImportForm::Localize()
 {
     ApplyFormFont(*this);

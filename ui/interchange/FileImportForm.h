@@ -54,6 +54,8 @@ protected:
     // A row of the options grid, below the account and statement rows.
     void AddRow(QLabel* label, QWidget* control);
     void AddRow(QWidget* control);
+    // Once every row is in place: the Tab key walks the rows in order, then OK and Cancel.
+    void FinishRows();
 
     virtual void Localize();
     virtual void ReadOptions() = 0;

@@ -238,6 +238,8 @@ TFormImportPreview::TFormImportPreview(QWidget* owner, vemar::TDataBase* db)
     PreviewGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     PreviewGrid->setShowGrid(false);
     PreviewGrid->setWordWrap(false);
+    // Tab leaves the grid for the buttons; the arrow keys move between its rows.
+    PreviewGrid->setTabKeyNavigation(false);
     PreviewGrid->verticalHeader()->hide();
     PreviewGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     PreviewGrid->verticalHeader()->setDefaultSectionSize(kRowHeight);

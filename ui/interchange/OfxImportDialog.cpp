@@ -31,6 +31,7 @@ TFormImportFromOFX::TFormImportFromOFX(QWidget* owner, vemar::TDataBase* db)
     AddRow(LbCheckNum, CBCheckNum);
     AddRow(LbEncoding, CBEncoding);
     AddRow(CBDuplicates);
+    FinishRows();
 }
 
 bool TFormImportFromOFX::Execute(const QString& fileName, uint64_t accountId)

@@ -28,6 +28,7 @@ TFormExportToQIF::TFormExportToQIF(QWidget* owner, vemar::TDataBase* db) : TExpo
     AddRow(LbEncoding, CBEncoding);
     AddRow(CBExportCategories);
     AddRow(CBExportTransactions);
+    FinishRows();
 
     connect(CBExportCategories, &QCheckBox::toggled, this, &TFormExportToQIF::UpdateOkButton);
     connect(CBExportTransactions, &QCheckBox::toggled, this, &TFormExportToQIF::UpdateOkButton);

@@ -38,6 +38,7 @@ TFormImportFromQIF::TFormImportFromQIF(QWidget* owner, vemar::TDataBase* db)
     AddRow(LbEncoding, CBEncoding);
     AddRow(CBDuplicates);
     AddRow(CBSkipOpeningBalance);
+    FinishRows();
 
     connect(CBDateFormat, &QComboBox::editTextChanged, this, &TFormImportFromQIF::CBDateFormatChange);
 }
