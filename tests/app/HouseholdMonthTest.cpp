@@ -15,7 +15,6 @@
 
 #include "AppFixture.h"
 #include "app/MainForm.h"
-#include "app/MainRules.h"
 #include "app/NewDatabase.h"
 #include "app/TransactionEditors.h"
 #include "foundation/core/NumberText.h"
@@ -44,9 +43,7 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        SetSetting(QStringLiteral("Main"), QStringLiteral("FirstLaunch"), QStringLiteral("0"));
-        SetSetting(QStringLiteral("Main"), QStringLiteral("LastUpdatesCheck"), QString::number(app::TodayCount()));
-        SetSetting(QStringLiteral("Main"), QStringLiteral("OpenBaseWizard"), QStringLiteral("0"));
+        SetStartedBefore();
         answerYes = true; // the questions before a delete
     }
     void TearDown() override

@@ -68,9 +68,7 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        SetSetting(QStringLiteral("Main"), QStringLiteral("FirstLaunch"), QStringLiteral("0"));
-        SetSetting(QStringLiteral("Main"), QStringLiteral("LastUpdatesCheck"), QString::number(app::TodayCount()));
-        SetSetting(QStringLiteral("Main"), QStringLiteral("OpenBaseWizard"), QStringLiteral("0"));
+        SetStartedBefore();
     }
     void TearDown() override
     {
