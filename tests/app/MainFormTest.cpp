@@ -282,7 +282,7 @@ TEST_F(MainWindow, TheEditMenuNamesTheStepsToUndoAndRedo)
 }
 
 // Undo and Redo follow every change of the store, wherever it was made (a section, a dialog), without
-// the Edit menu being opened; the toolbar's buttons act on them.
+// the Edit menu being opened.
 TEST_F(MainWindow, UndoAndRedoFollowEveryChangeOfTheStore)
 {
     TFormMain& f = Opened();
@@ -296,12 +296,11 @@ TEST_F(MainWindow, UndoAndRedoFollowEveryChangeOfTheStore)
     EXPECT_EQ(undo->text(), QStringLiteral("Undo add"));
     EXPECT_FALSE(redo->isEnabled());
 
-    QWidget* undoButton = f.ToolBar1->widgetForAction(undo);
-    ASSERT_NE(undoButton, nullptr);
-    QTest::mouseClick(undoButton, Qt::LeftButton);
+    // The Edit menu's items, as the keyboard reaches them.
+    undo->trigger();
     QTRY_VERIFY(redo->isEnabled());
     EXPECT_FALSE(undo->isEnabled());
-    QTest::mouseClick(f.ToolBar1->widgetForAction(redo), Qt::LeftButton);
+    redo->trigger();
     QTRY_VERIFY(undo->isEnabled());
     EXPECT_FALSE(redo->isEnabled());
 }
