@@ -1,5 +1,6 @@
 #include "ui/reports/TodayViewFrame.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QMenu>

@@ -234,7 +234,7 @@ TEST_F(TodaySectionTest, AnActivationOverUnchangedDataKeepsTheList)
     const int filled = section->ListRefillCount();
     const int refreshed = section->RefreshCount();
     section->Activate();
-    Settle();
+    uitest::Settle();
     EXPECT_EQ(section->ListRefillCount(), filled);
     EXPECT_EQ(section->RefreshCount(), refreshed + 1);
 
@@ -253,7 +253,7 @@ TEST_F(TodaySectionTest, AnActivationOverUnchangedDataKeepsTheList)
         const int before = section->ListRefillCount();
         step.act();
         section->Activate();
-        Settle();
+        uitest::Settle();
         EXPECT_EQ(section->ListRefillCount(), before + 1) << step.what;
     }
     EXPECT_EQ(Listed(*section), (std::set<uint64_t>{first, second}));
@@ -261,7 +261,7 @@ TEST_F(TodaySectionTest, AnActivationOverUnchangedDataKeepsTheList)
     // Requests of the toolbar always fill the list, whatever the activation left.
     const int before = section->ListRefillCount();
     section->TodayFiltersFrame1->BtPayee->trigger();
-    Settle();
+    uitest::Settle();
     EXPECT_EQ(section->ListRefillCount(), before + 1);
     section->Deinit();
 }
@@ -494,31 +494,32 @@ TEST_F(TodaySectionTest, TheKeyboardWalksTheSection)
         EXPECT_NE(std::find(stops.begin(), stops.end(), w), stops.end()) << w->objectName().toStdString();
 
     // A focused button looks focused.
-    while (QApplication::focusWidget() != bar.BtView)
+    for (int i = 0; i < 60 && QApplication::focusWidget() != bar.BtView; ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), bar.BtView);
     const QImage focused = bar.BtView->grab().toImage();
     QTest::keyClick(bar.BtView, Qt::Key_Tab);
     EXPECT_NE(bar.BtView->grab().toImage(), focused);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
     ASSERT_EQ(QApplication::focusWidget(), bar.BtView);
 
-    // Space opens the View menu; Down to "Events and tasks" and Enter choose it.
+    // Space opens the View menu; Down to the events and tasks and Enter choose them.
     QMenu* shown = nullptr;
     QTimer::singleShot(0, [&] {
         shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (shown != nullptr) {
+        if (shown == nullptr)
+            return;
+        for (int i = 0; i < 8 && shown->activeAction() != bar.BtEvents; ++i)
             QTest::keyClick(shown, Qt::Key_Down);
-            QTest::keyClick(shown, Qt::Key_Down);
-            QTest::keyClick(shown, Qt::Key_Return);
-        }
+        QTest::keyClick(shown, Qt::Key_Return);
     });
     QTest::keyClick(bar.BtView, Qt::Key_Space);
-    Settle();
+    uitest::Settle();
     EXPECT_EQ(shown, bar.ViewMenu);
     EXPECT_TRUE(bar.BtEvents->isChecked());
     EXPECT_FALSE(section->TransactionsShown());
     bar.BtTransactions->trigger();
-    Settle();
+    uitest::Settle();
 
     // Alt+Down opens the status filter's menu; Escape closes it.
     shown = nullptr;
@@ -529,7 +530,7 @@ TEST_F(TodaySectionTest, TheKeyboardWalksTheSection)
     });
     bar.BtFilters->setFocus();
     QTest::keyClick(bar.BtFilters, Qt::Key_Down, Qt::AltModifier);
-    Settle();
+    uitest::Settle();
     EXPECT_EQ(shown, bar.FiltersMenu);
 
     // On the list: Down to the transaction's row, then Return opens it.
