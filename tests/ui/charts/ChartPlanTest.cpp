@@ -210,8 +210,9 @@ TEST(ChartPieLabels, LabelOnlyWhatFitsLargestFirst)
     EXPECT_LT(kept.size(), many.size());
     for (size_t i = 0; i < kept.size(); ++i)
         for (size_t j = i + 1; j < kept.size(); ++j)
-            if (kept[i].second == kept[j].second)
+            if (kept[i].second == kept[j].second) {
                 EXPECT_GE(std::fabs(kept[i].first - kept[j].first), 20.0) << i << " " << j;
+            }
 }
 
 TEST(ChartZoom, StepsStopAtTheirLimits)

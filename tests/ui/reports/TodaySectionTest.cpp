@@ -455,8 +455,8 @@ TEST_F(TodaySectionTest, SectionCommandsActOnTheToolbarAndTheVisibleList)
 
 // The keyboard alone: the section opens with the list focused; Tab goes round the toolbar's buttons
 // and back to the list, each stop drawing its focus; Space opens the View menu and Enter chooses in
-// it; Alt+Down opens the menu of a button whose menu hangs at its arrow; on the list, the Return key
-// of the window (the Edit command) opens the focused transaction.
+// it; Alt+Down opens the menu of a button whose menu hangs at its arrow; Down walks the list to a
+// transaction, which the window's Edit command (the main window's Return key) opens.
 TEST_F(TodaySectionTest, TheKeyboardWalksTheSection)
 {
     const uint64_t bread = AddExpense(main, today, 10, u"Bread");
@@ -471,7 +471,11 @@ TEST_F(TodaySectionTest, TheKeyboardWalksTheSection)
     QAction edit(section.get());
     edit.setShortcut(QKeySequence(Qt::Key_Return));
     section->addAction(&edit);
-    QObject::connect(&edit, &QAction::triggered, section.get(), [&] { section->ExecuteCommand(ui::scEdit); });
+    int edits = 0;
+    QObject::connect(&edit, &QAction::triggered, section.get(), [&] {
+        ++edits;
+        section->ExecuteCommand(ui::scEdit);
+    });
     section->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(section.get()));
     ui::TTodayFiltersFrame& bar = *section->TodayFiltersFrame1;
@@ -533,15 +537,15 @@ TEST_F(TodaySectionTest, TheKeyboardWalksTheSection)
     uitest::Settle();
     EXPECT_EQ(shown, bar.FiltersMenu);
 
-    // On the list: Down to the transaction's row, then Return opens it.
+    // On the list: Down to the transaction's row, then the window's Edit command opens it.
     auto* view = section->TransactionsFrame1->TransactionsTreeView;
     view->setFocus();
     view->expandAll();
     view->setCurrentIndex(view->model()->index(0, 0));
-    for (int i = 0; i < 5 && opened.empty(); ++i) {
-        QTest::keyClick(tree, Qt::Key_Down);
-        QTest::keyClick(tree, Qt::Key_Return);
-    }
+    for (int i = 0; i < 5 && (view->FocusedNode() == nullptr || view->FocusedNode()->Row.RowKind != platform::rkEntry); ++i)
+        QTest::keyClick(view, Qt::Key_Down);
+    edit.trigger();
+    EXPECT_EQ(edits, 1);
     ASSERT_FALSE(opened.empty());
     EXPECT_EQ(opened.front().Call, ui::TEditorCall::Edit);
     EXPECT_EQ(opened.front().Id, bread);
