@@ -9,10 +9,12 @@
 #include "app/MainForm.h"
 #include "app/TransactionEditors.h"
 #include "foundation/Version.h"
+#include "model/HeapMemory.h"
 #include "ui/lists/DownloadRatesDialog.h"
 
 int main(int argc, char* argv[])
 {
+    vemar::RetainFreedMemory();
     QApplication application(argc, argv);
     try {
         QApplication::setApplicationName(QStringLiteral("Hollowmere"));

@@ -7,6 +7,7 @@
 
 #include "bench/support/BenchSupport.h"
 #include "foundation/SettingsStorage.h"
+#include "model/HeapMemory.h"
 #include "store/DataBase.h"
 
 namespace bench {
@@ -16,6 +17,7 @@ int RunWindowBench(int argc, char** argv, const char* title, const std::vector<i
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    vemar::RetainFreedMemory(); // as the program does
     QApplication app(argc, argv);
     QTemporaryDir dir;
     Settings::CreateSettings(dir.filePath(QStringLiteral("bench.ini")));

@@ -1,7 +1,7 @@
 // Times the Today section on a generated household (bench/support): an activation as the person waits
 // for it (the sums, the currencies, this month's calendar and this month's transactions list, painted),
-// then the parts of that refill alone, and the events list of the month for comparison. Runs
-// offscreen; prints best and median of runs.
+// over unchanged data and after a change in the store, then the parts of that refill alone, and the
+// events list of the month for comparison. Runs offscreen; prints best and median of runs.
 //
 //   today_bench [transactions...]     (default: 100000 1000000)
 #include <QCoreApplication>
@@ -12,6 +12,7 @@
 
 #include "bench/support/BenchSupport.h"
 #include "bench/support/WindowBench.h"
+#include "model/CurrencyTable.h"
 #include "platform/rowtree/RowTreeView.h"
 #include "store/DataBase.h"
 #include "ui/planning/CalendarFrame.h"
@@ -62,6 +63,16 @@ void Run(int transactions, const QString& folder)
     const size_t rows = CountRows(section.TransactionsFrame1->TransactionsTreeView->Tree().Root());
     bench::PrintFigure("activation: sums, currencies, month, month's list, painted", runs,
                        bench::Counted(rows, "rows"));
+    // A change in the store meanwhile (a rate stored) has the calendar and the list filled again.
+    runs.clear();
+    const uint64_t main = db.GetViewState().mainCurrencyId;
+    const uint64_t other = main == kFirstBuiltInCurrencyId ? kFirstBuiltInCurrencyId + 1 : kFirstBuiltInCurrencyId;
+    for (int i = 0; i < 9; ++i) {
+        if (!db.SetExRate(other, main, 1.0 + i / 100.0))
+            std::printf("(no rate stored)\n");
+        runs.push_back(bench::TimeMs([&] { ActivateAndPaint(section); }));
+    }
+    bench::PrintFigure("activation after a change, the list filled again", runs);
 
     runs.clear();
     for (int i = 0; i < 9; ++i)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <numbers>
 
 #include "foundation/core/NumberText.h"
 
@@ -50,6 +51,44 @@ bool IsStackedShape(TSeriesShape shape)
 {
     return shape == TSeriesShape::StackedBar || shape == TSeriesShape::PercentBar ||
            shape == TSeriesShape::StackedArea || shape == TSeriesShape::PercentArea;
+}
+
+std::vector<bool> PieLabelsShown(const std::vector<double>& values, double distance, double labelHeight)
+{
+    const auto size = [](double v) { return std::isfinite(v) && v > 0 ? v : 0.0; };
+    double whole = 0;
+    for (double v : values)
+        whole += size(v);
+    std::vector<bool> shown(values.size(), false);
+    if (whole <= 0)
+        return shown;
+    struct TLabel {
+        size_t index;
+        double value;
+        double y;
+        bool right;
+    };
+    std::vector<TLabel> labels;
+    double before = 0;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const double v = size(values[i]);
+        const double angle = 2 * std::numbers::pi * (before + v / 2) / whole; // from the top, clockwise
+        before += v;
+        if (v > 0)
+            labels.push_back(TLabel{i, v, -std::cos(angle) * distance, std::sin(angle) >= 0});
+    }
+    std::stable_sort(labels.begin(), labels.end(), [](const TLabel& a, const TLabel& b) { return a.value > b.value; });
+    std::vector<const TLabel*> kept;
+    for (const TLabel& label : labels) {
+        const bool free = std::none_of(kept.begin(), kept.end(), [&](const TLabel* other) {
+            return other->right == label.right && std::fabs(other->y - label.y) < labelHeight;
+        });
+        if (free) {
+            kept.push_back(&label);
+            shown[label.index] = true;
+        }
+    }
+    return shown;
 }
 
 int TChartPlan::FirstShownPane() const

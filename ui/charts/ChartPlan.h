@@ -159,6 +159,12 @@ struct TValueLabel {
 // the stack totals when the pane shows them. Pies label their slices themselves.
 std::vector<TValueLabel> PaneValueLabels(const TPanePlan& pane);
 
+// Which slices of a pie write their label. Slices lie clockwise from the top in value order; a label
+// sits at the middle angle of its slice, `distance` from the centre, on the side of the pie the slice
+// points to, `labelHeight` high. Larger slices are labelled first; a label that would cover one already
+// kept on its side is left out, as is the label of a slice of no size (zero, negative or not a number).
+std::vector<bool> PieLabelsShown(const std::vector<double>& values, double distance, double labelHeight);
+
 // --- zoom -------------------------------------------------------------------------------------------------
 
 // Whether a zoom step (+1 in, -1 out) takes effect at this zoom level (steps since the last drawing) on

@@ -175,7 +175,10 @@ TChartPane::TChartPane()
     y_->setLabelsColor(Qt::black);
 
     labels_ = new TChartLabelsItem(this);
-    connect(this, &QChart::plotAreaChanged, this, [this] { labels_->Resized(); });
+    connect(this, &QChart::plotAreaChanged, this, [this] {
+        labels_->Resized();
+        LabelPieSlices();
+    });
     connect(this, &QGraphicsWidget::geometryChanged, this, [this] { labels_->Resized(); });
 }
 
@@ -243,7 +246,6 @@ void TChartPane::Show(const TPanePlan& plan, const QFont& font)
                 slice->setPen(QPen(Qt::white, 1));
                 slice->setLabelFont(font);
                 slice->setLabelPosition(QPieSlice::LabelOutside);
-                slice->setLabelVisible(v > 0);
                 pie->append(slice);
             }
             add(pie);
@@ -356,6 +358,32 @@ void TChartPane::Show(const TPanePlan& plan, const QFont& font)
     }
     ApplyXRange();
     labels_->SetValues(PaneValueLabels(plan));
+    LabelPieSlices();
+}
+
+void TChartPane::LabelPieSlices()
+{
+    // Which labels fit depends on the pie's radius, that is on the plot area. The chart holds one
+    // pie series per pie of the plan, in the plan's order.
+    const QRectF plot = plotArea();
+    const double labelHeight = QFontMetricsF(font()).height();
+    std::vector<const TSeriesPlan*> pies;
+    for (const TSeriesPlan& s : plan_.series)
+        if (s.shape == TSeriesShape::Pie)
+            pies.push_back(&s);
+    size_t next = 0;
+    for (QAbstractSeries* shown : series()) {
+        if (shown->type() != QAbstractSeries::SeriesTypePie || next == pies.size())
+            continue;
+        auto* pie = static_cast<QPieSeries*>(shown);
+        const std::vector<double>& values = pies[next++]->values;
+        const QList<QPieSlice*> slices = pie->slices();
+        const double radius = pie->pieSize() * std::min(plot.width(), plot.height()) / 2;
+        const double arm = slices.isEmpty() ? 0.15 : slices.front()->labelArmLengthFactor();
+        const std::vector<bool> labelled = PieLabelsShown(values, radius * (1 + arm), labelHeight);
+        for (qsizetype i = 0; i < slices.size() && static_cast<size_t>(i) < labelled.size(); ++i)
+            slices[i]->setLabelVisible(labelled[static_cast<size_t>(i)]);
+    }
 }
 
 void TChartPane::SetRange(int from, int to)

@@ -41,6 +41,8 @@ public:
 
 private:
     void ApplyXRange();
+    // Shows the labels of the pie's slices that fit without covering one another.
+    void LabelPieSlices();
 
     TPanePlan plan_;
     QValueAxis* x_ = nullptr;

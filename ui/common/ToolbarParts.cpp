@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -15,6 +16,32 @@
 
 namespace ui {
 
+namespace {
+
+// Alt+Down or F4 opens the menu of a button, as they open a drop-down list: a menu that hangs at the
+// button's arrow is otherwise out of the keyboard's reach (Space only presses the button itself).
+class TToolbarMenuKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        auto* button = qobject_cast<QToolButton*>(watched);
+        const bool menuKey = (key->key() == Qt::Key_Down && key->modifiers() == Qt::AltModifier) ||
+                             (key->key() == Qt::Key_F4 && key->modifiers() == Qt::NoModifier);
+        if (button == nullptr || button->menu() == nullptr || !menuKey)
+            return false;
+        button->showMenu();
+        return true;
+    }
+};
+
+} // namespace
+
 QToolButton* ToolbarButton(QWidget* parent, const char* name)
 {
     auto* b = new QToolButton(parent);
@@ -22,6 +49,7 @@ QToolButton* ToolbarButton(QWidget* parent, const char* name)
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setAutoRaise(true);
     b->setIconSize(QSize(20, 20));
+    b->installEventFilter(new TToolbarMenuKeys(b));
     return b;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/reports/TodayViewFrame.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QMenu>
@@ -18,6 +19,7 @@
 #include "platform/rowtree/TreePrinter.h"
 #include "store/DataBase.h"
 #include "ui/common/FormGround.h"
+#include "ui/common/ToolbarParts.h"
 #include "ui/planning/CalendarFrame.h"
 #include "ui/planning/CalendarGrid.h"
 #include "ui/planning/EventsFrame.h"
@@ -33,7 +35,14 @@ namespace {
 
 // The section to itself: run the one refill of a burst of 1034 messages.
 constexpr int kMsgRefill = 1101;
+// wParam of the 1034 an activation posts: over unchanged data it refills only the sums.
+constexpr int kFromActivation = 1;
 constexpr int kSummaryRowHeight = 30;
+// Where a summary row's caption starts, the room between it and the amount, and the amount's
+// distance from the right edge.
+constexpr int kSummaryTextLeft = 36;
+constexpr int kSummaryGap = 12;
+constexpr int kSummaryTextRight = 6;
 constexpr int kCurrencyRowHeight = 24;
 const QColor kLineColor(216, 216, 216);
 
@@ -74,7 +83,11 @@ TTodayViewFrame::TTodayViewFrame(QWidget* owner) : TSectionFrame(owner)
     BuildControls();
 }
 
-TTodayViewFrame::~TTodayViewFrame() = default;
+TTodayViewFrame::~TTodayViewFrame()
+{
+    if (observing_)
+        db_->RemoveTableObserver(&changes_);
+}
 
 void TTodayViewFrame::BuildControls()
 {
@@ -90,13 +103,9 @@ void TTodayViewFrame::BuildControls()
     top->setSpacing(0);
     auto* calendarBar = new QToolBar(TopPanel);
     calendarBar->setObjectName(QStringLiteral("CalendarToolBar"));
-    BtCalendar = new QToolButton(calendarBar);
-    BtCalendar->setObjectName(QStringLiteral("BtCalendar"));
-    BtCalendar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    BtCalendar = ToolbarButton(calendarBar, "BtCalendar");
     BtCalendar->setIcon(QIcon::fromTheme(QStringLiteral("view-calendar-month"), QIcon::fromTheme(QStringLiteral("view-calendar"))));
-    BtCalendar->setIconSize(QSize(20, 20));
     BtCalendar->setCheckable(true);
-    BtCalendar->setAutoRaise(true);
     CalendarMenu = new QMenu(BtCalendar);
     CalendarMenu->setObjectName(QStringLiteral("CalendarMenu"));
     BtCurrentMonth = CalendarMenu->addAction(QString());
@@ -213,6 +222,8 @@ void TTodayViewFrame::Init()
     LeftSplitter->setSizes({width, std::max(1, LeftSplitter->width() - width)});
     calendarPanel_ = ReadSettingInt(section, QStringLiteral("CalendarPanelVisible"), 1) == 1;
     BtCurrentMonth->setChecked(ReadSettingInt(section, QStringLiteral("CalendarCurrentMonth"), 1) == 1);
+    db_->AddTableObserver(&changes_);
+    observing_ = true;
     initialized_ = true;
     Localize();
 }
@@ -230,6 +241,9 @@ void TTodayViewFrame::Localize()
     EventsFrame1->Localize();
     CalendarFrame1->Localize();
     SummaryPB->update();
+    // Settings that change the texts of the lists come with a new language or after the settings
+    // dialog: the next activation fills them again.
+    filled_.reset();
 }
 
 void TTodayViewFrame::Activate()
@@ -244,7 +258,7 @@ void TTodayViewFrame::Activate()
     LeftSplitterMoved();
     TodayFiltersFrame1->Refresh();
     platform::PostMessage(this, kMsgPeriodSet);
-    platform::PostMessage(this, kMsgListRefresh, 0, 0, platform::TPostMode::Coalesce);
+    platform::PostMessage(this, kMsgListRefresh, kFromActivation, 0, platform::TPostMode::Coalesce);
     if (TransactionsShown())
         TransactionsFrame1->TransactionsTreeView->setFocus();
     else
@@ -262,6 +276,8 @@ void TTodayViewFrame::Deinit()
     TransactionsFrame1->Deinit();
     EventsFrame1->Deinit();
     CalendarFrame1->Deinit();
+    db_->RemoveTableObserver(&changes_);
+    observing_ = false;
     initialized_ = false;
 }
 
@@ -270,7 +286,34 @@ bool TTodayViewFrame::TransactionsShown() const
     return TodayFiltersFrame1->BtTransactions->isChecked();
 }
 
-void TTodayViewFrame::RefreshData()
+TTodayViewFrame::TListInputs TTodayViewFrame::ListInputs() const
+{
+    const TTodayFiltersFrame& bar = *TodayFiltersFrame1;
+    TListInputs in;
+    in.changes = changes_.Count();
+    in.user = db_->CurrentUser();
+    in.currency = db_->GetViewState().mainCurrencyId;
+    in.today = vemar::ADate::Today();
+    in.start = bar.PeriodStart();
+    in.end = bar.PeriodEnd();
+    std::tie(in.calendarStart, in.calendarEnd) =
+        BtCurrentMonth->isChecked() ? MonthOf(in.today) : std::make_pair(in.start, in.end);
+    in.showHidden = showHidden_;
+    in.transactions = TransactionsShown();
+    in.events = bar.BtEvents->isChecked();
+    in.grouping = bar.Grouping();
+    in.allDays = bar.BtAllDays->isChecked();
+    in.ascending = bar.BtAscending->isChecked();
+    in.statusOn = bar.IsStatusFilterOn();
+    in.status = bar.GetStatusFilter();
+    in.eventStatusOn = bar.IsEventFilterOn();
+    in.eventStatus = bar.GetEventFilter();
+    return in;
+}
+
+void TTodayViewFrame::RefreshData() { Refill(true); }
+
+void TTodayViewFrame::Refill(bool lists)
 {
     if (!initialized_ || !db_->IsOpen())
         return;
@@ -285,14 +328,16 @@ void TTodayViewFrame::RefreshData()
         LBCurrencies->addItem(QString());
     SummaryPB->update();
 
+    // Read after the sums, which may have entered the scheduled transactions due by today.
+    const TListInputs inputs = ListInputs();
+    if (!lists && filled_ == inputs)
+        return;
+    filled_ = inputs;
+    ++listRefillCount_;
     const TTodayFiltersFrame& bar = *TodayFiltersFrame1;
-    const bool transactions = TransactionsShown();
-    CalendarFrame1->SetViewOptions(transactions, bar.BtEvents->isChecked(), false, false, 40);
-    vemar::ADate start = bar.PeriodStart();
-    vemar::ADate end = bar.PeriodEnd();
-    if (BtCurrentMonth->isChecked())
-        std::tie(start, end) = MonthOf(vemar::ADate::Today());
-    CalendarFrame1->UpdateData({}, false, start, end, main, 0, false, 0);
+    const bool transactions = inputs.transactions;
+    CalendarFrame1->SetViewOptions(transactions, inputs.events, false, false, 40);
+    CalendarFrame1->UpdateData({}, false, inputs.calendarStart, inputs.calendarEnd, main, 0, false, 0);
 
     const int grouping = bar.Grouping();
     if (transactions) {
@@ -329,6 +374,12 @@ QString TTodayViewFrame::SummaryAmountText(int row) const
     return Amount(amounts[std::clamp(row, 0, 2)]);
 }
 
+QString TTodayViewFrame::SummaryCaption(int row) const
+{
+    const QString* captions[] = {&overallCaption_, &loansCaption_, &totalCaption_};
+    return *captions[std::clamp(row, 0, 2)];
+}
+
 QString TTodayViewFrame::CurrencyName(int row) const
 {
     if (row < 0 || row >= static_cast<int>(currencies_.size()))
@@ -347,13 +398,30 @@ QString TTodayViewFrame::CurrencyValueText(int row) const
     return Amount(db_->GetExRate(currency.GetId(), main));
 }
 
+QFont TTodayViewFrame::SummaryFont() const
+{
+    // One size for the three rows: a point larger than the lists, or smaller until every caption
+    // fits beside its amount (a narrow panel or a long amount); below that the captions are cut.
+    QFont font = SummaryPB->font();
+    const QString captions[] = {overallCaption_, loansCaption_, totalCaption_};
+    for (int size = ListFontSize() + 1;; --size) {
+        font.setPointSize(size);
+        const QFontMetrics metrics(font);
+        bool fits = true;
+        for (int row = 0; row < 3 && fits; ++row)
+            fits = kSummaryTextLeft + metrics.horizontalAdvance(captions[row]) + kSummaryGap +
+                       metrics.horizontalAdvance(SummaryAmountText(row)) + kSummaryTextRight <=
+                   SummaryPB->width();
+        if (fits || size <= std::max(6, ListFontSize() - 2))
+            return font;
+    }
+}
+
 void TTodayViewFrame::SummaryPBPaint(QPainter& painter)
 {
     const int width = SummaryPB->width();
     const int height = SummaryPB->height();
-    QFont font = painter.font();
-    font.setPointSize(ListFontSize() + 1);
-    painter.setFont(font);
+    painter.setFont(SummaryFont());
     const QPalette& palette = SummaryPB->palette();
     static const char* const kIcons[] = {"view-bank", "view-financial-account-loan", "gnumeric-autosum"};
     const QString captions[] = {overallCaption_, loansCaption_, totalCaption_};
@@ -367,11 +435,11 @@ void TTodayViewFrame::SummaryPBPaint(QPainter& painter)
         const int y = top + (kSummaryRowHeight - textHeight) / 2;
         const QString amount = SummaryAmountText(row);
         const int amountWidth = painter.fontMetrics().horizontalAdvance(amount);
-        const int captionRoom = std::max(0, width - 36 - amountWidth - 12);
-        painter.drawText(QRect(36, y, captionRoom, textHeight), Qt::AlignLeft | Qt::AlignVCenter,
+        const int captionRoom = std::max(0, width - kSummaryTextLeft - amountWidth - kSummaryGap - kSummaryTextRight);
+        painter.drawText(QRect(kSummaryTextLeft, y, captionRoom, textHeight), Qt::AlignLeft | Qt::AlignVCenter,
                          painter.fontMetrics().elidedText(captions[row], Qt::ElideRight, captionRoom));
-        painter.drawText(QRect(width - amountWidth - 6, y, amountWidth, textHeight), Qt::AlignRight | Qt::AlignVCenter,
-                         amount);
+        painter.drawText(QRect(width - amountWidth - kSummaryTextRight, y, amountWidth, textHeight),
+                         Qt::AlignRight | Qt::AlignVCenter, amount);
     }
     painter.setPen(kLineColor);
     painter.drawRect(0, 0, width - 1, height - 1);
@@ -510,8 +578,17 @@ bool TTodayViewFrame::event(QEvent* event)
         case kMsgCustomizeColumns: CustomizeColumns(); break;
         case kMsgSelectionChanged: ShowSelectionSummary(); break;
         // However many children ask, one refill runs once the queue has passed them all.
-        case kMsgListRefresh: platform::PostMessage(this, kMsgRefill, 0, 0, platform::TPostMode::Coalesce); break;
-        case kMsgRefill: RefreshData(); break;
+        case kMsgListRefresh:
+            if (message->wParam != kFromActivation)
+                refillAsked_ = true;
+            platform::PostMessage(this, kMsgRefill, 0, 0, platform::TPostMode::Coalesce);
+            break;
+        case kMsgRefill: {
+            const bool lists = refillAsked_;
+            refillAsked_ = false;
+            Refill(lists);
+            break;
+        }
         case kMsgShowFilterBar: ShowSearchPanel(message->lParam == 1); break;
         case kMsgShowButtons: ShowButtonsPanel(message->lParam == 1); break;
         default: break;

@@ -12,11 +12,16 @@
 // panel. The sums are computed only by that query; painting uses what it stored. Hidden accounts
 // count as the accounts panel's option says, read again each time the section is shown.
 // User interface thread only.
+#include <QFont>
 #include <QString>
+#include <atomic>
 #include <functional>
+#include <optional>
 #include <vector>
 
+#include "model/ADate.h"
 #include "model/Currency.h"
+#include "store/entries/TableObserver.h"
 #include "ui/common/SectionFrame.h"
 
 class QListWidget;
@@ -65,7 +70,7 @@ public:
 
     // Tests and the bench hand their own database before Init.
     void SetDatabase(vemar::TDataBase* db) { db_ = db; }
-    // The query of message 1034.
+    // The query of message 1034: the sums, the calendar and the visible list.
     void RefreshData();
     // Prints the visible list under the title line on a printer that is set up (a PDF file, a real
     // printer); false when it could not be started.
@@ -77,6 +82,10 @@ public:
     const std::vector<vemar::TCurrency>& Currencies() const { return currencies_; }
     // The amount text of summary row 0, 1 or 2 (with the currency's symbol).
     QString SummaryAmountText(int row) const;
+    // The font of the summary rows at the summary's present width.
+    QFont SummaryFont() const;
+    // The caption of summary row 0, 1 or 2.
+    QString SummaryCaption(int row) const;
     // The name and the value text (empty for the main currency) of currency row i.
     QString CurrencyName(int row) const;
     QString CurrencyValueText(int row) const;
@@ -84,6 +93,9 @@ public:
     bool ShowHiddenAccounts() const { return showHidden_; }
     bool TransactionsShown() const;
     int RefreshCount() const { return refreshCount_; }
+    // How many refills ran the calendar and the list queries (an activation over unchanged data
+    // only computes the sums again).
+    int ListRefillCount() const { return listRefillCount_; }
 
     QWidget* TopPanel = nullptr;
     QToolButton* BtCalendar = nullptr;
@@ -107,6 +119,44 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // Counts the changes the store reports, on whichever thread makes them.
+    class TStoreChanges : public vemar::ITableObserver {
+    public:
+        uint64_t Count() const { return count_.load(std::memory_order_acquire); }
+        void EntryChanged(uint32_t, const vemar::TBaseEntry*, const vemar::TBaseEntry*) override { Bump(); }
+        void TablesReset() override { Bump(); }
+        void BulkEnded() override { Bump(); }
+        void EntryLoaded(uint32_t, const vemar::TBaseEntry*, const vemar::TBaseEntry*) override { Bump(); }
+        void LoadEnded(bool) override { Bump(); }
+
+    private:
+        void Bump() { count_.fetch_add(1, std::memory_order_acq_rel); }
+        std::atomic<uint64_t> count_{0};
+    };
+    // What the calendar and the list were last filled from, besides the lists' own filter bars.
+    struct TListInputs {
+        uint64_t changes = 0;
+        uint64_t user = 0;
+        uint64_t currency = 0;
+        vemar::ADate today;
+        vemar::ADate start, end, calendarStart, calendarEnd;
+        bool showHidden = false;
+        bool transactions = false;
+        bool events = false;
+        int grouping = 0;
+        bool allDays = false;
+        bool ascending = false;
+        bool statusOn = false;
+        int status = 0;
+        bool eventStatusOn = false;
+        int eventStatus = 0;
+        bool operator==(const TListInputs&) const = default;
+    };
+    TListInputs ListInputs() const;
+    // The sums always; the calendar and the list when `lists` is set or what they show may differ
+    // from the last refill.
+    void Refill(bool lists);
+
     void BuildControls();
     void SummaryPBPaint(QPainter& painter);
     void LBCurrenciesDrawItem(QPainter& painter, int index, const QRect& rect);
@@ -132,6 +182,13 @@ private:
     QString totalCaption_;
     QString printTitle_;
     int refreshCount_ = 0;
+    int listRefillCount_ = 0;
+    TStoreChanges changes_;
+    bool observing_ = false;
+    // The list inputs of the last refill, and whether a request since then came from anything but
+    // an activation (a child, the toolbar, a filter bar, a command), which always refills.
+    std::optional<TListInputs> filled_;
+    bool refillAsked_ = true;
 };
 
 } // namespace ui

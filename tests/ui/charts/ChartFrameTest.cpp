@@ -5,7 +5,11 @@
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
 #include <QMenu>
+#include <QPieSeries>
+#include <QPieSlice>
 #include <QStackedBarSeries>
 #include <QValueAxis>
 #include <QTest>
@@ -158,6 +162,42 @@ TEST_F(ChartFrameTest, ValueLabelsTakeTheCurrencysDecimals)
         EXPECT_EQ(frame->Plan().panes[0].decimals, c.decimals);
         EXPECT_EQ(frame->Pane(0)->series().back()->name(), QString::fromUtf8(c.average));
     }
+}
+
+// A pie with a large slice and many small ones at its end: the small ones lie near the top, where
+// their labels would cover one another, so only some of them write theirs, and the large one does.
+// A larger pie makes room for more.
+TEST_F(ChartFrameTest, APieLeavesOutLabelsThatWouldCoverOthers)
+{
+    TPanePlan plan;
+    plan.axes = false;
+    plan.piePercent = true;
+    TSeriesPlan pie;
+    pie.shape = TSeriesShape::Pie;
+    pie.values = {200, 10, 9, 8, 7, 6, 5, 4};
+    for (size_t i = 0; i < pie.values.size(); ++i)
+        pie.pointColours.push_back(SeriesColour(i, false, 0));
+    plan.series.push_back(pie);
+    QGraphicsScene scene;
+    auto* pane = new TChartPane;
+    scene.addItem(pane);
+    pane->Show(plan, QFont());
+    const auto labelled = [&](int height) {
+        pane->setGeometry(QRectF(0, 0, 600, height));
+        pane->layout()->activate();
+        QCoreApplication::processEvents();
+        const auto* series = qobject_cast<QPieSeries*>(pane->series().front());
+        int count = 0;
+        for (const QPieSlice* slice : series->slices())
+            count += slice->isLabelVisible() ? 1 : 0;
+        EXPECT_TRUE(series->slices().front()->isLabelVisible());
+        return count;
+    };
+    const int small = labelled(200);
+    const int large = labelled(1200);
+    EXPECT_GT(small, 1);
+    EXPECT_LT(small, static_cast<int>(pie.values.size()));
+    EXPECT_GT(large, small);
 }
 
 TEST_F(ChartFrameTest, NothingIsDrawnBeforeInitOrAfterDeinit)

@@ -172,6 +172,49 @@ TEST(ChartValueLabels, WriteShownValuesWhereTheyStand)
     EXPECT_DOUBLE_EQ(labels[2].y, 100);
 }
 
+TEST(ChartPieLabels, LabelOnlyWhatFitsLargestFirst)
+{
+    // Labels 20 high at 100 from the centre.
+    struct Case {
+        const char* what;
+        std::vector<double> values;
+        std::vector<bool> shown;
+    };
+    const Case cases[] = {
+        {"two halves: one label each side", {1, 1}, {true, true}},
+        {"a quarter each: all four fit", {1, 1, 1, 1}, {true, true, true, true}},
+        // The small slices end near the top, on the left: their labels would sit within a few pixels
+        // of each other, so only the largest of them is written.
+        {"small slices at the end", {90, 4, 3, 2, 1}, {true, true, false, false, false}},
+        {"slices of no size write nothing", {5, 0, -3, std::nan(""), 5}, {true, false, false, false, true}},
+        {"nothing to share", {0, 0}, {false, false}},
+        {"no slices", {}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PieLabelsShown(c.values, 100, 20), c.shown) << c.what;
+
+    // Among many small slices, no two kept labels on one side come closer than a label's height.
+    std::vector<double> many(40, 1.0);
+    many.insert(many.begin(), 200.0);
+    const std::vector<bool> shown = PieLabelsShown(many, 100, 20);
+    EXPECT_TRUE(shown[0]);
+    std::vector<std::pair<double, bool>> kept; // (y, right side)
+    double before = 0, whole = 240;
+    for (size_t i = 0; i < many.size(); ++i) {
+        const double angle = 2 * 3.14159265358979 * (before + many[i] / 2) / whole;
+        before += many[i];
+        if (shown[i])
+            kept.emplace_back(-std::cos(angle) * 100, std::sin(angle) >= 0);
+    }
+    EXPECT_GT(kept.size(), 2u);
+    EXPECT_LT(kept.size(), many.size());
+    for (size_t i = 0; i < kept.size(); ++i)
+        for (size_t j = i + 1; j < kept.size(); ++j)
+            if (kept[i].second == kept[j].second) {
+                EXPECT_GE(std::fabs(kept[i].first - kept[j].first), 20.0) << i << " " << j;
+            }
+}
+
 TEST(ChartZoom, StepsStopAtTheirLimits)
 {
     struct Case {

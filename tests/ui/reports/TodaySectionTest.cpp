@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLayout>
 #include <QListWidget>
 #include <QMenu>
@@ -15,9 +17,12 @@
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -40,6 +45,7 @@
 #include "ui/reports/TodayFiltersFrame.h"
 #include "ui/reports/TodaySummary.h"
 #include "ui/reports/TodayViewFrame.h"
+#include "ui/transactions/TransactionCommands.h"
 #include "ui/transactions/TransactionsFrame.h"
 
 namespace {
@@ -215,6 +221,48 @@ TEST_F(TodaySectionTest, HiddenAccountsAreReadAgainAtActivation)
     EXPECT_TRUE(section->ShowHiddenAccounts());
     EXPECT_DOUBLE_EQ(section->OverallBalance(), 1165.0);
     EXPECT_EQ(Listed(*section), (std::set<uint64_t>{fromSafe, fromChecking}));
+    section->Deinit();
+}
+
+// Showing the section again over unchanged data computes the sums but keeps the calendar and the
+// list as they are; a change in the store, the hidden-accounts option, a new day, a new language or
+// any request of the toolbar fills them again.
+TEST_F(TodaySectionTest, AnActivationOverUnchangedDataKeepsTheList)
+{
+    const uint64_t first = AddExpense(main, today, 10, u"Bread");
+    auto section = Open();
+    const int filled = section->ListRefillCount();
+    const int refreshed = section->RefreshCount();
+    section->Activate();
+    uitest::Settle();
+    EXPECT_EQ(section->ListRefillCount(), filled);
+    EXPECT_EQ(section->RefreshCount(), refreshed + 1);
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    uint64_t second = 0;
+    const Step steps[] = {
+        {"a transaction added", [&] { second = AddExpense(main, today, 5, u"Milk"); }},
+        {"the hidden-accounts option", [&] { Store("Accounts", "ShowHiddenAccounts", 1); }},
+        {"a new day", [&] { clock.SetToday({2025, 3, 13}); }},
+        {"a new language", [&] { section->Localize(); }},
+    };
+    for (const Step& step : steps) {
+        const int before = section->ListRefillCount();
+        step.act();
+        section->Activate();
+        uitest::Settle();
+        EXPECT_EQ(section->ListRefillCount(), before + 1) << step.what;
+    }
+    EXPECT_EQ(Listed(*section), (std::set<uint64_t>{first, second}));
+
+    // Requests of the toolbar always fill the list, whatever the activation left.
+    const int before = section->ListRefillCount();
+    section->TodayFiltersFrame1->BtPayee->trigger();
+    uitest::Settle();
+    EXPECT_EQ(section->ListRefillCount(), before + 1);
     section->Deinit();
 }
 
@@ -405,6 +453,106 @@ TEST_F(TodaySectionTest, SectionCommandsActOnTheToolbarAndTheVisibleList)
     section->Deinit();
 }
 
+// The keyboard alone: the section opens with the list focused; Tab goes round the toolbar's buttons
+// and back to the list, each stop drawing its focus; Space opens the View menu and Enter chooses in
+// it; Alt+Down opens the menu of a button whose menu hangs at its arrow; Down walks the list to a
+// transaction, which the window's Edit command (the main window's Return key) opens.
+TEST_F(TodaySectionTest, TheKeyboardWalksTheSection)
+{
+    const uint64_t bread = AddExpense(main, today, 10, u"Bread");
+    std::vector<ui::TEditorRequest> opened;
+    ui::SetTransactionEditors({[&opened](QWidget*, const ui::TEditorRequest& r) {
+                                   opened.push_back(r);
+                                   return false;
+                               },
+                               {}});
+    auto section = Open();
+    // The main window's Edit command and its key.
+    QAction edit(section.get());
+    edit.setShortcut(QKeySequence(Qt::Key_Return));
+    section->addAction(&edit);
+    int edits = 0;
+    QObject::connect(&edit, &QAction::triggered, section.get(), [&] {
+        ++edits;
+        section->ExecuteCommand(ui::scEdit);
+    });
+    section->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(section.get()));
+    ui::TTodayFiltersFrame& bar = *section->TodayFiltersFrame1;
+    QWidget* tree = section->TransactionsFrame1->TransactionsTreeView;
+    ASSERT_EQ(QApplication::focusWidget(), tree);
+
+    std::vector<QWidget*> stops;
+    for (int i = 0; i < 60 && (stops.empty() || QApplication::focusWidget() != tree); ++i) {
+        QWidget* from = QApplication::focusWidget();
+        QTest::keyClick(from, Qt::Key_Tab);
+        QWidget* to = QApplication::focusWidget();
+        ASSERT_NE(to, nullptr);
+        ASSERT_NE(to, from) << "Tab is stuck in " << from->objectName().toStdString();
+        EXPECT_TRUE(to->isVisible() && to->isEnabled()) << to->objectName().toStdString();
+        stops.push_back(to);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), tree) << "Tab comes back to the list";
+    for (QWidget* w : std::initializer_list<QWidget*>{section->BtCalendar, bar.BtView, bar.BtGroup, bar.BtFilters,
+                                                      bar.BtActions})
+        EXPECT_NE(std::find(stops.begin(), stops.end(), w), stops.end()) << w->objectName().toStdString();
+
+    // A focused button looks focused.
+    for (int i = 0; i < 60 && QApplication::focusWidget() != bar.BtView; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), bar.BtView);
+    const QImage focused = bar.BtView->grab().toImage();
+    QTest::keyClick(bar.BtView, Qt::Key_Tab);
+    EXPECT_NE(bar.BtView->grab().toImage(), focused);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), bar.BtView);
+
+    // Space opens the View menu; Down to the events and tasks and Enter choose them.
+    QMenu* shown = nullptr;
+    QTimer::singleShot(0, [&] {
+        shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (shown == nullptr)
+            return;
+        for (int i = 0; i < 8 && shown->activeAction() != bar.BtEvents; ++i)
+            QTest::keyClick(shown, Qt::Key_Down);
+        QTest::keyClick(shown, Qt::Key_Return);
+    });
+    QTest::keyClick(bar.BtView, Qt::Key_Space);
+    uitest::Settle();
+    EXPECT_EQ(shown, bar.ViewMenu);
+    EXPECT_TRUE(bar.BtEvents->isChecked());
+    EXPECT_FALSE(section->TransactionsShown());
+    bar.BtTransactions->trigger();
+    uitest::Settle();
+
+    // Alt+Down opens the status filter's menu; Escape closes it.
+    shown = nullptr;
+    QTimer::singleShot(0, [&] {
+        shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (shown != nullptr)
+            QTest::keyClick(shown, Qt::Key_Escape);
+    });
+    bar.BtFilters->setFocus();
+    QTest::keyClick(bar.BtFilters, Qt::Key_Down, Qt::AltModifier);
+    uitest::Settle();
+    EXPECT_EQ(shown, bar.FiltersMenu);
+
+    // On the list: Down to the transaction's row, then the window's Edit command opens it.
+    auto* view = section->TransactionsFrame1->TransactionsTreeView;
+    view->setFocus();
+    view->expandAll();
+    view->setCurrentIndex(view->model()->index(0, 0));
+    for (int i = 0; i < 5 && (view->FocusedNode() == nullptr || view->FocusedNode()->Row.RowKind != platform::rkEntry); ++i)
+        QTest::keyClick(view, Qt::Key_Down);
+    edit.trigger();
+    EXPECT_EQ(edits, 1);
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.front().Call, ui::TEditorCall::Edit);
+    EXPECT_EQ(opened.front().Id, bread);
+    ui::SetTransactionEditors({});
+    section->Deinit();
+}
+
 // The left panel: a drag beyond 400 pixels is refused and never stored, a larger stored width still
 // applies at start, and hiding the panel leaves a 16-pixel spacer and a list margin of 8.
 TEST_F(TodaySectionTest, TheLeftPanelKeepsItsLimits)
@@ -521,6 +669,13 @@ TEST_F(TodaySectionTest, OverTheDemoDatabase)
                 << "a rate for " << section.CurrencyName(row).toStdString();
         }
     EXPECT_FALSE(Listed(section).empty());
+    // Every caption of the summary shows whole beside its amount at the panel's first width.
+    const QFontMetrics metrics(section.SummaryFont());
+    for (int row = 0; row < 3; ++row)
+        EXPECT_LE(36 + metrics.horizontalAdvance(section.SummaryCaption(row)) + 12 +
+                      metrics.horizontalAdvance(section.SummaryAmountText(row)) + 6,
+                  section.SummaryPB->width())
+            << section.SummaryCaption(row).toStdString() << " " << section.SummaryAmountText(row).toStdString();
     const QString shots = qEnvironmentVariable("HOLLOWMERE_SCREENSHOTS");
     if (!shots.isEmpty())
         section.grab().save(QDir(shots).filePath("today-section.png"));
