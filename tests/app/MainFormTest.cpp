@@ -342,6 +342,7 @@ TEST_F(MainWindow, AFailedSaveIsToldAndKeepsTheDataOpen)
     disk.failCreates = true;
 
     f.Action(QStringLiteral("BtSave"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.Saving(); }, 60000)); // written beside the window
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Error);
     EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("The database was not saved.")));
@@ -352,13 +353,45 @@ TEST_F(MainWindow, AFailedSaveIsToldAndKeepsTheDataOpen)
     // The automatic save leaves a lasting warning in the status bar instead, until a save succeeds.
     boxes.clear();
     f.AutoSaveTimerTimer();
+    ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.Saving(); }, 60000)); // written beside the window
     EXPECT_TRUE(boxes.empty());
     EXPECT_FALSE(f.LbSaveWarning->isHidden());
     EXPECT_TRUE(f.LbSaveWarning->text().startsWith(QStringLiteral("Automatic save failed")));
     disk.failCreates = false;
     f.AutoSaveTimerTimer();
+    ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.Saving(); }, 60000)); // written beside the window
     EXPECT_TRUE(f.LbSaveWarning->isHidden());
     db.SetFileEnv(nullptr);
+}
+
+// File > Save writes the file beside the window: what the user changes once the save has begun is
+// not in that file and stays to be saved; the next save writes it.
+TEST_F(MainWindow, ChangesMadeWhileSavingStayToBeSaved)
+{
+    TFormMain& f = Opened();
+    f.Localize();
+    vemar::TDataBase& db = vemar::DataBase();
+    const uint64_t before = AddTransaction(db, 12);
+    f.Action(QStringLiteral("BtSave"))->trigger();
+    EXPECT_TRUE(f.Saving());
+    EXPECT_TRUE(f.windowTitle().endsWith(QStringLiteral(" - Saving...")));
+    const uint64_t during = AddTransaction(db, 13);
+    ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.Saving(); }, 60000));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Hollowmere ") + GetVersionString(false));
+    EXPECT_TRUE(db.IsModified());
+    const auto saved = [&db](uint64_t id) {
+        vemar::TDataBase file;
+        EXPECT_EQ(0, file.OpenDataBase(db.Path()));
+        return file.FindEntry(id, vemar::tblTransactions) != nullptr;
+    };
+    EXPECT_TRUE(saved(before));
+    EXPECT_FALSE(saved(during));
+
+    f.Action(QStringLiteral("BtSave"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.Saving(); }, 60000));
+    EXPECT_FALSE(db.IsModified());
+    EXPECT_TRUE(saved(during));
 }
 
 // A database file the user made read-only, in a folder that may be written, is never replaced by a
@@ -379,6 +412,7 @@ TEST_F(MainWindow, SaveLeavesAReadOnlyDatabaseFileAsItIs)
     const QFileDevice::Permissions mode = QFile::permissions(path);
 
     f.Action(QStringLiteral("BtSave"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.Saving(); }, 60000)); // written beside the window
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Error);
     EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("read-only"))) << boxes[0].text.toStdString();
@@ -395,6 +429,7 @@ TEST_F(MainWindow, SaveLeavesAReadOnlyDatabaseFileAsItIs)
     ASSERT_TRUE(QFile::setPermissions(path, readOnly | QFileDevice::WriteOwner));
     boxes.clear();
     f.Action(QStringLiteral("BtSave"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.Saving(); }, 60000)); // written beside the window
     EXPECT_TRUE(boxes.empty());
     EXPECT_FALSE(db.IsModified());
 }
