@@ -117,6 +117,7 @@ public:
             if (!file.Append(piece.data(), piece.size())) return false;
         return true;
     }
+    void Release() { pieces_ = {}; }
 
 private:
     std::vector<std::vector<uint8_t>> pieces_;
@@ -478,7 +479,7 @@ int8_t TDataBase::BeginSave(std::function<void()> done)
                     StillMerged(*env_, target, false, merged));
                 if (s.result == ReplaceResult::ok) s.identity = env_->Identify(target);
             }
-            compressed = MemorySink();
+            compressed.Release();
             s.lock.reset();
             if (s.done) s.done();
         });

@@ -99,8 +99,11 @@ void Idle(int ms)
 void PrepareProgramFolder(const QString& folder)
 {
     QDir().mkpath(folder + QStringLiteral("/Data"));
-    Settings::IniFile ini(folder + u'/' + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
-                          QStringLiteral(".ini"));
+    // The program names its settings file after itself (this bench's own file, also before any
+    // application object exists).
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    const QString program = QFileInfo(self).completeBaseName();
+    Settings::IniFile ini(folder + u'/' + program + QStringLiteral(".ini"));
     const QString main = QStringLiteral("Main");
     ini.Write(main, QStringLiteral("FirstLaunch"), QStringLiteral("0"));
     ini.Write(main, QStringLiteral("OpenBaseWizard"), QStringLiteral("0"));
