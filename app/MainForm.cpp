@@ -481,10 +481,12 @@ void TFormMain::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (saving_ || syncing_) {
+    if (syncing_) {
         event->ignore();
         return;
     }
+    // A save under way ends first (and is told) before the close asks anything.
+    SaveFinished();
     TCloseQuery query;
     query.synchronize = [this] { Synchronize(true); };
     query.stopTimers = [this] { StopTimers(); };

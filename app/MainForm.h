@@ -66,6 +66,9 @@ public:
     // --- opening, synchronising --------------------------------------------------------------------
     void OpenDataBase(const QString& path, bool fresh);
     int Synchronize(bool force) override;
+    // A save (File > Save or the automatic one) is under way: its file is being written while the
+    // window goes on.
+    bool Saving() const { return saving_; }
 
     // --- start-up: the steps of the first activation, run once; showEvent posts it ---------------
     void FormActivate();
@@ -146,8 +149,12 @@ private:
     void DownloadRates() override;
     void ShowDatabasePath(const QString& path) override;
 
-    // Saves with the caption telling so; the status of the save.
-    int SaveWithCaption(const QString& what);
+    // Starts a save with the caption telling so; its end is told as the kind of save asks (a
+    // message after File > Save, a lasting warning after the automatic save).
+    void StartSave(bool automatic);
+    // The store's save thread is done: its outcome is taken in and told.
+    void SaveFinished();
+    void EndOfSave(int status);
     void ShowSaveFailure(int status);
     void SetSaveWarning(const QString& text);
     void LoadExtraIcons();
@@ -188,7 +195,9 @@ private:
     bool activationPosted_ = false;
     bool terminate_ = false;
     bool closed_ = false;
-    bool saving_ = false;  // a save is under way: timers and the close wait
+    bool saving_ = false;  // a save is under way: the automatic synchronisation waits, a close takes it in first
+    bool automaticSave_ = false;
+    bool saveAsked_ = false; // File > Save was asked for while the automatic save ran
     bool syncing_ = false; // a synchronisation run is under way (its copy lets the window paint)
     QString caption_;
     QString saveFailedText_;

@@ -98,22 +98,51 @@ void TFormMain::BtOpenBaseClick(QAction*)
         OpenDataBase(dialog->selectedFiles().front(), false);
 }
 
-int TFormMain::SaveWithCaption(const QString& what)
+void TFormMain::StartSave(bool automatic)
 {
-    saving_ = true;
-    int status = 0;
-    {
-        ui::THourglass hourglass;
-        setWindowTitle(caption_ + QStringLiteral(" - ") + what);
-        // Repaint (the caption) without running user input inside the save.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        status = db_.SaveDataBase(false);
-        setWindowTitle(caption_);
+    if (saving_) {
+        // File > Save during the automatic save: saved again once that one is done, so that what
+        // changed since it began is written too.
+        saveAsked_ = saveAsked_ || !automatic;
+        return;
     }
+    if (!db_.IsOpen())
+        return;
+    saving_ = true;
+    automaticSave_ = automatic;
+    setWindowTitle(caption_ + QStringLiteral(" - ") +
+                   (automatic ? ui::Tr(44, "Autosaving...") : ui::Tr(54, "Saving...")));
+    // The file is written by a thread of the store's own; the window goes on meanwhile and hears of
+    // the end through its event queue.
+    const int status = db_.BeginSave(
+        [this] { QMetaObject::invokeMethod(this, &TFormMain::SaveFinished, Qt::QueuedConnection); });
+    if (status != 0 || !db_.SaveRunning())
+        EndOfSave(status != 0 ? status : db_.EndSave());
+}
+
+void TFormMain::SaveFinished()
+{
+    if (saving_)
+        EndOfSave(db_.EndSave());
+}
+
+void TFormMain::EndOfSave(int status)
+{
     saving_ = false;
+    setWindowTitle(caption_);
     if (status == 0)
         SetSaveWarning(QString());
-    return status;
+    if (!automaticSave_) {
+        if (status != 0)
+            ShowSaveFailure(status);
+        ReactivatePanel();
+    } else if (status != 0) {
+        SetSaveWarning(ui::Tr(kTextAutoSaveFailed, kEnglishAutoSaveFailed).arg(DbResultMessage(status)));
+    }
+    if (saveAsked_) {
+        saveAsked_ = false;
+        StartSave(false);
+    }
 }
 
 void TFormMain::ShowSaveFailure(int status)
@@ -131,21 +160,12 @@ void TFormMain::SetSaveWarning(const QString& text)
 
 void TFormMain::BtSaveClick(QAction*)
 {
-    if (!db_.IsOpen() || saving_)
-        return;
-    const int status = SaveWithCaption(ui::Tr(54, "Saving..."));
-    if (status != 0)
-        ShowSaveFailure(status);
-    ReactivatePanel();
+    StartSave(false);
 }
 
 void TFormMain::AutoSaveTimerTimer()
 {
-    if (!db_.IsOpen() || saving_)
-        return;
-    const int status = SaveWithCaption(ui::Tr(44, "Autosaving..."));
-    if (status != 0)
-        SetSaveWarning(ui::Tr(kTextAutoSaveFailed, kEnglishAutoSaveFailed).arg(DbResultMessage(status)));
+    StartSave(true);
 }
 
 void TFormMain::BtSaveAsClick(QAction*)

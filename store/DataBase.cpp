@@ -1,7 +1,10 @@
 #include "store/DataBase.h"
 
 #include <cstring>
+#include <future>
 #include <set>
+#include <shared_mutex>
+#include <thread>
 
 #include "foundation/core/FormatSettings.h"
 #include "foundation/core/Localization.h"
@@ -23,6 +26,7 @@
 #include "store/file/DatabaseFileRecord.h"
 #include "store/file/PartFile.h"
 #include "store/file/SafeWrite.h"
+#include "store/entries/StoreLock.h"
 #include "store/history/HistoryThread.h"
 
 namespace vemar {
@@ -85,6 +89,40 @@ private:
     size_t written_ = 0;
 };
 
+// The rename of a save goes ahead only while the file on disk is still the one merged (or, when
+// there was none, while there is none): another program may replace it between merge and rename.
+ReplaceGuard StillMerged(IFileEnv& env, const std::string& target, bool force, std::optional<FileIdentity> merged)
+{
+    return [&env, target, force, merged] {
+        if (force) return true;
+        const auto now = env.Identify(target);
+        return merged ? now && now->SameContents(*merged) : !now;
+    };
+}
+
+// Keeps what a stream writes in the pieces it came in (no growing copy of the whole).
+class MemorySink : public IWritableFile {
+public:
+    bool Append(const void* data, size_t n) override
+    {
+        const auto* p = static_cast<const uint8_t*>(data);
+        pieces_.emplace_back(p, p + n);
+        return true;
+    }
+    bool Sync() override { return true; }
+    bool Close() override { return true; }
+    bool WriteTo(IWritableFile& file) const
+    {
+        for (const std::vector<uint8_t>& piece : pieces_)
+            if (!file.Append(piece.data(), piece.size())) return false;
+        return true;
+    }
+    void Release() { pieces_ = {}; }
+
+private:
+    std::vector<std::vector<uint8_t>> pieces_;
+};
+
 // Raises a stamp to at least now and at least one above its old value.
 uint64_t NextStamp(uint64_t stamp) { return std::max(stamp + 1, CurrentTimestamp()); }
 
@@ -117,11 +155,17 @@ TDataBase::TDataBase() : env_(&DefaultFileEnv()) {}
 
 TDataBase::~TDataBase()
 {
+    FinishRunningSave();
     // Closed without saving; the history workers are not stopped here, since at the end of the
     // program they may be gone already (the shell stops them before).
     if (programDatabase == this) programDatabase = nullptr;
     TStoreChange change;
     Forget();
+}
+
+bool TDataBase::IsProgramDatabase() const
+{
+    return programDatabase == this;
 }
 
 void TDataBase::StopWorkers()
@@ -171,6 +215,7 @@ bool TDataBase::LoadFileEntries(std::vector<uint8_t>& file, const DatabaseFileHe
 
 int8_t TDataBase::OpenDataBase(const std::u16string& newPath)
 {
+    FinishRunningSave();
     StopWorkers();
     TStoreChange change;
     if (isOpen) CloseDataBase(true);
@@ -218,8 +263,10 @@ int8_t TDataBase::OpenDataBase(const std::u16string& newPath)
     EnsureTransactionIndex();
     ProcessDueSchedules();
     FillAdminUser();
-    // The suggestion lists are built off this thread, then kept up to date by the changes.
-    if (programDatabase == this) THistoryLoadThread::Refresh(*this);
+    // The suggestion lists are built off this thread, then kept up to date by the changes. With
+    // users, they are built once one has logged in: lists for nobody in particular would be
+    // thrown away at the login.
+    if (programDatabase == this && !HasUsers()) THistoryLoadThread::Refresh(*this);
     if (status == dbOk && OccurrencesHeldBack()) return dbOccurrencesHeldBack;
     return status;
 }
@@ -254,6 +301,7 @@ int8_t TDataBase::MergeFileBytes(std::vector<uint8_t>& file)
 
 int8_t TDataBase::MergeDataBaseFile(const std::u16string& otherPath)
 {
+    FinishRunningSave();
     TStoreChange change;
     if (!isOpen) return dbOk;
     std::vector<uint8_t> file;
@@ -279,38 +327,42 @@ bool TDataBase::WriteDatabase(IWritableFile& file)
     return stream.Finish() && written;
 }
 
-int8_t TDataBase::SaveUnderLock(bool force, const std::string& target)
+int8_t TDataBase::PrepareWrite(bool force, const std::string& target, std::optional<FileIdentity>& merged)
 {
+    merged.reset();
     // Nobody else saves this file while we hold its lock: a temporary file of it is what a save
     // that was cut short left behind, a whole copy of the database that nobody will ever use.
     RemoveStaleTemporaries(*env_, target);
     // The save writes a new file and renames it over the old one, which the folder's rights allow
     // even when the file itself is read-only: a file the user protected is never replaced.
     if (!env_->Writable(target)) return dbReadOnlyFile;
+    if (force) return dbOk;
+    FileIdentity identity;
+    if (DiskFileUnchanged(target, identity)) {
+        // Still the file this database last read or wrote: merging it would change nothing.
+        merged = identity;
+        return dbOk;
+    }
+    std::vector<uint8_t> file;
+    const ReadStatus read = env_->ReadAll(target, file, kMaxFileSize, &identity);
+    if (read == ReadStatus::ok) {
+        const int8_t status = MergeFileBytes(file);
+        if (status != dbOk) return status;
+        merged = identity;
+    } else if (read != ReadStatus::missing) {
+        return dbFileError;
+    }
+    return dbOk;
+}
+
+int8_t TDataBase::SaveUnderLock(bool force, const std::string& target)
+{
     // Another program may replace the file between our merge and our rename (one that does not
     // take the lock); then merge its version too and try again.
     for (int attempt = 0; attempt < 3; ++attempt) {
         std::optional<FileIdentity> merged;
-        FileIdentity identity;
-        if (!force && DiskFileUnchanged(target, identity)) {
-            // Still the file this database last read or wrote: merging it would change nothing.
-            merged = identity;
-        } else if (!force) {
-            std::vector<uint8_t> file;
-            const ReadStatus read = env_->ReadAll(target, file, kMaxFileSize, &identity);
-            if (read == ReadStatus::ok) {
-                const int8_t status = MergeFileBytes(file);
-                if (status != dbOk) return status;
-                merged = identity;
-            } else if (read != ReadStatus::missing) {
-                return dbFileError;
-            }
-        }
-        const auto unchanged = [&] {
-            if (force) return true;
-            const auto now = env_->Identify(target);
-            return merged ? now && now->SameContents(*merged) : !now;
-        };
+        const int8_t prepared = PrepareWrite(force, target, merged);
+        if (prepared != dbOk) return prepared;
         std::vector<uint8_t> written;
         const auto result = ReplaceFileSafely(
             *env_, target,
@@ -320,7 +372,7 @@ int8_t TDataBase::SaveUnderLock(bool force, const std::string& target)
                 written = recorder.Ends();
                 return ok;
             },
-            unchanged);
+            StillMerged(*env_, target, force, merged));
         if (result == ReplaceResult::cancelled) continue;
         diskIdentity_.reset();
         if (result != ReplaceResult::ok) return dbFileError;
@@ -331,10 +383,8 @@ int8_t TDataBase::SaveUnderLock(bool force, const std::string& target)
     return dbFileError;
 }
 
-int8_t TDataBase::SaveDataBase(bool force)
+void TDataBase::PrepareSave()
 {
-    TStoreChange change;
-    if (!isOpen) return dbOk;
     header.viewState.lastAccountId = viewState.lastAccountId;
     header.viewState.periodStart = viewState.periodStart;
     header.viewState.periodEnd = viewState.periodEnd;
@@ -353,15 +403,131 @@ int8_t TDataBase::SaveDataBase(bool force)
     }
     RebuildExRateCache();
     ProcessDueSchedules();
+}
 
+int8_t TDataBase::SaveDataBase(bool force)
+{
+    FinishRunningSave();
+    TStoreChange change;
+    if (!isOpen) return dbOk;
+    PrepareSave();
     LockRefusal refusal = LockRefusal::none;
     const auto lock = env_->Lock(LockPathOf(diskPath_), lockTimeoutMs_, &refusal);
     if (!lock) return refusal == LockRefusal::busy ? dbSavingElsewhere : dbFileError;
     return SaveUnderLock(force, diskPath_);
 }
 
+// --- saving beside the user interface ------------------------------------------------------------
+
+struct TDataBase::TRunningSave {
+    std::thread thread;
+    std::function<void()> done;
+    // The database's lock, held by the thread until the file is in place.
+    std::unique_ptr<IFileLock> lock;
+    bool wasModified = false;
+    // What the thread leaves for FinishRunningSave.
+    ReplaceResult result = ReplaceResult::failed;
+    std::vector<uint8_t> ends;
+    std::optional<FileIdentity> identity;
+};
+
+int8_t TDataBase::BeginSave(std::function<void()> done)
+{
+    FinishRunningSave();
+    finishedSave_.reset();
+    // Inside a change of the store the thread could never take the store: saved here instead.
+    if (!isOpen || TStoreChange::Held()) {
+        finishedSave_ = SaveDataBase(false);
+        return dbOk;
+    }
+    auto save = std::make_unique<TRunningSave>();
+    std::optional<FileIdentity> merged;
+    {
+        TStoreChange change;
+        PrepareSave();
+        LockRefusal refusal = LockRefusal::none;
+        save->lock = env_->Lock(LockPathOf(diskPath_), lockTimeoutMs_, &refusal);
+        if (!save->lock) return refusal == LockRefusal::busy ? dbSavingElsewhere : dbFileError;
+        const int8_t prepared = PrepareWrite(false, diskPath_, merged);
+        if (prepared != dbOk) return prepared;
+        // What changes from here on changes after this save's picture of the store.
+        save->wasModified = modified;
+        modified = false;
+    }
+    save->done = std::move(done);
+    std::promise<void> taken;
+    std::future<void> storeTaken = taken.get_future();
+    TRunningSave& s = *save;
+    try {
+        s.thread = std::thread([this, &s, merged, target = diskPath_, taken = std::move(taken)]() mutable {
+            MemorySink compressed;
+            bool ok = false;
+            {
+                std::shared_lock<std::shared_mutex> store(StoreLock());
+                taken.set_value();
+                ok = WriteDatabase(compressed);
+            }
+            if (ok) {
+                s.result = ReplaceFileSafely(
+                    *env_, target,
+                    [&](IWritableFile& f) {
+                        EndsRecorder recorder(f);
+                        const bool written = compressed.WriteTo(recorder);
+                        s.ends = recorder.Ends();
+                        return written;
+                    },
+                    StillMerged(*env_, target, false, merged));
+                if (s.result == ReplaceResult::ok) s.identity = env_->Identify(target);
+            }
+            compressed.Release();
+            s.lock.reset();
+            if (s.done) s.done();
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: saved here, as SaveDataBase saves.
+        TStoreChange change;
+        modified = modified || save->wasModified;
+        finishedSave_ = SaveUnderLock(false, diskPath_);
+        return dbOk;
+    }
+    running_ = std::move(save);
+    storeTaken.wait();
+    return dbOk;
+}
+
+void TDataBase::FinishRunningSave()
+{
+    if (!running_) return;
+    const std::unique_ptr<TRunningSave> save = std::move(running_);
+    save->thread.join();
+    TStoreChange change;
+    diskIdentity_.reset();
+    int8_t status = dbOk;
+    if (save->result == ReplaceResult::cancelled) {
+        // Another program replaced the file after our merge: merged and saved again, here.
+        modified = true;
+        status = SaveDataBase(false);
+    } else if (save->result != ReplaceResult::ok) {
+        status = dbFileError;
+    } else if (save->identity) {
+        RememberDiskFile(*save->identity, std::move(save->ends));
+    }
+    // Whatever the file may not hold is still to be saved.
+    if (status != dbOk) modified = true;
+    finishedSave_ = status;
+}
+
+int8_t TDataBase::EndSave()
+{
+    FinishRunningSave();
+    const int8_t status = finishedSave_.value_or(dbOk);
+    finishedSave_.reset();
+    return status;
+}
+
 int8_t TDataBase::SaveDataBaseCopy(const std::u16string& copyPath)
 {
+    FinishRunningSave();
     if (!isOpen) return dbFileError;
     const std::string target = FileSystemPath(copyPath);
     if (SamePath(*env_, target, diskPath_)) return dbFileError;
@@ -374,6 +540,7 @@ int8_t TDataBase::SaveDataBaseCopy(const std::u16string& copyPath)
 
 int8_t TDataBase::CloseDataBase(bool skipSave)
 {
+    FinishRunningSave();
     StopWorkers();
     TStoreChange change;
     if (!isOpen) return dbOk;
@@ -409,6 +576,7 @@ void TDataBase::FillAdminUser()
 
 int8_t TDataBase::WritePartFile(const std::u16string& partPath)
 {
+    FinishRunningSave();
     if (journal.empty()) return dbNothingToWrite;
     // The journal is emptied only once the file is in place: sending the same changes twice does no
     // harm, losing them would.
@@ -427,6 +595,7 @@ int8_t TDataBase::WritePartFile(const std::u16string& partPath)
 
 int8_t TDataBase::ReadPartFile(const std::u16string& partPath)
 {
+    FinishRunningSave();
     TStoreChange change;
     std::vector<uint8_t> file;
     if (env_->ReadAll(FileSystemPath(partPath), file, kMaxFileSize, nullptr) != ReadStatus::ok)
@@ -497,6 +666,7 @@ void TDataBase::SetFixedString(int slot, const std::u16string& text)
 
 int8_t TDataBase::CreateDataBase(const std::u16string& newPath)
 {
+    FinishRunningSave();
     StopWorkers();
     TStoreChange change;
     if (isOpen) CloseDataBase(true);
@@ -566,6 +736,7 @@ void TDataBase::KeepTodaysBalances()
 int8_t TDataBase::FillDefaultContents(const std::u16string& newPath, bool keepCurrencies, bool keepAccounts,
                                       bool keepCategories, bool keepUsers)
 {
+    FinishRunningSave();
     if (isOpen) StopWorkers();
     TStoreChange change;
     if (!isOpen) return dbFileError;

@@ -16,6 +16,8 @@
 // through an IFileEnv (the real file system unless a test installs another). Same threading rule
 // as TCoreDB: one thread at a time.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +54,20 @@ public:
     // the database's lock while the save waited for it, -8 when the file is read-only; the file is
     // then unchanged. 0 also when no database is open.
     int8_t SaveDataBase(bool force);
+    // SaveDataBase(false) in two halves, so that the user interface goes on while the file is
+    // written. BeginSave does on the calling thread what changes the store (the view state, due
+    // occurrences, the merge of a file another program wrote), then hands the store as it stands to
+    // a thread of its own, which compresses it into memory holding StoreLock shared (the store may
+    // be read meanwhile; a change waits until it is taken), writes the file and then calls done on
+    // that thread. Returns 0 once started (or when no database is open: then done is called at
+    // once); else the status of what failed first, and nothing is started. EndSave, on the calling
+    // thread, waits for that thread and answers the status SaveDataBase would have answered. A change
+    // made after BeginSave returned stays to be saved (IsModified), as does everything after a failed
+    // save. Every other operation on the file (the saves, copies, close, open, merges and part files)
+    // waits for a running save first.
+    int8_t BeginSave(std::function<void()> done);
+    int8_t EndSave();
+    bool SaveRunning() const { return running_ != nullptr; }
     // Writes the store to another file (replacing it whole); -2 when that fails, when no database
     // is open, or when the path names the open database's own file.
     int8_t SaveDataBaseCopy(const std::u16string& path);
@@ -186,11 +202,22 @@ private:
     // Writes the complete file (header and compressed entries).
     bool WriteDatabase(IWritableFile& file);
     int8_t SaveUnderLock(bool force, const std::string& target);
+    // What both kinds of save do first, inside a change of the store: the view state into the
+    // header (or the user), the exchange rates, the due occurrences.
+    void PrepareSave();
+    // The steps of a save under the database's lock up to the writing: stale temporary files, the
+    // read-only check, the merge of a file another program wrote. merged: the file as merged (none
+    // when there was none).
+    int8_t PrepareWrite(bool force, const std::string& target, std::optional<FileIdentity>& merged);
+    // Waits for a running save (BeginSave) and keeps its status for EndSave.
+    void FinishRunningSave();
     void FillAdminUser();
     // Empties the store and forgets the file: closed.
     void Forget();
     // Stops the history workers when this is the program's database (see CloseDataBase).
     void StopWorkers();
+    // Whether this is the program's database (DataBase()), whose suggestion lists are built.
+    bool IsProgramDatabase() const;
     // Takes the password block of another copy of this database where the merge rule says so.
     void MergePasswordBlock(const FileHeaderRecord& disk);
     // FillDefaultContents without the checks (a new database has no file of its own yet).
@@ -208,6 +235,11 @@ private:
     // (the header and the end of the zlib stream with its checksum).
     std::optional<FileIdentity> diskIdentity_;
     std::vector<uint8_t> diskEnds_;
+    // The save that BeginSave started, until FinishRunningSave takes it in; its status, until
+    // EndSave answers it.
+    struct TRunningSave;
+    std::unique_ptr<TRunningSave> running_;
+    std::optional<int8_t> finishedSave_;
 };
 
 // The one database object of the program, made on first use.

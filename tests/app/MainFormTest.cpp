@@ -365,6 +365,7 @@ TEST_F(MainWindow, AFailedSaveIsToldAndKeepsTheDataOpen)
     disk.failCreates = true;
 
     f.Action(QStringLiteral("BtSave"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.Saving(); }, 60000)); // written beside the window
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Error);
     EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("The database was not saved.")));
@@ -375,18 +376,20 @@ TEST_F(MainWindow, AFailedSaveIsToldAndKeepsTheDataOpen)
     // The automatic save leaves a lasting warning in the status bar instead, until a save succeeds.
     boxes.clear();
     f.AutoSaveTimerTimer();
+    ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.Saving(); }, 60000)); // written beside the window
     EXPECT_TRUE(boxes.empty());
     EXPECT_FALSE(f.LbSaveWarning->isHidden());
     EXPECT_TRUE(f.LbSaveWarning->text().startsWith(QStringLiteral("Automatic save failed")));
     disk.failCreates = false;
     f.AutoSaveTimerTimer();
+    ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.Saving(); }, 60000)); // written beside the window
     EXPECT_TRUE(f.LbSaveWarning->isHidden());
     db.SetFileEnv(nullptr);
 }
 
-// A save repaints its caption but handles no user input meanwhile: a key the user pressed just before
-// waits in the window system's queue until the save is over.
-TEST_F(MainWindow, SaveHandlesNoUserInputUntilItIsOver)
+// Starting a save repaints the caption but handles no user input: a key the user pressed just before
+// waits in the window system's queue until the command has returned, and the file is then written whole.
+TEST_F(MainWindow, StartingASaveHandlesNoUserInput)
 {
     TFormMain& f = Opened();
     f.Localize();
@@ -413,10 +416,41 @@ TEST_F(MainWindow, SaveHandlesNoUserInputUntilItIsOver)
         f.windowHandle(), QEvent::KeyPress, Qt::Key_F20, Qt::NoModifier);
     f.Action(QStringLiteral("BtSave"))->trigger();
     watch.saveReturned = true;
+    ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.Saving(); }, 60000));
     EXPECT_FALSE(vemar::DataBase().IsModified());
     QTRY_VERIFY(watch.pressed > 0); // the key was queued indeed, and comes after the save
     EXPECT_EQ(watch.pressedInsideSave, 0);
     qApp->removeEventFilter(&watch);
+}
+
+// File > Save writes the file beside the window: what the user changes once the save has begun is
+// not in that file and stays to be saved; the next save writes it.
+TEST_F(MainWindow, ChangesMadeWhileSavingStayToBeSaved)
+{
+    TFormMain& f = Opened();
+    f.Localize();
+    vemar::TDataBase& db = vemar::DataBase();
+    const uint64_t before = AddTransaction(db, 12);
+    f.Action(QStringLiteral("BtSave"))->trigger();
+    EXPECT_TRUE(f.Saving());
+    EXPECT_TRUE(f.windowTitle().endsWith(QStringLiteral(" - Saving...")));
+    const uint64_t during = AddTransaction(db, 13);
+    ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.Saving(); }, 60000));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Hollowmere ") + GetVersionString(false));
+    EXPECT_TRUE(db.IsModified());
+    const auto saved = [&db](uint64_t id) {
+        vemar::TDataBase file;
+        EXPECT_EQ(0, file.OpenDataBase(db.Path()));
+        return file.FindEntry(id, vemar::tblTransactions) != nullptr;
+    };
+    EXPECT_TRUE(saved(before));
+    EXPECT_FALSE(saved(during));
+
+    f.Action(QStringLiteral("BtSave"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.Saving(); }, 60000));
+    EXPECT_FALSE(db.IsModified());
+    EXPECT_TRUE(saved(during));
 }
 
 // A database file the user made read-only, in a folder that may be written, is never replaced by a
@@ -437,6 +471,7 @@ TEST_F(MainWindow, SaveLeavesAReadOnlyDatabaseFileAsItIs)
     const QFileDevice::Permissions mode = QFile::permissions(path);
 
     f.Action(QStringLiteral("BtSave"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.Saving(); }, 60000)); // written beside the window
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Error);
     EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("read-only"))) << boxes[0].text.toStdString();
@@ -453,6 +488,7 @@ TEST_F(MainWindow, SaveLeavesAReadOnlyDatabaseFileAsItIs)
     ASSERT_TRUE(QFile::setPermissions(path, readOnly | QFileDevice::WriteOwner));
     boxes.clear();
     f.Action(QStringLiteral("BtSave"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.Saving(); }, 60000)); // written beside the window
     EXPECT_TRUE(boxes.empty());
     EXPECT_FALSE(db.IsModified());
 }

@@ -449,4 +449,39 @@ TEST_F(HistoryWorkersTest, ClosingOrOpeningTheDatabaseStopsTheWorkersFirst)
     db.CloseDataBase(true);
 }
 
+// With users, the program's database builds its suggestion lists once someone has logged in, for
+// that user: a load at the open would be for nobody in particular and thrown away at the login.
+TEST_F(HistoryWorkersTest, WithUsersTheListsAreBuiltAtTheLoginNotAtTheOpen)
+{
+    test::TempDir dir;
+    const std::string path = dir.File("users.xqd");
+    const std::u16string name(path.begin(), path.end());
+    uint64_t alice = 0;
+    {
+        TDataBase maker;
+        ASSERT_EQ(0, maker.CreateDataBase(name));
+        ASSERT_EQ(0, maker.OpenDataBase(name));
+        auto user = std::make_unique<TUser>();
+        user->name = u"Alice";
+        alice = maker.AddEntry(std::move(user), 0, CurrentTimestamp());
+        ASSERT_EQ(0, maker.CloseDataBase(false));
+    }
+    TDataBase& db = DataBase();
+    ASSERT_EQ(0, db.OpenDataBase(name));
+    EXPECT_FALSE(FollowingHistoryOf(db));
+    EXPECT_EQ(HistoryWorkers().Count(), 0u);
+    ASSERT_TRUE(db.LoginUser(alice));
+    EXPECT_TRUE(FollowingHistoryOf(db));
+    StopHistoryWork();
+    db.CloseDataBase(true);
+
+    // Without users the open starts it, and the Administrator's login keeps it.
+    MakeDatabase(path, 100);
+    ASSERT_EQ(0, db.OpenDataBase(name));
+    EXPECT_TRUE(FollowingHistoryOf(db));
+    ASSERT_TRUE(db.LoginUser(0));
+    EXPECT_TRUE(FollowingHistoryOf(db));
+    db.CloseDataBase(true);
+}
+
 } // namespace

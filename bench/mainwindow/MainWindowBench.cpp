@@ -1,0 +1,242 @@
+// Times what a person waits for in the real main window, on households of 100k and 1M transactions
+// (bench/support): each run is a program of its own, started as the program starts, on the offscreen
+// platform unless a display or platform is set.
+//
+//   mainwindow_bench [transactions ...]      (default: 100000 1000000)
+//
+// Per size, three launches, each measuring:
+// - launch: from starting the program to the first paint of the Transactions list with its rows and of
+//   the accounts panel with its balances (the login dialog's own time, which the bench answers at
+//   once, is taken out);
+// - memory once settled (the suggestion lists built and a second of idle), resident and peak;
+// - a save after one change: until the save is done and the window shows the list again, and the
+//   longest the window's thread could not handle events while it ran (beside it, for comparison,
+//   the same save made on the window's thread in one piece);
+// then the memory after the save. Figures are best / median of the launches.
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "app/MainForm.h"
+#include "app/TransactionEditors.h"
+#include "bench/mainwindow/WindowProbes.h"
+#include "bench/support/BenchSupport.h"
+#include "bench/support/Household.h"
+#include "foundation/RunMode.h"
+#include "model/Transaction.h"
+#include "platform/rowtree/RowTree.h"
+#include "store/DataBase.h"
+#include "store/history/HistoryThread.h"
+#include "ui/common/AccountsFrame.h"
+#include "ui/common/SectionFrame.h"
+#include "ui/transactions/TransactionsFrame.h"
+#include "ui/transactions/TransactionsViewFrame.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kLaunches = 3;
+
+// What one launch measures, in the order the child writes them.
+enum Figure {
+    fLaunch,
+    fLoginDialog,
+    fSettledResident,
+    fSettledPeak,
+    fSave,
+    fSaveStall,
+    fSaveInOnePiece,
+    fSavedResident,
+    fSavedPeak,
+    fCount
+};
+
+bool HasRows(platform::TRowTreeView& view)
+{
+    return view.Tree().Root().HasChildren();
+}
+
+// The child: the program on the household, measured step by step; the figures go to the pipe.
+int RunWindow(const QString& folder, const QString& database, int64_t startedAt, int pipe)
+{
+    using namespace mainwindow;
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "mainwindow_bench";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    SetExecutableFolder(folder + u'/');
+    app::PrepareApplicationLook();
+    app::InstallTransactionEditor();
+
+    std::vector<double> figures(fCount, 0);
+    app::TFormMain form({database});
+    auto& section = static_cast<ui::TTransactionsViewFrame&>(*form.Frame(ui::siTransactions));
+    platform::TRowTreeView& list = *section.TransactionsFrame->TransactionsTreeView;
+    platform::TRowTreeView& accounts = *section.AccountsFrame->AccountsTree;
+    FirstPaint listPainted(list.viewport(), [&] { return HasRows(list); });
+    FirstPaint balancesPainted(accounts.viewport(), [&] { return HasRows(accounts); });
+    AutoLogin login;
+    form.ShowAtStart();
+    if (!WaitFor([&] { return listPainted.Painted() && balancesPainted.Painted(); }, 300000)) {
+        std::fprintf(stderr, "the Transactions list never painted with rows\n");
+        return 1;
+    }
+    const int64_t shown = std::max(listPainted.At(), balancesPainted.At());
+    figures[fLaunch] = (shown - startedAt) / 1e6 - login.OpenMs();
+    figures[fLoginDialog] = login.OpenMs();
+
+    // Settled: the suggestion lists built, then a second with nothing to do.
+    WaitFor([] { return vemar::HistoryWorkers().Count() == 0; }, 120000);
+    Idle(1000);
+    Memory memory = ReadMemory();
+    figures[fSettledResident] = memory.resident;
+    figures[fSettledPeak] = memory.peak;
+
+    // One change, as an editor's OK makes it, then File > Save.
+    vemar::TDataBase& db = vemar::DataBase();
+    db.BeginUndoStep(vemar::ukAdd);
+    vemar::TTransaction added;
+    added.fromAccountId = bench::FindHousehold(db).busyAccount;
+    added.amountOut = 12.5;
+    added.date = vemar::ADate::Today();
+    added.description = u"Bench change";
+    db.AddTransaction(added);
+    form.ReactivatePanel();
+    Idle(300);
+    {
+        StallWatch stall;
+        const int64_t start = SteadyNow();
+        form.BtSaveClick(nullptr);
+        WaitFor([&] { return !form.Saving(); }, 300000);
+        QCoreApplication::processEvents();
+        figures[fSave] = (SteadyNow() - start) / 1e6;
+        figures[fSaveStall] = stall.WorstMs();
+    }
+    memory = ReadMemory();
+    figures[fSavedResident] = memory.resident;
+    figures[fSavedPeak] = memory.peak;
+    // For comparison: the same save made in one piece on the window's thread, which stands still
+    // for all of it, then the list shown again.
+    db.BeginUndoStep(vemar::ukAdd);
+    db.AddTransaction(added);
+    {
+        const int64_t start = SteadyNow();
+        db.SaveDataBase(false);
+        form.ReactivatePanel();
+        figures[fSaveInOnePiece] = (SteadyNow() - start) / 1e6;
+    }
+
+    const size_t bytes = figures.size() * sizeof(double);
+    const bool written = write(pipe, figures.data(), bytes) == static_cast<ssize_t>(bytes);
+    std::fflush(stdout);
+    // The figures are out; the program's own shutdown is not measured.
+    std::_Exit(written ? 0 : 1);
+}
+
+// Starts this program again as one launch on the household and reads its figures; empty on failure.
+std::vector<double> Launch(const QString& folder, const QString& database)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    std::fflush(stdout);
+    const std::string self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().toStdString();
+    const std::string folderArg = folder.toStdString(), databaseArg = database.toStdString();
+    const std::string fdArg = std::to_string(fds[1]);
+    const std::string startArg = std::to_string(mainwindow::SteadyNow());
+    const char* args[] = {self.c_str(), "--window", folderArg.c_str(), databaseArg.c_str(), startArg.c_str(),
+                          fdArg.c_str(), nullptr};
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, self.c_str(), nullptr, nullptr, const_cast<char**>(args), environ);
+    close(fds[1]);
+    std::vector<double> figures(fCount);
+    size_t got = 0;
+    while (spawned == 0 && got < fCount * sizeof(double)) {
+        const ssize_t r = read(fds[0], reinterpret_cast<char*>(figures.data()) + got, fCount * sizeof(double) - got);
+        if (r <= 0)
+            break;
+        got += static_cast<size_t>(r);
+    }
+    close(fds[0]);
+    int status = 0;
+    if (spawned == 0)
+        waitpid(child, &status, 0);
+    if (got != fCount * sizeof(double) || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    return figures;
+}
+
+void Print(const char* name, const std::vector<std::vector<double>>& runs, Figure figure, const char* unit)
+{
+    std::vector<double> values;
+    for (const std::vector<double>& run : runs)
+        values.push_back(run[figure]);
+    std::printf("%-58s %s %s\n", name, bench::Format(bench::Summarise(values), 1).c_str(), unit);
+}
+
+void Measure(int transactions)
+{
+    QTemporaryDir folder;
+    const QString database = folder.path() + QStringLiteral("/Data/household.xqd");
+    QDir().mkpath(folder.path() + QStringLiteral("/Data"));
+    {
+        vemar::TDataBase maker;
+        const auto start = bench::Clock::now();
+        bench::GenerateHousehold(maker, database.toStdU16String(), transactions);
+        std::printf("\n%d transactions (generated in %.0f ms, %.1f MB)\n", transactions, bench::MsSince(start),
+                    QFileInfo(database).size() / 1048576.0);
+    }
+    mainwindow::PrepareProgramFolder(folder.path());
+    std::vector<std::vector<double>> runs;
+    for (int i = 0; i < kLaunches; ++i) {
+        std::vector<double> figures = Launch(folder.path(), database);
+        if (figures.empty()) {
+            std::printf("launch %d failed\n", i + 1);
+            continue;
+        }
+        runs.push_back(std::move(figures));
+    }
+    if (runs.empty())
+        return;
+    Print("launch to the painted Transactions list with balances", runs, fLaunch, "ms");
+    Print("  (the login dialog, answered at once, taken out)", runs, fLoginDialog, "ms");
+    Print("resident memory once settled", runs, fSettledResident, "MB");
+    Print("peak memory once settled", runs, fSettledPeak, "MB");
+    Print("save after one change, until the list shows again", runs, fSave, "ms");
+    Print("  longest the window's thread stood still meanwhile", runs, fSaveStall, "ms");
+    Print("  (the same save on the window's thread, in one piece)", runs, fSaveInOnePiece, "ms");
+    Print("resident memory after the save", runs, fSavedResident, "MB");
+    Print("peak memory after the save", runs, fSavedPeak, "MB");
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc == 6 && std::string(argv[1]) == "--window")
+        return RunWindow(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), std::atoll(argv[4]),
+                         std::atoi(argv[5]));
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty())
+        sizes = {100000, 1000000};
+    std::printf("main window bench, %d launches per size, best / median (%s)\n", kLaunches,
+                bench::LoadAverage().c_str());
+    for (int n : sizes)
+        Measure(n);
+    return 0;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// What the main-window bench watches in the running window: when a widget first painted with content,
+// the longest the window's thread stood still, the process's memory, and the program itself started
+// on a household in a folder of its own (run mode 3: settings beside the executable folder).
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+namespace app {
+class TFormMain;
+}
+
+namespace mainwindow {
+
+// Nanoseconds on the steady clock, comparable between processes of one machine.
+int64_t SteadyNow();
+
+// The first paint of a widget at which ready() holds: the moment what it shows was on screen.
+class FirstPaint : public QObject {
+public:
+    FirstPaint(QWidget* widget, std::function<bool()> ready);
+    bool Painted() const { return at_ != 0; }
+    int64_t At() const { return at_; }
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<bool()> ready_;
+    int64_t at_ = 0;
+};
+
+// The longest the window's thread could not handle its events while this lives: a timer asks every
+// millisecond, and the longest gap between its ticks is the longest the window stood still.
+class StallWatch {
+public:
+    StallWatch();
+    double WorstMs();
+
+private:
+    void Tick();
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 worst_ = 0;
+};
+
+// Resident and peak resident memory of this process in MB (VmRSS, VmHWM).
+struct Memory {
+    double resident = 0;
+    double peak = 0;
+};
+Memory ReadMemory();
+
+// Handles events until done() holds or the time runs out; false when it ran out.
+bool WaitFor(const std::function<bool()>& done, int timeoutMs);
+// Handles events for that long.
+void Idle(int ms);
+
+// Prepares the program's folder for a launch on the database: settings beside the executable with
+// no first-start dialogs, no update reminder, no automatic backup (made once a week, not part of a
+// launch), the window in its stored size, the Transactions section as the last one shown.
+void PrepareProgramFolder(const QString& folder);
+
+// Logs in the household's first user (Alice, no password) as soon as the login dialog shows, and
+// counts how long it was open: the person's own time, taken out of what they wait for.
+class AutoLogin : public QObject {
+public:
+    AutoLogin();
+    double OpenMs() const { return openNs_ / 1e6; }
+
+private:
+    void Poll();
+    QTimer timer_;
+    int64_t shownAt_ = 0;
+    int64_t openNs_ = 0;
+};
+
+} // namespace mainwindow
