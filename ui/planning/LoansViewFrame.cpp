@@ -181,7 +181,7 @@ void TFrameLoansView::Init()
     // The repayments fill the width of the section with readable names and categories; the empty
     // classification columns give way.
     TransactionsFrame1->SetDefaultColumnWidths({{tcName, 210}, {tcDate, 95}, {tcAmount, 95}, {tcCategory, 145},
-                                                {tcFamily, 100}, {tcPayee, 80}, {tcProject, 80}, {tcTags, 70},
+                                                {tcFamily, 110}, {tcPayee, 80}, {tcProject, 80}, {tcTags, 65},
                                                 {tcProgress, 100}, {tcRemainder, 105}});
     TransactionsFrame1->Init(this, SettingsSection() + QStringLiteral("_Transactions"), true, false, false, false, db_);
     TransactionsFrame1->SetListOptions(false, true, false, false, true, false);
