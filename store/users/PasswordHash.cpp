@@ -139,7 +139,7 @@ bool IsLegacyPlain(const std::u16string& stored) { return !stored.empty() && !Is
 std::optional<std::u16string> MakeVerifierWithSalt(const std::u16string& password, const TSalt& salt,
                                                    uint32_t iterations)
 {
-    iterations = std::clamp<uint32_t>(iterations, 1, kMaxIterations);
+    iterations = ClampedIterations(iterations);
     std::optional<TKey> key = DeriveKey(password, salt, iterations);
     if (!key)
         return std::nullopt;
@@ -187,7 +187,7 @@ bool Verify(const std::u16string& typed, const std::u16string& stored)
 
 void SetDefaultIterations(uint32_t iterations)
 {
-    defaultIterations.store(std::clamp<uint32_t>(iterations, 1, kMaxIterations));
+    defaultIterations.store(ClampedIterations(iterations));
 }
 
 uint32_t DefaultIterations() { return defaultIterations.load(); }

@@ -40,7 +40,13 @@ bool IsLegacyPlain(const std::u16string& stored);
 // A verifier for the password with a fresh random salt and the default iteration count; empty for an
 // empty password (no password); nullopt when no salt or no key could be made.
 std::optional<std::u16string> MakeVerifier(const std::u16string& password);
-// A verifier with the given salt and count (count clamped to 1 .. kMaxIterations); nullopt when the
+// The count a verifier is made with: 1 .. kMaxIterations, so that a verifier never outgrows the header.
+constexpr uint32_t ClampedIterations(uint32_t iterations)
+{
+    return iterations < 1 ? 1 : iterations > kMaxIterations ? kMaxIterations : iterations;
+}
+
+// A verifier with the given salt and count (count clamped by ClampedIterations); nullopt when the
 // key could not be derived.
 std::optional<std::u16string> MakeVerifierWithSalt(const std::u16string& password, const TSalt& salt,
                                                    uint32_t iterations);

@@ -32,6 +32,7 @@
 #include "ui/editor/FileSelectorFrame.h"
 #include "ui/editor/ScheduleFrame.h"
 #include "ui/editor/TransactionForm.h"
+#include "ui/planning/PlanEditorParts.h"
 #include "ui/planning/PlanningTexts.h"
 #include "ui/users/AccessRestrictionsFrame.h"
 
@@ -51,14 +52,6 @@ QString Folder(const QString& path)
     return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
-QLabel* RowLabel(QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setContentsMargins(0, 0, 8, 0);
-    return label;
-}
-
 } // namespace
 
 TFormEditEvent::TFormEditEvent(QWidget* owner, vemar::TDataBase* db)
@@ -68,42 +61,24 @@ TFormEditEvent::TFormEditEvent(QWidget* owner, vemar::TDataBase* db)
     ApplyFormFontName(*this);
     setMinimumSize(kFormMinWidth, kFormMinHeight);
 
-    TransactionType = new QToolBar(this);
-    TransactionType->setObjectName(QStringLiteral("TransactionType"));
-    TransactionType->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    TransactionType->setIconSize(QSize(24, 24));
-    auto* kinds = new QActionGroup(this);
-    BtTask = TransactionType->addAction(QIcon::fromTheme(QStringLiteral("view-task")), QString());
-    BtTask->setObjectName(QStringLiteral("BtTask"));
-    BtEvent = TransactionType->addAction(QIcon::fromTheme(QStringLiteral("view-calendar-day")), QString());
-    BtEvent->setObjectName(QStringLiteral("BtEvent"));
-    for (QAction* a : {BtTask, BtEvent}) {
-        a->setCheckable(true);
-        kinds->addAction(a);
-    }
-    auto* spacer = new QWidget(TransactionType);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    TransactionType->addWidget(spacer);
-    BtExSettings = TransactionType->addAction(QIcon::fromTheme(QStringLiteral("configure")), QString());
-    BtExSettings->setObjectName(QStringLiteral("BtExSettings"));
-    BtExSettings->setCheckable(true);
+    TransactionType = EditorKindBar(this, {{&BtTask, "BtTask", "view-task"}, {&BtEvent, "BtEvent", "view-calendar-day"}}, BtExSettings);
 
     LeftPanel = new QWidget;
     LeftPanel->setObjectName(QStringLiteral("LeftPanel"));
-    LbName = RowLabel(LeftPanel);
+    LbName = EditorRowLabel(LeftPanel);
     EdName = new QLineEdit(LeftPanel);
     EdName->setObjectName(QStringLiteral("EdName"));
-    LbDate = RowLabel(LeftPanel);
+    LbDate = EditorRowLabel(LeftPanel);
     EdDate = new QDateEdit(LeftPanel);
     EdDate->setObjectName(QStringLiteral("EdDate"));
     EdDate->setCalendarPopup(true);
     EdDate->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat));
     StatusPanel = new QWidget(LeftPanel);
     StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
-    LbStatus = RowLabel(StatusPanel);
+    LbStatus = EditorRowLabel(StatusPanel);
     CBStatus = new QComboBox(StatusPanel);
     CBStatus->setObjectName(QStringLiteral("CBStatus"));
-    LbPriority = RowLabel(StatusPanel);
+    LbPriority = EditorRowLabel(StatusPanel);
     CBPriority = new QComboBox(StatusPanel);
     CBPriority->setObjectName(QStringLiteral("CBPriority"));
     for (QComboBox* box : {CBStatus, CBPriority}) box->setIconSize(QSize(16, 16));
@@ -112,7 +87,7 @@ TFormEditEvent::TFormEditEvent(QWidget* owner, vemar::TDataBase* db)
     for (TFrameIcon icon : {TFrameIcon::VeryLow, TFrameIcon::Low, TFrameIcon::Medium, TFrameIcon::High,
                             TFrameIcon::VeryHigh})
         CBPriority->addItem(FrameIcon(icon), QString());
-    LbComment = RowLabel(LeftPanel);
+    LbComment = EditorRowLabel(LeftPanel);
     LbComment->setAlignment(Qt::AlignRight | Qt::AlignTop);
     EdComment = new QPlainTextEdit(LeftPanel);
     EdComment->setObjectName(QStringLiteral("EdComment"));

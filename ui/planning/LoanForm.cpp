@@ -34,6 +34,7 @@
 #include "ui/editor/CategorySelectorFrame.h"
 #include "ui/editor/ScheduleFrame.h"
 #include "ui/editor/TransactionForm.h"
+#include "ui/planning/PlanEditorParts.h"
 #include "ui/users/AccessRestrictionsFrame.h"
 
 namespace ui {
@@ -44,14 +45,6 @@ constexpr int kMinWidth = 600;
 constexpr int kMinHeight = 415;
 constexpr int kSplitterMinimum = 280;
 const QString kSection = QStringLiteral("EditLoan");
-
-QLabel* RowLabel(QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setContentsMargins(0, 0, 8, 0);
-    return label;
-}
 
 QLineEdit* AmountEdit(QWidget* parent, const char* name)
 {
@@ -106,27 +99,9 @@ TFormEditLoan::TFormEditLoan(QWidget* owner, vemar::TDataBase* db)
     ApplyFormFontName(*this);
     setMinimumSize(kMinWidth, kMinHeight);
 
-    TransactionType = new QToolBar(this);
-    TransactionType->setObjectName(QStringLiteral("TransactionType"));
-    TransactionType->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    TransactionType->setIconSize(QSize(24, 24));
-    auto* kinds = new QActionGroup(this);
-    BtBorrow = TransactionType->addAction(QIcon::fromTheme(QStringLiteral("go-down")), QString());
-    BtBorrow->setObjectName(QStringLiteral("BtBorrow"));
-    BtLend = TransactionType->addAction(QIcon::fromTheme(QStringLiteral("go-up")), QString());
-    BtLend->setObjectName(QStringLiteral("BtLend"));
-    for (QAction* a : {BtBorrow, BtLend}) {
-        a->setCheckable(true);
-        kinds->addAction(a);
-    }
+    TransactionType =
+        EditorKindBar(this, {{&BtBorrow, "BtBorrow", "go-down"}, {&BtLend, "BtLend", "go-up"}}, BtExSettings);
     BtBorrow->setChecked(true);
-    auto* spacer = new QWidget(TransactionType);
-    spacer->setObjectName(QStringLiteral("BtSeparator"));
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    TransactionType->addWidget(spacer);
-    BtExSettings = TransactionType->addAction(QIcon::fromTheme(QStringLiteral("configure")), QString());
-    BtExSettings->setObjectName(QStringLiteral("BtExSettings"));
-    BtExSettings->setCheckable(true);
 
     BuildLeftPanel();
     BuildPercentPanel();
@@ -170,29 +145,29 @@ void TFormEditLoan::BuildLeftPanel()
 {
     LeftPanel = new QWidget;
     LeftPanel->setObjectName(QStringLiteral("LeftPanel"));
-    LbAmount = RowLabel(LeftPanel);
+    LbAmount = EditorRowLabel(LeftPanel);
     EdAmount = AmountEdit(LeftPanel, "EdAmount");
-    LbCurrency = RowLabel(LeftPanel);
+    LbCurrency = EditorRowLabel(LeftPanel);
     CBCurrency = new QComboBox(LeftPanel);
     CBCurrency->setObjectName(QStringLiteral("CBCurrency"));
-    LbAccount = RowLabel(LeftPanel);
+    LbAccount = EditorRowLabel(LeftPanel);
     CBAccount = new QComboBox(LeftPanel);
     CBAccount->setObjectName(QStringLiteral("CBAccount"));
     CBAccount->setIconSize(QSize(TIconList::kIconSize, TIconList::kIconSize));
-    LbDate = RowLabel(LeftPanel);
+    LbDate = EditorRowLabel(LeftPanel);
     EdDate = new QDateEdit(LeftPanel);
     EdDate->setObjectName(QStringLiteral("EdDate"));
-    LbRepaymentDate = RowLabel(LeftPanel);
+    LbRepaymentDate = EditorRowLabel(LeftPanel);
     EdRepaymentDate = new QDateEdit(LeftPanel);
     EdRepaymentDate->setObjectName(QStringLiteral("EdRepaymentDate"));
     for (QDateEdit* date : {EdDate, EdRepaymentDate}) {
         date->setCalendarPopup(true);
         date->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat));
     }
-    LbName = RowLabel(LeftPanel);
+    LbName = EditorRowLabel(LeftPanel);
     EdName = new QLineEdit(LeftPanel);
     EdName->setObjectName(QStringLiteral("EdName"));
-    LbComment = RowLabel(LeftPanel);
+    LbComment = EditorRowLabel(LeftPanel);
     LbComment->setAlignment(Qt::AlignRight | Qt::AlignTop);
     EdComment = new QPlainTextEdit(LeftPanel);
     EdComment->setObjectName(QStringLiteral("EdComment"));
@@ -228,13 +203,13 @@ void TFormEditLoan::BuildPercentPanel()
     CBFixed->setObjectName(QStringLiteral("CBFixed"));
     CBFixed->setChecked(true);
     EdTotalAmount = AmountEdit(Panel3, "EdTotalAmount");
-    LbInterestRate = RowLabel(Panel3);
+    LbInterestRate = EditorRowLabel(Panel3);
     EdPercent = AmountEdit(Panel3, "EdPercent");
     EdPercent->setPlaceholderText(QStringLiteral("%"));
     CBPercentType = new QComboBox(Panel3);
     CBPercentType->setObjectName(QStringLiteral("CBPercentType"));
     CBPercentType->addItems({QString(), QString()});
-    LbPeriod = RowLabel(Panel3);
+    LbPeriod = EditorRowLabel(Panel3);
     EdPeriod = new QSpinBox(Panel3);
     EdPeriod->setObjectName(QStringLiteral("EdPeriod"));
     EdPeriod->setRange(vemar::kLoanMinMonths, vemar::kLoanMaxMonths);

@@ -178,6 +178,11 @@ void TFrameLoansView::Init()
     FrameActions1->Init(this, vemar::rootLoans, {true, false, false, false, false, true, true, false}, db_);
     FrameFilters1->Init(this, SettingsSection() + QStringLiteral("_Filters"), vemar::rootLoans, false, false, false, false,
                         false, true, true, true, db_);
+    // The repayments fill the width of the section with readable names and categories; the empty
+    // classification columns give way.
+    TransactionsFrame1->SetDefaultColumnWidths({{tcName, 210}, {tcDate, 95}, {tcAmount, 95}, {tcCategory, 145},
+                                                {tcFamily, 110}, {tcPayee, 80}, {tcProject, 80}, {tcTags, 65},
+                                                {tcProgress, 100}, {tcRemainder, 105}});
     TransactionsFrame1->Init(this, SettingsSection() + QStringLiteral("_Transactions"), true, false, false, false, db_);
     TransactionsFrame1->SetListOptions(false, true, false, false, true, false);
     const int height = ReadSettingInt(SettingsSection(), QStringLiteral("BottomPanelHeight"), 200);
@@ -266,12 +271,10 @@ void TFrameLoansView::LoadColumns()
     for (Settings::TColumn& column : columns) {
         column.Caption = LoanColumnCaption(column.ColumnType);
         column.RightAligned = LoanColumnRightAligned(column.ColumnType);
-        // Until the user sizes them: names below a group and a category, and "Repayment amount",
-        // need more room than the other columns.
-        const int wider = column.ColumnType == lcName ? 210 : column.ColumnType == lcAmountToPay ? 135 : 0;
-        if (wider > 0 && settings.ReadInteger(layout, QStringLiteral("ColumnWidth_%1").arg(column.ColumnType), -1) < 0)
-            column.Width = wider;
     }
+    // Until the user sizes them: names below a group and a category, and "Repayment amount", need
+    // more room than the other columns.
+    ApplyDefaultWidths(settings, layout, {{lcName, 210}, {lcAmountToPay, 135}}, columns);
     LoansTree->SetLayoutSection(layout);
     LoansTree->LoadColumns(std::move(columns));
 }

@@ -77,6 +77,16 @@ std::vector<Settings::TColumn> LoadTransactionColumns(const Settings::CSettingsS
     return columns;
 }
 
+void ApplyDefaultWidths(const Settings::CSettingsStorage& settings, const QString& layoutSection,
+                        const TColumnWidths& widths, std::vector<Settings::TColumn>& columns)
+{
+    for (Settings::TColumn& column : columns)
+        for (const auto& [type, width] : widths)
+            if (column.ColumnType == type &&
+                settings.ReadInteger(layoutSection, Settings::PrefixedKey(SharedHeaderConstants::ColumnWidth_, type), -1) < 0)
+                column.Width = width;
+}
+
 QString LayoutSectionOf(const QString& section, uint64_t databaseId)
 {
     return section + QLatin1Char('_') + QString::number(databaseId);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Settings {
@@ -64,6 +65,14 @@ QString TransactionColumnCaption(int32_t type, const TCustomFieldNames& customNa
 std::vector<Settings::TColumn> LoadTransactionColumns(const Settings::CSettingsStorage& settings,
                                                       const QString& layoutSection, int columnCount,
                                                       bool schedulerMode, const TCustomFieldNames& customNames);
+
+// Column type and width in pixels.
+using TColumnWidths = std::vector<std::pair<int32_t, int>>;
+
+// Gives the columns of those types the widths until the user sizes them (no width stored in the
+// layout section for the type).
+void ApplyDefaultWidths(const Settings::CSettingsStorage& settings, const QString& layoutSection,
+                        const TColumnWidths& widths, std::vector<Settings::TColumn>& columns);
 
 // The layout section of a list: section + "_" + the database id in unsigned decimal.
 QString LayoutSectionOf(const QString& section, uint64_t databaseId);

@@ -578,8 +578,11 @@ void TTransactionsFrame::LoadColumns()
         return;
     const QString layout = LayoutSectionOf(section_, db_->Header().databaseId);
     TransactionsTreeView->SetLayoutSection(layout);
-    TransactionsTreeView->LoadColumns(LoadTransactionColumns(Settings::GetSettings(), layout, options_.ColumnCount,
-                                                             options_.SchedulerMode, CustomNames()));
+    Settings::CSettingsStorage& settings = Settings::GetSettings();
+    std::vector<Settings::TColumn> columns =
+        LoadTransactionColumns(settings, layout, options_.ColumnCount, options_.SchedulerMode, CustomNames());
+    ApplyDefaultWidths(settings, layout, defaultWidths_, columns);
+    TransactionsTreeView->LoadColumns(std::move(columns));
     TransactionsTreeView->SetOldestDayFirst(options_.DaysAscending);
 }
 

@@ -143,6 +143,8 @@ public:
     void PrintList(platform::TTreePrinter& printer, int pageWidth, int& y) const;
     // Rebuilds the header from the stored layout of this list and database.
     void LoadColumns();
+    // Widths of column types that this list takes until the user sizes them (before Init).
+    void SetDefaultColumnWidths(TColumnWidths widths) { defaultWidths_ = std::move(widths); }
 
     // --- reconciliation -----------------------------------------------------------------------
     double GetCheckedTotal() const;
@@ -218,6 +220,7 @@ private:
     vemar::ADate periodStart_;
     vemar::ADate periodEnd_;
     TListOptions options_;
+    TColumnWidths defaultWidths_;
     bool addSplitChosen_ = false;
 };
 

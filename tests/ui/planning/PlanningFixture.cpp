@@ -6,12 +6,17 @@
 #include "foundation/core/FormatSettings.h"
 #include "model/Category.h"
 #include "model/User.h"
+#include "store/users/PasswordHash.h"
 #include "support/ui/WidgetTestSupport.h"
 
 namespace planningtest {
 
 void PlanningFixture::SetUp()
 {
+    // Verifiers of a small count keep the tests with users short; what they check does not depend on
+    // it (the stored count is what a login derives with).
+    savedIterations = vemar::password::DefaultIterations();
+    vemar::password::SetDefaultIterations(50);
     uitest::EnsureApplication();
     QIcon::setThemeSearchPaths({QStringLiteral("/usr/share/icons")});
     QIcon::setThemeName(QStringLiteral("breeze"));
@@ -30,6 +35,7 @@ void PlanningFixture::TearDown()
     db.reset();
     Settings::FreeSettings();
     dir.reset();
+    vemar::password::SetDefaultIterations(savedIterations);
 }
 
 uint64_t PlanningFixture::AddListEntry(const std::u16string& name, uint64_t parent)

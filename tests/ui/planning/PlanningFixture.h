@@ -33,6 +33,7 @@ protected:
     vemar::ADate today = vemar::ADate::Today();
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<vemar::TDataBase> db;
+    uint32_t savedIterations = 0;
 };
 
 } // namespace planningtest
