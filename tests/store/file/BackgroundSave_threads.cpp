@@ -90,7 +90,7 @@ TEST_F(BackgroundSave, AFailureIsAnsweredAndLeavesTheFileAndTheChangesAsTheyWere
     AddSpending(db, 9, u"not saved");
     FaultFileEnv env;
     db.SetFileEnv(&env);
-    env.FailAt(0); // creating the temporary file
+    env.StopAt(0); // the disk takes nothing from creating the temporary file on
 
     std::atomic<int> told{0};
     ASSERT_EQ(0, db.BeginSave([&told] { ++told; }));
