@@ -153,15 +153,30 @@ TFormMain::TFormMain(QStringList arguments, TSectionFactory sections)
     ActivatePanel(ui::siNone);
     EnableControls(false);
     ui::ApplyFormFontName(*this);
+    db_.AddTableObserver(&undoFollower_);
 }
 
 TFormMain::~TFormMain()
 {
+    db_.RemoveTableObserver(&undoFollower_);
     if (db_.IsOpen())
         db_.CloseDataBase(true);
     openFlow_.Closed();
     Settings::FreeSettings();
     Localization::CloseLanguage();
+}
+
+void TFormMain::TUndoFollower::Queue()
+{
+    if (queued_.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        &form_,
+        [this] {
+            queued_ = false;
+            form_.BtEditClick(nullptr);
+        },
+        Qt::QueuedConnection);
 }
 
 ui::TSectionFrame* TFormMain::Frame(int index) const

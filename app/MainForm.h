@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "app/MainCommands.h"
 #include "app/OpenDatabaseFlow.h"
 #include "app/SyncDriver.h"
+#include "store/entries/TableObserver.h"
 #include "ui/common/SectionFrame.h"
 
 class QLabel;
@@ -158,8 +160,23 @@ private:
     // declined.
     bool FirstLaunch();
 
+    // Every change of the store, made in a section, a dialog or a synchronisation, queues one update
+    // of Undo and Redo on the window's thread, so that they follow the undo history.
+    class TUndoFollower : public vemar::ITableObserver {
+    public:
+        explicit TUndoFollower(TFormMain& form) : form_(form) {}
+        void EntryChanged(uint32_t, const vemar::TBaseEntry*, const vemar::TBaseEntry*) override { Queue(); }
+        void TablesReset() override { Queue(); }
+
+    private:
+        void Queue();
+        TFormMain& form_;
+        std::atomic<bool> queued_{false};
+    };
+
     QStringList arguments_;
     vemar::TDataBase& db_;
+    TUndoFollower undoFollower_{*this};
     std::array<ui::TSectionFrame*, ui::kSectionCount> frames_{};
     QWidget* noSection_ = nullptr;
     TBuiltCommands commands_;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "app/MainForm.h"
+#include "app/MainRules.h"
 #include "foundation/RunMode.h"
 #include "store/users/PasswordHash.h"
 #include "foundation/SettingsStorage.h"
@@ -105,6 +106,13 @@ uint64_t AddTransaction(vemar::TDataBase& db, double amount)
 void AppFixture::SetSetting(const QString& section, const QString& key, const QString& value)
 {
     Settings::IniFile(SettingsPath()).Write(section, key, value);
+}
+
+void AppFixture::SetStartedBefore()
+{
+    SetSetting(QStringLiteral("Main"), QStringLiteral("FirstLaunch"), QStringLiteral("0"));
+    SetSetting(QStringLiteral("Main"), QStringLiteral("LastUpdatesCheck"), QString::number(app::TodayCount()));
+    SetSetting(QStringLiteral("Main"), QStringLiteral("OpenBaseWizard"), QStringLiteral("0"));
 }
 
 } // namespace apptest

@@ -33,6 +33,8 @@ protected:
     int SettingInt(const QString& section, const QString& key, int defaultValue) const;
     QString SettingText(const QString& section, const QString& key) const;
     void SetSetting(const QString& section, const QString& key, const QString& value);
+    // The settings of a program started before: no first-start dialogs, no update check, no wizard.
+    void SetStartedBefore();
 
     struct Box {
         ui::TMessageKind kind;

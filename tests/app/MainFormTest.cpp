@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
+#include <qpa/qwindowsysteminterface.h>
 
 #include "AppFixture.h"
 #include "app/MainCommands.h"
@@ -67,9 +68,7 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        SetSetting(QStringLiteral("Main"), QStringLiteral("FirstLaunch"), QStringLiteral("0"));
-        SetSetting(QStringLiteral("Main"), QStringLiteral("LastUpdatesCheck"), QString::number(app::TodayCount()));
-        SetSetting(QStringLiteral("Main"), QStringLiteral("OpenBaseWizard"), QStringLiteral("0"));
+        SetStartedBefore();
     }
     void TearDown() override
     {
@@ -282,6 +281,30 @@ TEST_F(MainWindow, TheEditMenuNamesTheStepsToUndoAndRedo)
     EXPECT_FALSE(Calls("Activate").empty()); // the section shows the undone state
 }
 
+// Undo and Redo follow every change of the store, wherever it was made (a section, a dialog), without
+// the Edit menu being opened.
+TEST_F(MainWindow, UndoAndRedoFollowEveryChangeOfTheStore)
+{
+    TFormMain& f = Opened();
+    f.Localize();
+    f.show();
+    QAction* undo = f.Action(QStringLiteral("BtUndo"));
+    QAction* redo = f.Action(QStringLiteral("BtRedo"));
+    EXPECT_FALSE(undo->isEnabled());
+    AddTransaction(vemar::DataBase(), 5); // as a section stores a change
+    QTRY_VERIFY(undo->isEnabled());
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo add"));
+    EXPECT_FALSE(redo->isEnabled());
+
+    // The Edit menu's items, as the keyboard reaches them.
+    undo->trigger();
+    QTRY_VERIFY(redo->isEnabled());
+    EXPECT_FALSE(undo->isEnabled());
+    redo->trigger();
+    QTRY_VERIFY(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+}
+
 TEST_F(MainWindow, TheReopenMenuListsTheRecentFiles)
 {
     TFormMain& f = Make();
@@ -359,6 +382,41 @@ TEST_F(MainWindow, AFailedSaveIsToldAndKeepsTheDataOpen)
     f.AutoSaveTimerTimer();
     EXPECT_TRUE(f.LbSaveWarning->isHidden());
     db.SetFileEnv(nullptr);
+}
+
+// A save repaints its caption but handles no user input meanwhile: a key the user pressed just before
+// waits in the window system's queue until the save is over.
+TEST_F(MainWindow, SaveHandlesNoUserInputUntilItIsOver)
+{
+    TFormMain& f = Opened();
+    f.Localize();
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    AddTransaction(vemar::DataBase(), 12);
+
+    struct KeyWatch : QObject {
+        bool saveReturned = false;
+        int pressed = 0;
+        int pressedInsideSave = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F20 &&
+                event->spontaneous()) {
+                ++pressed;
+                pressedInsideSave += saveReturned ? 0 : 1;
+            }
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        f.windowHandle(), QEvent::KeyPress, Qt::Key_F20, Qt::NoModifier);
+    f.Action(QStringLiteral("BtSave"))->trigger();
+    watch.saveReturned = true;
+    EXPECT_FALSE(vemar::DataBase().IsModified());
+    QTRY_VERIFY(watch.pressed > 0); // the key was queued indeed, and comes after the save
+    EXPECT_EQ(watch.pressedInsideSave, 0);
+    qApp->removeEventFilter(&watch);
 }
 
 // A database file the user made read-only, in a folder that may be written, is never replaced by a

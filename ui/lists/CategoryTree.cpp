@@ -1,5 +1,7 @@
 #include "ui/lists/CategoryTree.h"
 
+#include <algorithm>
+
 #include "platform/rowtree/CategoryRows.h"
 #include "platform/rowtree/RowCompare.h"
 #include "store/DataBase.h"
@@ -41,6 +43,42 @@ private:
 
 constexpr platform::TRowKey RowKey(uint64_t id) { return {platform::rkSubGroup, 0, id}; }
 
+struct TLoopBreak {
+    uint64_t id = 0;
+    uint64_t parentId = 0;
+};
+
+// Where the loops of the parent chains are broken: climbing from each entry in turn, the first entry
+// whose parent was already passed on that climb. No entry is climbed past twice.
+std::vector<TLoopBreak> LoopBreaks(const std::vector<vemar::TCategory>& all)
+{
+    std::unordered_map<uint64_t, uint64_t> parents;
+    parents.reserve(all.size());
+    for (const vemar::TCategory& c : all)
+        parents.emplace(c.GetId(), c.parentId);
+    std::unordered_map<uint64_t, size_t> climbOf; // the climb that passed an entry first
+    climbOf.reserve(all.size());
+    std::vector<TLoopBreak> breaks;
+    for (size_t climb = 0; climb < all.size(); ++climb) {
+        uint64_t current = all[climb].GetId();
+        if (!climbOf.emplace(current, climb).second)
+            continue;
+        for (;;) {
+            const uint64_t parent = parents.at(current);
+            if (parents.count(parent) == 0)
+                break; // a list root, or a parent that is not stored
+            const auto [passed, first] = climbOf.emplace(parent, climb);
+            if (!first) {
+                if (passed->second == climb)
+                    breaks.push_back({current, parent});
+                break;
+            }
+            current = parent;
+        }
+    }
+    return breaks;
+}
+
 } // namespace
 
 void TCategoryTree::SetList(bool picker, uint64_t root)
@@ -65,10 +103,20 @@ void TCategoryTree::Fill()
     children_.clear();
     kept_.clear();
     rows_.clear();
+    const std::vector<TLoopBreak> breaks = LoopBreaks(all);
     for (vemar::TCategory& c : all)
         children_[c.parentId].push_back(std::move(c));
-
+    // Entries whose parent chain loops (a damaged or crafted file) reach no root. Each loop is
+    // broken where it closes and shown at the top of the categories, where the user can move it.
     const std::vector<uint64_t> roots = RootsShown();
+    if (std::find(roots.begin(), roots.end(), vemar::rootIncomeAndExpense) != roots.end())
+        for (const TLoopBreak& at : breaks) {
+            std::vector<vemar::TCategory>& siblings = children_[at.parentId];
+            const auto it = std::find_if(siblings.begin(), siblings.end(),
+                                         [&](const vemar::TCategory& c) { return c.GetId() == at.id; });
+            children_[vemar::rootIncomeAndExpense].push_back(std::move(*it));
+            siblings.erase(it);
+        }
     for (uint64_t root : roots)
         Mark(root, 0);
     tree_.BeginRefill();

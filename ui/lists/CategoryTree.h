@@ -7,7 +7,9 @@
 // The list of root 4 shows the entries under roots 4, 2 and 3 side by side; that of root 2 (3) those
 // under 2 (3) and 4; any other root only its own. In picker mode a "none" row (id 0) comes first. A
 // search keeps the entries whose name or comment holds the text, ignoring case, with their
-// ancestors. Chains deeper than kMaxCategoryDepth are not shown.
+// ancestors. Chains deeper than kMaxCategoryDepth are not shown. Entries whose parent chain loops (a
+// damaged or crafted file) are shown in the lists of the categories, each loop broken at the first
+// entry whose parent repeats, which stands at the top level (its stored parent stays until moved).
 //
 // Order: siblings stand by the user's stored order index ("none" first) and are numbered 1, 2, 3 ...
 // depth first, children before their parent. A fill only numbers them in memory: the user's order is

@@ -1,6 +1,7 @@
 #include "ui/splits/BatchTransactionsForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -170,6 +171,8 @@ TFormBatchTransactions::TFormBatchTransactions(QWidget* owner, vemar::TDataBase*
 
     connect(TransactionsGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TFormBatchTransactions::OnCurrentChanged);
+    // The highlighted cell is the one being edited, however the focus got there (Tab, a click).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FollowFocus(now); });
     connect(TransactionsGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int section) { HeaderClick(section, QCursor::pos()); });
     connect(TransactionsGrid, &QTableView::clicked, this, [this](const QModelIndex& index) {
@@ -610,6 +613,7 @@ void TFormBatchTransactions::SelectLine(int line)
 
 void TFormBatchTransactions::OnCurrentChanged()
 {
+    if (followingFocus_) return;
     const int line = CurrentLine();
     if (line != searchLine_) CancelSearch(); // a suggestion never reaches another line
     model_->SetCurrentLine(line);
@@ -737,27 +741,53 @@ void TFormBatchTransactions::PlaceEditors()
     // Tab goes through the line's controls in column order.
     QWidget* previous = nullptr;
     for (size_t c = 2; c < model_->ColumnTypes().size() && isLine; ++c) {
-        QWidget* w = nullptr;
-        switch (model_->ColumnTypes()[c]) {
-        case scDescription: w = EdTransactionName; break;
-        case scComment: w = EdComment; break;
-        case scCategory: w = BtCategoryButton; break;
-        case scPrice: w = EdPriceEdit; break;
-        case scQuantity: w = EdQuantityEdit; break;
-        case scAmount: w = transfer ? static_cast<QWidget*>(BtTransferButton) : EdValueEdit; break;
-        case scTax: w = EdTaxEdit; break;
-        case scFamily: w = BtFamilyButton; break;
-        case scPayee: w = BtPayeeButton; break;
-        case scProject: w = BtProjectButton; break;
-        case scTag: w = BtTagButton; break;
-        case scCustom1: w = EdGridCustom1; break;
-        case scCustom2: w = BtCustom2Button; break;
-        case scCustom3: w = EdGridCustom3; break;
-        default: break;
-        }
+        QWidget* w = CellControl(model_->ColumnTypes()[c]);
         if (w == nullptr || !w->isVisibleTo(TransactionsGrid)) continue;
         if (previous != nullptr) setTabOrder(previous, w);
         previous = w;
+    }
+}
+
+QWidget* TFormBatchTransactions::CellControl(int type) const
+{
+    switch (type) {
+    case scDescription: return EdTransactionName;
+    case scComment: return EdComment;
+    case scCategory: return BtCategoryButton;
+    case scPrice: return EdPriceEdit;
+    case scQuantity: return EdQuantityEdit;
+    case scAmount: return BtTransferButton->isVisibleTo(TransactionsGrid) ? static_cast<QWidget*>(BtTransferButton)
+                                                                         : EdValueEdit;
+    case scTax: return EdTaxEdit;
+    case scFamily: return BtFamilyButton;
+    case scPayee: return BtPayeeButton;
+    case scProject: return BtProjectButton;
+    case scTag: return BtTagButton;
+    case scCustom1: return EdGridCustom1;
+    case scCustom2: return BtCustom2Button;
+    case scCustom3: return EdGridCustom3;
+    default: return nullptr;
+    }
+}
+
+void TFormBatchTransactions::FollowFocus(QWidget* focused)
+{
+    const int line = CurrentLine();
+    if (line < 0 || focused == nullptr) return;
+    const std::vector<int>& types = model_->ColumnTypes();
+    for (size_t c = 2; c < types.size(); ++c) {
+        if (CellControl(types[c]) != focused) continue;
+        const int column = static_cast<int>(c);
+        if (TransactionsGrid->currentIndex().column() == column) return;
+        // Only the highlight moves: the line, what its controls hold and the grid's scrolling (which
+        // keeps the fixed columns in view) stay as they are.
+        followingFocus_ = true;
+        const bool autoScroll = TransactionsGrid->hasAutoScroll();
+        TransactionsGrid->setAutoScroll(false);
+        TransactionsGrid->setCurrentIndex(model_->index(line, column));
+        TransactionsGrid->setAutoScroll(autoScroll);
+        followingFocus_ = false;
+        return;
     }
 }
 
@@ -768,9 +798,7 @@ void TFormBatchTransactions::FocusColumnEditor(int column)
     switch (type) {
     case scDescription: target = EdTransactionName; break;
     case scComment: target = EdComment; break;
-    case scAmount: target = BtTransferButton->isVisibleTo(TransactionsGrid) ? static_cast<QWidget*>(BtTransferButton)
-                                                                           : EdValueEdit;
-        break;
+    case scAmount: target = CellControl(scAmount); break;
     case scPrice: target = EdPriceEdit; break;
     case scQuantity: target = EdQuantityEdit; break;
     case scTax: target = EdTaxEdit; break;

@@ -155,6 +155,9 @@ private:
     void RefreshGrid();
     void PlaceEditors();
     void FocusColumnEditor(int column);
+    // The in-grid control of a column type (the transfer button for a transfer's amount); null for none.
+    QWidget* CellControl(int type) const;
+    void FollowFocus(QWidget* focused);
     void AddedLine(int line);
     void NewExecute();
     void DeleteExecute();
@@ -200,6 +203,7 @@ private:
     std::array<TKindMenuIds, 5> menuIds_; // category, family, payee, project, tags
     std::vector<double> taxMenuRates_;
     bool loading_ = false;
+    bool followingFocus_ = false;
     bool applyToAllLines_ = false;
     bool showAllSuggestions_ = false;
     bool initialized_ = false;

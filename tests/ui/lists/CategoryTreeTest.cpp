@@ -234,6 +234,40 @@ TEST_F(CategoryTree, ADropReparentsInOneStepAndPassesOverWhatTheUserMayNotChange
     EXPECT_EQ(Category(bread)->parentId, food);
 }
 
+// Entries whose parent chain loops (a damaged file): each loop is shown in the category lists, broken
+// at the first entry whose parent repeats, with what hangs below it; moving that entry mends the file.
+TEST_F(CategoryTree, LoopsOfParentsAreShownAtTheTopWhereTheUserCanMoveThem)
+{
+    const uint64_t loopA = AddCategory(u"Loop A", rootExpense);
+    const uint64_t loopB = AddCategory(u"Loop B", loopA);
+    const uint64_t under = AddCategory(u"Under", loopA);
+    const uint64_t self = AddCategory(u"Self", rootExpense);
+    const auto reparent = [&](uint64_t id, uint64_t parent) {
+        vemar::TCategory copy = *Category(id);
+        copy.LoadStrings(*db);
+        copy.parentId = parent;
+        db->StoreEntry(copy.Clone(), vemar::CurrentTimestamp());
+    };
+    reparent(loopA, loopB); // A under B under A
+    reparent(self, self);
+    db->ClearUndoHistory();
+
+    EXPECT_EQ(Show(rootIncomeAndExpense, {}, false, true),
+              QStringLiteral("Food(Bread,Fruit(Apple)),Gifts,Loop B(Loop A(Under)),Rent,Salary,Self"));
+    EXPECT_EQ(Show(rootExpense, {}, false, true),
+              QStringLiteral("Food(Bread,Fruit(Apple)),Gifts,Loop B(Loop A(Under)),Rent,Self"));
+    EXPECT_EQ(Show(rootIncome, {}, true, true), QStringLiteral("Gifts,Loop B(Loop A(Under)),Salary,Self,none"));
+    EXPECT_EQ(Show(rootTags), QStringLiteral("Holiday"));
+    EXPECT_EQ(Show(rootIncomeAndExpense, QStringLiteral("under")), QStringLiteral("Loop B(Loop A(Under))"));
+
+    Show(rootIncomeAndExpense);
+    ASSERT_TRUE(state->MoveToRoot({Row(loopB), Row(self)}));
+    EXPECT_EQ(Category(loopB)->parentId, rootIncomeAndExpense);
+    EXPECT_EQ(Category(self)->parentId, rootIncomeAndExpense);
+    EXPECT_EQ(Category(loopA)->parentId, loopB);
+    EXPECT_EQ(Category(under)->parentId, loopA);
+}
+
 TEST_F(CategoryTree, DeleteMovesTheChildrenUpAndRewritesTheReferencesInOneStep)
 {
     const uint64_t account = AddAccount(u"Cash");

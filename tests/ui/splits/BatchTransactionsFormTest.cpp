@@ -26,6 +26,7 @@
 #include "ui/common/MessageBoxes.h"
 #include "ui/splits/BatchTransactionsForm.h"
 #include "ui/splits/GridEditors.h"
+#include "ui/splits/SplitGridModel.h"
 #include "ui/users/AccessRestrictionsFrame.h"
 
 namespace {
@@ -151,6 +152,46 @@ TEST_F(BatchTransactionsFormTest, TabAndEnterMoveBetweenCellsAndOnlyCtrlEnterSto
             EXPECT_NE(QApplication::focusWidget(), f->EdTransactionName);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
             EXPECT_FALSE(f->isVisible());
+        });
+    });
+    ASSERT_TRUE(form.Execute(false, kDay, 0, 0, cash));
+    const std::vector<TTransaction> parts = Parts(StoredSplitId());
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0].description, u"Apples");
+    EXPECT_DOUBLE_EQ(parts[0].amountOut, 7.25);
+}
+
+// The highlighted cell follows the typing: Tab and Shift+Tab move the grid's current cell with the
+// focus, on the same line, and what was typed stays where it was typed.
+TEST_F(BatchTransactionsFormTest, TheHighlightedCellIsTheCellBeingEdited)
+{
+    TFormBatchTransactions form(nullptr, db.get());
+    uitest::WhenModalOf<TFormBatchTransactions>([](TFormBatchTransactions* f) {
+        Drive(f, [&] {
+            QTableView* grid = f->TransactionsGrid;
+            f->EdTransactionName->setFocus();
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Apples"));
+            const auto highlighted = [&] {
+                const auto* model = static_cast<const ui::TSplitGridModel*>(grid->model());
+                return model->TypeOf(grid->currentIndex().column());
+            };
+            EXPECT_EQ(highlighted(), ui::scDescription);
+            std::vector<int> visited;
+            for (int i = 0; i < 10 && QApplication::focusWidget() != f->EdValueEdit; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                visited.push_back(highlighted());
+                EXPECT_EQ(grid->currentIndex().row(), 0);
+            }
+            ASSERT_EQ(QApplication::focusWidget(), f->EdValueEdit);
+            EXPECT_EQ(highlighted(), ui::scAmount);
+            EXPECT_GT(visited.size(), 1u); // the highlight went through the cells between
+            EXPECT_NE(visited.front(), ui::scAmount);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7.25"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+            EXPECT_EQ(highlighted(), visited[visited.size() - 2]);
+            EXPECT_EQ(f->EdTransactionName->text(), QStringLiteral("Apples"));
+            EXPECT_EQ(f->EdValueEdit->text(), QStringLiteral("7.25"));
+            ClickOk(f);
         });
     });
     ASSERT_TRUE(form.Execute(false, kDay, 0, 0, cash));
