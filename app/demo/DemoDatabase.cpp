@@ -1,6 +1,7 @@
 #include "app/demo/DemoDatabase.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <random>
 #include <vector>
@@ -230,22 +231,30 @@ public:
         Scheduled(NextDay(today, 1), 0, checking_, Money(1450), rent_, landlord_, T(u"Rent", u"Аренда квартиры"));
         Scheduled(NextDay(today, 3), 0, card_, Money(49.90), internet_, telecom_, T(u"Internet and phones", u"Интернет и связь"));
 
-        // A monthly food budget.
-        TBudget budget;
-        budget.name = T(u"Food", u"Питание");
-        budget.currencyId = main_;
-        budget.amount = Money(900);
-        budget.interval = TBudget::kMonth;
-        budget.expenses = 1;
-        budget.customInclude = 1;
-        for (uint64_t id : {groceries_, restaurants_, coffee_}) {
-            TBudgetFilter filter;
-            filter.itemId = id;
-            filter.itemKind = TBudgetFilter::kCategory;
-            filter.mode = TBudgetFilter::kInclude;
-            budget.filters.push_back(filter);
-        }
-        db_.AddBudget(budget);
+        // Budgets, in budget categories of their own.
+        const uint64_t everyday = AddCategory(9, T(u"Everyday", u"Повседневное"), kIconCart);
+        const uint64_t carBudgets = AddCategory(9, T(u"Car", u"Машина"), kIconCar);
+        const uint64_t goals = AddCategory(9, T(u"Goals", u"Цели"), kIconPiggy);
+        Budget(T(u"Food", u"Питание"), TBudget::kMonth, Money(900), everyday, {groceries_, restaurants_, coffee_});
+        // The weekly shop alone comes to about 500 a month: this one runs over.
+        Budget(T(u"Groceries", u"Продукты"), TBudget::kMonth, Money(400), everyday, {groceries_});
+        Budget(T(u"Restaurants", u"Рестораны"), TBudget::kMonth, Money(150), everyday, {restaurants_});
+        Budget(T(u"Fuel", u"Топливо"), TBudget::kWeek, Money(60), carBudgets, {fuel_});
+        // What goes into the savings account over the year.
+        TBudget saving;
+        saving.name = T(u"Savings for the year", u"Накопления за год");
+        saving.comment = T(u"The monthly saving and the interest", u"Ежемесячные сбережения и проценты");
+        saving.currencyId = main_;
+        saving.amount = Money(6000);
+        saving.interval = TBudget::kYear;
+        saving.incomes = 1;
+        saving.transfers = 1;
+        saving.tagged.categoryId = goals;
+        TBudgetFilter account;
+        account.itemId = savings_;
+        account.itemKind = TBudgetFilter::kAccount;
+        saving.filters.push_back(account);
+        db_.AddBudget(saving);
 
         // Events and tasks.
         Event(today + 12, T(u"Car inspection", u"Техосмотр"), true, TEvent::kHigh);
@@ -435,6 +444,26 @@ private:
         s.tagged.payeeId = payee;
         s.description = description;
         db_.AddScheduledTransaction(s);
+    }
+
+    // An expense budget counting the categories (with the ones below them).
+    void Budget(const std::u16string& name, uint32_t interval, double amount, uint64_t category,
+                std::initializer_list<uint64_t> counted)
+    {
+        TBudget budget;
+        budget.name = name;
+        budget.currencyId = main_;
+        budget.amount = amount;
+        budget.interval = interval;
+        budget.tagged.categoryId = category;
+        for (uint64_t id : counted) {
+            TBudgetFilter filter;
+            filter.itemId = id;
+            filter.itemKind = TBudgetFilter::kCategory;
+            filter.mode = TBudgetFilter::kInclude;
+            budget.filters.push_back(filter);
+        }
+        db_.AddBudget(budget);
     }
 
     void Event(ADate day, const std::u16string& name, bool task, uint8_t priority,

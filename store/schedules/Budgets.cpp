@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <set>
 #include <unordered_map>
 
@@ -26,10 +27,6 @@ bool IsExpenseBudget(const TBudget& budget) { return budget.expenses != 0 && bud
 
 namespace {
 
-// Thresholds of the status filter on the current period's remainder.
-constexpr double kExpenseLimit = -0.0001;
-constexpr double kSavingsInProgress = 0.0001;
-constexpr double kSavingsCompleted = 0.001;
 
 // One transaction of the covered days, with what the budget filters read.
 struct Candidate {
@@ -177,12 +174,17 @@ void TotalEntries(TBudget::TBudgetHistory& period)
     }
 }
 
-bool PassesStatus(const TBudget& b, const TBudgetQuery& q)
+// In progress while what is left of the current period (the remainder, negated for an expense
+// budget, whose amounts are negative) is at least half the currency's smallest unit, so that an
+// amount the currency cannot show still to go counts as reached; completed otherwise. The two
+// classes are each other's complement: every budget is in exactly one.
+bool PassesStatus(const TVemarDB& db, const TBudget& b, const TBudgetQuery& q)
 {
     if (q.statusFilter == 0) return true;
-    const double x = b.pastPeriods.back().remainder;
-    if (IsExpenseBudget(b)) return q.completed == 0 ? x <= kExpenseLimit : x >= kExpenseLimit;
-    return q.completed == 0 ? x >= kSavingsInProgress : x <= kSavingsCompleted;
+    const double remainder = b.pastPeriods.back().remainder;
+    const double left = IsExpenseBudget(b) ? -remainder : remainder;
+    const bool inProgress = left >= 0.5 * std::pow(10.0, -db.CurrencyDecimals(b.currencyId));
+    return (q.completed == 0) == inProgress;
 }
 
 Candidate FromValue(const TTransaction& t, Classes& classes, int32_t occurrence)
@@ -411,7 +413,7 @@ bool TVemarDB::ComputeBudgets(std::vector<TBudget>& budgets, TBudgetQuery query)
             TotalEntries(p);
         }
 
-        if (!PassesStatus(b, query)) continue;
+        if (!PassesStatus(*this, b, query)) continue;
 
         const auto& current = b.pastPeriods.back();
         const int64_t length = int64_t{current.end} - current.start + 1;

@@ -84,31 +84,8 @@ void TEventListTexts::Localize()
     Administrator = Translate(26, QStringLiteral("Administrator"));
 }
 
-// The events list's classification rows read the stored list entries.
-class TEventTreeFill::TCategorySource : public platform::ICategorySource {
-public:
-    explicit TCategorySource(vemar::TDataBase& db) : db_(db) {}
-    bool FindCategory(uint64_t id, platform::TCategoryInfo& info, bool withTexts) override
-    {
-        const vemar::TCategory* category = db_.FindCategory(id);
-        if (category == nullptr) return false;
-        info.ParentId = category->parentId;
-        info.Icon = category->icon;
-        if (withTexts) {
-            std::u16string text;
-            info.Name = category->nameId != 0 && db_.GetString(category->nameId, text) ? FromU16(text) : QString();
-            text.clear();
-            info.Comment = category->commentId != 0 && db_.GetString(category->commentId, text) ? FromU16(text) : QString();
-        }
-        return true;
-    }
-
-private:
-    vemar::TDataBase& db_;
-};
-
 TEventTreeFill::TEventTreeFill(platform::TRowTree& tree, vemar::TDataBase& db)
-    : tree_(tree), db_(db), categories_(std::make_unique<TCategorySource>(db))
+    : tree_(tree), db_(db), categories_(db), users_(db)
 {
     Texts.Localize();
 }
@@ -157,7 +134,7 @@ void TEventTreeFill::Fill(const std::vector<TEvent>& events, ADate today)
     today_ = today;
     if (PeriodStart > PeriodEnd) std::swap(PeriodStart, PeriodEnd);
     captions_.Clear();
-    users_.clear();
+    users_.Clear();
     tree_.BeginRefill();
     AddFixedGroupRows();
     for (const TEvent& e : events) AddEventRow(e);
@@ -171,27 +148,10 @@ void TEventTreeFill::Fill(const std::vector<TEvent>& events, ADate today)
 void TEventTreeFill::FillClassification(VTRow& row, int32_t type, uint64_t id)
 {
     if (id == 0 || !tree_.HasCell(row, type)) return;
-    const platform::TCaption& caption = captions_.Get(id, *categories_);
+    const platform::TCaption& caption = captions_.Get(id, categories_);
     if (caption.Name.isEmpty() && caption.Icon == 0) return;
     tree_.SetCellImage(row, type, entryIcons_, caption.Icon);
     tree_.SetCellText(row, type, caption.Name);
-}
-
-const TEventTreeFill::TUserInfo& TEventTreeFill::User(uint64_t id)
-{
-    auto it = users_.find(id);
-    if (it != users_.end()) return it->second;
-    TUserInfo info;
-    const vemar::TBaseEntry* stored = id != 0 ? db_.FindEntry(id, vemar::tblObjects) : nullptr;
-    if (stored != nullptr && stored->GetType() == vemar::etUser) {
-        const auto& user = static_cast<const vemar::TUser&>(*stored);
-        std::u16string name;
-        if (user.nameId != 0) db_.GetString(user.nameId, name);
-        info.Name = FromU16(name);
-        info.Icon = static_cast<int32_t>(user.icon);
-        info.Found = true;
-    }
-    return users_.emplace(id, info).first->second;
 }
 
 void TEventTreeFill::AddEventRow(const TEvent& e)
@@ -215,7 +175,7 @@ void TEventTreeFill::AddEventRow(const TEvent& e)
     };
     for (const auto& [on, what] : groupings)
         if (on && what.first != 0)
-            parent = &platform::FindOrAddCategoryRow(tree_, *parent, *categories_, what.first, entryIcons_, what.second);
+            parent = &platform::FindOrAddCategoryRow(tree_, *parent, categories_, what.first, entryIcons_, what.second);
 
     TRowNode& node = tree_.FindOrAddRow(*parent, {platform::rkEntry, platform::gcCombined, e.GetId()});
     VTRow& row = node.Row;
@@ -263,14 +223,14 @@ void TEventTreeFill::AddEventRow(const TEvent& e)
     if (!e.tags.empty() && tree_.HasCell(row, ecTags)) {
         std::vector<int32_t> images;
         for (uint64_t tag : e.tags) {
-            const platform::TCaption& caption = captions_.Get(tag, *categories_);
+            const platform::TCaption& caption = captions_.Get(tag, categories_);
             if (!caption.Name.isEmpty() || caption.Icon != 0) images.push_back(caption.Icon);
         }
         tree_.SetCellImages(row, ecTags, entryIcons_, std::move(images));
-        if (e.tags.size() == 1) tree_.SetCellText(row, ecTags, captions_.Get(e.tags.front(), *categories_).Name);
+        if (e.tags.size() == 1) tree_.SetCellText(row, ecTags, captions_.Get(e.tags.front(), categories_).Name);
     }
     if (tree_.HasCell(row, ecOwner)) {
-        const TUserInfo& user = User(e.GetOwner());
+        const TUserCaption& user = users_.Get(e.GetOwner());
         if (user.Found) {
             tree_.SetCellImage(row, ecOwner, entryIcons_, user.Icon);
             tree_.SetCellText(row, ecOwner, user.Name);

@@ -1,14 +1,22 @@
 #pragma once
 // Printing a planning section's list: the list's caption row and rows page by page on the printer
 // (after the job title line when asked), each page with its footer. User interface thread only.
+#include <QRect>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QPrinter;
 
-namespace platform {
-class TTreePrinter;
+namespace Settings {
+struct TColumn;
 }
+
+namespace platform {
+class IPrintCanvas;
+class TTreePrinter;
+struct VTRow;
+} // namespace platform
 
 namespace ui {
 
@@ -20,5 +28,16 @@ class TEventsFrame;
 bool PrintSectionList(QPrinter& printer, const QString& family, bool titleLine,
                       const std::function<void(platform::TTreePrinter&, int pageWidth, int& y)>& printList);
 bool PrintEventsList(QPrinter& printer, const TEventsFrame& list, const QString& family, bool titleLine);
+
+// One entry's sheet at y: the heading at the left margin, then the caption and value of each printed
+// column, on as many pages as it takes.
+void PrintEntrySheet(platform::TTreePrinter& print, platform::IPrintCanvas& canvas, const QString& heading,
+                     const platform::VTRow& row, const std::vector<Settings::TColumn>& columns, int& y);
+// The heading of a chart 1.5 units below y, and the block below it where the chart's picture goes:
+// the printable width wide and ratio times as high, cut at the bottom margin. When less than half
+// of the block would fit, the page ends and the heading and block start the next page. y ends below
+// the block.
+QRect PrintChartHeading(platform::TTreePrinter& print, platform::IPrintCanvas& canvas, const QString& heading,
+                        double ratio, int& y);
 
 } // namespace ui

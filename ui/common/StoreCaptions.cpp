@@ -1,0 +1,47 @@
+#include "ui/common/StoreCaptions.h"
+
+#include "model/Category.h"
+#include "model/User.h"
+#include "store/DataBase.h"
+
+namespace ui {
+
+namespace {
+
+QString TextOf(vemar::TDataBase& db, uint64_t id)
+{
+    std::u16string text;
+    return id != 0 && db.GetString(id, text) ? QString::fromStdU16String(text) : QString();
+}
+
+} // namespace
+
+bool TStoreCategorySource::FindCategory(uint64_t id, platform::TCategoryInfo& info, bool withTexts)
+{
+    const vemar::TCategory* category = db_.FindCategory(id);
+    if (category == nullptr) return false;
+    info.ParentId = category->parentId;
+    info.Icon = category->icon;
+    if (withTexts) {
+        info.Name = TextOf(db_, category->nameId);
+        info.Comment = TextOf(db_, category->commentId);
+    }
+    return true;
+}
+
+const TUserCaption& TUserCaptions::Get(uint64_t id)
+{
+    auto it = users_.find(id);
+    if (it != users_.end()) return it->second;
+    TUserCaption caption;
+    const vemar::TBaseEntry* stored = id != 0 ? db_.FindEntry(id, vemar::tblObjects) : nullptr;
+    if (stored != nullptr && stored->GetType() == vemar::etUser) {
+        const auto& user = static_cast<const vemar::TUser&>(*stored);
+        caption.Name = TextOf(db_, user.nameId);
+        caption.Icon = static_cast<int32_t>(user.icon);
+        caption.Found = true;
+    }
+    return users_.emplace(id, caption).first->second;
+}
+
+} // namespace ui
