@@ -326,6 +326,11 @@ double ParseUserNumber(std::u16string_view text, double defaultValue)
 
 double ParseNumberWith(std::u16string_view text, char16_t decimalCharacter)
 {
+    return TryParseNumberWith(text, decimalCharacter).value_or(0.0);
+}
+
+std::optional<double> TryParseNumberWith(std::u16string_view text, char16_t decimalCharacter)
+{
     std::string cleaned;
     bool digitSeen = false;
     bool exponent = false;
@@ -360,8 +365,8 @@ double ParseNumberWith(std::u16string_view text, char16_t decimalCharacter)
         }
     }
     double value = 0;
-    if (!ConvertDecimal(cleaned, value))
-        return 0;
+    if (!ConvertDecimal(cleaned, value) || !std::isfinite(value))
+        return std::nullopt;
     if ((trailingMinus || (openParen && closeParen)) && value > 0)
         value = -value;
     return value;

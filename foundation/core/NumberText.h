@@ -10,6 +10,7 @@
 //
 // Reading never fails towards the caller: an unreadable text gives the caller's default (or 0).
 // Every function here may be called from any thread.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,9 @@ double ParseUserNumber(std::u16string_view text, double defaultValue);
 // ("1.5E-05"), a leading minus, a minus after the last digit ("12-") and parentheses around the
 // amount ("(5)"), which read as negative. An unreadable text gives 0.
 double ParseNumberWith(std::u16string_view text, char16_t decimalCharacter);
+// The same reading; nullopt where ParseNumberWith gives 0 for an unreadable text (no digit, two
+// decimal characters, a value that is not finite).
+std::optional<double> TryParseNumberWith(std::u16string_view text, char16_t decimalCharacter);
 
 // The value limited to the range between the two bounds, given in either order; NaN is returned as is.
 double ClampDouble(double value, double bound1, double bound2);

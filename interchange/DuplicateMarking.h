@@ -1,0 +1,33 @@
+#pragma once
+// Unticking the import rows that the database already holds.
+//
+// A row is a duplicate of a stored transaction (or a projected occurrence of a schedule) that the
+// current user sees when the two have the same day, the same accounts, amounts within 0.0001 on
+// each side the row names, and, where the row gives them, the same list entries and texts (case
+// and blanks count). The marking is one to one: in file order, each row takes the first stored
+// transaction that matches and that no earlier row took, so two equal purchases of one day of
+// which one was imported before leave the second ticked. Rows are never compared with each other.
+//
+// The stored transactions come from one query over the rows' days and accounts, indexed by day.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "model/Transaction.h"
+
+namespace vemar {
+class TVemarDB;
+struct TTransactionRow;
+} // namespace vemar
+
+namespace ExportUtils {
+
+// Whether the stored transaction holds the row (the tests above).
+bool SameTransaction(const vemar::TTransaction& row, const vemar::TTransactionRow& stored);
+
+// Clears the ImportMark of each duplicate row and sets ipDuplicate in its problems (when given,
+// one per row); other marks stay as they are. Returns how many rows were found stored.
+size_t MarkDuplicates(vemar::TVemarDB& db, std::vector<vemar::TTransaction>& rows,
+                      std::vector<uint32_t>* problems = nullptr);
+
+} // namespace ExportUtils

@@ -1,0 +1,286 @@
+#include "interchange/ImportConversion.h"
+
+#include <cmath>
+
+#include "interchange/InterchangeTexts.h"
+#include "interchange/ListPaths.h"
+#include "model/ADate.h"
+#include "model/Category.h"
+#include "store/entries/VemarDB.h"
+#include "store/history/SuggestionText.h"
+
+using namespace vemar;
+
+namespace ExportUtils {
+
+TAccountNames::TAccountNames(const std::vector<TAccount>& accounts)
+{
+    byName_.reserve(accounts.size());
+    for (const TAccount& a : accounts) byName_.emplace(UpperText(a.name), a.GetId());
+}
+
+uint64_t TAccountNames::Find(std::u16string_view name) const
+{
+    if (name.empty()) return 0;
+    const auto found = byName_.find(UpperText(name));
+    return found == byName_.end() ? 0 : found->second;
+}
+
+size_t ImportRows::ProblemRows() const
+{
+    size_t count = 0;
+    for (uint32_t p : Problems)
+        if ((p & kFileProblems) != 0) ++count;
+    return count;
+}
+
+size_t ImportRows::DuplicateRows() const
+{
+    size_t count = 0;
+    for (uint32_t p : Problems)
+        if ((p & ipDuplicate) != 0) ++count;
+    return count;
+}
+
+std::u16string StatementCaption(const ImportStatement& statement)
+{
+    std::u16string caption = !statement.Name.empty()        ? statement.Name
+                             : !statement.AccountId.empty() ? statement.AccountId
+                                                            : Text(kTextUnnamedStatement);
+    if (!statement.Kind.empty()) caption += u" (" + statement.Kind + u")";
+    return caption;
+}
+
+namespace {
+
+// A transaction of the record's date and texts, ticked unless the record had a problem.
+TTransaction Begin(const ImportTransactionInfo& r)
+{
+    TTransaction t;
+    t.importMark = (r.Problems & kFileProblems) != 0 ? 0 : 1;
+    t.date = ADate::FromDouble(r.Date);
+    t.status = r.Status;
+    t.description = r.Name;
+    t.comment = r.Comment;
+    return t;
+}
+
+void Append(ImportRows& rows, TTransaction&& t, const ImportTransactionInfo& r)
+{
+    rows.Transactions.push_back(std::move(t));
+    rows.Problems.push_back(r.Problems & kFileProblems);
+    rows.Lines.push_back(r.Line);
+}
+
+// A text of the file put where the dialog says; the target's text is replaced.
+void PutText(TTransaction& t, int target, const std::u16string& text, TListResolver& lists)
+{
+    switch (target) {
+    case ttCustomField1: t.custom1 = text; break;
+    case ttCustomField3: t.custom3 = text; break;
+    case ttName: t.description = text; break;
+    case ttNotes: t.comment = text; break;
+    case ttPayee: t.tagged.payeeId = text.empty() ? 0 : lists.Resolve(rootPayees, text); break;
+    default: break;
+    }
+}
+
+// Which records go in, and what of the file is left out.
+bool Chosen(const ImportTransactionInfo& r, uint32_t statement) { return r.Statement == statement; }
+
+void NoteLeftOut(const ImportFile& file, uint32_t statement, ImportRows& rows)
+{
+    rows.InvestmentRecords = file.InvestmentRecords;
+    rows.DroppedClasses = file.DroppedClasses;
+    for (size_t i = 0; i < file.Statements.size(); ++i) {
+        const ImportStatement& s = file.Statements[i];
+        if (i == statement || s.Records == 0) continue;
+        rows.LeftOutRecords += s.Records;
+        rows.LeftOutStatements.push_back(StatementCaption(s) + u": " + Decimal(s.Records));
+    }
+}
+
+uint64_t ResolveOrZero(TListResolver& lists, uint64_t root, const std::u16string& path)
+{
+    return path.empty() ? 0 : lists.Resolve(root, path);
+}
+
+} // namespace
+
+ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccountNames& accounts,
+                             uint64_t defaultAccount, TListResolver& lists)
+{
+    ImportRows rows;
+    rows.Transactions.reserve(file.Records.size());
+    rows.Problems.reserve(file.Records.size());
+    rows.Lines.reserve(file.Records.size());
+    uint64_t fallback = defaultAccount;
+    for (const ImportTransactionInfo& source : file.Records) {
+        ImportTransactionInfo r = source;
+        TTransaction t = Begin(r);
+        t.custom1 = r.CustomField1;
+        t.custom2 = r.CustomField2;
+        t.custom3 = r.CustomField3;
+        t.tagged.categoryId = ResolveOrZero(lists, rootIncomeAndExpense, r.Category);
+        t.tagged.familyMemberId = ResolveOrZero(lists, rootFamilyMembers, r.FamilyMember);
+        t.tagged.payeeId = ResolveOrZero(lists, rootPayees, r.Payee);
+        t.tagged.projectId = ResolveOrZero(lists, rootProjects, r.Project);
+
+        // Amounts the file did not give, from those it did.
+        if (r.HasAmountWithoutTax && !r.HasAmount) {
+            r.Amount = r.AmountWithoutTax + r.Tax;
+            r.HasAmount = 1;
+        }
+        if (r.HasAmountWithoutTax && r.HasAmount && !r.HasTax) r.Tax = r.Amount - r.AmountWithoutTax;
+        if (!r.HasAmountWithoutTax && !r.HasAmount && !r.HasDebit && !r.HasCredit) {
+            r.Amount = r.Price * r.Quantity;
+            r.HasAmount = 1;
+        }
+        t.tax = r.Tax;
+        t.tags.clear();
+        for (const std::u16string& tag : r.Tags)
+            if (const uint64_t id = lists.Resolve(rootTags, tag); id != 0) t.AddTag(id);
+
+        uint64_t from = accounts.Find(r.WithdrawAccount);
+        uint64_t to = accounts.Find(r.TargetAccount);
+        if (from == 0 && to == 0) {
+            const size_t colon = r.Account.find(u':');
+            if (colon != std::u16string::npos) {
+                from = accounts.Find(std::u16string_view(r.Account).substr(0, colon));
+                to = accounts.Find(std::u16string_view(r.Account).substr(colon + 1));
+                if (from != 0 && to == 0) to = fallback;
+                else if (to != 0 && from == 0) from = fallback;
+            }
+        }
+        double out = 0, in = 0;
+        if (from != 0 && to != 0) {
+            if (r.HasDebit && r.HasCredit) {
+                out = std::fabs(r.Debit);
+                in = std::fabs(r.Credit);
+            } else {
+                const double a = r.HasAmount ? r.Amount : r.HasDebit ? -std::fabs(r.Debit) : std::fabs(r.Credit);
+                if (a < 0) {
+                    out = std::fabs(a);
+                    in = std::fabs(a) * db.GetAccountsExRate(from, to);
+                } else {
+                    out = std::fabs(a) * db.GetAccountsExRate(to, from);
+                    in = std::fabs(a);
+                }
+            }
+        } else if (from != 0) {
+            out = std::fabs(r.HasAmount ? r.Amount : r.Debit);
+        } else if (to != 0) {
+            in = std::fabs(r.HasAmount ? r.Amount : r.Credit);
+        } else {
+            if (const uint64_t named = accounts.Find(r.Account); named != 0) fallback = named;
+            if (r.HasAmount) {
+                (r.Amount < 0 ? out : in) = std::fabs(r.Amount);
+                (r.Amount < 0 ? from : to) = fallback;
+            } else if (r.HasDebit) {
+                out = std::fabs(r.Debit);
+                from = fallback;
+            } else {
+                in = std::fabs(r.Credit);
+                to = fallback;
+            }
+        }
+        if (from != 0 && from == to) in = out;
+        t.fromAccountId = from;
+        t.toAccountId = to;
+        t.amountOut = out;
+        t.amountIn = in;
+        if (!t.IsTransfer()) {
+            if (r.HasQuantity) {
+                t.quantity = std::fabs(r.Quantity);
+                // A negative quantity is a return: the money goes the other way.
+                if (r.Quantity < 0) {
+                    if (from == 0) t.amountIn = -std::fabs(t.amountIn);
+                    else t.amountOut = -std::fabs(t.amountOut);
+                }
+            } else {
+                const double amount = from != 0 ? out : in;
+                t.quantity = r.Price > 0 ? std::fabs(amount) / r.Price : 1.0;
+            }
+        }
+        Append(rows, std::move(t), source);
+    }
+    return rows;
+}
+
+ImportRows ConvertQifRecords(TVemarDB& db, const ImportFile& file, const TAccountNames& accounts,
+                             const QifConversion& options, TListResolver& lists)
+{
+    ImportRows rows;
+    NoteLeftOut(file, options.Statement, rows);
+    for (const ImportCategory& c : file.Categories) lists.Resolve(c.Root, c.Path);
+    for (const ImportTransactionInfo& r : file.Records) {
+        if (!Chosen(r, options.Statement)) continue;
+        TTransaction t = Begin(r);
+        if (r.Name == kOpeningBalanceMarker) {
+            if (options.SkipOpeningBalance) continue;
+            t.description = Text(kTextOpeningBalance);
+        }
+        t.splitId = r.SplitGroup;
+        t.quantity = 1.0;
+        PutText(t, options.CheckNumberTarget == ttPayee ? ttNowhere : options.CheckNumberTarget, r.CheckNumber, lists);
+        PutText(t, options.PayeeTarget, r.Payee, lists);
+
+        const uint64_t account = options.Account;
+        const double a = std::fabs(r.Amount);
+        uint64_t root = rootIncomeAndExpense;
+        if (r.Kind == 0) {
+            root = rootExpense;
+            t.fromAccountId = account;
+            t.amountOut = a;
+        } else if (r.Kind == 1) {
+            root = rootIncome;
+            t.toAccountId = account;
+            t.amountIn = a;
+        } else {
+            // A transfer: the side of an account that is not offered has no amount either.
+            const uint64_t other = accounts.Find(r.Account);
+            const double converted = other != 0 ? a * db.GetAccountsExRate(account, other) : 0.0;
+            if (r.Amount < 0) {
+                t.fromAccountId = account;
+                t.toAccountId = other;
+                t.amountOut = a;
+                t.amountIn = converted;
+            } else {
+                t.fromAccountId = other;
+                t.toAccountId = account;
+                t.amountOut = converted;
+                t.amountIn = a;
+            }
+        }
+        t.tagged.categoryId = ResolveOrZero(lists, root, r.Category);
+        Append(rows, std::move(t), r);
+    }
+    return rows;
+}
+
+ImportRows ConvertOfxRecords(TVemarDB&, const ImportFile& file, const OfxConversion& options, TListResolver& lists)
+{
+    ImportRows rows;
+    NoteLeftOut(file, options.Statement, rows);
+    for (const ImportTransactionInfo& r : file.Records) {
+        if (!Chosen(r, options.Statement)) continue;
+        TTransaction t = Begin(r);
+        t.quantity = 1.0;
+        const auto target = [](int k) { return k == ttPayee ? int{ttNowhere} : k; };
+        PutText(t, target(options.TransactionIdTarget), r.TransactionId, lists);
+        PutText(t, target(options.CheckNumberTarget), r.CheckNumber, lists);
+        const double a = std::fabs(r.Amount);
+        if (r.Kind == 0) {
+            t.fromAccountId = options.Account;
+            t.amountOut = a;
+        } else {
+            t.toAccountId = options.Account;
+            t.amountIn = a;
+        }
+        t.tagged.categoryId = ResolveOrZero(lists, r.Kind == 0 ? rootExpense : rootIncome, r.Category);
+        Append(rows, std::move(t), r);
+    }
+    return rows;
+}
+
+} // namespace ExportUtils

@@ -1,0 +1,104 @@
+#pragma once
+// Import records into transactions: accounts found by name among the accounts the dialog offers,
+// lists found or created through a TListResolver (so inside the caller's open undo step), amounts
+// completed and their direction chosen. Each transaction gets ImportMark 1, or 0 when its record
+// had a problem; the preview shows them all.
+//
+// A file of several statements (OFX statements, QIF account blocks) goes into the chosen account
+// one statement at a time: the records of the other statements are left out and named in
+// ImportRows, and so is what the reader skipped (investment records, classes).
+//
+// Failures are values: nothing here throws, and a record never makes a conversion fail.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "interchange/ImportRecord.h"
+#include "model/Account.h"
+#include "model/Transaction.h"
+
+namespace vemar {
+class TVemarDB;
+}
+
+namespace ExportUtils {
+
+class TListResolver;
+
+// The accounts an import may name, found by name without regard to case (whole names, no
+// trimming); the first of namesakes wins. Built once per import from the offered accounts.
+class TAccountNames {
+public:
+    explicit TAccountNames(const std::vector<vemar::TAccount>& accounts);
+    // 0 for an empty or unknown name.
+    uint64_t Find(std::u16string_view name) const;
+
+private:
+    std::unordered_map<std::u16string, uint64_t> byName_;
+};
+
+// What the preview shows and the import adds: the transactions in file order, each with its
+// problems (ImportProblem bits, ipDuplicate once MarkDuplicates found it stored) and its line.
+struct ImportRows {
+    std::vector<vemar::TTransaction> Transactions;
+    std::vector<uint32_t> Problems;
+    std::vector<uint32_t> Lines;
+    // Left out of the file.
+    size_t LeftOutRecords = 0;                     // records of the statements not chosen
+    std::vector<std::u16string> LeftOutStatements; // their names, with their counts
+    size_t InvestmentRecords = 0;
+    size_t DroppedClasses = 0;
+
+    // Rows with a problem of the file; rows found stored.
+    size_t ProblemRows() const;
+    size_t DuplicateRows() const;
+};
+
+// CSV: the default account takes what names no account (and becomes the account a later row names
+// in its Account cell alone); transfers between accounts of two currencies convert the side the
+// file does not give. A negative amount under a withdraw or target account alone is taken as its
+// absolute value.
+ImportRows ConvertCsvRecords(vemar::TVemarDB& db, const ImportFile& file, const TAccountNames& accounts,
+                             uint64_t defaultAccount, TListResolver& lists);
+
+// Where the QIF and OFX dialogs put a text of the file (check number, payee, transaction id).
+enum TextTarget : int {
+    ttNowhere = 0,
+    ttCustomField1 = 1,
+    ttCustomField3 = 2,
+    ttName = 3,
+    ttNotes = 4,
+    ttPayee = 5, // the payee list entry (QIF payee only)
+};
+
+struct QifConversion {
+    uint64_t Account = 0;     // the dialog's account
+    uint32_t Statement = 0;   // the statement (account block) that goes into it
+    int CheckNumberTarget = ttCustomField3;
+    int PayeeTarget = ttNotes;
+    bool SkipOpeningBalance = true;
+};
+// QIF: the file's category list is found or created first; every record of the chosen statement
+// becomes a transaction of the dialog's account, split parts keeping their group in the split
+// link. A transfer to an account that is not offered keeps only the dialog account's side.
+ImportRows ConvertQifRecords(vemar::TVemarDB& db, const ImportFile& file, const TAccountNames& accounts,
+                             const QifConversion& options, TListResolver& lists);
+
+struct OfxConversion {
+    uint64_t Account = 0;
+    uint32_t Statement = 0;
+    int TransactionIdTarget = ttCustomField1;
+    int CheckNumberTarget = ttCustomField3;
+};
+// OFX: expenses and income of the dialog's account.
+ImportRows ConvertOfxRecords(vemar::TVemarDB& db, const ImportFile& file, const OfxConversion& options,
+                             TListResolver& lists);
+
+// The statement's display name: its name, else its account id, else "(no account name)"; with
+// its kind in brackets when known.
+std::u16string StatementCaption(const ImportStatement& statement);
+
+} // namespace ExportUtils

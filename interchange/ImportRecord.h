@@ -1,0 +1,118 @@
+#pragma once
+// ImportTransactionInfo: one transaction (or one part of a split transaction) as a file gave it,
+// before it names anything in the database: amounts as numbers, accounts and lists as texts. The
+// CSV, QIF and OFX readers produce them (ImportFile); the conversions of ImportConversion.h turn
+// them into transactions.
+//
+// Besides the file's values a record knows where it came from (its line and its statement) and
+// which of its cells could not be read (Problems): such a record is still converted, so that the
+// preview shows it, but it starts unticked and the completion message counts it. A reader never
+// makes up a value for an unreadable cell.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/core/Clock.h"
+
+namespace ExportUtils {
+
+// Why a record cannot be taken as it stands (bits of ImportTransactionInfo::Problems).
+enum ImportProblem : uint32_t {
+    ipDate = 1,      // a date that cannot be read, or more than 50 years from today
+    ipNumber = 2,    // an amount, debit, credit, price, quantity or tax that cannot be read
+    ipNoAmount = 4,  // a statement transaction without an amount
+    // Not a problem of the file: a stored transaction already holds the row (MarkDuplicates).
+    ipDuplicate = 0x100,
+};
+// The bits that are problems of the file.
+inline constexpr uint32_t kFileProblems = ipDate | ipNumber | ipNoAmount;
+
+// Dates further than this from today are taken as unreadable: nobody imports them on purpose, and
+// the duplicate query would project every schedule that far.
+inline constexpr double kMaxDateDistanceDays = 50 * 365.25;
+// Whether a date value lies within kMaxDateDistanceDays of today.
+bool IsPlausibleDate(double date);
+
+struct ImportTransactionInfo {
+    uint64_t SplitGroup = 0; // 0: a whole transaction; else the number of its split transaction
+    uint8_t Kind = 0;        // 0 expense, 1 income, 2 transfer
+    uint8_t HasAmount = 0;
+    uint8_t HasDebit = 0;
+    uint8_t HasCredit = 0;
+    uint8_t HasPrice = 0;
+    uint8_t HasQuantity = 0;
+    uint8_t HasTax = 0;
+    uint8_t HasAmountWithoutTax = 0;
+    double Date = Clock::TodayValue(); // date value (days since 1899-12-30)
+    double Amount = 0;
+    double Debit = 0;
+    double Credit = 0;
+    double Quantity = 1.0;
+    double Price = 0;
+    double Tax = 0;
+    double AmountWithoutTax = 0;
+    uint8_t Status = 1; // 0 uncleared, 1 cleared, 2 reconciled
+    std::u16string Account;         // one name, or in CSV "from:to"
+    std::u16string WithdrawAccount; // the account money leaves
+    std::u16string TargetAccount;   // the account money enters
+    std::u16string Name;
+    std::u16string Comment;
+    std::u16string Category;     // list paths, components joined by ":"
+    std::u16string FamilyMember;
+    std::u16string Payee;
+    std::u16string Project;
+    std::vector<std::u16string> Tags;
+    std::u16string CheckNumber;
+    std::u16string TransactionId;
+    std::u16string CustomField1;
+    uint8_t CustomField2 = 0;
+    std::u16string CustomField3;
+
+    // Where the record stands in its file.
+    uint32_t Line = 0;      // 1-based line where the record begins; 0 when not known
+    uint32_t Statement = 0; // index into ImportFile::Statements
+    uint32_t Problems = 0;  // ImportProblem bits
+};
+
+// The marker name of a QIF opening-balance record.
+inline constexpr const char16_t* kOpeningBalanceMarker = u"<OPENING_BALANCE>";
+
+// One account or statement of a file: an OFX statement, a QIF account block. A file without any
+// has one unnamed statement that holds every record.
+struct ImportStatement {
+    std::u16string Name;      // QIF: the account block's name
+    std::u16string AccountId; // OFX: ACCTID
+    std::u16string Kind;      // QIF: Bank, CCard...; OFX: ACCTTYPE, or CREDITCARD
+    std::u16string Currency;  // OFX: CURDEF
+    size_t Records = 0;       // records of this statement in ImportFile::Records
+};
+
+// A category of a QIF category list, to be found or created before the transactions.
+struct ImportCategory {
+    std::u16string Path;
+    uint64_t Root = 4; // 2 income ("I"), 3 expense ("E"), 4 when the file says neither
+};
+
+// What a reader gives.
+struct ImportFile {
+    bool Ok = false;         // false: nothing to import; Message says why
+    std::u16string Message;  // names the line where there is one ("Line 12: ...")
+    uint32_t MessageLine = 0;
+    std::vector<ImportTransactionInfo> Records;
+    std::vector<ImportStatement> Statements;
+    std::vector<ImportCategory> Categories; // QIF category list, in file order
+    // What the reader left out of Records.
+    size_t InvestmentRecords = 0; // QIF investment sections, OFX investment statements
+    size_t DroppedClasses = 0;    // QIF: classes after "/" cut from categories and accounts
+
+    // Records with a problem.
+    size_t ProblemRecords() const;
+};
+
+// The statement that goes into an account: the first whose name or account id equals the
+// account's name (case and surrounding blanks aside), else the first statement. 0 for a file
+// without statements.
+uint32_t DefaultStatement(const ImportFile& file, const std::u16string& accountName);
+
+} // namespace ExportUtils

@@ -1,0 +1,82 @@
+#include "interchange/ImportStep.h"
+
+#include <map>
+#include <memory>
+
+#include "interchange/ImportConversion.h"
+#include "interchange/InterchangeTexts.h"
+#include "model/Split.h"
+#include "store/entries/VemarDB.h"
+
+using namespace vemar;
+
+namespace ExportUtils {
+
+TImportStep::TImportStep(TVemarDB& db) : db_(db)
+{
+    db_.BeginUndoStep(ukImport);
+    position_ = db_.UndoPosition();
+}
+
+ImportCounts TImportStep::Commit(const std::vector<TTransaction>& rows)
+{
+    ImportCounts counts;
+    counts.Converted = rows.size();
+    // The adds are taken in as one by the store's observers (the transaction index).
+    TCoreDB::TBulkChange bulk(db_);
+    std::map<uint64_t, std::unique_ptr<TSplit>> splits;
+    for (const TTransaction& row : rows) {
+        if (row.importMark == 0) continue;
+        if (row.splitId != 0) {
+            std::unique_ptr<TSplit>& split = splits[row.splitId];
+            if (!split) split = std::make_unique<TSplit>();
+            split->lines.push_back(row);
+            split->lines.back().splitId = 0;
+            continue;
+        }
+        auto copy = std::make_unique<TTransaction>(row);
+        copy->importMark = 0;
+        if (db_.AddEntry(std::move(copy), 0, CurrentTimestamp()) != 0) ++counts.Stored;
+        else ++counts.Refused;
+    }
+    for (auto& [group, split] : splits) {
+        const TTransaction& last = split->lines.back();
+        split->date = last.date;
+        split->status = last.status;
+        split->description = split->lines.front().comment;
+        for (TTransaction& line : split->lines) line.importMark = 0;
+        const size_t parts = split->lines.size();
+        if (db_.StoreSplit(*split)) counts.Stored += parts;
+        else counts.Refused += parts;
+    }
+    return counts;
+}
+
+void TImportStep::Cancel()
+{
+    if (db_.UndoPosition() != position_ || db_.UndoSteps().count(position_) == 0) return;
+    if (db_.UndoSteps().at(position_).Empty()) db_.DiscardUndoStep();
+    else db_.RevertUndoStep();
+}
+
+std::u16string ImportCompleteText(const ImportCounts& counts, const ImportRows& rows)
+{
+    std::u16string text = Text(kTextImportComplete) + u"\n\n" + Text(kTextTransactions) + u" " +
+                          Decimal(counts.Converted) + u"\n" + Text(kTextTransactionsImported) + u" " +
+                          Decimal(counts.Stored);
+    const auto line = [&text](const TextId& what, size_t count) {
+        if (count != 0) text += u"\n" + Text(what) + u" " + Decimal(count);
+    };
+    line(kTextRefused, counts.Refused);
+    line(kTextProblemRows, rows.ProblemRows());
+    line(kTextDuplicateRows, rows.DuplicateRows());
+    if (rows.LeftOutRecords != 0) {
+        text += u"\n" + Text(kTextLeftOutStatements);
+        for (const std::u16string& s : rows.LeftOutStatements) text += u"\n    " + s;
+    }
+    line(kTextLeftOutInvestments, rows.InvestmentRecords);
+    line(kTextDroppedClasses, rows.DroppedClasses);
+    return text;
+}
+
+} // namespace ExportUtils

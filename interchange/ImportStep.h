@@ -1,0 +1,56 @@
+#pragma once
+// The undo step of one import attempt. Each OK press of an import dialog makes one before it
+// converts anything, so the list entries the conversion creates belong to it; a confirmed preview
+// adds the ticked transactions in the same step (one Undo takes the whole import back), a
+// cancelled one takes back what the step holds and nothing else.
+//
+// Use from the user interface thread, one attempt at a time:
+//     TImportStep step(db);                   // before converting
+//     ... ConvertCsvRecords(...), preview ...
+//     counts = step.Commit(rows.Transactions); // confirmed
+//     step.Cancel();                           // or cancelled
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/Transaction.h"
+
+namespace vemar {
+class TVemarDB;
+}
+
+namespace ExportUtils {
+
+struct ImportRows;
+
+struct ImportCounts {
+    size_t Converted = 0; // every row of the preview, ticked or not
+    size_t Stored = 0;    // transactions added (the parts of each split counted)
+    size_t Refused = 0;   // ticked transactions the database refused
+};
+
+class TImportStep {
+public:
+    // Opens an undo step of kind 1 (import).
+    explicit TImportStep(vemar::TVemarDB& db);
+    TImportStep(const TImportStep&) = delete;
+    TImportStep& operator=(const TImportStep&) = delete;
+
+    // Adds the rows whose ImportMark is set, in their order, inside this step: rows of one non-zero
+    // split link become one split transaction dated and cleared as its last ticked row. A split or
+    // transaction the database refuses is counted as refused; the others are still added.
+    ImportCounts Commit(const std::vector<vemar::TTransaction>& rows);
+    // Takes back what the step holds when it is still the step Undo would take (and drops it, so
+    // that it leaves nothing to redo); an empty step is only dropped; any other step is left alone.
+    void Cancel();
+
+private:
+    vemar::TVemarDB& db_;
+    uint32_t position_ = 0;
+};
+
+// "Import complete", the counts, then what was left out, unticked or refused, one line each.
+std::u16string ImportCompleteText(const ImportCounts& counts, const ImportRows& rows);
+
+} // namespace ExportUtils

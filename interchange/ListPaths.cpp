@@ -1,0 +1,132 @@
+#include "interchange/ListPaths.h"
+
+#include <memory>
+
+#include "model/Category.h"
+#include "model/Clock.h"
+#include "store/entries/VemarDB.h"
+#include "store/history/SuggestionText.h"
+
+using namespace vemar;
+
+namespace ExportUtils {
+
+namespace {
+
+// The components of a path: empty ones skipped, at most kMaxPathDepth, each cut to kMaxNameLength.
+std::vector<std::u16string_view> Components(std::u16string_view path, std::u16string_view separator)
+{
+    std::vector<std::u16string_view> parts;
+    if (separator.empty()) separator = u":";
+    size_t start = 0;
+    while (start <= path.size() && parts.size() < kMaxPathDepth) {
+        size_t end = path.find(separator, start);
+        if (end == std::u16string_view::npos) end = path.size();
+        std::u16string_view part = path.substr(start, end - start);
+        if (!part.empty()) parts.push_back(part.substr(0, kMaxNameLength));
+        if (end == path.size()) break;
+        start = end + separator.size();
+    }
+    return parts;
+}
+
+} // namespace
+
+TListResolver::TListResolver(TVemarDB& db) : db_(db)
+{
+    std::vector<TCategory> all;
+    db.GetAllCategories(all, false);
+    nodes_.reserve(all.size());
+    for (TCategory& c : all) {
+        if (db.IsCategoryHidden(c)) continue;
+        c.LoadStrings(db);
+        const Node node{c.GetId(), c.parentId, c.sortIndex};
+        nodes_.push_back(node);
+        byName_[UpperText(c.name)].push_back(static_cast<uint32_t>(nodes_.size() - 1));
+    }
+}
+
+void TListResolver::Index(const Node& node, const std::u16string& upper)
+{
+    nodes_.push_back(node);
+    std::vector<uint32_t>& same = byName_[upper];
+    const auto at = static_cast<uint32_t>(nodes_.size() - 1);
+    // New ids are above every stored one: the list stays in ascending id.
+    same.push_back(at);
+}
+
+uint64_t TListResolver::FindChild(std::initializer_list<uint64_t> parents, const std::u16string& upper) const
+{
+    const auto found = byName_.find(upper);
+    if (found == byName_.end()) return 0;
+    const Node* best = nullptr;
+    for (uint32_t i : found->second) {
+        const Node& n = nodes_[i];
+        bool under = false;
+        for (uint64_t p : parents) under = under || n.parent == p;
+        if (under && (best == nullptr || n.sortIndex < best->sortIndex)) best = &n;
+    }
+    return best ? best->id : 0;
+}
+
+uint64_t TListResolver::FindBelow(uint64_t parent, const std::u16string& upper) const
+{
+    const auto found = byName_.find(upper);
+    if (found == byName_.end()) return 0;
+    const uint64_t ancestor = (parent == rootIncome || parent == rootExpense) ? uint64_t{rootIncomeAndExpense} : parent;
+    for (uint32_t i : found->second) {
+        const Node& n = nodes_[i];
+        if (n.id != parent && db_.IsDescendantOf(ancestor, n.id)) return n.id;
+    }
+    return 0;
+}
+
+uint64_t TListResolver::Create(uint64_t parent, const std::u16string& name)
+{
+    auto entry = std::make_unique<TCategory>();
+    entry->name = name;
+    entry->parentId = parent;
+    const uint64_t id = db_.AddEntry(std::move(entry), 0, CurrentTimestamp());
+    if (id == 0) return 0;
+    ++created_;
+    Index(Node{id, parent, 0}, UpperText(name));
+    return id;
+}
+
+uint64_t TListResolver::Resolve(uint64_t root, std::u16string_view path, bool create, std::u16string_view separator)
+{
+    const std::vector<std::u16string_view> parts = Components(path, separator);
+    uint64_t at = root;
+    uint64_t reached = 0;
+    for (size_t k = 0; k < parts.size(); ++k) {
+        const std::u16string name(parts[k]);
+        const std::u16string upper = UpperText(name);
+        uint64_t found = 0;
+        if (k + 1 == parts.size()) {
+            found = FindBelow(at, upper);
+        } else if (at == rootIncomeAndExpense) {
+            found = FindChild({rootIncome, rootExpense, rootIncomeAndExpense}, upper);
+        } else if (at == rootIncome || at == rootExpense) {
+            found = FindChild({at, rootIncomeAndExpense}, upper);
+        } else {
+            found = FindChild({at}, upper);
+        }
+        if (found == 0) {
+            if (!create) return reached;
+            found = Create(at, name);
+            if (found == 0) return reached;
+        }
+        at = reached = found;
+    }
+    return reached;
+}
+
+uint64_t ResolveDirectoryPath(uint64_t root, std::u16string_view path, std::u16string_view separator, bool create,
+                              TVemarDB& db)
+{
+    if (path.empty()) return 0;
+    TListResolver resolver(db);
+    return resolver.Resolve(root, path, create, separator);
+}
+
+} // namespace ExportUtils

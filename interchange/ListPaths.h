@@ -1,0 +1,70 @@
+#pragma once
+// Finding or creating list entries (categories, tags, family members, payees, projects) by a path
+// of names joined by a separator, such as "Food:Lunch" under the expense root.
+//
+// A path is looked up component by component below the root: every component but the last among
+// the direct children of the entry reached so far (for the roots 2, 3 and 4 the children of the
+// income, expense and common roots they take in), in the current user's order; the last one
+// anywhere below the entry reached, the smallest id first. Names compare without regard to case
+// but with their blanks. What is not found is created under the entry reached, and so are the
+// components after it. Empty components are skipped, a path counts at most kMaxPathDepth components
+// (the rest is ignored) and a name at most kMaxNameLength characters (the rest is cut). Entries
+// hidden from the current user are never found. The entries created join the undo step the caller
+// has open.
+//
+// TListResolver reads the lists once and keeps a name index that follows its own creations, so an
+// import resolves each path without walking the lists again. It must not outlive changes others
+// make to the lists. Not thread-safe; the user interface thread uses it.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace vemar {
+class TVemarDB;
+}
+
+namespace ExportUtils {
+
+inline constexpr size_t kMaxPathDepth = 32;
+inline constexpr size_t kMaxNameLength = 256;
+
+class TListResolver {
+public:
+    explicit TListResolver(vemar::TVemarDB& db);
+
+    // The id of the deepest entry the path reaches, creating what is missing when `create` is set;
+    // 0 for a path without a name, when nothing was found and `create` is clear, or when the store
+    // refused the first entry to create.
+    uint64_t Resolve(uint64_t root, std::u16string_view path, bool create = true,
+                     std::u16string_view separator = u":");
+    // How many entries this resolver created.
+    size_t Created() const { return created_; }
+
+private:
+    struct Node {
+        uint64_t id = 0;
+        uint64_t parent = 0;
+        uint32_t sortIndex = 0;
+    };
+    // The direct child of one of the parents named so, first in the user's order; 0 when none.
+    uint64_t FindChild(std::initializer_list<uint64_t> parents, const std::u16string& upper) const;
+    // The entry so named anywhere below the parent, smallest id first; 0 when none.
+    uint64_t FindBelow(uint64_t parent, const std::u16string& upper) const;
+    uint64_t Create(uint64_t parent, const std::u16string& name);
+    void Index(const Node& node, const std::u16string& upper);
+
+    vemar::TVemarDB& db_;
+    std::vector<Node> nodes_;
+    // Upper-cased name -> positions in nodes_, ascending id.
+    std::unordered_map<std::u16string, std::vector<uint32_t>> byName_;
+    size_t created_ = 0;
+};
+
+// One path resolved on its own (a resolver made for the call).
+uint64_t ResolveDirectoryPath(uint64_t root, std::u16string_view path, std::u16string_view separator, bool create,
+                              vemar::TVemarDB& db);
+
+} // namespace ExportUtils

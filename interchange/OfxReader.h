@@ -1,0 +1,34 @@
+#pragma once
+// OFX statements, in the SGML form of versions 1.x (a header of "NAME:value" lines, leaf elements
+// without closing tags) and the XML form of versions 2.x (also all on one line), read by a
+// scanner that walks the text once with a cursor.
+//
+// Every bank and credit-card statement (STMTRS, CCSTMTRS) is one statement of the result, with
+// its account id, account type and currency; the transactions (STMTTRN) of its transaction list
+// (BANKTRANLIST) become records. Investment statements are skipped and their transactions counted.
+// Character entities (&amp;, &lt;, &#233;, &#xE9; ...) are decoded. An amount's decimal mark is
+// its last "." or ",", whatever the user's settings. Under "Auto" the file's declared charset
+// decides (CHARSET:1252 / ENCODING:UTF-8, or the XML declaration) where there is no byte-order mark.
+// A file cut short inside a statement, or without any OFX element, is refused with a message.
+// Tags are upper case, as OFX writes them; others are not recognised.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <span>
+#include <vector>
+
+#include "interchange/ImportRecord.h"
+
+namespace ExportUtils {
+
+ImportFile ParseOfxBytes(std::span<const uint8_t> bytes, int encoding);
+// Reads the file (TextCodec.h, encoding an ImportEncoding index), then ParseOfxBytes.
+ImportFile ReadOfxFile(const std::u16string& path, int encoding);
+
+// The day of an OFX date ("20240131", "20240131120000.000[-5:EST]"); nullopt when its first eight
+// characters give no date.
+std::optional<double> ParseOfxDate(std::u16string_view text);
+// An OFX amount: digits, a sign, and the last "." or "," as the decimal mark.
+std::optional<double> ParseOfxAmount(std::u16string_view text);
+
+} // namespace ExportUtils

@@ -1,0 +1,72 @@
+#pragma once
+// QIF files: reading into import records, and writing one account's transactions, its opening
+// balance and the category list.
+//
+// Reading takes the transaction sections of every kind but investments (Bank, Cash, CCard, Oth A,
+// Oth L, and records before any header), the category list (!Type:Cat: paths and their I or E
+// mark, kept as ImportFile::Categories for the conversion to find or create) and the account
+// blocks (!Account): each account block begins a statement of its own, into which the transaction
+// sections after it go. Investment sections are skipped and their records counted; other sections
+// (memorized transactions, classes, prices, options) are skipped. A record ends at "^", at the
+// next header and at the end of the file. L and S lines lose what follows a "/" (a class, counted
+// in DroppedClasses); a bracketed name is a transfer account. Record letters are case-sensitive.
+// Lines end at CR LF, CR or LF.
+//
+// Dates are read with the chosen format (31/01/2024, 1/31'24, 1/ 5'24 and 31.01.24 read under
+// theirs); one that cannot be read, or lies more than 50 years from today, marks the record. An
+// amount that cannot be read marks it too.
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "interchange/ImportRecord.h"
+#include "model/ADate.h"
+
+namespace vemar {
+class TDataBase;
+class TTransaction;
+} // namespace vemar
+
+namespace ExportUtils {
+
+ImportFile ParseQifText(std::u16string_view text, std::u16string_view dateFormat, char16_t decimalSeparator);
+// Reads and decodes the file (TextCodec.h, encoding an ImportEncoding index), then ParseQifText.
+ImportFile ReadQifFile(const std::u16string& path, std::u16string_view dateFormat, char16_t decimalSeparator,
+                       int encoding);
+
+// Where a QIF export takes the check number from.
+enum QifCheckNumberSource : int { qcNone = 0, qcCustomField1 = 1, qcCustomField3 = 2 };
+
+// The account's balance at the end of the day before `first` (cleared and reconciled transactions,
+// and uncleared ones dated after today, as the day balances count them): what an export starting
+// on `first` writes as its opening balance.
+double QifOpeningBalance(vemar::TDataBase& db, uint64_t accountId, vemar::ADate first);
+
+// The text of a QIF file (CR LF after every line) for the transactions of one account, in the
+// order given: the category list when asked for (each entry before its children, "I" under the
+// income root and "E" elsewhere), then, when asked for, an opening-balance record dated
+// `openingDate` and one record per transaction. A split is written whole where its first part
+// stands; projected occurrences are left out. Amounts have two decimals and a point, line breaks
+// inside texts become blanks.
+std::u16string QifExportText(vemar::TDataBase& db, const std::vector<vemar::TTransaction>& transactions,
+                             vemar::ADate openingDate, double openingBalance, uint64_t accountId,
+                             int checkNumberSource, bool withCategories, bool withTransactions,
+                             std::u16string_view dateFormat);
+
+// What the QIF export dialog asks for: one account over a period.
+struct QifExportRequest {
+    uint64_t AccountId = 0;
+    vemar::ADate First;
+    vemar::ADate Last;
+    std::u16string DateFormat = u"dd/MM/yy";
+    int CheckNumberSource = qcNone;
+    bool Categories = false;
+    bool Transactions = true;
+};
+// The text of the export: the account's transactions of the period (in the account's currency)
+// with the balance before its first day; `rows` (when given) gets how many transactions it holds.
+std::u16string BuildQifExport(vemar::TDataBase& db, const QifExportRequest& request, size_t* rows = nullptr);
+
+} // namespace ExportUtils

@@ -1,0 +1,84 @@
+#pragma once
+// The bytes of files read and written by import and export, and their text.
+//
+// Reading: a file's bytes become UTF-16 text by the encoding the user chose. "Auto" lets a
+// byte-order mark decide (UTF-8, UTF-16 of either order); without one, text that is valid UTF-8 is
+// read as UTF-8 and anything else in the 8-bit code page. The 8-bit code page is Windows-1252, by a
+// table of our own (no locale of the machine decides). A byte-order mark of the encoding read is
+// dropped. Text that is broken in the chosen encoding (invalid UTF-8, an odd count of UTF-16
+// bytes, a zero byte) is refused with a message naming its line: no reader sees a zero character.
+//
+// Writing: text becomes bytes with the encoding's byte-order mark (none for the 8-bit code page);
+// a character the code page lacks is written as "?" and counted, so that the caller can ask first.
+// Files are written whole through a temporary file (Files::WriteFileWhole): a failed write leaves
+// what was there.
+//
+// Plain functions, safe from any thread.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ExportUtils {
+
+// The "Encoding" lists of the import dialogs, by item index.
+enum ImportEncoding : int {
+    ieAuto = 0,
+    ieAnsi = 1,    // Windows-1252
+    ieUtf16LE = 2, // "Unicode"
+    ieUtf16BE = 3, // "Big Endian Unicode"
+    ieUtf8 = 4,
+};
+
+// The "Encoding" lists of the export dialogs, by item index; any other index is the 8-bit code page.
+enum ExportEncoding : int {
+    eeAnsi = 0,
+    eeUtf16LE = 1,
+    eeUtf16BE = 2,
+    eeUtf8 = 3,
+};
+
+// Windows-1252: the character of a byte (the five bytes the code page leaves free stand for the
+// control characters of the same number), and the byte of a character, nullopt when the code page
+// lacks it.
+char16_t DecodeCp1252(uint8_t byte);
+std::optional<uint8_t> EncodeCp1252(char16_t c);
+
+struct DecodedText {
+    bool ok = false;
+    std::u16string text;     // without a byte-order mark
+    std::u16string message;  // why not, naming the line ("Line 3: ...")
+    uint32_t line = 0;       // that line, 1-based; 0 when the message names none
+};
+
+// Decodes by the encoding index (ImportEncoding; any other index reads as Auto). `declared` is
+// what the file says of itself (an OFX header's charset): under Auto and without a byte-order mark
+// it decides between UTF-8 and the 8-bit code page, except that text declared UTF-8 which is not
+// valid UTF-8 is read in the code page.
+enum class Declared { nothing, utf8, ansi };
+DecodedText DecodeText(std::span<const uint8_t> bytes, int encoding, Declared declared = Declared::nothing);
+
+// Files of more than this many bytes are not read (a reader holds about ten times its file).
+inline constexpr size_t kMaxImportFileBytes = size_t{512} << 20;
+
+// The whole file; false (and the message) when it cannot be opened or read, or is too large.
+bool ReadFileBytes(const std::u16string& path, std::vector<uint8_t>& bytes, std::u16string& message);
+// ReadFileBytes, then DecodeText.
+DecodedText ReadTextFile(const std::u16string& path, int encoding, Declared declared = Declared::nothing);
+
+// The 1-based line of a position of a text: lines end at CR LF, CR or LF.
+uint32_t LineAt(std::u16string_view text, size_t position);
+
+// The bytes of a text in an export encoding, byte-order mark first; `missing` (when given) counts
+// the characters written as "?" because the 8-bit code page lacks them.
+std::vector<uint8_t> EncodeText(std::u16string_view text, int encoding, size_t* missing = nullptr);
+// How many characters of the text the encoding cannot write (0 unless the 8-bit code page).
+size_t CountMissingCharacters(std::u16string_view text, int encoding);
+
+// Writes the text whole in the encoding; false (and the message) when the file cannot be written.
+bool WriteTextFile(const std::u16string& path, std::u16string_view text, int encoding, std::u16string& message);
+
+} // namespace ExportUtils

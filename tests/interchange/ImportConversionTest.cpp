@@ -1,0 +1,350 @@
+// Import records into transactions, the import's undo step, and duplicate marking.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include "interchange/CsvFormat.h"
+#include "interchange/DuplicateMarking.h"
+#include "interchange/ImportConversion.h"
+#include "interchange/ImportStep.h"
+#include "interchange/ListPaths.h"
+#include "model/ByteStreams.h"
+#include "model/CurrencyTable.h"
+#include "model/Split.h"
+#include "store/queries/QueryTypes.h"
+#include "tests/interchange/ImportSnapshot.h"
+#include "tests/interchange/InterchangeFixture.h"
+
+using namespace ExportUtils;
+using namespace interchange_test;
+using vemar::TTransaction;
+
+namespace {
+
+class Conversion : public DatabaseTest {
+protected:
+    Conversion()
+    {
+        db.BeginUndoStep(vemar::ukAdd);
+        cash = AddAccount(u"Cash");
+        euro = AddAccount(u"Euro", vemar::kFirstBuiltInCurrencyId + 1);
+        EXPECT_TRUE(db.SetExRate(CurrencyOfFirstAccount(), vemar::kFirstBuiltInCurrencyId + 1, 0.5));
+        db.GetAccounts(offered, true);
+    }
+
+    ImportRows Csv(const std::vector<ImportTransactionInfo>& records)
+    {
+        ImportFile file;
+        file.Ok = true;
+        file.Records = records;
+        file.Statements.emplace_back();
+        TListResolver lists(db);
+        return ConvertCsvRecords(db, file, TAccountNames(offered), checking, lists);
+    }
+
+    std::vector<vemar::TAccount> offered;
+
+public:
+    uint64_t cash = 0, euro = 0;
+};
+
+TEST_F(Conversion, CsvAccountsAmountsAndDirection)
+{
+    ASSERT_DOUBLE_EQ(db.GetAccountsExRate(savings, euro), 0.5);
+    using Fill = std::function<void(ImportTransactionInfo&)>;
+    const auto amount = [](double a) { return [a](ImportTransactionInfo& r) { r.HasAmount = 1, r.Amount = a; }; };
+    const auto with = [](const Fill& a, const Fill& b) {
+        return [a, b](ImportTransactionInfo& r) { a(r), b(r); };
+    };
+    const auto account = [](const char16_t* text) { return [text](ImportTransactionInfo& r) { r.Account = text; }; };
+    struct Case {
+        const char* what;
+        Fill fill;
+        uint64_t Conversion::*from;
+        uint64_t Conversion::*to;
+        double out, in, quantity;
+    };
+    uint64_t Conversion::*none = nullptr;
+    const Case cases[] = {
+        {"A:B with a negative amount", with(account(u"Savings:Cash"), amount(-100)), &Conversion::savings,
+         &Conversion::cash, 100, 100, 1},
+        {"the other currency takes the converted side", with(account(u"Savings:Euro"), amount(-100)),
+         &Conversion::savings, &Conversion::euro, 100, 50, 1},
+        {"a positive amount is given on the target side", with(account(u"Savings:Euro"), amount(100)),
+         &Conversion::savings, &Conversion::euro, 200, 100, 1},
+        {"A:X goes to the default account", with(account(u"Savings:Nowhere"), amount(-20)), &Conversion::savings,
+         &Conversion::checking, 20, 20, 1},
+        {"X:Y is one unknown name", with(account(u"Nowhere:Else"), amount(30)), none, &Conversion::checking, 0, 30, 1},
+        {"A:A is one account on both sides", with(account(u"Savings:savings"), amount(-5)), &Conversion::savings,
+         &Conversion::savings, 5, 5, 1},
+        {"debit and credit are taken as they stand",
+         [](ImportTransactionInfo& r) { r.Account = u"Savings:Cash", r.HasDebit = r.HasCredit = 1, r.Debit = 50, r.Credit = -45; },
+         &Conversion::savings, &Conversion::cash, 50, 45, 1},
+        {"a negative amount alone is an expense of the default", amount(-20), &Conversion::checking, none, 20, 0, 1},
+        {"zero is an income", amount(0), none, &Conversion::checking, 0, 0, 1},
+        {"a debit alone", [](ImportTransactionInfo& r) { r.HasDebit = 1, r.Debit = 30; }, &Conversion::checking, none,
+         30, 0, 1},
+        {"a credit alone", [](ImportTransactionInfo& r) { r.HasCredit = 1, r.Credit = 30; }, none, &Conversion::checking,
+         0, 30, 1},
+        {"a negative amount under a withdraw account lowers it",
+         [](ImportTransactionInfo& r) { r.WithdrawAccount = u"Savings", r.HasAmount = 1, r.Amount = -15; },
+         &Conversion::savings, none, 15, 0, 1},
+        {"a negative amount under a target account raises it",
+         [](ImportTransactionInfo& r) { r.TargetAccount = u"cash", r.HasAmount = 1, r.Amount = -15; }, none,
+         &Conversion::cash, 0, 15, 1},
+        {"amount from the amount without tax",
+         [](ImportTransactionInfo& r) { r.HasAmountWithoutTax = r.HasTax = 1, r.AmountWithoutTax = 100, r.Tax = 10; },
+         none, &Conversion::checking, 0, 110, 1},
+        {"price times quantity", [](ImportTransactionInfo& r) { r.HasPrice = r.HasQuantity = 1, r.Price = 2.5, r.Quantity = 4; },
+         none, &Conversion::checking, 0, 10, 4},
+        {"a negative quantity is a return",
+         [](ImportTransactionInfo& r) { r.HasAmount = r.HasQuantity = 1, r.Amount = -10, r.Quantity = -2; },
+         &Conversion::checking, none, -10, 0, 2},
+        {"quantity from amount and price",
+         [](ImportTransactionInfo& r) { r.HasAmount = r.HasPrice = 1, r.Amount = -10, r.Price = 2.5; },
+         &Conversion::checking, none, 10, 0, 4},
+        {"quantity from a debit and a price",
+         [](ImportTransactionInfo& r) { r.HasDebit = r.HasPrice = 1, r.Debit = 30, r.Price = 10; },
+         &Conversion::checking, none, 30, 0, 3},
+        {"a transfer keeps quantity 1",
+         [](ImportTransactionInfo& r) { r.Account = u"Savings:Cash", r.HasAmount = r.HasQuantity = 1, r.Amount = -4, r.Quantity = 5; },
+         &Conversion::savings, &Conversion::cash, 4, 4, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImportTransactionInfo r;
+        c.fill(r);
+        const ImportRows rows = Csv({r});
+        ASSERT_EQ(rows.Transactions.size(), 1u);
+        const TTransaction& t = rows.Transactions[0];
+        EXPECT_EQ(t.fromAccountId, c.from ? this->*c.from : 0);
+        EXPECT_EQ(t.toAccountId, c.to ? this->*c.to : 0);
+        EXPECT_DOUBLE_EQ(t.amountOut, c.out);
+        EXPECT_DOUBLE_EQ(t.amountIn, c.in);
+        EXPECT_DOUBLE_EQ(t.quantity, c.quantity);
+        EXPECT_EQ(t.importMark, 1);
+    }
+}
+
+TEST_F(Conversion, CsvAccountCellBecomesTheDefault)
+{
+    ImportTransactionInfo first, second;
+    first.Account = u"Cash";
+    first.HasAmount = second.HasAmount = 1;
+    first.Amount = second.Amount = -3;
+    const ImportRows rows = Csv({first, second});
+    ASSERT_EQ(rows.Transactions.size(), 2u);
+    EXPECT_EQ(rows.Transactions[0].fromAccountId, cash);
+    EXPECT_EQ(rows.Transactions[1].fromAccountId, cash);
+}
+
+TEST_F(Conversion, CsvListsTagsAndProblems)
+{
+    ImportTransactionInfo r;
+    r.HasAmount = 1;
+    r.Amount = -1;
+    r.Category = u"Home:Repairs";
+    r.Payee = u"Hardware store";
+    r.Tags = {u"Trip", u"", u"trip", u"Work"};
+    r.Problems = ipNumber;
+    r.Line = 7;
+    const ImportRows rows = Csv({r});
+    const TTransaction& t = rows.Transactions[0];
+    EXPECT_EQ(PathOf(t.tagged.categoryId), u"Home:Repairs");
+    EXPECT_EQ(PathOf(t.tagged.payeeId), u"Hardware store");
+    // An empty tag line attaches no tag 0, and a tag named twice is attached once.
+    ASSERT_EQ(t.tags.size(), 2u);
+    EXPECT_EQ(PathOf(t.tags[0]), u"Trip");
+    EXPECT_EQ(PathOf(t.tags[1]), u"Work");
+    // A row with an unreadable cell is shown unticked.
+    EXPECT_EQ(t.importMark, 0);
+    EXPECT_EQ(rows.Problems[0], uint32_t{ipNumber});
+    EXPECT_EQ(rows.Lines[0], 7u);
+    EXPECT_EQ(rows.ProblemRows(), 1u);
+}
+
+// --- the import's undo step ----------------------------------------------------------------------
+
+class ImportSteps : public DatabaseTest {
+protected:
+    ImportRows CsvRows(const std::u16string& text)
+    {
+        const CsvReadResult read = ParseCsvText(text, u';');
+        EXPECT_TRUE(read.ok);
+        const ImportFile file = CsvRowsToImportInfos(read.table, {ctDate, ctName, ctAmount, ctCategory}, 1,
+                                                     u"dd.MM.yyyy", u'.');
+        std::vector<vemar::TAccount> accounts;
+        db.GetAccounts(accounts, true);
+        TListResolver lists(db);
+        return ConvertCsvRecords(db, file, TAccountNames(accounts), checking, lists);
+    }
+};
+
+TEST_F(ImportSteps, OneUndoRestoresTheStoredEntries)
+{
+    const Snapshot before = TakeSnapshot(db);
+    TImportStep step(db);
+    ImportRows rows = CsvRows(u"01.03.2026;Bread;-2.5;Food:Bakery\n02.03.2026;Pay;100;Salary\n03.03.2026;x;y;Food\n");
+    ASSERT_EQ(rows.Transactions.size(), 3u);
+    const ImportCounts counts = step.Commit(rows.Transactions);
+    EXPECT_EQ(counts.Converted, 3u);
+    EXPECT_EQ(counts.Stored, 2u); // the row with an unreadable amount stays unticked
+    EXPECT_EQ(A(ImportCompleteText(counts, rows)),
+              "Import complete\n\nTransactions: 3\nTransactions imported: 2\n"
+              "Rows with unreadable cells, left unticked: 1");
+    EXPECT_NE(TakeSnapshot(db), before);
+    EXPECT_EQ(db.GetUndoKind(), uint32_t{vemar::ukImport});
+    db.Undo();
+    EXPECT_EQ(TakeSnapshot(db), before);
+}
+
+TEST_F(ImportSteps, ACancelledPreviewUndoesOnlyItsOwnStep)
+{
+    TImportStep first(db);
+    ImportRows rows = CsvRows(u"01.03.2026;Bread;-2.5;Food\n");
+    first.Commit(rows.Transactions);
+    const Snapshot afterFirst = TakeSnapshot(db);
+
+    // A conversion that created categories, then cancelled: they go, the first import stays.
+    TImportStep second(db);
+    CsvRows(u"01.03.2026;Milk;-1;Dairy:Cheese\n");
+    EXPECT_NE(TakeSnapshot(db), afterFirst);
+    second.Cancel();
+    EXPECT_EQ(TakeSnapshot(db), afterFirst);
+    EXPECT_EQ(db.GetRedoKind(), uint32_t{vemar::ukNone});
+
+    // A conversion that created nothing, cancelled: nothing is undone.
+    TImportStep third(db);
+    CsvRows(u"01.03.2026;Bread;-2.5;Food\n");
+    third.Cancel();
+    EXPECT_EQ(TakeSnapshot(db), afterFirst);
+    EXPECT_EQ(db.GetUndoKind(), uint32_t{vemar::ukImport});
+    db.Undo();
+    EXPECT_EQ(db.GetUndoKind(), uint32_t{vemar::ukNone});
+}
+
+TEST_F(ImportSteps, SplitGroupsBecomeSplits)
+{
+    TImportStep step(db);
+    std::vector<TTransaction> rows(4);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i].fromAccountId = checking;
+        rows[i].amountOut = 10.0 + i;
+        rows[i].importMark = 1;
+        rows[i].date = vemar::ADate::Encode(2026, 1, 1 + i);
+        rows[i].comment = u"split memo";
+    }
+    rows[0].splitId = rows[1].splitId = rows[2].splitId = 7;
+    rows[2].importMark = 0;
+    rows[1].status = 2;
+    const ImportCounts counts = step.Commit(rows);
+    EXPECT_EQ(counts.Stored, 3u);
+    std::vector<vemar::TSplit> splits;
+    std::vector<vemar::TBaseEntry*> found;
+    db.GetEntries(vemar::etSplit, vemar::tblObjects, found);
+    ASSERT_EQ(found.size(), 1u);
+    const auto& split = static_cast<const vemar::TSplit&>(*found[0]);
+    // Dated and cleared as its last ticked part.
+    EXPECT_EQ(split.date, rows[1].date);
+    EXPECT_EQ(split.status, 2);
+    std::vector<TTransaction> parts;
+    db.GetSplitParts(split.GetId(), parts, true);
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0].date, rows[1].date);
+    EXPECT_EQ(parts[0].amountOut, 10);
+    EXPECT_EQ(parts[1].amountOut, 11);
+}
+
+// --- duplicate marking ------------------------------------------------------------------------
+
+class Duplicates : public DatabaseTest {
+protected:
+    static TTransaction Row(uint64_t from, uint64_t to, double out, double in, int day, const char16_t* name = u"")
+    {
+        TTransaction t;
+        t.fromAccountId = from;
+        t.toAccountId = to;
+        t.amountOut = out;
+        t.amountIn = in;
+        t.date = vemar::ADate::Encode(2026, 1, day);
+        t.description = name;
+        t.importMark = 1;
+        return t;
+    }
+    void Store(const TTransaction& t)
+    {
+        TTransaction copy = t;
+        copy.importMark = 0;
+        db.AddTransaction(copy);
+    }
+    std::vector<int> Marks(std::vector<TTransaction> rows)
+    {
+        std::vector<uint32_t> problems(rows.size(), 0);
+        MarkDuplicates(db, rows, &problems);
+        std::vector<int> marks;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            marks.push_back(rows[i].importMark);
+            EXPECT_EQ(rows[i].importMark == 0, (problems[i] & ipDuplicate) != 0);
+        }
+        return marks;
+    }
+};
+
+TEST_F(Duplicates, MarksWhatIsStoredOneToOne)
+{
+    db.BeginUndoStep(vemar::ukAdd);
+    TTransaction stored = Row(checking, 0, 10, 0, 5, u"Bakery");
+    stored.comment = u"Rolls";
+    stored.custom3 = u"C3";
+    stored.tagged.categoryId = AddCategory(u"Food", vemar::rootExpense);
+    Store(stored);
+    Store(Row(checking, savings, 20, 20, 6));
+    Store(Row(checking, 0, 7, 0, 8, u"Cinema"));
+    Store(Row(checking, 0, 7, 0, 8, u"Cinema"));
+
+    TTransaction sameButCategory = Row(checking, 0, 10, 0, 5);
+    sameButCategory.tagged.categoryId = AddCategory(u"Other", vemar::rootExpense);
+    TTransaction otherCustom = Row(checking, 0, 10, 0, 5);
+    otherCustom.custom3 = u"C4";
+    const struct {
+        const char* what;
+        std::vector<TTransaction> rows;
+        std::vector<int> marks;
+    } cases[] = {
+        {"same day, accounts and amount; no texts", {Row(checking, 0, 10, 0, 5)}, {0}},
+        {"amounts within a ten-thousandth", {Row(checking, 0, 10.00005, 0, 5)}, {0}},
+        {"amounts further apart", {Row(checking, 0, 10.0002, 0, 5)}, {1}},
+        {"another day", {Row(checking, 0, 10, 0, 4)}, {1}},
+        {"the name counts with its case", {Row(checking, 0, 10, 0, 5, u"bakery")}, {1}},
+        {"the name counts with its blanks", {Row(checking, 0, 10, 0, 5, u"Bakery ")}, {1}},
+        {"the same name", {Row(checking, 0, 10, 0, 5, u"Bakery")}, {0}},
+        {"a row's category must be the stored one", {sameButCategory}, {1}},
+        {"a row's custom text must be the stored one", {otherCustom}, {1}},
+        {"an expense never matches a transfer", {Row(checking, 0, 20, 0, 6)}, {1}},
+        {"the transfer itself", {Row(checking, savings, 20, 20, 6)}, {0}},
+        {"an unnamed side's amount is not compared", {Row(0, savings, 99, 0, 6)}, {1}},
+        {"one stored transaction absorbs one row", {Row(checking, 0, 10, 0, 5), Row(checking, 0, 10, 0, 5)}, {0, 1}},
+        {"two stored, three rows", {Row(checking, 0, 7, 0, 8, u"Cinema"), Row(checking, 0, 7, 0, 8), Row(checking, 0, 7, 0, 8)},
+         {0, 0, 1}},
+        {"equal rows of the file against nothing stored", {Row(savings, 0, 3, 0, 9), Row(savings, 0, 3, 0, 9)}, {1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Marks(c.rows), c.marks);
+    }
+}
+
+TEST_F(Duplicates, LeavesUntickedRowsAlone)
+{
+    db.BeginUndoStep(vemar::ukAdd);
+    Store(Row(checking, 0, 10, 0, 5));
+    std::vector<TTransaction> rows = {Row(checking, 0, 11, 0, 5)};
+    rows[0].importMark = 0;
+    EXPECT_EQ(MarkDuplicates(db, rows), 0u);
+    EXPECT_EQ(rows[0].importMark, 0);
+    std::vector<TTransaction> none;
+    EXPECT_EQ(MarkDuplicates(db, none), 0u);
+}
+
+} // namespace

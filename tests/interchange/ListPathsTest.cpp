@@ -1,0 +1,150 @@
+// Finding and creating list entries by their paths.
+#include <gtest/gtest.h>
+
+#include "interchange/ListPaths.h"
+#include "model/User.h"
+#include "tests/interchange/InterchangeFixture.h"
+
+using namespace ExportUtils;
+using namespace interchange_test;
+using vemar::rootExpense;
+using vemar::rootIncome;
+using vemar::rootIncomeAndExpense;
+using vemar::rootPayees;
+using vemar::rootTags;
+
+namespace {
+
+class ListPaths : public DatabaseTest {
+protected:
+    ListPaths()
+    {
+        db.BeginUndoStep(vemar::ukAdd);
+        food = AddCategory(u"Food", rootExpense);
+        salary = AddCategory(u"Salary", rootIncome);
+        lunch = AddCategory(u"Lunch", food);
+        deepBread = AddCategory(u"Bread", lunch);
+        db.BeginUndoStep(vemar::ukImport);
+    }
+    size_t Categories()
+    {
+        std::vector<vemar::TCategory> all;
+        db.GetAllCategories(all, false);
+        return all.size();
+    }
+
+public:
+    uint64_t food = 0, salary = 0, lunch = 0, deepBread = 0;
+};
+
+TEST_F(ListPaths, FindsWhatIsThere)
+{
+    const struct {
+        const char* what;
+        uint64_t root;
+        std::u16string path;
+        uint64_t ListPaths::*expected;
+    } cases[] = {
+        {"a name in any case", rootExpense, u"food", &ListPaths::food},
+        {"a path of two", rootExpense, u"FOOD:lunch", &ListPaths::lunch},
+        {"one name anywhere below the root", rootExpense, u"Bread", &ListPaths::deepBread},
+        {"the income root takes in the expense root's entries", rootIncome, u"Lunch", &ListPaths::lunch},
+        {"the common root takes in both", rootIncomeAndExpense, u"Salary", &ListPaths::salary},
+        {"empty components are skipped", rootExpense, u"::Food:::Lunch:", &ListPaths::lunch},
+    };
+    const size_t before = Categories();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ResolveDirectoryPath(c.root, c.path, u":", true, db), this->*c.expected);
+    }
+    EXPECT_EQ(Categories(), before);
+}
+
+TEST_F(ListPaths, CreatesWhatIsMissingUnderWhatWasFound)
+{
+    TListResolver resolver(db);
+    const uint64_t dinner = resolver.Resolve(rootExpense, u"Food:Dinner");
+    EXPECT_EQ(PathOf(dinner), u"Food:Dinner");
+    const uint64_t snack = resolver.Resolve(rootExpense, u"Treats:Snack");
+    EXPECT_EQ(PathOf(snack), u"Treats:Snack");
+    const vemar::TCategory* treats = db.FindCategory(db.FindCategory(snack)->parentId);
+    ASSERT_NE(treats, nullptr);
+    EXPECT_EQ(treats->parentId, uint64_t{rootExpense});
+    // Found again through the resolver's own index, not created twice.
+    EXPECT_EQ(resolver.Resolve(rootExpense, u"treats:snack"), snack);
+    EXPECT_EQ(resolver.Resolve(rootExpense, u"Snack"), snack);
+    EXPECT_EQ(resolver.Created(), 3u);
+    // A blank is part of a name; a one-name path under the income root is made there.
+    const uint64_t blank = resolver.Resolve(rootExpense, u"Food ");
+    EXPECT_NE(blank, food);
+    const uint64_t bonus = resolver.Resolve(rootIncome, u"Bonus");
+    EXPECT_EQ(db.FindCategory(bonus)->parentId, uint64_t{rootIncome});
+}
+
+TEST_F(ListPaths, SmallerIdWinsAmongNamesakes)
+{
+    // A later namesake nearer the top loses to the earlier one, whatever its depth.
+    ASSERT_NE(AddCategory(u"Bread", food), 0u);
+    EXPECT_EQ(ResolveDirectoryPath(rootExpense, u"Bread", u":", true, db), deepBread);
+    EXPECT_EQ(ResolveDirectoryPath(rootExpense, u"Food:Bread", u":", true, db), deepBread);
+}
+
+TEST_F(ListPaths, NothingToFind)
+{
+    const size_t before = Categories();
+    EXPECT_EQ(ResolveDirectoryPath(rootExpense, u"", u":", true, db), 0u);
+    EXPECT_EQ(ResolveDirectoryPath(rootExpense, u":::", u":", true, db), 0u);
+    EXPECT_EQ(ResolveDirectoryPath(rootExpense, u"Drinks", u":", false, db), 0u);
+    EXPECT_EQ(ResolveDirectoryPath(rootExpense, u"Food:Drinks", u":", false, db), food);
+    EXPECT_EQ(Categories(), before);
+}
+
+TEST_F(ListPaths, CraftedPathsStayBounded)
+{
+    const size_t before = Categories();
+    // A hundred thousand colons make no entry without a name and no deep recursion.
+    const uint64_t x = ResolveDirectoryPath(rootPayees, std::u16string(100000, u':') + u"x", u":", true, db);
+    EXPECT_EQ(PathOf(x), u"x");
+    EXPECT_EQ(Categories(), before + 1);
+
+    std::u16string deep;
+    for (int i = 0; i < 100; ++i) deep += u"level:";
+    const uint64_t last = ResolveDirectoryPath(rootTags, deep, u":", true, db);
+    EXPECT_EQ(Categories(), before + 1 + kMaxPathDepth);
+    EXPECT_NE(last, 0u);
+
+    const uint64_t longName = ResolveDirectoryPath(rootTags, std::u16string(10000, u'n'), u":", true, db);
+    EXPECT_EQ(db.GetCategoryName(longName).size(), kMaxNameLength);
+}
+
+TEST_F(ListPaths, HiddenEntriesAreNeverFound)
+{
+    auto alice = std::make_unique<vemar::TUser>();
+    alice->name = u"Alice";
+    const uint64_t aliceId = db.AddEntry(std::move(alice), 0, vemar::CurrentTimestamp());
+    auto bob = std::make_unique<vemar::TUser>();
+    bob->name = u"Bob";
+    const uint64_t bobId = db.AddEntry(std::move(bob), 0, vemar::CurrentTimestamp());
+    auto secret = std::make_unique<vemar::TCategory>();
+    secret->name = u"Secret";
+    secret->parentId = rootExpense;
+    secret->SetOwner(0, 1, bobId);
+    const uint64_t secretId = db.AddEntry(std::move(secret), 0, vemar::CurrentTimestamp());
+    ASSERT_TRUE(db.LoginUser(aliceId));
+    const uint64_t found = ResolveDirectoryPath(rootExpense, u"Secret", u":", true, db);
+    EXPECT_NE(found, secretId);
+    EXPECT_NE(found, 0u);
+}
+
+TEST_F(ListPaths, OneUndoTakesTheCreatedEntriesBack)
+{
+    const size_t before = Categories();
+    TListResolver resolver(db);
+    resolver.Resolve(rootExpense, u"A:B:C");
+    resolver.Resolve(rootTags, u"T");
+    EXPECT_EQ(Categories(), before + 4);
+    db.Undo();
+    EXPECT_EQ(Categories(), before);
+}
+
+} // namespace

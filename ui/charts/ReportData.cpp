@@ -1,0 +1,240 @@
+#include "ui/charts/ReportData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "store/DataBase.h"
+
+namespace ui {
+
+using vemar::ADate;
+
+void TReportData::ResetReport() { ResetReport(vemar::DataBase().FirstDayOfWeek()); }
+
+void TReportData::ResetReport(int firstDayOfWeek)
+{
+    firstDayOfWeek_ = firstDayOfWeek < 0 || firstDayOfWeek > 6 ? 0 : firstDayOfWeek;
+    grouping_ = 0;
+    currentKey_ = -1;
+    open_ = false;
+    periodCount_ = 0;
+    dayCursor_ = 0;
+    // A large report's memory goes with it.
+    std::deque<TTrendData>().swap(series_);
+    std::vector<TEntry>().swap(entries_);
+    std::vector<TSlot>().swap(slots_);
+    used_ = 0;
+    pushes_ = 0;
+    labels_.clear();
+}
+
+int32_t TReportData::PeriodKey(ADate day) const
+{
+    switch (grouping_) {
+    case pkDay: return day;
+    case pkWeek: {
+        const int year = ADate::Year(day);
+        const ADate january = ADate::DaysBeforeYear(static_cast<uint32_t>(year));
+        // Days of the first week before 1 January, counted from the first day of the week.
+        const int before = (ADate::DayOfWeek(january) - firstDayOfWeek_ + 7) % 7;
+        return static_cast<uint16_t>((day - january + before) / 7);
+    }
+    case pkMonth: return static_cast<uint16_t>(ADate::Month(day));
+    case pkQuarter: return static_cast<uint16_t>(ADate::Month(day) / 3);
+    case pkYear: return static_cast<uint16_t>(ADate::Year(day));
+    default: return 0;
+    }
+}
+
+void TReportData::StepTo(ADate day)
+{
+    // The cursor's own day opens a period only while none is open.
+    for (int64_t d = dayCursor_; d <= day; ++d) {
+        const int32_t key = PeriodKey(static_cast<int32_t>(d));
+        if (!open_ || key != currentKey_) {
+            open_ = true;
+            currentKey_ = key;
+            ++periodCount_;
+        }
+    }
+}
+
+void TReportData::AddValue(uint64_t key, ADate day, double amount, double quantity, bool carry, bool fixed)
+{
+    if (day >= dayCursor_) {
+        StepTo(day);
+        dayCursor_ = day;
+    } else if (!carry) {
+        return;
+    }
+    TTrendData& s = FindOrAdd(key, carry, fixed);
+    s.amountTotal += amount;
+    s.quantityTotal += quantity;
+    TEntry* last = s.lastEntry_ != TTrendData::kNone ? &entries_[s.lastEntry_] : nullptr;
+    int32_t period = periodCount_ - 1;
+    TPair value{quantity, amount};
+    if (s.carry != 0) {
+        // Before any period opens, the first one starts from the totals.
+        period = std::max(period, 0);
+        value = {s.quantityTotal, s.amountTotal};
+        if (last != nullptr && last->period == period) {
+            last->value = value;
+            return;
+        }
+    } else {
+        if (period < 0)
+            return;
+        if (last != nullptr && last->period == period) {
+            last->value.first += quantity;
+            last->value.second += amount;
+            return;
+        }
+    }
+    const auto at = static_cast<uint32_t>(entries_.size());
+    entries_.push_back(TEntry{TTrendData::kNone, period, value}); // (last may dangle from here)
+    if (s.lastEntry_ != TTrendData::kNone)
+        entries_[s.lastEntry_].next = at;
+    else
+        s.firstEntry_ = at;
+    s.lastEntry_ = at;
+}
+
+void TReportData::AdvanceToPeriod(ADate lastDay)
+{
+    StepTo(lastDay);
+    dayCursor_ = lastDay;
+}
+
+void TReportData::SortSeries()
+{
+    // NaN totals (a broken rate) order last rather than break the order.
+    const auto total = [](double v) { return std::isnan(v) ? -std::numeric_limits<double>::infinity() : v; };
+    std::stable_sort(series_.begin(), series_.end(), [&](const TTrendData& a, const TTrendData& b) {
+        if (a.fixed != b.fixed)
+            return a.fixed != 0;
+        if (a.fixed != 0)
+            return a.key < b.key;
+        return total(a.amountTotal) > total(b.amountTotal);
+    });
+    for (size_t p = 0; p < series_.size(); ++p)
+        Place(series_[p].key, pushes_ - 1 - p);
+}
+
+TReportData::TPair TReportData::Pair(const TTrendData& series, int32_t period) const
+{
+    TPair value{0, 0};
+    if (period < 0 || period >= periodCount_)
+        return value;
+    for (uint32_t e = series.firstEntry_; e != TTrendData::kNone; e = entries_[e].next) {
+        const TEntry& entry = entries_[e];
+        if (entry.period > period)
+            break;
+        if (series.carry != 0 || entry.period == period)
+            value = entry.value;
+    }
+    return value;
+}
+
+std::vector<TReportData::TPair> TReportData::Pairs(const TTrendData& series) const
+{
+    std::vector<TPair> pairs(static_cast<size_t>(std::max(periodCount_, 0)), TPair{0, 0});
+    for (uint32_t e = series.firstEntry_; e != TTrendData::kNone; e = entries_[e].next) {
+        const TEntry& entry = entries_[e];
+        if (entry.period >= periodCount_)
+            break;
+        if (series.carry == 0) {
+            pairs[static_cast<size_t>(entry.period)] = entry.value;
+            continue;
+        }
+        // A carried total holds until the series' next change.
+        const int32_t end = entry.next != TTrendData::kNone ? std::min(entries_[entry.next].period, periodCount_)
+                                                            : periodCount_;
+        std::fill(pairs.begin() + entry.period, pairs.begin() + end, entry.value);
+    }
+    return pairs;
+}
+
+void TReportData::AppendPeriodLabels(ADate first, ADate last, const QStringList& monthNames)
+{
+    bool any = false;
+    int32_t previous = 0;
+    for (int64_t d = first; d <= last; ++d) {
+        const int32_t key = PeriodKey(static_cast<int32_t>(d));
+        if (any && key == previous)
+            continue;
+        any = true;
+        previous = key;
+        labels_.append(PeriodLabel(static_cast<int32_t>(d), last, monthNames));
+    }
+}
+
+QString TReportData::PeriodLabel(ADate day, ADate lastDay, const QStringList& monthNames) const
+{
+    const QString year = QString::number(ADate::Year(day));
+    switch (grouping_) {
+    case pkDay: return QString::number(ADate::Day(day));
+    case pkWeek: {
+        ADate end = day;
+        const int32_t key = PeriodKey(day);
+        while (end < lastDay && end - day < 7 && PeriodKey(end + 1) == key)
+            end = end + 1;
+        const auto dayMonth = [](ADate d) {
+            return QString::number(ADate::Day(d)) + QLatin1Char('.') +
+                   QStringLiteral("%1").arg(ADate::Month(d) + 1, 2, 10, QLatin1Char('0'));
+        };
+        return dayMonth(day) + QStringLiteral(" - ") + dayMonth(end);
+    }
+    case pkMonth: return monthNames.value(ADate::Month(day)) + QLatin1Char(' ') + year;
+    case pkQuarter: return QStringLiteral("Q%1 ").arg(ADate::Month(day) / 3 + 1) + year;
+    case pkYear: return year;
+    default: return {};
+    }
+}
+
+size_t TReportData::Slot(uint64_t key) const
+{
+    // Fibonacci hashing spreads ids that share their low bits.
+    const size_t mask = slots_.size() - 1;
+    size_t at = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+    while (slots_[at].stamp != 0 && slots_[at].key != key)
+        at = (at + 1) & mask;
+    return at;
+}
+
+void TReportData::Rehash(size_t capacity)
+{
+    std::vector<TSlot> old;
+    old.swap(slots_);
+    slots_.assign(capacity, TSlot{});
+    for (const TSlot& s : old)
+        if (s.stamp != 0)
+            slots_[Slot(s.key)] = s;
+}
+
+void TReportData::Place(uint64_t key, uint64_t stamp)
+{
+    if ((used_ + 1) * 2 > slots_.size())
+        Rehash(std::max<size_t>(16, slots_.size() * 2));
+    TSlot& slot = slots_[Slot(key)];
+    if (slot.stamp == 0)
+        ++used_;
+    slot = TSlot{key, stamp + 1};
+}
+
+TTrendData& TReportData::FindOrAdd(uint64_t key, bool carry, bool fixed)
+{
+    if (!slots_.empty()) {
+        const TSlot& slot = slots_[Slot(key)];
+        if (slot.stamp != 0)
+            return series_[static_cast<size_t>(pushes_ - slot.stamp)];
+    }
+    series_.emplace_front(key);
+    TTrendData& s = series_.front();
+    s.carry = carry ? 1 : 0;
+    s.fixed = fixed ? 1 : 0;
+    Place(key, pushes_++);
+    return s;
+}
+
+} // namespace ui
