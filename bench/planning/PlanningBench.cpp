@@ -31,6 +31,7 @@
 #include "model/ScheduledTransaction.h"
 #include "platform/rowtree/RowTreeView.h"
 #include "store/DataBase.h"
+#include "store/schedules/Budgets.h"
 #include "ui/planning/BudgetFiltersFrame.h"
 #include "ui/planning/BudgetForm.h"
 #include "ui/planning/BudgetViewFrame.h"

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
@@ -416,7 +417,15 @@ TEST_F(BudgetSectionTest, OverTheDemoDatabase)
             EXPECT_GE(label->width(), label->sizeHint().width());
         }
     const QString shots = qEnvironmentVariable("HOLLOWMERE_SCREENSHOTS");
-    if (!shots.isEmpty()) section->grab().save(QDir(shots).filePath("budget-section.png"));
+    if (!shots.isEmpty()) {
+        section->grab().save(QDir(shots).filePath("budget-section.png"));
+        for (const bool selection : {false, true}) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QDir(shots).filePath(selection ? "budget-print-one.pdf" : "budget-print-tree.pdf"));
+            EXPECT_TRUE(section->PrintTo(printer, selection));
+        }
+    }
 
     Settings::GetSettings().WriteInteger("EditBudget", "RightPanelVisible", 1);
     Settings::GetSettings().WriteInteger("EditBudget", "WindowWidth", 900);
