@@ -1,0 +1,308 @@
+// The CSV import dialog and the import preview, worked through their real controls.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include "DialogsFixture.h"
+#include "foundation/SettingsStorage.h"
+#include "model/Category.h"
+#include "store/DataBase.h"
+#include "ui/interchange/CsvImportDialog.h"
+#include "ui/interchange/ImportPreview.h"
+
+namespace {
+
+using ui::TFormImportFromCSV;
+using ui::TFormImportPreview;
+
+class ImportDialogs : public uitest::DialogsFixture {
+protected:
+    // A bank's file: a header line, then date, text and amount, one TAB between them.
+    QString BankFile()
+    {
+        return WriteFile("bank.txt", "Date\tText\tAmount\r\n"
+                                     "31/01/24\tBakery\t-12.50\r\n"
+                                     "01/02/24\tSalary\t1500.00\r\n"
+                                     "02/02/24\tRent\t-700.00\r\n");
+    }
+};
+
+// Replaces a box's text as typed.
+void Retype(QComboBox* box, const QString& text)
+{
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), text);
+}
+
+// Clicks the header of a column of the grid, then the menu item of the type.
+void ChooseType(TFormImportFromCSV* d, int column, int code)
+{
+    QHeaderView* header = d->PreviewGrid->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+    ASSERT_TRUE(d->TypeMenu->isVisible());
+    QAction* item = nullptr;
+    for (QAction* a : d->TypeMenu->actions())
+        if (a->data().toInt() == code)
+            item = a;
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(d->TypeMenu, Qt::LeftButton, {}, d->TypeMenu->actionGeometry(item).center());
+}
+
+QString Header(const TFormImportFromCSV* d, int column)
+{
+    return d->PreviewGrid->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+}
+
+TEST_F(ImportDialogs, ATextFileIsReadWithTheTypedDelimiterFromTheChosenFirstRowWithTypesFromTheHeaderMenu)
+{
+    const QString path = BankFile();
+    bool checked = false;
+    uitest::WhenModalOf<TFormImportFromCSV>([&](TFormImportFromCSV* d) {
+        EXPECT_EQ(d->windowTitle(), "Import from text file");
+        // The Default profile has no delimiter of its own: ";", which finds one column.
+        EXPECT_EQ(d->CBDelimiter->currentText(), ";");
+        EXPECT_EQ(d->PreviewGrid->model()->columnCount(), 1);
+        Retype(d->CBDelimiter, "TAB");
+        EXPECT_EQ(d->PreviewGrid->model()->columnCount(), 3);
+        EXPECT_EQ(d->PreviewGrid->model()->rowCount(), 4);
+        EXPECT_EQ(Header(d, 0), "<none>");
+        d->EdSkipRows->selectAll();
+        QTest::keyClicks(d->EdSkipRows, "2");
+        EXPECT_EQ(d->PreviewGrid->model()->rowCount(), 3);
+        EXPECT_EQ(d->PreviewGrid->model()->headerData(0, Qt::Vertical, Qt::DisplayRole).toString(), "2");
+        EXPECT_EQ(d->PreviewGrid->model()->data(d->PreviewGrid->model()->index(0, 1)).toString(), "Bakery");
+        ChooseType(d, 0, 2);
+        ChooseType(d, 1, 0);
+        ChooseType(d, 2, 3);
+        EXPECT_EQ(d->Model().ColumnTypes(), (std::vector<int>{2, 0, 3}));
+        EXPECT_EQ(Header(d, 0), "Date");
+        EXPECT_EQ(Header(d, 2), "Amount");
+        checked = true;
+        QTest::mouseClick(d->BtCancel, Qt::LeftButton);
+    });
+    TFormImportFromCSV form(nullptr, db.get());
+    EXPECT_FALSE(form.Execute(path, TFormImportFromCSV::kTextFile, 0));
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(Stored().empty());
+    // The profile names are written when the dialog closes, whatever the way.
+    EXPECT_EQ(Settings::GetSettings().ReadString("CSVImport", "ProfileName_0", QString()), "Default");
+}
+
+TEST_F(ImportDialogs, AProfileSavedUnderANewNameComesBackWithItsOptionsAndTypes)
+{
+    const QString path = BankFile();
+    uitest::WhenModalOf<TFormImportFromCSV>([&](TFormImportFromCSV* d) {
+        Retype(d->CBDelimiter, "TAB");
+        d->EdSkipRows->selectAll();
+        QTest::keyClicks(d->EdSkipRows, "2");
+        ChooseType(d, 0, 2);
+        ChooseType(d, 2, 3);
+        Retype(d->CBDateFormat, "dd/MM/yy");
+        Retype(d->CBProfile, "My bank");
+        QTest::mouseClick(d->BtSaveProfile, Qt::LeftButton);
+        EXPECT_EQ(d->CBProfile->findText("My bank"), d->CBProfile->count() - 1);
+        // Back to Default: its own options, every type from its section (none).
+        d->CBProfile->setCurrentIndex(d->CBProfile->findText("Default"));
+        EXPECT_EQ(d->CBDelimiter->currentText(), ";");
+        EXPECT_EQ(d->EdSkipRows->value(), 1);
+        EXPECT_EQ(d->Model().ColumnTypes(), (std::vector<int>{-1}));
+        QTest::mouseClick(d->BtCancel, Qt::LeftButton);
+    });
+    TFormImportFromCSV form(nullptr, db.get());
+    form.Execute(path, TFormImportFromCSV::kCsvFile, 0);
+
+    uitest::WhenModalOf<TFormImportFromCSV>([&](TFormImportFromCSV* d) {
+        EXPECT_EQ(d->windowTitle(), "Import from csv file");
+        ASSERT_GE(d->CBProfile->findText("My bank"), 0);
+        d->CBProfile->setCurrentIndex(d->CBProfile->findText("My bank"));
+        EXPECT_EQ(d->CBDelimiter->currentText(), "TAB");
+        EXPECT_EQ(d->EdSkipRows->value(), 2);
+        EXPECT_EQ(d->Model().ColumnTypes(), (std::vector<int>{2, -1, 3}));
+        EXPECT_EQ(Header(d, 2), "Amount");
+        QTest::mouseClick(d->BtCancel, Qt::LeftButton);
+    });
+    TFormImportFromCSV again(nullptr, db.get());
+    again.Execute(path, TFormImportFromCSV::kCsvFile, 0);
+}
+
+TEST_F(ImportDialogs, AConfirmedPreviewAddsTheTickedRowsInOneStepThatOneUndoTakesBack)
+{
+    const QString path = BankFile();
+    Settings::GetSettings().WriteString("CSVImportProfile_Default", "Delimiter", "TAB");
+    Settings::GetSettings().WriteInteger("CSVImportProfile_Default", "FirstRow", 2);
+    Settings::GetSettings().WriteInteger("CSVImportProfile_Default", "ColType_0", 2);
+    Settings::GetSettings().WriteInteger("CSVImportProfile_Default", "ColType_1", 0);
+    Settings::GetSettings().WriteInteger("CSVImportProfile_Default", "ColType_2", 3);
+    AddTransaction(vemar::ADate::Encode(2024, 1, 2), main, 0, 700, u"Rent"); // imported before
+    db->ClearUndoHistory();
+    uitest::WhenModalOf<TFormImportFromCSV>([&](TFormImportFromCSV* d) {
+        d->CBAccounts->setCurrentIndex(d->CBAccounts->findText("Main"));
+        uitest::WhenModalOf<TFormImportPreview>([&](TFormImportPreview* p) {
+            ASSERT_EQ(p->Model().RowCount(), 3u);
+            EXPECT_TRUE(p->Model().Ticked(0));
+            EXPECT_TRUE(p->Model().Ticked(1));
+            EXPECT_FALSE(p->Model().Ticked(2)); // the rent is stored already
+            // Untick the bakery with a click on its tick cell.
+            QTableView* grid = p->PreviewGrid;
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(grid->model()->index(0, 0)).center());
+            EXPECT_FALSE(p->Model().Ticked(0));
+            QTest::mouseClick(p->BtOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->BtOK, Qt::LeftButton);
+    });
+    TFormImportFromCSV form(nullptr, db.get());
+    EXPECT_TRUE(form.Execute(path, TFormImportFromCSV::kCsvFile, 0));
+
+    const std::vector<vemar::TTransaction> stored = Stored();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[1].description, u"Salary");
+    EXPECT_EQ(stored[1].toAccountId, main);
+    EXPECT_DOUBLE_EQ(stored[1].amountIn, 1500);
+    EXPECT_EQ(stored[1].date, vemar::ADate::Encode(2024, 1, 1)); // months count from 0
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_TRUE(boxes.back().text.startsWith("Import complete\n\nTransactions: 3\nTransactions imported: 1"))
+        << boxes.back().text.toStdString();
+    EXPECT_TRUE(boxes.back().text.contains("Likely duplicates, left unticked: 1"));
+    EXPECT_EQ(db->GetUndoKind(), vemar::ukImport);
+    db->Undo();
+    EXPECT_EQ(Stored().size(), 1u);
+}
+
+TEST_F(ImportDialogs, ACancelledPreviewTakesBackTheListEntriesItCreatedAndLeavesTheDialogOpen)
+{
+    const QString path = WriteFile("cats.csv", "01/02/24;Lunch;-9.00;Food:Lunch\r\n");
+    Settings::GetSettings().WriteString("CSVImportProfile_Default", "Delimiter", ";");
+    for (int i = 0; i < 4; ++i)
+        Settings::GetSettings().WriteInteger("CSVImportProfile_Default", QStringLiteral("ColType_%1").arg(i),
+                                             std::vector<int>{2, 0, 3, 4}[static_cast<size_t>(i)]);
+    std::vector<vemar::TCategory> before;
+    db->GetAllCategories(before, false);
+    int previews = 0;
+    uitest::WhenModalOf<TFormImportFromCSV>([&](TFormImportFromCSV* d) {
+        uitest::WhenModalOf<TFormImportPreview>([&](TFormImportPreview* p) {
+            ++previews;
+            std::vector<vemar::TCategory> during;
+            db->GetAllCategories(during, false);
+            EXPECT_EQ(during.size(), before.size() + 2); // Food and Lunch under it
+            QTest::mouseClick(p->BtCancel, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->BtOK, Qt::LeftButton);
+        EXPECT_TRUE(d->isVisible());
+        std::vector<vemar::TCategory> after;
+        db->GetAllCategories(after, false);
+        EXPECT_EQ(after.size(), before.size());
+        EXPECT_EQ(db->GetRedoKind(), vemar::ukNone);
+        QTest::mouseClick(d->BtCancel, Qt::LeftButton);
+    });
+    TFormImportFromCSV form(nullptr, db.get());
+    EXPECT_FALSE(form.Execute(path, TFormImportFromCSV::kCsvFile, 0));
+    EXPECT_EQ(previews, 1);
+    EXPECT_TRUE(Stored().empty());
+}
+
+TEST_F(ImportDialogs, AFileThatCannotBeReadLeavesTheGridEmptyAndOkSaysTheImportFailed)
+{
+    const QString path = WriteFile("broken.csv", "a;\"never closed\r\nb;c\r\n");
+    uitest::WhenModalOf<TFormImportFromCSV>([&](TFormImportFromCSV* d) {
+        EXPECT_FALSE(d->PreviewGrid->isEnabled());
+        EXPECT_EQ(d->PreviewGrid->model()->rowCount(), 0);
+        boxes.clear();
+        QTest::mouseClick(d->BtOK, Qt::LeftButton);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].text.startsWith("Import failed"));
+        QTest::mouseClick(d->BtCancel, Qt::LeftButton);
+    });
+    TFormImportFromCSV form(nullptr, db.get());
+    EXPECT_FALSE(form.Execute(path, TFormImportFromCSV::kCsvFile, 0));
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(db->GetUndoKind(), vemar::ukNone);
+}
+
+// --- the preview on its own ----------------------------------------------------------------------------
+
+class Preview : public uitest::DialogsFixture {
+protected:
+    ExportUtils::ImportRows ThreeRows()
+    {
+        ExportUtils::ImportRows rows;
+        for (int i = 0; i < 3; ++i) {
+            vemar::TTransaction t;
+            t.date = vemar::ADate::Encode(2024, 3, 1 + i);
+            t.fromAccountId = main;
+            t.amountOut = 10 + i;
+            t.description = u"Row " + std::u16string(1, char16_t(u'A' + i));
+            t.importMark = 1;
+            rows.Transactions.push_back(t);
+            rows.Problems.push_back(0);
+            rows.Lines.push_back(static_cast<uint32_t>(i + 1));
+        }
+        rows.Problems[2] = ExportUtils::ipNumber;
+        rows.Transactions[2].importMark = 0;
+        return rows;
+    }
+};
+
+TEST_F(Preview, TicksFollowClicksTheSpaceBarSelectAllAndClearAll)
+{
+    ExportUtils::ImportRows rows = ThreeRows();
+    uitest::WhenModalOf<TFormImportPreview>([&](TFormImportPreview* p) {
+        QTableView* grid = p->PreviewGrid;
+        auto tickCell = [&](int row) { return grid->visualRect(grid->model()->index(row, 0)).center(); };
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, tickCell(1));
+        EXPECT_FALSE(p->Model().Ticked(1));
+        // A click elsewhere in the row only selects it.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(0, 1)).center());
+        EXPECT_TRUE(p->Model().Ticked(0));
+        QTest::keyClick(grid, Qt::Key_Space);
+        EXPECT_FALSE(p->Model().Ticked(0));
+        QTest::keyClick(grid, Qt::Key_Down);
+        QTest::keyClick(grid, Qt::Key_Space);
+        EXPECT_TRUE(p->Model().Ticked(1));
+        QTest::mouseClick(p->BtClearAll, Qt::LeftButton);
+        EXPECT_EQ(p->Model().TickedCount(), 0u);
+        QTest::mouseClick(p->BtSelectAll, Qt::LeftButton);
+        EXPECT_EQ(p->Model().TickedCount(), 2u); // the row with an unreadable number stays out
+        EXPECT_EQ(grid->model()->data(grid->model()->index(2, 1), Qt::ToolTipRole).toString(),
+                  "Line 3: a number that cannot be read");
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, tickCell(0));
+        QTest::mouseClick(p->BtOk, Qt::LeftButton);
+    });
+    TFormImportPreview preview(nullptr, db.get());
+    ASSERT_TRUE(preview.Execute(rows, false));
+    EXPECT_EQ(rows.Transactions[0].importMark, 0);
+    EXPECT_NE(rows.Transactions[1].importMark, 0);
+    EXPECT_EQ(rows.Transactions[2].importMark, 0);
+}
+
+TEST_F(Preview, CancelHandsBackNothingAndEmptyColumnsStayHidden)
+{
+    ExportUtils::ImportRows rows = ThreeRows();
+    uitest::WhenModalOf<TFormImportPreview>([&](TFormImportPreview* p) {
+        QTableView* grid = p->PreviewGrid;
+        EXPECT_FALSE(grid->isColumnHidden(ui::pcTick));
+        EXPECT_FALSE(grid->isColumnHidden(ui::pcDescription));
+        EXPECT_FALSE(grid->isColumnHidden(ui::pcFromAccount));
+        EXPECT_FALSE(grid->isColumnHidden(ui::pcFromAmount));
+        for (int hidden : {ui::pcToAccount, ui::pcToAmount, ui::pcNotes, ui::pcCategory, ui::pcFamily, ui::pcPayee, ui::pcProject,
+                           ui::pcCustom1, ui::pcCustom2, ui::pcCustom3, ui::pcStatus})
+            EXPECT_TRUE(grid->isColumnHidden(hidden)) << hidden;
+        QTest::mouseClick(p->BtClearAll, Qt::LeftButton);
+        QTest::mouseClick(p->BtCancel, Qt::LeftButton);
+    });
+    TFormImportPreview preview(nullptr, db.get());
+    EXPECT_FALSE(preview.Execute(rows, false));
+    EXPECT_EQ(rows.Transactions[0].importMark, 1);
+    EXPECT_EQ(rows.Transactions[1].importMark, 1);
+}
+
+} // namespace

@@ -1,0 +1,346 @@
+// The plain classes behind the import and export dialogs: profiles and column types of the CSV
+// import, the stored options of the other dialogs, and the preview's rows, ticks and column widths.
+#include <QFont>
+#include <gtest/gtest.h>
+
+#include "foundation/SettingsStorage.h"
+#include "model/Category.h"
+#include "model/Transaction.h"
+#include "store/DataBase.h"
+#include "support/ui/WidgetTestSupport.h"
+#include "ui/interchange/Choices.h"
+#include "ui/interchange/ColumnTypes.h"
+#include "ui/interchange/CsvImportModel.h"
+#include "ui/interchange/DialogOptions.h"
+#include "ui/interchange/FileKinds.h"
+#include "ui/interchange/ImportPreviewModel.h"
+#include "ui/interchange/TextWidths.h"
+
+namespace {
+
+using ui::TCsvImportModel;
+using ui::TCsvReadOptions;
+
+class InterchangeModels : public uitest::NewDatabaseFixture {
+protected:
+    Settings::CSettingsStorage& S() { return Settings::GetSettings(); }
+};
+
+// --- the CSV import's profiles ---------------------------------------------------------------------
+
+TEST_F(InterchangeModels, WithoutStoredNamesOnlyDefaultIsListedAndStored)
+{
+    TCsvImportModel model(S());
+    model.LoadProfileNames();
+    ASSERT_EQ(model.ProfileNames().size(), 1u);
+    EXPECT_TRUE(model.HasProfile(QStringLiteral("Default")));
+    model.StoreProfileNames();
+    EXPECT_EQ(S().ReadString("CSVImport", "ProfileName_0", QString()), QStringLiteral("Default"));
+    EXPECT_EQ(S().ReadString("CSVImport", "ProfileName_1", QString()), QString());
+}
+
+TEST_F(InterchangeModels, ProfileNamesAreOrderedByCodeUnitsAndReadUpToTheFirstEmptyOne)
+{
+    S().WriteString("CSVImport", "ProfileName_0", "bank");
+    S().WriteString("CSVImport", "ProfileName_1", "Zeta");
+    S().WriteString("CSVImport", "ProfileName_2", "Card");
+    S().WriteString("CSVImport", "ProfileName_4", "never read");
+    TCsvImportModel model(S());
+    model.LoadProfileNames();
+    const std::vector<QString> names(model.ProfileNames().begin(), model.ProfileNames().end());
+    EXPECT_EQ(names, (std::vector<QString>{"Card", "Default", "Zeta", "bank"}));
+}
+
+TEST_F(InterchangeModels, AProfileKeepsOptionsAndColumnTypesAndAMissingKeyKeepsTheValueBefore)
+{
+    TCsvImportModel model(S());
+    model.LoadProfileNames();
+    TCsvReadOptions saved;
+    saved.delimiter = ",";
+    saved.encoding = 4;
+    saved.dateFormat = "MM/dd/yy";
+    saved.decimalSeparator = ",";
+    saved.firstRow = 3;
+    model.FitColumnTypes(3);
+    model.SetColumnType(0, 2);
+    model.SetColumnType(2, 3);
+    EXPECT_TRUE(model.SaveProfile("Bank", saved));
+    EXPECT_FALSE(model.SaveProfile("Bank", saved)); // known by now
+    EXPECT_FALSE(model.SaveProfile("", saved));
+
+    TCsvReadOptions options;
+    ASSERT_TRUE(model.ApplyProfile("Bank", options));
+    EXPECT_EQ(options.delimiter, ",");
+    EXPECT_EQ(options.encoding, 4);
+    EXPECT_EQ(options.dateFormat, "MM/dd/yy");
+    EXPECT_EQ(options.decimalSeparator, ",");
+    EXPECT_EQ(options.firstRow, 3);
+    EXPECT_TRUE(model.ColumnTypes().empty()); // until the file's columns are known
+    model.FitColumnTypes(4);
+    EXPECT_EQ(model.ColumnTypes(), (std::vector<int>{2, -1, 3, -1}));
+
+    // "Default" was never saved: its delimiter is ";", everything else stays as the profile before.
+    ASSERT_TRUE(model.ApplyProfile("Default", options));
+    EXPECT_EQ(options.delimiter, ";");
+    EXPECT_EQ(options.dateFormat, "MM/dd/yy");
+    EXPECT_EQ(options.encoding, 4);
+    EXPECT_EQ(options.firstRow, 1);
+    EXPECT_FALSE(model.ApplyProfile("Nobody", options));
+    EXPECT_EQ(model.ProfileSection(), "CSVImportProfile_Default");
+}
+
+TEST_F(InterchangeModels, StoredProfileValuesOutOfRangeAreHeldToTheirRanges)
+{
+    S().WriteInteger("CSVImportProfile_Default", "FirstRow", 0);
+    S().WriteInteger("CSVImportProfile_Default", "Encoding", 9);
+    TCsvImportModel model(S());
+    TCsvReadOptions options;
+    ASSERT_TRUE(model.ApplyProfile("Default", options));
+    EXPECT_EQ(options.firstRow, 1);
+    EXPECT_EQ(options.encoding, 4);
+    S().WriteInteger("CSVImportProfile_Default", "FirstRow", 99999);
+    S().WriteInteger("CSVImportProfile_Default", "Encoding", -2);
+    ASSERT_TRUE(model.ApplyProfile("Default", options));
+    EXPECT_EQ(options.firstRow, 10000);
+    EXPECT_EQ(options.encoding, 0);
+}
+
+TEST_F(InterchangeModels, ChosenColumnTypesStayThroughANewReadingAndOnlyUnsetOnesComeFromTheProfile)
+{
+    S().WriteInteger("CSVImportProfile_Default", "ColType_0", 0);
+    S().WriteInteger("CSVImportProfile_Default", "ColType_1", 2);
+    S().WriteInteger("CSVImportProfile_Default", "ColType_3", 3);
+    TCsvImportModel model(S());
+    TCsvReadOptions options;
+    model.ApplyProfile("Default", options);
+    model.FitColumnTypes(2);
+    EXPECT_EQ(model.ColumnTypes(), (std::vector<int>{0, 2}));
+    model.SetColumnType(0, 1);
+    model.SetColumnType(1, -1);
+    EXPECT_FALSE(model.SetColumnType(7, 4));
+    model.FitColumnTypes(4); // another delimiter: more columns
+    EXPECT_EQ(model.ColumnTypes(), (std::vector<int>{1, 2, -1, 3}));
+    model.FitColumnTypes(1); // fewer: the list keeps its length
+    EXPECT_EQ(model.ColumnTypes().size(), 4u);
+}
+
+TEST_F(InterchangeModels, DelimiterAndDecimalBoxesAreReadAsTheDialogsSay)
+{
+    EXPECT_EQ(ui::DelimiterOfText("TAB"), u'\t');
+    EXPECT_EQ(ui::DelimiterOfText("tab"), u't');
+    EXPECT_EQ(ui::DelimiterOfText(""), u';');
+    EXPECT_EQ(ui::DelimiterOfText("|"), u'|');
+    EXPECT_EQ(ui::DecimalOfText(""), u'.');
+    EXPECT_EQ(ui::DecimalOfText(","), u',');
+}
+
+TEST_F(InterchangeModels, ColumnTypeCaptionsNameUnnamedCustomFields)
+{
+    EXPECT_EQ(ui::ColumnTypeCaption(-1, false, *db), "<none>");
+    EXPECT_EQ(ui::ColumnTypeCaption(16, true, *db), "Balance");
+    EXPECT_EQ(ui::ColumnTypeCaption(21, false, *db), "Custom field #3");
+    db->SetFixedString(2, u"Receipt");
+    EXPECT_EQ(ui::ColumnTypeCaption(21, false, *db), "Receipt");
+    EXPECT_EQ(ui::CsvImportMenuOrder().size(), 23u);
+    EXPECT_EQ(std::count(ui::CsvImportMenuOrder().begin(), ui::CsvImportMenuOrder().end(), 16), 0);
+}
+
+// --- the stored options of the other dialogs ---------------------------------------------------------
+
+TEST_F(InterchangeModels, StoredOptionsAreHeldToTheirListsAndOnlyAOneChecksABox)
+{
+    S().WriteInteger("QIFImport", "PayeeType", 9);
+    S().WriteInteger("QIFImport", "CheckNumType", -1);
+    S().WriteInteger("QIFImport", "Encoding", 7);
+    S().WriteInteger("QIFImport", "DetectDuplicates", 2);
+    S().WriteInteger("QIFImport", "SkipOpeningBalance", 0);
+    ui::TQifImportOptions qif;
+    qif.Read(S());
+    EXPECT_EQ(qif.payeeTarget, 5);
+    EXPECT_EQ(qif.checkNumTarget, 0);
+    EXPECT_EQ(qif.encoding, 4);
+    EXPECT_FALSE(qif.detectDuplicates);
+    EXPECT_FALSE(qif.skipOpeningBalance);
+    EXPECT_EQ(qif.dateFormat, "dd/MM/yy");
+
+    S().WriteInteger("OFXImport", "TransactionID", 9);
+    S().WriteInteger("OFXImport", "CheckNumType", -3);
+    ui::TOfxImportOptions ofx;
+    ofx.Read(S());
+    EXPECT_EQ(ofx.transactionIdTarget, 4);
+    EXPECT_EQ(ofx.checkNumTarget, 0);
+    EXPECT_TRUE(ofx.detectDuplicates);
+
+    ui::TQifExportOptions qifExport;
+    qifExport.Read(S());
+    EXPECT_TRUE(qifExport.exportTransactions);
+    EXPECT_FALSE(qifExport.exportCategories);
+    S().WriteInteger("QIFExport", "CheckNumType", 5);
+    qifExport.Read(S());
+    EXPECT_EQ(qifExport.checkNumSource, 2);
+    qifExport.exportTransactions = false;
+    EXPECT_FALSE(qifExport.CanExport());
+    qifExport.exportCategories = true;
+    EXPECT_TRUE(qifExport.CanExport());
+}
+
+TEST_F(InterchangeModels, WrittenOptionsReadBackAsTheyWere)
+{
+    ui::TQifImportOptions qif;
+    qif.dateFormat = "yyyy-MM-dd";
+    qif.checkNumTarget = 3;
+    qif.payeeTarget = 5;
+    qif.detectDuplicates = false;
+    qif.decimalSeparator = ",";
+    qif.encoding = 2;
+    qif.Write(S());
+    ui::TQifImportOptions back;
+    back.Read(S());
+    EXPECT_EQ(back.dateFormat, "yyyy-MM-dd");
+    EXPECT_EQ(back.checkNumTarget, 3);
+    EXPECT_EQ(back.payeeTarget, 5);
+    EXPECT_FALSE(back.detectDuplicates);
+    EXPECT_TRUE(back.skipOpeningBalance);
+    EXPECT_EQ(back.decimalSeparator, ",");
+    EXPECT_EQ(back.encoding, 2);
+    EXPECT_EQ(S().ReadInteger("QIFImport", "DetectDuplicates", 7), 0);
+}
+
+// --- the preview's rows ----------------------------------------------------------------------------------
+
+vemar::TTransaction Row(int32_t day, uint64_t from, double out, uint8_t mark = 1)
+{
+    vemar::TTransaction t;
+    t.date = vemar::ADate(day);
+    t.fromAccountId = from;
+    t.amountOut = out;
+    t.importMark = mark;
+    return t;
+}
+
+ExportUtils::ImportRows Rows(std::vector<vemar::TTransaction> transactions, std::vector<uint32_t> problems = {})
+{
+    ExportUtils::ImportRows rows;
+    rows.Transactions = std::move(transactions);
+    rows.Problems = std::move(problems);
+    rows.Lines.resize(rows.Transactions.size());
+    for (size_t i = 0; i < rows.Lines.size(); ++i)
+        rows.Lines[i] = static_cast<uint32_t>(i + 2);
+    return rows;
+}
+
+TEST_F(InterchangeModels, TicksFollowClicksAndSelectAllPassesOverRowsTheFileDidNotGiveWhole)
+{
+    ExportUtils::ImportRows rows =
+        Rows({Row(100, 1, 5), Row(90, 1, 6, 0), Row(120, 1, 7, 0)}, {0, ExportUtils::ipDate, ExportUtils::ipDuplicate});
+    ui::TImportPreviewModel model;
+    model.Attach(rows);
+    EXPECT_EQ(model.TickedCount(), 1u);
+    EXPECT_EQ(model.Problem(0), QString());
+    EXPECT_EQ(model.Problem(1), "Line 3: a date that cannot be read, or more than 50 years from today");
+    EXPECT_EQ(model.Problem(2), "Line 4: already stored: likely a duplicate");
+    model.Toggle(0);
+    model.Toggle(0);
+    EXPECT_TRUE(model.Ticked(0));
+    model.Toggle(7); // outside: nothing
+    model.ClearAll();
+    EXPECT_EQ(model.TickedCount(), 0u);
+    model.SelectAll();
+    EXPECT_TRUE(model.Ticked(0));
+    EXPECT_FALSE(model.Ticked(1)); // unreadable: only the user's own tick
+    EXPECT_TRUE(model.Ticked(2));  // a duplicate is ticked again
+    model.Toggle(1);
+    EXPECT_TRUE(model.Ticked(1));
+    // Confirmed, a duplicate the user ticked again is no longer counted as one left unticked;
+    // cancelled, every tick and problem is as it came.
+    model.Confirm();
+    EXPECT_EQ(rows.DuplicateRows(), 0u);
+    EXPECT_EQ(rows.ProblemRows(), 1u);
+    model.Restore();
+    EXPECT_EQ(rows.Problems, (std::vector<uint32_t>{0, ExportUtils::ipDate, ExportUtils::ipDuplicate}));
+    EXPECT_EQ(rows.Transactions[0].importMark, 1);
+    EXPECT_EQ(rows.Transactions[1].importMark, 0);
+    EXPECT_EQ(rows.Transactions[2].importMark, 0);
+}
+
+TEST_F(InterchangeModels, ColumnsNoRowFillsStayHiddenAndOthersFitTheirTexts)
+{
+    std::vector<vemar::TAccount> accounts;
+    db->GetAccounts(accounts, true);
+    ASSERT_FALSE(accounts.empty());
+    vemar::TTransaction a = Row(vemar::ADate::Today(), accounts[0].GetId(), 5);
+    a.description = u"Groceries";
+    vemar::TTransaction b = a;
+    b.description = std::u16string(200, u'W'); // wider than any column may be
+    b.status = vemar::TTransactionRecord::kReconciled;
+    ExportUtils::ImportRows rows = Rows({a, b});
+    ui::TImportPreviewModel model;
+    model.Attach(rows);
+    ui::TPreviewCells cells(*db);
+    ui::TTextWidths widths(QFont{});
+    const auto width = ui::FitPreviewColumns(model, cells, widths);
+    EXPECT_EQ(width[ui::pcTick], 30);
+    EXPECT_EQ(width[ui::pcDescription], 330); // 300 at most, then its picture
+    EXPECT_GT(width[ui::pcDate], 0);
+    EXPECT_GT(width[ui::pcFromAccount], 0);
+    EXPECT_GT(width[ui::pcFromAmount], 0);
+    EXPECT_GT(width[ui::pcStatus], 0); // one row is not cleared
+    // No row names a target account: neither it nor its amount shows.
+    for (int hidden : {ui::pcToAccount, ui::pcToAmount, ui::pcNotes, ui::pcCategory, ui::pcFamily, ui::pcPayee,
+                       ui::pcProject, ui::pcCustom1, ui::pcCustom2, ui::pcCustom3})
+        EXPECT_EQ(width[hidden], 0) << hidden;
+}
+
+} // namespace
+
+namespace {
+
+// --- which dialog a file goes to -------------------------------------------------------------------
+
+TEST(FileKinds, UnderTextAndAllFilesTheContentChoosesTheImport)
+{
+    struct Case {
+        QByteArray head;
+        ui::TImportKind kind;
+    } cases[] = {
+        {"OFXHEADER:100\r\nDATA:OFXSGML\r\n", ui::TImportKind::Ofx},
+        {"\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<?OFX OFXHEADER=\"200\"?><OFX>", ui::TImportKind::Ofx},
+        {QByteArray("\xFF\xFEO\0F\0X\0H\0E\0A\0D\0E\0R\0", 20), ui::TImportKind::Ofx},
+        {"\r\n!Type:Bank\r\nD1/31'24\r\n", ui::TImportKind::Qif},
+        {"!type:ccard\n", ui::TImportKind::Qif},
+        {"!Account\nNChecking\n^\n", ui::TImportKind::Qif},
+        {"!Option:AutoSwitch\n", ui::TImportKind::Qif},
+        {"Date;Text;Amount\r\n01/02/24;!Type:Bank;1\r\n", ui::TImportKind::TextFile},
+        {"", ui::TImportKind::TextFile},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ui::ImportKindOfContent(c.head), c.kind) << c.head.toStdString();
+    // The first three filters decide by themselves.
+    EXPECT_EQ(ui::ImportKindFor(1, "no such file"), ui::TImportKind::Qif);
+    EXPECT_EQ(ui::ImportKindFor(2, "no such file"), ui::TImportKind::Ofx);
+    EXPECT_EQ(ui::ImportKindFor(3, "no such file"), ui::TImportKind::CsvFile);
+    EXPECT_EQ(ui::ImportKindFor(5, "no such file"), ui::TImportKind::TextFile);
+    EXPECT_TRUE(ui::ImportFileFilters()[1].contains("*.qfx"));
+}
+
+TEST(FileKinds, AnExportGetsItsFiltersExtensionUnlessItHasItInAnyCase)
+{
+    struct Case {
+        const char* name;
+        ui::TExportKind kind;
+        const char* written;
+    } cases[] = {
+        {"/d/money", ui::TExportKind::Qif, "/d/money.qif"},
+        {"/d/money.QIF", ui::TExportKind::Qif, "/d/money.QIF"},
+        {"/d/list.TXT", ui::TExportKind::Text, "/d/list.TXT"},
+        {"/d/list.csv", ui::TExportKind::Text, "/d/list.csv.txt"},
+        {"/d.x/list", ui::TExportKind::Csv, "/d.x/list.csv"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ui::WithExportExtension(c.name, c.kind), c.written) << c.name;
+    EXPECT_EQ(ui::ExportKindFor(1), ui::TExportKind::Qif);
+    EXPECT_EQ(ui::ExportKindFor(2), ui::TExportKind::Csv);
+    EXPECT_EQ(ui::ExportKindFor(3), ui::TExportKind::Text);
+}
+
+} // namespace

@@ -1,0 +1,198 @@
+#include "ui/interchange/ImportPreviewModel.h"
+
+#include <algorithm>
+
+#include "foundation/SettingsStorage.h"
+#include "store/DataBase.h"
+#include "ui/common/FormGround.h"
+#include "interchange/DuplicateMarking.h"
+#include "interchange/InterchangeTexts.h"
+#include "ui/interchange/InterchangeTexts.h"
+#include "ui/interchange/TextWidths.h"
+
+namespace ui {
+
+// --- rows and ticks ------------------------------------------------------------------------------
+
+void TImportPreviewModel::Attach(ExportUtils::ImportRows& rows)
+{
+    rows_ = &rows;
+    rows_->Problems.resize(rows_->Transactions.size());
+    rows_->Lines.resize(rows_->Transactions.size());
+    problems_ = rows_->Problems;
+    marks_.resize(RowCount());
+    for (size_t i = 0; i < RowCount(); ++i)
+        marks_[i] = rows_->Transactions[i].importMark;
+}
+
+void TImportPreviewModel::MarkDuplicates(vemar::TVemarDB& db)
+{
+    ExportUtils::MarkDuplicates(db, rows_->Transactions, &rows_->Problems);
+}
+
+QString TImportPreviewModel::Problem(size_t i) const
+{
+    const uint32_t problems = rows_->Problems[i];
+    QStringList why;
+    if (problems & ExportUtils::ipDate)
+        why << UiText(kTextUnreadableDate);
+    if (problems & ExportUtils::ipNumber)
+        why << UiText(kTextUnreadableNumber);
+    if (problems & ExportUtils::ipNoAmount)
+        why << UiText(kTextNoAmount);
+    if (problems & ExportUtils::ipDuplicate)
+        why << UiText(kTextStoredAlready);
+    if (why.isEmpty())
+        return {};
+    const QString text = why.join(QStringLiteral("; "));
+    const uint32_t line = rows_->Lines[i];
+    return line == 0 ? text : UiText(ExportUtils::kTextLine) + u' ' + QString::number(line) + QStringLiteral(": ") + text;
+}
+
+size_t TImportPreviewModel::TickedCount() const
+{
+    return static_cast<size_t>(std::count_if(rows_->Transactions.begin(), rows_->Transactions.end(),
+                                             [](const vemar::TTransaction& t) { return t.importMark != 0; }));
+}
+
+void TImportPreviewModel::Toggle(size_t i)
+{
+    if (i < RowCount())
+        rows_->Transactions[i].importMark = rows_->Transactions[i].importMark == 0 ? 1 : 0;
+}
+
+void TImportPreviewModel::SelectAll()
+{
+    for (size_t i = 0; i < RowCount(); ++i)
+        if (!Unreadable(i))
+            rows_->Transactions[i].importMark = 1;
+}
+
+void TImportPreviewModel::ClearAll()
+{
+    for (vemar::TTransaction& row : rows_->Transactions)
+        row.importMark = 0;
+}
+
+void TImportPreviewModel::Confirm()
+{
+    for (size_t i = 0; i < RowCount(); ++i)
+        if (Ticked(i))
+            rows_->Problems[i] &= ~uint32_t{ExportUtils::ipDuplicate};
+}
+
+void TImportPreviewModel::Restore()
+{
+    for (size_t i = 0; i < RowCount(); ++i)
+        rows_->Transactions[i].importMark = marks_[i];
+    rows_->Problems = problems_;
+}
+
+// --- cell texts ----------------------------------------------------------------------------------
+
+QString TPreviewCells::AccountName(uint64_t id)
+{
+    auto found = accountNames_.find(id);
+    if (found == accountNames_.end())
+        found = accountNames_.insert(id, QString::fromStdU16String(db_.GetAccountName(id)));
+    return *found;
+}
+
+QString TPreviewCells::EntryName(uint64_t id)
+{
+    if (id == 0)
+        return {};
+    auto found = entryNames_.find(id);
+    if (found == entryNames_.end())
+        found = entryNames_.insert(id, QString::fromStdU16String(db_.GetCategoryName(id)));
+    return *found;
+}
+
+QString TPreviewCells::Date(vemar::ADate day)
+{
+    const int32_t key = day;
+    auto found = dates_.find(key);
+    if (found == dates_.end())
+        found = dates_.insert(key, Settings::GetSettings().FormatDateValue(vemar::ADate::ToDateTime(day)));
+    return *found;
+}
+
+QString TPreviewCells::Text(const vemar::TTransaction& row, int column)
+{
+    switch (column) {
+    case pcDescription: return QString::fromStdU16String(row.description);
+    case pcDate: return Date(row.date);
+    case pcFromAccount: return AccountName(row.fromAccountId);
+    case pcFromAmount: return QString::fromStdU16String(db_.FormatAccountAmount(row.amountOut, row.fromAccountId, true));
+    case pcToAccount: return AccountName(row.toAccountId);
+    case pcToAmount: return QString::fromStdU16String(db_.FormatAccountAmount(row.amountIn, row.toAccountId, true));
+    case pcNotes: return QString::fromStdU16String(row.comment);
+    case pcCategory: return EntryName(row.tagged.categoryId);
+    case pcFamily: return EntryName(row.tagged.familyMemberId);
+    case pcPayee: return EntryName(row.tagged.payeeId);
+    case pcProject: return EntryName(row.tagged.projectId);
+    case pcCustom1: return QString::fromStdU16String(row.custom1);
+    case pcCustom2: return row.custom2 != 0 ? QStringLiteral("X") : QString();
+    case pcCustom3: return QString::fromStdU16String(row.custom3);
+    case pcStatus: return row.status != vemar::TTransactionRecord::kCleared ? QStringLiteral("X") : QString();
+    default: return {};
+    }
+}
+
+std::array<QString, kPreviewColumnCount> TPreviewCells::Captions()
+{
+    return {QString(),
+            Tr(401, "Description"),
+            Tr(400, "Date"),
+            Tr(423, "Withdraw account"),
+            Tr(403, "Amount"),
+            Tr(424, "Target account"),
+            Tr(403, "Amount"),
+            Tr(405, "Notes"),
+            Tr(406, "Category"),
+            Tr(407, "Family member"),
+            Tr(419, "Payee"),
+            Tr(427, "Project"),
+            QString::fromStdU16String(db_.GetFixedString(0)),
+            QString::fromStdU16String(db_.GetFixedString(1)),
+            QString::fromStdU16String(db_.GetFixedString(2)),
+            Tr(414, "Cleared")};
+}
+
+// --- column widths -------------------------------------------------------------------------------
+
+std::array<int, kPreviewColumnCount> FitPreviewColumns(const TImportPreviewModel& model, TPreviewCells& cells,
+                                                       TTextWidths& widths)
+{
+    constexpr int kMargin = 10;
+    constexpr int kMost = 300;
+    std::array<int, kPreviewColumnCount> width{};
+    auto fit = [&](int column, const QString& text) {
+        if (text.isEmpty())
+            return;
+        const int w = widths.Width(text) + kMargin;
+        if (width[column] < w)
+            width[column] = std::min(w, kMost);
+    };
+    for (size_t i = 0; i < model.RowCount(); ++i) {
+        const vemar::TTransaction& row = model.Row(i);
+        for (int column = pcDescription; column < kPreviewColumnCount; ++column) {
+            // An amount shows only beside its account: a side no row names stays hidden.
+            const bool noAmount = (column == pcFromAmount && row.fromAccountId == 0) ||
+                                  (column == pcToAmount && row.toAccountId == 0);
+            if (width[column] < kMost && !noAmount)
+                fit(column, cells.Text(row, column));
+        }
+    }
+    width[pcTick] = 30;
+    for (int column : {pcDescription, pcFromAccount, pcToAccount, pcCategory, pcFamily, pcPayee, pcProject})
+        if (width[column] > 0)
+            width[column] += 30;
+    const auto captions = cells.Captions();
+    for (int column = 0; column < kPreviewColumnCount; ++column)
+        if (width[column] > 0)
+            fit(column, captions[column]);
+    return width;
+}
+
+} // namespace ui

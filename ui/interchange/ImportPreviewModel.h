@@ -1,0 +1,116 @@
+#pragma once
+// What the import preview shows and decides, without a screen.
+//
+// TImportPreviewModel works on the rows of a conversion (converted transactions, in file order, with
+// their ticks - the transaction's importMark: non-zero = the row is imported -, their lines in the
+// file and their problems, ExportUtils::ImportProblem bits) in place, and can put the ticks and
+// problems back as they came. A row the file did not give whole, and a row a stored transaction
+// already holds, come unticked. Select all passes over the rows the file did not give whole; only the
+// user's own click or key ticks one of those.
+//
+// TPreviewCells gives the text of each cell as the database names and formats it; the widths of the
+// columns are fitted to those texts once, before the window shows (FitPreviewColumns): a column that
+// no row gives a text stays hidden (width 0). User interface thread only.
+#include <QString>
+#include <QHash>
+#include <array>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "interchange/ImportConversion.h"
+#include "model/ADate.h"
+#include "model/Transaction.h"
+
+namespace vemar {
+class TDataBase;
+class TVemarDB;
+}
+
+namespace ui {
+
+class TTextWidths;
+
+enum TPreviewColumn : int {
+    pcTick = 0,
+    pcDescription,
+    pcDate,
+    pcFromAccount,
+    pcFromAmount,
+    pcToAccount,
+    pcToAmount,
+    pcNotes,
+    pcCategory,
+    pcFamily,
+    pcPayee,
+    pcProject,
+    pcCustom1,
+    pcCustom2,
+    pcCustom3,
+    pcStatus,
+    kPreviewColumnCount
+};
+
+class TImportPreviewModel {
+public:
+    // Works on these rows (problems and lines may be shorter than the transactions: they grow) until
+    // the next Attach; the rows must outlive the model's use of them.
+    void Attach(ExportUtils::ImportRows& rows);
+    // Unticks the rows a stored transaction holds (one to one, in file order).
+    void MarkDuplicates(vemar::TVemarDB& db);
+
+    size_t RowCount() const { return rows_->Transactions.size(); }
+    const vemar::TTransaction& Row(size_t i) const { return rows_->Transactions[i]; }
+    bool Ticked(size_t i) const { return rows_->Transactions[i].importMark != 0; }
+    // The file did not give the row whole (an unreadable date or number, no amount).
+    bool Unreadable(size_t i) const { return (rows_->Problems[i] & ExportUtils::kFileProblems) != 0; }
+    bool Duplicate(size_t i) const { return (rows_->Problems[i] & ExportUtils::ipDuplicate) != 0; }
+    // Why the row came unticked, with its line ("Line 12: ..."); empty for a row without problems.
+    QString Problem(size_t i) const;
+    size_t TickedCount() const;
+
+    // The user's tick of one row (a row outside the list changes nothing).
+    void Toggle(size_t i);
+    // Ticks every row the file gave whole.
+    void SelectAll();
+    void ClearAll();
+    // The rows are taken as they stand: a duplicate the user ticked again counts as one no longer.
+    void Confirm();
+    // Puts back the ticks and problems the rows came with.
+    void Restore();
+
+private:
+    ExportUtils::ImportRows empty_;
+    ExportUtils::ImportRows* rows_ = &empty_;
+    std::vector<uint8_t> marks_;
+    std::vector<uint32_t> problems_;
+};
+
+// The texts of the preview's cells, from the database.
+class TPreviewCells {
+public:
+    explicit TPreviewCells(vemar::TDataBase& db) : db_(db) {}
+    // The text a cell shows or is measured by: names, the date in the user's format, amounts with
+    // their currency, "X" for a set custom field 2 and for a status other than cleared.
+    QString Text(const vemar::TTransaction& row, int column);
+    // The 16 captions (column 0 has none; 12 to 14 are the database's custom field names).
+    std::array<QString, kPreviewColumnCount> Captions();
+
+private:
+    QString AccountName(uint64_t id);
+    QString EntryName(uint64_t id);
+    QString Date(vemar::ADate day);
+
+    vemar::TDataBase& db_;
+    QHash<uint64_t, QString> accountNames_;
+    QHash<uint64_t, QString> entryNames_;
+    QHash<int32_t, QString> dates_;
+};
+
+// The width of every column (0: hidden): each column grows to its longest text plus 10 pixels, at
+// most 300 (an amount counts only where its account is set); the tick column is 30 wide, the
+// columns with a picture grow by 30, and a shown column is at least as wide as its caption.
+std::array<int, kPreviewColumnCount> FitPreviewColumns(const TImportPreviewModel& model, TPreviewCells& cells,
+                                                       TTextWidths& widths);
+
+} // namespace ui

@@ -1,0 +1,25 @@
+#pragma once
+// Texts of the import and export dialogs that the older language files do not have (ids 42101 to
+// 42199; interchange/ keeps 42001 to 42099), and the texts of both as the user interface's strings.
+#include <QString>
+
+#include "interchange/InterchangeTexts.h"
+
+namespace ui {
+
+// Why a row of the import preview came unticked.
+inline constexpr ExportUtils::TextId kTextUnreadableDate{42101, u"a date that cannot be read, or more than 50 years "
+                                                                u"from today"};
+inline constexpr ExportUtils::TextId kTextUnreadableNumber{42102, u"a number that cannot be read"};
+inline constexpr ExportUtils::TextId kTextNoAmount{42103, u"no amount"};
+inline constexpr ExportUtils::TextId kTextStoredAlready{42104, u"already stored: likely a duplicate"};
+// The chooser of the statement (account) of a file that holds several.
+inline constexpr ExportUtils::TextId kTextStatement{42105, u"Account in the file"};
+
+// The text of the id in the loaded language.
+inline QString UiText(const ExportUtils::TextId& text)
+{
+    return QString::fromStdU16String(ExportUtils::Text(text));
+}
+
+} // namespace ui
