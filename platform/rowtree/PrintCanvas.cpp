@@ -116,4 +116,14 @@ void TPainterPrintCanvas::DrawImage(const QRect& target, const IImageList& image
     painter_->drawPixmap(target, picture);
 }
 
+void TPainterPrintCanvas::DrawPicture(const QRect& target, const QImage& picture)
+{
+    if (picture.isNull() || target.width() <= 0 || target.height() <= 0)
+        return;
+    painter_->save();
+    painter_->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter_->drawImage(target, picture);
+    painter_->restore();
+}
+
 } // namespace platform

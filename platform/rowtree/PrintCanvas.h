@@ -4,6 +4,7 @@
 // The font is the list's, black; only its size changes. User interface thread only.
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QRect>
 #include <QString>
 
@@ -41,6 +42,8 @@ public:
     // A picture of the list stretched into target, on background; blended when dimmed.
     virtual void DrawImage(const QRect& target, const IImageList& images, int index, bool dimmed,
                            const QColor& background) = 0;
+    // A picture (a chart drawn beforehand) stretched into target.
+    virtual void DrawPicture(const QRect& target, const QImage& picture) = 0;
 };
 
 // Draws on a printer that is ready to print (its output file, page size and title set). The painter
@@ -68,6 +71,7 @@ public:
     void DrawLine(int x1, int y1, int x2, int y2, const QColor& colour, bool dotted) override;
     void DrawImage(const QRect& target, const IImageList& images, int index, bool dimmed,
                    const QColor& background) override;
+    void DrawPicture(const QRect& target, const QImage& picture) override;
 
 private:
     QPrinter& printer_;

@@ -52,6 +52,7 @@ public:
     {
         ops.push_back({page, "image", target, QString::number(index), {}});
     }
+    void DrawPicture(const QRect& target, const QImage&) override { ops.push_back({page, "picture", target, {}, {}}); }
 
     std::vector<const Op*> Texts(const QString& text) const
     {

@@ -74,6 +74,7 @@ public:
     {
         ops.push_back({page, dimmed ? "dimmed image" : "image", target, QString::number(index), {}});
     }
+    void DrawPicture(const QRect& target, const QImage&) override { ops.push_back({page, "picture", target, {}, {}}); }
     const Op* Text(const QString& text) const
     {
         for (const Op& op : ops)

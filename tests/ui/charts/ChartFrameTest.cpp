@@ -1,0 +1,305 @@
+// The chart panel on a real database: what its panes hold after a drawing (series, values, colours,
+// legend, axes), zoom through the popup menu and the wheel, Clear, and the printed picture.
+#include <QBarSet>
+#include <QChartView>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QMenu>
+#include <QStackedBarSeries>
+#include <QValueAxis>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include "model/Currency.h"
+#include "support/ui/RecordingCanvas.h"
+#include "support/ui/WidgetTestSupport.h"
+#include "ui/charts/ChartFrame.h"
+#include "ui/charts/ChartScene.h"
+
+using namespace ui;
+using vemar::ADate;
+using History = vemar::TBudget::TBudgetHistory;
+
+namespace {
+
+class ChartFrameTest : public uitest::NewDatabaseFixture {
+protected:
+    static constexpr uint64_t kDollar = 9001, kYen = 9002;
+
+    void SetUp() override
+    {
+        NewDatabaseFixture::SetUp();
+        db->BeginUndoStep(vemar::ukImport);
+        auto dollar = std::make_unique<vemar::TCurrency>();
+        dollar->symbol = u"$";
+        db->AddEntry(std::move(dollar), kDollar, 1);
+        auto yen = std::make_unique<vemar::TCurrency>();
+        yen->symbol = u"¥";
+        yen->decimals = 0;
+        db->AddEntry(std::move(yen), kYen, 1);
+        frame = std::make_unique<TChartFrame>();
+        frame->resize(900, 400);
+        frame->show();
+        frame->Init(nullptr, QStringLiteral("BudgetView"), db.get());
+        frame->Localize();
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        NewDatabaseFixture::TearDown();
+    }
+
+    // Months of 2024 from January, each with its target and actual amount.
+    static std::vector<History> Months(const std::vector<std::pair<double, double>>& amounts)
+    {
+        std::vector<History> periods;
+        for (size_t i = 0; i < amounts.size(); ++i) {
+            History h;
+            h.start = ADate::Encode(2024, static_cast<uint32_t>(i), 1);
+            h.end = ADate::Encode(2024, static_cast<uint32_t>(i) + 1, 0);
+            h.target = amounts[i].first;
+            h.actual = amounts[i].second;
+            h.remainder = h.target - h.actual;
+            h.inRange = true;
+            periods.push_back(h);
+        }
+        return periods;
+    }
+
+    static std::vector<History> Flat(size_t count) { return Months(std::vector<std::pair<double, double>>(count, {-100, -50})); }
+
+    QStackedBarSeries* Bars(int pane = 0) const
+    {
+        for (QAbstractSeries* s : frame->Pane(pane)->series())
+            if (auto* bars = qobject_cast<QStackedBarSeries*>(s))
+                return bars;
+        return nullptr;
+    }
+    static std::vector<double> Values(const QBarSet* set)
+    {
+        std::vector<double> values;
+        for (int i = 0; i < set->count(); ++i)
+            values.push_back(set->at(i));
+        return values;
+    }
+    // Whether the legend lists a bar set, once it is laid out.
+    bool InLegend(QAbstractSeries* series, int set) const
+    {
+        QCoreApplication::processEvents();
+        return frame->Pane(0)->legend()->markers(series).at(set)->isVisible();
+    }
+
+    std::unique_ptr<TChartFrame> frame;
+};
+
+TEST_F(ChartFrameTest, BudgetChartStacksTheWorkedBars)
+{
+    frame->ShowBudgetChart(true, Months({{-100, -120}, {-100, -60}}), kDollar, 7, true);
+    QCoreApplication::processEvents();
+
+    QStackedBarSeries* bars = Bars();
+    ASSERT_NE(bars, nullptr);
+    ASSERT_EQ(bars->count(), 3);
+    EXPECT_EQ(bars->barSets()[0]->label(), QStringLiteral("Actual"));
+    EXPECT_EQ(Values(bars->barSets()[0]), (std::vector<double>{100, 60}));
+    EXPECT_EQ(bars->barSets()[1]->label(), QStringLiteral("Overexpenditure"));
+    EXPECT_EQ(Values(bars->barSets()[1]), (std::vector<double>{20, 0}));
+    EXPECT_EQ(bars->barSets()[2]->label(), QStringLiteral("Remainder"));
+    EXPECT_EQ(Values(bars->barSets()[2]), (std::vector<double>{0, 40}));
+    EXPECT_TRUE(InLegend(bars, 1)); // one period went beyond its target
+
+    // The average of what was spent, in the currency's format with its symbol.
+    QLineSeries* average = nullptr;
+    for (QAbstractSeries* s : frame->Pane(0)->series())
+        if (auto* line = qobject_cast<QLineSeries*>(s))
+            average = line;
+    ASSERT_NE(average, nullptr);
+    EXPECT_EQ(average->name(), QStringLiteral("Average: $90.00"));
+    EXPECT_EQ(average->count(), 2);
+    EXPECT_EQ(average->at(1).y(), 90);
+    EXPECT_EQ(average->pen().color(), QColor(Qt::black));
+
+    // Both months are labelled under the axis, and the value axis starts at 0.
+    EXPECT_EQ(frame->Pane(0)->ShownAxisLabels(), (QStringList{QStringLiteral("January 2024"), QStringLiteral("February 2024")}));
+    EXPECT_EQ(frame->Pane(0)->AxisY()->min(), 0);
+    EXPECT_GE(frame->Pane(0)->AxisY()->max(), 120);
+    EXPECT_TRUE(frame->Pane(0)->legend()->isVisible());
+}
+
+TEST_F(ChartFrameTest, BudgetChartKeepsTheExcessOutOfTheLegendUntilOneExists)
+{
+    frame->ShowBudgetChart(true, Months({{-100, -60}, {-100, -90}}), kDollar, 7, true);
+    ASSERT_NE(Bars(), nullptr);
+    EXPECT_FALSE(InLegend(Bars(), 1));
+    EXPECT_TRUE(InLegend(Bars(), 0));
+
+    // Savings: the excess is "Saved", in blue.
+    frame->ShowBudgetChart(false, Months({{100, 130}}), kDollar, 7, true);
+    QBarSet* saved = Bars()->barSets()[1];
+    EXPECT_EQ(saved->label(), QStringLiteral("Saved"));
+    EXPECT_EQ(Values(saved), std::vector<double>{30});
+    EXPECT_EQ(Values(Bars()->barSets()[0]), std::vector<double>{100});
+    EXPECT_TRUE(InLegend(Bars(), 1));
+    // One period: no average line.
+    EXPECT_EQ(frame->Pane(0)->series().size(), 1);
+}
+
+TEST_F(ChartFrameTest, ValueLabelsTakeTheCurrencysDecimals)
+{
+    struct Case {
+        uint64_t currency;
+        int decimals;
+        const char* average;
+    } cases[] = {{kDollar, 2, "Average: $90.00"}, {kYen, 0, "Average: ¥90"}, {123456, 2, "Average: 90.00"}};
+    for (const Case& c : cases) {
+        frame->ShowBudgetChart(true, Months({{-100, -120}, {-100, -60}}), c.currency, 7, true);
+        EXPECT_EQ(frame->Plan().panes[0].decimals, c.decimals);
+        EXPECT_EQ(frame->Pane(0)->series().back()->name(), QString::fromUtf8(c.average));
+    }
+}
+
+TEST_F(ChartFrameTest, NothingIsDrawnBeforeInitOrAfterDeinit)
+{
+    TChartFrame fresh;
+    fresh.ShowBudgetChart(true, Months({{-100, -120}}), kDollar, 7, true);
+    EXPECT_TRUE(fresh.Pane(0)->series().isEmpty());
+    fresh.Clear();
+
+    frame->ShowBudgetChart(true, Months({{-100, -120}}), kDollar, 7, true);
+    frame->Deinit();
+    frame->Clear(); // the chart stays as drawn
+    EXPECT_FALSE(frame->Pane(0)->series().isEmpty());
+    frame->ShowBudgetChart(true, Months({}), kDollar, 7, true);
+    EXPECT_FALSE(frame->Pane(0)->series().isEmpty());
+    // A new Init is taken after Deinit.
+    frame->Init(nullptr, QStringLiteral("Other"), db.get());
+    EXPECT_EQ(frame->SettingsSection(), QStringLiteral("Other"));
+}
+
+TEST_F(ChartFrameTest, ClearEmptiesEveryPane)
+{
+    frame->ShowBudgetChart(true, Flat(5), kDollar, 7, true);
+    frame->Clear();
+    for (int i = 0; i < frame->PaneCount(); ++i) {
+        EXPECT_TRUE(frame->Pane(i)->series().isEmpty()) << i;
+        EXPECT_TRUE(frame->Pane(i)->ShownAxisLabels().isEmpty()) << i;
+    }
+    // A drawing without periods: empty series, the range 0 to -1.
+    frame->ShowBudgetChart(true, Months({}), kDollar, 7, true);
+    EXPECT_EQ(frame->Plan().panes[0].rangeTo, -1);
+    EXPECT_EQ(Bars()->barSets()[0]->count(), 0);
+}
+
+TEST_F(ChartFrameTest, ZoomFromTheMenuAndTheWheel)
+{
+    frame->ShowBudgetChart(true, Flat(12), kDollar, 30, true);
+    QValueAxis* x = frame->Pane(0)->AxisX();
+    EXPECT_EQ(x->min(), -0.5);
+    EXPECT_EQ(x->max(), 11.5);
+
+    frame->BtZoomIn->trigger();
+    EXPECT_EQ(frame->ZoomLevel(), 1);
+    EXPECT_EQ(x->min(), 0.5);
+    EXPECT_EQ(x->max(), 10.5);
+    EXPECT_EQ(frame->Pane(0)->ShownAxisLabels().first(), QStringLiteral("February 2024"));
+
+    // In until fewer than 4 points' span is left: 1..10, 2..9, 3..8, 4..7 (span 3) stops.
+    for (int i = 0; i < 10; ++i)
+        frame->BtZoomIn->trigger();
+    EXPECT_EQ(frame->ZoomLevel(), 4);
+    EXPECT_EQ(frame->Plan().panes[0].rangeFrom, 4);
+    EXPECT_EQ(frame->Plan().panes[0].rangeTo, 7);
+
+    // The wheel: a notch back zooms out; after a new drawing at most two steps out take effect.
+    QChartView* view = frame->PaneView(0);
+    const QPointF centre(view->width() / 2.0, view->height() / 2.0);
+    QWheelEvent wheel(centre, view->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view->viewport(), &wheel);
+    EXPECT_EQ(frame->ZoomLevel(), 3);
+    EXPECT_TRUE(wheel.isAccepted());
+
+    frame->ShowBudgetChart(true, Flat(12), kDollar, 30, true);
+    EXPECT_EQ(frame->ZoomLevel(), 0);
+    for (int i = 0; i < 5; ++i)
+        frame->BtZoomOut->trigger();
+    EXPECT_EQ(frame->ZoomLevel(), -2);
+    EXPECT_EQ(frame->Plan().panes[0].rangeFrom, -2);
+    EXPECT_EQ(frame->Plan().panes[0].rangeTo, 13);
+
+    // The popup menu holds both commands.
+    EXPECT_EQ(frame->ZoomMenu->actions(), (QList<QAction*>{frame->BtZoomIn, frame->BtZoomOut}));
+}
+
+TEST_F(ChartFrameTest, PanningMovesAZoomedRangeWithinThePoints)
+{
+    frame->ShowBudgetChart(true, Flat(12), kDollar, 30, true);
+    frame->Zoom(+1);
+    frame->Zoom(+1); // 2..9
+    frame->Pan(-5);
+    EXPECT_EQ(frame->Plan().panes[0].rangeFrom, 0);
+    EXPECT_EQ(frame->Plan().panes[0].rangeTo, 7);
+    frame->Pan(100);
+    EXPECT_EQ(frame->Plan().panes[0].rangeFrom, 4);
+    EXPECT_EQ(frame->Plan().panes[0].rangeTo, 11);
+    EXPECT_EQ(frame->Pane(0)->AxisX()->max(), 11.5);
+
+    // The keyboard on the pane: the arrows move the range, + and - zoom.
+    QChartView* view = frame->PaneView(0);
+    QTest::keyClick(view, Qt::Key_Left);
+    EXPECT_EQ(frame->Plan().panes[0].rangeFrom, 3);
+    QTest::keyClick(view, Qt::Key_Plus);
+    EXPECT_EQ(frame->ZoomLevel(), 3);
+    QTest::keyClick(view, Qt::Key_Minus);
+    EXPECT_EQ(frame->ZoomLevel(), 2);
+    EXPECT_EQ(frame->Plan().panes[0].rangeFrom, 3);
+    EXPECT_EQ(frame->Plan().panes[0].rangeTo, 10);
+
+    // A drag to the right shows earlier points.
+    frame->ShowBudgetChart(true, Flat(12), kDollar, 30, true);
+    frame->Zoom(+1);
+    frame->Zoom(+1);
+    QCoreApplication::processEvents();
+    const QRectF plot = frame->Pane(0)->plotArea();
+    const double perPoint = plot.width() / (frame->Pane(0)->AxisX()->max() - frame->Pane(0)->AxisX()->min());
+    const QPoint start = plot.center().toPoint();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, start);
+    QMouseEvent move(QEvent::MouseMove, QPointF(start) + QPointF(perPoint * 2.5, 0), view->viewport()->mapToGlobal(QPointF(start) + QPointF(perPoint * 2.5, 0)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &move);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, start + QPoint(int(perPoint * 2.5), 0));
+    EXPECT_EQ(frame->Plan().panes[0].rangeFrom, 0);
+    EXPECT_EQ(frame->Plan().panes[0].rangeTo, 7);
+}
+
+TEST_F(ChartFrameTest, PrintsThePictureOfTheChart)
+{
+    frame->ShowBudgetChart(true, Months({{-100, -120}, {-100, -60}, {-100, -100}}), kDollar, 7, true);
+    uitest::RecordingCanvas canvas(4800, 6000);
+    int y = 100;
+    frame->PrintChart(canvas, y, 100, 0.5);
+    const auto pictures = canvas.Ops("picture");
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0]->rect, QRect(100, 100, 4600, 2300));
+    EXPECT_EQ(pictures[0]->picture.size(), QSize(2000, 1000));
+    EXPECT_EQ(y, 2400);
+    // The picture shows the green of the reached amounts.
+    const QImage& picture = pictures[0]->picture;
+    int green = 0;
+    for (int py = 0; py < picture.height(); py += 4)
+        for (int px = 0; px < picture.width(); px += 4) {
+            const QColor c = picture.pixelColor(px, py);
+            green += c.green() > 140 && c.red() < 140 && c.blue() < 120;
+        }
+    EXPECT_GT(green, 1000);
+
+    // No room left on the page: nothing printed, the line stays.
+    int bottom = 5950;
+    frame->PrintChart(canvas, bottom, 100, 0.5);
+    EXPECT_EQ(canvas.Ops("picture").size(), 1u);
+    EXPECT_EQ(bottom, 5950);
+}
+
+} // namespace

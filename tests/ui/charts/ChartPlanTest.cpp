@@ -1,0 +1,237 @@
+// The rules of what a chart shows, without widgets: colours, value texts, value ranges, the staggered
+// axis labels, zoom and pan limits and the place of a printed chart.
+#include <cmath>
+#include <gtest/gtest.h>
+
+#include "foundation/core/FormatSettings.h"
+#include "ui/charts/ChartPlan.h"
+
+using namespace ui;
+
+namespace {
+
+TEST(ChartPalette, HiddenSeriesKeepTheColoursOfTheOthers)
+{
+    // Colours go by position in the report, shown or not: hiding the second of five leaves the third,
+    // fourth and fifth in entries 2, 3 and 4; the 13th and 14th repeat the 1st and 2nd.
+    EXPECT_EQ(SeriesColour(2, false, 0), QColor(0xED, 0x56, 0x1B));
+    EXPECT_EQ(SeriesColour(3, false, 0), QColor(0xED, 0xEF, 0x00));
+    EXPECT_EQ(SeriesColour(4, false, 0), QColor(0x24, 0xCB, 0xE5));
+    EXPECT_EQ(SeriesColour(12, false, 0), SeriesColour(0, false, 0));
+    EXPECT_EQ(SeriesColour(13, false, 0), SeriesColour(1, false, 0));
+    EXPECT_EQ(SeriesColour(0, false, 0), QColor(0x05, 0x8D, 0xC7));
+    EXPECT_EQ(SeriesColour(11, false, 0), QColor(0xFE, 0xF8, 0xB0));
+    // A series with a colour of its own keeps it wherever it stands.
+    EXPECT_EQ(SeriesColour(5, true, 0x32B450), QColor(0x50, 0xB4, 0x32));
+}
+
+TEST(ChartValueTexts, FormatsByKind)
+{
+    Settings::FormatSettings german = Settings::EnglishFormatSettings();
+    german.decimalSeparator = u',';
+    german.thousandsSeparator = u'.';
+    struct Case {
+        double value;
+        TChartValueFormat format;
+        int decimals;
+        const char* english;
+        const char* withComma;
+    } cases[] = {
+        {1234.567, TChartValueFormat::Amount, 2, "1234.57", "1234,57"}, // never grouped
+        {1234.5, TChartValueFormat::Amount, 0, "1235", "1235"},
+        {-20, TChartValueFormat::Amount, 3, "-20.000", "-20,000"},
+        {12.345678, TChartValueFormat::Quantity, 2, "12.346", "12,346"},
+        {3, TChartValueFormat::Quantity, 2, "3", "3"},
+        {123456.7, TChartValueFormat::Quantity, 2, "1.2346E5", "1,2346E5"},
+        {33.333, TChartValueFormat::Percent, 2, "33.3", "33,3"},
+        {5, TChartValueFormat::Amount, 40, "5.000000000000", "5,000000000000"}, // decimals limited to 12
+    };
+    for (const Case& c : cases) {
+        Settings::SetCurrentFormatSettings(Settings::EnglishFormatSettings());
+        EXPECT_EQ(FormatChartValue(c.value, c.format, c.decimals), QString::fromLatin1(c.english)) << c.english;
+        Settings::SetCurrentFormatSettings(german);
+        EXPECT_EQ(FormatChartValue(c.value, c.format, c.decimals), QString::fromLatin1(c.withComma)) << c.withComma;
+    }
+    Settings::SetCurrentFormatSettings(Settings::EnglishFormatSettings());
+}
+
+TSeriesPlan Series(TSeriesShape shape, std::vector<double> values)
+{
+    TSeriesPlan s;
+    s.shape = shape;
+    s.values = std::move(values);
+    return s;
+}
+
+TEST(ChartStacks, PileBarsBySignAndAreasAsTheyCome)
+{
+    TPanePlan pane;
+    pane.series = {Series(TSeriesShape::StackedBar, {10, -5}), Series(TSeriesShape::StackedBar, {-4, 20}),
+                   Series(TSeriesShape::StackedBar, {6, -1}), Series(TSeriesShape::Line, {1, 2})};
+    const auto stacks = StackSegments(pane);
+    ASSERT_EQ(stacks.size(), 4u);
+    EXPECT_EQ(stacks[0].top, (std::vector<double>{10, -5}));
+    EXPECT_EQ(stacks[1].bottom, (std::vector<double>{0, 0}));
+    EXPECT_EQ(stacks[1].top, (std::vector<double>{-4, 20}));
+    EXPECT_EQ(stacks[2].bottom, (std::vector<double>{10, -5}));
+    EXPECT_EQ(stacks[2].top, (std::vector<double>{16, -6}));
+    EXPECT_TRUE(stacks[3].top.empty()); // a line does not stack
+
+    TPanePlan areas;
+    areas.series = {Series(TSeriesShape::PercentArea, {1, 0}), Series(TSeriesShape::PercentArea, {3, 0})};
+    const auto shares = StackSegments(areas);
+    EXPECT_EQ(shares[0].top, (std::vector<double>{25, 0}));
+    EXPECT_EQ(shares[1].bottom, (std::vector<double>{25, 0}));
+    EXPECT_EQ(shares[1].top, (std::vector<double>{100, 0}));
+}
+
+TEST(ChartValueRange, CoversWhatThePaneDraws)
+{
+    struct Case {
+        const char* what;
+        std::vector<TSeriesPlan> series;
+        bool zeroBased;
+        double min, max;
+    } cases[] = {
+        {"lines keep their own range", {Series(TSeriesShape::Line, {120, 180})}, false, 120, 180},
+        {"zero-based lines include 0", {Series(TSeriesShape::Line, {120, 180})}, true, 0, 200},
+        {"bars grow from 0", {Series(TSeriesShape::Bar, {-30, 70})}, false, -40, 80},
+        {"stacks count summed", {Series(TSeriesShape::StackedBar, {60, 10}), Series(TSeriesShape::StackedBar, {30, 10})}, true, 0, 100},
+        {"percent stacks run to 100", {Series(TSeriesShape::PercentBar, {1, 2}), Series(TSeriesShape::PercentBar, {3, 0})}, false, 0, 100},
+        {"an empty pane", {}, false, 0, 1},
+        {"one value", {Series(TSeriesShape::Line, {5, 5})}, false, 4.4, 5.6},
+    };
+    for (const Case& c : cases) {
+        TPanePlan pane;
+        pane.series = c.series;
+        pane.zeroBased = c.zeroBased;
+        const TValueRange range = PaneValueRange(pane);
+        EXPECT_DOUBLE_EQ(range.min, c.min) << c.what;
+        EXPECT_DOUBLE_EQ(range.max, c.max) << c.what;
+        EXPECT_GE(range.tickCount, 2) << c.what;
+    }
+    // Values that are not numbers stay out of the range.
+    const TValueRange nan = RoundValueRange(std::nan(""), 3, false);
+    EXPECT_TRUE(std::isfinite(nan.min) && std::isfinite(nan.max));
+    EXPECT_EQ(RoundValueRange(0, 0.25, true).decimals, 2);
+}
+
+TEST(ChartAxisLabels, AlternateBetweenTwoRowsAndNeverOverlap)
+{
+    // Index parity picks the row: even 6 under the axis, odd 20 under it, each label centred.
+    const auto places = PlaceAxisLabels(3, {100, 150, 200, 250}, {40, 40, 40, 40}, 500, 0, 1000);
+    ASSERT_EQ(places.size(), 4u);
+    EXPECT_EQ(places[0].index, 3);
+    EXPECT_DOUBLE_EQ(places[0].tickBottom, 520);
+    EXPECT_DOUBLE_EQ(places[1].tickBottom, 506);
+    EXPECT_DOUBLE_EQ(places[1].textTop, 506);
+    EXPECT_DOUBLE_EQ(places[1].textLeft, 130);
+
+    // Crowded labels: one that would touch the one before it in its row is left out.
+    const auto crowded = PlaceAxisLabels(0, {100, 110, 120, 130, 140, 150}, {30, 30, 30, 30, 30, 30}, 0, 0, 1000);
+    std::vector<int> indexes;
+    for (const auto& place : crowded)
+        indexes.push_back(place.index);
+    EXPECT_EQ(indexes, (std::vector<int>{0, 1, 4, 5}));
+
+    // Labels that would leave the pane are left out too.
+    EXPECT_TRUE(PlaceAxisLabels(0, {5}, {40}, 0, 0, 1000).empty());
+}
+
+TEST(ChartValueLabels, WriteShownValuesWhereTheyStand)
+{
+    TPanePlan pane;
+    pane.decimals = 0;
+    pane.barWidth = 0.8;
+    TSeriesPlan a = Series(TSeriesShape::Bar, {10, 20});
+    TSeriesPlan b = Series(TSeriesShape::Bar, {30, 40});
+    a.showValues = b.showValues = true;
+    pane.series = {a, b};
+    const auto sideBySide = PaneValueLabels(pane);
+    ASSERT_EQ(sideBySide.size(), 4u);
+    EXPECT_DOUBLE_EQ(sideBySide[0].x, -0.2); // the first of two bars in its index
+    EXPECT_DOUBLE_EQ(sideBySide[2].x, 0.2);
+    EXPECT_EQ(sideBySide[3].text, QStringLiteral("40"));
+
+    // Stacks: values centred in their segment, zeros left out, totals above the stack.
+    TPanePlan budget;
+    budget.decimals = 2;
+    budget.valueTotals = true;
+    TSeriesPlan reached = Series(TSeriesShape::StackedBar, {100, 60});
+    TSeriesPlan excess = Series(TSeriesShape::StackedBar, {20, 0});
+    excess.showValues = true;
+    TSeriesPlan rest = Series(TSeriesShape::StackedBar, {0, 40});
+    budget.series = {reached, excess, rest};
+    const auto labels = PaneValueLabels(budget);
+    ASSERT_EQ(labels.size(), 3u);
+    EXPECT_TRUE(labels[0].centred);
+    EXPECT_DOUBLE_EQ(labels[0].y, 110);
+    EXPECT_EQ(labels[0].text, QStringLiteral("20.00"));
+    EXPECT_EQ(labels[1].text, QStringLiteral("120.00"));
+    EXPECT_EQ(labels[2].text, QStringLiteral("100.00"));
+    EXPECT_DOUBLE_EQ(labels[2].y, 100);
+}
+
+TEST(ChartZoom, StepsStopAtTheirLimits)
+{
+    struct Case {
+        int step, level, from, to;
+        bool allowed;
+    } cases[] = {
+        {+1, 0, 0, 4, true},    // a range spanning 4 narrows
+        {+1, 0, 0, 3, false},   // one spanning 3 does not
+        {+1, 0, 10, 0, true},   // either order
+        {+1, 20, 0, 100, true}, // the 21st step since the drawing
+        {+1, 21, 0, 100, false},
+        {-1, 0, 0, 2, true},
+        {-1, -1, 0, 2, true},
+        {-1, -2, 0, 2, false}, // at most two steps out
+        {0, 0, 0, 100, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ZoomStepAllowed(c.step, c.level, c.from, c.to), c.allowed)
+            << c.step << " at " << c.level << " over " << c.from << ".." << c.to;
+
+    struct Pan {
+        int from, to, last, delta, moved;
+    } pans[] = {
+        {2, 5, 9, -5, -2}, {2, 5, 9, 10, 4}, {0, 9, 9, 3, 0}, {-1, 10, 9, -1, 0}, {3, 6, 9, 0, 0},
+    };
+    for (const Pan& p : pans)
+        EXPECT_EQ(PanStep(p.from, p.to, p.last, p.delta), p.moved) << p.from << ".." << p.to << " by " << p.delta;
+}
+
+TEST(ChartPrinting, PlacesTheChartOnThePage)
+{
+    struct Case {
+        const char* what;
+        int y, margin;
+        double ratio;
+        int width, height;
+        QRect target; // empty: nothing printed
+        int bitmapHeight;
+    } cases[] = {
+        {"half as high as wide", 100, 100, 0.5, 4800, 6000, QRect(100, 100, 4600, 2300), 1000},
+        {"squeezed where the page ends", 5000, 100, 0.5, 4800, 6000, QRect(100, 5000, 4600, 900), 1000},
+        {"as high as the page is", 50, 50, 1.5, 2000, 3000, QRect(50, 50, 1900, 2850), 3000},
+        {"no room left", 5900, 100, 0.5, 4800, 6000, QRect(), 0},
+        {"line below the page", 7000, 100, 0.5, 4800, 6000, QRect(), 0},
+        {"margins wider than the page", 0, 3000, 0.5, 4800, 6000, QRect(), 0},
+        {"no ratio", 0, 100, 0, 4800, 6000, QRect(), 0},
+        {"a ratio that is no number", 0, 100, std::nan(""), 4800, 6000, QRect(), 0},
+        {"a huge ratio draws a picture of bounded size", 0, 0, 1e12, 100, 200, QRect(0, 0, 100, 200), 16000},
+    };
+    for (const Case& c : cases) {
+        const auto place = PlaceChartOnPage(c.y, c.margin, c.ratio, c.width, c.height);
+        if (c.target.isNull()) {
+            EXPECT_FALSE(place.has_value()) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(place.has_value()) << c.what;
+        EXPECT_EQ(place->target, c.target) << c.what;
+        EXPECT_EQ(place->bitmapWidth, 2000) << c.what;
+        EXPECT_EQ(place->bitmapHeight, c.bitmapHeight) << c.what;
+    }
+}
+
+} // namespace

@@ -1,0 +1,321 @@
+#include "ui/charts/ChartPlan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "foundation/core/NumberText.h"
+
+namespace ui {
+
+QColor ColourFromValue(uint32_t bgr)
+{
+    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF), static_cast<int>((bgr >> 16) & 0xFF));
+}
+
+QColor SeriesColour(size_t position, bool ownColour, uint32_t colour)
+{
+    return ColourFromValue(ownColour ? colour : kSeriesPalette[position % kSeriesPalette.size()]);
+}
+
+QString FormatChartValue(double value, TChartValueFormat format, int decimals)
+{
+    std::u16string text;
+    switch (format) {
+    case TChartValueFormat::Amount:
+        text = FormatNumber(value, FloatFormat::Fixed, std::clamp(decimals, 0, 12), 15);
+        break;
+    case TChartValueFormat::Quantity:
+        text = FormatNumber(value, FloatFormat::General, 0, 5);
+        break;
+    case TChartValueFormat::Percent:
+        text = FormatNumber(value, FloatFormat::Fixed, 1, 15);
+        break;
+    }
+    return QString::fromStdU16String(text);
+}
+
+bool IsBarShape(TSeriesShape shape)
+{
+    return shape == TSeriesShape::Bar || shape == TSeriesShape::StackedBar || shape == TSeriesShape::PercentBar;
+}
+
+bool IsAreaShape(TSeriesShape shape)
+{
+    return shape == TSeriesShape::Area || shape == TSeriesShape::StackedArea || shape == TSeriesShape::PercentArea;
+}
+
+bool IsStackedShape(TSeriesShape shape)
+{
+    return shape == TSeriesShape::StackedBar || shape == TSeriesShape::PercentBar ||
+           shape == TSeriesShape::StackedArea || shape == TSeriesShape::PercentArea;
+}
+
+int TChartPlan::FirstShownPane() const
+{
+    for (size_t i = 0; i < panes.size(); ++i)
+        if (panes[i].shown)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int TChartPlan::ShownPaneCount() const
+{
+    return static_cast<int>(std::count_if(panes.begin(), panes.end(), [](const TPanePlan& p) { return p.shown; }));
+}
+
+// --- the value axis ------------------------------------------------------------------------------------------
+
+namespace {
+
+bool IsPercent(TSeriesShape shape)
+{
+    return shape == TSeriesShape::PercentBar || shape == TSeriesShape::PercentArea;
+}
+
+double Finite(double value)
+{
+    return std::isfinite(value) ? value : 0.0;
+}
+
+} // namespace
+
+std::vector<TStackSegments> StackSegments(const TPanePlan& pane)
+{
+    std::vector<TStackSegments> stacks(pane.series.size());
+    size_t points = 0;
+    for (size_t k = 0; k < pane.series.size(); ++k)
+        if (IsStackedShape(pane.series[k].shape)) {
+            points = std::max(points, pane.series[k].values.size());
+            stacks[k].bottom.assign(pane.series[k].values.size(), 0.0);
+            stacks[k].top.assign(pane.series[k].values.size(), 0.0);
+        }
+    for (size_t i = 0; i < points; ++i) {
+        double positive = 0, negative = 0, sum = 0, whole = 0;
+        for (const TSeriesPlan& s : pane.series)
+            if (IsPercent(s.shape) && i < s.values.size())
+                whole += std::fabs(Finite(s.values[i]));
+        for (size_t k = 0; k < pane.series.size(); ++k) {
+            const TSeriesPlan& s = pane.series[k];
+            if (!IsStackedShape(s.shape) || i >= s.values.size())
+                continue;
+            double v = Finite(s.values[i]);
+            if (IsPercent(s.shape))
+                v = whole > 0 ? 100.0 * std::fabs(v) / whole : 0.0;
+            double& base = !IsBarShape(s.shape) ? sum : v < 0 ? negative : positive;
+            stacks[k].bottom[i] = base;
+            base += v;
+            stacks[k].top[i] = base;
+        }
+    }
+    return stacks;
+}
+
+TValueRange RoundValueRange(double low, double high, bool includeZero)
+{
+    if (!std::isfinite(low) || !std::isfinite(high))
+        low = high = 0;
+    if (low > high)
+        std::swap(low, high);
+    if (includeZero) {
+        low = std::min(low, 0.0);
+        high = std::max(high, 0.0);
+    }
+    if (high - low <= 0) {
+        // One value: a range around it (around 0: 0 to 1).
+        const double pad = low == 0 ? 1.0 : std::fabs(low) * 0.1;
+        if (low == 0 || !includeZero) {
+            high += pad;
+            if (low != 0)
+                low -= pad;
+        } else if (low > 0) {
+            high += pad;
+        } else {
+            low -= pad;
+        }
+    }
+    const double raw = (high - low) / 5.0;
+    double step = raw;
+    if (raw > 0 && std::isfinite(raw)) {
+        const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+        const double norm = raw / magnitude;
+        const double nice = norm <= 1 ? 1 : norm <= 2 ? 2 : norm <= 2.5 ? 2.5 : norm <= 5 ? 5 : 10;
+        step = nice * magnitude;
+    }
+    TValueRange range;
+    if (!(step > 0) || !std::isfinite(step)) {
+        range.min = low;
+        range.max = high;
+        return range;
+    }
+    range.min = std::floor(low / step) * step;
+    range.max = std::ceil(high / step) * step;
+    if (range.max <= range.min)
+        range.max = range.min + step;
+    range.tickCount = std::clamp(static_cast<int>(std::lround((range.max - range.min) / step)) + 1, 2, 12);
+    const double digits = -std::floor(std::log10(step) + 1e-9);
+    int decimals = digits > 0 ? static_cast<int>(digits) : 0;
+    // 2.5, 0.25...: one digit more than the magnitude shows.
+    if (std::fabs(step / std::pow(10.0, std::floor(std::log10(step) + 1e-9)) - 2.5) < 1e-6)
+        ++decimals;
+    range.decimals = std::clamp(decimals, 0, 10);
+    return range;
+}
+
+TValueRange PaneValueRange(const TPanePlan& pane)
+{
+    bool any = false;
+    bool fromZero = pane.zeroBased;
+    double low = 0, high = 0;
+    auto take = [&](double v) {
+        if (!std::isfinite(v))
+            return;
+        low = any ? std::min(low, v) : v;
+        high = any ? std::max(high, v) : v;
+        any = true;
+    };
+    for (const TSeriesPlan& s : pane.series) {
+        if (s.shape == TSeriesShape::Pie)
+            continue;
+        if (IsBarShape(s.shape) || IsAreaShape(s.shape))
+            fromZero = true; // bars and areas grow from 0
+        if (IsStackedShape(s.shape))
+            continue;
+        for (double v : s.values)
+            take(v);
+    }
+    for (const TStackSegments& stack : StackSegments(pane)) {
+        for (double v : stack.bottom)
+            take(v);
+        for (double v : stack.top)
+            take(v);
+    }
+    if (!any)
+        return RoundValueRange(0, 1, true);
+    return RoundValueRange(low, high, fromZero);
+}
+
+// --- labels -----------------------------------------------------------------------------------------------------
+
+std::vector<TAxisLabelPlace> PlaceAxisLabels(int first, const std::vector<double>& xs,
+                                             const std::vector<double>& widths, double axisTop, double clipLeft,
+                                             double clipRight)
+{
+    constexpr double kNearRow = 6, kFarRow = 20, kGap = 4;
+    std::vector<TAxisLabelPlace> places;
+    double rowEnd[2] = {-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    const size_t count = std::min(xs.size(), widths.size());
+    for (size_t i = 0; i < count; ++i) {
+        const int index = first + static_cast<int>(i);
+        const int row = (index % 2 == 0) ? 0 : 1;
+        const double left = xs[i] - widths[i] / 2;
+        const double right = left + widths[i];
+        if (left < clipLeft || right > clipRight || left < rowEnd[row] + kGap)
+            continue;
+        rowEnd[row] = right;
+        TAxisLabelPlace place;
+        place.index = index;
+        place.x = xs[i];
+        place.tickBottom = axisTop + (row == 0 ? kNearRow : kFarRow);
+        place.textLeft = left;
+        place.textTop = place.tickBottom;
+        places.push_back(place);
+    }
+    return places;
+}
+
+std::vector<TValueLabel> PaneValueLabels(const TPanePlan& pane)
+{
+    std::vector<TValueLabel> labels;
+    // Bars side by side share their index's width.
+    int sideBySide = 0;
+    for (const TSeriesPlan& s : pane.series)
+        if (s.shape == TSeriesShape::Bar)
+            ++sideBySide;
+    int barSlot = 0;
+    for (const TSeriesPlan& s : pane.series) {
+        const int slot = s.shape == TSeriesShape::Bar ? barSlot++ : 0;
+        if (!s.showValues || s.shape == TSeriesShape::Pie || IsStackedShape(s.shape))
+            continue;
+        for (size_t i = 0; i < s.values.size(); ++i) {
+            if (!std::isfinite(s.values[i]))
+                continue;
+            double x = static_cast<double>(i);
+            if (s.shape == TSeriesShape::Bar && sideBySide > 0) {
+                const double each = pane.barWidth / sideBySide;
+                x = x - pane.barWidth / 2 + each * (slot + 0.5);
+            }
+            labels.push_back({x, s.values[i], false, FormatChartValue(s.values[i], s.format, pane.decimals)});
+        }
+    }
+    const std::vector<TStackSegments> stacks = StackSegments(pane);
+    std::vector<double> totals, tops;
+    for (size_t k = 0; k < pane.series.size(); ++k) {
+        const TSeriesPlan& s = pane.series[k];
+        for (size_t i = 0; i < stacks[k].top.size(); ++i) {
+            const double bottom = stacks[k].bottom[i], top = stacks[k].top[i];
+            const double v = s.values[i];
+            if (IsBarShape(s.shape) && pane.valueTotals) {
+                if (totals.size() <= i) {
+                    totals.resize(i + 1, 0.0);
+                    tops.resize(i + 1, 0.0);
+                }
+                totals[i] += top - bottom;
+                tops[i] = std::max(tops[i], top);
+            }
+            if (!s.showValues || v == 0 || !std::isfinite(v))
+                continue;
+            const QString text = FormatChartValue(v, s.format, pane.decimals);
+            if (IsBarShape(s.shape))
+                labels.push_back({static_cast<double>(i), (bottom + top) / 2, true, text, std::fabs(top - bottom)});
+            else
+                labels.push_back({static_cast<double>(i), top, false, text});
+        }
+    }
+    for (size_t i = 0; i < totals.size(); ++i)
+        labels.push_back({static_cast<double>(i), tops[i], false,
+                          FormatChartValue(totals[i], TChartValueFormat::Amount, pane.decimals)});
+    return labels;
+}
+
+// --- zoom and printing ------------------------------------------------------------------------------------------
+
+bool ZoomStepAllowed(int step, int level, int from, int to)
+{
+    if (step > 0)
+        return std::llabs(static_cast<long long>(from) - to) >= 4 && level <= 20;
+    if (step < 0)
+        return level > -2;
+    return false;
+}
+
+int PanStep(int from, int to, int last, int delta)
+{
+    if (delta < 0)
+        return from > 0 ? std::max(delta, -from) : 0;
+    if (delta > 0)
+        return to < last ? std::min(delta, last - to) : 0;
+    return 0;
+}
+
+std::optional<TChartPrintPlace> PlaceChartOnPage(int y, int margin, double ratio, int pageWidth, int pageHeight)
+{
+    constexpr int kBitmapWidth = 2000;
+    constexpr int kMaxBitmapHeight = 8 * kBitmapWidth;
+    const long long width = static_cast<long long>(pageWidth) - 2LL * margin;
+    if (width <= 0 || !std::isfinite(ratio) || ratio <= 0)
+        return std::nullopt;
+    const double wanted = std::trunc(static_cast<double>(width) * ratio);
+    const long long limit = static_cast<long long>(pageHeight) - margin;
+    const auto bottom = static_cast<long long>(std::min(static_cast<double>(y) + wanted, static_cast<double>(limit)));
+    if (bottom <= y)
+        return std::nullopt;
+    TChartPrintPlace place;
+    place.target = QRect(QPoint(margin, y), QPoint(static_cast<int>(pageWidth - margin - 1LL), static_cast<int>(bottom - 1)));
+    place.bitmapWidth = kBitmapWidth;
+    place.bitmapHeight = static_cast<int>(std::clamp(std::trunc(kBitmapWidth * ratio), 1.0, double(kMaxBitmapHeight)));
+    return place;
+}
+
+} // namespace ui

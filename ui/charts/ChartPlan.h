@@ -1,0 +1,185 @@
+#pragma once
+// What a chart shows, as plain data: panes, their series and values, colours, value texts, the visible
+// range and the labels of the X axis. The drawings of the chart panel (budget, summary, trend) each
+// compute one TChartPlan; TChartFrame only hands it to Qt Charts (ChartScene.h) and keeps it for
+// zooming and printing. The rules here (palette, value formats, zoom limits, the place of a printed
+// chart, the staggering of axis labels, the value range of a pane) are functions without widgets.
+// Any thread; nothing here touches the database.
+#include <QColor>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace ui {
+
+// --- colours -----------------------------------------------------------------------------------------
+
+// Colours are stored as 0x00BBGGRR values.
+QColor ColourFromValue(uint32_t bgr);
+
+// Colours of the series that have none of their own, in the order they are handed out.
+inline constexpr std::array<uint32_t, 12> kSeriesPalette = {
+    0xC78D05, 0x32B450, 0x1B56ED, 0x00EFED, 0xE5CB24, 0x72E564,
+    0x5596FF, 0x63F2FF, 0xFFDEB2, 0xC4F96A, 0xA9CAFE, 0xB0F8FE,
+};
+
+// The colour of the series at this position of its report (counting hidden series too, so that hiding
+// one keeps the colours of the others): its own colour when it has one, else the palette's, repeating
+// after twelve.
+QColor SeriesColour(size_t position, bool ownColour, uint32_t colour);
+
+// --- value texts --------------------------------------------------------------------------------------
+
+enum class TChartValueFormat : uint8_t {
+    Amount,   // fixed, with the currency's decimals
+    Quantity, // five significant digits
+    Percent,  // one decimal
+};
+
+// The value as the labels on a chart write it, with the current decimal separator and no grouping.
+QString FormatChartValue(double value, TChartValueFormat format, int decimals);
+
+// --- plans ----------------------------------------------------------------------------------------------
+
+enum class TSeriesShape : uint8_t {
+    Pie,
+    Bar,         // bars of several series side by side
+    StackedBar,
+    PercentBar,  // stacked, each index scaled to 100
+    Line,
+    Area,
+    StackedArea,
+    PercentArea,
+};
+
+bool IsBarShape(TSeriesShape shape);
+bool IsAreaShape(TSeriesShape shape);
+bool IsStackedShape(TSeriesShape shape);
+
+struct TSeriesPlan {
+    QString name; // also the legend text
+    TSeriesShape shape = TSeriesShape::Line;
+    QColor colour;
+    int opacity = 255; // of the fill (bars, areas, slices)
+    int lineWidth = 0; // of lines and of the upper edge of areas
+    bool cylinder = false;
+    bool inLegend = true;
+    bool showValues = false;
+    TChartValueFormat format = TChartValueFormat::Amount;
+    std::vector<double> values; // one per X index (a pie: one per slice)
+    // Per point, when points differ from the series (summary charts): colour and name of each point.
+    std::vector<QColor> pointColours;
+    QStringList pointNames;
+};
+
+struct TPanePlan {
+    bool shown = true;
+    QString title; // written above the pane when titleOnTop
+    bool titleOnTop = false;
+    bool showLegend = false;
+    int topMargin = 10;
+    int xAxisSize = 40; // room under the plot for the staggered axis labels
+    bool axes = true;   // false: a pie, without axes or grid
+    // A pie writes its slices' names beside their values, and values as shares of the whole.
+    bool pieNames = false;
+    bool piePercent = false;
+    bool valueTotals = false; // the sum of each stack written above it
+    double barWidth = 0.8;    // share of one index that the bars of that index take together
+    bool zeroBased = false;   // the value range includes 0
+    int decimals = 2;         // of amounts (value totals)
+    // The visible X range, in indexes (a pane without points: 0 to -1).
+    int rangeFrom = 0;
+    int rangeTo = -1;
+    QStringList axisLabels; // one per X index; empty: the pane draws no X labels
+    std::vector<TSeriesPlan> series;
+};
+
+struct TChartPlan {
+    std::vector<TPanePlan> panes;
+    // The first shown pane, or -1.
+    int FirstShownPane() const;
+    int ShownPaneCount() const;
+};
+
+// Where each segment of the pane's stacks lies, per series (empty for series that do not stack) and
+// index: stacked bars pile positive and negative values apart, areas add up as they come; percent
+// stacks are scaled so that each index sums to 100.
+struct TStackSegments {
+    std::vector<double> bottom;
+    std::vector<double> top;
+};
+std::vector<TStackSegments> StackSegments(const TPanePlan& pane);
+
+// --- the value axis -------------------------------------------------------------------------------------
+
+struct TValueRange {
+    double min = 0;
+    double max = 1;
+    int tickCount = 2;
+    int decimals = 0; // of the axis numbers
+};
+
+// The lowest and highest value the pane draws (stacks summed, positive and negative apart; percent
+// stacks 0 to 100; bars and areas from 0), widened to round numbers. An empty pane gives 0 to 1.
+TValueRange PaneValueRange(const TPanePlan& pane);
+// low to high (in either order) widened to round steps; 0 included when includeZero.
+TValueRange RoundValueRange(double low, double high, bool includeZero);
+
+// --- labels drawn over the chart -------------------------------------------------------------------------
+
+// Where one X axis label goes: a tick from (x, axisTop) down to tickBottom, the text's top left corner.
+struct TAxisLabelPlace {
+    int index = 0;
+    double x = 0;
+    double tickBottom = 0;
+    double textLeft = 0;
+    double textTop = 0;
+};
+// Labels alternate between a near row (6 under the axis, even indexes) and a far row (20 under it, odd
+// indexes), each centred under its point. xs[i] and widths[i] belong to index first + i. A label that
+// would touch the one before it in its row, or leave [clipLeft, clipRight], is left out.
+std::vector<TAxisLabelPlace> PlaceAxisLabels(int first, const std::vector<double>& xs,
+                                             const std::vector<double>& widths, double axisTop, double clipLeft,
+                                             double clipRight);
+
+// A value written on the chart: at (x, y) in the pane's values, above that point or centred on a bar's
+// segment of that height (a segment lower than the text leaves it out).
+struct TValueLabel {
+    double x = 0;
+    double y = 0;
+    bool centred = false;
+    QString text;
+    double span = 0;
+};
+// The value labels of the pane's series that show values (zeros of stacked series are left out), and
+// the stack totals when the pane shows them. Pies label their slices themselves.
+std::vector<TValueLabel> PaneValueLabels(const TPanePlan& pane);
+
+// --- zoom -------------------------------------------------------------------------------------------------
+
+// Whether a zoom step (+1 in, -1 out) takes effect at this zoom level (steps since the last drawing) on
+// a pane whose visible range runs from..to: in only while the range spans 4 points or more and the
+// level is 20 or below; out only while the level is above -2.
+bool ZoomStepAllowed(int step, int level, int from, int to);
+
+// How far a drag of delta indexes (negative: towards the first point) moves a visible range from..to
+// over the points 0..last: never beyond the first or the last point.
+int PanStep(int from, int to, int last, int delta);
+
+// --- printing ----------------------------------------------------------------------------------------------
+
+struct TChartPrintPlace {
+    QRect target;       // on the page
+    int bitmapWidth = 0; // the chart is drawn this size first, then stretched onto target
+    int bitmapHeight = 0;
+};
+// A chart printed at line y, margin m from the page's sides, ratio r of height to width, on a page W x H:
+// width W - 2m, height (W - 2m) x r unless the page ends first (at H - m); the picture 2000 wide and
+// 2000 x r high. Nothing when no room is left or the sizes make no picture.
+std::optional<TChartPrintPlace> PlaceChartOnPage(int y, int margin, double ratio, int pageWidth, int pageHeight);
+
+} // namespace ui

@@ -1,0 +1,447 @@
+#include "ui/charts/ChartScene.h"
+
+#include <QAreaSeries>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QFontMetricsF>
+#include <QGraphicsItem>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPainter>
+#include <QPercentBarSeries>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QStackedBarSeries>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+
+namespace ui {
+
+namespace {
+
+constexpr int kLeftMargin = 5;
+constexpr int kRightMargin = 10;
+const QColor kBorder(0x80, 0x80, 0x80);
+const QColor kGrid(0xC0, 0xC0, 0xC0);
+
+QColor WithOpacity(QColor colour, int opacity)
+{
+    colour.setAlpha(std::clamp(opacity, 0, 255));
+    return colour;
+}
+
+// A bar drawn as a cylinder: darker at its edges, lighter left of its middle.
+QBrush BarBrush(const TSeriesPlan& s, const QColor& colour)
+{
+    const QColor fill = WithOpacity(colour, s.opacity);
+    if (!s.cylinder)
+        return QBrush(fill);
+    QLinearGradient gradient(0, 0, 1, 0);
+    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
+    gradient.setColorAt(0, WithOpacity(colour.darker(135), s.opacity));
+    gradient.setColorAt(0.4, WithOpacity(colour.lighter(125), s.opacity));
+    gradient.setColorAt(1, WithOpacity(colour.darker(120), s.opacity));
+    return QBrush(gradient);
+}
+
+QPen BarPen(const QColor& colour)
+{
+    // White bars (a remainder) would vanish on the white pane without an outline.
+    const QColor edge = colour.lightness() > 230 ? kBorder : colour.darker(150);
+    return QPen(edge, 1);
+}
+
+QList<QPointF> Points(const std::vector<double>& values)
+{
+    QList<QPointF> points;
+    points.reserve(static_cast<qsizetype>(values.size()));
+    for (size_t i = 0; i < values.size(); ++i)
+        points.append(QPointF(static_cast<double>(i), std::isfinite(values[i]) ? values[i] : 0.0));
+    return points;
+}
+
+} // namespace
+
+// Writes the X axis labels (staggered on two rows under the axis) and the value labels over the pane.
+class TChartLabelsItem : public QGraphicsItem {
+public:
+    explicit TChartLabelsItem(TChartPane* pane) : QGraphicsItem(pane), pane_(pane) { setZValue(100); }
+
+    void SetValues(std::vector<TValueLabel> values)
+    {
+        values_ = std::move(values);
+        update();
+    }
+    void Resized()
+    {
+        prepareGeometryChange();
+        update();
+    }
+
+    QRectF boundingRect() const override { return QRectF(QPointF(0, 0), pane_->size()); }
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
+    {
+        const TPanePlan& plan = pane_->plan_;
+        if (!plan.axes || plan.series.empty())
+            return;
+        const QRectF plot = pane_->plotArea();
+        if (plot.width() <= 0 || plot.height() <= 0)
+            return;
+        painter->save();
+        painter->setFont(pane_->font());
+        painter->setPen(Qt::black);
+        const QFontMetricsF metrics(pane_->font());
+        for (const TAxisLabelPlace& place : Places(metrics)) {
+            painter->drawLine(QPointF(place.x, plot.bottom()), QPointF(place.x, place.tickBottom));
+            painter->drawText(QPointF(place.textLeft, place.textTop + metrics.ascent()),
+                              plan.axisLabels[place.index]);
+        }
+        const double xMin = pane_->x_->min(), xMax = pane_->x_->max();
+        painter->setClipRect(plot.adjusted(-2, -metrics.height(), 2, 0));
+        for (const TValueLabel& label : values_) {
+            if (label.x < xMin || label.x > xMax)
+                continue;
+            const QPointF at = Map(label.x, label.y, plot);
+            if (label.centred && std::fabs(Map(label.x, label.span, plot).y() - Map(label.x, 0, plot).y()) < metrics.height())
+                continue;
+            const double width = metrics.horizontalAdvance(label.text);
+            const double baseline =
+                label.centred ? at.y() + (metrics.ascent() - metrics.descent()) / 2 : at.y() - metrics.descent() - 2;
+            painter->drawText(QPointF(at.x() - width / 2, baseline), label.text);
+        }
+        painter->restore();
+    }
+
+    std::vector<TAxisLabelPlace> Places(const QFontMetricsF& metrics) const
+    {
+        const TPanePlan& plan = pane_->plan_;
+        const QRectF plot = pane_->plotArea();
+        const int count = static_cast<int>(plan.axisLabels.size());
+        const int first = std::max(plan.rangeFrom, 0);
+        const int last = std::min(plan.rangeTo, count - 1);
+        std::vector<double> xs, widths;
+        for (int i = first; i <= last; ++i) {
+            xs.push_back(Map(i, 0, plot).x());
+            widths.push_back(metrics.horizontalAdvance(plan.axisLabels[i]));
+        }
+        return PlaceAxisLabels(first, xs, widths, plot.bottom(), 0, pane_->size().width());
+    }
+
+private:
+    QPointF Map(double x, double y, const QRectF& plot) const
+    {
+        const double xMin = pane_->x_->min(), xMax = pane_->x_->max();
+        const double yMin = pane_->y_->min(), yMax = pane_->y_->max();
+        const double px = xMax > xMin ? plot.left() + (x - xMin) / (xMax - xMin) * plot.width() : plot.center().x();
+        const double py = yMax > yMin ? plot.bottom() - (y - yMin) / (yMax - yMin) * plot.height() : plot.center().y();
+        return QPointF(px, py);
+    }
+
+    TChartPane* pane_;
+    std::vector<TValueLabel> values_;
+};
+
+TChartPane::TChartPane()
+{
+    setBackgroundRoundness(0);
+    setBackgroundBrush(Qt::white);
+    setBackgroundPen(QPen(kBorder, 1));
+    setDropShadowEnabled(false);
+    setAnimationOptions(QChart::NoAnimation);
+    layout()->setContentsMargins(0, 0, 0, 0);
+    legend()->setAlignment(Qt::AlignTop);
+    legend()->setVisible(false);
+
+    x_ = new QValueAxis(this);
+    y_ = new QValueAxis(this);
+    addAxis(x_, Qt::AlignBottom);
+    addAxis(y_, Qt::AlignLeft);
+    // The X axis shows the labels the pane writes itself (under it, staggered).
+    x_->setLabelsVisible(false);
+    x_->setGridLineVisible(false);
+    x_->setTickCount(2);
+    x_->setLinePen(QPen(kBorder, 1));
+    y_->setLinePen(QPen(kBorder, 1));
+    y_->setGridLinePen(QPen(kGrid, 1, Qt::DotLine));
+    y_->setMinorGridLinePen(QPen(kGrid, 1, Qt::DotLine));
+    y_->setMinorTickCount(1);
+    y_->setLabelsColor(Qt::black);
+
+    labels_ = new TChartLabelsItem(this);
+    connect(this, &QChart::plotAreaChanged, this, [this] { labels_->Resized(); });
+    connect(this, &QGraphicsWidget::geometryChanged, this, [this] { labels_->Resized(); });
+}
+
+TChartPane::~TChartPane() = default;
+
+void TChartPane::Show(const TPanePlan& plan, const QFont& font)
+{
+    plan_ = plan;
+    removeAllSeries();
+    setFont(font);
+
+    QFont titleFont = font;
+    titleFont.setBold(true);
+    setTitleFont(titleFont);
+    setTitle(plan.titleOnTop ? plan.title : QString());
+    legend()->setFont(font);
+    legend()->setVisible(plan.showLegend);
+    setMargins(QMargins(kLeftMargin + static_cast<int>(leftPadding_), plan.topMargin, kRightMargin,
+                        plan.axes ? plan.xAxisSize : 10));
+
+    x_->setVisible(plan.axes);
+    y_->setVisible(plan.axes);
+    y_->setGridLineVisible(plan.axes);
+    y_->setMinorGridLineVisible(plan.axes);
+    y_->setLabelsFont(font);
+    if (plan.axes) {
+        const TValueRange range = PaneValueRange(plan);
+        y_->setRange(range.min, range.max);
+        y_->setTickCount(range.tickCount);
+        y_->setLabelFormat(QStringLiteral("%.%1f").arg(range.decimals));
+    }
+
+    // Bars of one kind share one Qt series; every other plan series is a Qt series of its own.
+    QBarSeries* sideBySide = nullptr;
+    QStackedBarSeries* stacked = nullptr;
+    QPercentBarSeries* percent = nullptr;
+    std::vector<QAbstractSeries*> added;
+    std::vector<std::pair<QAbstractSeries*, QBarSet*>> hiddenSets;
+    const std::vector<TStackSegments> stacks = StackSegments(plan);
+    std::vector<QAbstractSeries*> hiddenSeries;
+    // Series join the chart only once they hold all their points and bar sets: the chart lays a bar
+    // series out again for every set added to it after it was shown.
+    auto add = [&](QAbstractSeries* series) { added.push_back(series); };
+    for (size_t k = 0; k < plan.series.size(); ++k) {
+        const TSeriesPlan& s = plan.series[k];
+        switch (s.shape) {
+        case TSeriesShape::Pie: {
+            auto* pie = new QPieSeries;
+            pie->setPieSize(0.7);
+            double whole = 0;
+            for (double v : s.values)
+                whole += std::isfinite(v) && v > 0 ? v : 0.0;
+            for (size_t i = 0; i < s.values.size(); ++i) {
+                // A slice has no size below zero: such a total stays out of the pie.
+                const double v = std::isfinite(s.values[i]) && s.values[i] > 0 ? s.values[i] : 0.0;
+                QString text = plan.piePercent ? FormatChartValue(whole > 0 ? 100 * v / whole : 0, TChartValueFormat::Percent, 1) +
+                                                     QStringLiteral(" %")
+                                               : FormatChartValue(s.values[i], TChartValueFormat::Amount, plan.decimals);
+                const QString name = i < static_cast<size_t>(s.pointNames.size()) ? s.pointNames[static_cast<qsizetype>(i)] : QString();
+                if (plan.pieNames)
+                    text = name + QStringLiteral(": ") + text;
+                auto* slice = new QPieSlice(text, v);
+                const QColor colour = i < s.pointColours.size() ? s.pointColours[i] : s.colour;
+                slice->setBrush(WithOpacity(colour, s.opacity));
+                slice->setPen(QPen(Qt::white, 1));
+                slice->setLabelFont(font);
+                slice->setLabelPosition(QPieSlice::LabelOutside);
+                slice->setLabelVisible(v > 0);
+                pie->append(slice);
+            }
+            add(pie);
+            break;
+        }
+        case TSeriesShape::Bar:
+        case TSeriesShape::StackedBar:
+        case TSeriesShape::PercentBar: {
+            if (!s.pointColours.empty()) {
+                // Bars of their own colours: one stacked set per colour, zero where another colour stands.
+                auto* series = new QStackedBarSeries;
+                series->setBarWidth(plan.barWidth);
+                std::map<QRgb, QBarSet*> sets;
+                for (size_t i = 0; i < s.values.size(); ++i) {
+                    const QColor colour = i < s.pointColours.size() ? s.pointColours[i] : s.colour;
+                    QBarSet*& set = sets[colour.rgba()];
+                    if (set == nullptr) {
+                        set = new QBarSet(QString());
+                        set->setBrush(BarBrush(s, colour));
+                        set->setPen(BarPen(colour));
+                        QList<qreal> zeros(static_cast<qsizetype>(s.values.size()), 0.0);
+                        set->append(zeros);
+                        series->append(set);
+                        hiddenSets.emplace_back(series, set);
+                    }
+                    set->replace(static_cast<qsizetype>(i), std::isfinite(s.values[i]) ? s.values[i] : 0.0);
+                }
+                add(series);
+                break;
+            }
+            QAbstractBarSeries* series = nullptr;
+            if (s.shape == TSeriesShape::Bar) {
+                if (sideBySide == nullptr)
+                    add(sideBySide = new QBarSeries);
+                series = sideBySide;
+            } else if (s.shape == TSeriesShape::StackedBar) {
+                if (stacked == nullptr)
+                    add(stacked = new QStackedBarSeries);
+                series = stacked;
+            } else {
+                if (percent == nullptr)
+                    add(percent = new QPercentBarSeries);
+                series = percent;
+            }
+            series->setBarWidth(plan.barWidth);
+            auto* set = new QBarSet(s.name);
+            set->setBrush(BarBrush(s, s.colour));
+            set->setPen(BarPen(s.colour));
+            QList<qreal> values;
+            values.reserve(static_cast<qsizetype>(s.values.size()));
+            for (double v : s.values)
+                values.append(std::isfinite(v) ? v : 0.0);
+            set->append(values);
+            series->append(set);
+            if (!s.inLegend)
+                hiddenSets.emplace_back(series, set);
+            break;
+        }
+        case TSeriesShape::Line: {
+            auto* line = new QLineSeries;
+            line->setName(s.name);
+            line->setPen(QPen(s.colour, std::max(1, s.lineWidth)));
+            line->replace(Points(s.values));
+            add(line);
+            if (!s.inLegend)
+                hiddenSeries.push_back(line);
+            break;
+        }
+        case TSeriesShape::Area:
+        case TSeriesShape::StackedArea:
+        case TSeriesShape::PercentArea: {
+            auto* upper = new QLineSeries;
+            QLineSeries* lower = nullptr;
+            if (s.shape == TSeriesShape::Area) {
+                upper->replace(Points(s.values));
+            } else {
+                upper->replace(Points(stacks[k].top));
+                lower = new QLineSeries;
+                lower->replace(Points(stacks[k].bottom));
+            }
+            auto* area = new QAreaSeries(upper, lower);
+            upper->setParent(area);
+            if (lower != nullptr)
+                lower->setParent(area);
+            area->setName(s.name);
+            area->setBrush(WithOpacity(s.colour, s.opacity));
+            area->setPen(QPen(s.colour, std::max(1, s.lineWidth)));
+            add(area);
+            if (!s.inLegend)
+                hiddenSeries.push_back(area);
+            break;
+        }
+        }
+    }
+    for (QAbstractSeries* series : added) {
+        addSeries(series);
+        if (series->type() != QAbstractSeries::SeriesTypePie) {
+            series->attachAxis(x_);
+            series->attachAxis(y_);
+        }
+    }
+    for (QAbstractSeries* series : hiddenSeries)
+        for (QLegendMarker* marker : legend()->markers(series))
+            marker->setVisible(false);
+    for (const auto& [series, set] : hiddenSets) {
+        const QList<QLegendMarker*> markers = legend()->markers(series);
+        const qsizetype index = static_cast<QAbstractBarSeries*>(series)->barSets().indexOf(set);
+        if (index >= 0 && index < markers.size())
+            markers[index]->setVisible(false);
+    }
+    ApplyXRange();
+    labels_->SetValues(PaneValueLabels(plan));
+}
+
+void TChartPane::SetRange(int from, int to)
+{
+    plan_.rangeFrom = from;
+    plan_.rangeTo = to;
+    ApplyXRange();
+}
+
+void TChartPane::ApplyXRange()
+{
+    // Half an index of room on either side, so that the first and last bars and labels show whole.
+    if (plan_.rangeTo < plan_.rangeFrom)
+        x_->setRange(-0.5, 0.5);
+    else
+        x_->setRange(plan_.rangeFrom - 0.5, plan_.rangeTo + 0.5);
+    labels_->update();
+}
+
+QStringList TChartPane::ShownAxisLabels() const
+{
+    QStringList shown;
+    if (!plan_.axes || plan_.series.empty())
+        return shown;
+    for (const TAxisLabelPlace& place : labels_->Places(QFontMetricsF(font())))
+        shown.append(plan_.axisLabels[place.index]);
+    return shown;
+}
+
+void TChartPane::SetLeftPadding(double pixels)
+{
+    if (std::fabs(pixels - leftPadding_) < 0.5)
+        return;
+    leftPadding_ = pixels;
+    QMargins m = margins();
+    m.setLeft(kLeftMargin + static_cast<int>(std::lround(pixels)));
+    setMargins(m);
+}
+
+double TChartPane::NaturalPlotLeft() const
+{
+    return plotArea().left() - std::lround(leftPadding_);
+}
+
+void AlignPanes(const std::vector<TChartPane*>& panes)
+{
+    double widest = 0;
+    for (TChartPane* pane : panes)
+        widest = std::max(widest, pane->NaturalPlotLeft());
+    for (TChartPane* pane : panes)
+        pane->SetLeftPadding(std::round(widest - pane->NaturalPlotLeft()));
+}
+
+QImage RenderChartPicture(const TChartPlan& plan, const QFont& font, int width, int height)
+{
+    QImage picture(std::max(width, 1), std::max(height, 1), QImage::Format_RGB888);
+    picture.fill(Qt::white);
+    // Laid out at half the picture's size and drawn at twice that: texts keep their screen size
+    // relative to the chart.
+    constexpr double kScale = 2.0;
+    const double logicalWidth = picture.width() / kScale;
+    const double logicalHeight = picture.height() / kScale;
+    QGraphicsScene scene;
+    std::vector<TChartPane*> shown;
+    for (const TPanePlan& pane : plan.panes)
+        if (pane.shown) {
+            auto* chart = new TChartPane;
+            scene.addItem(chart);
+            chart->Show(pane, font);
+            shown.push_back(chart);
+        }
+    if (shown.empty())
+        return picture;
+    const double each = logicalHeight / static_cast<double>(shown.size());
+    for (size_t i = 0; i < shown.size(); ++i) {
+        shown[i]->setGeometry(QRectF(0, each * static_cast<double>(i), logicalWidth, each));
+        shown[i]->layout()->activate();
+    }
+    AlignPanes(shown);
+    for (TChartPane* chart : shown)
+        chart->layout()->activate();
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    scene.render(&painter, QRectF(0, 0, picture.width(), picture.height()), QRectF(0, 0, logicalWidth, logicalHeight));
+    return picture;
+}
+
+} // namespace ui

@@ -1,0 +1,60 @@
+#pragma once
+// TChartPane: one pane of the chart panel, a QChart that shows a TPanePlan. Show replaces everything
+// the pane drew (its series; its two value axes stay and are reused); SetRange moves the visible X
+// range. The X axis labels and the value labels are not Qt's: a graphics item of the pane writes them
+// over the chart (staggered labels, values in the plan's formats), so that the screen and the printed
+// picture look alike. RenderChartPicture draws panes of a plan offscreen at a given size, for printing.
+// User interface thread only.
+#include <QChart>
+#include <QFont>
+#include <QImage>
+
+#include "ui/charts/ChartPlan.h"
+
+QT_BEGIN_NAMESPACE
+class QValueAxis;
+QT_END_NAMESPACE
+
+namespace ui {
+
+class TChartLabelsItem;
+
+class TChartPane : public QChart {
+    Q_OBJECT
+public:
+    TChartPane();
+    ~TChartPane() override;
+
+    // Replaces what the pane shows by the plan (its range included).
+    void Show(const TPanePlan& plan, const QFont& font);
+    // The visible X range, in indexes.
+    void SetRange(int from, int to);
+    const TPanePlan& Plan() const { return plan_; }
+    QValueAxis* AxisX() const { return x_; }
+    QValueAxis* AxisY() const { return y_; }
+    // The labels written over the chart at the current range (for tests).
+    QStringList ShownAxisLabels() const;
+    // The left margin that lines the pane's plot area up with others: extra pixels on top of its own.
+    void SetLeftPadding(double pixels);
+    // Where the plot area would begin with no padding.
+    double NaturalPlotLeft() const;
+
+private:
+    void ApplyXRange();
+
+    TPanePlan plan_;
+    QValueAxis* x_ = nullptr;
+    QValueAxis* y_ = nullptr;
+    TChartLabelsItem* labels_ = nullptr;
+    double leftPadding_ = 0;
+    friend class TChartLabelsItem;
+};
+
+// Plot areas of the shown panes begin at the same x (their value axes differ in width).
+void AlignPanes(const std::vector<TChartPane*>& panes);
+
+// The shown panes of the plan one above the other (equal heights) in a picture of the given size in
+// pixels, laid out as on a screen half that size (so that texts keep their proportions).
+QImage RenderChartPicture(const TChartPlan& plan, const QFont& font, int width, int height);
+
+} // namespace ui
