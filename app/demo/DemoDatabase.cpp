@@ -237,7 +237,7 @@ public:
         const uint64_t goals = AddCategory(9, T(u"Goals", u"Цели"), kIconPiggy);
         Budget(T(u"Food", u"Питание"), TBudget::kMonth, Money(900), everyday, {groceries_, restaurants_, coffee_});
         // The weekly shop alone comes to about 500 a month: this one runs over.
-        Budget(T(u"Groceries", u"Продукты"), TBudget::kMonth, Money(400), everyday, {groceries_});
+        Budget(T(u"Groceries", u"Продукты"), TBudget::kMonth, Money(350), everyday, {groceries_});
         Budget(T(u"Restaurants", u"Рестораны"), TBudget::kMonth, Money(150), everyday, {restaurants_});
         Budget(T(u"Fuel", u"Топливо"), TBudget::kWeek, Money(60), carBudgets, {fuel_});
         // What goes into the savings account over the year.

@@ -4,6 +4,7 @@
 
 #include "platform/rowtree/RowTree.h"
 #include "store/schedules/Budgets.h"
+#include "ui/charts/BudgetChart.h"
 
 namespace ui {
 
@@ -14,12 +15,7 @@ int ClampChartDepth(int stored) { return std::clamp(stored, 0, kMaxChartDepth); 
 
 std::vector<size_t> PickShownPeriods(const std::vector<THistory>& periods, int depth, bool history)
 {
-    const uint64_t d = static_cast<uint64_t>(ClampChartDepth(depth));
-    const uint64_t n = periods.size();
-    std::vector<size_t> out;
-    for (uint64_t i = history && n > d + 1 ? n - d - 1 : 0; i < n && (history || i <= d); ++i)
-        if (periods[static_cast<size_t>(i)].inRange) out.push_back(static_cast<size_t>(i));
-    return out;
+    return PickBudgetPeriods(periods, ClampChartDepth(depth), history);
 }
 
 std::set<uint64_t> ChartedBudgetIds(const std::vector<platform::TRowNode*>& selected)

@@ -20,7 +20,8 @@ namespace ui {
 inline constexpr int kMaxChartDepth = 30;
 int ClampChartDepth(int stored);
 
-// The positions (from 0, in list order) of the periods a chart of the depth shows: in history mode
+// The positions (from 0, in list order) of the periods a chart of the depth shows, picked as the chart
+// panel picks them (PickBudgetPeriods) with the depth held to 0 .. kMaxChartDepth: in history mode
 // the last depth + 1 periods of the list, in forecast mode the first depth + 1; of those only the
 // periods that count (inRange). A period that does not count leaves a gap: it is not replaced by
 // one further away.

@@ -21,6 +21,7 @@
 #include "platform/rowtree/TreePrinter.h"
 #include "store/DataBase.h"
 #include "store/schedules/Budgets.h"
+#include "ui/charts/ChartFrame.h"
 #include "ui/common/ActionsFrame.h"
 #include "ui/common/ColumnsDialog.h"
 #include "ui/common/EntryImages.h"
@@ -222,6 +223,9 @@ void TFrameBudgetView::BuildChartBar()
     ChartsPanel->setObjectName(QStringLiteral("ChartsPanel"));
     auto* charts = new QVBoxLayout(ChartsPanel);
     charts->setContentsMargins(0, 0, 0, 0);
+    FrameChart1 = new TChartFrame(ChartsPanel);
+    FrameChart1->setObjectName(QStringLiteral("FrameChart1"));
+    charts->addWidget(FrameChart1);
     bottom->addWidget(ChartsPanel, 1);
 }
 
@@ -238,6 +242,7 @@ void TFrameBudgetView::Init()
     FrameActions1->Init(this, kBudgetListRoot, {true, false, false, false, false, true, true, false}, db_);
     FrameFilters1->Init(this, kSection + QStringLiteral("_Filters"), kBudgetListRoot, false, false, false, false, false,
                         true, true, true, db_);
+    FrameChart1->Init(this, kSection + QStringLiteral("_Charts"), db_);
     const int bottom = std::max(150, ReadSettingInt(kSection, QStringLiteral("BottomPanelHeight"), 200));
     TopSplitter->setSizes({std::max(150, TopSplitter->height() - bottom), bottom});
     columnsDatabaseId_ = 0;
@@ -268,6 +273,7 @@ void TFrameBudgetView::Localize()
     FrameBudgetFilters1->Localize();
     FrameActions1->Localize();
     FrameFilters1->Localize();
+    FrameChart1->Localize();
     // The buttons panel: wide enough for its captions, within 100 .. 250 pixels.
     const QFontMetrics metrics(BtAdd->font());
     int w = std::max(50, metrics.horizontalAdvance(BtAdd->text()) + 12);
@@ -294,6 +300,7 @@ void TFrameBudgetView::Deinit()
     FrameBudgetFilters1->Deinit();
     FrameActions1->Deinit();
     FrameFilters1->Deinit();
+    FrameChart1->Deinit();
     initialized_ = false;
 }
 
@@ -597,6 +604,7 @@ void TFrameBudgetView::RebuildChart()
     BtTransactions->setEnabled(false);
     TransactionsMenu->clear();
     menuBudgetId_ = 0;
+    FrameChart1->Clear();
     const bool history = HistoryMode();
     chart_ = TBudgetChartRequest{};
     chart_.History = history;
@@ -613,6 +621,7 @@ void TFrameBudgetView::RebuildChart()
     chart_.Periods = MergeBudgetPeriods(budgets_, chart_.BudgetIds, history, chart_.Currency,
                                         [&db](uint64_t from, uint64_t to) { return db.GetExRate(from, to); },
                                         chart_.ExpenseSign);
+    FrameChart1->ShowBudgetChart(chart_.ExpenseSign, chart_.Periods, chart_.Currency, chart_.Depth, history);
 }
 
 void TFrameBudgetView::FillTransactionsMenu(const TBudget& budget)
@@ -681,9 +690,8 @@ void TFrameBudgetView::PrintOn(platform::IPrintCanvas& canvas, bool selection)
         (focused->Row.RowKind == platform::rkEntry || focused->Row.RowKind == platform::rkSubGroup)) {
         const std::vector<Settings::TColumn> columns = BudgetTree->PrintColumns(canvas.PageWidth() - 2 * unit);
         PrintEntrySheet(print, canvas, Tr(26000, "Target"), focused->Row, columns, y);
-        const QRect block = PrintChartHeading(print, canvas, HistoryMode() ? BtHistory->text() : BtForecast->text(),
-                                              kChartRatio, y);
-        lastChartBlock_ = block;
+        PrintChartHeading(print, canvas, HistoryMode() ? BtHistory->text() : BtForecast->text(), kChartRatio, y);
+        FrameChart1->PrintChart(canvas, y, unit, kChartRatio);
     } else {
         BudgetTree->PrintList(print, canvas.PageWidth(), y);
     }

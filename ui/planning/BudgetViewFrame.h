@@ -49,6 +49,7 @@ class TDataBase;
 namespace ui {
 
 class TBudgetTreeFill;
+class TChartFrame;
 class TFrameActions;
 class TFrameBudgetFilters;
 class TFrameFilters;
@@ -118,8 +119,6 @@ public:
     // The budget whose periods fill the Transactions menu (0: none).
     uint64_t MenuBudgetId() const { return menuBudgetId_; }
     TBudgetTreeFill& Fill() { return *fill_; }
-    // Where the last printout of a budget placed its chart.
-    QRect LastChartBlock() const { return lastChartBlock_; }
 
     TFrameBudgetFilters* FrameBudgetFilters1 = nullptr;
     QWidget* FilterPanel = nullptr;
@@ -135,6 +134,7 @@ public:
     QMenu* ForecastMenu = nullptr;
     QMenu* TransactionsMenu = nullptr;
     QWidget* ChartsPanel = nullptr;
+    TChartFrame* FrameChart1 = nullptr;
     QWidget* ButtonsPanel = nullptr;
     QPushButton* BtAdd = nullptr;
     QPushButton* BtEdit = nullptr;
@@ -176,7 +176,6 @@ private:
     bool menuHistory_ = true;
     int queryCount_ = 0;
     int rebuildCount_ = 0;
-    QRect lastChartBlock_;
     // The group rows opened once, by interval, row kind and key.
     std::set<std::tuple<uint64_t, int32_t, uint64_t>> opened_;
 };

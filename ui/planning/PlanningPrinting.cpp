@@ -42,7 +42,7 @@ void PrintEntrySheet(platform::TTreePrinter& print, platform::IPrintCanvas& canv
     print.PrintRowDetails(row, y, columns);
 }
 
-QRect PrintChartHeading(platform::TTreePrinter& print, platform::IPrintCanvas& canvas, const QString& heading,
+void PrintChartHeading(platform::TTreePrinter& print, platform::IPrintCanvas& canvas, const QString& heading,
                         double ratio, int& y)
 {
     const int u = print.Unit();
@@ -54,9 +54,6 @@ QRect PrintChartHeading(platform::TTreePrinter& print, platform::IPrintCanvas& c
     if (y + headed + height / 2 > bottom) print.NextPage(y);
     canvas.DrawText(u, y, heading, Qt::black);
     y += headed;
-    const QRect block(u, y, width, std::max(0, std::min(height, bottom - y)));
-    y += block.height();
-    return block;
 }
 
 } // namespace ui

@@ -1,7 +1,6 @@
 #pragma once
 // Printing a planning section's list: the list's caption row and rows page by page on the printer
 // (after the job title line when asked), each page with its footer. User interface thread only.
-#include <QRect>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -33,11 +32,10 @@ bool PrintEventsList(QPrinter& printer, const TEventsFrame& list, const QString&
 // column, on as many pages as it takes.
 void PrintEntrySheet(platform::TTreePrinter& print, platform::IPrintCanvas& canvas, const QString& heading,
                      const platform::VTRow& row, const std::vector<Settings::TColumn>& columns, int& y);
-// The heading of a chart 1.5 units below y, and the block below it where the chart's picture goes:
-// the printable width wide and ratio times as high, cut at the bottom margin. When less than half
-// of the block would fit, the page ends and the heading and block start the next page. y ends below
-// the block.
-QRect PrintChartHeading(platform::TTreePrinter& print, platform::IPrintCanvas& canvas, const QString& heading,
+// The heading of a chart 1.5 units below y; y ends where the chart goes, the printable width wide and
+// ratio times as high. When less than half of that height would fit above the bottom margin, the
+// page ends first and the heading starts the next one.
+void PrintChartHeading(platform::TTreePrinter& print, platform::IPrintCanvas& canvas, const QString& heading,
                         double ratio, int& y);
 
 } // namespace ui

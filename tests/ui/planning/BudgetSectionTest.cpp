@@ -1,6 +1,7 @@
 // The Budget section through its real controls: the toolbar's choices and what they ask of the tree,
 // kept across a restart; Prev, Today and Next without a new query; the header sort; the chart's modes
-// and depth menus; the menu of charted periods opening a period's transactions; Delete and a batch
+// and depth menus; the bars the chart panel draws; the printout of the tree or of one budget with its
+// chart; the menu of charted periods opening a period's transactions; Delete and a batch
 // action with the budgets the user may not change; the editor; the type-ahead; and the section over
 // the demo database as a person sees it.
 #include <gtest/gtest.h>
@@ -23,7 +24,9 @@
 #include "foundation/SettingsStorage.h"
 #include "platform/PostedMessage.h"
 #include "store/schedules/Budgets.h"
+#include "support/ui/RecordingCanvas.h"
 #include "support/ui/WidgetTestSupport.h"
+#include "ui/charts/ChartFrame.h"
 #include "ui/common/EntryIcons.h"
 #include "ui/common/FrameMessages.h"
 #include "ui/common/MessageBoxes.h"
@@ -241,6 +244,127 @@ TEST_F(BudgetSectionTest, ChartModesAndDepthMenus)
     EXPECT_EQ(section->ChartRequest().BudgetIds.size(), 2u);
     EXPECT_FALSE(section->BtTransactions->isEnabled());
     EXPECT_NEAR(section->ChartRequest().Periods.front().target, -650 - 110, 1e-9) << "this month, in dollars";
+    section->Deinit();
+}
+
+const ui::TSeriesPlan* SeriesNamed(const ui::TChartFrame& chart, const QString& name)
+{
+    if (chart.Plan().panes.empty()) return nullptr;
+    for (const ui::TSeriesPlan& s : chart.Plan().panes.front().series)
+        if (s.name.startsWith(name)) return &s;
+    return nullptr;
+}
+
+// The chart panel below the tree draws what the selection stands for, in the main currency: the
+// worked example's 60 of 100 EUR as 66 reached and 44 left; last week's 70 of 50 USD of fuel as 50
+// reached and 20 over, the overexpenditure in the legend only once there is one.
+TEST_F(BudgetSectionTest, TheChartPanelDrawsTheSelectedBudgets)
+{
+    auto section = Open();
+    Choose(section->FrameBudgetFilters1->BtFlat);
+    const ui::TChartFrame& chart = *section->FrameChart1;
+    for (const ui::TPanePlan& pane : chart.Plan().panes)
+        EXPECT_TRUE(pane.series.empty() && pane.axisLabels.isEmpty()) << "nothing selected, nothing drawn";
+
+    Select(*section, {Find(*section, QStringLiteral("Groceries"))});
+    ASSERT_FALSE(chart.Plan().panes.empty());
+    const ui::TPanePlan& groceries = chart.Plan().panes.front();
+    ASSERT_FALSE(groceries.axisLabels.isEmpty());
+    EXPECT_EQ(groceries.axisLabels.back(), QStringLiteral("March 2025"));
+    const ui::TSeriesPlan* actual = SeriesNamed(chart, QStringLiteral("Actual"));
+    const ui::TSeriesPlan* remainder = SeriesNamed(chart, QStringLiteral("Remainder"));
+    const ui::TSeriesPlan* over = SeriesNamed(chart, QStringLiteral("Overexpenditure"));
+    ASSERT_TRUE(actual != nullptr && remainder != nullptr && over != nullptr);
+    EXPECT_NEAR(actual->values.back(), 66, 1e-9);
+    EXPECT_NEAR(remainder->values.back(), 44, 1e-9);
+    EXPECT_NEAR(over->values.back(), 0, 1e-9);
+    EXPECT_FALSE(over->inLegend);
+
+    Select(*section, {Find(*section, QStringLiteral("Fuel"))});
+    over = SeriesNamed(chart, QStringLiteral("Overexpenditure"));
+    actual = SeriesNamed(chart, QStringLiteral("Actual"));
+    ASSERT_TRUE(over != nullptr && actual != nullptr && over->values.size() >= 2);
+    EXPECT_EQ(over->values.size(), static_cast<size_t>(section->TransactionsMenu->actions().size())) << "one bar a listed period";
+    EXPECT_NEAR(over->values[over->values.size() - 2], 20, 1e-9) << "last week";
+    EXPECT_NEAR(actual->values[actual->values.size() - 2], 50, 1e-9);
+    EXPECT_NEAR(actual->values.back(), 20, 1e-9) << "this week";
+    EXPECT_TRUE(over->inLegend);
+    const ui::TSeriesPlan* average = SeriesNamed(chart, QStringLiteral("Average: "));
+    ASSERT_NE(average, nullptr) << "more than one period: the average line";
+
+    // Forecast: the same budget's coming weeks, drawn from the current one on.
+    Click(section->BtForecast);
+    ASSERT_FALSE(chart.Plan().panes.empty());
+    EXPECT_EQ(chart.Plan().panes.front().axisLabels.size(), 8) << "this week and 7 more";
+    section->Deinit();
+}
+
+// Print prints the whole tree, or the focused budget's details with the chart as shown below them:
+// under the heading of the chart's mode, the printable width wide and half as high. When less than
+// half of the chart would fit below the details, the heading and the chart go to the next page;
+// otherwise the chart is squeezed into what is left.
+TEST_F(BudgetSectionTest, PrintsTheTreeOrOneBudgetWithItsChart)
+{
+    auto section = Open();
+    Choose(section->FrameBudgetFilters1->BtFlat);
+    Select(*section, {Find(*section, QStringLiteral("Groceries"))});
+    const auto texts = [](const uitest::RecordingCanvas& canvas) {
+        QStringList out;
+        for (const auto* op : canvas.Ops("text")) out << op->text;
+        return out;
+    };
+
+    uitest::RecordingCanvas tree(800, 3000);
+    section->PrintOn(tree, false);
+    EXPECT_TRUE(texts(tree).contains(QStringLiteral("Fuel")));
+    EXPECT_TRUE(texts(tree).contains(QStringLiteral("Flat")));
+    EXPECT_TRUE(tree.Ops("picture").empty()) << "the whole tree has no chart";
+
+    const int u = 20; // the recording canvas's text height
+    uitest::RecordingCanvas tall(800, 3000);
+    section->PrintOn(tall, true);
+    ASSERT_FALSE(texts(tall).isEmpty());
+    EXPECT_EQ(texts(tall).front(), QStringLiteral("Target"));
+    EXPECT_FALSE(texts(tall).contains(QStringLiteral("Fuel"))) << "one budget only";
+    const auto headings = [](const uitest::RecordingCanvas& canvas, const QString& text) {
+        std::vector<const uitest::RecordingCanvas::Op*> found;
+        for (const auto* op : canvas.Ops("text"))
+            if (op->text == text) found.push_back(op);
+        return found;
+    };
+    ASSERT_EQ(headings(tall, QStringLiteral("History")).size(), 1u);
+    const int headingTop = headings(tall, QStringLiteral("History")).front()->rect.top();
+    ASSERT_EQ(tall.Ops("picture").size(), 1u);
+    const auto* picture = tall.Ops("picture").front();
+    EXPECT_EQ(picture->rect, QRect(u, headingTop + 24, 800 - 2 * u, (800 - 2 * u) / 2));
+    EXPECT_FALSE(picture->picture.isNull());
+    EXPECT_EQ(picture->page, 1);
+
+    // A page that ends 100 units below the chart's heading: less than half of the 380 fits.
+    const int chartTop = headingTop + 24;
+    uitest::RecordingCanvas shortPage(800, chartTop + 100 + u);
+    section->PrintOn(shortPage, true);
+    ASSERT_EQ(shortPage.Ops("picture").size(), 1u);
+    picture = shortPage.Ops("picture").front();
+    EXPECT_EQ(picture->page, 2) << "the chart starts the next page";
+    ASSERT_EQ(headings(shortPage, QStringLiteral("History")).size(), 1u);
+    EXPECT_EQ(headings(shortPage, QStringLiteral("History")).front()->page, 2);
+    EXPECT_EQ(picture->rect.top(), u + 24);
+    EXPECT_EQ(picture->rect.height(), std::min(380, shortPage.PageHeight() - u - (u + 24)));
+    EXPECT_GT(picture->rect.height(), 100);
+
+    // 250 units left: more than half fits, the chart stays, squeezed.
+    uitest::RecordingCanvas squeezed(800, chartTop + 250 + u);
+    section->PrintOn(squeezed, true);
+    ASSERT_EQ(squeezed.Ops("picture").size(), 1u);
+    EXPECT_EQ(squeezed.Ops("picture").front()->page, 1);
+    EXPECT_EQ(squeezed.Ops("picture").front()->rect, QRect(u, chartTop, 800 - 2 * u, 250));
+
+    Click(section->BtForecast);
+    uitest::RecordingCanvas forecast(800, 3000);
+    section->PrintOn(forecast, true);
+    EXPECT_EQ(headings(forecast, QStringLiteral("Forecast")).size(), 1u);
+    EXPECT_TRUE(headings(forecast, QStringLiteral("History")).empty());
     section->Deinit();
 }
 
