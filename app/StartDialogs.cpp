@@ -62,7 +62,7 @@ bool TFormOpenDemoWizard::Execute()
     BtOpenDemo->setDescription(ui::Tr(30004, "recommended for beginners"));
     BtCreate->setText(ui::Tr(30002, "Create new file"));
     BtCreate->setDescription(ui::Tr(30005, "empty data base"));
-    CBOpenThisDialog->setText(ui::Tr(30003, "Open this dialog on next statrup"));
+    CBOpenThisDialog->setText(ui::Tr(30003, "Open this dialog on next startup"));
     Settings::CSettingsStorage& settings = Settings::GetSettings();
     CBOpenThisDialog->setChecked(settings.ReadInteger(QStringLiteral("Main"), QStringLiteral("OpenBaseWizard"), 1) == 1);
     setFixedSize(sizeHint().expandedTo(QSize(380, 0)));

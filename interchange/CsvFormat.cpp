@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "foundation/core/Clock.h"
 #include "foundation/core/DateText.h"
 #include "foundation/core/Localization.h"
 #include "foundation/core/NumberText.h"
@@ -26,8 +27,12 @@ public:
     // False with the line and the text of the message when the file is refused.
     bool Run(uint32_t& failLine, const TextId*& failText)
     {
-        table_.text_.reserve(text_.size());
         const size_t n = text_.size();
+        // The cells' texts are at most the text; a row's cells at most its delimiters and one more.
+        size_t cells = 1;
+        for (char16_t c : text_) cells += c == delimiter_ || c == u'\n' || c == u'\r';
+        ReserveLarge(table_.text_, n);
+        ReserveLarge(table_.cellEnds_, std::min(cells, n + 1));
         while (i_ < n) {
             if (IsBreak(text_[i_])) {
                 SkipBreak();
@@ -75,7 +80,6 @@ public:
             table_.rowLines_.push_back(rowLine);
             table_.largest_ = std::max(table_.largest_, cells);
         }
-        table_.text_.shrink_to_fit();
         return true;
     }
 
@@ -266,7 +270,9 @@ ImportFile CsvRowsToImportInfos(const CsvTable& rows, const std::vector<int32_t>
     }
     file.Ok = true;
     file.Statements.emplace_back();
-    double carried = Clock::TodayValue();
+    const double today = Clock::TodayValue();
+    double carried = today;
+    file.Records.reserve(rows.RowCount());
     for (size_t r = 0; r < rows.RowCount(); ++r) {
         if (r + 1 < firstRow) continue;
         ImportTransactionInfo rec;
@@ -297,7 +303,7 @@ ImportFile CsvRowsToImportInfos(const CsvTable& rows, const std::vector<int32_t>
             case ctCustomField3: rec.CustomField3 = cell; break;
             case ctDate: {
                 const std::optional<double> date = TryParseDateText(cell, dateFormat);
-                if (date && IsPlausibleDate(*date)) {
+                if (date && IsPlausibleDate(*date, today)) {
                     rec.Date = carried = *date;
                 } else {
                     rec.Problems |= ipDate;

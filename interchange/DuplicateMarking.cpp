@@ -16,12 +16,11 @@ namespace {
 
 constexpr double kAmountTolerance = 0.0001;
 
-bool SameText(const std::u16string& row, std::u16string_view stored) { return row.empty() || row == stored; }
 bool SameId(uint64_t row, uint64_t stored) { return row == 0 || row == stored; }
 
 } // namespace
 
-bool SameTransaction(const TTransaction& row, const TTransactionRow& stored)
+bool SameTransaction(TVemarDB& db, const TTransaction& row, const TTransactionRow& stored)
 {
     const TTransactionRecord& s = stored.Record();
     if (s.date != row.date || s.fromAccountId != row.fromAccountId || s.toAccountId != row.toAccountId) return false;
@@ -29,26 +28,52 @@ bool SameTransaction(const TTransaction& row, const TTransactionRow& stored)
     if (row.toAccountId != 0 && std::fabs(s.amountIn - row.amountIn) > kAmountTolerance) return false;
     const TTaggedPart& a = row.tagged;
     const TTaggedPart& b = s.tagged;
-    return SameId(a.categoryId, b.categoryId) && SameId(a.familyMemberId, b.familyMemberId) &&
-           SameId(a.payeeId, b.payeeId) && SameId(a.projectId, b.projectId) &&
-           SameText(row.description, stored.Description()) && SameText(row.comment, stored.Comment()) &&
-           SameText(row.custom1, stored.Custom1()) && SameText(row.custom3, stored.Custom3());
+    if (!SameId(a.categoryId, b.categoryId) || !SameId(a.familyMemberId, b.familyMemberId) ||
+        !SameId(a.payeeId, b.payeeId) || !SameId(a.projectId, b.projectId))
+        return false;
+    const std::pair<const std::u16string*, std::pair<TTransactionRow::Text, uint64_t>> texts[] = {
+        {&row.description, {TTransactionRow::tDescription, s.descriptionId}},
+        {&row.comment, {TTransactionRow::tComment, s.commentId}},
+        {&row.custom1, {TTransactionRow::tCustom1, s.custom1Id}},
+        {&row.custom3, {TTransactionRow::tCustom3, s.custom3Id}},
+    };
+    std::u16string read;
+    for (const auto& [mine, theirs] : texts) {
+        if (mine->empty()) continue;
+        std::u16string_view text = stored.texts[theirs.first];
+        if (stored.whole == nullptr && text.empty() && theirs.second != 0) {
+            db.GetString(theirs.second, read);
+            text = read;
+        }
+        if (*mine != text) return false;
+    }
+    return true;
 }
 
 size_t MarkDuplicates(TVemarDB& db, std::vector<TTransaction>& rows, std::vector<uint32_t>* problems)
 {
     if (rows.empty()) return 0;
-    // One query over the rows' days, of the accounts they name: a stored transaction that names
-    // none of them cannot match.
+    // One query over the rows' days. A stored transaction that matches a row names both its
+    // accounts, so the query needs one account of each row: the one most rows share (an import
+    // into one account queries that account alone, not every account its transfers name).
+    std::unordered_map<uint64_t, size_t> uses;
+    for (const TTransaction& r : rows) {
+        if (r.fromAccountId != 0) ++uses[r.fromAccountId];
+        if (r.toAccountId != 0) ++uses[r.toAccountId];
+    }
     TTransactionQuery query;
     query.PeriodStart = query.PeriodEnd = rows.front().date;
     for (const TTransaction& r : rows) {
         query.PeriodStart = std::min(query.PeriodStart, r.date);
         query.PeriodEnd = std::max(query.PeriodEnd, r.date);
-        if (r.fromAccountId != 0) query.AccountIds.insert(r.fromAccountId);
-        if (r.toAccountId != 0) query.AccountIds.insert(r.toAccountId);
+        const uint64_t side = r.fromAccountId == 0 ? r.toAccountId
+                              : r.toAccountId == 0 ? r.fromAccountId
+                              : uses[r.fromAccountId] >= uses[r.toAccountId] ? r.fromAccountId
+                                                                             : r.toAccountId;
+        if (side != 0) query.AccountIds.insert(side);
     }
     if (query.AccountIds.empty()) return 0;
+    query.WithoutTexts = true;
     TTransactionRows stored;
     db.QueryTransactionRows(stored, 0, query);
 
@@ -65,7 +90,7 @@ size_t MarkDuplicates(TVemarDB& db, std::vector<TTransaction>& rows, std::vector
         const auto day = byDay.find(row.date.value);
         if (day == byDay.end()) continue;
         for (uint32_t i : day->second) {
-            if (taken[i] || !SameTransaction(row, stored.rows[i])) continue;
+            if (taken[i] || !SameTransaction(db, row, stored.rows[i])) continue;
             taken[i] = true;
             row.importMark = 0;
             if (problems != nullptr && k < problems->size()) (*problems)[k] |= ipDuplicate;

@@ -8,7 +8,8 @@
 // transaction that matches and that no earlier row took, so two equal purchases of one day of
 // which one was imported before leave the second ticked. Rows are never compared with each other.
 //
-// The stored transactions come from one query over the rows' days and accounts, indexed by day.
+// The stored transactions come from one query over the rows' days and accounts, without their texts,
+// indexed by day; a stored transaction's texts are read only when everything else matches a row.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -22,8 +23,9 @@ struct TTransactionRow;
 
 namespace ExportUtils {
 
-// Whether the stored transaction holds the row (the tests above).
-bool SameTransaction(const vemar::TTransaction& row, const vemar::TTransactionRow& stored);
+// Whether the stored transaction holds the row (the tests above). A stored row without its texts
+// (a query without texts) has them read from the store when they are compared.
+bool SameTransaction(vemar::TVemarDB& db, const vemar::TTransaction& row, const vemar::TTransactionRow& stored);
 
 // Clears the ImportMark of each duplicate row and sets ipDuplicate in its problems (when given,
 // one per row); other marks stay as they are. Returns how many rows were found stored.

@@ -73,7 +73,7 @@ void Append(ImportRows& rows, TTransaction&& t, const ImportTransactionInfo& r)
 }
 
 // A text of the file put where the dialog says; the target's text is replaced.
-void PutText(TTransaction& t, int target, const std::u16string& text, TListResolver& lists)
+void PutText(TTransaction& t, int target, std::u16string_view text, TListResolver& lists)
 {
     switch (target) {
     case ttCustomField1: t.custom1 = text; break;
@@ -100,7 +100,7 @@ void NoteLeftOut(const ImportFile& file, uint32_t statement, ImportRows& rows)
     }
 }
 
-uint64_t ResolveOrZero(TListResolver& lists, uint64_t root, const std::u16string& path)
+uint64_t ResolveOrZero(TListResolver& lists, uint64_t root, std::u16string_view path)
 {
     return path.empty() ? 0 : lists.Resolve(root, path);
 }
@@ -115,8 +115,7 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
     rows.Problems.reserve(file.Records.size());
     rows.Lines.reserve(file.Records.size());
     uint64_t fallback = defaultAccount;
-    for (const ImportTransactionInfo& source : file.Records) {
-        ImportTransactionInfo r = source;
+    for (const ImportTransactionInfo& r : file.Records) {
         TTransaction t = Begin(r);
         t.custom1 = r.CustomField1;
         t.custom2 = r.CustomField2;
@@ -127,16 +126,19 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
         t.tagged.projectId = ResolveOrZero(lists, rootProjects, r.Project);
 
         // Amounts the file did not give, from those it did.
-        if (r.HasAmountWithoutTax && !r.HasAmount) {
-            r.Amount = r.AmountWithoutTax + r.Tax;
-            r.HasAmount = 1;
+        bool hasAmount = r.HasAmount != 0;
+        double amount = r.Amount;
+        double tax = r.Tax;
+        if (r.HasAmountWithoutTax && !hasAmount) {
+            amount = r.AmountWithoutTax + r.Tax;
+            hasAmount = true;
         }
-        if (r.HasAmountWithoutTax && r.HasAmount && !r.HasTax) r.Tax = r.Amount - r.AmountWithoutTax;
-        if (!r.HasAmountWithoutTax && !r.HasAmount && !r.HasDebit && !r.HasCredit) {
-            r.Amount = r.Price * r.Quantity;
-            r.HasAmount = 1;
+        if (r.HasAmountWithoutTax && r.HasAmount && !r.HasTax) tax = amount - r.AmountWithoutTax;
+        if (!r.HasAmountWithoutTax && !hasAmount && !r.HasDebit && !r.HasCredit) {
+            amount = r.Price * r.Quantity;
+            hasAmount = true;
         }
-        t.tax = r.Tax;
+        t.tax = tax;
         t.tags.clear();
         for (const std::u16string& tag : r.Tags)
             if (const uint64_t id = lists.Resolve(rootTags, tag); id != 0) t.AddTag(id);
@@ -144,10 +146,11 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
         uint64_t from = accounts.Find(r.WithdrawAccount);
         uint64_t to = accounts.Find(r.TargetAccount);
         if (from == 0 && to == 0) {
-            const size_t colon = r.Account.find(u':');
-            if (colon != std::u16string::npos) {
-                from = accounts.Find(std::u16string_view(r.Account).substr(0, colon));
-                to = accounts.Find(std::u16string_view(r.Account).substr(colon + 1));
+            const std::u16string_view account = r.Account;
+            const size_t colon = account.find(u':');
+            if (colon != std::u16string_view::npos) {
+                from = accounts.Find(account.substr(0, colon));
+                to = accounts.Find(account.substr(colon + 1));
                 if (from != 0 && to == 0) to = fallback;
                 else if (to != 0 && from == 0) from = fallback;
             }
@@ -158,7 +161,7 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
                 out = std::fabs(r.Debit);
                 in = std::fabs(r.Credit);
             } else {
-                const double a = r.HasAmount ? r.Amount : r.HasDebit ? -std::fabs(r.Debit) : std::fabs(r.Credit);
+                const double a = hasAmount ? amount : r.HasDebit ? -std::fabs(r.Debit) : std::fabs(r.Credit);
                 if (a < 0) {
                     out = std::fabs(a);
                     in = std::fabs(a) * db.GetAccountsExRate(from, to);
@@ -168,14 +171,14 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
                 }
             }
         } else if (from != 0) {
-            out = std::fabs(r.HasAmount ? r.Amount : r.Debit);
+            out = std::fabs(hasAmount ? amount : r.Debit);
         } else if (to != 0) {
-            in = std::fabs(r.HasAmount ? r.Amount : r.Credit);
+            in = std::fabs(hasAmount ? amount : r.Credit);
         } else {
             if (const uint64_t named = accounts.Find(r.Account); named != 0) fallback = named;
-            if (r.HasAmount) {
-                (r.Amount < 0 ? out : in) = std::fabs(r.Amount);
-                (r.Amount < 0 ? from : to) = fallback;
+            if (hasAmount) {
+                (amount < 0 ? out : in) = std::fabs(amount);
+                (amount < 0 ? from : to) = fallback;
             } else if (r.HasDebit) {
                 out = std::fabs(r.Debit);
                 from = fallback;
@@ -198,11 +201,11 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
                     else t.amountOut = -std::fabs(t.amountOut);
                 }
             } else {
-                const double amount = from != 0 ? out : in;
-                t.quantity = r.Price > 0 ? std::fabs(amount) / r.Price : 1.0;
+                const double taken = from != 0 ? out : in;
+                t.quantity = r.Price > 0 ? std::fabs(taken) / r.Price : 1.0;
             }
         }
-        Append(rows, std::move(t), source);
+        Append(rows, std::move(t), r);
     }
     return rows;
 }
@@ -270,14 +273,15 @@ ImportRows ConvertOfxRecords(TVemarDB&, const ImportFile& file, const OfxConvers
         PutText(t, target(options.TransactionIdTarget), r.TransactionId, lists);
         PutText(t, target(options.CheckNumberTarget), r.CheckNumber, lists);
         const double a = std::fabs(r.Amount);
-        if (r.Kind == 0) {
+        const bool expense = r.Amount < 0;
+        if (expense) {
             t.fromAccountId = options.Account;
             t.amountOut = a;
         } else {
             t.toAccountId = options.Account;
             t.amountIn = a;
         }
-        t.tagged.categoryId = ResolveOrZero(lists, r.Kind == 0 ? rootExpense : rootIncome, r.Category);
+        t.tagged.categoryId = ResolveOrZero(lists, expense ? rootExpense : rootIncome, r.Category);
         Append(rows, std::move(t), r);
     }
     return rows;

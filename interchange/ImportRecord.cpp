@@ -2,13 +2,28 @@
 
 #include <cmath>
 
+
 #include "store/history/SuggestionText.h"
 
 namespace ExportUtils {
 
-bool IsPlausibleDate(double date)
+void ImportText::Assign(std::u16string_view text)
 {
-    return std::isfinite(date) && std::fabs(date - Clock::TodayValue()) <= kMaxDateDistanceDays;
+    if (text.empty()) {
+        block_.reset();
+        return;
+    }
+    // Texts of a file are at most its size, far below 2^32 units.
+    auto block = std::make_unique_for_overwrite<char16_t[]>(text.size() + 2);
+    block[0] = static_cast<char16_t>(text.size() & 0xFFFF);
+    block[1] = static_cast<char16_t>(text.size() >> 16);
+    text.copy(block.get() + 2, text.size());
+    block_ = std::move(block);
+}
+
+bool IsPlausibleDate(double date, double today)
+{
+    return std::isfinite(date) && std::fabs(date - today) <= kMaxDateDistanceDays;
 }
 
 size_t ImportFile::ProblemRecords() const

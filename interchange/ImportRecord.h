@@ -10,10 +10,10 @@
 // makes up a value for an unreadable cell.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
-
-#include "foundation/core/Clock.h"
 
 namespace ExportUtils {
 
@@ -28,11 +28,51 @@ enum ImportProblem : uint32_t {
 // The bits that are problems of the file.
 inline constexpr uint32_t kFileProblems = ipDate | ipNumber | ipNoAmount;
 
+// A text of an import record. Empty, it holds no memory; else one block of its length and its
+// characters, a third of what a std::u16string takes when most texts are short or empty (a large
+// file gives hundreds of thousands of records of fourteen texts). Converts to and from
+// std::u16string_view.
+class ImportText {
+public:
+    ImportText() = default;
+    ImportText(std::u16string_view text) { Assign(text); }
+    ImportText(const char16_t* text) { Assign(text); }
+    ImportText(const std::u16string& text) { Assign(text); }
+    ImportText(const ImportText& other) { Assign(other.View()); }
+    ImportText(ImportText&&) noexcept = default;
+    ImportText& operator=(const ImportText& other)
+    {
+        if (this != &other) Assign(other.View());
+        return *this;
+    }
+    ImportText& operator=(ImportText&&) noexcept = default;
+
+    std::u16string_view View() const
+    {
+        return block_ ? std::u16string_view(block_.get() + 2, Length()) : std::u16string_view();
+    }
+    operator std::u16string_view() const { return View(); }
+    std::u16string String() const { return std::u16string(View()); }
+    bool empty() const { return !block_; }
+    size_t size() const { return block_ ? Length() : 0; }
+
+    friend bool operator==(const ImportText& a, const ImportText& b) { return a.View() == b.View(); }
+    friend bool operator==(const ImportText& a, std::u16string_view b) { return a.View() == b; }
+    friend bool operator==(const ImportText& a, const char16_t* b) { return a.View() == std::u16string_view(b); }
+
+private:
+    // The length takes the block's first two units.
+    size_t Length() const { return static_cast<size_t>(block_[0]) | static_cast<size_t>(block_[1]) << 16; }
+    void Assign(std::u16string_view text);
+
+    std::unique_ptr<char16_t[]> block_;
+};
+
 // Dates further than this from today are taken as unreadable: nobody imports them on purpose, and
 // the duplicate query would project every schedule that far.
 inline constexpr double kMaxDateDistanceDays = 50 * 365.25;
-// Whether a date value lies within kMaxDateDistanceDays of today.
-bool IsPlausibleDate(double date);
+// Whether a date value lies within kMaxDateDistanceDays of today (a readers reads today once).
+bool IsPlausibleDate(double date, double today);
 
 struct ImportTransactionInfo {
     uint64_t SplitGroup = 0; // 0: a whole transaction; else the number of its split transaction
@@ -44,7 +84,7 @@ struct ImportTransactionInfo {
     uint8_t HasQuantity = 0;
     uint8_t HasTax = 0;
     uint8_t HasAmountWithoutTax = 0;
-    double Date = Clock::TodayValue(); // date value (days since 1899-12-30)
+    double Date = 0; // date value (days since 1899-12-30); the readers give every record one
     double Amount = 0;
     double Debit = 0;
     double Credit = 0;
@@ -53,21 +93,21 @@ struct ImportTransactionInfo {
     double Tax = 0;
     double AmountWithoutTax = 0;
     uint8_t Status = 1; // 0 uncleared, 1 cleared, 2 reconciled
-    std::u16string Account;         // one name, or in CSV "from:to"
-    std::u16string WithdrawAccount; // the account money leaves
-    std::u16string TargetAccount;   // the account money enters
-    std::u16string Name;
-    std::u16string Comment;
-    std::u16string Category;     // list paths, components joined by ":"
-    std::u16string FamilyMember;
-    std::u16string Payee;
-    std::u16string Project;
+    ImportText Account;         // one name, or in CSV "from:to"
+    ImportText WithdrawAccount; // the account money leaves
+    ImportText TargetAccount;   // the account money enters
+    ImportText Name;
+    ImportText Comment;
+    ImportText Category;     // list paths, components joined by ":"
+    ImportText FamilyMember;
+    ImportText Payee;
+    ImportText Project;
     std::vector<std::u16string> Tags;
-    std::u16string CheckNumber;
-    std::u16string TransactionId;
-    std::u16string CustomField1;
+    ImportText CheckNumber;
+    ImportText TransactionId;
+    ImportText CustomField1;
     uint8_t CustomField2 = 0;
-    std::u16string CustomField3;
+    ImportText CustomField3;
 
     // Where the record stands in its file.
     uint32_t Line = 0;      // 1-based line where the record begins; 0 when not known

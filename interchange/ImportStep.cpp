@@ -65,14 +65,20 @@ std::u16string ImportCompleteText(const ImportCounts& counts, const ImportRows& 
                           Decimal(counts.Converted) + u"\n" + Text(kTextTransactionsImported) + u" " +
                           Decimal(counts.Stored);
     const auto line = [&text](const TextId& what, size_t count) {
-        if (count != 0) text += u"\n" + Text(what) + u" " + Decimal(count);
+        if (count == 0) return;
+        text += u'\n';
+        text += Text(what) + u" " + Decimal(count);
     };
     line(kTextRefused, counts.Refused);
     line(kTextProblemRows, rows.ProblemRows());
     line(kTextDuplicateRows, rows.DuplicateRows());
     if (rows.LeftOutRecords != 0) {
-        text += u"\n" + Text(kTextLeftOutStatements);
-        for (const std::u16string& s : rows.LeftOutStatements) text += u"\n    " + s;
+        text += u'\n';
+        text += Text(kTextLeftOutStatements);
+        for (const std::u16string& s : rows.LeftOutStatements) {
+            text += u"\n    ";
+            text += s;
+        }
     }
     line(kTextLeftOutInvestments, rows.InvestmentRecords);
     line(kTextDroppedClasses, rows.DroppedClasses);

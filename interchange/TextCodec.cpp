@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <memory>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "foundation/core/Utf8.h"
 #include "foundation/core/WholeFile.h"
@@ -38,55 +42,99 @@ uint32_t LineOfByte(std::span<const uint8_t> bytes, size_t position)
     return line;
 }
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF. Returns the position of
-// the first byte that breaks it, or npos when the whole span decoded.
+// The character of the UTF-8 sequence at bytes[i] (its first byte at least 0x80) and its length:
+// strict UTF-8, no overlong forms, no surrogates, nothing above U+10FFFF. Length 0 when broken.
+uint32_t Utf8Sequence(std::span<const uint8_t> bytes, size_t i, size_t& length)
+{
+    const uint8_t b = bytes[i];
+    size_t more = 0;
+    uint32_t c = 0;
+    uint32_t least = 0;
+    length = 0;
+    if ((b & 0xE0) == 0xC0) {
+        more = 1, c = b & 0x1F, least = 0x80;
+    } else if ((b & 0xF0) == 0xE0) {
+        more = 2, c = b & 0x0F, least = 0x800;
+    } else if ((b & 0xF8) == 0xF0) {
+        more = 3, c = b & 0x07, least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + more >= bytes.size()) return 0;
+    for (size_t m = 1; m <= more; ++m) {
+        const uint8_t next = bytes[i + m];
+        if ((next & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (next & 0x3F);
+    }
+    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+    length = more + 1;
+    return c;
+}
+
+// How many bytes from i on are ASCII, counted eight at a time while they can be.
+size_t AsciiRun(std::span<const uint8_t> bytes, size_t i)
+{
+    const size_t start = i;
+    while (i + 8 <= bytes.size()) {
+        uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if ((word & 0x8080808080808080ull) != 0) break;
+        i += 8;
+    }
+    while (i < bytes.size() && bytes[i] < 0x80) ++i;
+    return i - start;
+}
+
+// The position of the first byte that breaks strict UTF-8, npos when none.
+size_t Utf8Error(std::span<const uint8_t> bytes)
+{
+    size_t i = 0;
+    while (i < bytes.size()) {
+        i += AsciiRun(bytes, i);
+        if (i >= bytes.size()) break;
+        size_t length = 0;
+        Utf8Sequence(bytes, i, length);
+        if (length == 0) return i;
+        i += length;
+    }
+    return std::u16string::npos;
+}
+
+// Decodes strict UTF-8 into out; returns the position of the first byte that breaks it, or npos
+// when the whole span decoded.
 size_t DecodeUtf8(std::span<const uint8_t> bytes, std::u16string& out)
 {
     out.clear();
-    out.reserve(bytes.size());
-    const size_t n = bytes.size();
+    ReserveLarge(out, bytes.size());
+    out.resize(bytes.size());
+    char16_t* o = out.data();
+    size_t k = 0;
     size_t i = 0;
-    while (i < n) {
-        const uint8_t b = bytes[i];
-        if (b < 0x80) {
-            out.push_back(b);
-            ++i;
-            continue;
-        }
-        int more = 0;
-        uint32_t c = 0;
-        uint32_t least = 0;
-        if ((b & 0xE0) == 0xC0) {
-            more = 1, c = b & 0x1F, least = 0x80;
-        } else if ((b & 0xF0) == 0xE0) {
-            more = 2, c = b & 0x0F, least = 0x800;
-        } else if ((b & 0xF8) == 0xF0) {
-            more = 3, c = b & 0x07, least = 0x10000;
-        } else {
-            return i;
-        }
-        if (i + static_cast<size_t>(more) >= n) return i;
-        for (int k = 1; k <= more; ++k) {
-            const uint8_t next = bytes[i + k];
-            if ((next & 0xC0) != 0x80) return i;
-            c = (c << 6) | (next & 0x3F);
-        }
-        if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return i;
+    while (i < bytes.size()) {
+        const size_t ascii = AsciiRun(bytes, i);
+        for (size_t j = 0; j < ascii; ++j) o[k++] = bytes[i + j];
+        i += ascii;
+        if (i >= bytes.size()) break;
+        size_t length = 0;
+        uint32_t c = Utf8Sequence(bytes, i, length);
+        if (length == 0) return i;
         if (c >= 0x10000) {
             c -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+            o[k++] = static_cast<char16_t>(0xD800 + (c >> 10));
+            o[k++] = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
         } else {
-            out.push_back(static_cast<char16_t>(c));
+            o[k++] = static_cast<char16_t>(c);
         }
-        i += static_cast<size_t>(more) + 1;
+        i += length;
     }
+    out.resize(k);
     return std::u16string::npos;
 }
 
 void DecodeAnsi(std::span<const uint8_t> bytes, std::u16string& out)
 {
     out.clear();
+    ReserveLarge(out, bytes.size());
     out.resize(bytes.size());
     for (size_t i = 0; i < bytes.size(); ++i) out[i] = DecodeCp1252(bytes[i]);
 }
@@ -115,9 +163,16 @@ std::optional<uint8_t> EncodeCp1252(char16_t c)
     return std::nullopt;
 }
 
-DecodedText DecodeText(std::span<const uint8_t> bytes, int encoding, Declared declared)
+namespace {
+
+// The encoding a text is read in and the bytes of its body (without a byte-order mark).
+struct Body {
+    int encoding = ieAnsi; // ieAnsi, ieUtf8, ieUtf16LE or ieUtf16BE
+    std::span<const uint8_t> bytes;
+};
+
+Body BodyOf(std::span<const uint8_t> bytes, int encoding, Declared declared)
 {
-    DecodedText result;
     const bool utf8Mark = StartsWith(bytes, {0xEF, 0xBB, 0xBF});
     const bool leMark = StartsWith(bytes, {0xFF, 0xFE});
     const bool beMark = StartsWith(bytes, {0xFE, 0xFF});
@@ -126,79 +181,143 @@ DecodedText DecodeText(std::span<const uint8_t> bytes, int encoding, Declared de
         if (utf8Mark) encoding = ieUtf8;
         else if (leMark) encoding = ieUtf16LE;
         else if (beMark) encoding = ieUtf16BE;
+        // Without a mark: UTF-8 when it is valid UTF-8 (declared or not), unless the file says it
+        // is 8-bit; else the code page.
+        else if (declared == Declared::ansi || Utf8Error(bytes) != std::u16string::npos) encoding = ieAnsi;
+        else encoding = ieUtf8;
     }
+    size_t skip = 0;
+    if (encoding == ieUtf8 && utf8Mark) skip = 3;
+    if ((encoding == ieUtf16LE && leMark) || (encoding == ieUtf16BE && beMark)) skip = 2;
+    return {encoding, bytes.subspan(skip)};
+}
 
-    if (encoding == ieUtf16LE || encoding == ieUtf16BE) {
-        const bool little = encoding == ieUtf16LE;
-        const size_t skip = (little ? leMark : beMark) ? 2 : 0;
-        const std::span<const uint8_t> body = bytes.subspan(skip);
-        if (body.size() % 2 != 0) {
-            // The line of the cut: count the lines of what is there.
-            std::u16string partial(body.size() / 2, u'\0');
-            for (size_t i = 0; i < partial.size(); ++i)
-                partial[i] = little ? static_cast<char16_t>(body[2 * i] | body[2 * i + 1] << 8)
-                                    : static_cast<char16_t>(body[2 * i] << 8 | body[2 * i + 1]);
-            return Failure(LineAt(partial, partial.size()), kTextOddUtf16);
-        }
-        result.text.resize(body.size() / 2);
-        for (size_t i = 0; i < result.text.size(); ++i)
-            result.text[i] = little ? static_cast<char16_t>(body[2 * i] | body[2 * i + 1] << 8)
-                                    : static_cast<char16_t>(body[2 * i] << 8 | body[2 * i + 1]);
-    } else if (encoding == ieUtf8) {
-        const std::span<const uint8_t> body = bytes.subspan(utf8Mark ? 3 : 0);
-        const size_t bad = DecodeUtf8(body, result.text);
-        if (bad != std::u16string::npos) return Failure(LineOfByte(body, bad), kTextBadUtf8);
-    } else if (encoding == ieAnsi) {
-        DecodeAnsi(bytes, result.text);
+char16_t Utf16Unit(std::span<const uint8_t> body, size_t i, bool little)
+{
+    return little ? static_cast<char16_t>(body[2 * i] | body[2 * i + 1] << 8)
+                  : static_cast<char16_t>(body[2 * i] << 8 | body[2 * i + 1]);
+}
+
+void DecodeUtf16(std::span<const uint8_t> body, bool little, std::u16string& out)
+{
+    out.clear();
+    ReserveLarge(out, body.size() / 2);
+    out.resize(body.size() / 2);
+    for (size_t i = 0; i < out.size(); ++i) out[i] = Utf16Unit(body, i, little);
+}
+
+} // namespace
+
+DecodedText DecodeText(std::span<const uint8_t> bytes, int encoding, Declared declared)
+{
+    DecodedText result;
+    const Body body = BodyOf(bytes, encoding, declared);
+    if (body.encoding == ieUtf16LE || body.encoding == ieUtf16BE) {
+        DecodeUtf16(body.bytes, body.encoding == ieUtf16LE, result.text);
+        // An odd byte at the end: the line where the text stops.
+        if (body.bytes.size() % 2 != 0) return Failure(LineAt(result.text, result.text.size()), kTextOddUtf16);
+    } else if (body.encoding == ieUtf8) {
+        const size_t bad = DecodeUtf8(body.bytes, result.text);
+        if (bad != std::u16string::npos) return Failure(LineOfByte(body.bytes, bad), kTextBadUtf8);
     } else {
-        // Auto without a mark: UTF-8 when it is valid UTF-8 (declared or not), unless the file says
-        // it is 8-bit; else the code page.
-        if (declared == Declared::ansi || DecodeUtf8(bytes, result.text) != std::u16string::npos)
-            DecodeAnsi(bytes, result.text);
+        DecodeAnsi(body.bytes, result.text);
     }
-
     const size_t zero = result.text.find(u'\0');
     if (zero != std::u16string::npos) return Failure(LineAt(result.text, zero), kTextZeroByte);
     result.ok = true;
     return result;
 }
 
-bool ReadFileBytes(const std::u16string& path, std::vector<uint8_t>& bytes, std::u16string& message)
+TextLines::TextLines(std::span<const uint8_t> bytes, int encoding, Declared declared)
 {
-    bytes.clear();
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(vemar::FileSystemPath(path).c_str(), "rb"), &std::fclose);
-    if (!file) {
+    const Body body = BodyOf(bytes, encoding, declared);
+    encoding_ = body.encoding;
+    body_ = body.bytes;
+    wide_ = encoding_ == ieUtf16LE || encoding_ == ieUtf16BE;
+}
+
+bool TextLines::Next(std::u16string& line)
+{
+    line.clear();
+    if (failed_) return false;
+    const bool little = encoding_ == ieUtf16LE;
+    const size_t units = wide_ ? body_.size() / 2 : body_.size();
+    if (pos_ >= units) {
+        // An odd byte at the end: the line where the text stops.
+        if (wide_ && body_.size() % 2 != 0) return Fail(breaks_ + 1, kTextOddUtf16);
+        return false;
+    }
+    const auto unit = [&](size_t i) -> char16_t { return wide_ ? Utf16Unit(body_, i, little) : body_[i]; };
+    size_t end = pos_;
+    while (end < units && unit(end) != u'\r' && unit(end) != u'\n') ++end;
+    ++number_;
+    if (wide_) {
+        line.resize(end - pos_);
+        for (size_t i = pos_; i < end; ++i) line[i - pos_] = unit(i);
+    } else if (encoding_ == ieUtf8) {
+        if (DecodeUtf8(body_.subspan(pos_, end - pos_), line) != std::u16string::npos) return Fail(number_, kTextBadUtf8);
+    } else {
+        DecodeAnsi(body_.subspan(pos_, end - pos_), line);
+    }
+    if (line.find(u'\0') != std::u16string::npos) return Fail(number_, kTextZeroByte);
+    pos_ = end;
+    if (pos_ < units) {
+        if (unit(pos_) == u'\r' && pos_ + 1 < units && unit(pos_ + 1) == u'\n') ++pos_;
+        ++pos_;
+        ++breaks_;
+    }
+    // A text that ends with a line break has no empty last line of its own.
+    return true;
+}
+
+bool TextLines::Fail(uint32_t line, const TextId& text)
+{
+    failed_ = true;
+    failedLine_ = line;
+    message_ = LineMessage(line, text);
+    return false;
+}
+
+FileBytes::~FileBytes()
+{
+    if (data_ != nullptr) munmap(const_cast<uint8_t*>(data_), size_);
+}
+
+bool FileBytes::Open(const std::u16string& path, std::u16string& message)
+{
+    const int fd = ::open(vemar::FileSystemPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) ::close(fd);
         message = Text(kTextCannotOpen);
         return false;
     }
-    if (std::fseek(file.get(), 0, SEEK_END) != 0) {
-        message = Text(kTextCannotOpen);
-        return false;
-    }
-    const long size = std::ftell(file.get());
-    if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) {
-        message = Text(kTextCannotOpen);
-        return false;
-    }
-    if (static_cast<unsigned long>(size) > kMaxImportFileBytes) {
+    if (static_cast<uint64_t>(st.st_size) > kMaxImportFileBytes) {
+        ::close(fd);
         message = Text(kTextTooLarge);
         return false;
     }
-    bytes.resize(static_cast<size_t>(size));
-    if (size > 0 && std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
-        bytes.clear();
-        message = Text(kTextCannotOpen);
-        return false;
+    size_ = static_cast<size_t>(st.st_size);
+    if (size_ != 0) {
+        void* p = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (p == MAP_FAILED) {
+            ::close(fd);
+            size_ = 0;
+            message = Text(kTextCannotOpen);
+            return false;
+        }
+        data_ = static_cast<const uint8_t*>(p);
     }
+    ::close(fd);
     return true;
 }
 
 DecodedText ReadTextFile(const std::u16string& path, int encoding, Declared declared)
 {
-    std::vector<uint8_t> bytes;
+    FileBytes file;
     DecodedText result;
-    if (!ReadFileBytes(path, bytes, result.message)) return result;
-    return DecodeText(bytes, encoding, declared);
+    if (!file.Open(path, result.message)) return result;
+    return DecodeText(file.Bytes(), encoding, declared);
 }
 
 uint32_t LineAt(std::u16string_view text, size_t position)

@@ -22,7 +22,11 @@
 #include <string_view>
 #include <vector>
 
+#include "model/EntryPool.h"
+
 namespace ExportUtils {
+
+struct TextId;
 
 // The "Encoding" lists of the import dialogs, by item index.
 enum ImportEncoding : int {
@@ -61,12 +65,64 @@ struct DecodedText {
 enum class Declared { nothing, utf8, ansi };
 DecodedText DecodeText(std::span<const uint8_t> bytes, int encoding, Declared declared = Declared::nothing);
 
+// The lines of a file's bytes (ending at CR LF, CR or LF), decoded one at a time as DecodeText
+// decodes the whole: a reader that takes one line at a time holds no decoded copy of the file.
+class TextLines {
+public:
+    TextLines(std::span<const uint8_t> bytes, int encoding, Declared declared = Declared::nothing);
+
+    // The next line, without its end; false at the end of the text, and where the text is broken
+    // (then Failed and the message).
+    bool Next(std::u16string& line);
+    // The line Next gave last, 1-based.
+    uint32_t Number() const { return number_; }
+    bool Failed() const { return failed_; }
+    const std::u16string& Message() const { return message_; }
+    uint32_t FailedLine() const { return failedLine_; }
+
+private:
+    bool Fail(uint32_t line, const TextId& text);
+
+    std::span<const uint8_t> body_;
+    int encoding_ = ieAnsi;
+    bool wide_ = false;
+    size_t pos_ = 0; // in units: bytes, or UTF-16 units
+    uint32_t number_ = 0;
+    uint32_t breaks_ = 0;
+    bool failed_ = false;
+    uint32_t failedLine_ = 0;
+    std::u16string message_;
+};
+
 // Files of more than this many bytes are not read (a reader holds about ten times its file).
 inline constexpr size_t kMaxImportFileBytes = size_t{512} << 20;
 
-// The whole file; false (and the message) when it cannot be opened or read, or is too large.
-bool ReadFileBytes(const std::u16string& path, std::vector<uint8_t>& bytes, std::u16string& message);
-// ReadFileBytes, then DecodeText.
+// A file's bytes, mapped read-only while the object lives.
+class FileBytes {
+public:
+    FileBytes() = default;
+    ~FileBytes();
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+
+    // False (and the message) when the file cannot be opened or read, or is too large.
+    bool Open(const std::u16string& path, std::u16string& message);
+    std::span<const uint8_t> Bytes() const { return {data_, size_}; }
+
+private:
+    const uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+};
+
+// Room for n elements, on huge pages where the buffer spans whole ones: the readers fill buffers
+// of many megabytes, whose first touch costs far less so.
+template <class Container>
+void ReserveLarge(Container& c, size_t n)
+{
+    c.reserve(n);
+    vemar::AdviseHugePages(c.data(), c.capacity() * sizeof(*c.data()));
+}
+// The file's bytes (FileBytes), then DecodeText.
 DecodedText ReadTextFile(const std::u16string& path, int encoding, Declared declared = Declared::nothing);
 
 // The 1-based line of a position of a text: lines end at CR LF, CR or LF.

@@ -1,6 +1,7 @@
 #include "foundation/core/DateText.h"
 
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "foundation/core/CharClass.h"
@@ -380,11 +381,17 @@ std::optional<double> TryParseDateText(std::u16string_view text, std::u16string_
         return std::nullopt;
     }
     const char16_t separator = FirstNonLetter(format, false, locale->dateSeparator);
-    std::u16string copy(text);
-    for (char16_t& c : copy)
-        if (!CharClass::IsDecimalDigit(c) && !CharClass::IsWhiteSpace(c))
-            c = separator;
-    DateScanner scanner(copy, separator, OrderOf(format));
+    // A date text is short: its copy lives on the stack (the import readers read one per line).
+    char16_t small[64];
+    std::u16string large;
+    char16_t* copy = small;
+    if (text.size() > std::size(small)) {
+        large.assign(text);
+        copy = large.data();
+    }
+    for (size_t i = 0; i < text.size(); ++i)
+        copy[i] = !CharClass::IsDecimalDigit(text[i]) && !CharClass::IsWhiteSpace(text[i]) ? separator : text[i];
+    DateScanner scanner(std::u16string_view(copy, text.size()), separator, OrderOf(format));
     return scanner.ReadDateTime(true, true, false);
 }
 

@@ -278,11 +278,14 @@ std::u16string FormatAmount(double value, int digits)
     return FormatAmountWith(value, digits, nf.decimalSeparator, nf.thousandsSeparator);
 }
 
-double ParseUserNumberWith(std::u16string_view text, double defaultValue, char16_t decimalSeparator,
-                           char16_t thousandsSeparator)
+namespace {
+
+// A typed number made plain: digits kept, the decimal separator (and "," or "." unless it groups
+// thousands) made ".", spaces and well-placed thousands separators dropped; false for a
+// misplaced thousands separator, an exponent or a character beyond ASCII.
+bool CleanTypedNumber(std::u16string_view text, char16_t decimalSeparator, char16_t thousandsSeparator,
+                      std::string& ascii)
 {
-    if (text.empty())
-        return 0;
     std::u16string cleaned;
     cleaned.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -303,17 +306,77 @@ double ParseUserNumberWith(std::u16string_view text, double defaultValue, char16
             const auto digitAt = [&](size_t k) { return k < text.size() && IsAsciiDigit(text[k]); };
             const bool threeDigits = digitAt(i + 1) && digitAt(i + 2) && digitAt(i + 3) && !digitAt(i + 4);
             if (!threeDigits)
-                return defaultValue;
+                return false;
         } else if (c == u'e' || c == u'E') {
             // A typed amount has no exponent: "1e5" is a slip, not 100000.
-            return defaultValue;
+            return false;
         } else {
             cleaned.push_back(c);
         }
     }
+    return ToAscii(cleaned, ascii);
+}
+
+// The exact decimal digits of a plain number that ConvertDecimal accepted ([sign] digits [. digits]).
+Decimal DecimalOfPlain(std::string_view ascii)
+{
+    Decimal d;
+    bool point = false;
+    for (const char c : ascii) {
+        if (c == '-') {
+            d.negative = true;
+        } else if (c == '.') {
+            point = true;
+        } else if (c >= '0' && c <= '9') {
+            d.digits.push_back(c);
+            if (!point)
+                ++d.pointPos;
+        }
+    }
+    const size_t first = d.digits.find_first_not_of('0');
+    if (first == std::string::npos) {
+        d.digits.clear();
+        d.pointPos = 0;
+        return d;
+    }
+    d.digits.erase(0, first);
+    d.pointPos -= static_cast<int>(first);
+    while (d.digits.back() == '0')
+        d.digits.pop_back();
+    return d;
+}
+
+// The double nearest to the digits (0 for none); false beyond the floating-point range.
+bool DoubleOfDecimal(const Decimal& d, double& value)
+{
+    if (IsZero(d)) {
+        value = 0;
+        return true;
+    }
+    const std::string text = "0." + d.digits + "e" + std::to_string(d.pointPos);
+    double parsed = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (result.ec == std::errc::result_out_of_range) {
+        if (d.pointPos > 0)
+            return false;
+        parsed = 0;
+    } else if (result.ec != std::errc() || !std::isfinite(parsed)) {
+        return false;
+    }
+    value = d.negative ? -parsed : parsed;
+    return true;
+}
+
+}  // namespace
+
+double ParseUserNumberWith(std::u16string_view text, double defaultValue, char16_t decimalSeparator,
+                           char16_t thousandsSeparator)
+{
+    if (text.empty())
+        return 0;
     std::string ascii;
     double value = 0;
-    if (!ToAscii(cleaned, ascii) || !ConvertDecimal(ascii, value))
+    if (!CleanTypedNumber(text, decimalSeparator, thousandsSeparator, ascii) || !ConvertDecimal(ascii, value))
         return defaultValue;
     return value;
 }
@@ -322,6 +385,88 @@ double ParseUserNumber(std::u16string_view text, double defaultValue)
 {
     const Settings::NumberFormat nf = Settings::CurrentNumberFormat();
     return ParseUserNumberWith(text, defaultValue, nf.decimalSeparator, nf.thousandsSeparator);
+}
+
+FieldNumberStatus ReadFieldNumberWith(std::u16string_view text, int decimals, double& value,
+                                      char16_t decimalSeparator, char16_t thousandsSeparator)
+{
+    if (text.empty()) {
+        value = 0;
+        return FieldNumberStatus::Read;
+    }
+    std::string ascii;
+    double checked = 0;
+    if (!CleanTypedNumber(text, decimalSeparator, thousandsSeparator, ascii) || !ConvertDecimal(ascii, checked))
+        return FieldNumberStatus::Unreadable;
+    // Rounded on the digits as typed, so that 2.675 gives 2.68 as the lists show it.
+    Decimal d = DecimalOfPlain(ascii);
+    if (decimals >= 0)
+        RoundDigits(d, d.pointPos + decimals);
+    if (static_cast<int>(d.digits.size()) > kFieldDigits)
+        return FieldNumberStatus::TooManyDigits;
+    double read = 0;
+    if (!DoubleOfDecimal(d, read))
+        return FieldNumberStatus::Unreadable;
+    value = read;
+    return FieldNumberStatus::Read;
+}
+
+FieldNumberStatus ReadFieldNumber(std::u16string_view text, int decimals, double& value)
+{
+    const Settings::NumberFormat nf = Settings::CurrentNumberFormat();
+    return ReadFieldNumberWith(text, decimals, value, nf.decimalSeparator, nf.thousandsSeparator);
+}
+
+double RoundToDecimals(double value, int digits)
+{
+    if (!std::isfinite(value))
+        return value;
+    Decimal d = ToDecimal15(value);
+    RoundDigits(d, std::min(15, d.pointPos + std::clamp(digits, 0, 18)));
+    double rounded = value;
+    return DoubleOfDecimal(d, rounded) ? rounded : value;
+}
+
+double RoundToSignificant15(double value)
+{
+    if (!std::isfinite(value))
+        return value;
+    Decimal d = ToDecimal15(value);
+    RoundDigits(d, 15);
+    double rounded = value;
+    return DoubleOfDecimal(d, rounded) ? rounded : value;
+}
+
+std::u16string FormatFieldAmountWith(double value, int digits, char16_t decimalSeparator, char16_t thousandsSeparator)
+{
+    if (!std::isfinite(value))
+        value = 0;
+    digits = std::clamp(digits, 0, 18);
+    Decimal d = ToDecimal15(value);
+    RoundDigits(d, std::min(15, d.pointPos + digits));
+    return WritePlain(d, digits, decimalSeparator, thousandsSeparator);
+}
+
+std::u16string FormatFieldAmount(double value, int digits)
+{
+    const Settings::NumberFormat nf = Settings::CurrentNumberFormat();
+    return FormatFieldAmountWith(value, digits, nf.decimalSeparator, nf.thousandsSeparator);
+}
+
+std::u16string FormatFieldNumberWith(double value, int precision, char16_t decimalSeparator)
+{
+    if (!std::isfinite(value))
+        value = 0;
+    Decimal d = ToDecimal15(value);
+    RoundDigits(d, std::clamp(precision, 1, 15));
+    if (IsZero(d))
+        return u"0";
+    return WritePlain(d, -1, decimalSeparator, 0);
+}
+
+std::u16string FormatFieldNumber(double value, int precision)
+{
+    return FormatFieldNumberWith(value, precision, Settings::CurrentNumberFormat().decimalSeparator);
 }
 
 double ParseNumberWith(std::u16string_view text, char16_t decimalCharacter)

@@ -43,6 +43,38 @@ double ParseUserNumberWith(std::u16string_view text, double defaultValue, char16
                            char16_t thousandsSeparator);
 double ParseUserNumber(std::u16string_view text, double defaultValue);
 
+// How a number typed into a field reads (ReadFieldNumber).
+enum class FieldNumberStatus { Read, Unreadable, TooManyDigits };
+
+// The significant digits a field number may have: a double holds every decimal number of 15
+// significant digits exactly, and gives it back when written with 15.
+inline constexpr int kFieldDigits = 15;
+
+// A number typed into a field: read as ParseUserNumber reads it (an empty text is 0), then rounded
+// half away from zero to `decimals` decimals on the digits as typed (a negative count rounds
+// nothing). Unreadable where ParseUserNumber gives its default; TooManyDigits when more than
+// kFieldDigits significant digits remain, which no double holds exactly. `value` is written only
+// when the text reads.
+FieldNumberStatus ReadFieldNumberWith(std::u16string_view text, int decimals, double& value,
+                                      char16_t decimalSeparator, char16_t thousandsSeparator);
+FieldNumberStatus ReadFieldNumber(std::u16string_view text, int decimals, double& value);
+
+// The value rounded half away from zero to `digits` decimals (0..18) as FormatAmount shows it, that
+// is from its first 15 significant digits; values that are not finite are returned as they are.
+double RoundToDecimals(double value, int digits);
+// The value cut to 15 significant digits: what a sum or a product of amounts stands for, without the
+// last bits of binary noise (1.1 + 2.2 gives 3.3, not 3.3000000000000003).
+double RoundToSignificant15(double value);
+
+// Texts for number fields, which ReadFieldNumber reads back to the value shown: never in exponent
+// notation, whatever the magnitude. An amount has `digits` decimals (0..18), its integer part grouped;
+// a number has at most `precision` (1..15) significant digits, no trailing zeros and no grouping.
+// Values that are not finite are written as 0.
+std::u16string FormatFieldAmountWith(double value, int digits, char16_t decimalSeparator, char16_t thousandsSeparator);
+std::u16string FormatFieldAmount(double value, int digits);
+std::u16string FormatFieldNumberWith(double value, int precision, char16_t decimalSeparator);
+std::u16string FormatFieldNumber(double value, int precision);
+
 // A number in a file or a download (amounts, exchange rates): digits and the decimal character are
 // read and every other character dropped ("$1,234.56" with "." reads 1234.56), except an exponent
 // ("1.5E-05"), a leading minus, a minus after the last digit ("12-") and parentheses around the

@@ -187,6 +187,7 @@ TEST_F(Dialogs, TheStartDialogOffersTheDemoOrANewFileAndRemembersItsBox)
     for (const Case& c : cases) {
         app::TFormOpenDemoWizard wizard;
         uitest::WhenModalOf<app::TFormOpenDemoWizard>([&c](app::TFormOpenDemoWizard* w) {
+            EXPECT_EQ(w->CBOpenThisDialog->text(), QStringLiteral("Open this dialog on next startup"));
             if (c.uncheck)
                 uitest::Click(w->CBOpenThisDialog);
             if (QLatin1String(c.press) == QLatin1String("create"))

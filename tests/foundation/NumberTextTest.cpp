@@ -169,6 +169,97 @@ TEST(ParseUserNumber, UsesTheSeparatorsInForce)
     EXPECT_DOUBLE_EQ(1234.56, ParseUserNumber(u"1,234.56", 0));
 }
 
+struct FieldCase {
+    std::u16string text;
+    int decimals;
+    FieldNumberStatus status;
+    double expected; // when read
+};
+
+// What a typed field gives: the texts the user's format cannot read and the ones with more digits than
+// a double holds are refused, never read as 0; the rest is rounded half away from zero on the digits
+// as typed.
+TEST(ReadFieldNumber, RefusesWhatItCannotHoldAndRoundsWhatItTakes)
+{
+    using S = FieldNumberStatus;
+    const FieldCase cases[] = {
+        {u"12.50", 2, S::Read, 12.5},
+        {u"", 2, S::Read, 0},
+        {u"1,234.56", 2, S::Read, 1234.56},
+        {u"12abc", 2, S::Unreadable, 0},
+        {u"1e300", 2, S::Unreadable, 0},
+        {u"1.234,56", 2, S::Unreadable, 0},
+        {u"12,50", 2, S::Unreadable, 0},
+        {u"-", 2, S::Unreadable, 0},
+        // Rounded to the currency's decimals as the lists round: on the digits typed, not on the
+        // binary value (2.675 is 2.67499999... as a double).
+        {u"12.345", 2, S::Read, 12.35},
+        {u"2.675", 2, S::Read, 2.68},
+        {u"1.005", 2, S::Read, 1.01},
+        {u"-0.125", 2, S::Read, -0.13},
+        {u"0.333", 2, S::Read, 0.33},
+        {u"-0.004", 2, S::Read, 0},
+        {u"999.995", 2, S::Read, 1000},
+        {u"7.5", 0, S::Read, 8},
+        {u"1.23456789", -1, S::Read, 1.23456789},
+        // At most 15 significant digits once rounded; zeros around them are no digits of their own.
+        {u"123456789012345", 0, S::Read, 123456789012345.0},
+        {u"1234567890123456", 0, S::TooManyDigits, 0},
+        {u"1234567890123.456", 2, S::Read, 1234567890123.46},
+        {u"12345678901234.56", 2, S::TooManyDigits, 0},
+        {u"1000000000000000", 2, S::Read, 1e15},
+        {u"0.1234567890123456789", 2, S::Read, 0.12},
+        {u"0.1234567890123456789", -1, S::TooManyDigits, 0},
+        {u"0.000000000000000001", -1, S::Read, 1e-18},
+    };
+    for (const FieldCase& c : cases) {
+        double value = -7;
+        const S status = ReadFieldNumberWith(c.text, c.decimals, value, u'.', u',');
+        const std::string text(c.text.begin(), c.text.end());
+        EXPECT_EQ(status, c.status) << text;
+        if (c.status == S::Read)
+            EXPECT_EQ(value, c.expected) << text;
+        else
+            EXPECT_EQ(value, -7) << text << ": a refused text leaves the value alone";
+    }
+}
+
+// What the program writes into a field reads back to the value shown, at any magnitude: no exponent.
+TEST(FormatField, WritesTextsThatReadBack)
+{
+    const double amounts[] = {0, 12.5, -1234.56, 1e15, 123456789012345.0, 1.5e18, 1e22, 0.01, -999999999999.99};
+    for (const double v : amounts) {
+        const std::u16string text = FormatFieldAmountWith(v, 2, u'.', u',');
+        EXPECT_EQ(text.find(u'E'), std::u16string::npos) << v;
+        double back = -7;
+        EXPECT_EQ(ReadFieldNumberWith(text, 2, back, u'.', u','), FieldNumberStatus::Read) << v;
+        EXPECT_EQ(back, v) << std::string(text.begin(), text.end());
+    }
+    EXPECT_EQ(FormatFieldAmountWith(1e15, 2, u'.', u','), u"1,000,000,000,000,000.00");
+    EXPECT_EQ(FormatFieldAmountWith(2.675, 2, u',', u'.'), u"2,68");
+    const double numbers[] = {1, 0.5, 1.5e-7, 2.5e12, 1e20, -0.000012345};
+    for (const double v : numbers) {
+        const std::u16string text = FormatFieldNumberWith(v, 10, u'.');
+        EXPECT_EQ(text.find(u'E'), std::u16string::npos) << v;
+        double back = -7;
+        EXPECT_EQ(ReadFieldNumberWith(text, -1, back, u'.', u','), FieldNumberStatus::Read) << v;
+        EXPECT_EQ(back, v) << std::string(text.begin(), text.end());
+    }
+    EXPECT_EQ(FormatFieldNumberWith(1.0 / 3, 10, u'.'), u"0.3333333333");
+    EXPECT_EQ(FormatFieldNumberWith(1.5e-7, 10, u'.'), u"0.00000015");
+}
+
+TEST(RoundToDecimals, RoundsAsAmountsAreShown)
+{
+    EXPECT_EQ(RoundToDecimals(2.675, 2), 2.68);
+    EXPECT_EQ(RoundToDecimals(-0.125, 2), -0.13);
+    EXPECT_EQ(RoundToDecimals(10.0 / 3, 2), 3.33);
+    EXPECT_EQ(RoundToDecimals(1e20 / 3, 2), 33333333333333300000.0);
+    EXPECT_EQ(RoundToSignificant15(1.1 + 2.2), 3.3);
+    EXPECT_EQ(RoundToSignificant15(0.1 + 0.2), 0.3);
+    EXPECT_TRUE(std::isnan(RoundToDecimals(std::nan(""), 2)));
+}
+
 struct NumberWithCase {
     std::u16string text;
     char16_t decimal;

@@ -164,6 +164,77 @@ TEST_F(Conversion, CsvListsTagsAndProblems)
     EXPECT_EQ(rows.ProblemRows(), 1u);
 }
 
+TEST_F(Conversion, QifAndOfxTargetsAndTransfers)
+{
+    ImportFile file;
+    file.Ok = true;
+    file.Statements.emplace_back();
+    const auto record = [](double amount, uint8_t kind, const char16_t* account) {
+        ImportTransactionInfo r;
+        r.Amount = amount;
+        r.Kind = kind;
+        r.Account = account;
+        r.Name = u"memo";
+        r.Payee = u"Shops:Bakery";
+        r.CheckNumber = u"101";
+        r.TransactionId = u"FIT";
+        return r;
+    };
+    file.Records = {record(-50, 2, u"savings"), record(50, 2, u"Nowhere"), record(-60, 2, u"Nowhere"),
+                    record(-8, 0, u""), record(9, 1, u"")};
+    TListResolver lists(db);
+    QifConversion qif;
+    qif.Account = checking;
+    qif.CheckNumberTarget = ttName;
+    qif.PayeeTarget = ttPayee;
+    const ImportRows rows = ConvertQifRecords(db, file, TAccountNames(offered), qif, lists);
+    ASSERT_EQ(rows.Transactions.size(), 5u);
+    const TTransaction& out = rows.Transactions[0];
+    EXPECT_EQ(out.fromAccountId, checking);
+    EXPECT_EQ(out.toAccountId, savings);
+    EXPECT_EQ(out.amountOut, 50);
+    EXPECT_EQ(out.amountIn, 50);
+    // A transfer with an account that is not offered keeps only the dialog account's side.
+    const TTransaction& in = rows.Transactions[1];
+    EXPECT_EQ(in.fromAccountId, 0u);
+    EXPECT_EQ(in.amountOut, 0);
+    EXPECT_EQ(in.toAccountId, checking);
+    EXPECT_EQ(in.amountIn, 50);
+    EXPECT_EQ(rows.Transactions[2].toAccountId, 0u);
+    EXPECT_EQ(rows.Transactions[2].amountIn, 0);
+    EXPECT_EQ(rows.Transactions[3].amountOut, 8);
+    EXPECT_EQ(rows.Transactions[4].amountIn, 9);
+    EXPECT_EQ(out.description, u"101");
+    EXPECT_EQ(PathOf(out.tagged.payeeId), u"Shops:Bakery");
+
+    const struct {
+        int idTarget, checkTarget;
+        const char16_t *name, *notes, *custom1, *custom3;
+    } targets[] = {
+        {ttCustomField1, ttCustomField3, u"memo", u"", u"FIT", u"101"},
+        {ttName, ttNowhere, u"FIT", u"", u"", u""},
+        {ttNotes, ttNotes, u"memo", u"101", u"", u""},
+        {ttCustomField1, ttCustomField1, u"memo", u"", u"101", u""},
+    };
+    for (const auto& t : targets) {
+        OfxConversion ofx;
+        ofx.Account = checking;
+        ofx.TransactionIdTarget = t.idTarget;
+        ofx.CheckNumberTarget = t.checkTarget;
+        const ImportRows o = ConvertOfxRecords(db, file, ofx, lists);
+        ASSERT_EQ(o.Transactions.size(), 5u);
+        const TTransaction& first = o.Transactions[0];
+        EXPECT_EQ(first.description, t.name);
+        EXPECT_EQ(first.comment, t.notes);
+        EXPECT_EQ(first.custom1, t.custom1);
+        EXPECT_EQ(first.custom3, t.custom3);
+        // A negative amount is an expense of the account, any other an income.
+        EXPECT_EQ(first.fromAccountId, checking);
+        EXPECT_EQ(o.Transactions[1].toAccountId, checking);
+        EXPECT_EQ(first.quantity, 1);
+    }
+}
+
 // --- the import's undo step ----------------------------------------------------------------------
 
 class ImportSteps : public DatabaseTest {

@@ -9,17 +9,14 @@
 
 namespace ui {
 
-double FieldNumber(const QString& text, double defaultValue)
-{
-    return ParseUserNumber(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), text.size()),
-                           defaultValue);
-}
+double FieldNumber(const QString& text, double defaultValue) { return ReadNumberField(text).Or(defaultValue); }
 
-TAmountLinker::TAmountLinker(FormatAmount formatAmount, FormatRate formatRate, std::function<void()> amountChanged)
+TAmountLinker::TAmountLinker(FormatAmount formatAmount, FormatRate formatRate, std::function<void()> amountChanged,
+                             Decimals decimals)
     : formatAmount_(std::move(formatAmount)), formatRate_(std::move(formatRate)),
-      amountChanged_(std::move(amountChanged))
+      amountChanged_(std::move(amountChanged)), decimals_(std::move(decimals))
 {
-    for (QString& text : texts_) text = QStringLiteral("0.00");
+    for (TNumberField& field : fields_) field.SetText(QStringLiteral("0.00"));
 }
 
 void TAmountLinker::SetCurrencies(uint64_t source, uint64_t target)
@@ -40,15 +37,21 @@ QString TAmountLinker::FormatFor(Field field, double value) const
     return Amount(value, CurrencyOf(field));
 }
 
-double TAmountLinker::Value(Field field, double defaultValue) const
+int TAmountLinker::DecimalsOf(Field field) const
 {
-    return FieldNumber(texts_[field], defaultValue);
+    // A price per unit may have more decimals than its currency (fuel at 1.659 a litre).
+    if (field == kQuantity || (field == kPrice && kind_ != 2) || !decimals_) return kNoRounding;
+    return decimals_(CurrencyOf(field));
 }
+
+TFieldRead TAmountLinker::Read(Field field) const { return fields_[field].Read(DecimalsOf(field)); }
+
+double TAmountLinker::Value(Field field, double defaultValue) const { return Read(field).Or(defaultValue); }
 
 void TAmountLinker::Write(Field field, const QString& text)
 {
-    if (texts_[field] == text) return;
-    texts_[field] = text;
+    if (fields_[field].Text() == text) return;
+    fields_[field].SetText(text);
     AmountChange(field);
 }
 
@@ -120,6 +123,9 @@ void TAmountLinker::Load(const vemar::TTransactionRecord& t)
         Write(kTax, Amount(t.tax, targetCurrency_));
         Write(kAmount, Amount(t.amountIn - shownTax, targetCurrency_));
         editOrder_ = {0, 2, 1};
+        KeepLoaded(kPrice, t.amountOut);
+        KeepLoaded(kTax, t.tax);
+        KeepLoaded(kAmount, t.amountIn - shownTax);
         return;
     }
     const double amount = kind_ == 0 ? t.amountOut : t.amountIn;
@@ -127,6 +133,9 @@ void TAmountLinker::Load(const vemar::TTransactionRecord& t)
     Write(kTax, Amount(t.tax, sourceCurrency_));
     netAmount_ = amount - t.tax;
     Write(kQuantity, formatRate_(t.quantity));
+    KeepLoaded(kAmount, amount - shownTax);
+    KeepLoaded(kTax, t.tax);
+    KeepLoaded(kQuantity, t.quantity);
     quantityHint_.clear();
     if (t.quantity == 1.0)
         editOrder_ = {2, 0, 1};
@@ -150,17 +159,25 @@ void TAmountLinker::SetAmountFromCurrency(double net)
     amountFromCurrency_ = false;
 }
 
+namespace {
+
+// Net and tax are each what their fields show; their sum is cut to the digits a field holds, so that
+// no binary noise of the addition is stored (1.1 + 2.2 is 3.3, not 3.3000000000000003).
+double WithTax(double net, double tax) { return tax == 0 ? net : RoundToSignificant15(net + tax); }
+
+} // namespace
+
 double TAmountLinker::GetWithdrawAmount() const
 {
     if (kind_ == 2) return std::fabs(Value(kPrice));
-    if (kind_ == 0) return Value(kAmount) + (priceVisible_ ? tax_ : 0);
+    if (kind_ == 0) return WithTax(Value(kAmount), priceVisible_ ? tax_ : 0);
     return 0;
 }
 
 double TAmountLinker::GetDepositAmount() const
 {
-    if (kind_ == 1) return Value(kAmount) + (priceVisible_ ? tax_ : 0);
-    if (kind_ == 2) return std::fabs(Value(kAmount)) + (priceVisible_ ? tax_ : 0);
+    if (kind_ == 1) return WithTax(Value(kAmount), priceVisible_ ? tax_ : 0);
+    if (kind_ == 2) return WithTax(std::fabs(Value(kAmount)), priceVisible_ ? tax_ : 0);
     return 0;
 }
 

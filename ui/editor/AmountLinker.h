@@ -17,11 +17,17 @@
 //
 // Amounts are written in their account's currency (the source currency for price and amount of an
 // expense or income; for a transfer the source currency for the price field and the target currency
-// for the amount and tax fields); quantities and rates as general numbers. User interface thread only.
+// for the amount and tax fields); quantities and rates as general numbers. A typed amount reads rounded
+// to its currency's decimals; a price per unit, a quantity and a rate as typed. A field refused as
+// typed (Read) counts as 0 (a quantity as 1) until it is mended; the form keeps OK disabled meanwhile.
+// The amounts a record was loaded with are handed back as they are while their fields are left alone.
+// User interface thread only.
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+#include "ui/common/AmountField.h"
 
 namespace vemar {
 class TTransactionRecord;
@@ -36,8 +42,11 @@ public:
     using FormatAmount = std::function<QString(double value, uint64_t currencyId)>;
     // A quantity or rate: general format, ten significant digits.
     using FormatRate = std::function<QString(double value)>;
+    // The decimals of a currency's amounts; without it typed amounts are not rounded.
+    using Decimals = std::function<int(uint64_t currencyId)>;
 
-    TAmountLinker(FormatAmount formatAmount, FormatRate formatRate, std::function<void()> amountChanged);
+    TAmountLinker(FormatAmount formatAmount, FormatRate formatRate, std::function<void()> amountChanged,
+                  Decimals decimals = nullptr);
 
     // 0 expense, 1 income, 2 transfer.
     void SetKind(int kind) { kind_ = kind; }
@@ -54,7 +63,9 @@ public:
     // Price and quantity fields are disabled (a transfer within one currency).
     bool QuantityDisabled() const { return quantityDisabled_; }
 
-    const QString& Text(Field field) const { return texts_[field]; }
+    const QString& Text(Field field) const { return fields_[field].Text(); }
+    // What a field's text stands for (refused: not a number, or more digits than a field holds).
+    TFieldRead Read(Field field) const;
     const QString& QuantityHint() const { return quantityHint_; }
     // A field's text changed (typed by the user, or written by the calculator).
     void Edit(Field field, const QString& text) { Write(field, text); }
@@ -92,7 +103,11 @@ private:
     FormatRate formatRate_;
     std::function<void()> amountChanged_;
 
-    QString texts_[4];
+    int DecimalsOf(Field field) const;
+    void KeepLoaded(Field field, double value) { fields_[field].Load(value, fields_[field].Text()); }
+
+    Decimals decimals_;
+    TNumberField fields_[4];
     QString quantityHint_;
     int kind_ = 0;
     bool priceVisible_ = false;
@@ -106,7 +121,7 @@ private:
     bool amountFromCurrency_ = false;
 };
 
-// The number in a field's text: an empty text gives 0, an unreadable one the default.
+// The number in a field's text: an empty text gives 0, a refused one the default (ReadNumberField).
 double FieldNumber(const QString& text, double defaultValue);
 
 } // namespace ui

@@ -25,6 +25,7 @@
 #include "store/history/HistorySnapshot.h"
 #include "store/history/HistoryThread.h"
 #include "ui/common/AccountItem.h"
+#include "ui/common/AmountField.h"
 #include "ui/common/CalculatorField.h"
 #include "ui/common/DatePopup.h"
 #include "ui/common/FormGround.h"
@@ -37,10 +38,7 @@ namespace {
 // Enabled suggestions shown before the "..." item.
 constexpr int kMenuLimit = 20;
 
-QString RateText(double value)
-{
-    return QString::fromStdU16String(FormatNumber(value, FloatFormat::General, 10, 10));
-}
+QString RateText(double value) { return NumberFieldText(value); }
 
 QLabel* RowLabel(QWidget* parent)
 {
@@ -62,7 +60,8 @@ QLineEdit* AmountField(QWidget* parent, const char* name)
 TTransactionBasicSettingsFrame::TTransactionBasicSettingsFrame(QWidget* parent)
     : QWidget(parent),
       linker_([this](double v, uint64_t currency) { return AmountText(v, currency); }, RateText,
-              [this] { Post(kAmountChanged); })
+              [this] { Post(kAmountChanged); },
+              [this](uint64_t currency) { return db_ != nullptr ? CurrencyDecimals(*db_, currency) : 2; })
 {
     setObjectName(QStringLiteral("TransactionBasicSettingsFrame1"));
     LbDescription = RowLabel(this);
@@ -193,8 +192,26 @@ void TTransactionBasicSettingsFrame::Post(int id)
 
 QString TTransactionBasicSettingsFrame::AmountText(double value, uint64_t currencyId) const
 {
-    if (db_ == nullptr) return QString::fromStdU16String(FormatAmount(value, 2));
-    return QString::fromStdU16String(db_->FormatCurrencyAmount(value, currencyId, false));
+    return AmountFieldText(value, db_ != nullptr ? CurrencyDecimals(*db_, currencyId) : 2);
+}
+
+QString TTransactionBasicSettingsFrame::AmountReason() const
+{
+    // Only the fields that are shown are stored: hidden price rows store a quantity of 1 and no tax.
+    const bool priceRows = linker_.PriceVisible() || linker_.Kind() == 2;
+    const std::pair<TAmountLinker::Field, bool> fields[] = {
+        {TAmountLinker::kPrice, priceRows && !linker_.QuantityDisabled()},
+        {TAmountLinker::kQuantity, priceRows && !linker_.QuantityDisabled()},
+        {TAmountLinker::kAmount, true},
+        {TAmountLinker::kTax, linker_.PriceVisible()},
+    };
+    const QLabel* captions[] = {LbPrice, LbQuantity, LbAmount, LbTax};
+    for (const auto& [field, shown] : fields) {
+        if (!shown) continue;
+        const TFieldRead read = linker_.Read(field);
+        if (!read.Ok()) return FieldReason(captions[field]->text(), linker_.Text(field), read);
+    }
+    return {};
 }
 
 QLineEdit* TTransactionBasicSettingsFrame::AmountEdit(TAmountLinker::Field field) const

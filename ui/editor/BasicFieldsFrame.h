@@ -75,6 +75,8 @@ public:
     // An amount the currency frame computed (net, in the account's currency); posts nothing.
     void SetAmountFromCurrency(double net);
     const TAmountLinker& Linker() const { return linker_; }
+    // Why OK waits while a shown amount field is refused (empty when all of them read).
+    QString AmountReason() const;
     const std::vector<vemar::TAccount>& Accounts() const { return accounts_; }
     // Balance loads started so far (for tests).
     bool BalancePending() const;

@@ -58,6 +58,7 @@ void TCurrencyLinker::LoadValues(bool lock, double base, double stored, uint64_t
     }
     Write(kRate, services_.formatRate(rate));
     Write(kAmount, services_.formatAmount(amount, currencyId, false));
+    if (stored > 0 && base > 0) fields_[kAmount].Load(stored, fields_[kAmount].Text());
     editOrder_ = {0, 2, 1};
     updating_ = false;
     Changed();
@@ -88,9 +89,15 @@ void TCurrencyLinker::Edit(Field field, const QString& text)
 
 void TCurrencyLinker::Write(Field field, const QString& text)
 {
-    if (texts_[field] == text) return;
-    texts_[field] = text;
+    if (fields_[field].Text() == text) return;
+    fields_[field].SetText(text);
     if (!updating_) Recalculate(field);
+}
+
+TFieldRead TCurrencyLinker::Read(Field field) const
+{
+    const int decimals = field == kAmount && services_.decimals ? services_.decimals(ChosenId()) : kNoRounding;
+    return fields_[field].Read(decimals);
 }
 
 void TCurrencyLinker::Recalculate(int tag)
@@ -101,32 +108,28 @@ void TCurrencyLinker::Recalculate(int tag)
     editOrder_.push_back(tag);
     const int w = editOrder_.front();
     if (w == 0) {
-        Write(kAmount, services_.formatAmount(FieldNumber(texts_[kRate], 1.0) * base_, ChosenId(), false));
+        Write(kAmount, services_.formatAmount(Read(kRate).Or(1.0) * base_, ChosenId(), false));
     } else if (w == 1) {
         if (base_ > 0)
-            Write(kRate, services_.formatRate(FieldNumber(texts_[kAmount], 0) / base_));
+            Write(kRate, services_.formatRate(Read(kAmount).Or(0) / base_));
         else
             Write(kRate, QStringLiteral("0"));
     } else {
-        const double rate = FieldNumber(texts_[kRate], 1.0);
-        base_ = rate > 0 ? FieldNumber(texts_[kAmount], 0) / rate : 0;
+        const double rate = Read(kRate).Or(1.0);
+        base_ = rate > 0 ? Read(kAmount).Or(0) / rate : 0;
         if (services_.baseChanged) services_.baseChanged();
     }
     updating_ = false;
     Changed();
 }
 
-bool TCurrencyLinker::AmountValid() const
-{
-    if (!Foreign()) return true;
-    return !std::isnan(FieldNumber(texts_[kAmount], std::numeric_limits<double>::quiet_NaN()));
-}
+bool TCurrencyLinker::AmountValid() const { return !Foreign() || (Read(kAmount).Ok() && Read(kRate).Ok()); }
 
 void TCurrencyLinker::StoreValues(vemar::TTransactionRecord& t) const
 {
     if (Foreign()) {
         t.currencyId = ChosenId();
-        t.currencyAmount = FieldNumber(texts_[kAmount], 0);
+        t.currencyAmount = Read(kAmount).Or(0);
     } else {
         t.currencyId = 0;
         t.currencyAmount = 0;
@@ -138,7 +141,7 @@ QString TCurrencyLinker::SummaryText() const
     if (list_.empty()) return {};
     if (Foreign() && baseCurrency_ != 0)
         return list_[chosen_].name + QStringLiteral(" (") +
-               services_.formatAmount(FieldNumber(texts_[kAmount], 0), ChosenId(), true) + QStringLiteral(")");
+               services_.formatAmount(Read(kAmount).Or(0), ChosenId(), true) + QStringLiteral(")");
     return services_.name(baseCurrency_);
 }
 

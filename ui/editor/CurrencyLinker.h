@@ -6,8 +6,9 @@
 // the one edited least recently is computed anew.
 //
 // The list offers the enabled currencies; a transaction whose currency was disabled since shows that
-// currency too, marked, and keeps it unless the user picks another. A foreign amount that is not a
-// number is refused, never stored as some other value (AmountValid).
+// currency too, marked, and keeps it unless the user picks another. A foreign amount or a rate that
+// does not read is refused, never stored as some other value (Read); a typed foreign amount is
+// rounded to its currency's decimals, a stored one left alone is stored back as it was.
 //
 // It reports through two callbacks: baseChanged when it computed B anew (message 1026), changed after
 // every change of what it shows (message 1034). User interface thread only.
@@ -15,6 +16,8 @@
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+#include "ui/common/AmountField.h"
 
 namespace vemar {
 class TTransactionRecord;
@@ -39,6 +42,8 @@ public:
         std::function<QString(uint64_t id)> name;
         std::function<void()> baseChanged;
         std::function<void()> changed;
+        // The decimals of a currency's amounts; unset, typed amounts are not rounded.
+        std::function<int(uint64_t id)> decimals;
     };
     enum Field { kAmount = 0, kRate = 1 };
 
@@ -66,8 +71,9 @@ public:
     bool Locked() const { return locked_; }
     // A currency other than the account's is chosen: amount and rate are shown.
     bool Foreign() const;
-    const QString& Text(Field field) const { return texts_[field]; }
-    // False when a foreign currency is chosen and its amount is not a number.
+    const QString& Text(Field field) const { return fields_[field].Text(); }
+    TFieldRead Read(Field field) const;
+    // False when a foreign currency is chosen and its amount or its rate is refused.
     bool AmountValid() const;
     // Currency and amount into the record: the chosen currency and its amount, or 0 and 0 for the
     // account's own. Call only while AmountValid.
@@ -91,7 +97,7 @@ private:
     bool locked_ = false;
     uint64_t baseCurrency_ = 0;
     double base_ = 0;
-    QString texts_[2]{QStringLiteral("0.00"), QStringLiteral("0.00")};
+    TNumberField fields_[2]{TNumberField(QStringLiteral("0.00")), TNumberField(QStringLiteral("0.00"))};
     std::vector<int> editOrder_{0, 2, 1};
     bool updating_ = false;
 };

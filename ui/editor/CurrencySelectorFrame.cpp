@@ -10,6 +10,7 @@
 #include "model/Currency.h"
 #include "platform/PostedMessage.h"
 #include "store/DataBase.h"
+#include "ui/common/AmountField.h"
 #include "ui/common/CalculatorField.h"
 #include "ui/common/FormGround.h"
 #include "ui/editor/EditorTexts.h"
@@ -49,9 +50,11 @@ TFrameCurrencySelector::TFrameCurrencySelector(QWidget* parent)
         linker_.Edit(TCurrencyLinker::kRate, text);
         Show();
     });
-    // Both fields take a calculator result in the rate format.
-    for (QLineEdit* edit : {EdAmount, EdExRate})
-        AttachCalculator(edit, [](double v) { return QString::fromStdU16String(FormatNumber(v, FloatFormat::General, 10, 10)); });
+    // A calculator result is written as the field writes its own values.
+    AttachCalculator(EdAmount, [this](double v) {
+        return amountText_ ? amountText_(v, linker_.ChosenId()) : NumberFieldText(v);
+    });
+    AttachCalculator(EdExRate, [](double v) { return NumberFieldText(v); });
 }
 
 void TFrameCurrencySelector::Init(QObject* host, vemar::TDataBase* db)
@@ -60,12 +63,13 @@ void TFrameCurrencySelector::Init(QObject* host, vemar::TDataBase* db)
     LbAmount->setText(Tr(2032, "Amount"));
     LbExRate->setText(Tr(2033, "Exchange rate"));
     TCurrencyLinker::Services services;
-    services.formatAmount = [db](double v, uint64_t currency, bool symbol) {
-        return QString::fromStdU16String(db->FormatCurrencyAmount(v, currency, symbol));
+    amountText_ = [db](double v, uint64_t currency) { return AmountFieldText(v, CurrencyDecimals(*db, currency)); };
+    services.formatAmount = [this, db](double v, uint64_t currency, bool symbol) {
+        if (!symbol) return amountText_(v, currency);
+        return QString::fromStdU16String(db->FormatCurrencyAmount(v, currency, true));
     };
-    services.formatRate = [](double v) {
-        return QString::fromStdU16String(FormatNumber(v, FloatFormat::General, 10, 10));
-    };
+    services.formatRate = [](double v) { return NumberFieldText(v); };
+    services.decimals = [db](uint64_t currency) { return CurrencyDecimals(*db, currency); };
     services.rate = [db](uint64_t from, uint64_t to) { return db->GetExRate(from, to); };
     services.name = [db](uint64_t id) {
         const vemar::TBaseEntry* e = id == 0 ? nullptr : db->FindEntry(id, vemar::tblObjects);

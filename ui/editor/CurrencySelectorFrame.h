@@ -3,6 +3,7 @@
 // It posts 1026 to the host when it computed the net amount anew and 1034 after every change.
 // User interface thread only.
 #include <QWidget>
+#include <functional>
 
 #include "ui/editor/CurrencyLinker.h"
 
@@ -40,6 +41,7 @@ private:
     void Show();
 
     QObject* host_ = nullptr;
+    std::function<QString(double value, uint64_t currencyId)> amountText_; // set by Init
     TCurrencyLinker linker_;
     bool showing_ = false;
 };

@@ -12,9 +12,6 @@ inline constexpr const char* kEnglishSameAccount = "A transfer needs two differe
 inline constexpr int kTextRestricted = 41504;
 inline constexpr const char* kEnglishRestricted =
     "An account or a category of this entry belongs to another user and may not be changed.";
-inline constexpr int kTextBadCurrencyAmount = 41505;
-inline constexpr const char* kEnglishBadCurrencyAmount =
-    "The amount in the transaction currency is not a number.";
 inline constexpr int kTextEntryGone = 41506;
 inline constexpr const char* kEnglishEntryGone =
     "This entry no longer exists: it was deleted, perhaps in another copy of the database. Nothing was stored.";

@@ -23,6 +23,7 @@
 #include "platform/PostedMessage.h"
 #include "store/DataBase.h"
 #include "store/history/HistorySnapshot.h"
+#include "ui/common/AmountField.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/editor/BasicFieldsFrame.h"
@@ -274,6 +275,11 @@ TFormTransaction::TFormTransaction(QWidget* owner, vemar::TDataBase* db)
         UpdateRightPanel();
     });
     connect(BtSetCustomFields, &QToolButton::clicked, this, &TFormTransaction::BtSetCustomFieldsClick);
+    // A typed amount may be refused; the frame takes the text first, then OK follows it.
+    TTransactionBasicSettingsFrame* basic = TransactionBasicSettingsFrame1;
+    for (QLineEdit* edit : {basic->EdPrice, basic->EdQuantity, basic->EdAmount, basic->EdTax})
+        connect(edit, &QLineEdit::textEdited, this, &TFormTransaction::UpdateOk);
+    connect(basic->BtPriceRows, &QAction::triggered, this, &TFormTransaction::UpdateOk);
 }
 
 TFormTransaction::~TFormTransaction() = default;
@@ -482,8 +488,16 @@ QString TFormTransaction::OkBlockReason() const
     t.fromAccountId = TransactionBasicSettingsFrame1->GetFromAccountId();
     t.toAccountId = TransactionBasicSettingsFrame1->GetToAccountId();
     QString reason = self.session_.OkBlockReason(kind);
-    if (reason.isEmpty() && kind != 2 && !FCurrencySelector->Linker().AmountValid())
-        reason = Tr(kTextBadCurrencyAmount, kEnglishBadCurrencyAmount);
+    if (reason.isEmpty()) reason = TransactionBasicSettingsFrame1->AmountReason();
+    if (reason.isEmpty() && kind != 2 && FCurrencySelector->Linker().Foreign()) {
+        const TCurrencyLinker& linker = FCurrencySelector->Linker();
+        const std::pair<TCurrencyLinker::Field, const QLabel*> fields[] = {
+            {TCurrencyLinker::kAmount, FCurrencySelector->LbAmount}, {TCurrencyLinker::kRate, FCurrencySelector->LbExRate}};
+        for (const auto& [field, caption] : fields) {
+            const TFieldRead read = linker.Read(field);
+            if (!read.Ok()) return FieldReason(caption->text(), linker.Text(field), read);
+        }
+    }
     return reason;
 }
 

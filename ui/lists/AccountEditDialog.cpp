@@ -107,7 +107,8 @@ bool TFormEditAccount::Prepare(uint64_t id)
     ShowIcon();
     FillCurrencies();
     FillGroups();
-    EdInitialBalance->setText(editor_.BalanceText(account.initialBalance, CBCurrency->currentIndex()));
+    balance_.Load(account.initialBalance, editor_.BalanceText(account.initialBalance, CBCurrency->currentIndex()));
+    EdInitialBalance->setText(balance_.Text());
     FrameAccessRestrictions1->SetAccess(account.IsReadOnly(), account.IsHidden(), account.GetOwner());
     if (editor_.OpenedReadOnly())
         FrameAccessRestrictions1->SetViewOnly();
@@ -123,9 +124,10 @@ uint64_t TFormEditAccount::Execute(uint64_t id)
 
 void TFormEditAccount::accept()
 {
-    if (!ParseBalance(EdInitialBalance->text())) {
-        ShowMessage(this, TMessageKind::Warning,
-                    Tr(kTextBadInitialBalance, kEnglishBadInitialBalance).arg(EdInitialBalance->text()));
+    balance_.SetText(EdInitialBalance->text());
+    const TFieldRead read = balance_.Read(editor_.BalanceDecimals(CBCurrency->currentIndex()));
+    if (!read.Ok()) {
+        ShowMessage(this, TMessageKind::Warning, FieldReason(LbInitialBalance->text(), EdInitialBalance->text(), read));
         EdInitialBalance->setFocus();
         return;
     }
@@ -137,7 +139,8 @@ uint64_t TFormEditAccount::Commit()
     TAccountEditor::TValues values;
     values.name = EdName->text();
     values.comment = MComment->toPlainText();
-    values.initialBalance = ParseBalance(EdInitialBalance->text()).value_or(0);
+    balance_.SetText(EdInitialBalance->text());
+    values.initialBalance = balance_.Read(editor_.BalanceDecimals(CBCurrency->currentIndex())).Or(0);
     values.hiddenAccount = CBHideAccount->isChecked();
     values.currencyItem = CBCurrency->currentIndex();
     values.groupItem = CBGroup->currentIndex();

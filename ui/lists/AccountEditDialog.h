@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <cstdint>
 
+#include "ui/common/AmountField.h"
 #include "ui/lists/AccountEditor.h"
 
 class QAction;
@@ -80,6 +81,7 @@ private:
 
     vemar::TDataBase* db_;
     TAccountEditor editor_;
+    TNumberField balance_; // the initial balance as loaded, kept while its text is left alone
 };
 
 class TFormEditAccGroup : public QDialog {

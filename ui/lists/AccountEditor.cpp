@@ -5,6 +5,7 @@
 
 #include "foundation/core/NumberText.h"
 #include "store/DataBase.h"
+#include "ui/common/AmountField.h"
 
 namespace ui {
 
@@ -52,14 +53,6 @@ void TakeTexts(const QString& name, const QString& comment, std::u16string& toNa
 }
 
 } // namespace
-
-std::optional<double> ParseBalance(const QString& text)
-{
-    const double value = ParseUserNumber(text.toStdU16String(), std::numeric_limits<double>::quiet_NaN());
-    if (!std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
 
 // ---- account ------------------------------------------------------------------------------------------
 
@@ -114,9 +107,13 @@ bool TAccountEditor::ChooseGroup(int item)
 
 QString TAccountEditor::BalanceText(double balance, int currencyItem) const
 {
+    return AmountFieldText(balance, BalanceDecimals(currencyItem));
+}
+
+int TAccountEditor::BalanceDecimals(int currencyItem) const
+{
     const vemar::TCurrency* c = currencies_.At(currencyItem);
-    const uint64_t currency = c != nullptr ? c->GetId() : db_.GetViewState().mainCurrencyId;
-    return QString::fromStdU16String(db_.FormatCurrencyAmount(balance, currency, false));
+    return CurrencyDecimals(db_, c != nullptr ? c->GetId() : db_.GetViewState().mainCurrencyId);
 }
 
 uint64_t TAccountEditor::Commit(const TValues& values, TStoreOutcome& outcome)

@@ -17,9 +17,6 @@ class TDataBase;
 
 namespace ui {
 
-// The initial balance typed by the user; nullopt when the text is no number (an empty text is 0).
-std::optional<double> ParseBalance(const QString& text);
-
 class TAccountEditor {
 public:
     explicit TAccountEditor(vemar::TDataBase& db) : db_(db) {}
@@ -50,6 +47,8 @@ public:
 
     // The balance as the box shows it, in the currency of the item (the main currency when none).
     QString BalanceText(double balance, int currencyItem) const;
+    // The decimals of that currency: a typed balance is rounded to them.
+    int BalanceDecimals(int currencyItem) const;
     void SetIcon(int32_t icon) { account_.icon = icon; }
 
     struct TValues {

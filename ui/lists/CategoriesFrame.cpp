@@ -270,6 +270,8 @@ void TFrameCategories::ShowList(bool picker, uint64_t focusId, uint64_t root)
     CategoriesTree->Tree().Clear();
     state_->SetList(picker, root);
     BtOK->setVisible(picker);
+    // In a picker Enter chooses the highlighted row, never "Add category".
+    BtOK->setDefault(picker);
     BtCancel->setText(picker ? Tr(2, "Cancel") : Tr(8, "Close"));
     BtCancel->setIcon(QIcon::fromTheme(picker ? QStringLiteral("dialog-cancel") : QStringLiteral("window-close")));
     FillTree();

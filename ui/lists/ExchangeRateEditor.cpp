@@ -1,8 +1,8 @@
 #include "ui/lists/ExchangeRateEditor.h"
 
-#include "foundation/SettingsStorage.h"
 #include "foundation/core/NumberText.h"
 #include "store/DataBase.h"
+#include "ui/common/AmountField.h"
 #include "ui/lists/QuoteService.h"
 
 namespace ui {
@@ -35,10 +35,7 @@ bool TExchangeRateEdit::RateEditable() const
     return a && b && first_ != second_ && a->GetId() != 0 && b->GetId() != 0;
 }
 
-QString TExchangeRateEdit::FormatRate(double rate)
-{
-    return Settings::GetSettings().FormatNumber(rate, FloatFormat::General, 10, 10);
-}
+QString TExchangeRateEdit::FormatRate(double rate) { return NumberFieldText(rate); }
 
 QString TExchangeRateEdit::RateText() const
 {
@@ -55,8 +52,8 @@ QString TExchangeRateEdit::CodeCaption() const
 
 double TExchangeRateEdit::ReadRate(const QString& text)
 {
-    const double value = ParseUserNumber(text.toStdU16String(), -1.0);
-    return IsStorableRate(value) ? value : 0.0;
+    const TFieldRead read = ReadNumberField(text);
+    return read.Ok() && IsStorableRate(read.value) ? read.value : 0.0;
 }
 
 bool TExchangeRateEdit::RateTyped(const QString& text)

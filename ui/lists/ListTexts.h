@@ -4,8 +4,6 @@
 // otherwise (5000-5005, 6000-6012, 7000-7006).
 namespace ui {
 
-inline constexpr int kTextBadInitialBalance = 5101;
-inline constexpr const char* kEnglishBadInitialBalance = "The initial balance \"%1\" is not a number.";
 inline constexpr int kTextEntryVanished = 5102;
 inline constexpr const char* kEnglishEntryVanished =
     "This entry no longer exists (it was deleted meanwhile, perhaps on another copy of the database). "

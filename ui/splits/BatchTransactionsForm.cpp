@@ -31,13 +31,13 @@
 #include "store/history/HistorySnapshot.h"
 #include "store/history/HistoryThread.h"
 #include "ui/common/AccountItem.h"
+#include "ui/common/AmountField.h"
 #include "ui/common/Calculator.h"
 #include "ui/common/CalculatorField.h"
 #include "ui/common/ColumnsDialog.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/common/Pickers.h"
-#include "ui/editor/AmountLinker.h"
 #include "ui/editor/CustomFieldsForm.h"
 #include "ui/editor/EditorSession.h"
 #include "ui/editor/FileSelectorFrame.h"
@@ -205,8 +205,8 @@ void TFormBatchTransactions::BuildEditors()
     // The calculator from the numeric editors: their operator keys, their button and Space. A result is
     // written as if typed, so the change handlers store it and recalculate; the button and Space then
     // reload the line.
-    const TResultFormat amountFormat = [this](double v) { return model_->AmountText(v); };
-    const TResultFormat numberFormat = [](double v) { return TSplitGridModel::NumberText(v); };
+    const TResultFormat amountFormat = [this](double v) { return AmountFieldText(v, doc_.Decimals()); };
+    const TResultFormat numberFormat = [](double v) { return NumberFieldText(v); };
     auto offerCalculator = [this](TMyEdit* e, const TResultFormat& format, bool signAllowed) {
         QAction* button = AttachCalculator(e, format, signAllowed);
         connect(button, &QAction::triggered, this, [this] { RefreshLine(); });
@@ -473,7 +473,23 @@ QString TFormBatchTransactions::OkBlockReason() const
 {
     if (doc_.LineCount() == 0) return Tr(kTextSplitNoLines, kEnglishSplitNoLines);
     if (doc_.AccountIndex() < 0) return Tr(kTextSplitNoAccount, kEnglishSplitNoAccount);
+    int line = -1;
+    TSplitColumn column = scAmount;
+    if (doc_.FirstRefusedText(line, column)) {
+        const QString& text = *doc_.RefusedText(line, column);
+        return Tr(kTextSplitLineReason, kEnglishSplitLineReason)
+            .arg(line + 1)
+            .arg(FieldReason(titles_[static_cast<size_t>(column)], text, ReadCell(column, text)));
+    }
     return {};
+}
+
+TFieldRead TFormBatchTransactions::ReadCell(TSplitColumn column, const QString& text) const
+{
+    // Amount and tax are stored and rounded to the account's decimals; a price per unit and a
+    // quantity are taken as typed.
+    if (column == scAmount || column == scTax) return ReadAmountField(text, doc_.Decimals());
+    return ReadNumberField(text);
 }
 
 void TFormBatchTransactions::UpdateOk()
@@ -605,12 +621,21 @@ void TFormBatchTransactions::RefreshLine()
     loading_ = true;
     EdTransactionName->setText(QString::fromStdU16String(t.description));
     EdComment->setText(QString::fromStdU16String(t.comment));
-    EdQuantityEdit->setText(TSplitGridModel::NumberText(t.quantity));
-    EdTaxEdit->setText(model_->AmountText(t.tax));
     EdGridCustom1->setText(QString::fromStdU16String(t.custom1));
     EdGridCustom3->setText(QString::fromStdU16String(t.custom3));
-    EdValueEdit->setText(model_->AmountText(LineAmount(t)));
-    EdPriceEdit->setText(model_->PriceText(t));
+    // A number cell shows the text the user typed while it is refused, else the line's value.
+    const int decimals = doc_.Decimals();
+    const std::pair<TMyEdit*, std::pair<TSplitColumn, QString>> numbers[] = {
+        {EdQuantityEdit, {scQuantity, NumberFieldText(t.quantity)}},
+        {EdTaxEdit, {scTax, AmountFieldText(t.tax, decimals)}},
+        {EdValueEdit, {scAmount, AmountFieldText(LineAmount(t), decimals)}},
+        {EdPriceEdit, {scPrice, t.quantity > 0 ? AmountFieldText(LineAmount(t) / t.quantity, decimals)
+                                               : QStringLiteral("1")}},
+    };
+    for (const auto& [edit, cell] : numbers) {
+        const QString* refused = doc_.RefusedText(line, cell.first);
+        edit->setText(refused != nullptr ? *refused : cell.second);
+    }
     BtCustom2Button->setIcon(QIcon::fromTheme(t.custom2 != 0 ? QStringLiteral("checkbox-checked-symbolic")
                                                              : QStringLiteral("checkbox-symbolic")));
     const QString amount = t.fromAccountId == doc_.AccountId() ? model_->AmountText(-t.amountOut)
@@ -839,14 +864,42 @@ void TFormBatchTransactions::EdTextChange(TSplitColumn column, const QString& te
     model_->Refresh();
 }
 
+namespace {
+
+TSplitColumn ColumnOf(int field)
+{
+    return field == lfPrice ? scPrice : field == lfQuantity ? scQuantity : scAmount;
+}
+
+} // namespace
+
+// A refused text changes nothing in the line: it stays in its cell and OK waits for it.
+bool TFormBatchTransactions::TakeNumber(int line, TSplitColumn column, const QString& text, double& value)
+{
+    const TFieldRead read = ReadCell(column, text);
+    if (read.Ok()) {
+        doc_.ClearRefusedText(line, column);
+        value = read.value;
+    } else {
+        doc_.SetRefusedText(line, column, text);
+    }
+    UpdateOk();
+    return read.Ok();
+}
+
 void TFormBatchTransactions::EdLinkedChange(TLinkedField field, const QString& text)
 {
     const int line = CurrentLine();
     if (loading_ || line < 0) return;
     vemar::TTransaction& t = doc_.Lines()[static_cast<size_t>(line)];
-    double price = FieldNumber(EdPriceEdit->text(), 0);
-    if (field == lfQuantity) t.quantity = FieldNumber(text, t.quantity);
-    if (field == lfAmount) SetLineAmount(t, FieldNumber(text, LineAmount(t)));
+    double typed = 0;
+    if (!TakeNumber(line, ColumnOf(field), text, typed)) {
+        model_->Refresh();
+        return;
+    }
+    double price = ReadNumberField(EdPriceEdit->text()).Or(0);
+    if (field == lfQuantity) t.quantity = typed;
+    if (field == lfAmount) SetLineAmount(t, typed);
     loading_ = true;
     ShowRecalculated(doc_.Recalculate(line, field, price), price);
     loading_ = false;
@@ -858,12 +911,14 @@ void TFormBatchTransactions::ShowRecalculated(int field, double price)
     const int line = CurrentLine();
     if (line < 0) return;
     const vemar::TTransaction& t = doc_.Lines()[static_cast<size_t>(line)];
+    if (field >= 0) doc_.ClearRefusedText(line, ColumnOf(field)); // computed anew: a number again
     switch (field) {
-    case lfPrice: EdPriceEdit->setText(std::isnan(price) ? QString() : model_->AmountText(price)); break;
-    case lfQuantity: EdQuantityEdit->setText(TSplitGridModel::NumberText(t.quantity)); break;
-    case lfAmount: EdValueEdit->setText(model_->AmountText(LineAmount(t))); break;
+    case lfPrice: EdPriceEdit->setText(std::isnan(price) ? QString() : AmountFieldText(price, doc_.Decimals())); break;
+    case lfQuantity: EdQuantityEdit->setText(NumberFieldText(t.quantity)); break;
+    case lfAmount: EdValueEdit->setText(AmountFieldText(LineAmount(t), doc_.Decimals())); break;
     default: break;
     }
+    UpdateOk();
 }
 
 void TFormBatchTransactions::EdTaxChange(const QString& text)
@@ -871,7 +926,8 @@ void TFormBatchTransactions::EdTaxChange(const QString& text)
     const int line = CurrentLine();
     if (loading_ || line < 0) return;
     vemar::TTransaction& t = doc_.Lines()[static_cast<size_t>(line)];
-    t.tax = FieldNumber(text, t.tax);
+    double tax = 0;
+    if (TakeNumber(line, scTax, text, tax)) t.tax = tax;
     model_->Refresh();
 }
 
@@ -1036,6 +1092,7 @@ void TFormBatchTransactions::TaxMenuItemClick(int tag)
         return;
     }
     RefreshLine();
+    UpdateOk();
 }
 
 void TFormBatchTransactions::BuildAutoFillMenu()

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "model/ADate.h"
+#include "ui/common/AmountField.h"
 #include "ui/common/KindMenu.h"
 #include "ui/splits/SplitDocument.h"
 
@@ -169,6 +170,9 @@ private:
     void EdTextChange(TSplitColumn column, const QString& text);
     void EdLinkedChange(TLinkedField field, const QString& text);
     void EdTaxChange(const QString& text);
+    TFieldRead ReadCell(TSplitColumn column, const QString& text) const;
+    // Reads a typed number cell: true with its value, false (the text kept as refused) when it is not one.
+    bool TakeNumber(int line, TSplitColumn column, const QString& text, double& value);
     void ShowRecalculated(int field, double price);
     // Menus.
     void PopupKindMenu(TClassKind kind, bool forButton, QPoint pos);

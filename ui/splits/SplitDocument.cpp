@@ -7,6 +7,7 @@
 #include "model/Category.h"
 #include "store/DataBase.h"
 #include "store/entries/Ids.h"
+#include "ui/common/AmountField.h"
 #include "ui/editor/EditorSession.h"
 
 namespace ui {
@@ -48,7 +49,7 @@ void MoveTax(vemar::TTransaction& t, bool takeOut)
 {
     if (!(std::fabs(t.tax) > kTaxEpsilon)) return;
     double& side = t.toAccountId != 0 ? t.amountIn : t.amountOut;
-    side += takeOut ? -t.tax : t.tax;
+    side = RoundToSignificant15(side + (takeOut ? -t.tax : t.tax));
 }
 
 TSplitDocument::TSplitDocument(vemar::TDataBase& db) : db_(db) {}
@@ -79,6 +80,7 @@ bool TSplitDocument::Begin(bool isCopy, vemar::ADate date, uint64_t splitId, uin
     editedId_ = 0;
     viewOnly_ = false;
     split_ = vemar::TSplit();
+    refused_.clear();
     accountId_ = accountId;
     if (FindSplit(splitId, split_)) {
         mode_ = isCopy ? TSplitMode::Copy : TSplitMode::Edit;
@@ -206,7 +208,15 @@ int TSplitDocument::CopyLine(int line)
 
 void TSplitDocument::DeleteLine(int line)
 {
-    if (IsLine(line)) split_.lines.erase(split_.lines.begin() + line);
+    if (!IsLine(line)) return;
+    split_.lines.erase(split_.lines.begin() + line);
+    // The refused texts of the line go with it; those of the lines below move up with them.
+    std::map<std::pair<int, int>, QString> kept;
+    for (auto& [cell, text] : refused_) {
+        if (cell.first == line) continue;
+        kept.emplace(std::make_pair(cell.first > line ? cell.first - 1 : cell.first, cell.second), std::move(text));
+    }
+    refused_ = std::move(kept);
 }
 
 void TSplitDocument::CycleKind(int line)
@@ -279,11 +289,36 @@ int TSplitDocument::Recalculate(int line, TLinkedField field, double& price)
     }
     case lfAmount: {
         const double value = price * t.quantity;
-        if (std::isfinite(value)) SetLineAmount(t, value);
+        if (std::isfinite(value)) SetLineAmount(t, RoundToDecimals(value, Decimals()));
         return lfAmount;
     }
     default: return -1;
     }
+}
+
+int TSplitDocument::Decimals() const { return AccountDecimals(db_, accountId_); }
+
+// --- refused texts --------------------------------------------------------------------------------
+
+void TSplitDocument::SetRefusedText(int line, TSplitColumn column, const QString& text)
+{
+    if (IsLine(line)) refused_[{line, column}] = text;
+}
+
+void TSplitDocument::ClearRefusedText(int line, TSplitColumn column) { refused_.erase({line, column}); }
+
+const QString* TSplitDocument::RefusedText(int line, TSplitColumn column) const
+{
+    const auto it = refused_.find({line, column});
+    return it == refused_.end() ? nullptr : &it->second;
+}
+
+bool TSplitDocument::FirstRefusedText(int& line, TSplitColumn& column) const
+{
+    if (refused_.empty()) return false;
+    line = refused_.begin()->first.first;
+    column = static_cast<TSplitColumn>(refused_.begin()->first.second);
+    return true;
 }
 
 // --- menus ----------------------------------------------------------------------------------------
@@ -292,7 +327,14 @@ void TSplitDocument::ApplyTaxRate(double rate)
 {
     double r = ClampDouble(rate, -1.0, 1.0);
     if (std::isnan(r)) r = 0;
-    for (vemar::TTransaction& t : split_.lines) t.tax = r * (t.toAccountId != 0 ? t.amountIn : t.amountOut);
+    for (vemar::TTransaction& t : split_.lines) {
+        const bool inSide = t.toAccountId != 0;
+        t.tax = RoundToDecimals(r * (inSide ? t.amountIn : t.amountOut),
+                                AccountDecimals(db_, inSide ? t.toAccountId : t.fromAccountId));
+    }
+    // Every line's tax is a number now.
+    for (auto it = refused_.begin(); it != refused_.end();)
+        it = it->first.second == scTax ? refused_.erase(it) : std::next(it);
 }
 
 void TSplitDocument::SetClassification(TClassKind kind, uint64_t id, bool all, int line)

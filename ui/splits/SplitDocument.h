@@ -11,6 +11,8 @@
 // Lines are counted from 0. User interface thread only.
 #include <QString>
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "model/Account.h"
@@ -73,7 +75,8 @@ double LineAmount(const vemar::TTransaction& t);
 void SetLineAmount(vemar::TTransaction& t, double amount);
 // 0 expense (no to-account), 1 income (no from-account), 2 transfer.
 int LineKind(const vemar::TTransaction& t);
-// The net form: the tax out of (true) or back into (false) the amount on the line's tax side.
+// The net form: the tax out of (true) or back into (false) the amount on the line's tax side; the
+// result is cut to 15 significant digits, so that taking out and putting back gives the amount again.
 void MoveTax(vemar::TTransaction& t, bool takeOut);
 
 class TSplitDocument {
@@ -132,11 +135,26 @@ public:
     const std::vector<uint8_t>& EditOrder() const { return editOrder_; }
     // After field was edited on line (price is what the price editor holds): moves it to the back
     // and recomputes the front field. Answers the recomputed field (-1: none) and its new value in
-    // price (for the price) or in the line.
+    // price (for the price) or in the line; a computed amount is rounded to Decimals().
     int Recalculate(int line, TLinkedField field, double& price);
+    // The decimals of the split account's amounts: typed and computed amounts of its lines are rounded
+    // to them.
+    int Decimals() const;
+
+    // --- number texts that are refused ------------------------------------------------------------
+    // A text typed into a number cell of a line that does not read, or holds more digits than a field
+    // can: the line keeps its value, the cell shows the text, and OK waits until the text is typed
+    // over, computed anew or its line deleted.
+    void SetRefusedText(int line, TSplitColumn column, const QString& text);
+    void ClearRefusedText(int line, TSplitColumn column);
+    // The refused text of a cell, null when it has none.
+    const QString* RefusedText(int line, TSplitColumn column) const;
+    // The first cell with a refused text, by line then column; false when there is none.
+    bool FirstRefusedText(int& line, TSplitColumn& column) const;
 
     // --- menus --------------------------------------------------------------------------------
-    // Every line's tax: rate (a fraction, held within -1 .. 1) times the amount on its tax side.
+    // Every line's tax: rate (a fraction, held within -1 .. 1) times the amount on its tax side,
+    // rounded to the decimals of that side's account.
     void ApplyTaxRate(double rate);
     // The classification id of every line (all) or of one line.
     void SetClassification(TClassKind kind, uint64_t id, bool all, int line);
@@ -175,6 +193,7 @@ private:
     TSplitMode mode_ = TSplitMode::New;
     bool viewOnly_ = false;
     std::vector<uint8_t> editOrder_{lfPrice, lfAmount, lfQuantity};
+    std::map<std::pair<int, int>, QString> refused_; // (line, column) -> the text typed
 };
 
 } // namespace ui

@@ -22,5 +22,7 @@ inline constexpr int kTextSplitNoAccount = 41606;
 inline constexpr const char* kEnglishSplitNoAccount = "Choose the account of the split.";
 inline constexpr int kTextSplitNoLines = 41607;
 inline constexpr const char* kEnglishSplitNoLines = "A split needs at least one line.";
+inline constexpr int kTextSplitLineReason = 41608;
+inline constexpr const char* kEnglishSplitLineReason = "Line %1 - %2";
 
 } // namespace ui

@@ -24,8 +24,8 @@ void TTransferLinker::Load(double withdrawn, double deposited, uint64_t fromCurr
 {
     fromCurrency_ = fromCurrency;
     toCurrency_ = toCurrency;
-    texts_[kFrom] = services_.formatAmount(withdrawn, fromCurrency);
-    texts_[kTo] = services_.formatAmount(deposited, toCurrency);
+    fields_[kFrom].Load(withdrawn, services_.formatAmount(withdrawn, fromCurrency));
+    fields_[kTo].Load(deposited, services_.formatAmount(deposited, toCurrency));
     if (SameCurrency())
         SetRate(1);
     else if (withdrawn > 0 && deposited > 0)
@@ -36,7 +36,7 @@ void TTransferLinker::Load(double withdrawn, double deposited, uint64_t fromCurr
 
 void TTransferLinker::SetRate(double rate)
 {
-    texts_[kRate] = services_.formatRate(rate);
+    fields_[kRate].SetText(services_.formatRate(rate));
     hint_ = rate > 0 && rate != 1 ? services_.formatRate(1 / rate) : QString();
 }
 
@@ -44,54 +44,74 @@ void TTransferLinker::SetCurrencies(uint64_t fromCurrency, uint64_t toCurrency)
 {
     fromCurrency_ = fromCurrency;
     toCurrency_ = toCurrency;
-    const QString before = texts_[kRate];
+    const QString before = fields_[kRate].Text();
     SetRate(SameCurrency() ? 1 : services_.rate(fromCurrency, toCurrency));
-    if (texts_[kRate] != before) Recalculate(kRate);
+    if (fields_[kRate].Text() != before) Recalculate(kRate);
 }
 
 void TTransferLinker::Edit(Field field, const QString& text)
 {
-    texts_[field] = text;
+    fields_[field].SetText(text);
     Recalculate(field);
+}
+
+TFieldRead TTransferLinker::Read(Field field) const
+{
+    int decimals = kNoRounding;
+    if (field != kRate && services_.decimals) decimals = services_.decimals(field == kFrom ? fromCurrency_ : toCurrency_);
+    return fields_[field].Read(decimals);
+}
+
+bool TTransferLinker::FirstRefused(Field& field) const
+{
+    // Between accounts of one currency only the withdrawn amount is the user's.
+    const Field shown[] = {kFrom, kRate, kTo};
+    for (const Field f : shown) {
+        if (SameCurrency() && f != kFrom) continue;
+        if (!Read(f).Ok()) {
+            field = f;
+            return true;
+        }
+    }
+    return false;
 }
 
 void TTransferLinker::Recalculate(Field edited)
 {
     editOrder_.erase(std::find(editOrder_.begin(), editOrder_.end(), edited));
     editOrder_.push_back(edited);
-    const double from = FieldNumber(texts_[kFrom], 0);
-    const double rate = FieldNumber(texts_[kRate], 0);
-    const double to = FieldNumber(texts_[kTo], 0);
+    const double from = Read(kFrom).Or(0);
+    const double rate = Read(kRate).Or(0);
+    const double to = Read(kTo).Or(0);
     switch (editOrder_.front()) {
-    case kFrom: texts_[kFrom] = services_.formatAmount(rate > 0 ? to / rate : 0, fromCurrency_); break;
+    case kFrom: Write(kFrom, rate > 0 ? to / rate : 0, fromCurrency_); break;
     case kRate:
         if (from > 0 && to > 0) {
-            texts_[kRate] = services_.formatRate(to / from);
+            fields_[kRate].SetText(services_.formatRate(to / from));
             hint_ = services_.formatRate(from / to);
         } else {
             SetRate(1);
         }
         break;
-    case kTo: texts_[kTo] = services_.formatAmount(rate * from, toCurrency_); break;
+    case kTo: Write(kTo, rate * from, toCurrency_); break;
     default: break;
     }
 }
 
 void TTransferLinker::Result(double& withdrawn, double& deposited) const
 {
-    withdrawn = FieldNumber(texts_[kFrom], 0);
-    deposited = SameCurrency() ? withdrawn : FieldNumber(texts_[kTo], 0);
+    withdrawn = Read(kFrom).Or(0);
+    deposited = SameCurrency() ? withdrawn : Read(kTo).Or(0);
 }
 
 // --- the dialog -----------------------------------------------------------------------------------
 
 TFormTransferInfo::TFormTransferInfo(QWidget* owner, vemar::TDataBase* db)
     : QDialog(owner), db_(db != nullptr ? db : &vemar::DataBase()),
-      linker_({[this](double value, uint64_t currency) {
-                   return QString::fromStdU16String(db_->FormatCurrencyAmount(value, currency, false));
-               },
-               [](double value) { return QString::fromStdU16String(FormatNumber(value, FloatFormat::General, 10, 10)); },
-               [this](uint64_t from, uint64_t to) { return db_->GetExRate(from, to); }})
+      linker_({[this](double value, uint64_t currency) { return AmountFieldText(value, CurrencyDecimals(*db_, currency)); },
+               [](double value) { return NumberFieldText(value); },
+               [this](uint64_t from, uint64_t to) { return db_->GetExRate(from, to); },
+               [this](uint64_t currency) { return CurrencyDecimals(*db_, currency); }})
 {
     setObjectName(QStringLiteral("FormTransferInfo"));
     MakeFixedDialog(*this);
@@ -125,8 +145,12 @@ TFormTransferInfo::TFormTransferInfo(QWidget* owner, vemar::TDataBase* db)
     form->addRow(LbExRate, EdExRate);
     form->addRow(LbToAmount, EdToAmount);
     form->addRow(LbToAccount, CBToAccount);
+    LbOkReason = Named(new QLabel(this), "LbOkReason");
+    LbOkReason->setWordWrap(true);
+    LbOkReason->setMaximumWidth(360);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
+    layout->addWidget(LbOkReason);
     layout->addLayout(OkCancelRow(*this, BtOk, BtCancel));
     BtOk->setText(Tr(1, "OK"));
     BtCancel->setText(Tr(2, "Cancel"));
@@ -141,11 +165,14 @@ TFormTransferInfo::TFormTransferInfo(QWidget* owner, vemar::TDataBase* db)
             ShowTexts();
         });
     }
-    // Each amount field offers the calculator; its result is written as if typed, so the other fields follow.
-    const TResultFormat numberText = [](double v) {
-        return QString::fromStdU16String(FormatNumber(v, FloatFormat::General, 10, 10));
+    // Each field offers the calculator; its result is written as the field writes its own values and
+    // taken as if typed, so the other fields follow.
+    auto amountText = [this](const QComboBox* box) {
+        return [this, box](double v) { return AmountFieldText(v, CurrencyDecimals(*db_, CurrencyAt(box))); };
     };
-    for (QLineEdit* edit : {EdFromAmount, EdExRate, EdToAmount}) AttachCalculator(edit, numberText);
+    AttachCalculator(EdFromAmount, amountText(CBFromAccount));
+    AttachCalculator(EdExRate, [](double v) { return NumberFieldText(v); });
+    AttachCalculator(EdToAmount, amountText(CBToAccount));
     connect(CBFromAccount, &QComboBox::activated, this, [this] { AccountChange(CBToAccount); });
     connect(CBToAccount, &QComboBox::activated, this, [this] { AccountChange(CBFromAccount); });
 }
@@ -188,7 +215,15 @@ void TFormTransferInfo::ShowTexts()
     const bool foreign = !linker_.SameCurrency();
     EdExRate->setEnabled(foreign);
     EdToAmount->setEnabled(foreign);
-    BtOk->setEnabled(CBFromAccount->currentIndex() >= 0 && CBToAccount->currentIndex() >= 0);
+    QString reason;
+    TTransferLinker::Field refused;
+    if (linker_.FirstRefused(refused)) {
+        const QLabel* captions[] = {LbFromAmount, LbExRate, LbToAmount};
+        reason = FieldReason(captions[refused]->text(), linker_.Text(refused), linker_.Read(refused));
+    }
+    LbOkReason->setText(reason);
+    LbOkReason->setVisible(!reason.isEmpty());
+    BtOk->setEnabled(reason.isEmpty() && CBFromAccount->currentIndex() >= 0 && CBToAccount->currentIndex() >= 0);
 }
 
 void TFormTransferInfo::AccountChange(QComboBox* other)

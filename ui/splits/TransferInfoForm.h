@@ -4,7 +4,9 @@
 //
 // TTransferLinker holds the three amount texts: the user types any two and the one edited longest
 // ago is computed from them (from x rate = to; the rate's reverse is its hint). Between accounts of
-// one currency the rate is 1 and the deposited amount is the withdrawn one.
+// one currency the rate is 1 and the deposited amount is the withdrawn one. A typed amount reads
+// rounded to its account currency's decimals; a text that is refused keeps OK disabled with its
+// reason, and the amounts the line came with are handed back as they are while left alone.
 //
 // TFormTransferInfo is the dialog over it. One side stays on the split's account: choosing an
 // account on one side puts the split's account on the other. An account id the lists do not show is
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "model/Account.h"
+#include "ui/common/AmountField.h"
 
 class QComboBox;
 class QLabel;
@@ -36,6 +39,7 @@ public:
         std::function<QString(double value, uint64_t currencyId)> formatAmount;
         std::function<QString(double value)> formatRate;
         std::function<double(uint64_t from, uint64_t to)> rate; // stored rate, 1 when none
+        std::function<int(uint64_t currencyId)> decimals;        // unset: amounts are not rounded
     };
 
     explicit TTransferLinker(Services services) : services_(std::move(services)) {}
@@ -48,7 +52,10 @@ public:
     // A field's text was typed.
     void Edit(Field field, const QString& text);
 
-    const QString& Text(Field field) const { return texts_[field]; }
+    const QString& Text(Field field) const { return fields_[field].Text(); }
+    TFieldRead Read(Field field) const;
+    // The first field shown that is refused; false when every one reads.
+    bool FirstRefused(Field& field) const;
     const QString& RateHint() const { return hint_; }
     bool SameCurrency() const { return fromCurrency_ == toCurrency_; }
     // What OK hands back.
@@ -59,7 +66,9 @@ private:
     void Recalculate(Field edited);
 
     Services services_;
-    QString texts_[3];
+    void Write(Field field, double value, uint64_t currency) { fields_[field].SetText(services_.formatAmount(value, currency)); }
+
+    TNumberField fields_[3];
     QString hint_;
     uint64_t fromCurrency_ = 0;
     uint64_t toCurrency_ = 0;
@@ -86,6 +95,7 @@ public:
     QLineEdit* EdToAmount;
     QLabel* LbToAccount;
     QComboBox* CBToAccount;
+    QLabel* LbOkReason;
     QPushButton* BtOk;
     QPushButton* BtCancel;
 

@@ -125,6 +125,7 @@ TFormReconciliation::TFormReconciliation(QWidget* owner, vemar::TDataBase* db)
         b->setFocusPolicy(Qt::ClickFocus);
         b->setAutoDefault(false);
     }
+    LbOkReason = Named(new QLabel(BottomPanel), "LbOkReason");
     BtOk = Named(new QPushButton(BottomPanel), "BtOk");
     BtOk->setDefault(true);
     BtOk->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
@@ -134,7 +135,8 @@ TFormReconciliation::TFormReconciliation(QWidget* owner, vemar::TDataBase* db)
     bottom->setContentsMargins(0, 0, 0, 0);
     bottom->addWidget(BtSelectAll);
     bottom->addWidget(BtClearAll);
-    bottom->addStretch(1);
+    bottom->addSpacing(12);
+    bottom->addWidget(LbOkReason, 1);
     bottom->addWidget(BtOk);
     bottom->addWidget(BtCancel);
 
@@ -212,15 +214,20 @@ void TFormReconciliation::showEvent(QShowEvent* event)
 
 QString TFormReconciliation::Amount(double value) const
 {
-    return QString::fromStdU16String(db_->FormatCurrencyAmount(value, scope_.CurrencyId, false));
+    return AmountFieldText(value, CurrencyDecimals(*db_, scope_.CurrencyId));
 }
 
-double TFormReconciliation::FieldNumber(const QLineEdit* field) const
+TFieldRead TFormReconciliation::ReadBalance(const QLineEdit* field) const
 {
-    const QString text = field->text();
-    return ParseUserNumber(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                               static_cast<size_t>(text.size())),
-                           0);
+    return ReadAmountField(field->text(), CurrencyDecimals(*db_, scope_.CurrencyId));
+}
+
+void TFormReconciliation::UpdateOk()
+{
+    const QString reason =
+        FieldReason(LbCurrentBalance->text(), EdCurrentBalance->text(), ReadBalance(EdCurrentBalance));
+    LbOkReason->setText(reason);
+    BtOk->setEnabled(reason.isEmpty());
 }
 
 void TFormReconciliation::RefreshData()
@@ -241,8 +248,9 @@ void TFormReconciliation::RefreshData()
     balances_.CheckedTotal = TransactionsFrame1->GetCheckedTotal();
     EdCurrentBalance->setText(Amount(balances_.Calculated()));
     // The statement balance is the one shown, rounded to the currency's decimals.
-    balances_.Current = FieldNumber(EdCurrentBalance);
+    balances_.Current = ReadBalance(EdCurrentBalance).Or(balances_.Calculated());
     UpdateBalances();
+    UpdateOk();
 }
 
 void TFormReconciliation::RequeryKeepingMarks()
@@ -259,8 +267,9 @@ void TFormReconciliation::RequeryKeepingMarks()
             tree.SetCheck(*node, *it);
     }
     EdCurrentBalance->setText(typed);
-    balances_.Current = FieldNumber(EdCurrentBalance);
+    balances_.Current = ReadBalance(EdCurrentBalance).Or(balances_.Current);
     UpdateBalances();
+    UpdateOk();
 }
 
 void TFormReconciliation::UpdateBalances()
@@ -272,8 +281,13 @@ void TFormReconciliation::UpdateBalances()
 
 void TFormReconciliation::EdCurrentBalanceChange(const QString&)
 {
-    balances_.Current = FieldNumber(EdCurrentBalance);
-    UpdateBalances();
+    // A refused text leaves the balances as they were; OK waits until it reads.
+    const TFieldRead read = ReadBalance(EdCurrentBalance);
+    if (read.Ok()) {
+        balances_.Current = read.value;
+        UpdateBalances();
+    }
+    UpdateOk();
 }
 
 void TFormReconciliation::CBAccountsChange() { RefreshData(); }
@@ -323,7 +337,7 @@ bool TFormReconciliation::event(QEvent* event)
 void TFormReconciliation::Settle()
 {
     // The difference as shown, that is rounded to the currency's decimals.
-    const double difference = FieldNumber(EdDifference);
+    const double difference = ReadBalance(EdDifference).Or(0);
     const auto adjustment =
         AdjustmentOf(difference, accounts_, CBAccounts->currentIndex(), scope_.CurrencyId,
                      [this](uint64_t from, uint64_t to) { return db_->GetExRate(from, to); });

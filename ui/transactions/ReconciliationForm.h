@@ -12,6 +12,8 @@
 #include <QDialog>
 #include <vector>
 
+#include "ui/common/AmountField.h"
+
 #include "model/Account.h"
 #include "model/Transaction.h"
 #include "ui/transactions/ReconciliationSums.h"
@@ -66,6 +68,7 @@ public:
     QWidget* BottomPanel;
     QPushButton* BtSelectAll;
     QPushButton* BtClearAll;
+    QLabel* LbOkReason;
     QPushButton* BtOk;
     QPushButton* BtCancel;
 
@@ -85,7 +88,10 @@ private:
     void RequeryKeepingMarks();
     void Settle();
     QString Amount(double value) const;
-    double FieldNumber(const QLineEdit* field) const;
+    // A balance field's amount, rounded to the decimals of the currency the balances are in.
+    TFieldRead ReadBalance(const QLineEdit* field) const;
+    // OK waits while the typed balance is refused, and says why.
+    void UpdateOk();
 
     vemar::TDataBase* db_;
     std::vector<vemar::TAccount> accounts_;

@@ -422,6 +422,28 @@ TEST_F(EntryPicker, SelectOneAnswersOnOkCancelAndDoubleClick)
     }
 }
 
+// Enter chooses the highlighted row, as OK does; it opens no other dialog (such as "Add category").
+TEST_F(EntryPicker, EnterChoosesTheHighlightedRow)
+{
+    ui::TFormSelectType picker(host.get(), db.get());
+    QString opened;
+    WhenModal([this, &opened](QWidget* dialog) {
+        platform::TRowTreeView* tree = Tree(dialog);
+        tree->setFocus();
+        tree->setCurrentIndex(IndexOf(tree, tom));
+        WhenModal(
+            [&opened](QWidget* other) {
+                opened = other->objectName();
+                static_cast<QDialog*>(other)->reject();
+            },
+            [dialog](QWidget* other) { return other != dialog; });
+        QTest::keyClick(tree, Qt::Key_Return);
+        if (dialog->isVisible()) static_cast<QDialog*>(dialog)->reject(); // Enter did not choose
+    });
+    EXPECT_EQ(picker.SelectOne(6, ann), tom);
+    EXPECT_TRUE(opened.isEmpty()) << "Enter opened " << opened.toStdString();
+}
+
 TEST_F(EntryPicker, SelectManyAnswersTheSelectedInTreeOrder)
 {
     ui::TFormSelectType picker(host.get(), db.get());

@@ -36,6 +36,7 @@ struct Linker {
         },
         [this] { ++baseChanges; },
         [this] { ++changes; },
+        [](uint64_t) { return 2; },
     }};
     Linker()
     {

@@ -325,6 +325,115 @@ TEST_F(TransactionFormTest, TheCurrencyPanelRefusesAnAmountThatIsNoNumber)
     EXPECT_DOUBLE_EQ(t.amountOut, 40);
 }
 
+// An amount the field cannot read, or one with more digits than it holds exactly, keeps OK disabled
+// with its reason and is never stored as 0; what reads is rounded to the currency's decimals.
+TEST_F(TransactionFormTest, AnAmountThatDoesNotReadKeepsOkDisabledAndWhatReadsIsRounded)
+{
+    const char* refused[] = {"12abc", "1e300", "1.234,56", "12,50", "1234567890123456"};
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([&refused](TFormTransaction* f) {
+        QPushButton* ok = f->FrameAccessRestrictions1->BtOk;
+        Type(Basic(f)->EdDescription, "Bread");
+        for (const char* text : refused) {
+            ReplaceText(Basic(f)->EdAmount, QString::fromLatin1(text));
+            QCoreApplication::sendPostedEvents();
+            EXPECT_FALSE(ok->isEnabled()) << text;
+            EXPECT_TRUE(f->LbOkReason->text().contains(QString::fromLatin1(text))) << f->LbOkReason->text().toStdString();
+            QTest::keyClick(Basic(f)->EdAmount, Qt::Key_Return); // Enter stores nothing either
+            EXPECT_TRUE(f->isVisible()) << text;
+        }
+        ReplaceText(Basic(f)->EdAmount, "12.345");
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(ok->isEnabled());
+        EXPECT_TRUE(f->LbOkReason->text().isEmpty());
+        ClickOk(f);
+        if (f->isVisible()) f->reject();
+    });
+    ASSERT_NE(form.ExecuteNew(false, true, 0, 0, kDay, cash), 0u);
+    EXPECT_EQ(Newest().amountOut, 12.35) << "stored as the list shows it";
+}
+
+// The price rows: a refused price or quantity keeps OK disabled too; a tax is rounded, and the gross
+// amount is the sum of what the fields show.
+TEST_F(TransactionFormTest, PriceQuantityAndTaxAreCheckedAndRounded)
+{
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
+        QPushButton* ok = f->FrameAccessRestrictions1->BtOk;
+        QTest::mouseClick(Basic(f)->EdAmount, Qt::LeftButton);
+        Basic(f)->BtPriceRows->trigger();
+        ASSERT_TRUE(Basic(f)->EdTax->isVisibleTo(f));
+        ReplaceText(Basic(f)->EdQuantity, "3x");
+        EXPECT_FALSE(ok->isEnabled());
+        EXPECT_TRUE(f->LbOkReason->text().startsWith(Basic(f)->LbQuantity->text())) << f->LbOkReason->text().toStdString();
+        ReplaceText(Basic(f)->EdQuantity, "3");
+        EXPECT_TRUE(ok->isEnabled());
+        ReplaceText(Basic(f)->EdAmount, "1.10");
+        ReplaceText(Basic(f)->EdTax, "2.204");
+        EXPECT_TRUE(ok->isEnabled());
+        ClickOk(f);
+        if (f->isVisible()) f->reject();
+    });
+    ASSERT_NE(form.ExecuteNew(false, true, 0, 0, kDay, cash), 0u);
+    const vemar::TTransaction t = Newest();
+    EXPECT_EQ(t.tax, 2.2);
+    EXPECT_EQ(t.amountOut, 3.3) << "1.10 + 2.20, without the binary noise of the sum";
+    EXPECT_EQ(t.quantity, 3);
+}
+
+// What the editor writes into a field reads back: a large amount is never shown in exponent form, so
+// OK stores it again; a stored amount with more decimals than its currency shows is kept as it is.
+TEST_F(TransactionFormTest, StoredAmountsComeBackAsTheyAreThroughTheFields)
+{
+    const double amounts[] = {1e15, 2.5e17, 12.345};
+    for (const double amount : amounts) {
+        vemar::TTransaction t;
+        t.fromAccountId = cash;
+        t.amountOut = amount;
+        t.date = kDay;
+        t.description = u"Big";
+        const uint64_t id = AddTransaction(t);
+        TFormTransaction form(nullptr, db.get());
+        uitest::WhenModalOf<TFormTransaction>([amount](TFormTransaction* f) {
+            EXPECT_FALSE(Basic(f)->EdAmount->text().contains(u'E')) << Basic(f)->EdAmount->text().toStdString();
+            EXPECT_TRUE(f->FrameAccessRestrictions1->BtOk->isEnabled()) << amount;
+            ClickOk(f);
+            if (f->isVisible()) f->reject(); // OK refused what the field shows
+        });
+        ASSERT_EQ(form.ExecuteEdit(false, id), id);
+        EXPECT_EQ(StoredTransaction(id).amountOut, amount);
+    }
+}
+
+// The foreign amount and the rate of the currency panel are read as the amount fields are: a rate that
+// does not read keeps OK disabled, a typed foreign amount is rounded to its currency's decimals.
+TEST_F(TransactionFormTest, TheCurrencyPanelRoundsItsAmountAndRefusesARateThatDoesNotRead)
+{
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
+        ui::TFrameCurrencySelector* currency = f->FCurrencySelector;
+        ReplaceText(Basic(f)->EdAmount, "40");
+        QCoreApplication::sendPostedEvents();
+        const int euro = currency->CBCurrency->findText("Euro");
+        ASSERT_GE(euro, 0);
+        currency->CBCurrency->setCurrentIndex(euro);
+        Q_EMIT currency->CBCurrency->activated(euro);
+        QCoreApplication::sendPostedEvents();
+        ReplaceText(currency->EdExRate, "0,9.1");
+        QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(f->FrameAccessRestrictions1->BtOk->isEnabled());
+        EXPECT_TRUE(f->LbOkReason->text().contains("0,9.1"));
+        ReplaceText(currency->EdExRate, "0.9");
+        ReplaceText(currency->EdAmount, "36.126");
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(f->FrameAccessRestrictions1->BtOk->isEnabled());
+        ClickOk(f);
+        if (f->isVisible()) f->reject();
+    });
+    ASSERT_NE(form.ExecuteNew(false, true, 0, 0, kDay, cash), 0u);
+    EXPECT_EQ(Newest().currencyAmount, 36.13);
+}
+
 // The history menu fills the whole form from an earlier transaction of the form's kind.
 TEST_F(TransactionFormTest, TheHistoryMenuFillsTheForm)
 {

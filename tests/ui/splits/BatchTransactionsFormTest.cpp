@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QDir>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -179,6 +180,51 @@ TEST_F(BatchTransactionsFormTest, TheCalculatorOpensFromTheNumberCellsAndItsResu
     ASSERT_EQ(parts.size(), 1u);
     EXPECT_DOUBLE_EQ(parts[0].amountOut, 12);
     EXPECT_DOUBLE_EQ(parts[0].quantity, 6);
+}
+
+// A number cell that does not read leaves its line's value as the last text that read and keeps OK
+// disabled, naming the line,
+// also while another line is current; typed amounts are rounded to the account's decimals, so the parts
+// shown add up to what is stored.
+TEST_F(BatchTransactionsFormTest, ARefusedCellKeepsOkDisabledAndTypedAmountsAreRounded)
+{
+    TFormBatchTransactions form(nullptr, db.get());
+    uitest::WhenModalOf<TFormBatchTransactions>([](TFormBatchTransactions* f) {
+        Drive(f, [&] {
+            QPushButton* ok = f->FrameAccessRestrictions1->BtOk;
+            Type(f->EdTransactionName, QStringLiteral("Apples"));
+            Type(f->EdValueEdit, QStringLiteral("12,50"));
+            EXPECT_FALSE(ok->isEnabled());
+            EXPECT_TRUE(f->LbOkReason->text().contains(QStringLiteral("Line 1"))) << f->LbOkReason->text().toStdString();
+            EXPECT_TRUE(f->LbOkReason->text().contains(QStringLiteral("12,50")));
+            for (int line = 1; line < 3; ++line) {
+                QTest::keyClick(f->EdValueEdit, Qt::Key_Insert);
+                Settle();
+                Type(f->EdValueEdit, QStringLiteral("0.333"));
+                EXPECT_FALSE(ok->isEnabled()) << "line 1 still holds its text";
+            }
+            f->EdValueEdit->setFocus();
+            for (int i = 0; i < 2; ++i) {
+                QTest::keyClick(f->EdValueEdit, Qt::Key_Up);
+                Settle();
+            }
+            ASSERT_EQ(f->CurrentLine(), 0);
+            EXPECT_EQ(f->EdValueEdit->text(), QStringLiteral("12,50")) << "the refused text is shown again";
+            Type(f->EdValueEdit, QStringLiteral("0.333"));
+            EXPECT_TRUE(ok->isEnabled());
+            EXPECT_TRUE(f->LbOkReason->text().isEmpty());
+            ClickOk(f);
+        });
+    });
+    ASSERT_TRUE(form.Execute(false, kDay, 0, 0, cash));
+    const std::vector<TTransaction> parts = Parts(StoredSplitId());
+    ASSERT_EQ(parts.size(), 3u);
+    double total = 0;
+    for (const TTransaction& t : parts) {
+        EXPECT_EQ(t.amountOut, 0.33);
+        total += t.amountOut;
+    }
+    EXPECT_EQ(QString::number(total, 'f', 2), QStringLiteral("0.99"));
 }
 
 TEST_F(BatchTransactionsFormTest, UpAndDownMoveBetweenLinesAndTheEditorFollows)

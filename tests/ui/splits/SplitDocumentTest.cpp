@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "../editor/EditorFixture.h"
+#include "model/Currency.h"
 #include "store/entries/Ids.h"
 #include "ui/splits/SplitDocument.h"
 
@@ -410,6 +411,54 @@ TEST_F(SplitDocumentTest, TaxRateSetsEveryLineFromItsTaxSide)
     EXPECT_DOUBLE_EQ(doc.Lines()[0].tax, 50);
     doc.ApplyTaxRate(std::nan(""));
     EXPECT_DOUBLE_EQ(doc.Lines()[0].tax, 0);
+}
+
+// What the lines hold is what the grid shows: a computed amount and a tax from a rate are rounded to
+// the decimals of their account's currency (none for yen).
+TEST_F(SplitDocumentTest, ComputedAmountsAndTaxesAreRoundedToTheirCurrency)
+{
+    const uint64_t jpy = CurrencyOf(u"JPY");
+    static_cast<vemar::TCurrency*>(db->FindEntryForChange(jpy, vemar::tblObjects))->decimals = 0;
+    const uint64_t yen = AddAccount(u"Yen", jpy);
+    TSplitDocument doc(*db);
+    ASSERT_TRUE(doc.Begin(false, vemar::ADate(0), 0, cash));
+    EXPECT_EQ(doc.Decimals(), 2);
+    TTransaction& t = doc.Lines()[0];
+    t.quantity = 3;
+    doc.ResetEditOrder(t);
+    double price = 1.111;
+    doc.Recalculate(0, ui::lfQuantity, price); // front: the amount
+    EXPECT_EQ(t.amountOut, 3.33);
+    doc.AddLine(Expense(yen, 1001));
+    doc.ApplyTaxRate(0.0333);
+    EXPECT_EQ(doc.Lines()[0].tax, 0.11);
+    EXPECT_EQ(doc.Lines()[1].tax, 33) << "yen have no decimals";
+}
+
+// A refused text belongs to its line: it moves up with the line when one above is deleted, and goes
+// with its own line.
+TEST_F(SplitDocumentTest, RefusedTextsFollowTheirLines)
+{
+    TSplitDocument doc(*db);
+    ASSERT_TRUE(doc.Begin(false, vemar::ADate(0), 0, cash));
+    doc.NewLine();
+    doc.NewLine();
+    doc.SetRefusedText(0, ui::scAmount, QStringLiteral("1x"));
+    doc.SetRefusedText(2, ui::scTax, QStringLiteral("2x"));
+    int line = -1;
+    ui::TSplitColumn column = ui::scPrice;
+    ASSERT_TRUE(doc.FirstRefusedText(line, column));
+    EXPECT_EQ(line, 0);
+    EXPECT_EQ(column, ui::scAmount);
+    doc.DeleteLine(1);
+    ASSERT_NE(doc.RefusedText(1, ui::scTax), nullptr);
+    EXPECT_EQ(*doc.RefusedText(1, ui::scTax), QStringLiteral("2x"));
+    doc.DeleteLine(0);
+    ASSERT_TRUE(doc.FirstRefusedText(line, column));
+    EXPECT_EQ(line, 0);
+    EXPECT_EQ(column, ui::scTax);
+    doc.ApplyTaxRate(0.1); // every tax is a number now
+    EXPECT_FALSE(doc.FirstRefusedText(line, column));
 }
 
 TEST_F(SplitDocumentTest, ALineFromAnEarlierTransactionIsNetOfTaxOnTheSplitsAccount)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -19,7 +20,8 @@ TTransferLinker::Services Services()
 {
     return {[](double v, uint64_t) { return QString::number(v, 'f', 2); },
             [](double v) { return QString::number(v, 'g', 10); },
-            [](uint64_t from, uint64_t to) { return from == 1 && to == 2 ? 1.25 : 1.0; }};
+            [](uint64_t from, uint64_t to) { return from == 1 && to == 2 ? 1.25 : 1.0; },
+            [](uint64_t) { return 2; }};
 }
 
 TEST(TransferLinker, TheFieldEditedLongestAgoFollows)
@@ -122,7 +124,7 @@ TEST_F(TransferInfoFormTest, AnAmountOpensTheCalculatorAndTheOtherSideFollows)
         d->EdFromAmount->selectAll();
         QTest::keyClicks(d->EdFromAmount, QStringLiteral("30"));
         QTest::keyClick(d->EdFromAmount, Qt::Key_Asterisk);
-        EXPECT_EQ(d->EdFromAmount->text(), QStringLiteral("60"));
+        EXPECT_EQ(d->EdFromAmount->text(), QStringLiteral("60.00")) << "written as the amount fields write";
         QTest::mouseClick(d->BtOk, Qt::LeftButton);
     });
     const bool ok = dialog.Execute(from, to, cash, out, in);
@@ -132,6 +134,41 @@ TEST_F(TransferInfoFormTest, AnAmountOpensTheCalculatorAndTheOtherSideFollows)
     EXPECT_EQ(keys[0], QLatin1Char('*'));
     EXPECT_DOUBLE_EQ(out, 60);
     EXPECT_DOUBLE_EQ(in, 60);
+}
+
+// A text that does not read keeps OK disabled with its reason; a calculator result is written with the
+// account currency's decimals, not ten significant digits, and what reads is rounded to them.
+TEST_F(TransferInfoFormTest, ARefusedAmountKeepsOkDisabledAndAmountsAreRounded)
+{
+    ui::SetCalculatorRunner([](QWidget*, double& value, QChar) {
+        value = 10.0 / 3;
+        return true;
+    });
+    const uint64_t euros = AddAccount(u"Euros", CurrencyOf(u"EUR"));
+    uint64_t from = cash, to = euros;
+    double out = 30, in = 27;
+    ui::TFormTransferInfo dialog(nullptr, db.get());
+    uitest::WhenModalOf<ui::TFormTransferInfo>([](ui::TFormTransferInfo* d) {
+        d->EdFromAmount->setFocus();
+        d->EdFromAmount->selectAll();
+        QTest::keyClicks(d->EdFromAmount, QStringLiteral("12,50"));
+        EXPECT_FALSE(d->BtOk->isEnabled());
+        EXPECT_TRUE(d->LbOkReason->text().contains(QStringLiteral("12,50")));
+        d->EdFromAmount->selectAll();
+        QTest::keyClick(d->EdFromAmount, Qt::Key_Equal); // the calculator
+        EXPECT_EQ(d->EdFromAmount->text(), QStringLiteral("3.33"));
+        EXPECT_TRUE(d->BtOk->isEnabled());
+        d->EdToAmount->setFocus();
+        d->EdToAmount->selectAll();
+        QTest::keyClicks(d->EdToAmount, QStringLiteral("3.005"));
+        QTest::mouseClick(d->BtOk, Qt::LeftButton);
+        if (d->isVisible()) d->reject();
+    });
+    const bool ok = dialog.Execute(from, to, cash, out, in);
+    ui::SetCalculatorRunner(nullptr);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(out, 3.33);
+    EXPECT_EQ(in, 3.01);
 }
 
 } // namespace

@@ -363,6 +363,29 @@ TEST_F(ReconciliationFormTest, CheckMarksSurviveATripToTheCalculator)
     EXPECT_EQ(Stored(1001)->status, TTransaction::kCleared) << "Cancel stores nothing";
 }
 
+// A statement balance that does not read changes no figure and keeps OK disabled with its reason; one
+// that reads is taken rounded to the currency's decimals.
+TEST_F(ReconciliationFormTest, AStatementBalanceThatDoesNotReadKeepsOkDisabled)
+{
+    TFormReconciliation form(nullptr, db.get());
+    WhenModalOf<TFormReconciliation>([](TFormReconciliation* f) {
+        Settle();
+        ChooseAccount(f, "Cash");
+        TypeBalance(f, "98");
+        EXPECT_EQ(f->EdDifference->text(), "-4.00");
+        TypeBalance(f, "98,5");
+        EXPECT_FALSE(f->BtOk->isEnabled());
+        EXPECT_TRUE(f->LbOkReason->text().contains("98,5")) << f->LbOkReason->text().toStdString();
+        EXPECT_EQ(f->EdDifference->text(), "-4.00") << "the refused text changes no figure";
+        TypeBalance(f, "98.505");
+        EXPECT_TRUE(f->BtOk->isEnabled());
+        EXPECT_TRUE(f->LbOkReason->text().isEmpty());
+        EXPECT_EQ(f->EdDifference->text(), "-3.49");
+        QTest::mouseClick(f->BtCancel, Qt::LeftButton);
+    });
+    form.Execute();
+}
+
 TEST_F(ReconciliationFormTest, ADifferenceOffersAnAdjustmentInTheAccountsCurrency)
 {
     std::vector<ui::TEditorRequest> asked;

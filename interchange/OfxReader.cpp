@@ -1,0 +1,327 @@
+#include "interchange/OfxReader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+#include "foundation/core/Clock.h"
+#include "interchange/InterchangeTexts.h"
+#include "interchange/TextCodec.h"
+#include "store/history/SuggestionText.h"
+
+namespace ExportUtils {
+
+namespace {
+
+// What the file says of its own encoding: the SGML header's ENCODING and CHARSET lines, or the XML
+// declaration's encoding. Read from the bytes before the first element.
+Declared DeclaredCharset(std::span<const uint8_t> bytes)
+{
+    std::string head;
+    for (size_t i = 0; i < bytes.size() && i < 4096; ++i) {
+        const char c = static_cast<char>(bytes[i]);
+        head.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c);
+    }
+    head = head.substr(0, head.find("<OFX"));
+    const auto has = [&head](const char* text) { return head.find(text) != std::string::npos; };
+    if (has("ENCODING:UTF-8") || has("ENCODING=\"UTF-8\"") || has("ENCODING='UTF-8'")) return Declared::utf8;
+    if (has("CHARSET:1252") || has("CHARSET:ISO-8859-1") || has("CHARSET:8859-1") || has("WINDOWS-1252") ||
+        has("ISO-8859-1"))
+        return Declared::ansi;
+    return Declared::nothing;
+}
+
+// Named and numeric character entities decoded; an entity it does not know stays as written.
+std::u16string DecodeEntities(std::u16string_view text)
+{
+    if (text.find(u'&') == std::u16string_view::npos) return std::u16string(text);
+    std::u16string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        const char16_t c = text[i];
+        const size_t semi = c == u'&' ? text.find(u';', i) : std::u16string_view::npos;
+        if (semi == std::u16string_view::npos || semi - i > 12) {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        const std::u16string_view name = text.substr(i + 1, semi - i - 1);
+        uint32_t code = 0;
+        bool known = true;
+        if (name == u"amp") code = u'&';
+        else if (name == u"lt") code = u'<';
+        else if (name == u"gt") code = u'>';
+        else if (name == u"quot") code = u'"';
+        else if (name == u"apos") code = u'\'';
+        else if (name == u"nbsp") code = 0xA0;
+        else if (name.size() > 1 && name[0] == u'#') {
+            const bool hex = name[1] == u'x' || name[1] == u'X';
+            const std::u16string_view digits = name.substr(hex ? 2 : 1);
+            known = !digits.empty();
+            for (char16_t d : digits) {
+                int v = -1;
+                if (d >= u'0' && d <= u'9') v = d - u'0';
+                else if (hex && d >= u'a' && d <= u'f') v = d - u'a' + 10;
+                else if (hex && d >= u'A' && d <= u'F') v = d - u'A' + 10;
+                if (v < 0 || code > 0x10FFFF) {
+                    known = false;
+                    break;
+                }
+                code = code * (hex ? 16 : 10) + static_cast<uint32_t>(v);
+            }
+            known = known && code != 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+        } else {
+            known = false;
+        }
+        if (!known) {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(code));
+        }
+        i = semi + 1;
+    }
+    return out;
+}
+
+// A value as a record keeps it: copied once when it holds no entity.
+ImportText RecordText(std::u16string_view value)
+{
+    if (value.find(u'&') == std::u16string_view::npos) return ImportText(value);
+    return ImportText(DecodeEntities(value));
+}
+
+class OfxScanner {
+public:
+    OfxScanner(std::u16string_view text, ImportFile& file) : text_(text), file_(file) {}
+
+    void Run()
+    {
+        const size_t n = text_.size();
+        size_t transactions = 0;
+        for (size_t at = text_.find(u"<STMTTRN>"); at != std::u16string_view::npos; at = text_.find(u"<STMTTRN>", at + 9))
+            ++transactions;
+        ReserveLarge(file_.Records, transactions);
+        while (pos_ < n) {
+            const size_t open = text_.find(u'<', pos_);
+            if (open == std::u16string_view::npos) break;
+            Advance(open);
+            if (text_.compare(open, 4, u"<!--") == 0) {
+                const size_t end = text_.find(u"-->", open + 4);
+                pos_ = end == std::u16string_view::npos ? n : end + 3;
+                continue;
+            }
+            const size_t close = text_.find(u'>', open + 1);
+            if (close == std::u16string_view::npos) break; // cut inside a tag
+            std::u16string_view tag = text_.substr(open + 1, close - open - 1);
+            pos_ = close + 1;
+            if (tag.empty() || tag.front() == u'?' || tag.front() == u'!') continue;
+            bool closing = false;
+            if (tag.front() == u'/') {
+                closing = true;
+                tag.remove_prefix(1);
+            }
+            bool empty = false;
+            if (!tag.empty() && tag.back() == u'/') {
+                empty = true;
+                tag.remove_suffix(1);
+            }
+            // The value runs to the next tag.
+            const size_t next = std::min(text_.find(u'<', pos_), n);
+            const std::u16string_view value = empty || closing ? std::u16string_view() : text_.substr(pos_, next - pos_);
+            if (closing) Close(tag);
+            else Open(tag, vemar::TrimText(value));
+        }
+        Advance(n);
+        Finish();
+    }
+
+private:
+    // Counts the lines passed on the way to `to`.
+    void Advance(size_t to)
+    {
+        for (size_t i = counted_; i < to; ++i)
+            if (text_[i] == u'\n' || (text_[i] == u'\r' && (i + 1 >= text_.size() || text_[i + 1] != u'\n'))) ++line_;
+        counted_ = std::max(counted_, to);
+    }
+
+    void Open(std::u16string_view tag, std::u16string_view value)
+    {
+        if (tag == u"OFX") {
+            seenOfx_ = true;
+            ofxOpen_ = true;
+        } else if (tag == u"STMTRS" || tag == u"CCSTMTRS") {
+            statementOpen_ = true;
+            ImportStatement s;
+            if (tag == u"CCSTMTRS") s.Kind = u"CREDITCARD";
+            file_.Statements.push_back(std::move(s));
+        } else if (tag == u"INVSTMTRS") {
+            investmentOpen_ = true;
+        } else if (tag == u"BANKTRANLIST" && statementOpen_) {
+            listOpen_ = true;
+        } else if (tag == u"STMTTRN" && listOpen_) {
+            record_ = ImportTransactionInfo();
+            record_.Date = today_;
+            record_.Line = line_;
+            record_.Statement = static_cast<uint32_t>(file_.Statements.size() - 1);
+            dated_ = amount_ = false;
+            recordOpen_ = true;
+        } else if (recordOpen_) {
+            Field(tag, value);
+        } else if (investmentOpen_) {
+            if (tag == u"FITID") ++file_.InvestmentRecords;
+        } else if (statementOpen_ && !listOpen_) {
+            ImportStatement& s = file_.Statements.back();
+            if (tag == u"ACCTID") s.AccountId = DecodeEntities(value);
+            else if (tag == u"ACCTTYPE") s.Kind = DecodeEntities(value);
+            else if (tag == u"CURDEF") s.Currency = DecodeEntities(value);
+        }
+    }
+
+    void Field(std::u16string_view tag, std::u16string_view value)
+    {
+        if (tag == u"DTPOSTED" || tag == u"DTUSER") {
+            const std::optional<double> date = ParseOfxDate(value);
+            dated_ = true;
+            if (date && IsPlausibleDate(*date, today_)) {
+                record_.Date = *date;
+                record_.Problems &= ~uint32_t{ipDate};
+            } else {
+                record_.Problems |= ipDate;
+            }
+        } else if (tag == u"TRNAMT") {
+            amount_ = true;
+            const std::optional<double> amount = ParseOfxAmount(value);
+            record_.Amount = amount.value_or(0.0);
+            record_.Kind = record_.Amount >= 0 ? 1 : 0;
+            if (!amount) record_.Problems |= ipNumber;
+        } else if (tag == u"NAME") {
+            record_.Name = RecordText(value);
+        } else if (tag == u"MEMO") {
+            record_.Comment = RecordText(value);
+        } else if (tag == u"FITID") {
+            record_.TransactionId = RecordText(value);
+        } else if (tag == u"CHECKNUM") {
+            record_.CheckNumber = RecordText(value);
+        }
+    }
+
+    void Close(std::u16string_view tag)
+    {
+        if (tag == u"OFX") {
+            ofxOpen_ = false;
+        } else if (tag == u"STMTRS" || tag == u"CCSTMTRS") {
+            statementOpen_ = listOpen_ = recordOpen_ = false;
+        } else if (tag == u"INVSTMTRS") {
+            investmentOpen_ = false;
+        } else if (tag == u"BANKTRANLIST") {
+            listOpen_ = recordOpen_ = false;
+        } else if (tag == u"STMTTRN" && recordOpen_) {
+            if (!dated_) record_.Problems |= ipDate;
+            if (!amount_) record_.Problems |= ipNoAmount;
+            ++file_.Statements[record_.Statement].Records;
+            file_.Records.push_back(std::move(record_));
+            recordOpen_ = false;
+        }
+    }
+
+    void Finish()
+    {
+        if (!seenOfx_) {
+            file_ = ImportFile();
+            file_.Message = Text(kTextNoOfx);
+            return;
+        }
+        if (ofxOpen_ || statementOpen_ || investmentOpen_) {
+            file_ = ImportFile();
+            file_.MessageLine = line_;
+            file_.Message = LineMessage(line_, kTextOfxCut);
+            return;
+        }
+        file_.Ok = true;
+    }
+
+    std::u16string_view text_;
+    ImportFile& file_;
+    const double today_ = Clock::TodayValue();
+    size_t pos_ = 0;
+    size_t counted_ = 0;
+    uint32_t line_ = 1;
+    bool seenOfx_ = false, ofxOpen_ = false, statementOpen_ = false, investmentOpen_ = false;
+    bool listOpen_ = false, recordOpen_ = false;
+    bool dated_ = false, amount_ = false;
+    ImportTransactionInfo record_;
+};
+
+} // namespace
+
+std::optional<double> ParseOfxDate(std::u16string_view text)
+{
+    if (text.size() < 8) return std::nullopt;
+    int parts[3] = {0, 0, 0};
+    const int widths[3] = {4, 2, 2};
+    size_t at = 0;
+    for (int k = 0; k < 3; ++k) {
+        for (int d = 0; d < widths[k]; ++d, ++at) {
+            if (text[at] < u'0' || text[at] > u'9') return std::nullopt;
+            parts[k] = parts[k] * 10 + (text[at] - u'0');
+        }
+    }
+    double value = 0;
+    if (!Clock::TryEncodeDate(parts[0], parts[1], parts[2], value)) return std::nullopt;
+    return value;
+}
+
+std::optional<double> ParseOfxAmount(std::u16string_view text)
+{
+    text = vemar::TrimText(text);
+    bool negative = false;
+    if (!text.empty() && (text.front() == u'-' || text.front() == u'+')) {
+        negative = text.front() == u'-';
+        text.remove_prefix(1);
+    }
+    const size_t mark = text.find_last_of(u".,");
+    std::string number;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= u'0' && c <= u'9') number.push_back(static_cast<char>(c));
+        else if (i == mark) number.push_back('.');
+        else if (c != u'.' && c != u',') return std::nullopt;
+        if (number.size() > 64) return std::nullopt;
+    }
+    if (number.empty() || number == ".") return std::nullopt;
+    double value = 0;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (result.ec != std::errc() || result.ptr != number.data() + number.size()) return std::nullopt;
+    return negative ? -value : value;
+}
+
+ImportFile ParseOfxBytes(std::span<const uint8_t> bytes, int encoding)
+{
+    const DecodedText decoded = DecodeText(bytes, encoding, DeclaredCharset(bytes));
+    ImportFile file;
+    if (!decoded.ok) {
+        file.Message = decoded.message;
+        file.MessageLine = decoded.line;
+        return file;
+    }
+    OfxScanner(decoded.text, file).Run();
+    return file;
+}
+
+ImportFile ReadOfxFile(const std::u16string& path, int encoding)
+{
+    ImportFile file;
+    FileBytes bytes;
+    if (!bytes.Open(path, file.Message)) return file;
+    return ParseOfxBytes(bytes.Bytes(), encoding);
+}
+
+} // namespace ExportUtils

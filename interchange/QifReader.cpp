@@ -1,0 +1,426 @@
+// Reading QIF files (QifFormat.h).
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "foundation/core/Clock.h"
+#include "foundation/core/DateText.h"
+#include "foundation/core/NumberText.h"
+#include "interchange/QifFormat.h"
+#include "interchange/TextCodec.h"
+#include "store/history/SuggestionText.h"
+
+namespace ExportUtils {
+
+namespace {
+
+enum class Section { transactions, categories, account, investments, skipped };
+
+// A list path or a transfer account of an L or S line, without the class after "/".
+// The texts are views into the line.
+struct Target {
+    std::u16string_view category;
+    std::u16string_view account;
+    bool transfer = false;
+    bool classDropped = false;
+};
+
+Target ReadTarget(std::u16string_view value)
+{
+    Target t;
+    if (!value.empty() && value.front() == u'[') {
+        t.transfer = true;
+        size_t close = value.find(u']');
+        if (close == std::u16string_view::npos) {
+            close = value.find(u'/');
+            if (close == std::u16string_view::npos) close = value.size();
+        }
+        t.account = value.substr(1, close - 1);
+        const std::u16string_view rest = value.substr(std::min(close + 1, value.size()));
+        t.classDropped = rest.size() > 1 && rest.front() == u'/';
+        return t;
+    }
+    const size_t slash = value.find(u'/');
+    t.category = value.substr(0, slash);
+    t.classDropped = slash != std::u16string_view::npos && slash + 1 < value.size();
+    return t;
+}
+
+// The payee of an opening-balance record, in any case (read without a copy: nearly every record
+// has a payee).
+bool IsOpeningBalance(std::u16string_view value)
+{
+    constexpr std::u16string_view kOpening = u"OPENING BALANCE";
+    return value.size() == kOpening.size() && vemar::UpperText(value) == kOpening;
+}
+
+uint8_t ReadStatus(std::u16string_view value)
+{
+    if (value.empty()) return 0;
+    const char16_t c = value.front();
+    if (c == u'R' || c == u'r' || c == u'X' || c == u'x') return 2;
+    if (c == u'*' || c == u'C' || c == u'c') return 1;
+    return 0;
+}
+
+class QifParser {
+public:
+    QifParser(std::u16string_view dateFormat, char16_t decimal, ImportFile& file)
+        : dateFormat_(dateFormat), decimal_(decimal), file_(file)
+    {
+    }
+
+    void Line(std::u16string_view line, uint32_t number)
+    {
+        line = vemar::TrimText(line);
+        if (line.empty()) return;
+        const char16_t letter = line.front();
+        const std::u16string_view value = line.substr(1);
+        if (letter == u'!') {
+            Flush();
+            Header(value);
+            return;
+        }
+        switch (section_) {
+        case Section::transactions:
+        case Section::investments: Transaction(letter, value, number); break;
+        case Section::categories: Category(letter, value); break;
+        case Section::account: Account(letter, value); break;
+        case Section::skipped: break;
+        }
+    }
+
+    // The end of the file ends a record as "^" does.
+    void Finish() { Flush(); }
+
+private:
+    void Header(std::u16string_view value)
+    {
+        const std::u16string header = vemar::UpperText(vemar::TrimText(value));
+        section_ = Section::skipped;
+        if (header == u"ACCOUNT") {
+            section_ = Section::account;
+            account_ = {};
+            return;
+        }
+        if (header.rfind(u"TYPE:", 0) != 0) return;
+        const std::u16string type = header.substr(5);
+        if (type == u"BANK" || type == u"CASH" || type == u"CCARD" || type == u"OTH A" || type == u"OTH L") {
+            section_ = Section::transactions;
+            sectionKind_ = std::u16string(vemar::TrimText(value).substr(5));
+        } else if (type == u"INVST") {
+            section_ = Section::investments;
+        } else if (type == u"CAT") {
+            section_ = Section::categories;
+        }
+    }
+
+    void Flush()
+    {
+        if (section_ == Section::transactions || section_ == Section::investments) {
+            if (content_) EndTransaction();
+        } else if (section_ == Section::categories) {
+            EndCategory();
+        } else if (section_ == Section::account) {
+            EndAccount();
+        }
+    }
+
+    // --- transactions ---------------------------------------------------------------------------
+
+    void Transaction(char16_t letter, std::u16string_view value, uint32_t number)
+    {
+        if (letter == u'^') {
+            if (!content_) line_ = number;
+            EndTransaction();
+            return;
+        }
+        if (value.empty()) return;
+        const bool known = letter == u'D' || letter == u'T' || letter == u'C' || letter == u'P' || letter == u'M' ||
+                           letter == u'N' || letter == u'L' || letter == u'S' || letter == u'E' || letter == u'$' ||
+                           letter == u'%';
+        if (!known) return;
+        if (!content_) {
+            content_ = true;
+            line_ = number;
+        }
+        switch (letter) {
+        case u'D': {
+            const std::optional<double> date = TryParseDateText(value, dateFormat_);
+            dated_ = true;
+            if (date && IsPlausibleDate(*date, today_)) date_ = *date;
+            else problems_ |= ipDate;
+            break;
+        }
+        case u'T':
+            if (const std::optional<double> total = TryParseNumberWith(value, decimal_)) total_ = *total;
+            else problems_ |= ipNumber;
+            break;
+        case u'C': status_ = ReadStatus(value); break;
+        case u'P':
+            if (IsOpeningBalance(value)) opening_ = true;
+            else payee_ = value;
+            break;
+        case u'M': memo_ = value; break;
+        case u'N': check_ = value; break;
+        case u'L': {
+            Target t = ReadTarget(value);
+            if (t.classDropped) ++file_.DroppedClasses;
+            if (!t.transfer) category_ = t.category;
+            else if (!opening_) transfer_ = t.account;
+            break;
+        }
+        default: SplitLine(letter, value); break;
+        }
+    }
+
+    void SplitLine(char16_t letter, std::u16string_view value)
+    {
+        const int mark = letter == u'S' ? 0 : letter == u'E' ? 1 : letter == u'$' ? 2 : 3;
+        if (!hasParts_) {
+            hasParts_ = true;
+            ++splitGroup_;
+        }
+        if (seen_[mark]) {
+            EmitPart();
+            part_ = {};
+            seen_.fill(false);
+        }
+        seen_[mark] = true;
+        switch (mark) {
+        case 0: {
+            Target t = ReadTarget(value);
+            if (t.classDropped) ++file_.DroppedClasses;
+            part_.transfer = t.transfer;
+            part_.category = t.category;
+            part_.account = t.account;
+            break;
+        }
+        case 1: part_.memo = value; break;
+        case 2:
+            if (const std::optional<double> a = TryParseNumberWith(value, decimal_)) part_.amount = *a;
+            else part_.problems |= ipNumber;
+            break;
+        default:
+            if (const std::optional<double> p = TryParseNumberWith(value, decimal_)) part_.amount = *p * total_ * 0.01;
+            else part_.problems |= ipNumber;
+            break;
+        }
+    }
+
+    ImportTransactionInfo Started() const
+    {
+        ImportTransactionInfo r;
+        r.Date = date_;
+        r.Status = status_;
+        r.Payee = payee_;
+        r.CheckNumber = check_;
+        r.Line = line_;
+        // A record without a date is not given today's.
+        r.Problems = problems_ | (dated_ ? 0u : uint32_t{ipDate});
+        return r;
+    }
+
+    void EmitPart()
+    {
+        ImportTransactionInfo r = Started();
+        r.SplitGroup = splitGroup_;
+        r.Amount = part_.amount;
+        r.Kind = part_.transfer ? 2 : part_.amount >= 0 ? 1 : 0;
+        r.Account = part_.account;
+        r.Name = part_.memo;
+        r.Comment = memo_;
+        r.Category = part_.category;
+        r.Problems |= part_.problems;
+        Emit(std::move(r));
+    }
+
+    void EndTransaction()
+    {
+        if (hasParts_) {
+            EmitPart();
+        } else {
+            ImportTransactionInfo r = Started();
+            r.Amount = total_;
+            r.Kind = !transfer_.empty() ? 2 : total_ >= 0 ? 1 : 0;
+            r.Account = transfer_;
+            r.Name = opening_ ? std::u16string(kOpeningBalanceMarker) : memo_;
+            r.Category = category_;
+            Emit(std::move(r));
+        }
+        // The next record starts afresh; the split counter goes on.
+        date_ = today_;
+        total_ = 0;
+        status_ = 1;
+        payee_.clear();
+        check_.clear();
+        memo_.clear();
+        category_.clear();
+        transfer_.clear();
+        opening_ = false;
+        dated_ = false;
+        problems_ = 0;
+        content_ = false;
+        line_ = 0;
+        hasParts_ = false;
+        part_ = {};
+        seen_.fill(false);
+    }
+
+    void Emit(ImportTransactionInfo&& r)
+    {
+        if (section_ == Section::investments) {
+            ++file_.InvestmentRecords;
+            return;
+        }
+        if (statement_ < 0) {
+            // The account block before this section, or the file's own unnamed statement.
+            for (size_t i = 0; i < file_.Statements.size() && statement_ < 0; ++i)
+                if (file_.Statements[i].Name == currentAccount_.name) statement_ = static_cast<int>(i);
+            if (statement_ < 0) {
+                ImportStatement s;
+                s.Name = currentAccount_.name;
+                s.Kind = !currentAccount_.kind.empty() ? currentAccount_.kind : sectionKind_;
+                file_.Statements.push_back(std::move(s));
+                statement_ = static_cast<int>(file_.Statements.size() - 1);
+            }
+        }
+        r.Statement = static_cast<uint32_t>(statement_);
+        ++file_.Statements[r.Statement].Records;
+        file_.Records.push_back(std::move(r));
+    }
+
+    // --- the category list and account blocks ---------------------------------------------------
+
+    void Category(char16_t letter, std::u16string_view value)
+    {
+        switch (letter) {
+        case u'N': categoryName_ = vemar::TrimText(value); break;
+        case u'I': categoryRoot_ = 2; break;
+        case u'E': categoryRoot_ = 3; break;
+        case u'^': EndCategory(); break;
+        default: break;
+        }
+    }
+
+    void EndCategory()
+    {
+        if (!categoryName_.empty()) file_.Categories.push_back({categoryName_, categoryRoot_});
+        categoryName_.clear();
+        categoryRoot_ = 4;
+    }
+
+    void Account(char16_t letter, std::u16string_view value)
+    {
+        switch (letter) {
+        case u'N': account_.name = value; account_.named = true; break;
+        case u'T': account_.kind = value; break;
+        case u'^': EndAccount(); break;
+        default: break;
+        }
+    }
+
+    void EndAccount()
+    {
+        if (!account_.named) return;
+        // Transactions that follow go to this account's statement.
+        currentAccount_ = account_;
+        account_ = {};
+        statement_ = -1;
+    }
+
+    struct AccountBlock {
+        std::u16string name;
+        std::u16string kind;
+        bool named = false;
+    };
+    struct Part {
+        std::u16string category;
+        std::u16string account;
+        bool transfer = false;
+        std::u16string memo;
+        double amount = 0;
+        uint32_t problems = 0;
+    };
+
+    std::u16string_view dateFormat_;
+    char16_t decimal_;
+    ImportFile& file_;
+    Section section_ = Section::transactions;
+    std::u16string sectionKind_;
+
+    // The transaction being read.
+    bool content_ = false;
+    uint32_t line_ = 0;
+    const double today_ = Clock::TodayValue();
+    double date_ = today_;
+    double total_ = 0;
+    uint8_t status_ = 1;
+    std::u16string payee_, check_, memo_, category_, transfer_;
+    bool opening_ = false;
+    bool dated_ = false;
+    uint32_t problems_ = 0;
+    bool hasParts_ = false;
+    uint64_t splitGroup_ = 0;
+    Part part_;
+    std::array<bool, 4> seen_{};
+
+    std::u16string categoryName_;
+    uint64_t categoryRoot_ = 4;
+    AccountBlock account_;
+    AccountBlock currentAccount_;
+    int statement_ = -1;
+};
+
+} // namespace
+
+ImportFile ParseQifText(std::u16string_view text, std::u16string_view dateFormat, char16_t decimalSeparator)
+{
+    ImportFile file;
+    file.Ok = true;
+    // A record per "^", or per split amount ("$") of a split transaction.
+    ReserveLarge(file.Records, static_cast<size_t>(std::count_if(text.begin(), text.end(),
+                                                                 [](char16_t c) { return c == u'^' || c == u'$'; })) +
+                                   16);
+    QifParser parser(dateFormat, decimalSeparator, file);
+    uint32_t number = 1;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = start;
+        while (end < text.size() && text[end] != u'\r' && text[end] != u'\n') ++end;
+        parser.Line(text.substr(start, end - start), number);
+        if (end < text.size() && text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n') ++end;
+        start = end + 1;
+        ++number;
+    }
+    parser.Finish();
+    return file;
+}
+
+ImportFile ReadQifFile(const std::u16string& path, std::u16string_view dateFormat, char16_t decimalSeparator,
+                       int encoding)
+{
+    ImportFile file;
+    FileBytes bytes;
+    if (!bytes.Open(path, file.Message)) return file;
+    file.Ok = true;
+    const std::span<const uint8_t> raw = bytes.Bytes();
+    ReserveLarge(file.Records, static_cast<size_t>(std::count_if(raw.begin(), raw.end(),
+                                                                 [](uint8_t c) { return c == '^' || c == '$'; })) +
+                                   16);
+    // Line by line: no decoded copy of the whole file is held beside its records.
+    QifParser parser(dateFormat, decimalSeparator, file);
+    TextLines lines(raw, encoding);
+    std::u16string line;
+    while (lines.Next(line)) parser.Line(line, lines.Number());
+    if (lines.Failed()) {
+        file = ImportFile();
+        file.Message = lines.Message();
+        file.MessageLine = lines.FailedLine();
+        return file;
+    }
+    parser.Finish();
+    return file;
+}
+
+} // namespace ExportUtils

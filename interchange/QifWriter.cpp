@@ -1,0 +1,248 @@
+// Writing QIF files (QifFormat.h).
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include "foundation/core/DateText.h"
+#include "foundation/core/NumberText.h"
+#include "interchange/QifFormat.h"
+#include "model/Category.h"
+#include "model/Split.h"
+#include "model/Transaction.h"
+#include "store/DataBase.h"
+#include "store/queries/QueryTypes.h"
+
+using namespace vemar;
+
+namespace ExportUtils {
+
+namespace {
+
+// A text on one line: line breaks become blanks.
+std::u16string OneLine(std::u16string_view text)
+{
+    std::u16string out(text);
+    for (char16_t& c : out)
+        if (c == u'\r' || c == u'\n') c = u' ';
+    return out;
+}
+
+std::u16string Money(double value)
+{
+    if (std::fabs(value) < 0.005) value = 0; // no "-0.00"
+    return FormatAmountWith(value, 2, u'.', 0);
+}
+
+class QifWriter {
+public:
+    QifWriter(TDataBase& db, std::u16string_view dateFormat) : db_(db), dateFormat_(dateFormat) {}
+
+    void Line(std::u16string_view text)
+    {
+        out_ += text;
+        out_ += u"\r\n";
+    }
+    void Line(char16_t letter, std::u16string_view value)
+    {
+        out_ += letter;
+        out_ += OneLine(value);
+        out_ += u"\r\n";
+    }
+
+    std::u16string Date(ADate day) const { return FormatDateWith(ADate::ToDateTime(day), dateFormat_); }
+
+    const std::u16string& Path(uint64_t id)
+    {
+        auto found = paths_.find(id);
+        if (found == paths_.end()) found = paths_.emplace(id, id == 0 ? u"" : db_.GetCategoryPath(id, u":")).first;
+        return found->second;
+    }
+    const std::u16string& AccountName(uint64_t id)
+    {
+        auto found = accounts_.find(id);
+        if (found == accounts_.end()) found = accounts_.emplace(id, db_.GetAccountName(id)).first;
+        return found->second;
+    }
+
+    void Status(uint8_t status)
+    {
+        if (status == TTransaction::kReconciled) Line(u"CX");
+        else if (status == TTransaction::kCleared) Line(u"C*");
+    }
+
+    // The category list: every entry the user sees, each before its children, siblings in the
+    // user's order; "I" under the income root, "E" elsewhere.
+    void Categories()
+    {
+        std::vector<TCategory> all;
+        db_.GetAllCategories(all, false);
+        std::erase_if(all, [this](const TCategory& c) { return db_.IsCategoryHidden(c); });
+        for (TCategory& c : all) c.LoadStrings(db_);
+        std::stable_sort(all.begin(), all.end(),
+                         [](const TCategory& a, const TCategory& b) { return a.sortIndex < b.sortIndex; });
+        std::unordered_map<uint64_t, std::vector<const TCategory*>> children;
+        for (const TCategory& c : all) children[c.parentId].push_back(&c);
+        std::vector<const TCategory*> top;
+        for (const TCategory& c : all)
+            if (c.parentId == rootIncome || c.parentId == rootExpense || c.parentId == rootIncomeAndExpense)
+                top.push_back(&c);
+        std::set<uint64_t> written;
+        // Depth first without recursion: (entry, its path's start, income).
+        struct Item {
+            const TCategory* entry;
+            std::u16string parentPath;
+            bool income;
+        };
+        std::vector<Item> stack;
+        for (auto it = top.rbegin(); it != top.rend(); ++it) stack.push_back({*it, u"", (*it)->parentId == rootIncome});
+        while (!stack.empty()) {
+            Item item = std::move(stack.back());
+            stack.pop_back();
+            if (!written.insert(item.entry->GetId()).second) continue; // a loop of merged copies
+            const std::u16string path =
+                item.parentPath.empty() ? item.entry->name : item.parentPath + u":" + item.entry->name;
+            if (!path.empty()) {
+                Line(u'N', path);
+                Line(item.income ? u"I" : u"E");
+                Line(u"^");
+            }
+            const auto found = children.find(item.entry->GetId());
+            if (found == children.end()) continue;
+            for (auto it = found->second.rbegin(); it != found->second.rend(); ++it)
+                stack.push_back({*it, path, item.income});
+        }
+    }
+
+    std::u16string& Text() { return out_; }
+
+private:
+    TDataBase& db_;
+    std::u16string_view dateFormat_;
+    std::u16string out_;
+    std::unordered_map<uint64_t, std::u16string> paths_;
+    std::unordered_map<uint64_t, std::u16string> accounts_;
+};
+
+// The check number of a transaction or split by the source.
+const std::u16string& CheckNumber(int source, const std::u16string& custom1, const std::u16string& custom3)
+{
+    static const std::u16string kNone;
+    return source == qcCustomField1 ? custom1 : source == qcCustomField3 ? custom3 : kNone;
+}
+
+} // namespace
+
+double QifOpeningBalance(TDataBase& db, uint64_t accountId, ADate first)
+{
+    std::map<int32_t, TDayBalanceData> days;
+    const ADate before = first - 1;
+    const uint64_t currency = db.GetAccountCurrency(accountId);
+    db.GetDayBalances({accountId}, currency, before, before, days, true, true, true);
+    const auto found = days.find(before);
+    return found == days.end() ? 0.0 : found->second.ClosingBalance;
+}
+
+std::u16string QifExportText(TDataBase& db, const std::vector<TTransaction>& transactions, ADate openingDate,
+                             double openingBalance, uint64_t accountId, int checkNumberSource, bool withCategories,
+                             bool withTransactions, std::u16string_view dateFormat)
+{
+    QifWriter w(db, dateFormat);
+    if (withCategories) {
+        w.Line(u"!Type:Cat");
+        w.Categories();
+    }
+    if (!withTransactions) return std::move(w.Text());
+
+    w.Line(u"!Type:CCard");
+    w.Line(u'D', w.Date(openingDate));
+    w.Line(u'T', Money(openingBalance));
+    w.Line(u"POpening Balance");
+    w.Line(u"CX");
+    w.Line(u"L[" + OneLine(w.AccountName(accountId)) + u"]");
+    w.Line(u"^");
+
+    std::set<uint64_t> splitsWritten;
+    for (const TTransaction& t : transactions) {
+        if (t.occurrence != 0) continue;
+        if (t.splitId != 0) {
+            if (!splitsWritten.insert(t.splitId).second) continue;
+            const auto* stored = dynamic_cast<const TSplit*>(db.FindEntry(t.splitId, tblObjects));
+            std::vector<TTransaction> parts;
+            db.GetSplitParts(t.splitId, parts, true);
+            if (stored == nullptr || parts.empty()) continue;
+            TSplit split(*stored);
+            split.LoadStrings(db);
+            w.Line(u'D', w.Date(split.date));
+            std::u16string& text = w.Text();
+            const size_t totalAt = text.size();
+            w.Line(u"T0.00");
+            const size_t totalEnd = text.size();
+            w.Status(split.status);
+            if (const std::u16string& check = CheckNumber(checkNumberSource, split.custom1, split.custom3); !check.empty())
+                w.Line(u'N', check);
+            double total = 0;
+            for (const TTransaction& p : parts) {
+                double amount = 0;
+                uint64_t other = 0;
+                if (p.fromAccountId == accountId) {
+                    amount = -p.amountOut;
+                    other = p.toAccountId;
+                } else if (p.toAccountId == accountId) {
+                    amount = p.amountIn;
+                    other = p.fromAccountId;
+                }
+                total += amount;
+                if (other != 0) w.Line(u"S[" + OneLine(w.AccountName(other)) + u"]");
+                else if (const std::u16string& path = w.Path(p.tagged.categoryId); !path.empty()) w.Line(u'S', path);
+                if (!p.description.empty()) w.Line(u'E', p.description);
+                w.Line(u'$', Money(amount));
+            }
+            std::u16string totalLine = Money(total);
+            totalLine.insert(totalLine.begin(), u'T');
+            text.replace(totalAt, totalEnd - totalAt, totalLine + u"\r\n");
+            if (!split.description.empty()) w.Line(u'M', split.description);
+            w.Line(u"^");
+            continue;
+        }
+        w.Line(u'D', w.Date(t.date));
+        uint64_t other = 0;
+        if (t.fromAccountId == accountId) {
+            w.Line(u'T', Money(-t.amountOut));
+            other = t.toAccountId;
+        } else if (t.toAccountId == accountId) {
+            w.Line(u'T', Money(t.amountIn));
+            other = t.fromAccountId;
+        }
+        w.Status(t.status);
+        if (const std::u16string& payee = w.Path(t.tagged.payeeId); !payee.empty()) w.Line(u'P', payee);
+        if (const std::u16string& check = CheckNumber(checkNumberSource, t.custom1, t.custom3); !check.empty())
+            w.Line(u'N', check);
+        if (other != 0) w.Line(u"L[" + OneLine(w.AccountName(other)) + u"]");
+        else if (const std::u16string& path = w.Path(t.tagged.categoryId); !path.empty()) w.Line(u'L', path);
+        if (!t.description.empty()) w.Line(u'M', t.description);
+        w.Line(u"^");
+    }
+    return std::move(w.Text());
+}
+
+std::u16string BuildQifExport(TDataBase& db, const QifExportRequest& request, size_t* rows)
+{
+    std::vector<TTransaction> transactions;
+    if (request.Transactions) {
+        TTransactionQuery query;
+        query.PeriodStart = std::min(request.First, request.Last);
+        query.PeriodEnd = std::max(request.First, request.Last);
+        query.AccountIds = {request.AccountId};
+        db.QueryTransactions(transactions, db.GetAccountCurrency(request.AccountId), query);
+        std::erase_if(transactions, [](const TTransaction& t) { return t.occurrence != 0; });
+    }
+    if (rows != nullptr) *rows = transactions.size();
+    const ADate first = std::min(request.First, request.Last);
+    const double opening = request.Transactions ? QifOpeningBalance(db, request.AccountId, first) : 0.0;
+    return QifExportText(db, transactions, first, opening, request.AccountId, request.CheckNumberSource,
+                         request.Categories, request.Transactions, request.DateFormat);
+}
+
+} // namespace ExportUtils

@@ -1,0 +1,199 @@
+// Reading OFX statements into import records.
+#include <gtest/gtest.h>
+
+#include "interchange/OfxReader.h"
+#include "interchange/TextCodec.h"
+#include "tests/interchange/InterchangeFixture.h"
+
+using namespace ExportUtils;
+using namespace interchange_test;
+
+namespace {
+
+// A version 1 statement as banks write it: a header, leaf elements without closing tags.
+const std::string kSgml =
+    "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nSECURITY:NONE\r\nENCODING:USASCII\r\nCHARSET:1252\r\n"
+    "COMPRESSION:NONE\r\nOLDFILEUID:NONE\r\nNEWFILEUID:NONE\r\n\r\n"
+    "<OFX>\r\n<SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS><DTSERVER>20240201</SONRS></SIGNONMSGSRSV1>\r\n"
+    "<BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STMTRS><CURDEF>USD\r\n"
+    "<BANKACCTFROM><BANKID>123<ACCTID>000123456<ACCTTYPE>CHECKING</BANKACCTFROM>\r\n"
+    "<BANKTRANLIST><DTSTART>20240101<DTEND>20240131\r\n"
+    "<STMTTRN>\r\n<TRNTYPE>DEBIT\r\n<DTPOSTED>20240115120000.000[-5:EST]\r\n<TRNAMT>-12.50\r\n<FITID>A1\r\n"
+    "<CHECKNUM>1001\r\n<NAME>AT&amp;T &#233;&#xE9;\r\n<MEMO>Phone bill\r\n</STMTTRN>\r\n"
+    "<STMTTRN><TRNTYPE>CREDIT<DTUSER>20240120<DTPOSTED>20240121<TRNAMT>1.234,56<FITID>A2<NAME>Salary<MEMO></STMTTRN>\r\n"
+    "</BANKTRANLIST><LEDGERBAL><BALAMT>100<DTASOF>20240131</LEDGERBAL></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n";
+
+// The same statement in version 2: XML with every element closed, on one line.
+const std::string kXml =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><?OFX OFXHEADER=\"200\" VERSION=\"211\"?>"
+    "<OFX><BANKMSGSRSV1><STMTTRNRS><TRNUID>1</TRNUID><STMTRS><CURDEF>USD</CURDEF>"
+    "<BANKACCTFROM><BANKID>123</BANKID><ACCTID>000123456</ACCTID><ACCTTYPE>CHECKING</ACCTTYPE></BANKACCTFROM>"
+    "<BANKTRANLIST><DTSTART>20240101</DTSTART><DTEND>20240131</DTEND>"
+    "<STMTTRN><TRNTYPE>DEBIT</TRNTYPE><DTPOSTED>20240115120000.000[-5:EST]</DTPOSTED><TRNAMT>-12.50</TRNAMT>"
+    "<FITID>A1</FITID><CHECKNUM>1001</CHECKNUM><NAME>AT&amp;T &#233;&#xE9;</NAME><MEMO>Phone bill</MEMO></STMTTRN>"
+    "<STMTTRN><TRNTYPE>CREDIT</TRNTYPE><DTUSER>20240120</DTUSER><DTPOSTED>20240121</DTPOSTED><TRNAMT>1.234,56</TRNAMT>"
+    "<FITID>A2</FITID><NAME>Salary</NAME><MEMO/></STMTTRN>"
+    "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>";
+
+class OfxReader : public ClockedTest {
+protected:
+    static ImportFile Parse(const std::string& text, int encoding = ieAuto)
+    {
+        const std::vector<uint8_t> bytes = Bytes(text);
+        return ParseOfxBytes(bytes, encoding);
+    }
+};
+
+TEST_F(OfxReader, SgmlAndXmlGiveTheSameRecords)
+{
+    for (const std::string& text : {kSgml, kXml}) {
+        const ImportFile f = Parse(text);
+        ASSERT_TRUE(f.Ok) << A(f.Message);
+        ASSERT_EQ(f.Records.size(), 2u);
+        const ImportTransactionInfo& a = f.Records[0];
+        EXPECT_EQ(a.Date, Day(2024, 1, 15));
+        EXPECT_EQ(a.Amount, -12.5);
+        EXPECT_EQ(a.Kind, 0);
+        EXPECT_EQ(a.TransactionId, u"A1");
+        EXPECT_EQ(a.CheckNumber, u"1001");
+        EXPECT_EQ(a.Name, u"AT&T \u00e9\u00e9");
+        EXPECT_EQ(a.Comment, u"Phone bill");
+        EXPECT_EQ(a.Status, 1);
+        EXPECT_EQ(a.Problems, 0u);
+        const ImportTransactionInfo& b = f.Records[1];
+        // Of DTUSER and DTPOSTED the later one in the record decides.
+        EXPECT_EQ(b.Date, Day(2024, 1, 21));
+        EXPECT_EQ(b.Amount, 1234.56);
+        EXPECT_EQ(b.Kind, 1);
+        EXPECT_EQ(b.Comment, u"");
+        ASSERT_EQ(f.Statements.size(), 1u);
+        EXPECT_EQ(f.Statements[0].AccountId, u"000123456");
+        EXPECT_EQ(f.Statements[0].Kind, u"CHECKING");
+        EXPECT_EQ(f.Statements[0].Currency, u"USD");
+        EXPECT_EQ(f.Statements[0].Records, 2u);
+    }
+    EXPECT_EQ(Parse(kSgml).Records[0].Line, 16u);
+}
+
+TEST_F(OfxReader, EveryStatementOfTheFile)
+{
+    const std::string text =
+        "<OFX><BANKMSGSRSV1>"
+        "<STMTTRNRS><STMTRS><BANKACCTFROM><ACCTID>111</BANKACCTFROM><BANKTRANLIST>"
+        "<STMTTRN><DTPOSTED>20240102<TRNAMT>-1</STMTTRN></BANKTRANLIST></STMTRS></STMTTRNRS>"
+        "<STMTTRNRS><STMTRS><BANKACCTFROM><ACCTID>222</BANKACCTFROM><BANKTRANLIST>"
+        "<STMTTRN><DTPOSTED>20240103<TRNAMT>-2</STMTTRN><STMTTRN><DTPOSTED>20240104<TRNAMT>3</STMTTRN>"
+        "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1>"
+        "<CREDITCARDMSGSRSV1><CCSTMTTRNRS><CCSTMTRS><CCACCTFROM><ACCTID>4111</CCACCTFROM><BANKTRANLIST>"
+        "<STMTTRN><DTPOSTED>20240105<TRNAMT>-4</STMTTRN></BANKTRANLIST></CCSTMTRS></CCSTMTTRNRS></CREDITCARDMSGSRSV1>"
+        "<INVSTMTMSGSRSV1><INVSTMTTRNRS><INVSTMTRS><INVTRANLIST>"
+        "<BUYSTOCK><INVBUY><INVTRAN><FITID>I1<DTTRADE>20240106</INVTRAN></INVBUY></BUYSTOCK>"
+        "<INVBANKTRAN><STMTTRN><DTPOSTED>20240107<TRNAMT>5<FITID>I2</STMTTRN></INVBANKTRAN>"
+        "</INVTRANLIST></INVSTMTRS></INVSTMTTRNRS></INVSTMTMSGSRSV1></OFX>";
+    const ImportFile f = Parse(text);
+    ASSERT_TRUE(f.Ok) << A(f.Message);
+    ASSERT_EQ(f.Statements.size(), 3u);
+    EXPECT_EQ(f.Statements[1].AccountId, u"222");
+    EXPECT_EQ(f.Statements[1].Records, 2u);
+    EXPECT_EQ(f.Statements[2].Kind, u"CREDITCARD");
+    ASSERT_EQ(f.Records.size(), 4u);
+    EXPECT_EQ(f.Records[3].Statement, 2u);
+    EXPECT_EQ(f.Records[3].Amount, -4);
+    EXPECT_EQ(f.InvestmentRecords, 2u);
+    EXPECT_EQ(DefaultStatement(f, u"4111"), 2u);
+}
+
+TEST_F(OfxReader, DeclaredCharsetsAndMarks)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        const char16_t* name;
+    } cases[] = {
+        {"CHARSET:1252 with a UTF-8-looking pair", "CHARSET:1252\n<OFX><STMTRS><BANKTRANLIST><STMTTRN><NAME>\xC3\xA9</STMTTRN></BANKTRANLIST></STMTRS></OFX>",
+         u"\u00c3\u00a9"},
+        {"ENCODING:UTF-8", "ENCODING:UTF-8\n<OFX><STMTRS><BANKTRANLIST><STMTTRN><NAME>\xC3\xA9</STMTTRN></BANKTRANLIST></STMTRS></OFX>",
+         u"\u00e9"},
+        {"declared UTF-8 that is not", "ENCODING:UTF-8\n<OFX><STMTRS><BANKTRANLIST><STMTTRN><NAME>\xE9</STMTTRN></BANKTRANLIST></STMTRS></OFX>",
+         u"\u00e9"},
+        {"the XML declaration", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><OFX><STMTRS><BANKTRANLIST><STMTTRN><NAME>\x80</STMTTRN></BANKTRANLIST></STMTRS></OFX>",
+         u"\u20ac"},
+        {"a byte-order mark", "\xEF\xBB\xBF<OFX><STMTRS><BANKTRANLIST><STMTTRN><NAME>\xC3\xA9</STMTTRN></BANKTRANLIST></STMTRS></OFX>",
+         u"\u00e9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ImportFile f = Parse(c.text);
+        ASSERT_TRUE(f.Ok) << A(f.Message);
+        ASSERT_EQ(f.Records.size(), 1u);
+        EXPECT_EQ(f.Records[0].Name, c.name);
+    }
+}
+
+TEST_F(OfxReader, AmountsAndDates)
+{
+    const struct {
+        std::u16string text;
+        std::optional<double> value;
+    } amounts[] = {{u"-12.50", -12.5}, {u"-12,50", -12.5}, {u"+7", 7.0},      {u"1.234,56", 1234.56},
+                   {u"1,234.56", 1234.56}, {u".5", 0.5},   {u"12 EUR", std::nullopt}, {u"", std::nullopt}, {u"-", std::nullopt}};
+    for (const auto& a : amounts) EXPECT_EQ(ParseOfxAmount(a.text), a.value) << A(a.text);
+    EXPECT_EQ(ParseOfxDate(u"20240131"), Day(2024, 1, 31));
+    EXPECT_EQ(ParseOfxDate(u"20240131235959.999[+2:CET]"), Day(2024, 1, 31));
+    EXPECT_EQ(ParseOfxDate(u"2024013"), std::nullopt);
+    EXPECT_EQ(ParseOfxDate(u"20241331"), std::nullopt);
+}
+
+TEST_F(OfxReader, WhatCannotBeReadMarksTheRecord)
+{
+    const ImportFile f = Parse("<OFX><STMTRS><BANKTRANLIST>"
+                               "<STMTTRN><DTPOSTED>2024<TRNAMT>1</STMTTRN>"
+                               "<STMTTRN><DTPOSTED>99990101<TRNAMT>1</STMTTRN>"
+                               "<STMTTRN><DTPOSTED>20240101<TRNAMT>abc</STMTTRN>"
+                               "<STMTTRN><DTPOSTED>20240101</STMTTRN>"
+                               "<STMTTRN><TRNAMT>3</STMTTRN>"
+                               "<stmttrn><DTPOSTED>20240101<TRNAMT>9</stmttrn>"
+                               "<STMTTRN><DTPOSTED>20240101<TRNAMT>4"
+                               "</BANKTRANLIST></STMTRS></OFX>");
+    ASSERT_TRUE(f.Ok);
+    // Lower-case tags are not read; a transaction never closed is not appended.
+    ASSERT_EQ(f.Records.size(), 5u);
+    EXPECT_EQ(f.Records[0].Problems, uint32_t{ipDate});
+    EXPECT_EQ(f.Records[1].Problems, uint32_t{ipDate});
+    EXPECT_EQ(f.Records[2].Problems, uint32_t{ipNumber});
+    EXPECT_EQ(f.Records[3].Problems, uint32_t{ipNoAmount});
+    EXPECT_EQ(f.Records[4].Problems, uint32_t{ipDate});
+}
+
+TEST_F(OfxReader, BrokenFilesAreRefused)
+{
+    const ImportFile cut = Parse(kSgml.substr(0, kSgml.find("</STMTTRN>")));
+    EXPECT_FALSE(cut.Ok);
+    EXPECT_EQ(cut.MessageLine, 24u);
+    EXPECT_EQ(A(cut.Message), "Line 24: the file ends before its statement is complete.");
+    EXPECT_TRUE(cut.Records.empty());
+    const ImportFile cutInTag = Parse(kXml.substr(0, kXml.size() - 3));
+    EXPECT_FALSE(cutInTag.Ok);
+    const ImportFile none = Parse("Date;Amount\n01.01.24;5\n");
+    EXPECT_FALSE(none.Ok);
+    EXPECT_EQ(A(none.Message), "The file holds no OFX statement.");
+    const ImportFile empty = Parse("<OFX></OFX>");
+    EXPECT_TRUE(empty.Ok);
+    EXPECT_TRUE(empty.Records.empty());
+}
+
+TEST_F(OfxReader, ALargeOneLineFile)
+{
+    std::string text = "<OFX><STMTRS><BANKTRANLIST>";
+    while (text.size() < (size_t{10} << 20))
+        text += "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240115<TRNAMT>-1.25<FITID>X<NAME>Shop</STMTTRN>";
+    text += "</BANKTRANLIST></STMTRS></OFX>";
+    const ImportFile f = Parse(text);
+    ASSERT_TRUE(f.Ok);
+    EXPECT_GT(f.Records.size(), 100000u);
+    // A file that is only an opening angle bracket and ten megabytes of text after it.
+    const ImportFile open = Parse("<OFX><" + std::string(size_t{10} << 20, 'x'));
+    EXPECT_FALSE(open.Ok);
+}
+
+} // namespace

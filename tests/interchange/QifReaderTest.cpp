@@ -1,0 +1,229 @@
+// Reading QIF files into import records.
+#include <gtest/gtest.h>
+
+#include "interchange/QifFormat.h"
+#include "interchange/TextCodec.h"
+#include "tests/interchange/InterchangeFixture.h"
+
+using namespace ExportUtils;
+using namespace interchange_test;
+
+namespace {
+
+class QifReader : public ClockedTest {
+protected:
+    static ImportFile Parse(std::u16string_view text, std::u16string_view format = u"MM/dd/yyyy",
+                            char16_t decimal = u'.')
+    {
+        return ParseQifText(text, format, decimal);
+    }
+};
+
+TEST_F(QifReader, ATransactionsFields)
+{
+    const ImportFile f = Parse(u"!Type:Bank\nD01/31/2024\nT-1,012.50\nPBakery\nMRolls\nLFood:Bread\nN101\nC*\n^\n");
+    ASSERT_TRUE(f.Ok);
+    ASSERT_EQ(f.Records.size(), 1u);
+    const ImportTransactionInfo& r = f.Records[0];
+    EXPECT_EQ(r.Date, Day(2024, 1, 31));
+    EXPECT_EQ(r.Amount, -1012.5);
+    EXPECT_EQ(r.Kind, 0);
+    EXPECT_EQ(r.Payee, u"Bakery");
+    EXPECT_EQ(r.Name, u"Rolls");
+    EXPECT_EQ(r.Category, u"Food:Bread");
+    EXPECT_EQ(r.CheckNumber, u"101");
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.SplitGroup, 0u);
+    EXPECT_EQ(r.Problems, 0u);
+    EXPECT_EQ(r.Line, 2u);
+    ASSERT_EQ(f.Statements.size(), 1u);
+    EXPECT_EQ(f.Statements[0].Kind, u"Bank");
+}
+
+TEST_F(QifReader, DateFormatsOfOtherPrograms)
+{
+    const struct {
+        std::u16string line;
+        std::u16string format;
+        double date;
+    } cases[] = {
+        {u"D31/01/2024", u"dd/MM/yyyy", Day(2024, 1, 31)}, {u"D1/31'24", u"MM/dd/yy", Day(2024, 1, 31)},
+        {u"D1/ 5'24", u"MM/dd/yy", Day(2024, 1, 5)},       {u"D31.01.24", u"dd.MM.yy", Day(2024, 1, 31)},
+        {u"D12/31/99", u"MM/dd/yy", Day(1999, 12, 31)},    {u"D 3/ 7/2025", u"MM/dd/yyyy", Day(2025, 3, 7)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(A(c.line));
+        const ImportFile f = Parse(u"!Type:Bank\n" + c.line + u"\nT1\n^", c.format);
+        ASSERT_EQ(f.Records.size(), 1u);
+        EXPECT_EQ(f.Records[0].Date, c.date);
+        EXPECT_EQ(f.Records[0].Problems, 0u);
+    }
+}
+
+TEST_F(QifReader, LineEndsAndTheLastRecordWithoutCaret)
+{
+    const std::u16string lf = u"!Type:Cash\nD01/02/2024\nT3\n^\nD01/03/2024\nT4";
+    for (const std::u16string& text : {lf, std::u16string(u"!Type:Cash\rD01/02/2024\rT3\r^\rD01/03/2024\rT4\r"),
+                                       std::u16string(u"!Type:Cash\r\nD01/02/2024\r\nT3\r\n^\r\nD01/03/2024\r\nT4\r\n")}) {
+        const ImportFile f = Parse(text);
+        ASSERT_EQ(f.Records.size(), 2u);
+        EXPECT_EQ(f.Records[1].Amount, 4);
+        EXPECT_EQ(f.Records[1].Line, 5u);
+    }
+}
+
+TEST_F(QifReader, RecordsEndAtHeaders)
+{
+    // Pending fields do not cross a header into what follows.
+    const ImportFile f = Parse(u"!type:bank\nD01/02/2024\nT5\nPShop\n!Type:Cat\nNFood\n^\n!Type:Bank\nD01/03/2024\nT6\n^");
+    ASSERT_EQ(f.Records.size(), 2u);
+    EXPECT_EQ(f.Records[0].Amount, 5);
+    EXPECT_EQ(f.Records[1].Payee, u"");
+    ASSERT_EQ(f.Categories.size(), 1u);
+    EXPECT_EQ(f.Categories[0].Path, u"Food");
+}
+
+TEST_F(QifReader, Splits)
+{
+    const ImportFile f = Parse(u"!Type:Bank\nD01/02/2024\nT-100\nMWeekly\nSFood\nEGroceries\n$-60\nS[Savings]\n$-40\n^\n"
+                               u"D01/03/2024\nT-80\nSFood/Trip\n%25\nSHome\n%75\n^\nD01/04/2024\nT2\n^\n");
+    ASSERT_EQ(f.Records.size(), 5u);
+    EXPECT_EQ(f.Records[0].SplitGroup, 1u);
+    EXPECT_EQ(f.Records[0].Amount, -60);
+    EXPECT_EQ(f.Records[0].Name, u"Groceries");
+    EXPECT_EQ(f.Records[0].Comment, u"Weekly");
+    EXPECT_EQ(f.Records[0].Category, u"Food");
+    EXPECT_EQ(f.Records[1].SplitGroup, 1u);
+    EXPECT_EQ(f.Records[1].Kind, 2);
+    EXPECT_EQ(f.Records[1].Account, u"Savings");
+    EXPECT_EQ(f.Records[1].Comment, u"Weekly");
+    // Percentages take their part of the total read before them.
+    EXPECT_EQ(f.Records[2].SplitGroup, 2u);
+    EXPECT_EQ(f.Records[2].Amount, -20);
+    EXPECT_EQ(f.Records[2].Category, u"Food");
+    EXPECT_EQ(f.Records[3].Amount, -60);
+    EXPECT_EQ(f.Records[4].SplitGroup, 0u);
+    EXPECT_EQ(f.DroppedClasses, 1u);
+}
+
+TEST_F(QifReader, ClassesTransfersAndTheOpeningBalance)
+{
+    const ImportFile f = Parse(u"!Type:Bank\nD01/01/2024\nT500\nPOpening Balance\nL[Checking]\n^\n"
+                               u"D01/02/2024\nT-5\nLFood:Groceries/Vacation\n^\n"
+                               u"D01/03/2024\nT-7\nL[Checking]/Vacation\n^\n"
+                               u"D01/04/2024\nT-1\nL[Sav/ings]\n^\n");
+    ASSERT_EQ(f.Records.size(), 4u);
+    EXPECT_EQ(f.Records[0].Name, kOpeningBalanceMarker);
+    EXPECT_EQ(f.Records[0].Account, u"");
+    EXPECT_EQ(f.Records[0].Kind, 1);
+    EXPECT_EQ(f.Records[1].Category, u"Food:Groceries");
+    EXPECT_EQ(f.Records[2].Account, u"Checking");
+    EXPECT_EQ(f.Records[2].Kind, 2);
+    EXPECT_EQ(f.Records[3].Account, u"Sav/ings");
+    EXPECT_EQ(f.DroppedClasses, 2u);
+}
+
+TEST_F(QifReader, AccountBlocksAreStatements)
+{
+    const ImportFile f = Parse(u"!Option:AutoSwitch\n!Account\nNChecking\nTBank\n^\nNSavings\nTBank\n^\n!Clear:AutoSwitch\n"
+                               u"!Account\nNChecking\nTBank\n^\n!Type:Bank\nD01/02/2024\nT-1\n^\nD01/03/2024\nT-2\n^\n"
+                               u"!Account\nNVisa\nTCCard\n^\n!Type:CCard\nD01/04/2024\nT-3\n^\n"
+                               u"!Account\nNBroker\nTInvst\n^\n!Type:Invst\nD01/05/2024\nNBuy\nYACME\nQ10\n^\nD01/06/2024\nNSell\n^\n"
+                               u"!Type:Memorized\nKC\nT-9\n^\n");
+    ASSERT_EQ(f.Statements.size(), 2u);
+    EXPECT_EQ(f.Statements[0].Name, u"Checking");
+    EXPECT_EQ(f.Statements[0].Records, 2u);
+    EXPECT_EQ(f.Statements[1].Name, u"Visa");
+    EXPECT_EQ(f.Statements[1].Kind, u"CCard");
+    EXPECT_EQ(f.Statements[1].Records, 1u);
+    ASSERT_EQ(f.Records.size(), 3u);
+    EXPECT_EQ(f.Records[2].Statement, 1u);
+    EXPECT_EQ(f.InvestmentRecords, 2u);
+    EXPECT_EQ(DefaultStatement(f, u"visa"), 1u);
+    EXPECT_EQ(DefaultStatement(f, u"Other"), 0u);
+}
+
+TEST_F(QifReader, CategoryListWithIncomeAndExpense)
+{
+    const ImportFile f = Parse(u"!Type:Cat\nNSalary\nDPay\nI\n^\nNFood:Bread\nE\n^\nNMisc\n^\nN\n^\nNLast");
+    ASSERT_EQ(f.Categories.size(), 4u);
+    EXPECT_EQ(f.Categories[0].Path, u"Salary");
+    EXPECT_EQ(f.Categories[0].Root, 2u);
+    EXPECT_EQ(f.Categories[1].Root, 3u);
+    EXPECT_EQ(f.Categories[2].Root, 4u);
+    EXPECT_EQ(f.Categories[3].Path, u"Last");
+    EXPECT_TRUE(f.Records.empty());
+}
+
+TEST_F(QifReader, StatusLetters)
+{
+    const ImportFile f = Parse(u"D01/02/2024\nCX\n^\nD01/02/2024\nCr\n^\nD01/02/2024\nC*\n^\nD01/02/2024\nCc\n^\n"
+                               u"D01/02/2024\nC?\n^\nD01/02/2024\nC\n^\nD01/02/2024\n^");
+    std::vector<int> statuses;
+    for (const auto& r : f.Records) statuses.push_back(r.Status);
+    EXPECT_EQ(statuses, (std::vector<int>{2, 2, 1, 1, 0, 1, 1}));
+}
+
+TEST_F(QifReader, UnreadableFieldsMarkTheRecord)
+{
+    const ImportFile f = Parse(u"!Type:Bank\nD13/45/2024\nT-1\n^\nD01/02/2024\nTabc\n^\n^\nd01/02/2024\nT1\n^\n"
+                               u"D01/02/9999\nT1\n^\nD01/02/2024\nT-10\nSFood\n$x\n^\nD01/02/2024\nN7\n^\nD01/03/2024\n^");
+    ASSERT_EQ(f.Records.size(), 8u);
+    EXPECT_EQ(f.Records[0].Problems, uint32_t{ipDate});
+    EXPECT_EQ(f.Records[1].Problems, uint32_t{ipNumber});
+    // A record of a lone "^" and one whose date letter is lower case have no date.
+    EXPECT_EQ(f.Records[2].Problems, uint32_t{ipDate});
+    EXPECT_EQ(f.Records[2].Amount, 0);
+    EXPECT_EQ(f.Records[3].Problems, uint32_t{ipDate});
+    EXPECT_EQ(f.Records[4].Problems, uint32_t{ipDate});
+    EXPECT_EQ(f.Records[5].Problems, uint32_t{ipNumber});
+    // A check number is not carried to the next record.
+    EXPECT_EQ(f.Records[6].CheckNumber, u"7");
+    EXPECT_EQ(f.Records[7].CheckNumber, u"");
+}
+
+TEST_F(QifReader, DecimalCommas)
+{
+    const ImportFile f = Parse(u"D31.01.24\nT-1.012,50\n^", u"dd.MM.yy", u',');
+    ASSERT_EQ(f.Records.size(), 1u);
+    EXPECT_EQ(f.Records[0].Amount, -1012.5);
+}
+
+TEST_F(QifReader, FromFileInItsEncoding)
+{
+    const std::string path = dir.File("in.qif");
+    vemar::test::WriteBytes(path, {'!', 'T', 'y', 'p', 'e', ':', 'B', 'a', 'n', 'k', '\r', '\n', 'D', '1', '/', '2', '/',
+                                   '2', '4', '\r', '\n', 'P', 'C', 'a', 'f', 0xE9, '\r', '\n', '^', '\r', '\n'});
+    const ImportFile f = ReadQifFile(U(path), u"MM/dd/yy", u'.', ieAuto);
+    ASSERT_TRUE(f.Ok);
+    ASSERT_EQ(f.Records.size(), 1u);
+    EXPECT_EQ(f.Records[0].Payee, u"Caf\u00e9");
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int encoding;
+        uint32_t line;
+    } broken[] = {
+        {"a zero byte", {'D', '1', 0, '2'}, ieAuto, 1},
+        {"invalid UTF-8 on the third line", {'!', 'T', '\n', 'P', 'a', '\n', 'P', 0xE9, '\n', '^'}, ieUtf8, 3},
+        {"odd-length UTF-16", {0xFF, 0xFE, 'P', 0, 'a', 0, '\r', 0, '\n', 0, '^'}, ieAuto, 2},
+    };
+    for (const auto& c : broken) {
+        SCOPED_TRACE(c.what);
+        vemar::test::WriteBytes(path, c.bytes);
+        const ImportFile f = ReadQifFile(U(path), u"MM/dd/yy", u'.', c.encoding);
+        EXPECT_FALSE(f.Ok);
+        EXPECT_EQ(f.MessageLine, c.line);
+        EXPECT_TRUE(f.Records.empty());
+    }
+    // UTF-16 without a mark, chosen by the user.
+    std::vector<uint8_t> wide;
+    for (char c : std::string("!Type:Bank\r\nD1/2/24\r\nPShop\r\n^\r\n")) wide.insert(wide.end(), {0, static_cast<uint8_t>(c)});
+    vemar::test::WriteBytes(path, wide);
+    const ImportFile big = ReadQifFile(U(path), u"MM/dd/yy", u'.', ieUtf16BE);
+    ASSERT_EQ(big.Records.size(), 1u);
+    EXPECT_EQ(big.Records[0].Payee, u"Shop");
+    EXPECT_EQ(big.Records[0].Line, 2u);
+}
+
+} // namespace

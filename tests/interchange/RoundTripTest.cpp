@@ -1,0 +1,265 @@
+// What an export writes, the readers read back the same.
+#include <gtest/gtest.h>
+
+#include "interchange/CsvExport.h"
+#include "interchange/CsvFormat.h"
+#include "interchange/ImportConversion.h"
+#include "interchange/ImportStep.h"
+#include "interchange/ListPaths.h"
+#include "interchange/QifFormat.h"
+#include "interchange/TextCodec.h"
+#include "model/Split.h"
+#include "store/queries/QueryTypes.h"
+#include "tests/interchange/InterchangeFixture.h"
+
+using namespace ExportUtils;
+using namespace interchange_test;
+using vemar::ADate;
+using vemar::TTransaction;
+
+namespace {
+
+class RoundTrip : public DatabaseTest {
+protected:
+    TTransaction Expense(double amount, int day, const std::u16string& name)
+    {
+        TTransaction t;
+        t.fromAccountId = checking;
+        t.amountOut = amount;
+        t.date = ADate::Encode(2026, 0, day);
+        t.description = name;
+        return t;
+    }
+    std::vector<TTransaction> Query(uint64_t account)
+    {
+        vemar::TTransactionQuery q;
+        q.PeriodStart = ADate::Encode(2025, 11, 1);
+        q.PeriodEnd = ADate::Encode(2026, 1, 28);
+        q.AccountIds = {account};
+        std::vector<TTransaction> out;
+        db.QueryTransactions(out, db.GetAccountCurrency(account), q);
+        return out;
+    }
+};
+
+TEST_F(RoundTrip, CsvTextsAndQuantities)
+{
+    const std::u16string texts[] = {
+        u"Monitor 27\", black", u"a;b", u"semi;colon, and comma", u"two\r\nlines", u"lone\rCR",
+        u"lone\nLF", u"\"leading quote", u"\"\"", u"\"", u"plain", u"trailing quote\"",
+    };
+    db.BeginUndoStep(vemar::ukAdd);
+    const uint64_t tag = AddCategory(u"Trip", vemar::rootTags);
+    const uint64_t food = AddCategory(u"Food;Drink", vemar::rootExpense);
+    int day = 1;
+    for (const std::u16string& text : texts) {
+        TTransaction t = Expense(day, day, text);
+        t.comment = text + u" note";
+        t.quantity = day % 2 == 0 ? 1234.5678 : 0.000123;
+        t.tagged.categoryId = food;
+        t.tags = {tag, tag};
+        t.status = static_cast<uint8_t>(day % 3);
+        db.AddTransaction(t);
+        ++day;
+    }
+    const std::vector<TTransaction> stored = Query(checking);
+    ASSERT_EQ(stored.size(), std::size(texts));
+
+    const std::vector<CsvColumn> columns = {{ctName, u"Name"},        {ctDate, u"Date"},   {ctAmount, u"Amount"},
+                                            {ctQuantity, u"Quantity"}, {ctComment, u"Note;s"}, {ctCategory, u"Category"},
+                                            {ctTags, u"Tags"},         {ctStatus, u"Status"}, {ctAccount, u"Account"}};
+    for (const char16_t delimiter : {u';', u',', u'\t'}) {
+        SCOPED_TRACE(static_cast<int>(delimiter));
+        const std::u16string text = CsvExportText(db, {checking}, db.GetAccountCurrency(checking), stored, columns,
+                                                  u"dd.MM.yyyy", u',', delimiter);
+        const CsvReadResult read = ParseCsvText(text, delimiter);
+        ASSERT_TRUE(read.ok) << A(read.message);
+        ASSERT_EQ(read.table.RowCount(), stored.size() + 1);
+        EXPECT_EQ(read.table.Cell(0, 4), u"Note;s");
+        for (size_t i = 0; i < stored.size(); ++i) {
+            // Cells come back exactly, line breaks and quotes included.
+            EXPECT_EQ(read.table.Cell(i + 1, 0), stored[i].description);
+            EXPECT_EQ(read.table.Cell(i + 1, 4), stored[i].comment);
+            EXPECT_EQ(read.table.Cell(i + 1, 5), u"Food;Drink");
+        }
+        std::vector<int32_t> types;
+        for (const CsvColumn& c : columns) types.push_back(c.Type);
+        const ImportFile file = CsvRowsToImportInfos(read.table, types, 2, u"dd.MM.yyyy", u',');
+        ASSERT_EQ(file.Records.size(), stored.size());
+        for (size_t i = 0; i < stored.size(); ++i) {
+            const ImportTransactionInfo& r = file.Records[i];
+            EXPECT_EQ(r.Quantity, stored[i].quantity);
+            EXPECT_EQ(r.Amount, -stored[i].amountOut);
+            EXPECT_EQ(ADate::FromDouble(r.Date), stored[i].date);
+            EXPECT_EQ(r.Status, stored[i].status);
+            EXPECT_EQ(r.Tags, (std::vector<std::u16string>{u"Trip"}));
+            EXPECT_EQ(r.Account, u"Checking");
+            EXPECT_EQ(r.Problems, 0u);
+        }
+    }
+}
+
+TEST_F(RoundTrip, CsvNumbers)
+{
+    const struct {
+        double value;
+        const char16_t* text;
+    } cases[] = {{1234.5678, u"1234,5678"}, {0.000123, u"0,000123"}, {1234, u"1234"}, {-2.5, u"-2,5"},
+                 {1e-7, u"0,0000001"},      {0.1 + 0.2, u"0,30000000000000004"}};
+    for (const auto& c : cases) EXPECT_EQ(ShortestDecimal(c.value, u','), c.text);
+}
+
+TEST_F(RoundTrip, CsvOfAllAccountsWritesMovedAmounts)
+{
+    db.BeginUndoStep(vemar::ukAdd);
+    TTransaction transfer = Expense(40, 3, u"To savings");
+    transfer.toAccountId = savings;
+    transfer.amountIn = 40;
+    db.AddTransaction(transfer);
+    db.AddTransaction(Expense(7, 4, u"Shop"));
+    CsvExportRequest request;
+    request.First = ADate::Encode(2026, 0, 1);
+    request.Last = ADate::Encode(2026, 0, 31);
+    request.Columns = {{ctName, u"Name"}, {ctAmount, u"Amount"}, {ctAmountWithoutTax, u"Net"}};
+    size_t rows = 0;
+    EXPECT_EQ(A(BuildCsvExport(db, request, &rows)), "Name;Amount;Net\r\nTo savings;40.00;40.00\r\nShop;-7.00;-7.00\r\n");
+    EXPECT_EQ(rows, 2u);
+    request.AccountId = savings;
+    EXPECT_EQ(A(BuildCsvExport(db, request)), "Name;Amount;Net\r\nTo savings;40.00;40.00\r\n");
+}
+
+TEST_F(RoundTrip, QifSplitTransferOpeningBalanceAndCategories)
+{
+    db.BeginUndoStep(vemar::ukAdd);
+    const uint64_t salary = AddCategory(u"Salary", vemar::rootIncome);
+    const uint64_t food = AddCategory(u"Food", vemar::rootExpense);
+    const uint64_t bread = AddCategory(u"Bread", food);
+    const uint64_t home = AddCategory(u"Home", vemar::rootExpense);
+    const uint64_t shop = AddCategory(u"Corner shop", vemar::rootPayees);
+    // Before the period: counts in the opening balance, not as a transaction.
+    TTransaction before = Expense(0, 0, u"Earlier");
+    before.fromAccountId = 0;
+    before.toAccountId = checking;
+    before.amountIn = 1000;
+    before.date = ADate::Encode(2025, 11, 20);
+    db.AddTransaction(before);
+    // On the first day: a transaction of the period, not of the opening balance.
+    db.AddTransaction(Expense(20, 1, u"First day"));
+    TTransaction bakery = Expense(12.5, 2, u"Rolls\nand cake");
+    bakery.tagged.categoryId = bread;
+    bakery.tagged.payeeId = shop;
+    bakery.status = 2;
+    db.AddTransaction(bakery);
+    TTransaction pay = Expense(0, 3, u"January pay");
+    pay.fromAccountId = 0;
+    pay.toAccountId = checking;
+    pay.amountIn = 2000;
+    pay.tagged.categoryId = salary;
+    db.AddTransaction(pay);
+    TTransaction transfer = Expense(300, 4, u"Saving");
+    transfer.toAccountId = savings;
+    transfer.amountIn = 300;
+    db.AddTransaction(transfer);
+    vemar::TSplit split;
+    split.date = ADate::Encode(2026, 0, 5);
+    split.description = u"Weekly shop";
+    TTransaction part1 = Expense(10, 5, u"Bread part");
+    part1.tagged.categoryId = bread;
+    TTransaction part2 = Expense(5, 5, u"Home part");
+    part2.tagged.categoryId = home;
+    split.lines = {part1, part2};
+    ASSERT_TRUE(db.StoreSplit(split));
+
+    QifExportRequest request;
+    request.AccountId = checking;
+    request.First = ADate::Encode(2026, 0, 1);
+    request.Last = ADate::Encode(2026, 0, 31);
+    request.DateFormat = u"MM/dd/yyyy";
+    request.Categories = true;
+    size_t rows = 0;
+    const std::u16string text = BuildQifExport(db, request, &rows);
+    EXPECT_EQ(rows, 6u);
+    // The balance at the end of the day before the period; texts on one line; income typed "I".
+    EXPECT_NE(text.find(u"D01/01/2026\r\nT1000.00\r\nPOpening Balance\r\nCX\r\nL[Checking]\r\n^"), std::u16string::npos);
+    EXPECT_NE(text.find(u"MRolls and cake\r\n"), std::u16string::npos);
+    EXPECT_NE(text.find(u"NSalary\r\nI\r\n^"), std::u16string::npos);
+    EXPECT_NE(text.find(u"NFood:Bread\r\nE\r\n^"), std::u16string::npos);
+    EXPECT_NE(text.find(u"T-15.00\r\nC*\r\nS"), std::u16string::npos);
+
+    // Read into a new database with the same accounts.
+    TempDir other;
+    vemar::TDataBase copy;
+    ASSERT_EQ(copy.CreateDataBase(U(other.File("copy.xqd"))), 0);
+    ASSERT_EQ(copy.OpenDataBase(U(other.File("copy.xqd"))), 0);
+    copy.BeginUndoStep(vemar::ukAdd);
+    for (const char16_t* name : {u"Checking", u"Savings"}) {
+        auto a = std::make_unique<vemar::TAccount>();
+        a->name = name;
+        a->currencyId = CurrencyOfFirstAccount();
+        copy.AddEntry(std::move(a), 0, vemar::CurrentTimestamp());
+    }
+    std::vector<vemar::TAccount> accounts;
+    copy.GetAccounts(accounts, true);
+    uint64_t copyChecking = 0;
+    for (const vemar::TAccount& a : accounts)
+        if (a.name == u"Checking") copyChecking = a.GetId();
+    const ImportFile file = ParseQifText(text, u"MM/dd/yyyy", u'.');
+    ASSERT_TRUE(file.Ok);
+    TImportStep step(copy);
+    TListResolver lists(copy);
+    QifConversion options;
+    options.Account = copyChecking;
+    options.PayeeTarget = ttPayee;
+    options.SkipOpeningBalance = false;
+    const ImportRows imported = ConvertQifRecords(copy, file, TAccountNames(accounts), options, lists);
+    const ImportCounts counts = step.Commit(imported.Transactions);
+    EXPECT_EQ(counts.Stored, 7u);
+
+    vemar::TTransactionQuery q;
+    q.PeriodStart = ADate::Encode(2026, 0, 1);
+    q.PeriodEnd = ADate::Encode(2026, 0, 31);
+    q.AccountIds = {copyChecking};
+    std::vector<TTransaction> back;
+    copy.QueryTransactions(back, copy.GetAccountCurrency(copyChecking), q);
+    std::vector<TTransaction> original = Query(checking);
+    std::erase_if(original, [](const TTransaction& t) { return t.date < ADate::Encode(2026, 0, 1); });
+    ASSERT_EQ(back.size(), original.size() + 1); // and the opening balance
+    EXPECT_EQ(back[0].description, u"Opening balance");
+    EXPECT_EQ(back[0].amountIn, 1000);
+    for (size_t i = 0; i < original.size(); ++i) {
+        SCOPED_TRACE(i);
+        const TTransaction& a = original[i];
+        const TTransaction& b = back[i + 1];
+        EXPECT_EQ(b.date, a.date);
+        EXPECT_EQ(b.amountOut, a.amountOut);
+        EXPECT_EQ(b.amountIn, a.amountIn);
+        EXPECT_EQ(copy.GetAccountName(b.fromAccountId), db.GetAccountName(a.fromAccountId));
+        EXPECT_EQ(copy.GetAccountName(b.toAccountId), db.GetAccountName(a.toAccountId));
+        EXPECT_EQ(copy.GetCategoryPath(b.tagged.categoryId, u":"), db.GetCategoryPath(a.tagged.categoryId, u":"));
+        EXPECT_EQ(copy.GetCategoryPath(b.tagged.payeeId, u":"), db.GetCategoryPath(a.tagged.payeeId, u":"));
+        EXPECT_EQ(b.status, a.status);
+        EXPECT_EQ(b.splitId != 0, a.splitId != 0);
+    }
+    // The categories come back under their roots.
+    EXPECT_EQ(copy.FindCategory(ResolveDirectoryPath(vemar::rootIncome, u"Salary", u":", false, copy))->parentId,
+              uint64_t{vemar::rootIncome});
+    EXPECT_EQ(copy.FindCategory(ResolveDirectoryPath(vemar::rootExpense, u"Home", u":", false, copy))->parentId,
+              uint64_t{vemar::rootExpense});
+    copy.CloseDataBase(true);
+}
+
+TEST_F(RoundTrip, ExportsLeaveProjectedOccurrencesOut)
+{
+    std::vector<TTransaction> list(2);
+    list[0] = Expense(5, 2, u"Projected");
+    list[0].occurrence = 1;
+    list[1] = Expense(6, 2, u"Real");
+    const std::u16string qif =
+        QifExportText(db, list, ADate::Encode(2026, 0, 1), 0, checking, qcNone, false, true, u"MM/dd/yyyy");
+    EXPECT_EQ(qif.find(u"Projected"), std::u16string::npos);
+    EXPECT_NE(qif.find(u"MReal"), std::u16string::npos);
+    const std::u16string csv = CsvExportText(db, {checking}, 0, list, {{ctName, u"Name"}}, u"dd/MM/yy", u'.', u';');
+    EXPECT_EQ(A(csv), "Name\r\nReal\r\n");
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+// The 8-bit code page of our own and the bytes of written files.
+#include <gtest/gtest.h>
+
+#include "interchange/TextCodec.h"
+#include "tests/interchange/InterchangeFixture.h"
+
+using namespace ExportUtils;
+using namespace interchange_test;
+
+namespace {
+
+TEST(TextCodec, Windows1252BothWays)
+{
+    for (int b = 0; b < 256; ++b) {
+        const char16_t c = DecodeCp1252(static_cast<uint8_t>(b));
+        ASSERT_EQ(EncodeCp1252(c), std::optional<uint8_t>(static_cast<uint8_t>(b))) << b;
+    }
+    EXPECT_EQ(DecodeCp1252(0x80), u'\u20ac');
+    EXPECT_EQ(DecodeCp1252(0x9F), u'\u0178');
+    EXPECT_EQ(DecodeCp1252(0xE9), u'\u00e9');
+    EXPECT_EQ(EncodeCp1252(u'\u0416'), std::nullopt);
+    EXPECT_EQ(EncodeCp1252(u'\u0080'), std::nullopt); // a control the code page puts the euro sign in place of
+}
+
+TEST(TextCodec, EncodingsWriteTheirMarks)
+{
+    const std::u16string text = u"\u20ac\u00e9x";
+    const struct {
+        int encoding;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {eeAnsi, {0x80, 0xE9, 'x'}},
+        {eeUtf8, {0xEF, 0xBB, 0xBF, 0xE2, 0x82, 0xAC, 0xC3, 0xA9, 'x'}},
+        {eeUtf16LE, {0xFF, 0xFE, 0xAC, 0x20, 0xE9, 0x00, 'x', 0x00}},
+        {eeUtf16BE, {0xFE, 0xFF, 0x20, 0xAC, 0x00, 0xE9, 0x00, 'x'}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EncodeText(text, c.encoding), c.bytes) << c.encoding;
+        const DecodedText back = DecodeText(c.bytes, c.encoding == eeAnsi ? ieAnsi : ieAuto);
+        EXPECT_TRUE(back.ok);
+        EXPECT_EQ(back.text, text);
+    }
+}
+
+TEST(TextCodec, CharactersTheCodePageLacksAreCounted)
+{
+    // Cyrillic, a CJK character and one beyond the Basic Multilingual Plane (a surrogate pair).
+    const std::u16string text = u"\u0416a\u4e2d\U0001F600\u00e9";
+    size_t missing = 0;
+    EXPECT_EQ(EncodeText(text, eeAnsi, &missing), (std::vector<uint8_t>{'?', 'a', '?', '?', 0xE9}));
+    EXPECT_EQ(missing, 3u);
+    EXPECT_EQ(CountMissingCharacters(text, eeAnsi), 3u);
+    EXPECT_EQ(CountMissingCharacters(text, eeUtf8), 0u);
+    EXPECT_EQ(CountMissingCharacters(text, eeUtf16LE), 0u);
+}
+
+class TextFiles : public ClockedTest {};
+
+TEST_F(TextFiles, WrittenWholeOrNotAtAll)
+{
+    std::u16string message;
+    const std::string path = dir.File("out.txt");
+    ASSERT_TRUE(WriteTextFile(U(path), u"a\r\nb", eeUtf8, message));
+    EXPECT_EQ(vemar::test::ReadBytes(path), (std::vector<uint8_t>{0xEF, 0xBB, 0xBF, 'a', '\r', '\n', 'b'}));
+    EXPECT_FALSE(WriteTextFile(U(dir.File("missing/folder/out.txt")), u"a", eeUtf8, message));
+    EXPECT_EQ(A(message), "The file cannot be written.");
+}
+
+} // namespace
