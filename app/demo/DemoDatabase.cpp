@@ -119,6 +119,10 @@ public:
         taxTag_ = AddCategory(5, T(u"Tax deductible", u"Налоговый вычет"), kIconGreen);
         onlineTag_ = AddCategory(5, T(u"Online", u"Онлайн"), kIconBlue);
         sharedTag_ = AddCategory(5, T(u"Shared", u"Общее"), kIconRed);
+        // Budget categories.
+        everydayBudgets_ = AddCategory(9, T(u"Everyday", u"Повседневное"), kIconCart);
+        carBudgets_ = AddCategory(9, T(u"Car", u"Машина"), kIconCar);
+        goalBudgets_ = AddCategory(9, T(u"Goals", u"Цели"), kIconPiggy);
 
         db_.SetFixedString(0, T(u"Receipt number", u"Номер чека"));
         db_.SetFixedString(1, T(u"Favourite", u"Избранное"));
@@ -231,10 +235,10 @@ public:
         Scheduled(NextDay(today, 1), 0, checking_, Money(1450), rent_, landlord_, T(u"Rent", u"Аренда квартиры"));
         Scheduled(NextDay(today, 3), 0, card_, Money(49.90), internet_, telecom_, T(u"Internet and phones", u"Интернет и связь"));
 
-        // Budgets, in budget categories of their own.
-        const uint64_t everyday = AddCategory(9, T(u"Everyday", u"Повседневное"), kIconCart);
-        const uint64_t carBudgets = AddCategory(9, T(u"Car", u"Машина"), kIconCar);
-        const uint64_t goals = AddCategory(9, T(u"Goals", u"Цели"), kIconPiggy);
+        // Budgets, in the budget categories.
+        const uint64_t everyday = everydayBudgets_;
+        const uint64_t carBudgets = carBudgets_;
+        const uint64_t goals = goalBudgets_;
         Budget(T(u"Food", u"Питание"), TBudget::kMonth, Money(900), everyday, {groceries_, restaurants_, coffee_});
         // The weekly shop alone comes to about 500 a month: this one runs over.
         Budget(T(u"Groceries", u"Продукты"), TBudget::kMonth, Money(350), everyday, {groceries_});
@@ -488,6 +492,7 @@ private:
     uint64_t transit_ = 0, carService_ = 0, pharmacy_ = 0, doctor_ = 0, dentist_ = 0, school_ = 0, toys_ = 0;
     uint64_t cinema_ = 0, travel_ = 0, sports_ = 0, clothing_ = 0, gifts_ = 0, loanPayments_ = 0;
     uint64_t father_ = 0, mother_ = 0, daughter_ = 0, son_ = 0;
+    uint64_t everydayBudgets_ = 0, carBudgets_ = 0, goalBudgets_ = 0;
     uint64_t employer_ = 0, landlord_ = 0, grocer_ = 0, cafe_ = 0, powerCompany_ = 0, telecom_ = 0;
     uint64_t fuelStation_ = 0, pharmacyShop_ = 0, summerTrip_ = 0, kitchen_ = 0;
     uint64_t taxTag_ = 0, onlineTag_ = 0, sharedTag_ = 0;
