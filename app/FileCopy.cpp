@@ -91,6 +91,11 @@ bool IsTemporaryName(const QString& fileName)
     return fileName.startsWith(kPrefix) && fileName.endsWith(kSuffix);
 }
 
+bool IsTemporaryNameOf(const QString& fileName, const QString& targetName)
+{
+    return IsTemporaryName(fileName) && fileName.startsWith(kPrefix + targetName + u'.');
+}
+
 bool CopyFileSafely(const QString& from, const QString& to, const TCopyOptions& options)
 {
     const QByteArray source = QFile::encodeName(from);

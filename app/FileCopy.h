@@ -30,5 +30,7 @@ bool CopyFileSafely(const QString& from, const QString& to, const TCopyOptions& 
 QString TemporaryNameFor(const QString& target);
 // True for names that a copy in progress (or one that died) leaves behind.
 bool IsTemporaryName(const QString& fileName);
+// The same for a copy to a file of that name only.
+bool IsTemporaryNameOf(const QString& fileName, const QString& targetName);
 
 } // namespace app

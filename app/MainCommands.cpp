@@ -93,8 +93,8 @@ const TCommand kCommands[] = {
      &F::BtUsersClick},
 
     {K::Menu, "BtTools", nullptr, 1063, "Tools", nullptr, 0, R::Open, nullptr, nullptr},
-    {K::Item, "BtExport", "BtTools", 1062, "Export", nullptr, 0, R::Unavailable, "document-export", &F::BtExportClick},
-    {K::Item, "BtImport", "BtTools", 1064, "Import", nullptr, 0, R::Unavailable, "document-import", &F::BtImportClick},
+    {K::Item, "BtExport", "BtTools", 1062, "Export", nullptr, 0, R::Open, "document-export", &F::BtExportClick},
+    {K::Item, "BtImport", "BtTools", 1064, "Import", nullptr, 0, R::Open, "document-import", &F::BtImportClick},
     {K::Item, "BtAutoSync", "BtTools", 55, "Synchronization", nullptr, 0, R::Open, "folder-sync",
      &F::BtAutoSyncClick},
     kSeparator("BtTools"),

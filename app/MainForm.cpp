@@ -410,7 +410,15 @@ void TFormMain::FormActivate()
 
     Settings::CSettingsStorage& settings = Settings::GetSettings();
     const double today = Clock::TodayValue();
-    if (settings.ReadInteger(kMain, QStringLiteral("FirstLaunch"), 1) == 1) {
+    if (settings.Unreadable()) {
+        // Not a first start: the settings are there but cannot be read. The defaults serve this run
+        // and the file is left as it is.
+        ui::ShowMessage(this, ui::TMessageKind::Warning,
+                        ui::Tr(16112, "The settings could not be read from:\n%1\n\nThe program runs on its default "
+                                      "settings (synchronisation is off) and leaves that file as it is; changes made "
+                                      "to the settings are not kept.")
+                            .arg(QDir::toNativeSeparators(settings.Path())));
+    } else if (settings.ReadInteger(kMain, QStringLiteral("FirstLaunch"), 1) == 1) {
         if (!FirstLaunch())
             return;
     } else if (UpdateReminderDue(static_cast<int>(today), static_cast<int>(settings.GetLastUpdatesCheck()))) {

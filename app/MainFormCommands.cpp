@@ -15,6 +15,7 @@
 #include "app/NewDatabase.h"
 #include "app/ShellTexts.h"
 #include "app/StatusMessages.h"
+#include "foundation/RunMode.h"
 #include "foundation/SettingsStorage.h"
 #include "foundation/core/Clock.h"
 #include "store/DataBase.h"
@@ -23,6 +24,13 @@
 #include "ui/common/Hourglass.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/editor/CustomFieldsForm.h"
+#include "interchange/TextCodec.h"
+#include "ui/interchange/CsvExportDialog.h"
+#include "ui/interchange/CsvImportDialog.h"
+#include "ui/interchange/FileKinds.h"
+#include "ui/interchange/OfxImportDialog.h"
+#include "ui/interchange/QifExportDialog.h"
+#include "ui/interchange/QifImportDialog.h"
 #include "ui/lists/AccountsDialog.h"
 #include "ui/lists/CurrencyListDialog.h"
 #include "ui/lists/RateDownload.h"
@@ -37,6 +45,28 @@ namespace {
 int TagOf(const QAction* sender)
 {
     return sender ? sender->data().toInt() : 0;
+}
+
+// The file dialog of Import or Export, made once and kept (it remembers its folder and filter).
+QFileDialog* InterchangeFileDialog(QWidget* owner, const char* objectName, bool save)
+{
+    QFileDialog* dialog = owner->findChild<QFileDialog*>(QLatin1String(objectName));
+    if (dialog)
+        return dialog;
+    dialog = new QFileDialog(owner);
+    dialog->setObjectName(QLatin1String(objectName));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setNameFilters(save ? ui::ExportFileFilters() : ui::ImportFileFilters());
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setDirectory(GetDataFolder());
+    return dialog;
+}
+
+// The 1-based index of the filter chosen in the dialog.
+int ChosenFilter(const QFileDialog& dialog)
+{
+    return static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter())) + 1;
 }
 } // namespace
 
@@ -308,9 +338,61 @@ void TFormMain::BtUsersClick(QAction*)
     ReactivatePanel();
 }
 
-void TFormMain::BtExportClick(QAction*) {}
+void TFormMain::BtExportClick(QAction*)
+{
+    if (!db_.IsOpen())
+        return;
+    QFileDialog* dialog = InterchangeFileDialog(this, "ExportFileDialog", true);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return;
+    const QString chosen = dialog->selectedFiles().front();
+    const ui::TExportKind kind = ui::ExportKindFor(ChosenFilter(*dialog));
+    const QString path = ui::WithExportExtension(chosen, kind);
+    if (!ConfirmAppendedName(this, chosen, path))
+        return;
+    // The file dialog has no encoding list: the export dialogs offer theirs, starting on UTF-8.
+    const int encoding = ExportUtils::eeUtf8;
+    if (kind == ui::TExportKind::Qif) {
+        ui::TFormExportToQIF form(this, &db_);
+        form.Execute(path, encoding, 0);
+    } else {
+        ui::TFormExportToCSV form(this, &db_);
+        form.Execute(path, kind == ui::TExportKind::Csv ? ui::TFormExportToCSV::kCsvFile : ui::TFormExportToCSV::kTextFile,
+                     0, encoding);
+    }
+}
 
-void TFormMain::BtImportClick(QAction*) {}
+void TFormMain::BtImportClick(QAction*)
+{
+    if (!db_.IsOpen())
+        return;
+    QFileDialog* dialog = InterchangeFileDialog(this, "ImportFileDialog", false);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return;
+    const QString path = dialog->selectedFiles().front();
+    const ui::TImportKind kind = ui::ImportKindFor(ChosenFilter(*dialog), path);
+    switch (kind) {
+    case ui::TImportKind::Qif: {
+        ui::TFormImportFromQIF form(this, &db_);
+        form.Execute(path, 0);
+        break;
+    }
+    case ui::TImportKind::Ofx: {
+        ui::TFormImportFromOFX form(this, &db_);
+        form.Execute(path, 0);
+        break;
+    }
+    case ui::TImportKind::CsvFile:
+    case ui::TImportKind::TextFile: {
+        ui::TFormImportFromCSV form(this, &db_);
+        form.Execute(path, kind == ui::TImportKind::CsvFile ? ui::TFormImportFromCSV::kCsvFile
+                                                           : ui::TFormImportFromCSV::kTextFile,
+                     0);
+        break;
+    }
+    }
+    ReactivatePanel();
+}
 
 void TFormMain::BtAutoSyncClick(QAction*)
 {

@@ -21,6 +21,9 @@ QString DbResultMessage(int code)
     case -6: return ui::Tr(1114, "Unknown data base version. Update software to latest version to open this file.");
     // A save waited in vain for another program's save of the same file.
     case -7: return ui::Tr(16110, "Another program is saving this database. Try again in a moment.");
+    case -8:
+        return ui::Tr(16111, "The database file is read-only, so it was not replaced. Use \"Save as\" to keep "
+                             "your changes in another file.");
     default: return QStringLiteral("Error code: ") + QString::number(code);
     }
 }

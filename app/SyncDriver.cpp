@@ -43,14 +43,19 @@ bool IsFile(const QString& path)
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
-// Removes temporary files of copies and writes that were cut short long ago.
-void RemoveStaleTemporaries(const QString& folder)
+// Removes temporary files of copies and writes that were cut short long ago: in a change folder
+// every one; elsewhere (the shared folder, which other files share) only those of copies to onlyOf.
+void RemoveStaleTemporaries(const QString& folder, const QString& onlyOf = QString())
 {
     const QDateTime limit = QDateTime::currentDateTime().addSecs(-kStaleSeconds);
     const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QFileInfo& file : files)
-        if ((IsTemporaryName(file.fileName()) || IsStoreTemporary(file.fileName())) && file.lastModified() < limit)
+    for (const QFileInfo& file : files) {
+        const QString name = file.fileName();
+        const bool ours = onlyOf.isEmpty() ? IsTemporaryName(name) || IsStoreTemporary(name)
+                                           : IsTemporaryNameOf(name, onlyOf);
+        if (ours && file.lastModified() < limit)
             QFile::remove(file.absoluteFilePath());
+    }
 }
 
 } // namespace
@@ -175,7 +180,7 @@ TSyncDriver::TRunResult TSyncDriver::Run(bool force)
             QDir().mkdir(remoteFolder);
             Exchange(local, remoteFolder, names);
         }
-        TFileStamp seen = StampOfFile(remote);
+        const TFileStamp seen = StampOfFile(remote);
         const TFileStamp stored = TFileStamp::FromText(settings.ReadString(kSection, Key("_FileStamp"), QString()));
         // A remote file unchanged since its merge failed is not read again on an unforced run, and
         // never replaced unseen: a full run reports the failure instead.
@@ -185,11 +190,13 @@ TSyncDriver::TRunResult TSyncDriver::Run(bool force)
                 unmerged = failedRemote_->status;
             } else {
                 ui::THourglass hourglass;
+                // What was read is the file as it stood before the merge: one replaced while it ran
+                // counts as not seen, and is merged on the next run.
+                const int32_t seenDate = GetFileStamp(remote);
                 const int merged = db_.MergeDataBaseFile(remote.toStdU16String());
                 if (merged == 0) {
-                    seen = StampOfFile(remote);
                     settings.WriteString(kSection, Key("_FileStamp"), seen.ToText());
-                    settings.WriteInteger(kSection, Key("_FileDate"), GetFileStamp(remote));
+                    settings.WriteInteger(kSection, Key("_FileDate"), seenDate);
                     failedRemote_.reset();
                     result.changed = true;
                 } else {
@@ -201,6 +208,9 @@ TSyncDriver::TRunResult TSyncDriver::Run(bool force)
         }
         if (full && result.status == 0)
             result.status = unmerged != 0 ? unmerged : FullCopy(remote, seen, now);
+        // A copy to the shared folder that was cut short leaves its temporary file beside the copy.
+        if (!remote.isEmpty())
+            RemoveStaleTemporaries(QFileInfo(remote).absolutePath(), QFileInfo(remote).fileName());
     }
     if (names.isEmpty())
         names = ListSyncFiles(local, db_.Header().databaseId);

@@ -75,6 +75,11 @@ std::optional<QString> IniFile::Read(const QString& section, const QString& key)
     return std::nullopt;
 }
 
+bool IniFile::Unreadable() const
+{
+    return !path_.isEmpty() && !ReadLines(path_).has_value();
+}
+
 bool IniFile::Write(const QString& section, const QString& key, const QString& value)
 {
     if (path_.isEmpty())

@@ -22,6 +22,8 @@ public:
     // False when the file cannot be written, or when it is there but cannot be read: it is then left
     // as it is rather than replaced by a file that holds only this key.
     bool Write(const QString& section, const QString& key, const QString& value);
+    // Something is at the path (a file without permission, a folder) that cannot be read as a file.
+    bool Unreadable() const;
 
 private:
     QString path_;

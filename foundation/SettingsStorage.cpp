@@ -91,6 +91,16 @@ CSettingsStorage::~CSettingsStorage()
     Logger::LogInfo(u"SettingsStorage uninitialized");
 }
 
+QString CSettingsStorage::Path() const
+{
+    return ini_ ? ini_->Path() : QString();
+}
+
+bool CSettingsStorage::Unreadable() const
+{
+    return ini_ && ini_->Unreadable();
+}
+
 int CSettingsStorage::ReadInteger(const QString& section, const QString& key, int defaultValue) const
 {
     const QString text = ReadString(section, key, QString());

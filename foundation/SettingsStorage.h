@@ -49,6 +49,10 @@ public:
 
     // False for a storage without a file (empty path).
     bool HasFile() const { return ini_ != nullptr; }
+    // The settings file's path (empty without one), and whether something is there that cannot be
+    // read: the program then runs on the defaults and never writes over it.
+    QString Path() const;
+    bool Unreadable() const;
 
     int ReadInteger(const QString& section, const QString& key, int defaultValue) const;
     void WriteInteger(const QString& section, const QString& key, int value);

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <unordered_map>
 
 #include "foundation/core/DateText.h"
 #include "foundation/core/NumberText.h"
 #include "interchange/CsvFormat.h"
+#include "interchange/ExportNames.h"
 #include "model/Currency.h"
 #include "model/Transaction.h"
 #include "store/DataBase.h"
@@ -59,32 +59,34 @@ public:
 
     // The amount a transaction adds to the exported accounts; a transfer between two of them
     // moves its amount.
-    double Net(const TTransaction& t) const
+    double Net(const TTransactionRow& row) const
     {
+        const TTransactionRecord& t = row.Record();
         if (t.IsTransfer() && accounts_.count(t.fromAccountId) != 0 && accounts_.count(t.toAccountId) != 0)
             return t.amountOut * db_.GetExRate(db_.GetAccountCurrency(t.fromAccountId), currency_);
-        return t.signedAmount;
+        return row.signedAmount;
     }
 
-    std::u16string Value(int32_t type, const TTransaction& t)
+    std::u16string Value(int32_t type, const TTransactionRow& row)
     {
+        const TTransactionRecord& t = row.Record();
         switch (type) {
-        case ctName: return t.description;
-        case ctComment: return t.comment;
-        case ctCustomField1: return t.custom1;
-        case ctCustomField3: return t.custom3;
+        case ctName: return std::u16string(row.Description());
+        case ctComment: return std::u16string(row.Comment());
+        case ctCustomField1: return std::u16string(row.Custom1());
+        case ctCustomField3: return std::u16string(row.Custom3());
         case ctDate: return FormatDateWith(ADate::ToDateTime(t.date), dateFormat_);
-        case ctAmount: return Money(Net(t));
-        case ctBalance: return Money(t.balance);
+        case ctAmount: return Money(Net(row));
+        case ctBalance: return Money(row.balance);
         case ctCategory: return Path(t.tagged.categoryId);
         case ctFamilyMember: return Path(t.tagged.familyMemberId);
         case ctPayee: return Path(t.tagged.payeeId);
         case ctProject: return Path(t.tagged.projectId);
         case ctTags: {
             std::u16string tags;
-            for (uint64_t tag : t.tags) {
+            for (const uint64_t* tag = row.TagsBegin(); tag != row.TagsEnd(); ++tag) {
                 if (!tags.empty()) tags += u"\n";
-                tags += Path(tag);
+                tags += Path(*tag);
             }
             return tags;
         }
@@ -100,11 +102,11 @@ public:
         case ctTargetAccount: return t.toAccountId != 0 ? Name(t.toAccountId) : std::u16string();
         case ctDebit: return t.fromAccountId != 0 ? Money(t.amountOut) : std::u16string();
         case ctCredit: return t.toAccountId != 0 ? Money(t.amountIn) : std::u16string();
-        case ctPrice: return ShortestDecimal(t.GetPrice(), decimal_);
-        case ctQuantity: return ShortestDecimal(t.GetQuantity(), decimal_);
+        case ctPrice: return ShortestDecimal(row.GetPrice(), decimal_);
+        case ctQuantity: return ShortestDecimal(row.GetQuantity(), decimal_);
         case ctTax: return Money(TransferOut(t) ? 0.0 : t.tax);
         case ctAmountWithoutTax: {
-            const double net = Net(t);
+            const double net = Net(row);
             if (TransferOut(t)) return Money(net);
             return Money(t.toAccountId != 0 ? net - t.tax : net + t.tax);
         }
@@ -119,20 +121,10 @@ public:
 
 private:
     // A transfer to an account outside the export.
-    bool TransferOut(const TTransaction& t) const { return t.IsTransfer() && accounts_.count(t.toAccountId) == 0; }
+    bool TransferOut(const TTransactionRecord& t) const { return t.IsTransfer() && accounts_.count(t.toAccountId) == 0; }
 
-    const std::u16string& Path(uint64_t id)
-    {
-        auto found = paths_.find(id);
-        if (found == paths_.end()) found = paths_.emplace(id, id == 0 ? u"" : db_.GetCategoryPath(id, u":")).first;
-        return found->second;
-    }
-    const std::u16string& Name(uint64_t id)
-    {
-        auto found = names_.find(id);
-        if (found == names_.end()) found = names_.emplace(id, db_.GetAccountName(id)).first;
-        return found->second;
-    }
+    const std::u16string& Path(uint64_t id) { return names_.Path(id); }
+    const std::u16string& Name(uint64_t id) { return names_.Account(id); }
 
     TDataBase& db_;
     const std::set<uint64_t>& accounts_;
@@ -142,9 +134,29 @@ private:
     char16_t delimiter_;
     int decimals_ = 2;
     std::u16string out_;
-    std::unordered_map<uint64_t, std::u16string> paths_;
-    std::unordered_map<uint64_t, std::u16string> names_;
+    TExportNames names_{db_};
 };
+
+} // namespace
+
+namespace {
+
+std::u16string RowsText(TDataBase& db, const std::set<uint64_t>& accountIds, uint64_t currency,
+                        const std::vector<TTransactionRow>& rows, const std::vector<CsvColumn>& columns,
+                        std::u16string_view dateFormat, char16_t decimalSeparator, char16_t delimiter)
+{
+    std::set<uint64_t> accounts = accountIds;
+    if (accounts.empty()) db.GetVisibleAccountIds(accounts, true);
+    CsvWriter w(db, accounts, currency, dateFormat, decimalSeparator, delimiter);
+    for (size_t i = 0; i < columns.size(); ++i) w.Cell(columns[i].Caption, i == 0);
+    w.EndLine();
+    for (const TTransactionRow& row : rows) {
+        if (row.Occurrence() != 0) continue;
+        for (size_t i = 0; i < columns.size(); ++i) w.Cell(w.Value(columns[i].Type, row), i == 0);
+        w.EndLine();
+    }
+    return std::move(w.Text());
+}
 
 } // namespace
 
@@ -152,17 +164,7 @@ std::u16string CsvExportText(TDataBase& db, const std::set<uint64_t>& accountIds
                              const std::vector<TTransaction>& transactions, const std::vector<CsvColumn>& columns,
                              std::u16string_view dateFormat, char16_t decimalSeparator, char16_t delimiter)
 {
-    std::set<uint64_t> accounts = accountIds;
-    if (accounts.empty()) db.GetVisibleAccountIds(accounts, true);
-    CsvWriter w(db, accounts, currency, dateFormat, decimalSeparator, delimiter);
-    for (size_t i = 0; i < columns.size(); ++i) w.Cell(columns[i].Caption, i == 0);
-    w.EndLine();
-    for (const TTransaction& t : transactions) {
-        if (t.occurrence != 0) continue;
-        for (size_t i = 0; i < columns.size(); ++i) w.Cell(w.Value(columns[i].Type, t), i == 0);
-        w.EndLine();
-    }
-    return std::move(w.Text());
+    return RowsText(db, accountIds, currency, RowsOf(transactions), columns, dateFormat, decimalSeparator, delimiter);
 }
 
 std::u16string BuildCsvExport(TDataBase& db, const CsvExportRequest& request, size_t* rows)
@@ -173,12 +175,13 @@ std::u16string BuildCsvExport(TDataBase& db, const CsvExportRequest& request, si
     if (request.AccountId != 0) query.AccountIds = {request.AccountId};
     const uint64_t currency =
         request.AccountId != 0 ? db.GetAccountCurrency(request.AccountId) : db.GetViewState().mainCurrencyId;
-    std::vector<TTransaction> transactions;
-    db.QueryTransactions(transactions, currency, query);
-    std::erase_if(transactions, [](const TTransaction& t) { return t.occurrence != 0; });
-    if (rows != nullptr) *rows = transactions.size();
-    return CsvExportText(db, query.AccountIds, currency, transactions, request.Columns, request.DateFormat,
-                         request.DecimalSeparator, request.Delimiter);
+    // Rows over the stored records with their texts: no copy of each transaction.
+    TTransactionRows found;
+    db.QueryTransactionRows(found, currency, query);
+    std::erase_if(found.rows, [](const TTransactionRow& r) { return r.Occurrence() != 0; });
+    if (rows != nullptr) *rows = found.rows.size();
+    return RowsText(db, query.AccountIds, currency, found.rows, request.Columns, request.DateFormat,
+                    request.DecimalSeparator, request.Delimiter);
 }
 
 } // namespace ExportUtils

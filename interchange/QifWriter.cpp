@@ -7,6 +7,7 @@
 
 #include "foundation/core/DateText.h"
 #include "foundation/core/NumberText.h"
+#include "interchange/ExportNames.h"
 #include "interchange/QifFormat.h"
 #include "model/Category.h"
 #include "model/Split.h"
@@ -53,18 +54,8 @@ public:
 
     std::u16string Date(ADate day) const { return FormatDateWith(ADate::ToDateTime(day), dateFormat_); }
 
-    const std::u16string& Path(uint64_t id)
-    {
-        auto found = paths_.find(id);
-        if (found == paths_.end()) found = paths_.emplace(id, id == 0 ? u"" : db_.GetCategoryPath(id, u":")).first;
-        return found->second;
-    }
-    const std::u16string& AccountName(uint64_t id)
-    {
-        auto found = accounts_.find(id);
-        if (found == accounts_.end()) found = accounts_.emplace(id, db_.GetAccountName(id)).first;
-        return found->second;
-    }
+    const std::u16string& Path(uint64_t id) { return names_.Path(id); }
+    const std::u16string& AccountName(uint64_t id) { return names_.Account(id); }
 
     void Status(uint8_t status)
     {
@@ -121,15 +112,13 @@ private:
     TDataBase& db_;
     std::u16string_view dateFormat_;
     std::u16string out_;
-    std::unordered_map<uint64_t, std::u16string> paths_;
-    std::unordered_map<uint64_t, std::u16string> accounts_;
+    TExportNames names_{db_};
 };
 
 // The check number of a transaction or split by the source.
-const std::u16string& CheckNumber(int source, const std::u16string& custom1, const std::u16string& custom3)
+std::u16string_view CheckNumber(int source, std::u16string_view custom1, std::u16string_view custom3)
 {
-    static const std::u16string kNone;
-    return source == qcCustomField1 ? custom1 : source == qcCustomField3 ? custom3 : kNone;
+    return source == qcCustomField1 ? custom1 : source == qcCustomField3 ? custom3 : std::u16string_view();
 }
 
 } // namespace
@@ -144,9 +133,11 @@ double QifOpeningBalance(TDataBase& db, uint64_t accountId, ADate first)
     return found == days.end() ? 0.0 : found->second.ClosingBalance;
 }
 
-std::u16string QifExportText(TDataBase& db, const std::vector<TTransaction>& transactions, ADate openingDate,
-                             double openingBalance, uint64_t accountId, int checkNumberSource, bool withCategories,
-                             bool withTransactions, std::u16string_view dateFormat)
+namespace {
+
+std::u16string RowsText(TDataBase& db, const std::vector<TTransactionRow>& rows, ADate openingDate,
+                        double openingBalance, uint64_t accountId, int checkNumberSource, bool withCategories,
+                        bool withTransactions, std::u16string_view dateFormat)
 {
     QifWriter w(db, dateFormat);
     if (withCategories) {
@@ -164,8 +155,9 @@ std::u16string QifExportText(TDataBase& db, const std::vector<TTransaction>& tra
     w.Line(u"^");
 
     std::set<uint64_t> splitsWritten;
-    for (const TTransaction& t : transactions) {
-        if (t.occurrence != 0) continue;
+    for (const TTransactionRow& row : rows) {
+        if (row.Occurrence() != 0) continue;
+        const TTransactionRecord& t = row.Record();
         if (t.splitId != 0) {
             if (!splitsWritten.insert(t.splitId).second) continue;
             const auto* stored = dynamic_cast<const TSplit*>(db.FindEntry(t.splitId, tblObjects));
@@ -180,7 +172,8 @@ std::u16string QifExportText(TDataBase& db, const std::vector<TTransaction>& tra
             w.Line(u"T0.00");
             const size_t totalEnd = text.size();
             w.Status(split.status);
-            if (const std::u16string& check = CheckNumber(checkNumberSource, split.custom1, split.custom3); !check.empty())
+            if (const std::u16string_view check = CheckNumber(checkNumberSource, split.custom1, split.custom3);
+                !check.empty())
                 w.Line(u'N', check);
             double total = 0;
             for (const TTransaction& p : parts) {
@@ -217,32 +210,44 @@ std::u16string QifExportText(TDataBase& db, const std::vector<TTransaction>& tra
         }
         w.Status(t.status);
         if (const std::u16string& payee = w.Path(t.tagged.payeeId); !payee.empty()) w.Line(u'P', payee);
-        if (const std::u16string& check = CheckNumber(checkNumberSource, t.custom1, t.custom3); !check.empty())
+        if (const std::u16string_view check = CheckNumber(checkNumberSource, row.Custom1(), row.Custom3());
+            !check.empty())
             w.Line(u'N', check);
         if (other != 0) w.Line(u"L[" + OneLine(w.AccountName(other)) + u"]");
         else if (const std::u16string& path = w.Path(t.tagged.categoryId); !path.empty()) w.Line(u'L', path);
-        if (!t.description.empty()) w.Line(u'M', t.description);
+        if (!row.Description().empty()) w.Line(u'M', row.Description());
         w.Line(u"^");
     }
     return std::move(w.Text());
 }
 
+} // namespace
+
+std::u16string QifExportText(TDataBase& db, const std::vector<TTransaction>& transactions, ADate openingDate,
+                             double openingBalance, uint64_t accountId, int checkNumberSource, bool withCategories,
+                             bool withTransactions, std::u16string_view dateFormat)
+{
+    return RowsText(db, RowsOf(transactions), openingDate, openingBalance, accountId, checkNumberSource,
+                    withCategories, withTransactions, dateFormat);
+}
+
 std::u16string BuildQifExport(TDataBase& db, const QifExportRequest& request, size_t* rows)
 {
-    std::vector<TTransaction> transactions;
+    // Rows over the stored records with their texts: no copy of each transaction.
+    TTransactionRows found;
     if (request.Transactions) {
         TTransactionQuery query;
         query.PeriodStart = std::min(request.First, request.Last);
         query.PeriodEnd = std::max(request.First, request.Last);
         query.AccountIds = {request.AccountId};
-        db.QueryTransactions(transactions, db.GetAccountCurrency(request.AccountId), query);
-        std::erase_if(transactions, [](const TTransaction& t) { return t.occurrence != 0; });
+        db.QueryTransactionRows(found, db.GetAccountCurrency(request.AccountId), query);
+        std::erase_if(found.rows, [](const TTransactionRow& r) { return r.Occurrence() != 0; });
     }
-    if (rows != nullptr) *rows = transactions.size();
+    if (rows != nullptr) *rows = found.rows.size();
     const ADate first = std::min(request.First, request.Last);
     const double opening = request.Transactions ? QifOpeningBalance(db, request.AccountId, first) : 0.0;
-    return QifExportText(db, transactions, first, opening, request.AccountId, request.CheckNumberSource,
-                         request.Categories, request.Transactions, request.DateFormat);
+    return RowsText(db, found.rows, first, opening, request.AccountId, request.CheckNumberSource, request.Categories,
+                    request.Transactions, request.DateFormat);
 }
 
 } // namespace ExportUtils

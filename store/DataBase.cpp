@@ -284,6 +284,9 @@ int8_t TDataBase::SaveUnderLock(bool force, const std::string& target)
     // Nobody else saves this file while we hold its lock: a temporary file of it is what a save
     // that was cut short left behind, a whole copy of the database that nobody will ever use.
     RemoveStaleTemporaries(*env_, target);
+    // The save writes a new file and renames it over the old one, which the folder's rights allow
+    // even when the file itself is read-only: a file the user protected is never replaced.
+    if (!env_->Writable(target)) return dbReadOnlyFile;
     // Another program may replace the file between our merge and our rename (one that does not
     // take the lock); then merge its version too and try again.
     for (int attempt = 0; attempt < 3; ++attempt) {

@@ -49,8 +49,8 @@ public:
     int8_t OpenDataBase(const std::u16string& path);
     // Merges the file on disk first unless force (1, 3, -1, -5, -6 from that merge: nothing is
     // written), then replaces the file. -2 when it cannot be written, -7 when another program kept
-    // the database's lock while the save waited for it; the file is then unchanged. 0 also when no
-    // database is open.
+    // the database's lock while the save waited for it, -8 when the file is read-only; the file is
+    // then unchanged. 0 also when no database is open.
     int8_t SaveDataBase(bool force);
     // Writes the store to another file (replacing it whole); -2 when that fails, when no database
     // is open, or when the path names the open database's own file.

@@ -12,6 +12,7 @@
 #include "model/Currency.h"
 #include "model/Event.h"
 #include "model/Loan.h"
+#include "model/LoanAmount.h"
 #include "model/ScheduledTransaction.h"
 #include "model/Split.h"
 #include "model/Transaction.h"
@@ -44,27 +45,34 @@ public:
     // An amount of the main currency: the English figure, in roubles about eighty times as many.
     double Money(double dollars) const { return ru_ ? std::round(dollars * 80.0 / 10.0) * 10.0 : dollars; }
 
-    void Lists()
+    // The lists; with samples (the demo's), also the opening balances, the family, payees, projects,
+    // tags and the names of the custom fields, which a new database of the user's must not hold.
+    void Lists(bool samples)
     {
+        samples_ = samples;
         db_.BeginUndoStep(ukImport);
         main_ = CurrencyByCode(ru_ ? u"RUB" : u"USD");
         euro_ = CurrencyByCode(u"EUR");
+        // A rate for every shown currency, so that sums in the main currency and the value of each
+        // currency mean something.
         if (ru_) {
             ShowCurrency(main_);
             db_.SetExRate(CurrencyByCode(u"USD"), main_, 91.5);
             db_.SetExRate(euro_, main_, 98.7);
+            db_.SetExRate(CurrencyByCode(u"GBP"), main_, 116.4);
         } else {
             db_.SetExRate(euro_, main_, 1.08);
+            db_.SetExRate(CurrencyByCode(u"GBP"), main_, 1.27);
         }
         db_.GetViewState().mainCurrencyId = main_;
 
         // Accounts: the "Main" account of a new database becomes the checking account.
         bank_ = AddGroup(T(u"Bank", u"Банк"), kIconBank);
-        checking_ = RenameFirstAccount(T(u"Checking", u"Текущий счёт"), Money(2400), kIconBank, bank_);
-        savings_ = AddAccount(T(u"Savings", u"Сбережения"), main_, Money(8000), kIconPiggy, bank_);
+        checking_ = RenameFirstAccount(T(u"Checking", u"Текущий счёт"), Opening(Money(2400)), kIconBank, bank_);
+        savings_ = AddAccount(T(u"Savings", u"Сбережения"), main_, Opening(Money(8000)), kIconPiggy, bank_);
         card_ = AddAccount(T(u"Credit card", u"Кредитная карта"), main_, 0, kIconCard, 0);
-        cash_ = AddAccount(T(u"Wallet", u"Кошелёк"), main_, Money(150), kIconBanknote, 0);
-        euroAccount_ = AddAccount(T(u"Euro account", u"Счёт в евро"), euro_, 1200, kIconEuro, 0);
+        cash_ = AddAccount(T(u"Wallet", u"Кошелёк"), main_, Opening(Money(150)), kIconBanknote, 0);
+        euroAccount_ = AddAccount(T(u"Euro account", u"Счёт в евро"), euro_, Opening(1200), kIconEuro, 0);
 
         // Income and expense categories.
         salary_ = AddCategory(2, T(u"Salary", u"Зарплата"), kIconMoneyBag);
@@ -101,6 +109,8 @@ public:
         gifts_ = AddCategory(3, T(u"Gifts", u"Подарки"), kIconGift);
         loanPayments_ = AddCategory(3, T(u"Loan payments", u"Платежи по кредиту"), kIconReceipt);
 
+        if (!samples_)
+            return;
         // Family members, payees, projects and tags.
         father_ = AddCategory(6, T(u"Alex", u"Алексей"), kIconMan);
         mother_ = AddCategory(6, T(u"Kate", u"Екатерина"), kIconWoman);
@@ -115,6 +125,10 @@ public:
         fuelStation_ = AddCategory(7, T(u"Fuel Stop", u"АЗС «Дорога»"), kIconFuel);
         pharmacyShop_ = AddCategory(7, T(u"Health Plus Pharmacy", u"Аптека «Здоровье»"), kIconPill);
         summerTrip_ = AddCategory(11, T(u"Summer holiday", u"Летний отпуск"), kIconBeach);
+        sam_ = AddCategory(7, T(u"Sam", u"Сэм"), kIconMan);
+        banks_ = AddCategory(8, T(u"Banks", u"Банки"), kIconBank);
+        shops_ = AddCategory(8, T(u"Shops", u"Магазины"), kIconCart);
+        friends_ = AddCategory(8, T(u"Friends", u"Друзья"), kIconGift);
         kitchen_ = AddCategory(11, T(u"Kitchen renovation", u"Ремонт кухни"), kIconHammer);
         taxTag_ = AddCategory(5, T(u"Tax deductible", u"Налоговый вычет"), kIconGreen);
         onlineTag_ = AddCategory(5, T(u"Online", u"Онлайн"), kIconBlue);
@@ -129,6 +143,8 @@ public:
         db_.SetFixedString(2, T(u"Reference", u"Основание"));
     }
 
+    double Opening(double amount) const { return samples_ ? amount : 0; }
+
     // Twelve months of entries up to today, and what the household plans ahead.
     void Year(ADate today)
     {
@@ -140,23 +156,12 @@ public:
         };
         const ADate first = today - 364;
 
-        // The car loan taken eight months ago, repaid monthly from checking.
-        TLoan loan;
-        loan.name = T(u"Car loan", u"Автокредит");
-        loan.accountId = checking_;
-        loan.currencyId = main_;
-        loan.borrowed = 1;
-        loan.amount = Money(9000);
-        loan.interestRate = 6.5;
-        loan.months = 36;
-        loan.date = today - 240;
-        loan.repaymentDate = today + 36 * 30 - 240;
-        loan.amountToPay = Money(9930);
-        loan.tagged.categoryId = loanPayments_;
-        const uint64_t loanId = db_.AddLoan(loan);
-        Transfer(loan.date, 0, checking_, Money(9000), Money(9000), T(u"Car loan paid out", u"Выдача автокредита"),
-                 loanId);
-
+        // The car loan taken eight months ago, repaid monthly from checking: 6.5 % a year over three
+        // years in equal payments.
+        const ADate carDay = today - 240;
+        const uint64_t carLoan = Loan(T(u"Car loan", u"Автокредит"), true, checking_, main_, Money(9000),
+                                      {0, 6.5, false, 36, true}, carDay, banks_, 0);
+        const double carPayment = MonthlyPayment(carLoan, 36);
         for (ADate day = first; day <= today; day = day + 1) {
             const int dom = ADate::Day(day);
             const int weekday = ADate::DayOfWeek(day);
@@ -175,8 +180,8 @@ public:
             }
             if (dom == 5)
                 Transfer(day, checking_, savings_, Money(500), Money(500), T(u"Monthly saving", u"Ежемесячные сбережения"));
-            if (dom == 20 && day > loan.date)
-                Repayment(day, loanId, Money(276));
+            if (dom == 20 && day > carDay)
+                Repayment(day, carLoan, carPayment, checking_, T(u"Car loan repayment", u"Платёж по автокредиту"));
             if (dom == 25)
                 Transfer(day, checking_, card_, Money(600), Money(600), T(u"Credit card payment", u"Погашение карты"));
             if (dom == 28)
@@ -188,12 +193,20 @@ public:
                     Expense(day, card_, amount(70, 160), groceries_, grocer_, 0, T(u"Weekly shop", u"Закупка на неделю"),
                             sharedTag_);
             }
-            if (weekday < 5 && chance(25))
-                Expense(day, cash_, amount(3, 6), coffee_, cafe_, chance(50) ? father_ : mother_, T(u"Coffee", u"Кофе"));
+            if (weekday < 5 && chance(25)) {
+                const double cups = chance(30) ? 2 : 1;
+                Expense(day, cash_, cups * amount(3, 4.5), coffee_, cafe_, chance(50) ? father_ : mother_,
+                        T(u"Coffee", u"Кофе"), 0, 0, TTransaction::kCleared, cups);
+            }
             if (weekday == 4 && chance(45))
                 Expense(day, card_, amount(35, 90), restaurants_, 0, 0, T(u"Dinner out", u"Ужин в ресторане"));
-            if (weekday == 2 && chance(60))
-                Expense(day, card_, amount(40, 70), fuel_, fuelStation_, father_, T(u"Fuel", u"Бензин"));
+            if (weekday == 2 && chance(60)) {
+                // Litres at a price that climbs over the year and wobbles week by week.
+                const double price = Money(1.55 + 0.2 * (day - first) / 364.0) + amount(0, 0.06);
+                const double litres = std::round(amount(25, 42) / Money(1) * 10.0) / 10.0;
+                Expense(day, card_, std::round(price * litres * 100.0) / 100.0, fuel_, fuelStation_, father_,
+                        T(u"Fuel", u"Бензин"), 0, 0, TTransaction::kCleared, litres);
+            }
             if (weekday < 5 && chance(8))
                 Expense(day, cash_, amount(2, 3), transit_, 0, daughter_, T(u"Bus ticket", u"Билет на автобус"));
             if (dom == 10 && chance(40))
@@ -207,6 +220,22 @@ public:
             if (dom == 9)
                 Transfer(day, checking_, cash_, Money(200), Money(200), T(u"Cash withdrawal", u"Снятие наличных"));
         }
+
+        // A laptop bought on ten months' instalments, paid off; tools lent to a friend, half repaid; a
+        // holiday flat in Spain bought with a euro loan, 3 % a year on what is still owed.
+        const uint64_t laptop = Loan(T(u"Laptop on instalments", u"Ноутбук в рассрочку"), true, card_, main_,
+                                     Money(1200), {0, 0, true, 10, false}, today - 420, shops_, 0);
+        for (int i = 1; i <= 10; ++i)
+            Repayment(today - 420 + 30 * i, laptop, Money(120), card_, T(u"Laptop instalment", u"Взнос за ноутбук"));
+        const uint64_t tools = Loan(T(u"Tools for Sam", u"Инструменты для Сэма"), false, checking_, main_, Money(600),
+                                    {0, 0, true, 12, false}, today - 100, friends_, sam_);
+        Repayment(today - 70, tools, Money(150), checking_, T(u"Sam pays back", u"Сэм возвращает долг"));
+        Repayment(today - 40, tools, Money(150), checking_, T(u"Sam pays back", u"Сэм возвращает долг"));
+        const ADate flatDay = today - 150;
+        const uint64_t flat = Loan(T(u"Holiday flat in Spain", u"Квартира в Испании"), true, euroAccount_, euro_,
+                                   5000, {0, 3, false, 24, false}, flatDay, banks_, 0);
+        for (ADate day = flatDay + 30; day <= today; day = day + 30)
+            Repayment(day, flat, 215, euroAccount_, T(u"Flat loan repayment", u"Платёж за квартиру"));
 
         // A few entries of their own.
         const ADate months4 = today - 120;
@@ -234,6 +263,20 @@ public:
         Scheduled(NextDay(today, 1), checking_, 0, Money(4200), salary_, employer_, T(u"Salary", u"Зарплата"));
         Scheduled(NextDay(today, 1), 0, checking_, Money(1450), rent_, landlord_, T(u"Rent", u"Аренда квартиры"));
         Scheduled(NextDay(today, 3), 0, card_, Money(49.90), internet_, telecom_, T(u"Internet and phones", u"Интернет и связь"));
+        // The car loan's repayments to come.
+        TScheduledTransaction carPlan;
+        carPlan.schedule.kind = ScheduleRecord::kMonthly;
+        carPlan.schedule.start = NextDay(today, 20);
+        carPlan.schedule.stepOrDay = 20;
+        carPlan.schedule.months.fill(1);
+        carPlan.date = carPlan.schedule.start;
+        carPlan.fromAccountId = checking_;
+        carPlan.amountOut = carPlan.currencyAmount = carPayment;
+        carPlan.currencyId = main_;
+        carPlan.loanId = carLoan;
+        carPlan.tagged.categoryId = loanPayments_;
+        carPlan.description = T(u"Car loan repayment", u"Платёж по автокредиту");
+        db_.AddScheduledTransaction(carPlan);
 
         // Budgets, in the budget categories.
         const uint64_t everyday = everydayBudgets_;
@@ -362,12 +405,13 @@ private:
 
     void Expense(ADate day, uint64_t account, double value, uint64_t category, uint64_t payee, uint64_t member,
                  const std::u16string& description, uint64_t tag = 0, uint64_t project = 0,
-                 uint8_t status = TTransaction::kCleared)
+                 uint8_t status = TTransaction::kCleared, double quantity = 1.0)
     {
         TTransaction t;
         t.date = day;
         t.fromAccountId = account;
         t.amountOut = value;
+        t.quantity = quantity;
         t.tagged = {category, member, payee, project};
         t.description = description;
         t.status = status;
@@ -402,15 +446,67 @@ private:
         db_.AddTransaction(t);
     }
 
-    void Repayment(ADate day, uint64_t loan, double value)
+    // A loan that agrees with its terms (its amount to pay is what they come to), with its payout -
+    // the money moving into the account for a loan taken, out of it for one given - linked both ways.
+    uint64_t Loan(const std::u16string& name, bool borrowed, uint64_t account, uint64_t currency, double amount,
+                  const TLoanTerms& terms, ADate day, uint64_t category, uint64_t payee)
     {
+        TLoan loan;
+        loan.name = name;
+        loan.borrowed = borrowed ? 1 : 0;
+        loan.accountId = account;
+        loan.currencyId = currency;
+        loan.amount = amount;
+        loan.interestRate = terms.RatePercent;
+        loan.interestOnce = terms.Once ? 1 : 0;
+        loan.months = terms.Months;
+        loan.annuity = terms.Annuity ? 1 : 0;
+        TLoanTerms withAmount = terms;
+        withAmount.Amount = amount;
+        loan.amountToPay = RoundedAmount(AmountToPay(withAmount), 2);
+        loan.date = day;
+        loan.repaymentDate = ADate::Encode(ADate::Year(day), ADate::Month(day) + terms.Months, ADate::Day(day));
+        loan.tagged.categoryId = category;
+        loan.tagged.payeeId = payee;
+        const uint64_t id = db_.AddLoan(loan);
+        TTransaction payout;
+        payout.date = day;
+        (borrowed ? payout.toAccountId : payout.fromAccountId) = account;
+        (borrowed ? payout.amountIn : payout.amountOut) = amount;
+        payout.currencyId = currency;
+        payout.currencyAmount = amount;
+        payout.loanId = id;
+        payout.tagged.payeeId = payee;
+        payout.description = T(u"Loan", u"Кредит") + u": " + name;
+        auto linked = std::make_unique<TLoan>(*static_cast<const TLoan*>(db_.FindEntry(id, tblObjects)));
+        linked->LoadStrings(db_);
+        linked->linkedTransactionId = db_.AddTransaction(payout);
+        db_.StoreEntry(std::move(linked), CurrentTimestamp());
+        return id;
+    }
+
+    // The equal monthly payment of a loan's amount to pay, in cents.
+    double MonthlyPayment(uint64_t loanId, int months) const
+    {
+        const auto* loan = static_cast<const TLoan*>(db_.FindEntry(loanId, tblObjects));
+        return std::round(loan->amountToPay / months * 100.0) / 100.0;
+    }
+
+    // A repayment, counted in the loan's currency: out of the account for a loan taken, into it for
+    // one given.
+    void Repayment(ADate day, uint64_t loanId, double value, uint64_t account, const std::u16string& description)
+    {
+        const auto* loan = static_cast<const TLoan*>(db_.FindEntry(loanId, tblObjects));
         TTransaction t;
         t.date = day;
-        t.fromAccountId = checking_;
-        t.amountOut = value;
-        t.loanId = loan;
-        t.tagged.categoryId = loanPayments_;
-        t.description = T(u"Car loan repayment", u"Платёж по автокредиту");
+        (loan->borrowed != 0 ? t.fromAccountId : t.toAccountId) = account;
+        (loan->borrowed != 0 ? t.amountOut : t.amountIn) = value;
+        t.currencyId = loan->currencyId;
+        t.currencyAmount = value;
+        t.loanId = loanId;
+        if (loan->borrowed != 0) t.tagged.categoryId = loanPayments_;
+        t.tagged.payeeId = loan->tagged.payeeId;
+        t.description = description;
         db_.AddTransaction(t);
     }
 
@@ -485,6 +581,7 @@ private:
 
     TDataBase& db_;
     bool ru_;
+    bool samples_ = true;
     uint64_t main_ = 0, euro_ = 0;
     uint64_t bank_ = 0, checking_ = 0, savings_ = 0, card_ = 0, cash_ = 0, euroAccount_ = 0;
     uint64_t salary_ = 0, bonus_ = 0, interest_ = 0, rent_ = 0, power_ = 0, water_ = 0, internet_ = 0;
@@ -495,6 +592,7 @@ private:
     uint64_t everydayBudgets_ = 0, carBudgets_ = 0, goalBudgets_ = 0;
     uint64_t employer_ = 0, landlord_ = 0, grocer_ = 0, cafe_ = 0, powerCompany_ = 0, telecom_ = 0;
     uint64_t fuelStation_ = 0, pharmacyShop_ = 0, summerTrip_ = 0, kitchen_ = 0;
+    uint64_t sam_ = 0, banks_ = 0, shops_ = 0, friends_ = 0;
     uint64_t taxTag_ = 0, onlineTag_ = 0, sharedTag_ = 0;
 };
 
@@ -508,7 +606,7 @@ int Write(const std::u16string& path, TLanguage language, const ADate* today)
         return status;
     db.LoginUser(0);
     TDemoWriter writer(db, language);
-    writer.Lists();
+    writer.Lists(today != nullptr);
     if (today)
         writer.Year(*today);
     status = writer.Save();

@@ -2,8 +2,9 @@
 // The demo and template databases the program ships, written through the store. The demo holds one
 // household's last twelve months up to a given day: accounts in two currencies (some in a group),
 // income and expenses in nested categories, payees, family members, projects, tags, transfers, a
-// split, schedules, a budget, a loan, events and tasks. The template holds the same lists (currencies,
-// accounts, categories and the other lists) without any transactions. English and Russian texts.
+// split, schedules, a budget, a loan, events and tasks. The template holds the structure only (currencies,
+// account groups, accounts and categories): no transactions, no opening balances, and none of the
+// demo's family members, payees, projects, tags or custom field names. English and Russian texts.
 // Plain C++; the same inputs always give the same entries (the ids and stamps differ).
 #include <cstdint>
 #include <string>

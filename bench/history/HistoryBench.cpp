@@ -12,6 +12,7 @@
 
 #include "model/Category.h"
 #include "model/Transaction.h"
+#include "store/history/AutoCompleteCategories.h"
 #include "store/history/History.h"
 #include "store/history/HistorySnapshot.h"
 #include "store/history/Suggestion.h"
@@ -152,6 +153,19 @@ void RunStore(size_t transactions, size_t distinct)
     std::printf("  peak memory %ld MiB\n", PeakMemoryMiB());
 }
 
+// The category lists of the suggestions over one chain of nested categories, as a damaged or crafted
+// file may hold: each chain is climbed once.
+void RunCategoryChain(size_t depth)
+{
+    CategorySnapshot chain;
+    for (uint64_t id = 1000; id < 1000 + depth; ++id)
+        chain.Add(CategoryRecord{id, id == 1000 ? 3u : id - 1, 0, Widen("Level " + std::to_string(id)), false});
+    std::vector<AutoCompleteItem> items;
+    const auto start = Clock::now();
+    chain.BuildItems(3, items);
+    std::printf("categories nested %zu deep: expense list %.0f ms (%zu items)\n", depth, MsSince(start), items.size());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -161,6 +175,7 @@ int main(int argc, char** argv)
         Run(transactions, std::strtoul(argv[2], nullptr, 10));
         return 0;
     }
+    RunCategoryChain(200000);
     Run(transactions, 5000);
     Run(transactions, transactions); // every description different: the worst case
     RunStore(transactions, 5000);

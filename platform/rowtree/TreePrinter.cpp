@@ -65,6 +65,12 @@ void TTreePrinter::PrintTitleLine(int& y)
     y += 2 * u_;
 }
 
+void TTreePrinter::PrintHeading(const QString& text, int& y)
+{
+    canvas_.DrawText(u_, y, text, Qt::black);
+    y = static_cast<int>(y + 1.2 * u_);
+}
+
 void TTreePrinter::PrintPageFooter()
 {
     const int size = canvas_.FontSize();

@@ -43,6 +43,8 @@ public:
 
     int Unit() const { return u_; }
     void PrintTitleLine(int& y);
+    // A heading at the left margin, followed by 1.2 u.
+    void PrintHeading(const QString& text, int& y);
     void PrintPageFooter();
     void PrintHeaderRow(int& y, const TPrintColumns& columns);
     // The rows below node in the tree's order; the children of rows that isExpanded answers true

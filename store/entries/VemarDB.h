@@ -14,6 +14,7 @@
 #include <thread>
 #include <unordered_set>
 #include <utility>
+#include <unordered_map>
 #include <vector>
 
 #include "model/ADate.h"
@@ -193,10 +194,15 @@ public:
     bool DeleteTransaction(uint64_t splitId);
     bool IsSplitReadOnly(uint64_t splitId);
     bool QueryLoans(std::vector<TLoan>& out, TLoanQuery query);
+    // The stored transactions and scheduled transactions that name the loan, whoever may see them.
+    // Valid while the store stays as it was.
+    void LoanLinks(uint64_t loanId, std::vector<const TTransactionRecord*>& transactions,
+                   std::vector<const TScheduledTransaction*>& schedules);
     // Deletes an account; transactions that named it lose it or, left without account, go.
     // Refused (false, nothing changed) when the user may not change one of them or the account.
     bool DeleteAccount(uint64_t accountId);
-    // Deletes a category (children moved up or deleted with it) and repairs every reference.
+    // Deletes a category (children moved up or deleted with it) and repairs every reference; a tag
+    // leaves every entry that carries it.
     // Refused (false, nothing changed) when the user may not change what it would touch.
     bool DeleteCategory(uint64_t categoryId, bool deleteChildren);
     // What those deletes would do, worked out without changing anything: whether they would be
@@ -232,6 +238,12 @@ public:
     // today up to the limit to `projected` (transient ids, occurrence flag set). With enterDue
     // false nothing is written (worker threads): due days not entered yet are projected instead.
     void GenerateScheduledTransactions(ADate limit, std::vector<TTransaction>& projected, bool enterDue = true);
+    // The same for the scheduled transactions linked to a loan only, each up to the limit or, with
+    // horizons (loan id to day), up to its loan's day there, and not at all for a loan missing from
+    // them: the loans query looks as far ahead as loans run, decades maybe, where every other
+    // schedule would make occurrences nobody reads.
+    void GenerateLoanRepayments(ADate limit, std::vector<TTransaction>& projected, bool enterDue = true,
+                                const std::unordered_map<uint64_t, ADate>* horizons = nullptr);
     // The same for scheduled events.
     void GenerateScheduledEvents(ADate limit, std::vector<TEvent>& projected, bool enterDue = true);
     // Whether the latest passes that entered due occurrences (of transactions, of events) left some
@@ -288,7 +300,7 @@ private:
     std::mutex sortMutex_;
 
     // Helpers of the typed queries.
-    void Projections(ADate limit, std::vector<TTransaction>& projected);
+    void Projections(ADate limit, std::vector<TTransaction>& projected, bool loansOnly = false);
     // The start both transaction queries share: the period in order, the visible accounts when the
     // query names none, the projected occurrences up to the period's end, and the index built.
     void BeginTransactionQuery(TTransactionQuery& q, std::vector<TTransaction>& projected);

@@ -35,6 +35,7 @@ enum : int8_t {
     dbTooOld = -5,
     dbTooNew = -6,
     dbSavingElsewhere = -7, // another program held the database's lock for the whole wait: it is saving
+    dbReadOnlyFile = -8,    // the database file is read-only: it was not replaced
 };
 
 struct FixedTextSlot {

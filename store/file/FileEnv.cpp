@@ -202,6 +202,14 @@ std::string PosixFileEnv::RealPath(const std::string& path)
     return path;
 }
 
+bool PosixFileEnv::Writable(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return errno == ENOENT;
+    if (st.st_uid == ::geteuid()) return (st.st_mode & S_IWUSR) != 0;
+    return ::access(path.c_str(), W_OK) == 0;
+}
+
 std::vector<std::string> PosixFileEnv::ListFiles(const std::string& folder)
 {
     std::vector<std::string> names;

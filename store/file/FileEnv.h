@@ -81,6 +81,10 @@ public:
     virtual std::string RealPath(const std::string& path) = 0;
     // Names of the regular files in the folder (links are not followed); empty when it cannot be read.
     virtual std::vector<std::string> ListFiles(const std::string& folder) = 0;
+    // Whether the file at the path may be written: a file of ours whose owner may not write it was
+    // made read-only on purpose, even where the process could write it anyway. True when nothing is
+    // there.
+    virtual bool Writable(const std::string& path) = 0;
     // Creates a new regular file for writing; fails when anything, a link included, is at the path.
     // With a mode the file gets exactly those permission bits (the process's umask does not narrow
     // them); without one it gets the system's default for a new file.
@@ -108,6 +112,7 @@ public:
     std::optional<FileIdentity> Identify(const std::string& path) override;
     std::string RealPath(const std::string& path) override;
     std::vector<std::string> ListFiles(const std::string& folder) override;
+    bool Writable(const std::string& path) override;
     std::unique_ptr<IWritableFile> CreateExclusive(const std::string& path, std::optional<uint32_t> mode) override;
     bool Rename(const std::string& from, const std::string& to) override;
     bool Remove(const std::string& path) override;

@@ -1,5 +1,7 @@
 #include "store/history/AutoCompleteCategories.h"
 
+#include <unordered_set>
+
 namespace vemar {
 
 namespace {
@@ -79,11 +81,41 @@ int32_t CategorySnapshot::ImageIndex(uint64_t id) const
 void CategorySnapshot::BuildItems(uint64_t rootId, std::vector<AutoCompleteItem>& items) const
 {
     items.clear();
+    // TopLevelCategory(id, 0) of every category, each chain walked once: a long chain would
+    // otherwise be climbed again for each of its categories.
+    std::unordered_map<uint64_t, uint64_t> tops;
+    std::vector<uint64_t> path;
+    std::unordered_set<uint64_t> onPath;
+    const auto topOf = [&](uint64_t id) {
+        path.clear();
+        onPath.clear();
+        uint64_t top = 0;
+        for (uint64_t current = id;;) {
+            if (const auto known = tops.find(current); known != tops.end()) {
+                top = known->second;
+                break;
+            }
+            const CategoryRecord* record = Find(current);
+            if (record == nullptr) {
+                top = path.empty() ? 0 : path.back();
+                break;
+            }
+            if (!onPath.insert(current).second) {
+                top = 0; // the chain loops: it has no top
+                break;
+            }
+            path.push_back(current);
+            current = record->parentId;
+        }
+        for (uint64_t on : path)
+            tops.emplace(on, top);
+        return top;
+    };
     for (const CategoryRecord& category : records_) {
         bool keep = InBranch(rootId, category.parentId);
         if (!keep) {
             // Deeper categories belong when their topmost stored ancestor hangs under the branch.
-            const CategoryRecord* top = Find(TopLevelCategory(category.parentId, 0));
+            const CategoryRecord* top = Find(topOf(category.parentId));
             keep = top != nullptr && InBranch(rootId, top->parentId);
         }
         if (!keep || category.hidden)

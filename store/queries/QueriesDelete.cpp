@@ -156,6 +156,7 @@ struct TVemarDB::TCategoryDeletion {
     std::unordered_set<uint64_t> doomed;
     std::vector<TCategory> moved;
     size_t transactions = 0;
+    std::vector<uint64_t> tagLinks; // the links that give an entry one of the deleted tags
 };
 
 bool TVemarDB::PlanCategoryDeletion(uint64_t categoryId, bool deleteChildren, TQueryContext& ctx,
@@ -189,6 +190,25 @@ bool TVemarDB::PlanCategoryDeletion(uint64_t categoryId, bool deleteChildren, TQ
                 ++plan.transactions;
         }
     }
+    // A deleted tag leaves the entries that carry it: their links go with it, so every owner of
+    // such a link must be one the user may change.
+    std::unordered_set<uint64_t> tagged;
+    for (const auto& [id, e] : GetTable(tblChildren)) {
+        if (e->GetType() != etTag || !plan.doomed.count(static_cast<const TTag&>(*e).tagId))
+            continue;
+        const uint64_t ownerId = static_cast<const TTag&>(*e).ownerId;
+        const TBaseEntry* owner = nullptr;
+        for (const uint32_t table : {tblTransactions, tblObjects, tblEvents})
+            if ((owner = FindEntry(ownerId, table)) != nullptr)
+                break;
+        if (owner != nullptr && !ctx.Listed(*owner))
+            continue;
+        if (owner != nullptr && ChangeRefused(*owner))
+            return false;
+        if (owner != nullptr && owner->GetType() == etTransaction && tagged.insert(ownerId).second)
+            ++plan.transactions;
+        plan.tagLinks.push_back(id);
+    }
     return true;
 }
 
@@ -209,6 +229,8 @@ bool TVemarDB::DeleteCategory(uint64_t categoryId, bool deleteChildren)
     TCategoryDeletion plan;
     if (!PlanCategoryDeletion(categoryId, deleteChildren, ctx, plan))
         return false;
+    for (uint64_t link : plan.tagLinks)
+        DeleteEntry(tblChildren, link);
 
     for (uint64_t id : plan.order) {
         const auto* c = dynamic_cast<const TCategory*>(FindEntry(id, tblObjects));

@@ -1,12 +1,17 @@
-// The loan query with the repayment state of each loan, and the event query.
+// The loan query with the repayment state of each loan, the entries that name a loan, and the
+// event query.
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 #include "model/Currency.h"
 #include "model/Event.h"
 #include "model/Loan.h"
+#include "model/ScheduledTransaction.h"
 #include "store/queries/QueryContext.h"
 #include "store/entries/VemarDB.h"
+#include "store/queries/TransactionIndex.h"
 
 namespace vemar {
 
@@ -63,14 +68,24 @@ bool TVemarDB::QueryLoans(std::vector<TLoan>& out, TLoanQuery q)
     if (out.empty())
         return true;
 
-    TTransactionQuery tq;
-    tq.PeriodStart = 0;
-    tq.PeriodEnd = std::max<int32_t>(latest, today);
-    GetVisibleAccountIds(tq.AccountIds, true);
-    tq.LoansOnly = true;
+    // The transactions linked to the loans, and the occurrences of the schedules linked to them,
+    // each as far as its own loan runs (what lies beyond is never listed).
+    std::unordered_map<uint64_t, ADate> horizons;
+    for (const TLoan& loan : out)
+        horizons.emplace(loan.GetId(), loan.repaymentDate);
+    std::vector<TTransaction> projected;
+    GenerateLoanRepayments(std::max<int32_t>(latest, today), projected, OnWriterThread(), &horizons);
+    EnsureTransactionIndex();
+    TQueryContext linkedContext(*this, viewState.mainCurrencyId);
     std::vector<TTransaction> linked;
-    const uint64_t currency = viewState.mainCurrencyId;
-    QueryTransactions(linked, currency, tq);
+    LoanTransactions(linked, projected, linkedContext);
+
+    // Each loan's transactions, in date order: one pass over the linked ones, not one per loan.
+    std::unordered_map<uint64_t, std::vector<TTransaction*>> byLoan;
+    for (TTransaction& t : linked)
+        if (!t.IsTransfer())
+            byLoan[t.loanId].push_back(&t);
+    const std::vector<TTransaction*> none;
 
     kept.clear();
     for (TLoan& loan : out) {
@@ -81,8 +96,10 @@ bool TVemarDB::QueryLoans(std::vector<TLoan>& out, TLoanQuery q)
         double runningPaid = 0.0;
         double runningTotal = loan.total;
         loan.repayments.clear();
-        for (const TTransaction& t : linked) {
-            if (t.IsTransfer() || t.loanId != loan.GetId() || (t.occurrence != 0 && t.date > loan.repaymentDate))
+        const auto found = byLoan.find(loan.GetId());
+        for (TTransaction* each : found != byLoan.end() ? found->second : none) {
+            TTransaction& t = *each;
+            if (t.occurrence != 0 && t.date > loan.repaymentDate)
                 continue;
             const double x = t.currencyAmount;
             const double signedAmount = t.fromAccountId != 0 ? -x : x;
@@ -110,7 +127,7 @@ bool TVemarDB::QueryLoans(std::vector<TLoan>& out, TLoanQuery q)
                     }
                 }
             }
-            TTransaction copy(t);
+            TTransaction copy(std::move(t)); // each belongs to one loan
             copy.signedAmount = signedAmount;
             copy.loanProgress = runningTotal != 0.0 ? runningPaid / runningTotal : 0.0;
             copy.loanRemainder = runningTotal - runningPaid;
@@ -124,6 +141,31 @@ bool TVemarDB::QueryLoans(std::vector<TLoan>& out, TLoanQuery q)
     }
     out = std::move(kept);
     return true;
+}
+
+void TVemarDB::LoanLinks(uint64_t loanId, std::vector<const TTransactionRecord*>& transactions,
+                         std::vector<const TScheduledTransaction*>& schedules)
+{
+    transactions.clear();
+    schedules.clear();
+    if (loanId == 0)
+        return;
+    const TTransactionIndex& index = EnsureTransactionIndex();
+    if (index.IsBuilt() && useIndex_) {
+        std::lock_guard lock(index.Lock());
+        for (uint64_t id : index.LoanTransactions(loanId))
+            if (const auto* t = FindTransaction(id))
+                transactions.push_back(t);
+    } else {
+        for (const auto& [id, entry] : GetTable(tblTransactions))
+            if (const auto* t = dynamic_cast<const TTransactionRecord*>(entry.get()); t && t->loanId == loanId)
+                transactions.push_back(t);
+    }
+    std::vector<TBaseEntry*> stored;
+    GetEntries(etScheduledTransaction, tblObjects, stored);
+    for (const TBaseEntry* e : stored)
+        if (const auto* s = dynamic_cast<const TScheduledTransaction*>(e); s && s->loanId == loanId)
+            schedules.push_back(s);
 }
 
 bool TVemarDB::QueryEvents(std::vector<TEvent>& out, TEventQuery q)

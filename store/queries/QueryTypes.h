@@ -29,6 +29,8 @@ struct TTransactionQuery {
     int32_t Status = 0;
     bool DayGrouping = false; // keep uncleared transactions dated before the period, not after today
     bool WithoutTexts = false;
+    // QueryTransactionRows with texts: the description only, and tags only for the tag filter.
+    bool DescriptionOnly = false;
     bool LoansOnly = false; // only transactions linked to a loan, no period or filter, no figures
     // The Scheduler list's filter on schedules: with NextDateOn, NextDateWanted keeps those that
     // have a next occurrence and its opposite those that have none.

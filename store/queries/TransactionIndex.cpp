@@ -905,6 +905,14 @@ std::vector<uint64_t> TTransactionIndex::LoanTransactions() const
     return ids;
 }
 
+std::vector<uint64_t> TTransactionIndex::LoanTransactions(uint64_t loan) const
+{
+    std::vector<uint64_t> ids;
+    for (auto it = byLoan_.lower_bound({loan, 0}); it != byLoan_.end() && it->first.first == loan; ++it)
+        ids.push_back(it->first.second);
+    return ids;
+}
+
 uint64_t TTransactionIndex::HiddenNotOwnedBy(uint64_t user) const
 {
     const auto it = hiddenByOwner_.find(user);

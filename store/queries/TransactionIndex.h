@@ -152,6 +152,8 @@ public:
     std::vector<uint64_t> SplitParts(uint64_t split) const;
     // The ids of every transaction linked to a loan (in the order of loan, then id).
     std::vector<uint64_t> LoanTransactions() const;
+    // The ids of the transactions linked to one loan, ascending.
+    std::vector<uint64_t> LoanTransactions(uint64_t loan) const;
     // Number of transactions with the hidden flag set whose owner is not `user`.
     uint64_t HiddenNotOwnedBy(uint64_t user) const;
     uint64_t Size() const { return size_; }

@@ -1,5 +1,6 @@
 // Entering due occurrences of scheduled transactions and events, and applying a schedule now.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -103,9 +104,14 @@ uint64_t OccurrenceIdFor(SharedOccurrenceIds& shared, uint64_t scheduleId, ADate
     return id != 0 && shared.Shares(scheduleId) ? 0 : id;
 }
 
+// The schedules a pass takes, each with the day up to which it makes occurrences; none: every
+// schedule, up to the limit of the pass.
+template <class Scheduled>
+using HorizonOf = std::function<std::optional<ADate>(const Scheduled&)>;
+
 template <class Scheduled>
 bool GenerateOccurrences(TVemarDB& db, ADate limit, std::vector<typename ScheduleTraits<Scheduled>::Entry>& projected,
-                         bool enterDue)
+                         bool enterDue, const HorizonOf<Scheduled>& horizonOf = nullptr)
 {
     using Traits = ScheduleTraits<Scheduled>;
     using Entry = typename Traits::Entry;
@@ -127,12 +133,18 @@ bool GenerateOccurrences(TVemarDB& db, ADate limit, std::vector<typename Schedul
         // afresh all the same rather than keep pointers across stores.
         const auto* found = dynamic_cast<const Scheduled*>(db.FindEntry(scheduleId, tblObjects));
         if (found == nullptr) continue;
+        ADate horizon = limit;
+        if (horizonOf) {
+            const std::optional<ADate> own = horizonOf(*found);
+            if (!own) continue;
+            horizon = *own;
+        }
         ScheduleRecord schedule = found->schedule;
         const uint64_t scheduleStamp = found->GetStamp();
         due.clear();
         later.clear();
         bool heldBack = false;
-        const int dueSeen = CollectOccurrences(schedule, limit, today, due, later,
+        const int dueSeen = CollectOccurrences(schedule, horizon, today, due, later,
                                                std::min(kMostDueOccurrencesPerSchedule, budget), &heldBack);
         budget -= std::min(budget, due.size());
         anyHeldBack = anyHeldBack || heldBack;
@@ -258,6 +270,22 @@ void TVemarDB::GenerateScheduledTransactions(ADate limit, std::vector<TTransacti
 {
     const bool heldBack = GenerateOccurrences<TScheduledTransaction>(*this, limit, projected, enterDue);
     if (enterDue) transactionsHeldBack_ = heldBack;
+}
+
+void TVemarDB::GenerateLoanRepayments(ADate limit, std::vector<TTransaction>& projected, bool enterDue,
+                                      const std::unordered_map<uint64_t, ADate>* horizons)
+{
+    // A pass over some schedules says nothing of what the others held back. A horizon before today
+    // still lets the due days be entered.
+    const ADate today = ADate::Today();
+    GenerateOccurrences<TScheduledTransaction>(
+        *this, limit, projected, enterDue, [&](const TScheduledTransaction& s) -> std::optional<ADate> {
+            if (s.loanId == 0) return std::nullopt;
+            if (horizons == nullptr) return limit;
+            const auto it = horizons->find(s.loanId);
+            if (it == horizons->end()) return std::nullopt;
+            return std::max(std::min(it->second, limit), today);
+        });
 }
 
 void TVemarDB::GenerateScheduledEvents(ADate limit, std::vector<TEvent>& projected, bool enterDue)

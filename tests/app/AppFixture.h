@@ -70,6 +70,7 @@ public:
     std::optional<vemar::FileIdentity> Identify(const std::string& p) override { return real().Identify(p); }
     std::string RealPath(const std::string& p) override { return real().RealPath(p); }
     std::vector<std::string> ListFiles(const std::string& f) override { return real().ListFiles(f); }
+    bool Writable(const std::string& p) override { return real().Writable(p); }
     std::unique_ptr<vemar::IWritableFile> CreateExclusive(const std::string& p, std::optional<uint32_t> mode) override
     {
         return failCreates ? nullptr : real().CreateExclusive(p, mode);

@@ -1,5 +1,7 @@
+#include <QFile>
 #include <QAction>
 #include <QActionGroup>
+#include <QFile>
 #include <QFileDialog>
 #include <QDateTime>
 #include <QFileInfo>
@@ -10,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
@@ -24,6 +27,11 @@
 #include "model/Transaction.h"
 #include "store/DataBase.h"
 #include "support/ui/WidgetTestSupport.h"
+#include "ui/interchange/CsvExportDialog.h"
+#include "ui/interchange/CsvImportDialog.h"
+#include "ui/interchange/OfxImportDialog.h"
+#include "ui/interchange/QifExportDialog.h"
+#include "ui/interchange/QifImportDialog.h"
 #include "ui/lists/CurrencyListDialog.h"
 #include "ui/lists/DownloadRatesDialog.h"
 
@@ -218,7 +226,7 @@ TEST_F(MainWindow, CommandsFollowWhetherADatabaseIsOpenAndWhoWorks)
         return f.Menu(QLatin1String(name))->menuAction()->isEnabled();
     };
     for (const char* name : {"BtSave", "BtSaveAs", "BtPrint", "BtSetPassword", "BtTodayView", "BtMenuUsers",
-                             "BtAddEntry", "BtUndo"})
+                             "BtAddEntry", "BtUndo", "BtImport", "BtExport"})
         EXPECT_FALSE(enabled(name)) << name;
     for (const char* name : {"BtNewBase", "BtOpenBase", "BtExit"})
         EXPECT_TRUE(enabled(name)) << name;
@@ -237,7 +245,7 @@ TEST_F(MainWindow, CommandsFollowWhetherADatabaseIsOpenAndWhoWorks)
     enabled = [&g](const char* name) { return g.Action(QLatin1String(name))->isEnabled(); };
     menuEnabled = [&g](const char* name) { return g.Menu(QLatin1String(name))->menuAction()->isEnabled(); };
     for (const char* name : {"BtSave", "BtSaveAs", "BtPrint", "BtSetPassword", "BtTodayView", "BtMenuUsers",
-                             "BtAddEntry"})
+                             "BtAddEntry", "BtImport", "BtExport"})
         EXPECT_TRUE(enabled(name)) << name;
     for (const char* name : {"BtEdit", "BtViewMode", "BtDirectories", "BtTools"})
         EXPECT_TRUE(menuEnabled(name)) << name;
@@ -353,6 +361,44 @@ TEST_F(MainWindow, AFailedSaveIsToldAndKeepsTheDataOpen)
     db.SetFileEnv(nullptr);
 }
 
+// A database file the user made read-only, in a folder that may be written, is never replaced by a
+// save: the user is told, the data stays open and the file keeps its bytes and its mode.
+TEST_F(MainWindow, SaveLeavesAReadOnlyDatabaseFileAsItIs)
+{
+    TFormMain& f = Opened();
+    f.Localize();
+    vemar::TDataBase& db = vemar::DataBase();
+    const QString path = QString::fromStdU16String(db.Path());
+    const uint64_t id = AddTransaction(db, 12);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(path, readOnly));
+    const QFileDevice::Permissions mode = QFile::permissions(path);
+
+    f.Action(QStringLiteral("BtSave"))->trigger();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Error);
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("read-only"))) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.contains(path));
+    EXPECT_TRUE(db.IsOpen());
+    EXPECT_NE(db.FindEntry(id, vemar::tblTransactions), nullptr);
+    EXPECT_TRUE(db.IsModified());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    file.close();
+    EXPECT_EQ(QFile::permissions(path), mode);
+
+    // Made writable again, the next save goes through.
+    ASSERT_TRUE(QFile::setPermissions(path, readOnly | QFileDevice::WriteOwner));
+    boxes.clear();
+    f.Action(QStringLiteral("BtSave"))->trigger();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(db.IsModified());
+}
+
 TEST_F(MainWindow, SaveAsWritesACopyUnderTheNameWithTheDatabaseExtension)
 {
     TFormMain& f = Opened();
@@ -439,6 +485,105 @@ TEST_F(MainWindow, TheCurrenciesCommandOpensTheCurrencyListAndShowsTheSectionAfr
     command->trigger();
     EXPECT_TRUE(shown);
     EXPECT_EQ(Calls("Activate"), std::vector<std::string>{"Activate 1"});
+}
+
+// Picks the file dialog's filter (1-based) with the keyboard, as a user would, then the file.
+void ChooseFilterAndFile(QFileDialog* dialog, int filter, const QString& path)
+{
+    auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(types, nullptr);
+    types->setFocus();
+    QTest::keyClick(types, Qt::Key_Home);
+    for (int i = 1; i < filter; ++i)
+        QTest::keyClick(types, Qt::Key_Down);
+    ASSERT_EQ(dialog->selectedNameFilter(), dialog->nameFilters().value(filter - 1));
+    uitest::ChooseFile(dialog, path);
+}
+
+TEST_F(MainWindow, ImportOpensTheDialogOfTheFilterOrUnderTextAndAllFilesOfTheContent)
+{
+    TFormMain& f = Opened();
+    f.ActivatePanel(1);
+    const QByteArray qif = "!Type:Bank\r\nD31/01/24\r\nT-1\r\n^\r\n";
+    const QByteArray ofx = "OFXHEADER:100\r\n\r\n<OFX><BANKMSGSRSV1></BANKMSGSRSV1></OFX>\r\n";
+    const QByteArray csv = "31/01/24;Bakery;-1\r\n";
+    struct Case {
+        const char* file;
+        const QByteArray* content;
+        int filter; // 1 QIF, 2 OFX, 3 CSV, 4 text files, 5 all files
+        const char* title;
+    } cases[] = {
+        {"a.qif", &qif, 1, "Import from QIF"},
+        {"b.qfx", &ofx, 2, "Import from OFX"},
+        {"c.csv", &csv, 3, "Import from csv file"},
+        {"d.txt", &qif, 4, "Import from QIF"},
+        {"e.ofx", &ofx, 5, "Import from OFX"},
+        {"f.dat", &csv, 5, "Import from text file"},
+        {"g.txt", &csv, 4, "Import from text file"},
+    };
+    for (const Case& c : cases) {
+        const QString path = DataFolder() + QLatin1String(c.file);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(*c.content);
+        file.close();
+        log.clear();
+        // A new file dialog each time: the kept one would put its last selection back in the name
+        // field when the filter changes, while the test types.
+        delete f.findChild<QFileDialog*>(QStringLiteral("ImportFileDialog"));
+        QString title;
+        uitest::WhenModalOf<QFileDialog>([&](QFileDialog* dialog) {
+            ChooseFilterAndFile(dialog, c.filter, path);
+            uitest::WhenModal(
+                [&title](QWidget* w) {
+                    title = w->windowTitle();
+                    QTest::keyClick(w, Qt::Key_Escape);
+                },
+                [](QWidget* w) { return qobject_cast<QFileDialog*>(w) == nullptr; });
+        });
+        f.Action(QStringLiteral("BtImport"))->trigger();
+        EXPECT_EQ(title, QLatin1String(c.title)) << c.file;
+        EXPECT_EQ(Calls("Activate"), std::vector<std::string>{"Activate 1"}) << c.file;
+    }
+    EXPECT_EQ(vemar::DataBase().GetUndoKind(), vemar::ukNone);
+}
+
+TEST_F(MainWindow, ExportWritesUnderTheNameWithTheFiltersExtensionInTheDialogOfTheFilter)
+{
+    TFormMain& f = Opened();
+    struct Case {
+        const char* typed;
+        int filter; // 1 QIF, 2 CSV, 3 text files
+        const char* written;
+        const char* title;
+    } cases[] = {
+        {"list", 2, "list.csv", "Export to csv file"},
+        {"list.TXT", 3, "list.TXT", "Export to text file"},
+        {"table.csv", 3, "table.csv.txt", "Export to text file"},
+        {"books", 1, "books.qif", "Export to QIF"},
+    };
+    for (const Case& c : cases) {
+        delete f.findChild<QFileDialog*>(QStringLiteral("ExportFileDialog"));
+        QString title;
+        int encoding = -1;
+        uitest::WhenModalOf<QFileDialog>([&](QFileDialog* dialog) {
+            ChooseFilterAndFile(dialog, c.filter, DataFolder() + QLatin1String(c.typed));
+            uitest::WhenModal(
+                [&](QWidget* w) {
+                    title = w->windowTitle();
+                    auto* encodings = w->findChild<QComboBox*>(QStringLiteral("CBEncoding"));
+                    encoding = encodings != nullptr ? encodings->currentIndex() : -1;
+                    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("BtOK")), Qt::LeftButton);
+                },
+                [](QWidget* w) { return qobject_cast<QFileDialog*>(w) == nullptr; });
+        });
+        f.Action(QStringLiteral("BtExport"))->trigger();
+        EXPECT_EQ(title, QLatin1String(c.title)) << c.typed;
+        EXPECT_EQ(encoding, 3) << c.typed; // UTF-8: the file dialog has no encoding list
+        EXPECT_TRUE(QFileInfo::exists(DataFolder() + QLatin1String(c.written))) << c.typed;
+    }
+    // Each export asked whether to show the folder (No, here).
+    EXPECT_EQ(boxes.size(), 4u);
 }
 
 // After an open, the automatic download runs when the user turned it on and it did not run today; with

@@ -148,6 +148,46 @@ TEST_F(MainStart, TheInstalledProgramShowsNoAgreement)
         qputenv("XDG_CONFIG_HOME", config);
 }
 
+// Settings that are there but cannot be read (a folder where the file belongs) are no first start:
+// no agreement and no settings dialog, the user is told where they are, the program runs on its
+// defaults, and nothing is written over them.
+TEST_F(MainStart, UnreadableSettingsAreToldAndLeftAsTheyAre)
+{
+    const QString path = MakeDatabase(DataFolder() + QStringLiteral("Home.xqd"));
+    const QString settings = SettingsPath();
+    QFile::remove(settings);
+    ASSERT_TRUE(QDir().mkpath(settings));
+    QFile kept(settings + QStringLiteral("/kept"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.close();
+    struct DialogWatch : QObject {
+        int shown = 0;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Show && (qobject_cast<app::TFormLicenseAgreement*>(o) ||
+                                              qobject_cast<app::TFormApplicationSettings*>(o))) {
+                ++shown;
+                QMetaObject::invokeMethod(o, "reject", Qt::QueuedConnection);
+            }
+            return false;
+        }
+    } dialogs;
+    qApp->installEventFilter(&dialogs);
+    TFormMain& f = Make({path});
+    f.FormActivate();
+    qApp->removeEventFilter(&dialogs);
+    EXPECT_EQ(dialogs.shown, 0);
+    EXPECT_FALSE(f.TerminateRequested());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Warning);
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("The settings could not be read from:")));
+    EXPECT_TRUE(boxes[0].text.contains(QDir::toNativeSeparators(settings)));
+    EXPECT_TRUE(vemar::DataBase().IsOpen());
+    form.reset();
+    EXPECT_TRUE(QFileInfo(settings).isDir());
+    EXPECT_TRUE(QFile::exists(settings + QStringLiteral("/kept")));
+}
+
 TEST_F(MainStart, TheUpdateReminderRecordsTheDayWhateverTheAnswer)
 {
     Later("FirstLaunch", QStringLiteral("0"));

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <cmath>
 
 #include "AppFixture.h"
 #include "app/NewBaseWizard.h"
@@ -26,6 +27,9 @@ struct Contents {
     size_t categories = 0;
     size_t transactions = 0;
     std::vector<std::u16string> accountNames;
+    double openingBalances = 0;  // of every account, as magnitudes
+    size_t samples = 0;          // family members, payees, projects, loan groups and tags
+    std::vector<std::u16string> customNames; // the names of the three custom fields
 };
 
 Contents Read(const QString& path)
@@ -45,8 +49,18 @@ Contents Read(const QString& path)
     c.accounts = accounts.size();
     c.categories = categories.size();
     c.transactions = transactions.size();
-    for (const vemar::TAccount& a : accounts)
+    for (const vemar::TAccount& a : accounts) {
         c.accountNames.push_back(a.name);
+        c.openingBalances += std::abs(a.initialBalance);
+    }
+    for (uint64_t root : {vemar::rootTags, vemar::rootFamilyMembers, vemar::rootPayees, vemar::rootProjects,
+                          vemar::rootLoans}) {
+        std::vector<vemar::TCategory> branch;
+        db.GetCategoryBranch(root, branch);
+        c.samples += branch.size();
+    }
+    for (int slot = 0; slot < 3; ++slot)
+        c.customNames.push_back(db.GetFixedString(slot));
     return c;
 }
 
@@ -104,10 +118,21 @@ TEST_F(NewDatabase, TheDemoHoldsAYearOfAHouseholdAndTheTemplateItsListsOnly)
     EXPECT_GE(demo.accounts, 5u);
     EXPECT_GT(demo.categories, 30u);
     EXPECT_GT(demo.transactions, 300u);
-    const Contents templ = Read(app::PrepareTemplateBase());
-    EXPECT_EQ(templ.accounts, demo.accounts);
-    EXPECT_EQ(templ.categories, demo.categories);
-    EXPECT_EQ(templ.transactions, 0u);
+    EXPECT_GT(demo.openingBalances, 0);
+    EXPECT_GT(demo.samples, 10u);
+    EXPECT_EQ(demo.customNames[0], u"Receipt number");
+    // The template: the demo's structure without its sample data, for a new database of the user's.
+    for (const QString& path : {app::PrepareTemplateBase(), ProgramFolder() + QStringLiteral("Demo/template_ru.xqd")}) {
+        SCOPED_TRACE(path.toStdString());
+        const Contents templ = Read(path);
+        EXPECT_EQ(templ.accounts, demo.accounts);
+        EXPECT_EQ(templ.categories, demo.categories - demo.samples);
+        EXPECT_EQ(templ.transactions, 0u);
+        EXPECT_EQ(templ.openingBalances, 0);
+        EXPECT_EQ(templ.samples, 0u);
+        for (const std::u16string& name : templ.customNames) // a new database's own names
+            EXPECT_EQ(name.rfind(u"Custom field #", 0), 0u);
+    }
 }
 
 TEST_F(NewDatabase, AnEmptyDatabaseComesFromTheTemplateOrTheDefaults)

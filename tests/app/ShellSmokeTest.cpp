@@ -2,7 +2,9 @@
 // opens the demo database, shows every section and menu, and closes cleanly.
 #include <QAction>
 #include <QCommandLinkButton>
+#include <QListView>
 #include <QPushButton>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStackedWidget>
@@ -19,6 +21,9 @@
 #include "store/DataBase.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/common/FormGround.h"
+#include "ui/reports/ReportsViewFrame.h"
+#include "ui/reports/TodayViewFrame.h"
+#include "ui/transactions/TransactionsFrame.h"
 
 namespace {
 
@@ -58,7 +63,20 @@ TEST_F(ShellSmoke, StartsOnTheDemoShowsEverySectionAndMenuAndCloses)
         EXPECT_EQ(form.Sections->currentWidget(), shown);
         EXPECT_TRUE(shown->isVisible()) << name;
         EXPECT_TRUE(button->isChecked()) << name;
+        if (auto* today = dynamic_cast<ui::TTodayViewFrame*>(shown)) {
+            // Today shows the household's position and this period's transactions.
+            QTRY_VERIFY(today->RefreshCount() > 0);
+            EXPECT_NE(today->OverallBalance(), 0.0);
+            EXPECT_GT(today->LBCurrencies->count(), 1);
+            EXPECT_TRUE(today->TransactionsFrame1->isVisible());
+        }
     }
+    // Reports: the demo's expenses by category over the shared period, in the legend and on the chart.
+    auto* reports = dynamic_cast<ui::TFrameReportsView*>(form.Frame(ui::siReports));
+    ASSERT_NE(reports, nullptr);
+    QTRY_VERIFY(reports->ComputeCount() > 0);
+    EXPECT_FALSE(reports->Report().Series().empty());
+    EXPECT_EQ(reports->CBLegend->model()->rowCount(), static_cast<int>(reports->Report().Series().size()));
     for (QAction* top : form.menuBar()->actions()) {
         QMenu* menu = top->menu();
         ASSERT_NE(menu, nullptr);

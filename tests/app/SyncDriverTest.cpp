@@ -1,11 +1,14 @@
 // Synchronisation between two (or three) folders standing for computers, over real files, with a
 // shared folder between them.
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <thread>
 
 #include "AppFixture.h"
@@ -21,6 +24,19 @@ namespace {
 using namespace apptest;
 
 const QString kSection = QStringLiteral("Synchronization");
+
+// A database that runs a step of the test's own right after it merged a file (another computer
+// writing meanwhile).
+struct TMergeWatchedDB : vemar::TDataBase {
+    int8_t MergeDataBaseFile(const std::u16string& path) override
+    {
+        const int8_t status = vemar::TDataBase::MergeDataBaseFile(path);
+        if (afterMerge)
+            std::exchange(afterMerge, {})();
+        return status;
+    }
+    std::function<void()> afterMerge;
+};
 
 // One computer: its own folder, settings file, database object and driver.
 struct Machine {
@@ -69,7 +85,7 @@ struct Machine {
     QString LocalFolder() const { return app::ChangeFolderOf(path); }
 
     QString folder, share, path, ini;
-    vemar::TDataBase db;
+    TMergeWatchedDB db;
     std::unique_ptr<app::TSyncDriver> driver = std::make_unique<app::TSyncDriver>(db);
 };
 
@@ -288,6 +304,54 @@ TEST_F(Sync, ASharedCopyReplacedMeanwhileIsNotOverwrittenButMerged)
     a->driver = std::make_unique<app::TSyncDriver>(a->db);
     a->Run();
     EXPECT_TRUE(a->Has(fromB));
+}
+
+// The shared copy replaced by another computer while it was being merged counts as not seen: the
+// next run merges the new copy.
+TEST_F(Sync, ASharedCopyReplacedDuringItsMergeIsMergedAgain)
+{
+    const uint64_t first = b->Add(1);
+    b->Run(true);
+    const uint64_t second = b->Add(2);
+    ASSERT_EQ(b->db.SaveDataBase(true), 0);
+    // Only the shared copies carry the changes.
+    for (const QString& name : RemoteChangeFiles())
+        QFile::remove(RemoteFolder() + name);
+    a->db.afterMerge = [this] {
+        app::TCopyOptions replace;
+        replace.mode = app::TCopyMode::Overwrite;
+        ASSERT_TRUE(app::CopyFileSafely(b->path, Remote(), replace));
+    };
+    EXPECT_EQ(a->Run().status, 0);
+    EXPECT_TRUE(a->Has(first));
+    EXPECT_FALSE(a->Has(second));
+    EXPECT_EQ(a->Run().status, 0);
+    EXPECT_TRUE(a->Has(second));
+}
+
+// A copy to the shared folder cut short leaves a temporary file beside the shared copy; a later run
+// removes it once it is old, and never touches files of other copies in that folder.
+TEST_F(Sync, LeftoversOfCopiesToTheSharedFolderAreCleanedUp)
+{
+    const auto make = [this](const QString& name, qint64 ageSeconds) {
+        QFile f(share + u'/' + name);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half");
+        f.flush(); // before the time is set: a later write would set it to now
+        EXPECT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+        f.close();
+        return share + u'/' + name;
+    };
+    const QString stale = make(QStringLiteral(".~Home.xqd.k3j2h1.part"), 3 * 24 * 3600);
+    const QString fresh = make(QStringLiteral(".~Home.xqd.a1b2c3.part"), 60);
+    const QString otherCopy = make(QStringLiteral(".~Other.xqd.k3j2h1.part"), 3 * 24 * 3600);
+    const QString similar = make(QStringLiteral(".~Home.xqdx.k3j2h1.part"), 3 * 24 * 3600);
+    EXPECT_EQ(a->Run().status, 0);
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_TRUE(QFileInfo::exists(fresh));
+    EXPECT_TRUE(QFileInfo::exists(otherCopy));
+    EXPECT_TRUE(QFileInfo::exists(similar));
+    EXPECT_TRUE(QFileInfo::exists(Remote()));
 }
 
 TEST_F(Sync, ARewriteOfTheSharedCopyWithinOneStampIsSeen)

@@ -264,6 +264,13 @@ TEST_F(SettingsStorageTest, TaxHistoryKeepsSixteenRatesNewestFirst)
     third.AddTaxRate(0);  // stored as 0, skipped on reading
     third.LoadTaxHistory(rates);
     EXPECT_EQ(std::vector<double>{0.0018}, rates);
+
+    // A rate as the split editor works it out from a percentage (2.3 % x 0.0001 is 229.99999... x
+    // 10^-6) is stored rounded, not cut.
+    WriteIni("");
+    CSettingsStorage fourth(IniPath(), kEnglish);
+    fourth.AddTaxRate(2.3 * 0.0001);
+    EXPECT_EQ(230, fourth.ReadInteger("Main", "TaxHistory_0", 0));
 }
 
 TEST_F(SettingsStorageTest, TaxHistoryDropsTheOldestOfSixteen)

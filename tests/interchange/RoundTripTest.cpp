@@ -116,7 +116,12 @@ TEST_F(RoundTrip, CsvOfAllAccountsWritesMovedAmounts)
     transfer.toAccountId = savings;
     transfer.amountIn = 40;
     db.AddTransaction(transfer);
-    db.AddTransaction(Expense(7, 4, u"Shop"));
+    TTransaction shop = Expense(7, 4, u"Shop");
+    shop.comment = u"Milk";
+    shop.custom1 = u"1042";
+    shop.AddTag(AddCategory(u"Weekly", vemar::rootTags));
+    shop.AddTag(AddCategory(u"Cash", vemar::rootTags));
+    db.AddTransaction(shop);
     CsvExportRequest request;
     request.First = ADate::Encode(2026, 0, 1);
     request.Last = ADate::Encode(2026, 0, 31);
@@ -126,6 +131,10 @@ TEST_F(RoundTrip, CsvOfAllAccountsWritesMovedAmounts)
     EXPECT_EQ(rows, 2u);
     request.AccountId = savings;
     EXPECT_EQ(A(BuildCsvExport(db, request)), "Name;Amount;Net\r\nTo savings;40.00;40.00\r\n");
+    // The stored texts and tags come with the queried rows.
+    request.AccountId = checking;
+    request.Columns = {{ctComment, u"Comment"}, {ctCustomField1, u"Number"}, {ctTags, u"Tags"}};
+    EXPECT_EQ(A(BuildCsvExport(db, request)), "Comment;Number;Tags\r\n;;\r\nMilk;1042;\"Weekly\nCash\"\r\n");
 }
 
 TEST_F(RoundTrip, QifSplitTransferOpeningBalanceAndCategories)
@@ -149,6 +158,7 @@ TEST_F(RoundTrip, QifSplitTransferOpeningBalanceAndCategories)
     bakery.tagged.categoryId = bread;
     bakery.tagged.payeeId = shop;
     bakery.status = 2;
+    bakery.custom1 = u"1042";
     db.AddTransaction(bakery);
     TTransaction pay = Expense(0, 3, u"January pay");
     pay.fromAccountId = 0;
@@ -176,12 +186,13 @@ TEST_F(RoundTrip, QifSplitTransferOpeningBalanceAndCategories)
     request.Last = ADate::Encode(2026, 0, 31);
     request.DateFormat = u"MM/dd/yyyy";
     request.Categories = true;
+    request.CheckNumberSource = qcCustomField1;
     size_t rows = 0;
     const std::u16string text = BuildQifExport(db, request, &rows);
     EXPECT_EQ(rows, 6u);
     // The balance at the end of the day before the period; texts on one line; income typed "I".
     EXPECT_NE(text.find(u"D01/01/2026\r\nT1000.00\r\nPOpening Balance\r\nCX\r\nL[Checking]\r\n^"), std::u16string::npos);
-    EXPECT_NE(text.find(u"MRolls and cake\r\n"), std::u16string::npos);
+    EXPECT_NE(text.find(u"N1042\r\nLFood:Bread\r\nMRolls and cake\r\n"), std::u16string::npos);
     EXPECT_NE(text.find(u"NSalary\r\nI\r\n^"), std::u16string::npos);
     EXPECT_NE(text.find(u"NFood:Bread\r\nE\r\n^"), std::u16string::npos);
     EXPECT_NE(text.find(u"T-15.00\r\nC*\r\nS"), std::u16string::npos);

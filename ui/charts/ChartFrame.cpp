@@ -18,6 +18,7 @@
 #include "platform/rowtree/PrintCanvas.h"
 #include "store/DataBase.h"
 #include "ui/charts/ChartScene.h"
+#include "ui/charts/ReportCharts.h"
 
 namespace ui {
 
@@ -231,6 +232,39 @@ void TChartFrame::ShowBudgetChart(bool negate, const std::vector<vemar::TBudget:
         return QString::fromStdU16String(db_->FormatCurrencyAmount(average, currencyId, true));
     };
     ShowPlan(PlanBudgetChart(input, texts_));
+}
+
+TReportChartOptions TChartFrame::ReportOptions(uint64_t currencyId) const
+{
+    TReportChartOptions o;
+    o.summaryKind = summaryKind_;
+    o.trendKind = trendKind_;
+    o.showLegend = showLegend_;
+    o.showValues = showValues_;
+    o.showAmount = showAmount_;
+    o.showQuantity = showQuantity_;
+    o.showPrice = showPrice_;
+    o.stackMode = stackMode_;
+    o.zeroBased = zeroBasedTrend_;
+    o.decimals = CurrencyDecimals(currencyId);
+    o.amountTitle = Translate(403, QStringLiteral("Amount"));
+    o.quantityTitle = Translate(402, QStringLiteral("Quantity"));
+    o.priceTitle = Translate(404, QStringLiteral("Price"));
+    return o;
+}
+
+void TChartFrame::ShowSummaryChart(const TReportData& report, uint64_t currencyId)
+{
+    if (!initialized_)
+        return;
+    ShowPlan(PlanSummaryChart(report, ReportOptions(currencyId)));
+}
+
+void TChartFrame::ShowTrendChart(const TReportData& report, uint64_t currencyId)
+{
+    if (!initialized_)
+        return;
+    ShowPlan(PlanTrendChart(report, ReportOptions(currencyId)));
 }
 
 void TChartFrame::PrintChart(platform::IPrintCanvas& canvas, int& y, int margin, double ratio)

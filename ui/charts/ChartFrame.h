@@ -43,6 +43,7 @@ namespace ui {
 class TChartPane;
 class TChartPaneView;
 class TReportData;
+struct TReportChartOptions;
 
 class TChartFrame : public QWidget {
     Q_OBJECT
@@ -106,6 +107,7 @@ private:
     void EnsurePanes(size_t count);
     void AlignShownPanes();
     int CurrencyDecimals(uint64_t currencyId) const;
+    TReportChartOptions ReportOptions(uint64_t currencyId) const;
     void ChartMouseWheel(int delta);
 
     QPointer<QObject> host_;

@@ -108,15 +108,40 @@ void TReportData::AdvanceToPeriod(ADate lastDay)
 
 void TReportData::SortSeries()
 {
-    // NaN totals (a broken rate) order last rather than break the order.
-    const auto total = [](double v) { return std::isnan(v) ? -std::numeric_limits<double>::infinity() : v; };
-    std::stable_sort(series_.begin(), series_.end(), [&](const TTrendData& a, const TTrendData& b) {
+    // A stable sort of small records (group, key or total, place), then the series moved once into
+    // their new order: moving the series themselves through a merge sort costs far more.
+    struct TOrder {
+        bool fixed;
+        uint64_t key;
+        double total;
+        uint32_t place;
+    };
+    std::vector<TOrder> order;
+    order.reserve(series_.size());
+    for (size_t i = 0; i < series_.size(); ++i) {
+        const TTrendData& s = series_[i];
+        // NaN totals (a broken rate) order last rather than break the order.
+        const double total = std::isnan(s.amountTotal) ? -std::numeric_limits<double>::infinity() : s.amountTotal;
+        order.push_back(TOrder{s.fixed != 0, s.key, total, static_cast<uint32_t>(i)});
+    }
+    std::stable_sort(order.begin(), order.end(), [](const TOrder& a, const TOrder& b) {
         if (a.fixed != b.fixed)
-            return a.fixed != 0;
-        if (a.fixed != 0)
+            return a.fixed;
+        if (a.fixed)
             return a.key < b.key;
-        return total(a.amountTotal) > total(b.amountTotal);
+        return a.total > b.total;
     });
+    // Each series moves straight to its place, cycle by cycle: no second list.
+    std::vector<uint32_t> target(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        target[order[i].place] = static_cast<uint32_t>(i);
+    for (size_t i = 0; i < target.size(); ++i) {
+        while (target[i] != i) {
+            const uint32_t j = target[i];
+            std::swap(series_[i], series_[j]);
+            std::swap(target[i], target[j]);
+        }
+    }
     for (size_t p = 0; p < series_.size(); ++p)
         Place(series_[p].key, pushes_ - 1 - p);
 }

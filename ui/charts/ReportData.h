@@ -72,6 +72,9 @@ public:
     void ResetReport();
     void ResetReport(int firstDayOfWeek);
 
+    // Room for that many values (memory is taken only as they come).
+    void Reserve(size_t values) { entries_.reserve(values); }
+
     int FirstDayOfWeek() const { return firstDayOfWeek_; }
     int Grouping() const { return grouping_; }
     void SetGrouping(int periodKind) { grouping_ = periodKind; }

@@ -28,6 +28,18 @@ namespace {
 constexpr int kRowHeight = 44;
 constexpr int kNotifyHost = 1034;
 
+// What a row shows goes into its cells through the tree's setters, so that a refill that changes a
+// figure tells the view to repaint that row. Only the name's column is shown; the delegate paints
+// the others into it.
+enum TPanelCell : int32_t {
+    pcName = 0,
+    pcBalance = 1,       // the cleared balance as shown
+    pcComment = 2,
+    pcHiddenBalance = 3, // "Overall balance": the balance of the hidden accounts as shown
+    pcIcon = 4,
+    pcCount = 5,
+};
+
 // A stored colour 0x00BBGGRR.
 QColor Bgr(uint32_t value)
 {
@@ -56,10 +68,8 @@ int32_t KindOf(const TAccRow& row)
 // alternating white and light grey accounts, the icon, name, comment and the cleared balance.
 class TAccountsDelegate : public QStyledItemDelegate {
 public:
-    TAccountsDelegate(std::function<const TAccRow*(const QModelIndex&)> rowOf, std::function<QString(const TAccRow&)> amount,
-                      std::function<bool()> hasHidden, QObject* parent)
-        : QStyledItemDelegate(parent), rowOf_(std::move(rowOf)), amount_(std::move(amount)),
-          hasHidden_(std::move(hasHidden))
+    TAccountsDelegate(std::function<const TAccRow*(const QModelIndex&)> rowOf, QObject* parent)
+        : QStyledItemDelegate(parent), rowOf_(std::move(rowOf))
     {
     }
 
@@ -71,12 +81,13 @@ public:
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const TAccRow* row = rowOf_(index);
-        if (row == nullptr)
+        const TRowNode* node = static_cast<const TRowNode*>(index.internalPointer());
+        if (row == nullptr || node == nullptr || node->Row.Cells.size() < pcCount)
             return;
+        const std::vector<platform::VTColumn>& cells = node->Row.Cells;
         p->save();
         QRect r = option.rect;
         const bool selected = option.state & QStyle::State_Selected;
-        const TRowNode* node = static_cast<const TRowNode*>(index.internalPointer());
         if (row->Kind == akAccount && row->Parent != 0)
             r.setLeft(r.left() + 8);
         QColor pen;
@@ -90,7 +101,7 @@ public:
             platform::GradientFill(*p, r.left(), r.top(), r.right() + 1, r.bottom() + 1, Bgr(0xFCEBDC), Bgr(0xFCDBC1));
             pen = Bgr(0xCEA27D);
         } else {
-            const bool second = node != nullptr && node->Index() % 2 == 1;
+            const bool second = node->Index() % 2 == 1;
             p->fillRect(r, second ? Bgr(0xF7F7F7) : Qt::white);
             pen = Bgr(0xE0E0E0);
         }
@@ -104,7 +115,9 @@ public:
         QFont big = option.font;
         big.setPointSize(std::max(6, big.pointSize() + 2));
         QFont small = option.font;
-        const QString amount = amount_(*row);
+        const QString& name = cells[pcName].Text;
+        const QString& comment = cells[pcComment].Text;
+        const QString& amount = cells[pcBalance].Text;
         p->setFont(big);
         const QFontMetrics bigMetrics(big);
         const int amountWidth = bigMetrics.horizontalAdvance(amount);
@@ -115,22 +128,22 @@ public:
         const int h = r.height();
         int x = r.left() + 6;
         if (row->Kind != akOverall) {
-            const QIcon icon = TIconList::Shared().Icon(static_cast<uint32_t>(row->Icon));
+            const QIcon icon = TIconList::Shared().Icon(static_cast<uint32_t>(cells[pcIcon].IntValue));
             if (!icon.isNull())
                 icon.paint(p, QRect(x, r.top() + (h - 32) / 2, 32, 32));
             x += 32 + 6;
         }
-        const bool hiddenLine = row->Kind == akOverall && hasHidden_();
+        const bool hiddenLine = row->Kind == akOverall && !cells[pcHiddenBalance].Text.isEmpty();
         // A name too long to stand beside the amount takes the whole upper line and the amount moves
         // to the lower one, beside the comment, rather than the name being cut to a few letters.
-        const bool nameAbove = !hiddenLine && bigMetrics.horizontalAdvance(row->Name) > textRight - x;
-        const bool twoLines = hiddenLine || nameAbove || !row->Comment.isEmpty();
+        const bool nameAbove = !hiddenLine && bigMetrics.horizontalAdvance(name) > textRight - x;
+        const bool twoLines = hiddenLine || nameAbove || !comment.isEmpty();
         const int nameRight = nameAbove ? r.right() - 5 : textRight;
         const QRect nameBox(x, r.top() + (twoLines ? 2 : 0), std::max(0, nameRight - x), twoLines ? h / 2 : h);
         const QRect lowerLine(x, r.top() + h / 2 - 2, std::max(0, textRight - x), h / 2);
         p->setPen(nameColour);
         p->drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                    bigMetrics.elidedText(row->Name, Qt::ElideRight, nameBox.width()));
+                    bigMetrics.elidedText(name, Qt::ElideRight, nameBox.width()));
         p->setPen(amountColour);
         const QRect amountBox = nameAbove ? QRect(r.left(), lowerLine.top(), r.width() - 5, lowerLine.height())
                                 : row->Kind == akOverall ? QRect(r.left(), nameBox.top(), r.width() - 5, nameBox.height())
@@ -141,21 +154,16 @@ public:
             p->setPen(commentColour);
             const QFontMetrics smallMetrics(small);
             p->drawText(lowerLine, Qt::AlignLeft | Qt::AlignVCenter,
-                        smallMetrics.elidedText(row->Comment, Qt::ElideRight, lowerLine.width()));
-            if (hiddenLine) {
-                TAccRow hidden = *row;
-                hidden.Cleared = row->HiddenSum;
+                        smallMetrics.elidedText(comment, Qt::ElideRight, lowerLine.width()));
+            if (hiddenLine)
                 p->drawText(QRect(r.left(), lowerLine.top(), r.width() - 5, lowerLine.height()),
-                            Qt::AlignRight | Qt::AlignVCenter, amount_(hidden));
-            }
+                            Qt::AlignRight | Qt::AlignVCenter, cells[pcHiddenBalance].Text);
         }
         p->restore();
     }
 
 private:
     std::function<const TAccRow*(const QModelIndex&)> rowOf_;
-    std::function<QString(const TAccRow&)> amount_;
-    std::function<bool()> hasHidden_;
 };
 
 namespace {
@@ -193,18 +201,18 @@ TAccountsFrame::TAccountsFrame(QWidget* owner) : QWidget(owner)
     palette.setColor(QPalette::Base, palette.color(QPalette::Window));
     AccountsTree->setPalette(palette);
     auto* delegate = new TAccountsDelegate(
-        [this](const QModelIndex& index) { return RowOf(AccountsTree->NodeOf(index)); },
-        [this](const TAccRow& row) {
-            return db_ != nullptr ? QString::fromStdU16String(db_->FormatCurrencyAmount(row.Cleared, row.Currency, true))
-                                  : QString();
-        },
-        [this] { return state_.HasHidden; }, AccountsTree);
+        [this](const QModelIndex& index) { return RowOf(AccountsTree->NodeOf(index)); }, AccountsTree);
     AccountsTree->setItemDelegate(delegate);
     layout->addWidget(AccountsTree);
-    std::vector<Settings::TColumn> columns(1);
-    columns[0].Visible = true;
-    columns[0].Width = 200;
-    AccountsTree->Tree().SetColumns(columns, 0);
+    std::vector<Settings::TColumn> columns(pcCount);
+    for (int32_t c = 0; c < pcCount; ++c) {
+        columns[static_cast<size_t>(c)].ColumnType = c;
+        columns[static_cast<size_t>(c)].Visible = true;
+    }
+    columns[pcName].Width = 200;
+    AccountsTree->Tree().SetColumns(columns, pcName);
+    for (int c = pcName + 1; c < pcCount; ++c)
+        AccountsTree->setColumnHidden(c, true);
     AccountsTree->header()->setStretchLastSection(true);
 
     connect(AccountsTree->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
@@ -286,6 +294,11 @@ const TAccRow* TAccountsFrame::RowOf(const TRowNode* node) const
     return it != rowIndex_.end() && it->second < state_.Rows.size() ? &state_.Rows[it->second] : nullptr;
 }
 
+QString TAccountsFrame::AmountText(double amount, uint64_t currency) const
+{
+    return QString::fromStdU16String(db_->FormatCurrencyAmount(amount, currency, true));
+}
+
 void TAccountsFrame::FillTree(bool notify)
 {
     if (!initialized_)
@@ -310,7 +323,13 @@ void TAccountsFrame::FillTree(bool notify)
         if (parent == nullptr)
             continue;
         TRowNode& node = tree.FindOrAddRow(*parent, {KindOf(row), platform::gcById, KeyOf(row)});
-        tree.SetCellText(node.Row, 0, row.Name);
+        tree.SetCellText(node.Row, pcName, row.Name);
+        tree.SetCellText(node.Row, pcBalance, AmountText(row.Cleared, row.Currency));
+        tree.SetCellText(node.Row, pcComment, row.Comment);
+        tree.SetCellText(node.Row, pcHiddenBalance,
+                         row.Kind == akOverall && state_.HasHidden ? AmountText(row.HiddenSum, row.Currency)
+                                                                   : QString());
+        tree.SetCellInteger(node.Row, pcIcon, row.Icon);
         node.Row.Amount = row.Cleared;
         index[&node] = i;
         if (row.Kind == akOverall)

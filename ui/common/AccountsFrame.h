@@ -69,6 +69,7 @@ protected:
 
 private:
     void FillTree(bool notify);
+    QString AmountText(double amount, uint64_t currency) const;
     void NotifyHost();
     const TAccRow* RowOf(const platform::TRowNode* node) const;
     void StoreExpanded(const platform::TRowNode* node, bool expanded);

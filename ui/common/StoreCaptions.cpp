@@ -1,6 +1,5 @@
 #include "ui/common/StoreCaptions.h"
 
-#include "model/Category.h"
 #include "model/User.h"
 #include "store/DataBase.h"
 
@@ -15,19 +14,6 @@ QString TextOf(vemar::TDataBase& db, uint64_t id)
 }
 
 } // namespace
-
-bool TStoreCategorySource::FindCategory(uint64_t id, platform::TCategoryInfo& info, bool withTexts)
-{
-    const vemar::TCategory* category = db_.FindCategory(id);
-    if (category == nullptr) return false;
-    info.ParentId = category->parentId;
-    info.Icon = category->icon;
-    if (withTexts) {
-        info.Name = TextOf(db_, category->nameId);
-        info.Comment = TextOf(db_, category->commentId);
-    }
-    return true;
-}
 
 const TUserCaption& TUserCaptions::Get(uint64_t id)
 {

@@ -1,29 +1,19 @@
 #pragma once
-// What the list trees read of the stored list entries and users: the categories (and the other
-// category-like lists) as the sub-group rows and their caption caches ask for them, and the names
-// and pictures of users for the Owner cells, each user read once until Clear. Both read the store
-// directly, without rights: the lists have already left out what the user may not see. User
-// interface thread only.
+// What the list trees read of the stored users: the names and pictures of users for the Owner cells,
+// each user read once until Clear. Read from the store directly, without rights: the lists have
+// already left out what the user may not see. The categories and the other lists come from
+// TStoredCategories. User interface thread only.
 #include <QString>
 #include <cstdint>
 #include <unordered_map>
 
-#include "platform/rowtree/CategoryRows.h"
+#include "ui/common/StoredCategories.h"
 
 namespace vemar {
 class TDataBase;
 }
 
 namespace ui {
-
-class TStoreCategorySource : public platform::ICategorySource {
-public:
-    explicit TStoreCategorySource(vemar::TDataBase& db) : db_(db) {}
-    bool FindCategory(uint64_t id, platform::TCategoryInfo& info, bool withTexts) override;
-
-private:
-    vemar::TDataBase& db_;
-};
 
 struct TUserCaption {
     QString Name;

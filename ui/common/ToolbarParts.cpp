@@ -11,6 +11,7 @@
 #include "ui/common/DateFrame.h"
 #include "ui/common/EntryIcons.h"
 #include "ui/common/FormGround.h"
+#include "ui/common/FrameIcons.h"
 
 namespace ui {
 
@@ -37,6 +38,18 @@ QIcon GroupIcon(int mode)
     static const char* const kGlyphs[] = {"\U0001F4C4", "\U0001F5C2", "\U0001F46A", "\U0001F3EA", "\U0001F4D0",
                                           "\u2702\uFE0F"};
     return EmojiIcon(QString::fromUtf8(kGlyphs[std::clamp(mode, 0, 5)]));
+}
+
+QIcon TransactionStatusIcon(int mode)
+{
+    static const TFrameIcon icons[] = {TFrameIcon::Uncleared, TFrameIcon::Cleared, TFrameIcon::Reconciled};
+    return mode == 0 ? QIcon::fromTheme(QStringLiteral("view-filter")) : FrameIcon(icons[std::clamp(mode, 1, 3) - 1]);
+}
+
+QIcon EventStatusIcon(int mode)
+{
+    static const TFrameIcon icons[] = {TFrameIcon::Failed, TFrameIcon::InProgress, TFrameIcon::Completed};
+    return mode == 0 ? QIcon::fromTheme(QStringLiteral("view-filter")) : FrameIcon(icons[std::clamp(mode, 1, 3) - 1]);
 }
 
 QToolBar* AddViewButtons(QBoxLayout* layout, QWidget* owner, QToolButton*& view, QToolButton*& group)
@@ -69,6 +82,19 @@ QToolButton* ActionsButton(QWidget* owner)
     b->setToolButtonStyle(Qt::ToolButtonIconOnly);
     b->setIcon(QIcon::fromTheme(QStringLiteral("view-right-new"), QIcon::fromTheme(QStringLiteral("configure"))));
     return b;
+}
+
+void FitCaptions(QToolBar* bar, QWidget* panel, std::initializer_list<QToolButton*> buttons, bool& shown, int& width)
+{
+    if (shown) {
+        width = bar->sizeHint().width();
+        if (panel->width() < width)
+            shown = false;
+    } else if (width < panel->width() - 10) {
+        shown = true;
+    }
+    for (QToolButton* b : buttons)
+        b->setToolButtonStyle(shown ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
 }
 
 QActionGroup* AddGroupItems(QMenu* menu, TMenuItems items)

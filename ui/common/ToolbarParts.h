@@ -25,6 +25,10 @@ QAction* CheckItem(QMenu* menu, const char* name);
 // The picture of a Group by choice (0 none, 1 categories, 2 family members, 3 payee, 4 projects,
 // 5 splits).
 QIcon GroupIcon(int mode);
+// The picture of a status filter's mode (0 none: the filter picture; 1 to 3 the status of that
+// number: uncleared, cleared, reconciled or failed, in progress, completed).
+QIcon TransactionStatusIcon(int mode);
+QIcon EventStatusIcon(int mode);
 
 // The View and Group by buttons in their toolbar (ViewToolBar), added to layout.
 QToolBar* AddViewButtons(QBoxLayout* layout, QWidget* owner, QToolButton*& view, QToolButton*& group);
@@ -32,6 +36,11 @@ QToolBar* AddViewButtons(QBoxLayout* layout, QWidget* owner, QToolButton*& view,
 TDateFrame* AddPeriodSelector(QBoxLayout* layout, QWidget* owner);
 // The Actions button (BtActions), which shows or hides the list's buttons: a picture only, checked.
 QToolButton* ActionsButton(QWidget* owner);
+
+// Captioned buttons of a toolbar in a panel that may get too narrow: the captions go when the panel
+// gets narrower than the bar with them, and come back only once it is more than 10 pixels wider than
+// the bar was. shown and width are the toolbar's own state between calls.
+void FitCaptions(QToolBar* bar, QWidget* panel, std::initializer_list<QToolButton*> buttons, bool& shown, int& width);
 
 using TMenuItems = std::initializer_list<std::pair<QAction**, const char*>>;
 // The Group by choices, in the order of their modes, each with its picture; one at a time.

@@ -18,7 +18,6 @@
 
 #include "foundation/SettingsStorage.h"
 #include "interchange/CsvFormat.h"
-#include "interchange/ImportStep.h"
 #include "interchange/ListPaths.h"
 #include "store/DataBase.h"
 #include "ui/common/DialogParts.h"
@@ -29,7 +28,7 @@
 #include "ui/interchange/Choices.h"
 #include "ui/interchange/ColumnTypes.h"
 #include "ui/interchange/CsvGridModel.h"
-#include "ui/interchange/ImportPreview.h"
+#include "ui/interchange/FormRows.h"
 #include "ui/interchange/InterchangeTexts.h"
 #include "ui/interchange/TextWidths.h"
 
@@ -42,27 +41,11 @@ constexpr int kMinHeight = 431;
 constexpr int kCellMargin = 12;
 constexpr int kWidestCell = 200;
 
-QLabel* RightLabel(QWidget* parent, const char* name)
-{
-    auto* label = Named(new QLabel(parent), name);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
-
-QComboBox* EditableBox(QWidget* parent, const char* name, const QStringList& items)
-{
-    auto* box = Named(new QComboBox(parent), name);
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->addItems(items);
-    return box;
-}
-
 } // namespace
 
 TFormImportFromCSV::TFormImportFromCSV(QWidget* owner, vemar::TDataBase* db)
     : QDialog(owner), db_(db != nullptr ? db : &vemar::DataBase()), model_(Settings::GetSettings()),
-      fileRows_(std::make_unique<ExportUtils::CsvTable>())
+      fileRows_(std::make_unique<ExportUtils::CsvTable>()), attempt_(*db_)
 {
     setObjectName(QStringLiteral("FormImportFromCSV"));
     ApplyFormFontName(*this);
@@ -225,13 +208,7 @@ bool TFormImportFromCSV::Execute(const QString& fileName, int mode, uint64_t def
     CBProfileChange();
     if (exec() != QDialog::Accepted)
         return false;
-    ExportUtils::ImportCounts counts;
-    {
-        THourglass hourglass;
-        counts = step_->Commit(transactions_.Transactions);
-    }
-    ShowMessage(this, TMessageKind::Information,
-                QString::fromStdU16String(ExportUtils::ImportCompleteText(counts, transactions_)));
+    attempt_.Commit(this);
     return true;
 }
 
@@ -373,35 +350,24 @@ void TFormImportFromCSV::EdSkipRowsChange(int value)
 
 void TFormImportFromCSV::BtOKClick()
 {
-    step_ = std::make_unique<ExportUtils::TImportStep>(*db_);
     const vemar::TAccount* account = ChosenAccount(*CBAccounts, accounts_);
     const uint64_t defaultAccount = account != nullptr ? account->GetId() : 0;
-    transactions_ = {};
-    ExportUtils::ImportRows rows;
-    {
-        THourglass hourglass;
-        const ExportUtils::ImportFile file = ExportUtils::CsvRowsToImportInfos(
-            *fileRows_, model_.ColumnTypes(), static_cast<uint32_t>(EdSkipRows->value()),
-            CBDateFormat->currentText().toStdU16String(), DecimalOfText(CBDecimalSeparator->currentText()));
-        if (!file.Ok) {
-            step_->Cancel();
-            step_.reset();
-            ShowMessage(this, TMessageKind::Error,
-                        UiText(ExportUtils::kTextImportFailed) + QStringLiteral("\n\n") +
-                            QString::fromStdU16String(file.Message));
-            return;
-        }
-        ExportUtils::TListResolver lists(*db_);
-        rows = ExportUtils::ConvertCsvRecords(*db_, file, ExportUtils::TAccountNames(accounts_), defaultAccount, lists);
-    }
-    TFormImportPreview preview(this, db_);
-    if (preview.Execute(rows, CBDuplicates->isChecked())) {
-        transactions_ = std::move(rows);
+    const bool confirmed = attempt_.Press(
+        this, CBDuplicates->isChecked(),
+        [&](ExportUtils::TListResolver& lists, ExportUtils::ImportRows& rows, QString& message) {
+            const ExportUtils::ImportFile file = ExportUtils::CsvRowsToImportInfos(
+                *fileRows_, model_.ColumnTypes(), static_cast<uint32_t>(EdSkipRows->value()),
+                CBDateFormat->currentText().toStdU16String(), DecimalOfText(CBDecimalSeparator->currentText()));
+            if (!file.Ok) {
+                message = QString::fromStdU16String(file.Message);
+                return false;
+            }
+            rows = ExportUtils::ConvertCsvRecords(*db_, file, ExportUtils::TAccountNames(accounts_), defaultAccount,
+                                                  lists);
+            return true;
+        });
+    if (confirmed)
         accept();
-        return;
-    }
-    step_->Cancel();
-    step_.reset();
 }
 
 void TFormImportFromCSV::done(int result)

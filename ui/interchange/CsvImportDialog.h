@@ -19,6 +19,7 @@
 #include "interchange/ImportConversion.h"
 #include "model/Account.h"
 #include "ui/interchange/CsvImportModel.h"
+#include "ui/interchange/ImportAttempt.h"
 
 class QCheckBox;
 class QComboBox;
@@ -31,7 +32,6 @@ class QToolButton;
 
 namespace ExportUtils {
 class CsvTable;
-class TImportStep;
 }
 namespace vemar {
 class TDataBase;
@@ -104,8 +104,7 @@ private:
     std::vector<vemar::TAccount> accounts_;
     std::unique_ptr<ExportUtils::CsvTable> fileRows_;
     int columnCount_ = 0;
-    ExportUtils::ImportRows transactions_;
-    std::unique_ptr<ExportUtils::TImportStep> step_;
+    TImportAttempt attempt_;
     QString fileName_;
     int mode_ = kCsvFile;
     bool initialised_ = false;

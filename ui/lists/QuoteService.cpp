@@ -167,27 +167,12 @@ std::optional<double> ReadQuoteNumber(std::string_view field)
             plain += '-';
         ++i;
     }
-    // Whole part: digits, or a group of 1 to 3 digits followed by groups of ",ddd".
-    size_t run = 0;
+    // Digits only: a comma is never part of a rate. Read as a thousands separator, a decimal comma
+    // ("1,234" meaning 1.234) would give a rate a thousand times too large.
+    size_t digits = 0;
     while (i < s.size() && IsDigit(s[i])) {
         plain += s[i++];
-        ++run;
-    }
-    size_t digits = run;
-    if (i < s.size() && s[i] == ',') {
-        if (run == 0 || run > 3)
-            return std::nullopt;
-        while (i < s.size() && s[i] == ',') {
-            ++i;
-            size_t group = 0;
-            while (i < s.size() && IsDigit(s[i]) && group < 4) {
-                plain += s[i++];
-                ++group;
-            }
-            if (group != 3)
-                return std::nullopt;
-            digits += group;
-        }
+        ++digits;
     }
     if (i < s.size() && s[i] == '.') {
         plain += s[i++];
@@ -270,10 +255,13 @@ TQuoteReply ReadQuoteReply(const QByteArray& body, const std::vector<TQuotePair>
             reply.problem = TQuoteProblem::LineCount;
             return reply;
         }
-        // A line that names another pair (the reverse of the one asked, say) would store a wrong rate.
+        // A bare number stands for the pair of its place. A line with a comma must start with that
+        // pair: one that names another pair (the reverse of the one asked, say) or none at all (an
+        // error text such as "Error,400") would store a wrong rate.
         for (size_t k = 0; k < lines.size(); ++k) {
+            const bool bare = lines[k].find(',') == std::string_view::npos;
             const std::optional<std::string_view> letters = PairLetters(lines[k]);
-            if (!letters || UpperKey(*letters) == UpperKey(pairs[k].Key().toStdString()))
+            if (bare || (letters && UpperKey(*letters) == UpperKey(pairs[k].Key().toStdString())))
                 reply.rates[k] = rateOfLine(lines[k]);
         }
         return reply;

@@ -60,9 +60,8 @@ TQuoteAddress QuoteUrl(const QString& baseAddress, const QString& requestText, Q
 // Rates the program stores: finite, from 1e-9 to 1e9.
 bool IsStorableRate(double rate);
 
-// The rate field of a reply line, read strictly: an optional sign, digits (optionally grouped by
-// commas in threes), an optional "." with digits, an optional exponent; blanks and double quotes
-// around it are dropped. Anything else, and a rate that is not storable, gives nothing.
+// The rate field of a reply line, read strictly: an optional sign, digits, an optional "." with
+// digits, an optional exponent (no grouping commas); blanks and double quotes around it are dropped. Anything else, and a rate that is not storable, gives nothing.
 std::optional<double> ReadQuoteNumber(std::string_view field);
 
 enum class TQuoteProblem {
@@ -81,7 +80,8 @@ struct TQuoteReply {
 // Lines end with CR LF, LF or CR; empty lines at the end are dropped. A line "starts with its pair"
 // when the text before its first comma begins with a pair's six letters (not followed by a letter);
 // once any line does, lines are matched to pairs by their letters (a pair answered twice fails, lines
-// naming no requested pair are not read); otherwise the lines must be exactly one per pair, in order.
+// naming no requested pair are not read); otherwise the lines must be exactly one per pair, in order,
+// each a bare number or starting with its own pair.
 TQuoteReply ReadQuoteReply(const QByteArray& body, const std::vector<TQuotePair>& pairs);
 
 } // namespace ui

@@ -161,8 +161,6 @@ TRateDownload::TEnd TRateDownload::Finish(const platform::THttpResult& result)
     if (reply.problem != TQuoteProblem::None)
         return failedWhole(ProblemOf(reply.problem));
 
-    // The rates of one download are one undo step of their own.
-    db_.BeginUndoStep(vemar::ukEdit);
     std::vector<vemar::TVemarDB::TRateSetting> settings;
     std::vector<size_t> settingPair;
     std::vector<size_t> failed;
@@ -174,7 +172,11 @@ TRateDownload::TEnd TRateDownload::Finish(const platform::THttpResult& result)
             failed.push_back(k);
         }
     }
-    const std::vector<bool> stored = db_.SetExRates(settings);
+    // The rates of one download are one undo step of their own, opened only when there is a rate
+    // to store: a reply of refused numbers leaves the undo and redo history as it was.
+    if (!settings.empty())
+        db_.BeginUndoStep(vemar::ukEdit);
+    const std::vector<bool> stored = settings.empty() ? std::vector<bool>() : db_.SetExRates(settings);
     for (size_t n = 0; n < stored.size(); ++n) {
         if (stored[n])
             ++end.stored;
@@ -182,8 +184,11 @@ TRateDownload::TEnd TRateDownload::Finish(const platform::THttpResult& result)
             failed.push_back(settingPair[n]);
     }
     std::sort(failed.begin(), failed.end());
-    if (!failed.empty())
+    if (!failed.empty()) {
         end.message = Tr(27006, "Server reports error while updating:") + QLatin1Char('\n') + PairList(failed);
+        if (end.stored == 0)
+            end.message += QLatin1Char('\n') + Tr(27103, "Nothing was stored.");
+    }
     return end;
 }
 

@@ -19,7 +19,7 @@ using vemar::TBudgetFilter;
 
 namespace {
 
-bool SameFilters(const std::vector<TBudgetFilter>& a, const std::vector<TBudgetFilter>& b)
+bool SameBudgetFilters(const std::vector<TBudgetFilter>& a, const std::vector<TBudgetFilter>& b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TBudgetFilter& x, const TBudgetFilter& y) {
         return x.itemId == y.itemId && x.itemKind == y.itemKind && x.mode == y.mode;
@@ -185,7 +185,7 @@ bool TBudgetEditorSession::Changed() const
     const TBudget& a = budget_;
     const TBudget& b = original_;
     return !(a.GetHeader() == b.GetHeader() && a.tagged == b.tagged && a.tags == b.tags && a.name == b.name &&
-             a.comment == b.comment && a.EncodeFields() == b.EncodeFields() && SameFilters(a.filters, b.filters));
+             a.comment == b.comment && a.EncodeFields() == b.EncodeFields() && SameBudgetFilters(a.filters, b.filters));
 }
 
 TEditorResult TBudgetEditorSession::Commit()

@@ -29,10 +29,10 @@ void TFilterListTexts::Localize()
 
 namespace {
 
-bool IsExclude(const TBudgetFilter& f) { return f.mode != TBudgetFilter::kInclude; }
+bool IsExcludeFilter(const TBudgetFilter& f) { return f.mode != TBudgetFilter::kInclude; }
 
 // The name and picture of the filtered entry as the user may see them.
-void Describe(vemar::TDataBase& db, const TBudgetFilter& f, const TFilterListTexts& texts, TFilterRow& row)
+void DescribeFilter(vemar::TDataBase& db, const TBudgetFilter& f, const TFilterListTexts& texts, TFilterRow& row)
 {
     std::u16string name;
     if (f.itemKind == TBudgetFilter::kAccount) {
@@ -65,12 +65,12 @@ std::vector<TFilterRow> FilterListRows(vemar::TDataBase& db, const std::vector<T
     std::vector<TFilterRow> rows;
     std::array<bool, 6> present{};
     for (const TBudgetFilter& f : filters) {
-        if (IsExclude(f) != exclude || f.itemKind > TBudgetFilter::kProject) continue;
+        if (IsExcludeFilter(f) != exclude || f.itemKind > TBudgetFilter::kProject) continue;
         present[f.itemKind] = true;
         TFilterRow row;
         row.Id = f.itemId;
         row.Kind = f.itemKind;
-        Describe(db, f, texts, row);
+        DescribeFilter(db, f, texts, row);
         rows.push_back(row);
     }
     for (uint8_t kind = 0; kind < 6; ++kind) {
@@ -113,7 +113,7 @@ void AddFilter(std::vector<TBudgetFilter>& filters, uint8_t kind, uint64_t id, b
 void RemoveFilter(std::vector<TBudgetFilter>& filters, uint64_t id, bool exclude)
 {
     const auto it = std::find_if(filters.begin(), filters.end(),
-                                 [&](const TBudgetFilter& f) { return f.itemId == id && IsExclude(f) == exclude; });
+                                 [&](const TBudgetFilter& f) { return f.itemId == id && IsExcludeFilter(f) == exclude; });
     if (it != filters.end()) filters.erase(it);
 }
 

@@ -17,17 +17,17 @@ namespace ui {
 
 namespace {
 
-QIcon ThemeIcon(const char* name) { return QIcon::fromTheme(QString::fromLatin1(name)); }
+QIcon BudgetToolIcon(const char* name) { return QIcon::fromTheme(QString::fromLatin1(name)); }
 
 // The Filters button's picture: the status filter chosen while the filter bar is hidden.
-QIcon FiltersIcon(int mode)
+QIcon BudgetFiltersIcon(int mode)
 {
     if (mode == 1) return FrameIcon(TFrameIcon::InProgress);
     if (mode == 2) return FrameIcon(TFrameIcon::Completed);
-    return ThemeIcon("view-filter");
+    return BudgetToolIcon("view-filter");
 }
 
-QToolButton* PeriodButton(QWidget* owner, const char* name, const QIcon& icon)
+QToolButton* BudgetPeriodButton(QWidget* owner, const char* name, const QIcon& icon)
 {
     QToolButton* b = ToolbarButton(owner, name);
     b->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -46,9 +46,9 @@ TFrameBudgetFilters::TFrameBudgetFilters(QWidget* parent) : QWidget(parent)
     layout->setSpacing(0);
     ViewToolBar = AddViewButtons(layout, this, BtView, BtGroup);
     layout->addSpacing(24);
-    BtPrev = PeriodButton(this, "BtPrev", FrameIcon(TFrameIcon::Previous));
-    BtToday = PeriodButton(this, "BtToday", ThemeIcon("go-jump-today"));
-    BtNext = PeriodButton(this, "BtNext", FrameIcon(TFrameIcon::Next));
+    BtPrev = BudgetPeriodButton(this, "BtPrev", FrameIcon(TFrameIcon::Previous));
+    BtToday = BudgetPeriodButton(this, "BtToday", BudgetToolIcon("go-jump-today"));
+    BtNext = BudgetPeriodButton(this, "BtNext", FrameIcon(TFrameIcon::Next));
     for (QToolButton* b : {BtPrev, BtToday, BtNext}) layout->addWidget(b);
     layout->addStretch(1);
     ActionsToolBar = new QToolBar(this);
@@ -65,15 +65,15 @@ TFrameBudgetFilters::TFrameBudgetFilters(QWidget* parent) : QWidget(parent)
     ViewMenu->setObjectName(QStringLiteral("ViewMenu"));
     auto* views = new QActionGroup(ViewMenu);
     BtBudget = CheckItem(ViewMenu, "BtBudget");
-    BtBudget->setIcon(ThemeIcon("wallet-open"));
+    BtBudget->setIcon(BudgetToolIcon("wallet-open"));
     BtSavings = CheckItem(ViewMenu, "BtSavings");
-    BtSavings->setIcon(ThemeIcon("wallet-closed"));
+    BtSavings->setIcon(BudgetToolIcon("wallet-closed"));
     views->addAction(BtBudget);
     views->addAction(BtSavings);
     BtBudget->setChecked(true);
     ViewMenu->addSeparator();
     BtShowAll = CheckItem(ViewMenu, "BtShowAll");
-    BtCustomizeColumns = ViewMenu->addAction(ThemeIcon("configure"), QString());
+    BtCustomizeColumns = ViewMenu->addAction(BudgetToolIcon("configure"), QString());
     BtCustomizeColumns->setObjectName(QStringLiteral("BtCustomizeColumns"));
     GroupMenu = new QMenu(this);
     GroupMenu->setObjectName(QStringLiteral("GroupMenu"));
@@ -84,8 +84,8 @@ TFrameBudgetFilters::TFrameBudgetFilters(QWidget* parent) : QWidget(parent)
     FiltersMenu->setObjectName(QStringLiteral("FiltersMenu"));
     AddStatusItems(FiltersMenu, {{&BtFilterNone, "BtFilterNone"}, {&BtInProgress, "BtInProgress"},
                                  {&BtCompleted, "BtCompleted"}});
-    BtInProgress->setIcon(FiltersIcon(1));
-    BtCompleted->setIcon(FiltersIcon(2));
+    BtInProgress->setIcon(BudgetFiltersIcon(1));
+    BtCompleted->setIcon(BudgetFiltersIcon(2));
     BtFilterNone->setChecked(true);
 
     BtView->setMenu(ViewMenu);
@@ -94,7 +94,7 @@ TFrameBudgetFilters::TFrameBudgetFilters(QWidget* parent) : QWidget(parent)
     BtGroup->setPopupMode(QToolButton::InstantPopup);
     BtFilters->setMenu(FiltersMenu);
     BtFilters->setPopupMode(QToolButton::MenuButtonPopup);
-    BtFilters->setIcon(FiltersIcon(0));
+    BtFilters->setIcon(BudgetFiltersIcon(0));
     for (QAction* a : {BtBudget, BtSavings, BtFilterNone, BtInProgress, BtCompleted, BtFlat, BtCategories, BtFamily,
                        BtPayee, BtProjects})
         connect(a, &QAction::triggered, this, &TFrameBudgetFilters::BtUpdateDataClick);
@@ -219,12 +219,12 @@ void TFrameBudgetFilters::ApplyGroupMode()
 void TFrameBudgetFilters::ApplyFilterMode()
 {
     if (filterBarShown_) {
-        BtFilters->setIcon(FiltersIcon(0));
+        BtFilters->setIcon(BudgetFiltersIcon(0));
         return;
     }
     const int mode = BtInProgress->isChecked() ? 1 : BtCompleted->isChecked() ? 2 : 0;
     WriteSettingInt(section_, QStringLiteral("FilterMode"), mode);
-    BtFilters->setIcon(FiltersIcon(mode));
+    BtFilters->setIcon(BudgetFiltersIcon(mode));
 }
 
 void TFrameBudgetFilters::ToggleFilterBar()

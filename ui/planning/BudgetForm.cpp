@@ -46,12 +46,11 @@ using vemar::TBudgetFilter;
 
 namespace {
 
-constexpr int kMinWidth = 646;
-constexpr int kMinHeight = 447;
-constexpr int kSplitterMinimum = 280;
-constexpr uint64_t kBudgetListRoot = 9;
+constexpr int kBudgetFormMinWidth = 646;
+constexpr int kBudgetFormMinHeight = 447;
+constexpr int kBudgetFormSplitter = 280;
 constexpr int kFilterRowHeight = 28;
-const QString kSection = QStringLiteral("EditBudget");
+const QString kBudgetFormSection = QStringLiteral("EditBudget");
 
 // The list roots of the filter kinds (0 accounts have none), by kind code.
 constexpr uint64_t kKindRoots[] = {0, 4, 6, 7, 5, 11};
@@ -66,7 +65,7 @@ QIcon KindIcon(uint8_t kind)
     return kind < 6 ? FrameIcon(kIcons[kind]) : QIcon();
 }
 
-QLabel* RowLabel(QWidget* parent)
+QLabel* BudgetRowLabel(QWidget* parent)
 {
     auto* label = new QLabel(parent);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -97,7 +96,7 @@ TFormEditBudget::TFormEditBudget(QWidget* owner, vemar::TDataBase* db)
 {
     setObjectName(QStringLiteral("TFormEditBudget"));
     ApplyFormFontName(*this);
-    setMinimumSize(kMinWidth, kMinHeight);
+    setMinimumSize(kBudgetFormMinWidth, kBudgetFormMinHeight);
 
     TransactionType = new QToolBar(this);
     TransactionType->setObjectName(QStringLiteral("TransactionType"));
@@ -123,14 +122,14 @@ TFormEditBudget::TFormEditBudget(QWidget* owner, vemar::TDataBase* db)
 
     LeftPanel = new QWidget;
     LeftPanel->setObjectName(QStringLiteral("LeftPanel"));
-    LbAmount = RowLabel(LeftPanel);
+    LbAmount = BudgetRowLabel(LeftPanel);
     EdValue = new QLineEdit(LeftPanel);
     EdValue->setObjectName(QStringLiteral("EdValue"));
     EdValue->setAlignment(Qt::AlignRight);
-    LbCurrency = RowLabel(LeftPanel);
+    LbCurrency = BudgetRowLabel(LeftPanel);
     CBCurrency = new QComboBox(LeftPanel);
     CBCurrency->setObjectName(QStringLiteral("CBCurrency"));
-    LbInterval = RowLabel(LeftPanel);
+    LbInterval = BudgetRowLabel(LeftPanel);
     CBInterval = new QComboBox(LeftPanel);
     CBInterval->setObjectName(QStringLiteral("CBInterval"));
     for (int i = 0; i < 8; ++i) CBInterval->addItem(QString());
@@ -150,14 +149,14 @@ TFormEditBudget::TFormEditBudget(QWidget* owner, vemar::TDataBase* db)
         connect(box, &QCheckBox::toggled, edit, &QWidget::setEnabled);
         return row;
     };
-    LbStart = RowLabel(LeftPanel);
+    LbStart = BudgetRowLabel(LeftPanel);
     QWidget* startRow = dateRow(CBBeginDate, EdBeginDate, "CBBeginDate", "EdBeginDate");
-    LbEnds = RowLabel(LeftPanel);
+    LbEnds = BudgetRowLabel(LeftPanel);
     QWidget* endRow = dateRow(CBEndDate, EdEndDate, "CBEndDate", "EdEndDate");
-    LbName = RowLabel(LeftPanel);
+    LbName = BudgetRowLabel(LeftPanel);
     EdName = new QLineEdit(LeftPanel);
     EdName->setObjectName(QStringLiteral("EdName"));
-    LbComment = RowLabel(LeftPanel);
+    LbComment = BudgetRowLabel(LeftPanel);
     LbComment->setAlignment(Qt::AlignRight | Qt::AlignTop);
     EdComment = new QPlainTextEdit(LeftPanel);
     EdComment->setObjectName(QStringLiteral("EdComment"));
@@ -197,9 +196,9 @@ TFormEditBudget::TFormEditBudget(QWidget* owner, vemar::TDataBase* db)
     SettingsPanel = new TSidePanel(3, QStringLiteral("SettingsPanel"), settings, nullptr);
     panels_ = {CategoriesPanel, IncludeFiltersPanel, ExcludeFiltersPanel, SettingsPanel};
     for (TSidePanel* p : panels_) connect(p, &TSidePanel::Expanding, this, &TFormEditBudget::PanelExpanding);
-    FiltersPanel = SidePanelArea(panels_, kSplitterMinimum);
+    FiltersPanel = SidePanelArea(panels_, kBudgetFormSplitter);
     FiltersPanel->setObjectName(QStringLiteral("FiltersPanel"));
-    RightSplitter = EditorSplitter(this, LeftPanel, FiltersPanel, kSplitterMinimum);
+    RightSplitter = EditorSplitter(this, LeftPanel, FiltersPanel, kBudgetFormSplitter);
     QHBoxLayout* bottom = EditorBottomRow(this, LbOkReason, FrameAccessRestrictions1);
 
     auto* layout = new QVBoxLayout(this);
@@ -345,15 +344,15 @@ void TFormEditBudget::InitForm()
     filterTexts_.Localize();
 
     FrameAccessRestrictions1->Init(db_);
-    FrameCategorySelector1->Init(this, kBudgetListRoot, db_);
+    FrameCategorySelector1->Init(this, vemar::rootBudget, db_);
 
     const QSize screen = this->screen() ? this->screen()->availableSize() : QSize(1400, 900);
-    const int width = Clamp(ReadSettingInt(kSection, QStringLiteral("WindowWidth"), 600), kMinWidth, screen.width());
-    const int height = Clamp(ReadSettingInt(kSection, QStringLiteral("WindowHeight"), kMinHeight), kMinHeight, screen.height());
+    const int width = Clamp(ReadSettingInt(kBudgetFormSection, QStringLiteral("WindowWidth"), 600), kBudgetFormMinWidth, screen.width());
+    const int height = Clamp(ReadSettingInt(kBudgetFormSection, QStringLiteral("WindowHeight"), kBudgetFormMinHeight), kBudgetFormMinHeight, screen.height());
     resize(width, height);
-    if (ReadSettingInt(kSection, QStringLiteral("WindowMaximized"), 0) != 0) setWindowState(Qt::WindowMaximized);
-    const int panel = Clamp(ReadSettingInt(kSection, QStringLiteral("RightPanelWidth"), 300), kSplitterMinimum,
-                            std::max(kSplitterMinimum, width - kSplitterMinimum));
+    if (ReadSettingInt(kBudgetFormSection, QStringLiteral("WindowMaximized"), 0) != 0) setWindowState(Qt::WindowMaximized);
+    const int panel = Clamp(ReadSettingInt(kBudgetFormSection, QStringLiteral("RightPanelWidth"), 300), kBudgetFormSplitter,
+                            std::max(kBudgetFormSplitter, width - kBudgetFormSplitter));
     RightSplitter->setSizes({width - panel, panel});
     initialized_ = true;
 }
@@ -455,13 +454,13 @@ void TFormEditBudget::done(int result)
             result = QDialog::Rejected;
         }
     }
-    WriteSettingInt(kSection, QStringLiteral("WindowMaximized"), isMaximized() ? 1 : 0);
+    WriteSettingInt(kBudgetFormSection, QStringLiteral("WindowMaximized"), isMaximized() ? 1 : 0);
     if (windowState() == Qt::WindowNoState) {
-        WriteSettingInt(kSection, QStringLiteral("WindowWidth"), width());
-        WriteSettingInt(kSection, QStringLiteral("WindowHeight"), height());
+        WriteSettingInt(kBudgetFormSection, QStringLiteral("WindowWidth"), width());
+        WriteSettingInt(kBudgetFormSection, QStringLiteral("WindowHeight"), height());
     }
-    WriteSettingInt(kSection, QStringLiteral("RightPanelWidth"), FiltersPanel->width());
-    WriteSettingInt(kSection, QStringLiteral("RightPanelVisible"), rightPanelShown_ ? 1 : 0);
+    WriteSettingInt(kBudgetFormSection, QStringLiteral("RightPanelWidth"), FiltersPanel->width());
+    WriteSettingInt(kBudgetFormSection, QStringLiteral("RightPanelVisible"), rightPanelShown_ ? 1 : 0);
     QDialog::done(result);
 }
 
@@ -664,7 +663,7 @@ bool TFormEditBudget::eventFilter(QObject* watched, QEvent* event)
 void TFormEditBudget::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    rightPanelShown_ = ReadSettingInt(kSection, QStringLiteral("RightPanelVisible"), 0) == 1;
+    rightPanelShown_ = ReadSettingInt(kBudgetFormSection, QStringLiteral("RightPanelVisible"), 0) == 1;
     ShowRightPanel();
     PanelExpanding(IncludeFiltersPanel);
     IncludeFiltersPanel->SetExpanded(true);

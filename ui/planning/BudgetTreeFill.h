@@ -111,7 +111,7 @@ private:
 
     platform::TRowTree& tree_;
     vemar::TDataBase& db_;
-    TStoreCategorySource categories_;
+    TStoredCategories categories_;
     TUserCaptions users_;
     const platform::IImageList* entryIcons_ = nullptr;
     platform::TCaptionCache captions_;

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "foundation/SettingsStorage.h"
+#include "model/Category.h"
 #include "platform/PostedMessage.h"
 #include "platform/rowtree/PrintCanvas.h"
 #include "platform/rowtree/TreePrinter.h"
@@ -50,11 +51,10 @@ using vemar::TBudget;
 
 namespace {
 
-constexpr uint64_t kBudgetListRoot = 9;
-constexpr int kDepths[] = {1, 3, 5, 7, 12, 30};
-const QString kSection = QStringLiteral("BudgetView");
+constexpr int kBudgetDepths[] = {1, 3, 5, 7, 12, 30};
+const QString kBudgetViewSection = QStringLiteral("BudgetView");
 
-QIcon ThemeIcon(const char* name) { return QIcon::fromTheme(QString::fromLatin1(name)); }
+QIcon BudgetViewIcon(const char* name) { return QIcon::fromTheme(QString::fromLatin1(name)); }
 
 // The chart's picture is half as high as it is wide, on the screen and on paper.
 constexpr double kChartRatio = 0.5;
@@ -110,7 +110,7 @@ void TFrameBudgetView::BuildControls()
     auto button = [&](QPushButton*& b, const char* name, const char* icon) {
         b = new QPushButton(ButtonsPanel);
         b->setObjectName(QString::fromLatin1(name));
-        b->setIcon(ThemeIcon(icon));
+        b->setIcon(BudgetViewIcon(icon));
         buttons->addWidget(b);
     };
     button(BtAdd, "BtAdd", "list-add");
@@ -129,7 +129,7 @@ void TFrameBudgetView::BuildControls()
     BudgetMenu = new QMenu(this);
     BudgetMenu->setObjectName(QStringLiteral("BudgetMenu"));
     auto item = [&](QAction*& a, const char* name, const char* icon) {
-        a = BudgetMenu->addAction(ThemeIcon(icon), QString());
+        a = BudgetMenu->addAction(BudgetViewIcon(icon), QString());
         a->setObjectName(QString::fromLatin1(name));
     };
     item(BtMenuAdd, "BtMenuAdd", "list-add");
@@ -179,7 +179,7 @@ void TFrameBudgetView::BuildChartBar()
         b->setObjectName(QString::fromLatin1(name));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setAutoRaise(true);
-        b->setIcon(ThemeIcon(icon));
+        b->setIcon(BudgetViewIcon(icon));
         ViewToolBar->addWidget(b);
     };
     chartButton(BtHistory, "BtHistory", "view-history");
@@ -198,7 +198,7 @@ void TFrameBudgetView::BuildChartBar()
         menu = new QMenu(this);
         menu->setObjectName(QString::fromLatin1(name));
         auto* group = new QActionGroup(menu);
-        for (int depth : kDepths) {
+        for (int depth : kBudgetDepths) {
             QAction* a = menu->addAction(QString::number(depth));
             a->setObjectName(QString::fromLatin1(prefix) + QString::number(depth));
             a->setCheckable(true);
@@ -237,13 +237,13 @@ void TFrameBudgetView::Init()
     if (db_ == nullptr) db_ = &vemar::DataBase();
     fill_ = std::make_unique<TBudgetTreeFill>(BudgetTree->Tree(), *db_);
     fill_->SetEntryImages(&TEntryImages::Shared());
-    FrameBudgetFilters1->Init(this, kSection + QStringLiteral("_Settings"));
+    FrameBudgetFilters1->Init(this, kBudgetViewSection + QStringLiteral("_Settings"));
     // Categorize, rename and access; no favourites, priority, statuses or custom fields.
-    FrameActions1->Init(this, kBudgetListRoot, {true, false, false, false, false, true, true, false}, db_);
-    FrameFilters1->Init(this, kSection + QStringLiteral("_Filters"), kBudgetListRoot, false, false, false, false, false,
+    FrameActions1->Init(this, vemar::rootBudget, {true, false, false, false, false, true, true, false}, db_);
+    FrameFilters1->Init(this, kBudgetViewSection + QStringLiteral("_Filters"), vemar::rootBudget, false, false, false, false, false,
                         true, true, true, db_);
-    FrameChart1->Init(this, kSection + QStringLiteral("_Charts"), db_);
-    const int bottom = std::max(150, ReadSettingInt(kSection, QStringLiteral("BottomPanelHeight"), 200));
+    FrameChart1->Init(this, kBudgetViewSection + QStringLiteral("_Charts"), db_);
+    const int bottom = std::max(150, ReadSettingInt(kBudgetViewSection, QStringLiteral("BottomPanelHeight"), 200));
     TopSplitter->setSizes({std::max(150, TopSplitter->height() - bottom), bottom});
     columnsDatabaseId_ = 0;
     historyDepth_ = forecastDepth_ = 7;
@@ -296,7 +296,7 @@ void TFrameBudgetView::Activate()
 void TFrameBudgetView::Deinit()
 {
     if (!initialized_) return;
-    WriteSettingInt(kSection, QStringLiteral("BottomPanelHeight"), BottomPanel->height());
+    WriteSettingInt(kBudgetViewSection, QStringLiteral("BottomPanelHeight"), BottomPanel->height());
     FrameBudgetFilters1->Deinit();
     FrameActions1->Deinit();
     FrameFilters1->Deinit();
@@ -346,7 +346,7 @@ bool TFrameBudgetView::event(QEvent* event)
 void TFrameBudgetView::LoadColumns()
 {
     if (!initialized_) return;
-    const QString layout = LayoutSectionOf(kSection, db_->Header().databaseId);
+    const QString layout = LayoutSectionOf(kBudgetViewSection, db_->Header().databaseId);
     std::vector<Settings::TColumn> columns;
     Settings::GetSettings().LoadColumnSettings(layout, columns, kBudgetColumnCount);
     for (Settings::TColumn& column : columns) {
@@ -361,7 +361,7 @@ void TFrameBudgetView::LoadColumns()
 void TFrameBudgetView::CustomizeColumns()
 {
     if (!initialized_) return;
-    const QString layout = LayoutSectionOf(kSection, db_->Header().databaseId);
+    const QString layout = LayoutSectionOf(kBudgetViewSection, db_->Header().databaseId);
     std::vector<Settings::TColumn> columns;
     Settings::GetSettings().LoadColumnSettings(layout, columns, kBudgetColumnCount);
     for (Settings::TColumn& column : columns) column.Caption = BudgetColumnCaption(column.ColumnType);
@@ -559,7 +559,7 @@ void TFrameBudgetView::TellPassed(int passed, const QString& text)
 
 bool TFrameBudgetView::HistoryMode() const { return BtHistory->isChecked(); }
 
-QString TFrameBudgetView::DepthSection() const { return LayoutSectionOf(kSection, db_->Header().databaseId); }
+QString TFrameBudgetView::DepthSection() const { return LayoutSectionOf(kBudgetViewSection, db_->Header().databaseId); }
 
 void TFrameBudgetView::ReadDepths()
 {

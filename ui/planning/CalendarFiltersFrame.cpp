@@ -22,18 +22,6 @@ namespace {
 
 QIcon FilterIcon() { return QIcon::fromTheme(QStringLiteral("view-filter")); }
 
-QIcon TransactionStatusIcon(int mode)
-{
-    static const TFrameIcon icons[] = {TFrameIcon::Uncleared, TFrameIcon::Cleared, TFrameIcon::Reconciled};
-    return mode == 0 ? FilterIcon() : FrameIcon(icons[std::clamp(mode, 1, 3) - 1]);
-}
-
-QIcon EventStatusIcon(int mode)
-{
-    static const TFrameIcon icons[] = {TFrameIcon::Failed, TFrameIcon::InProgress, TFrameIcon::Completed};
-    return mode == 0 ? FilterIcon() : FrameIcon(icons[std::clamp(mode, 1, 3) - 1]);
-}
-
 } // namespace
 
 TCalendarFiltersFrame::TCalendarFiltersFrame(QWidget* parent) : QWidget(parent)
@@ -321,17 +309,7 @@ void TCalendarFiltersFrame::resizeEvent(QResizeEvent* event)
 
 void TCalendarFiltersFrame::FiltersPanelResize()
 {
-    // Captions go when the panel gets narrower than the captioned buttons, and come back only once it
-    // is more than 10 pixels wider than they were.
-    if (captionsShown_) {
-        captionsWidth_ = ActionsToolBar->sizeHint().width();
-        if (FiltersPanel->width() < captionsWidth_)
-            captionsShown_ = false;
-    } else if (captionsWidth_ < FiltersPanel->width() - 10) {
-        captionsShown_ = true;
-    }
-    for (QToolButton* b : {BtFilters, BtEventFilters})
-        b->setToolButtonStyle(captionsShown_ ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+    FitCaptions(ActionsToolBar, FiltersPanel, {BtFilters, BtEventFilters}, captionsShown_, captionsWidth_);
 }
 
 bool TCalendarFiltersFrame::event(QEvent* event)

@@ -7,6 +7,7 @@
 
 #include "model/Clock.h"
 #include "store/DataBase.h"
+#include "ui/common/BatchActionsModel.h"
 
 namespace ui {
 

@@ -131,7 +131,7 @@ private:
 
     platform::TRowTree& tree_;
     vemar::TDataBase& db_;
-    TStoreCategorySource categories_;
+    TStoredCategories categories_;
     const platform::IImageList* entryIcons_ = nullptr;
     platform::TCaptionCache captions_;
     TUserCaptions users_;

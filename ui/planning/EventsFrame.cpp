@@ -21,6 +21,7 @@
 #include "ui/common/Hourglass.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/planning/EventForm.h"
+#include "ui/planning/PlanListParts.h"
 #include "ui/planning/PlanningMessages.h"
 #include "ui/planning/PlanningTexts.h"
 #include "ui/transactions/TransactionColumns.h"
@@ -59,52 +60,29 @@ void TEventsFrame::BuildControls()
     EventsTree->setObjectName(QStringLiteral("EventsTree"));
     left->addWidget(EventsTree, 1);
 
-    ButtonsPanel = new QWidget(this);
-    ButtonsPanel->setObjectName(QStringLiteral("ButtonsPanel"));
-    auto* buttons = new QVBoxLayout(ButtonsPanel);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(6);
-    auto button = [&](QPushButton*& b, const char* name, const char* icon) {
-        b = new QPushButton(ButtonsPanel);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setIcon(ThemeIcon(icon));
-        buttons->addWidget(b);
-    };
-    button(BtAdd, "BtAdd", "list-add");
-    button(BtCopy, "BtCopy", "edit-copy");
-    button(BtEdit, "BtEdit", "document-edit");
-    button(BtDelete, "BtDelete", "edit-delete");
+    QVBoxLayout* buttons = nullptr;
+    ButtonsPanel = AddButtonsPanel(this, {{&BtAdd, "BtAdd", "list-add"}, {&BtCopy, "BtCopy", "edit-copy"},
+                                          {&BtEdit, "BtEdit", "document-edit"}, {&BtDelete, "BtDelete", "edit-delete"}},
+                                   FrameActions1, buttons);
+    BtClose = new QPushButton(ButtonsPanel);
+    BtClose->setObjectName(QStringLiteral("BtClose"));
+    BtClose->setIcon(ThemeIcon("window-close"));
+    buttons->addWidget(BtClose);
+    BtClose->hide();
     connect(BtAdd, &QPushButton::clicked, this, &TEventsFrame::BtMenuAddClick);
     connect(BtCopy, &QPushButton::clicked, this, &TEventsFrame::BtMenuCopyClick);
     connect(BtEdit, &QPushButton::clicked, this, &TEventsFrame::BtMenuEditClick);
     connect(BtDelete, &QPushButton::clicked, this, &TEventsFrame::BtMenuDeleteClick);
-    buttons->addSpacing(8);
-    FrameActions1 = new TFrameActions(ButtonsPanel);
-    FrameActions1->setObjectName(QStringLiteral("FrameActions1"));
-    buttons->addWidget(FrameActions1);
-    buttons->addStretch(1);
-    button(BtClose, "BtClose", "window-close");
-    BtClose->hide();
     connect(BtClose, &QPushButton::clicked, this, [this] {
         if (QWidget* w = window()) w->close();
     });
     layout->addWidget(ButtonsPanel);
 
-    EventMenu = new QMenu(this);
-    EventMenu->setObjectName(QStringLiteral("EventMenu"));
-    auto item = [&](QAction*& a, const char* name, const char* icon) {
-        a = EventMenu->addAction(ThemeIcon(icon), QString());
-        a->setObjectName(QString::fromLatin1(name));
-    };
-    item(BtApply, "BtApply", "media-playback-start");
-    EventMenu->addSeparator();
-    item(BtMenuAdd, "BtMenuAdd", "list-add");
-    item(BtMenuCopy, "BtMenuCopy", "edit-copy");
-    item(BtMenuEdit, "BtMenuEdit", "document-edit");
-    item(BtMenuDelete, "BtMenuDelete", "edit-delete");
-    EventMenu->addSeparator();
-    item(BtExpandAll, "BtExpandAll", "expand-all");
-    item(BtCollapseAll, "BtCollapseAll", "collapse-all");
+    EventMenu = ListMenu(this, "EventMenu",
+                         {{&BtApply, "BtApply", "media-playback-start"}, {}, {&BtMenuAdd, "BtMenuAdd", "list-add"},
+                          {&BtMenuCopy, "BtMenuCopy", "edit-copy"}, {&BtMenuEdit, "BtMenuEdit", "document-edit"},
+                          {&BtMenuDelete, "BtMenuDelete", "edit-delete"}, {},
+                          {&BtExpandAll, "BtExpandAll", "expand-all"}, {&BtCollapseAll, "BtCollapseAll", "collapse-all"}});
     connect(BtApply, &QAction::triggered, this, &TEventsFrame::BtApplyClick);
     connect(BtMenuAdd, &QAction::triggered, this, &TEventsFrame::BtMenuAddClick);
     connect(BtMenuCopy, &QAction::triggered, this, &TEventsFrame::BtMenuCopyClick);
@@ -114,12 +92,7 @@ void TEventsFrame::BuildControls()
     connect(BtCollapseAll, &QAction::triggered, EventsTree, &platform::TRowTreeView::CollapseAllRows);
 
     TTransactionsTree* tree = EventsTree;
-    tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(tree, &QWidget::customContextMenuRequested, this, [this, tree](const QPoint& pos) {
-        if (!tree->indexAt(pos).isValid()) return;
-        UpdateButtons();
-        EventMenu->popup(tree->viewport()->mapToGlobal(pos));
-    });
+    ShowMenuOnRows(tree, EventMenu, [this] { UpdateButtons(); });
     connect(tree, &QAbstractItemView::doubleClicked, this, &TEventsFrame::BtMenuEditClick);
     connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TEventsFrame::UpdateButtons);
     connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &TEventsFrame::UpdateButtons);

@@ -1,7 +1,530 @@
 #include "ui/planning/LoansViewFrame.h"
 
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "foundation/SettingsStorage.h"
+#include "platform/PostedMessage.h"
+#include "platform/rowtree/CellDelegate.h"
+#include "platform/rowtree/TreePrinter.h"
+#include "model/Currency.h"
+#include "store/DataBase.h"
+#include "ui/common/ActionsFrame.h"
+#include "ui/common/ColumnsDialog.h"
+#include "ui/common/EntryImages.h"
+#include "ui/common/FiltersFrame.h"
+#include "ui/common/FormGround.h"
+#include "ui/common/FrameMessages.h"
+#include "ui/common/Hourglass.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/editor/TransactionForm.h"
+#include "ui/planning/LoanChanges.h"
+#include "model/LoanAmount.h"
+#include "ui/planning/LoanForm.h"
+#include "ui/planning/LoanTexts.h"
+#include "ui/planning/LoanTreeFill.h"
+#include "ui/planning/LoansFilterFrame.h"
+#include "ui/planning/PlanningMessages.h"
+#include "ui/planning/PlanListParts.h"
+#include "ui/planning/PlanningPrinting.h"
+#include "ui/transactions/TransactionColumns.h"
+#include "ui/transactions/TransactionsFrame.h"
+
 namespace ui {
 
-TFrameLoansView::TFrameLoansView(QWidget* owner) : TSectionPlaceholder(owner, "FrameLoansView", QStringLiteral("LoansView"), 1102, "Loans") {}
+using platform::TRowNode;
+
+namespace {
+
+constexpr uint64_t kLoansListRoot = 8;
+
+QIcon ThemeIcon(const char* name) { return QIcon::fromTheme(QString::fromLatin1(name)); }
+
+// The repayment proposed for a loan: what is still owed, in the loan's currency at its decimals
+// (the amount the repayment is recorded in).
+double ProposedRepayment(vemar::TDataBase& db, const TLoanListing& listing)
+{
+    const vemar::TBaseEntry* currency = db.FindEntry(listing.CurrencyId, vemar::tblObjects);
+    const int decimals = currency != nullptr && currency->GetType() == vemar::etCurrency
+                             ? static_cast<const vemar::TCurrency*>(currency)->decimals
+                             : 2;
+    return vemar::RoundedAmount(listing.Remainder, decimals);
+}
+
+} // namespace
+
+TFrameLoansView::TFrameLoansView(QWidget* owner) : TSectionFrame(owner)
+{
+    setObjectName(QStringLiteral("FrameLoansView"));
+    BuildControls();
+}
+
+TFrameLoansView::~TFrameLoansView() = default;
+
+void TFrameLoansView::BuildControls()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(6);
+    FrameLoansFilters1 = new TFrameLoansFilters(this);
+    layout->addWidget(FrameLoansFilters1);
+    auto* body = new QHBoxLayout;
+    body->setSpacing(8);
+    layout->addLayout(body, 1);
+
+    // The tree with the filter bar above it and the repayments below, beside the buttons.
+    auto* column = new QWidget(this);
+    auto* columnLayout = new QHBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* left = AddFilteredListColumn(columnLayout, FilterPanel, FrameFilters1);
+    TopSplitter = new QSplitter(Qt::Vertical, left->parentWidget());
+    TopSplitter->setObjectName(QStringLiteral("TopSplitter"));
+    TopSplitter->setChildrenCollapsible(false);
+    TopSplitter->setHandleWidth(8);
+    LoansTree = new TTransactionsTree(TopSplitter);
+    LoansTree->setObjectName(QStringLiteral("LoansTree"));
+    LoansTree->setDragDropMode(QAbstractItemView::NoDragDrop);
+    LoansTree->setMinimumHeight(120);
+    LoansTree->Delegate().SetHeightRule(&LoanRowHeight);
+    BottomPanel = new QWidget(TopSplitter);
+    BottomPanel->setObjectName(QStringLiteral("BottomPanel"));
+    BottomPanel->setMinimumHeight(100);
+    auto* bottom = new QVBoxLayout(BottomPanel);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    bottom->setSpacing(4);
+    auto* top = new QWidget(BottomPanel);
+    top->setObjectName(QStringLiteral("TransactionsTopPanel"));
+    auto* topLayout = new QHBoxLayout(top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    BtAddRepayment = new QToolButton(top);
+    BtAddRepayment->setObjectName(QStringLiteral("BtAddRepayment"));
+    BtAddRepayment->setIcon(ThemeIcon("list-add"));
+    BtAddRepayment->setFixedSize(26, 26);
+    BtAddRepayment->setAutoRaise(true);
+    LbRepayments = new QLabel(top);
+    LbRepayments->setObjectName(QStringLiteral("LbRepayments"));
+    BtCustomizeColumns = new QToolButton(top);
+    BtCustomizeColumns->setObjectName(QStringLiteral("BtCustomizeColumns"));
+    BtCustomizeColumns->setIcon(ThemeIcon("configure"));
+    BtCustomizeColumns->setFixedSize(26, 26);
+    BtCustomizeColumns->setAutoRaise(true);
+    topLayout->addWidget(BtAddRepayment);
+    topLayout->addWidget(LbRepayments, 1);
+    topLayout->addWidget(BtCustomizeColumns);
+    bottom->addWidget(top);
+    TransactionsFrame1 = new TTransactionsFrame(BottomPanel);
+    TransactionsFrame1->setObjectName(QStringLiteral("TransactionsFrame1"));
+    bottom->addWidget(TransactionsFrame1, 1);
+    TopSplitter->addWidget(LoansTree);
+    TopSplitter->addWidget(BottomPanel);
+    TopSplitter->setStretchFactor(0, 1);
+    left->addWidget(TopSplitter, 1);
+    body->addWidget(column, 1);
+
+    QVBoxLayout* buttons = nullptr;
+    ButtonsPanel = AddButtonsPanel(this, {{&BtAdd, "BtAdd", "list-add"}, {&BtEdit, "BtEdit", "document-edit"},
+                                          {&BtDelete, "BtDelete", "edit-delete"}},
+                                   FrameActions1, buttons);
+    body->addWidget(ButtonsPanel);
+    LoanMenu = ListMenu(this, "LoanMenu",
+                        {{&BtMenuAdd, "BtMenuAdd", "list-add"}, {&BtMenuEdit, "BtMenuEdit", "document-edit"},
+                         {&BtMenuDelete, "BtMenuDelete", "edit-delete"}, {},
+                         {&BtExpandAll, "BtExpandAll", "expand-all"}, {&BtCollapseAll, "BtCollapseAll", "collapse-all"}});
+
+    connect(BtAdd, &QPushButton::clicked, this, &TFrameLoansView::BtAddClick);
+    connect(BtEdit, &QPushButton::clicked, this, &TFrameLoansView::BtEditClick);
+    connect(BtDelete, &QPushButton::clicked, this, &TFrameLoansView::BtDeleteClick);
+    connect(BtMenuAdd, &QAction::triggered, this, &TFrameLoansView::BtAddClick);
+    connect(BtMenuEdit, &QAction::triggered, this, &TFrameLoansView::BtEditClick);
+    connect(BtMenuDelete, &QAction::triggered, this, &TFrameLoansView::BtDeleteClick);
+    connect(BtExpandAll, &QAction::triggered, LoansTree, &platform::TRowTreeView::ExpandAllRows);
+    connect(BtCollapseAll, &QAction::triggered, LoansTree, &platform::TRowTreeView::CollapseAllRows);
+    connect(BtAddRepayment, &QToolButton::clicked, this, &TFrameLoansView::BtAddRepaymentClick);
+    connect(BtCustomizeColumns, &QToolButton::clicked, TransactionsFrame1, &TTransactionsFrame::CustomizeColumns);
+
+    TTransactionsTree* tree = LoansTree;
+    ShowMenuOnRows(tree, LoanMenu, [this] { UpdateButtons(); });
+    connect(tree, &QAbstractItemView::doubleClicked, this, &TFrameLoansView::BtEditClick);
+    connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TFrameLoansView::UpdateButtons);
+    connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        UpdateButtons();
+        ShowRepayments();
+    });
+    connect(tree, &platform::TRowTreeView::customizeColumnsRequested, this, &TFrameLoansView::CustomizeColumns);
+    connect(tree, &platform::TRowTreeView::columnsMoved, this, [this] {
+        LoadColumns();
+        RequestRefresh();
+    });
+    UpdateButtons();
+}
+
+void TFrameLoansView::Init()
+{
+    if (initialized_) return;
+    if (db_ == nullptr) db_ = &vemar::DataBase();
+    fill_ = std::make_unique<TLoanTreeFill>(LoansTree->Tree(), *db_);
+    fill_->SetEntryImages(&TEntryImages::Shared());
+    FrameLoansFilters1->Init(this, SettingsSection() + QStringLiteral("_Options"));
+    // Categorize, rename and access; no favourites, priority, statuses or custom fields.
+    FrameActions1->Init(this, kLoansListRoot, {true, false, false, false, false, true, true, false}, db_);
+    FrameFilters1->Init(this, SettingsSection() + QStringLiteral("_Filters"), kLoansListRoot, false, false, false, false,
+                        false, true, true, true, db_);
+    TransactionsFrame1->Init(this, SettingsSection() + QStringLiteral("_Transactions"), true, false, false, false, db_);
+    TransactionsFrame1->SetListOptions(false, true, false, false, true, false);
+    const int height = ReadSettingInt(SettingsSection(), QStringLiteral("BottomPanelHeight"), 200);
+    TopSplitter->setSizes({std::max(1, TopSplitter->height() - height), height});
+    databaseId_ = 0;
+    FilterPanel->hide();
+    initialized_ = true;
+    Localize();
+}
+
+void TFrameLoansView::Localize()
+{
+    if (!initialized_) return;
+    QFont treeFont = LoansTree->font();
+    treeFont.setPointSize(ListFontSize());
+    LoansTree->setFont(treeFont);
+    fill_->Texts.Localize();
+    BtCustomizeColumns->setToolTip(Tr(23005, "Customize columns"));
+    BtAddRepayment->setToolTip(Tr(33104, "Repayments") + QStringLiteral(": ") + Tr(4, "Add"));
+    LbRepayments->setText(Tr(33104, "Repayments"));
+    BtAdd->setText(Tr(4, "Add"));
+    BtMenuAdd->setText(Tr(4, "Add"));
+    BtEdit->setText(Tr(5, "Edit"));
+    BtMenuEdit->setText(Tr(5, "Edit"));
+    BtDelete->setText(Tr(6, "Delete"));
+    BtMenuDelete->setText(Tr(6, "Delete"));
+    BtExpandAll->setText(Tr(23014, "Expand all"));
+    BtCollapseAll->setText(Tr(23015, "Collapse all"));
+    FrameLoansFilters1->Localize();
+    FrameActions1->Localize();
+    TransactionsFrame1->Localize();
+    FrameFilters1->Localize();
+    // The buttons panel: wide enough for its captions, within 100 .. 250 pixels.
+    const QFontMetrics metrics(BtAdd->font());
+    int w = std::max(50, metrics.horizontalAdvance(BtAdd->text()) + 12);
+    for (QPushButton* b : {BtEdit, BtDelete}) w = std::max(w, metrics.horizontalAdvance(b->text()));
+    ButtonsPanel->setFixedWidth(Clamp(std::max(FrameActions1->BtCategorize->minimumWidth(), w + 36 + 16), 100, 250));
+    if (!LoansTree->Tree().Columns().empty()) LoadColumns();
+}
+
+void TFrameLoansView::Activate()
+{
+    if (!initialized_ || !db_->IsOpen()) return;
+    TransactionsFrame1->SetViewOptions(false, false, false, false, false, true);
+    TransactionsFrame1->SetGroupOptions(false, false, false, false, false, false);
+    FrameLoansFilters1->Refresh();
+    FrameActions1->Refresh();
+    FrameFilters1->Refresh();
+    RequestRefresh();
+    LoansTree->setFocus();
+}
+
+void TFrameLoansView::Deinit()
+{
+    if (!initialized_) return;
+    WriteSettingInt(SettingsSection(), QStringLiteral("BottomPanelHeight"), BottomPanel->height());
+    FrameLoansFilters1->Deinit();
+    FrameActions1->Deinit();
+    TransactionsFrame1->Deinit();
+    FrameFilters1->Deinit();
+    initialized_ = false;
+}
+
+void TFrameLoansView::ExecuteCommand(int tag)
+{
+    if (!initialized_) return;
+    switch (tag) {
+    case scAdd: BtAddClick(); break;
+    case scEdit: BtEditClick(); break;
+    case scDelete:
+        if (LoansTree->hasFocus()) BtDeleteClick();
+        break;
+    default: FrameLoansFilters1->ExecuteCommand(tag); break;
+    }
+}
+
+// --- the tree ----------------------------------------------------------------------------------------
+
+void TFrameLoansView::LoadColumns()
+{
+    if (!initialized_) return;
+    const QString layout = LayoutSectionOf(SettingsSection(), db_->Header().databaseId);
+    Settings::CSettingsStorage& settings = Settings::GetSettings();
+    std::vector<Settings::TColumn> columns;
+    settings.LoadColumnSettings(layout, columns, kLoanColumnCount);
+    for (Settings::TColumn& column : columns) {
+        column.Caption = LoanColumnCaption(column.ColumnType);
+        column.RightAligned = LoanColumnRightAligned(column.ColumnType);
+        // Until the user sizes them: names below a group and a category, and "Repayment amount",
+        // need more room than the other columns.
+        const int wider = column.ColumnType == lcName ? 210 : column.ColumnType == lcAmountToPay ? 135 : 0;
+        if (wider > 0 && settings.ReadInteger(layout, QStringLiteral("ColumnWidth_%1").arg(column.ColumnType), -1) < 0)
+            column.Width = wider;
+    }
+    LoansTree->SetLayoutSection(layout);
+    LoansTree->LoadColumns(std::move(columns));
+}
+
+void TFrameLoansView::RefreshData()
+{
+    if (!initialized_ || !db_->IsOpen()) return;
+    THourglass hourglass;
+    ++refreshCount_;
+    TLoanTreeFill& fill = *fill_;
+    fill.ViewCurrency = db_->GetViewState().mainCurrencyId;
+    vemar::TLoanQuery query;
+    query.StatusOn = FrameLoansFilters1->IsStatusFilterOn();
+    query.Completed = FrameLoansFilters1->IsCompletedFilter();
+    fill.SearchText.clear();
+    if (!FilterPanel->isHidden()) {
+        // The filter bar takes over: its lists, its loan status and its search.
+        const TFrameFilters& bar = *FrameFilters1;
+        bar.GetCategoryIds(query.CategoryIds);
+        bar.GetFamilyIds(query.FamilyMemberIds);
+        bar.GetPayeeIds(query.PayeeIds);
+        bar.GetProjectIds(query.ProjectIds);
+        bar.GetTagIds(query.TagIds);
+        query.StatusOn = bar.IsFilterOn(TFilterBarModel::fLoanStatus);
+        query.Completed = bar.GetLoanStatus() == 1;
+        fill.SearchText = bar.GetSearchText().toUpper();
+    }
+    const uint64_t databaseId = db_->Header().databaseId;
+    if (databaseId != databaseId_ || LoansTree->Tree().Columns().empty()) {
+        databaseId_ = databaseId;
+        LoadColumns();
+    }
+    fill.Options.DebtorsAndCreditors = FrameLoansFilters1->DebtorsAndCreditors();
+    fill.Options.Total = FrameLoansFilters1->ShowTotal();
+    fill.Options.Grouping = FrameLoansFilters1->Grouping();
+    LoansTree->setRootIsDecorated(true);
+    const bool firstFill = LoansTree->Tree().RowCount() == 0;
+    std::vector<vemar::TLoan> loans;
+    db_->QueryLoans(loans, query);
+    fill.Fill(loans);
+    LoansTree->EndRefill();
+    // Every loan shows at first; later the rows keep what the user opened and closed.
+    if (firstFill) LoansTree->expandAll();
+    for (TRowNode* group : {fill.DebtorsRow(), fill.CreditsRow()})
+        if (group != nullptr) LoansTree->expand(LoansTree->IndexOf(group));
+    ShowRepayments();
+    UpdateButtons();
+}
+
+void TFrameLoansView::ShowRepayments()
+{
+    if (!initialized_) return;
+    const uint64_t loanId = FocusedLoan();
+    const TLoanListing* listing = loanId != 0 ? fill_->Listing(loanId) : nullptr;
+    const vemar::TBaseEntry* stored = listing != nullptr ? db_->FindEntry(loanId, vemar::tblObjects) : nullptr;
+    if (stored == nullptr || stored->GetType() != vemar::etLoan) {
+        TransactionsFrame1->ShowTransactionList({}, 0);
+        return;
+    }
+    std::vector<vemar::TTransaction>& repayments = fill_->Listing(loanId)->Repayments;
+    if (!repayments.empty() && !repayments.front().tagsLoaded) db_->LoadTransactionTexts(repayments);
+    TransactionsFrame1->SetListOptions(false, true, listing->Borrowed, false, true, false);
+    TransactionsFrame1->ShowTransactionList(repayments, listing->CurrencyId);
+}
+
+uint64_t TFrameLoansView::FocusedLoan() const
+{
+    const TRowNode* node = LoansTree->FocusedNode();
+    return node != nullptr && node->Row.RowKind == platform::rkEntry ? node->Row.Key : 0;
+}
+
+std::vector<uint64_t> TFrameLoansView::SelectedLoans() const
+{
+    std::vector<TRowNode*> nodes;
+    LoansTree->CollectSelectedNodes(nodes);
+    std::vector<uint64_t> ids;
+    for (const TRowNode* node : nodes)
+        if (node->Row.RowKind == platform::rkEntry) ids.push_back(node->Row.Key);
+    return ids;
+}
+
+void TFrameLoansView::UpdateButtons()
+{
+    std::vector<TRowNode*> selected;
+    LoansTree->CollectSelectedNodes(selected);
+    bool edit = false, del = false;
+    if (selected.size() > 1) {
+        del = true;
+    } else if (const TRowNode* focused = LoansTree->FocusedNode()) {
+        edit = del = focused->Row.RowKind == platform::rkEntry;
+    }
+    BtEdit->setEnabled(edit);
+    BtDelete->setEnabled(del);
+    BtAddRepayment->setEnabled(edit);
+    BtMenuEdit->setEnabled(edit);
+    BtMenuDelete->setEnabled(del);
+}
+
+void TFrameLoansView::CustomizeColumns()
+{
+    if (!initialized_) return;
+    const QString layout = LayoutSectionOf(SettingsSection(), db_->Header().databaseId);
+    std::vector<Settings::TColumn> columns;
+    Settings::GetSettings().LoadColumnSettings(layout, columns, kLoanColumnCount);
+    for (Settings::TColumn& column : columns) column.Caption = LoanColumnCaption(column.ColumnType);
+    TFormColumns chooser(window());
+    if (!chooser.Execute(layout, columns)) return;
+    LoadColumns();
+    RefreshData();
+}
+
+// --- commands ------------------------------------------------------------------------------------------
+
+void TFrameLoansView::RequestRefresh()
+{
+    platform::PostMessage(this, kMsgRefresh, 0, 0, platform::TPostMode::Coalesce);
+}
+
+bool TFrameLoansView::RunLoanEditor(uint64_t loanId)
+{
+    if (Editor.Loan) return Editor.Loan(window(), loanId);
+    TFormEditLoan form(window(), db_);
+    return form.Execute(loanId);
+}
+
+void TFrameLoansView::BtAddClick()
+{
+    if (initialized_ && RunLoanEditor(0)) RefreshData();
+}
+
+void TFrameLoansView::BtEditClick()
+{
+    if (!initialized_) return;
+    std::vector<TRowNode*> selected;
+    LoansTree->CollectSelectedNodes(selected);
+    const uint64_t loanId = FocusedLoan();
+    if (selected.size() != 1 || loanId == 0) return;
+    if (RunLoanEditor(loanId)) RefreshData();
+}
+
+void TFrameLoansView::BtDeleteClick()
+{
+    if (!initialized_) return;
+    const std::vector<uint64_t> loans = SelectedLoans();
+    if (loans.empty()) {
+        RefreshData();
+        return;
+    }
+    if (!AskYesNo(this, Tr(kTextDeleteLoans, kEnglishDeleteLoans).arg(loans.size()))) return;
+    TellPassed(DeleteLoans(*db_, loans));
+    RefreshData();
+}
+
+void TFrameLoansView::BtAddRepaymentClick()
+{
+    if (!initialized_) return;
+    std::vector<TRowNode*> selected;
+    LoansTree->CollectSelectedNodes(selected);
+    const uint64_t loanId = FocusedLoan();
+    const TLoanListing* listing = loanId != 0 ? fill_->Listing(loanId) : nullptr;
+    if (selected.size() != 1 || listing == nullptr) return;
+    const std::optional<vemar::TLoan> loan = ReadLoan(*db_, loanId);
+    if (!loan) return;
+    const bool moneyOut = loan->borrowed != 0;
+    const double amount = ProposedRepayment(*db_, *listing);
+    const double last = Settings::GetSettings().LastEntryDate;
+    const vemar::ADate date = last > 0 ? vemar::ADate::FromDouble(last) : vemar::ADate::Today();
+    uint64_t id = 0;
+    if (Editor.Repayment) {
+        id = Editor.Repayment(window(), moneyOut, amount, loanId, date, loan->accountId);
+    } else {
+        TFormTransaction form(window(), db_);
+        id = form.ExecuteNew(false, moneyOut, amount, loanId, date, loan->accountId);
+    }
+    if (id != 0) RefreshData();
+}
+
+void TFrameLoansView::ApplyActionToSelection(int code)
+{
+    if (!initialized_) return;
+    const TFrameActions& panel = *FrameActions1;
+    TEventBatchValues v;
+    v.CategoryId = panel.GetCategoryId();
+    v.FamilyMemberId = panel.GetFamilyMemberId();
+    v.PayeeId = panel.GetPayeeId();
+    v.ProjectId = panel.GetProjectId();
+    v.TagIds = panel.GetTagIds();
+    v.Text = panel.GetText().toStdU16String();
+    v.ReadOnly = panel.GetReadOnly();
+    v.Hidden = panel.GetHidden();
+    v.OwnerId = panel.GetOwnerId();
+    TellPassed(BatchLoans(*db_, code, v, SelectedLoans()));
+    RefreshData();
+    LoansTree->setFocus();
+}
+
+void TFrameLoansView::TellPassed(const TChangeOutcome& outcome)
+{
+    if (outcome.Passed > 0)
+        ShowMessage(this, TMessageKind::Warning, Tr(kTextLoansPassed, kEnglishLoansPassed).arg(outcome.Passed));
+}
+
+// --- printing ----------------------------------------------------------------------------------------
+
+void TFrameLoansView::Print()
+{
+    if (!initialized_) return;
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    dialog.setObjectName(QStringLiteral("PrintDialog1"));
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, FocusedLoan() != 0);
+    if (dialog.exec() != QDialog::Accepted) return;
+    PrintTo(printer, dialog.printRange() == QAbstractPrintDialog::Selection);
+}
+
+bool TFrameLoansView::PrintTo(QPrinter& printer, bool selection)
+{
+    const TRowNode* focused = LoansTree->FocusedNode();
+    const bool loan = selection && focused != nullptr && focused->Row.RowKind == platform::rkEntry;
+    return PrintSectionList(printer, font().family(), false, [&](platform::TTreePrinter& print, int width, int& y) {
+        if (!loan) {
+            LoansTree->PrintList(print, width, y);
+            return;
+        }
+        print.PrintHeading(Tr(2055, "Loan"), y);
+        print.PrintRowDetails(focused->Row, y, LoansTree->PrintColumns(width - 2 * print.Unit()));
+        y = static_cast<int>(y + 1.5 * print.Unit());
+        print.PrintHeading(Tr(1011, "Transactions"), y);
+        TransactionsFrame1->PrintList(print, width, y);
+    });
+}
+
+// --- messages ----------------------------------------------------------------------------------------
+
+bool TFrameLoansView::event(QEvent* event)
+{
+    if (const platform::TMessage* message = platform::TakeMessage(event)) {
+        switch (message->id) {
+        case kMsgRefresh: RefreshData(); break;
+        case kMsgBatchAction: ApplyActionToSelection(static_cast<int>(message->lParam)); break;
+        case kMsgCustomizeColumnsOf: CustomizeColumns(); break;
+        case kMsgShowFilterBarOf:
+            FilterPanel->setVisible(message->lParam == 1);
+            if (message->lParam == 1)
+                if (QWidget* search = FrameFilters1->findChild<QWidget*>(QStringLiteral("EdSearch"))) search->setFocus();
+            RefreshData();
+            break;
+        case kMsgShowButtonsOf: ButtonsPanel->setVisible(message->lParam == 1); break;
+        default: break;
+        }
+        return true;
+    }
+    return TSectionFrame::event(event);
+}
 
 } // namespace ui

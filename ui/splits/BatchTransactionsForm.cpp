@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -44,6 +45,7 @@
 #include "ui/editor/TransactionForm.h"
 #include "ui/splits/GridEditors.h"
 #include "ui/splits/SplitGridModel.h"
+#include "ui/editor/EditorTexts.h"
 #include "ui/splits/SplitTexts.h"
 #include "ui/splits/TransferInfoForm.h"
 #include "ui/users/AccessRestrictionsFrame.h"
@@ -92,6 +94,9 @@ TFormBatchTransactions::TFormBatchTransactions(QWidget* owner, vemar::TDataBase*
     TransactionsGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     TransactionsGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
     TransactionsGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab moves the focus from one of the line's controls to the next, not the grid's highlight
+    // (which would leave the typing in the cell before).
+    TransactionsGrid->setTabKeyNavigation(false);
     TransactionsGrid->verticalHeader()->hide();
     TransactionsGrid->verticalHeader()->setDefaultSectionSize(kRowHeight);
     TransactionsGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -148,6 +153,15 @@ TFormBatchTransactions::TFormBatchTransactions(QWidget* owner, vemar::TDataBase*
     New = command("New", QKeySequence(Qt::Key_Insert), &TFormBatchTransactions::NewExecute);
     Delete = command("Delete", QKeySequence(Qt::SHIFT | Qt::Key_Delete), &TFormBatchTransactions::DeleteExecute);
     Copy = command("Copy", QKeySequence(Qt::ALT | Qt::Key_C), &TFormBatchTransactions::CopyExecute);
+    // Ctrl+Enter stores, wherever the focus is.
+    auto* store = new QAction(this);
+    store->setObjectName(QStringLiteral("StoreSplit"));
+    store->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    store->setShortcutContext(Qt::WindowShortcut);
+    addAction(store);
+    connect(store, &QAction::triggered, this, [this] {
+        if (FrameAccessRestrictions1->BtOk->isEnabled()) FrameAccessRestrictions1->BtOk->click();
+    });
     NextLine = new QAction(this);
     NextLine->setObjectName(QStringLiteral("NextLine"));
     NextLine->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -473,6 +487,8 @@ QString TFormBatchTransactions::OkBlockReason() const
 {
     if (doc_.LineCount() == 0) return Tr(kTextSplitNoLines, kEnglishSplitNoLines);
     if (doc_.AccountIndex() < 0) return Tr(kTextSplitNoAccount, kEnglishSplitNoAccount);
+    if (const int same = doc_.FirstSameAccountLine(); same >= 0)
+        return Tr(kTextSplitLineReason, kEnglishSplitLineReason).arg(same + 1).arg(Tr(kTextSameAccount, kEnglishSameAccount));
     int line = -1;
     TSplitColumn column = scAmount;
     if (doc_.FirstRefusedText(line, column)) {
@@ -509,6 +525,9 @@ void TFormBatchTransactions::ShowOutcome()
         break;
     case TSplitOutcome::Refused: text = Tr(kTextSplitRefused, kEnglishSplitRefused); break;
     case TSplitOutcome::Gone: text = Tr(kTextSplitGone, kEnglishSplitGone); break;
+    case TSplitOutcome::SameAccount:
+        text = Tr(kTextSplitLineReason, kEnglishSplitLineReason).arg(result_.line + 1).arg(Tr(kTextSameAccount, kEnglishSameAccount));
+        break;
     case TSplitOutcome::NoAccount: text = Tr(kTextSplitNoAccount, kEnglishSplitNoAccount); break;
     case TSplitOutcome::NoLines: text = Tr(kTextSplitNoLines, kEnglishSplitNoLines); break;
     default: return;
@@ -825,6 +844,7 @@ void TFormBatchTransactions::FixedCellClick(int column, int line)
         placedLine_ = -1;
         RefreshLine();
         PlaceEditors();
+        UpdateOk();
     }
 }
 
@@ -962,6 +982,7 @@ void TFormBatchTransactions::BtTransferButtonClick()
     placedLine_ = -1;
     RefreshLine();
     PlaceEditors();
+    UpdateOk();
 }
 
 void TFormBatchTransactions::CBAccountChange(int index)

@@ -439,6 +439,15 @@ int TSplitDocument::FirstRestrictedLine()
     return -2;
 }
 
+int TSplitDocument::FirstSameAccountLine() const
+{
+    for (int i = 0; i < LineCount(); ++i) {
+        const vemar::TTransaction& t = split_.lines[static_cast<size_t>(i)];
+        if (t.fromAccountId != 0 && t.fromAccountId == t.toAccountId) return i;
+    }
+    return -1;
+}
+
 TSplitResult TSplitDocument::Commit()
 {
     TSplitResult result;
@@ -456,6 +465,11 @@ TSplitResult TSplitDocument::Commit()
         return result;
     }
     // Every line is checked before anything is written.
+    if (const int same = FirstSameAccountLine(); same >= 0) {
+        result.outcome = TSplitOutcome::SameAccount;
+        result.line = same;
+        return result;
+    }
     const int restricted = FirstRestrictedLine();
     if (restricted != -2) {
         result.outcome = TSplitOutcome::Restricted;

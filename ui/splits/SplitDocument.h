@@ -54,13 +54,14 @@ enum class TSplitOutcome {
     NoAccount,  // the split's account is gone or not chosen: nothing stored
     NoLines,    // a split needs at least one line
     Gone,       // the edited split was deleted meanwhile: nothing stored
+    SameAccount, // a transfer line has one account on both sides: nothing stored
     Refused,    // the store refused part of it; what it had written was taken back
 };
 
 struct TSplitResult {
     TSplitOutcome outcome = TSplitOutcome::None;
     uint64_t id = 0;
-    int line = -1; // the first refused line (Restricted), -1 for the header or none
+    int line = -1; // the first refused line (Restricted, SameAccount), -1 for the header or none
 };
 
 // Which list a classification choice fills.
@@ -180,6 +181,8 @@ public:
     int FirstRestrictedLine();
     // Stores the split as it stands (header fields already written into Split()).
     TSplitResult Commit();
+    // The first transfer line with one account on both sides; -1 when there is none.
+    int FirstSameAccountLine() const;
 
 private:
     bool FindSplit(uint64_t id, vemar::TSplit& out) const;

@@ -12,6 +12,7 @@
 #include "platform/rowtree/RowTree.h"
 #include "store/DataBase.h"
 #include "store/entries/Ids.h"
+#include "ui/common/BatchActionsModel.h"
 
 namespace ui {
 
@@ -202,13 +203,7 @@ void ApplyActionToTransaction(int code, const TBatchValues& v, TTransaction& e, 
     case baFamily: e.tagged.familyMemberId = v.FamilyMemberId; break;
     case baPayee: e.tagged.payeeId = v.PayeeId; break;
     case baProject: e.tagged.projectId = v.ProjectId; break;
-    case baTags:
-        if (v.TagIds.empty())
-            e.tags.clear();
-        else
-            for (uint64_t tag : v.TagIds)
-                e.AddTag(tag);
-        break;
+    case baTags: TBatchActionsModel::ApplyTags(e.tags, v.TagIds); break;
     case baFavorite: e.custom2 = v.Favorite ? 1 : 0; break;
     case baStatus: e.status = static_cast<uint8_t>(std::clamp(v.Status, 0, 2)); break;
     case baDescription: e.description = v.Text; break;
@@ -375,6 +370,26 @@ TChangeOutcome DropRows(TDataBase& db, const TDropGrouping& g, const VTRow& targ
         step.Open();
         Store(db, *entry) ? ++outcome.Changed : ++outcome.Passed;
     }
+    return outcome;
+}
+
+// --- apply now --------------------------------------------------------------------------------------
+
+TChangeOutcome ApplyScheduleNow(TDataBase& db, uint64_t scheduleId)
+{
+    TChangeOutcome outcome;
+    const auto schedule = ReadEntry<TScheduledTransaction>(db, scheduleId);
+    if (schedule == nullptr)
+        return outcome;
+    if (!MayChangeEntry(db, *schedule)) {
+        ++outcome.Passed;
+        return outcome;
+    }
+    vemar::ApplyStatus status{};
+    if (db.ApplyScheduledTransaction(scheduleId, &status) != 0)
+        ++outcome.Changed;
+    else if (status == vemar::ApplyStatus::Refused)
+        ++outcome.Passed;
     return outcome;
 }
 

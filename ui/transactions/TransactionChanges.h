@@ -134,6 +134,12 @@ const platform::TRowNode* DropTargetOf(const platform::TRowNode* node);
 TChangeOutcome DropRows(vemar::TDataBase& db, const TDropGrouping& grouping, const platform::VTRow& target,
                         const std::vector<const platform::VTRow*>& rows);
 
+// --- apply now --------------------------------------------------------------------------------------
+// Enters the scheduled transaction's next occurrence now (the store makes its own undo step), when
+// the user may change the scheduled transaction; otherwise, and when the store refuses, it is passed
+// over and nothing changes. A schedule that is gone counts nowhere.
+TChangeOutcome ApplyScheduleNow(vemar::TDataBase& db, uint64_t scheduleId);
+
 // --- reconciliation ---------------------------------------------------------------------------------
 // The sum of the amounts of the checked top-level rows.
 double CheckedTotal(const platform::TRowTree& tree);

@@ -197,7 +197,7 @@ private:
 
     platform::TRowTree& tree_;
     vemar::TDataBase& db_;
-    TStoreCategorySource categories_;
+    TStoredCategories categories_;
     const platform::IImageList* rowIcons_ = nullptr;
     const platform::IImageList* entryIcons_ = nullptr;
     vemar::ADate fillDate_;

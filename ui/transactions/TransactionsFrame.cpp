@@ -954,8 +954,9 @@ void TTransactionsFrame::BtApplyClick()
     if (c.SelectedCount != 1 || c.Focused == nullptr || c.Focused->Row.RowKind != platform::rkEntry ||
         !c.Focused->Row.IsOccurrence)
         return;
-    db_->ApplyScheduledTransaction(c.Focused->Row.ScheduleId);
+    const TChangeOutcome outcome = ApplyScheduleNow(*db_, c.Focused->Row.ScheduleId);
     RequestRefresh();
+    TellPassedOver(outcome);
 }
 
 // --- layout ----------------------------------------------------------------------------------------

@@ -43,6 +43,7 @@ public:
     std::optional<FileIdentity> Identify(const std::string& path) override { return real_.Identify(path); }
     std::string RealPath(const std::string& path) override { return real_.RealPath(path); }
     std::vector<std::string> ListFiles(const std::string& folder) override { return real_.ListFiles(folder); }
+    bool Writable(const std::string& path) override { return real_.Writable(path); }
     std::unique_ptr<IWritableFile> CreateExclusive(const std::string& path, std::optional<uint32_t> mode) override;
     bool Rename(const std::string& from, const std::string& to) override
     {

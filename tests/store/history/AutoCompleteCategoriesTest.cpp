@@ -59,6 +59,26 @@ TEST(AutoCompleteCategories, BranchesOfTheFixedRootsAndOfACategory)
     }
 }
 
+// A long chain of nested categories (a damaged or crafted file) is listed whole under its root; a
+// chain that ends in a loop is not.
+TEST(AutoCompleteCategories, LongChainsAreListedAndLoopsLeftOut)
+{
+    CategorySnapshot tree;
+    constexpr uint64_t kDepth = 20000;
+    for (uint64_t id = 1000; id < 1000 + kDepth; ++id)
+        tree.Add(CategoryRecord{id, id == 1000 ? 3u : id - 1, 0, u"Level", false});
+    // 30000 under 30001, 30001 under 30002 ... under 30009, which is under 30005.
+    for (uint64_t id = 30000; id < 30010; ++id)
+        tree.Add(CategoryRecord{id, id == 30009 ? 30005u : id + 1, 0, u"Looped", false});
+    std::vector<AutoCompleteItem> items;
+    tree.BuildItems(3, items);
+    ASSERT_EQ(items.size(), kDepth);
+    EXPECT_EQ(items.front().id, 1000u);
+    EXPECT_EQ(items.back().id, 1000 + kDepth - 1);
+    tree.BuildItems(4, items);
+    EXPECT_EQ(items.size(), kDepth);
+}
+
 TEST(AutoCompleteCategories, ItemsCarryParentNameAndIcon)
 {
     std::vector<AutoCompleteItem> items;

@@ -176,6 +176,72 @@ TEST_F(DeleteCategory, ARefusedDeleteChangesNothing)
     EXPECT_EQ(3001u, Stored(2001)->tagged.categoryId);
 }
 
+// A deleted tag leaves every entry that carries it in the same undo step, and the question counts
+// the transactions among them; another user's read-only entry carrying it refuses the delete.
+TEST_F(DeleteCategory, ATagLeavesTheEntriesThatCarryIt)
+{
+    Category(3101, rootTags);
+    Category(3102, rootTags);
+    Transaction(2001, {.from = 1000, .out = 1});
+    Transaction(2002, {.from = 1000, .out = 2});
+    Transaction(2003, {.from = 1000, .out = 3});
+    Event(4001, 0);
+    // A working copy with its texts and tags: a transaction's stored record holds neither.
+    const auto copyOf = [this](uint64_t id, uint32_t table) -> std::unique_ptr<TBaseEntry> {
+        std::unique_ptr<TBaseEntry> copy;
+        if (table == tblTransactions)
+            copy = std::make_unique<TTransaction>(*Stored(id));
+        else
+            copy = db.FindEntry(id, table)->Clone();
+        copy->LoadStrings(db);
+        return copy;
+    };
+    const auto setTags = [this, &copyOf](uint64_t id, uint32_t table, std::vector<uint64_t> tags) {
+        std::unique_ptr<TBaseEntry> copy = copyOf(id, table);
+        dynamic_cast<TTaggedEntry&>(*copy).tags = std::move(tags);
+        db.StoreEntry(std::move(copy), CurrentTimestamp());
+    };
+    const auto tagsOf = [&copyOf](uint64_t id, uint32_t table) {
+        return dynamic_cast<TTaggedEntry&>(*copyOf(id, table)).tags;
+    };
+    const auto links = [this](uint64_t tag) {
+        size_t n = 0;
+        for (const auto& [id, e] : db.GetTable(tblChildren))
+            n += e->GetType() == etTag && static_cast<const TTag&>(*e).tagId == tag;
+        return n;
+    };
+    setTags(2001, tblTransactions, {3101, 3102});
+    setTags(2002, tblTransactions, {3101});
+    setTags(4001, tblEvents, {3101});
+    ASSERT_EQ(3u, links(3101));
+
+    const TVemarDB::TDeleteImpact impact = db.CategoryDeleteImpact(3101, false);
+    EXPECT_TRUE(impact.allowed);
+    EXPECT_EQ(2u, impact.transactions); // the event is no transaction
+    db.BeginUndoStep(ukDelete);
+    ASSERT_TRUE(db.DeleteCategory(3101, false));
+    EXPECT_EQ(0u, links(3101));
+    EXPECT_EQ((std::vector<uint64_t>{3102}), tagsOf(2001, tblTransactions));
+    EXPECT_TRUE(tagsOf(2002, tblTransactions).empty());
+    EXPECT_TRUE(tagsOf(4001, tblEvents).empty());
+    db.Undo();
+    EXPECT_NE(nullptr, db.FindEntry(3101, tblObjects));
+    EXPECT_EQ((std::vector<uint64_t>{3101, 3102}), tagsOf(2001, tblTransactions));
+    EXPECT_EQ(3u, links(3101));
+
+    // Carried by another user's read-only transaction: refused, nothing changes.
+    setTags(2003, tblTransactions, {3101});
+    std::unique_ptr<TBaseEntry> locked = copyOf(2003, tblTransactions);
+    locked->SetOwner(1, 0, kOther);
+    db.StoreEntry(std::move(locked), CurrentTimestamp());
+    db.SetCurrentUser(kMe);
+    const size_t journal = db.Journal().size();
+    EXPECT_FALSE(db.CategoryDeleteImpact(3101, false).allowed);
+    EXPECT_FALSE(db.DeleteCategory(3101, false));
+    EXPECT_EQ(journal, db.Journal().size());
+    EXPECT_EQ(4u, links(3101));
+}
+
 TEST_F(DeleteCategory, ACycleEndsEveryWalk)
 {
     // Two copies merged can leave a parent loop: 3001 -> 3002 -> 3003 -> 3001.

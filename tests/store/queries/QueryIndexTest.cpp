@@ -289,6 +289,24 @@ protected:
             TTransactionRows got;
             db.QueryTransactionRows(got, currency, q);
             ExpectSameRows(want, got);
+            if (q.WithoutTexts)
+                continue;
+            // Asked for the descriptions alone, the stored rows carry no other text, and tags only for
+            // the tag filter.
+            TTransactionQuery descriptions = q;
+            descriptions.DescriptionOnly = true;
+            TTransactionRows only;
+            db.QueryTransactionRows(only, currency, descriptions);
+            ASSERT_EQ(only.rows.size(), got.rows.size());
+            for (size_t i = 0; i < only.rows.size(); ++i) {
+                const TTransactionRow& a = only.rows[i];
+                const TTransactionRow& b = got.rows[i];
+                EXPECT_EQ(a.Description(), b.Description()) << i;
+                if (a.Occurrence() != 0 || !indexed)
+                    continue; // values carry all they have
+                EXPECT_TRUE(a.Comment().empty()) << i;
+                EXPECT_EQ(a.tagCount, q.TagIds.empty() ? 0u : b.tagCount) << i;
+            }
         }
     }
 

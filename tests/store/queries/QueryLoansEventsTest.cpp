@@ -147,6 +147,27 @@ TEST_F(Loans, FiltersAndHiddenClassification)
     EXPECT_TRUE(Query(tagged).empty()); // no loan has tags
 }
 
+TEST_F(Loans, ALoanThirtyYearsLongProjectsOnlyTheSchedulesLinkedToLoans)
+{
+    Loan(5000, true, true, 36000, 1000);
+    auto loan = std::make_unique<TLoan>(*dynamic_cast<const TLoan*>(db.FindEntry(5000, tblObjects)));
+    loan->repaymentDate = today + 30 * 365;
+    db.StoreEntry(std::move(loan), 2);
+    Schedule(5001, Tx{.from = 1000, .out = 100, .loan = 5000}, 10, 30); // the monthly repayment
+    Schedule(5002, Tx{.from = 1000, .out = 40}, 1, 1);                   // a daily plan of no loan
+
+    std::vector<TTransaction> projected;
+    db.GenerateLoanRepayments(today + 30 * 365, projected, false);
+    ASSERT_FALSE(projected.empty());
+    for (const TTransaction& t : projected)
+        ASSERT_EQ(5001u, t.sourceId);
+
+    const std::vector<TLoan> out = Query();
+    ASSERT_EQ(1u, out.size());
+    EXPECT_EQ(projected.size(), out[0].repayments.size());
+    EXPECT_DOUBLE_EQ(-100.0 * static_cast<double>(projected.size()), out[0].repayments.back().loanProgress * -36000);
+}
+
 class Events : public QueryTest {
 protected:
     uint64_t Event(uint64_t id, int day, bool task, uint8_t status, uint8_t priority = TEvent::kMedium)

@@ -172,6 +172,14 @@ TEST(AmountLinker, TransferSourceRateAndTarget)
         EXPECT_EQ(l.linker.EditOrder(), (std::vector<int>{1, 0, 2}));
     }
     {
+        // The source amount typed: the target is the source times the rate (1.25 euro to the yen).
+        Linker l;
+        Load(l.linker, transfer(100, 125), 2, kEuro, kYen, 1.25, 0.8);
+        l.linker.Edit(F::kPrice, "200");
+        EXPECT_EQ(l.linker.Text(F::kAmount), "250");
+        EXPECT_DOUBLE_EQ(l.linker.GetDepositAmount(), 250);
+    }
+    {
         // Between different currencies with a stored rate of 0.8 the loaded rate is the entry's own.
         Linker l;
         Load(l.linker, transfer(100, 90), 2, kEuro, kYen, 0.8, 1.25);

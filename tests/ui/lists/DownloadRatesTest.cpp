@@ -122,6 +122,30 @@ TEST_F(DownloadRates, PairsWithoutARateAreReportedAndTheOthersStored)
     EXPECT_EQ(StoredRates(), 1u);
 }
 
+// A reply in which no number is taken (error lines in the place of rates, decimal commas) stores
+// nothing, says so, and leaves the undo and redo history as it was.
+TEST_F(DownloadRates, AReplyWithoutAnyTakenRateStoresNothingAndKeepsTheRedoHistory)
+{
+    for (const char* reply : {"Error,400\nError,400\nError,400\n", "EURGBP,0,86\nUSDGBP,1,234\nUSDEUR,0,92\n"}) {
+        SCOPED_TRACE(reply);
+        db->BeginUndoStep(vemar::ukEdit);
+        ASSERT_TRUE(db->SetExRate(kUsd, kEur, 1.5));
+        db->Undo();
+        ASSERT_EQ(db->GetRedoKind(), vemar::ukEdit);
+        boxes.clear();
+        server.SetAnswer(Answer::Reply(reply));
+        RunInteractive();
+        EXPECT_EQ(StoredRates(), 0u);
+        EXPECT_EQ(db->GetRedoKind(), vemar::ukEdit); // still there to redo
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, QStringLiteral("Server reports error while updating:\nEUR : GBP\nUSD : GBP\n"
+                                                "USD : EUR\n\nNothing was stored."));
+        db->Redo();
+        EXPECT_DOUBLE_EQ(Rate(kUsd, kEur), 1.5);
+        db->Undo();
+    }
+}
+
 // Each answer fails the run as a whole: nothing is stored, the user is told why and which pairs went
 // without a rate, the dialog stays open for another try, and the window keeps running meanwhile.
 TEST_F(DownloadRates, AFailedReplyStoresNothingAndSaysWhy)

@@ -18,7 +18,7 @@ using vemar::ADate;
 using vemar::TBudget;
 
 // Periods of ten days from day 0; the positions listed in gaps do not count.
-std::vector<THistory> Periods(size_t n, const std::set<size_t>& gaps = {}, double target = -100, double actual = -10)
+std::vector<THistory> ChartPeriods(size_t n, const std::set<size_t>& gaps = {}, double target = -100, double actual = -10)
 {
     std::vector<THistory> out(n);
     for (size_t i = 0; i < n; ++i) {
@@ -58,7 +58,7 @@ TEST(BudgetChartData, PickingByDepth)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ui::PickShownPeriods(Periods(c.periods, c.gaps), c.depth, c.history), c.picked);
+        EXPECT_EQ(ui::PickShownPeriods(ChartPeriods(c.periods, c.gaps), c.depth, c.history), c.picked);
     }
 }
 
@@ -81,7 +81,7 @@ TBudget BudgetWith(uint64_t id, uint64_t currency, std::vector<THistory> past, s
 }
 
 // Merged periods as "start..end target/actual" with "-" for a period that does not count.
-std::string Text(const std::vector<THistory>& periods)
+std::string PeriodsText(const std::vector<THistory>& periods)
 {
     std::string out;
     for (const THistory& p : periods) {
@@ -100,10 +100,10 @@ TEST(BudgetChartData, MergesUnequalListsAlignedOnTheCurrentPeriod)
 {
     // A: four past periods in currency 2 (1 of it is 2 of the main currency 1); B: two in the main
     // currency, its oldest not counting. Forecast: A two coming periods, B three.
-    const TBudget a = BudgetWith(10, 2, Periods(4, {}, -100, -10), Periods(2, {}, -100, -20));
-    std::vector<THistory> bPast = Periods(2, {0}, -50, -5);
+    const TBudget a = BudgetWith(10, 2, ChartPeriods(4, {}, -100, -10), ChartPeriods(2, {}, -100, -20));
+    std::vector<THistory> bPast = ChartPeriods(2, {0}, -50, -5);
     bPast[1].start = ADate(300), bPast[1].end = ADate(309);
-    const TBudget b = BudgetWith(20, 1, bPast, Periods(3, {}, -50, -1));
+    const TBudget b = BudgetWith(20, 1, bPast, ChartPeriods(3, {}, -50, -1));
     const std::vector<TBudget> budgets = {a, b};
     const ui::TRateOf rate = [](uint64_t from, uint64_t to) { return from == 2 && to == 1 ? 2.0 : 1.0; };
     bool sign = false;
@@ -123,14 +123,14 @@ TEST(BudgetChartData, MergesUnequalListsAlignedOnTheCurrentPeriod)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Text(ui::MergeBudgetPeriods(budgets, c.ids, c.history, 1, rate, sign)), c.merged);
+        EXPECT_EQ(PeriodsText(ui::MergeBudgetPeriods(budgets, c.ids, c.history, 1, rate, sign)), c.merged);
     }
 }
 
 TEST(BudgetChartData, TheLastChosenBudgetDecidesTheSign)
 {
-    const std::vector<TBudget> budgets = {BudgetWith(1, 1, Periods(1), Periods(1), true),
-                                          BudgetWith(2, 1, Periods(1), Periods(1), false)};
+    const std::vector<TBudget> budgets = {BudgetWith(1, 1, ChartPeriods(1), ChartPeriods(1), true),
+                                          BudgetWith(2, 1, ChartPeriods(1), ChartPeriods(1), false)};
     const ui::TRateOf same = [](uint64_t, uint64_t) { return 1.0; };
     bool sign = false;
     ui::MergeBudgetPeriods(budgets, {1, 2}, true, 1, same, sign);

@@ -228,7 +228,7 @@ TEST_F(BudgetEditorTest, RefusedAndGoneAreAnswered)
 
 // --- the filter lists -------------------------------------------------------------------------------
 
-std::string Text(const std::vector<ui::TFilterRow>& rows)
+std::string FilterRowsText(const std::vector<ui::TFilterRow>& rows)
 {
     std::string out;
     for (const ui::TFilterRow& r : rows) out += (r.IsHeading() ? "" : "  ") + r.Text.toStdString() + "\n";
@@ -273,7 +273,7 @@ TEST_F(BudgetFilterListsTest, RowsOfBothLists)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<ui::TFilterRow> rows = ui::FilterListRows(*db, c.filters, c.exclude, texts);
-        EXPECT_EQ(Text(rows), c.rows);
+        EXPECT_EQ(FilterRowsText(rows), c.rows);
     }
     const auto rows = ui::FilterListRows(*db, cases[2].filters, false, texts);
     EXPECT_EQ(ui::FilterCount(rows), 3);

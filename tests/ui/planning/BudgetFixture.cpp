@@ -11,7 +11,7 @@ using namespace vemar;
 
 namespace {
 
-uint64_t CurrencyByCode(TDataBase& db, const std::u16string& code)
+uint64_t BudgetCurrencyByCode(TDataBase& db, const std::u16string& code)
 {
     std::vector<TCurrency> all;
     db.GetAllCurrencies(all, false);
@@ -25,8 +25,8 @@ uint64_t CurrencyByCode(TDataBase& db, const std::u16string& code)
 void BudgetFixture::SetUp()
 {
     EventsFixture::SetUp();
-    usd = CurrencyByCode(*db, u"USD");
-    eur = CurrencyByCode(*db, u"EUR");
+    usd = BudgetCurrencyByCode(*db, u"USD");
+    eur = BudgetCurrencyByCode(*db, u"EUR");
     ASSERT_NE(usd, 0u);
     ASSERT_NE(eur, 0u);
     db->GetViewState().mainCurrencyId = usd;

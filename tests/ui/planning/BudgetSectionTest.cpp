@@ -44,7 +44,7 @@ namespace {
 
 using platform::TRowNode;
 
-void Settle()
+void SettleBudgetSection()
 {
     for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
 }
@@ -59,18 +59,18 @@ protected:
         section->Init();
         section->show();
         section->Activate();
-        Settle();
+        SettleBudgetSection();
         return section;
     }
     static void Choose(QAction* item)
     {
         item->trigger();
-        Settle();
+        SettleBudgetSection();
     }
     static void Click(QAbstractButton* button)
     {
         QTest::mouseClick(button, Qt::LeftButton);
-        Settle();
+        SettleBudgetSection();
     }
     std::string Rows(const ui::TFrameBudgetView& section, const std::vector<int32_t>& types = {ui::bcInterval})
     {
@@ -96,7 +96,7 @@ protected:
                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         section.BudgetTree->selectionModel()->setCurrentIndex(section.BudgetTree->IndexOf(nodes.front()),
                                                               QItemSelectionModel::NoUpdate);
-        Settle();
+        SettleBudgetSection();
     }
     int Setting(const QString& section, const char* key)
     {
@@ -127,7 +127,7 @@ TEST_F(BudgetSectionTest, ToolbarChoicesAreKeptAcrossARestart)
         EXPECT_EQ(Rows(*section, {}), "Week\n  Fuel\nMonth\n  Groceries\n  Going out\n");
         Choose(bar.BtShowAll);
         section->ExecuteCommand(ui::scSearch); // the filter bar, which takes the status filter over
-        Settle();
+        SettleBudgetSection();
         EXPECT_TRUE(section->FilterPanel->isVisible());
         EXPECT_FALSE(bar.IsStatusFilterOn());
         EXPECT_EQ(Rows(*section, {}), "Week\n  Fuel\nMonth\n  Groceries\n  Going out\n  Flat\n");
@@ -179,7 +179,7 @@ TEST_F(BudgetSectionTest, PeriodButtonsRebuildWithoutAQuery)
     EXPECT_EQ(bar.PeriodOffset(), 1);
     EXPECT_NE(Rows(*section).find("April 2025"), std::string::npos);
     section->ExecuteCommand(ui::scPreviousPeriod);
-    Settle();
+    SettleBudgetSection();
     EXPECT_EQ(bar.PeriodOffset(), 0);
     EXPECT_EQ(section->QueryCount(), queries) << "a period step queries nothing";
     section->Deinit();
@@ -195,12 +195,12 @@ TEST_F(BudgetSectionTest, HeaderSort)
     QHeaderView* header = section->BudgetTree->header();
     const QPoint at(header->sectionViewportPosition(column) + 5, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
-    Settle();
+    SettleBudgetSection();
     EXPECT_EQ(Setting(DatabaseSection(), "SortIndex"), ui::bcTarget);
     const int first = Setting(DatabaseSection(), "SortOrder");
     const std::string once = Rows(*section, {});
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
-    Settle();
+    SettleBudgetSection();
     EXPECT_NE(Setting(DatabaseSection(), "SortOrder"), first);
     const std::string ascending = first == 1 ? once : Rows(*section, {});
     EXPECT_EQ(ascending, "Week\n  Fuel\nMonth\n  Flat\n  Groceries\n  Going out\n")
@@ -380,7 +380,7 @@ TEST_F(BudgetSectionTest, ThePeriodMenuOpensTheTransactions)
     // The focus moves to the interval row while the selection stays.
     section->BudgetTree->selectionModel()->setCurrentIndex(section->BudgetTree->IndexOf(groceriesRow->Parent()),
                                                            QItemSelectionModel::NoUpdate);
-    Settle();
+    SettleBudgetSection();
     const QList<QAction*> items = section->TransactionsMenu->actions();
     ASSERT_FALSE(items.isEmpty());
     QAction* current = items.back();
@@ -389,7 +389,7 @@ TEST_F(BudgetSectionTest, ThePeriodMenuOpensTheTransactions)
     uitest::WhenModal(
         [&](QWidget* w) {
             auto* window = dynamic_cast<ui::TFormTransactions*>(w);
-            Settle();
+            SettleBudgetSection();
         const platform::TRowTree& rows = window->TransactionsFrame->TransactionsTreeView->Tree();
             shown = static_cast<int>(rows.RowCount());
             window->reject();
@@ -397,7 +397,7 @@ TEST_F(BudgetSectionTest, ThePeriodMenuOpensTheTransactions)
         [](QWidget* w) { return dynamic_cast<ui::TFormTransactions*>(w) != nullptr; });
     const int queries = section->QueryCount();
     current->trigger();
-    Settle();
+    SettleBudgetSection();
     EXPECT_GT(shown, 0) << "the 60 EUR of March";
     EXPECT_EQ(section->QueryCount(), queries + 1) << "the section queries again after the window";
     section->Deinit();
@@ -436,7 +436,7 @@ TEST_F(BudgetSectionTest, DeleteAsksAndPassesOverWhatTheUserMayNotChange)
     Select(*section, {Find(*section, QStringLiteral("Flat"))});
     section->BudgetTree->setFocus();
     section->ExecuteCommand(ui::scDelete);
-    Settle();
+    SettleBudgetSection();
     ASSERT_EQ(boxes.size(), 4u);
     EXPECT_EQ(boxes[3].first, ui::TMessageKind::Warning);
     db->Undo();
@@ -450,7 +450,7 @@ TEST_F(BudgetSectionTest, BatchActionOnTheSelection)
     auto section = Open();
     Select(*section, {Find(*section, QStringLiteral("Groceries")), Find(*section, QStringLiteral("Fuel"))});
     platform::PostMessage(section.get(), ui::kMsgBatchAction, ui::baCategory, ui::baCategory); // no category chosen
-    Settle();
+    SettleBudgetSection();
     EXPECT_EQ(StoredBudget(groceriesBudget).tagged.categoryId, 0u);
     EXPECT_EQ(StoredBudget(fuelBudget).tagged.categoryId, 0u);
     EXPECT_EQ(Rows(*section, {}), "Week\n  Fuel\nMonth\n  Household\n    Flat\n  Groceries\n  Going out\n");

@@ -1,28 +1,12 @@
 #include "EventsFixture.h"
 
-#include <QIcon>
-
-#include "foundation/SettingsStorage.h"
-#include "foundation/core/FormatSettings.h"
-#include "model/Category.h"
-#include "model/User.h"
-#include "support/ui/WidgetTestSupport.h"
 
 namespace eventstest {
 
 void EventsFixture::SetUp()
 {
-    uitest::EnsureApplication();
-    QIcon::setThemeSearchPaths({QStringLiteral("/usr/share/icons")});
-    QIcon::setThemeName(QStringLiteral("breeze"));
-    dir = std::make_unique<QTemporaryDir>();
-    ASSERT_TRUE(dir->isValid());
-    Settings::CreateSettings(dir->filePath(QStringLiteral("hollowmere.ini")));
-    Settings::SetCurrentFormatSettings(Settings::EnglishFormatSettings());
-    db = std::make_unique<vemar::TDataBase>();
-    const std::u16string path = dir->filePath(QStringLiteral("test.xqd")).toStdU16String();
-    ASSERT_EQ(db->CreateDataBase(path), 0);
-    ASSERT_EQ(db->OpenDataBase(path), 0);
+    PlanningFixture::SetUp();
+    if (HasFatalFailure()) return;
     home = AddListEntry(u"Home", 10);
     garden = AddListEntry(u"Garden", home);
     work = AddListEntry(u"Work", 10);
@@ -31,21 +15,6 @@ void EventsFixture::SetUp()
     urgent = AddListEntry(u"Urgent", 5);
     later = AddListEntry(u"Later", 5);
     db->ClearUndoHistory();
-}
-
-void EventsFixture::TearDown()
-{
-    db.reset();
-    Settings::FreeSettings();
-    dir.reset();
-}
-
-uint64_t EventsFixture::AddListEntry(const std::u16string& name, uint64_t parent)
-{
-    auto c = std::make_unique<vemar::TCategory>();
-    c->name = name;
-    c->parentId = parent;
-    return db->AddEntry(std::move(c), 0, vemar::CurrentTimestamp());
 }
 
 uint64_t EventsFixture::AddEvent(const std::u16string& name, const TEventSpec& spec)
@@ -93,56 +62,6 @@ vemar::TScheduledEvent EventsFixture::StoredScheduled(uint64_t id)
     vemar::TScheduledEvent copy(static_cast<const vemar::TScheduledEvent&>(*e));
     copy.LoadStrings(*db);
     return copy;
-}
-
-size_t EventsFixture::Count(uint32_t table, uint32_t type) const
-{
-    size_t n = 0;
-    for (const auto& [id, entry] : db->GetTable(table))
-        if (entry && entry->GetType() == type) ++n;
-    return n;
-}
-
-uint64_t EventsFixture::AddUser(const std::u16string& name)
-{
-    if (db->GetDataBasePassword().empty()) {
-        EXPECT_EQ(db->SetDataBasePassword(u"admin", u""), vemar::TPasswordStatus::Done);
-    }
-    vemar::TUser user;
-    user.name = name;
-    const std::u16string password = u"pw";
-    vemar::TPasswordStatus status;
-    const uint64_t id = db->SaveUser(user, true, &password, status);
-    EXPECT_EQ(status, vemar::TPasswordStatus::Done);
-    return id;
-}
-
-namespace {
-
-void OutlineRows(const platform::TRowTree& tree, const platform::TRowNode& node, int depth,
-                 const std::vector<int32_t>& types, std::string& out)
-{
-    for (const platform::TRowNode* child : node.Children()) {
-        const platform::VTRow& row = child->Row;
-        std::string line(static_cast<size_t>(depth * 2), ' ');
-        line += row.Cells.empty() ? std::string() : row.Cells.front().Text.toStdString();
-        for (int32_t type : types) {
-            const platform::VTColumn* cell = tree.CellOf(row, type);
-            line += " | " + (cell ? cell->Text.toStdString() : std::string());
-        }
-        if (row.Dimmed) line += " (dim)";
-        out += line + "\n";
-        OutlineRows(tree, *child, depth + 1, types, out);
-    }
-}
-
-} // namespace
-
-std::string EventsFixture::Outline(const platform::TRowTree& tree, const std::vector<int32_t>& types)
-{
-    std::string out;
-    OutlineRows(tree, tree.Root(), 0, types, out);
-    return out;
 }
 
 } // namespace eventstest

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
@@ -122,6 +123,77 @@ TEST_F(BatchTransactionsFormTest, LinesAreAddedByTyping)
     EXPECT_DOUBLE_EQ(parts[1].quantity, 3);
     EXPECT_EQ(parts[1].date, kDay);
     EXPECT_EQ(parts[1].fromAccountId, cash);
+}
+
+// The keyboard alone: Tab and Shift+Tab move the typing from cell to cell, Enter ends a cell and
+// moves on without storing, and only Ctrl+Enter (or OK) stores.
+TEST_F(BatchTransactionsFormTest, TabAndEnterMoveBetweenCellsAndOnlyCtrlEnterStores)
+{
+    TFormBatchTransactions form(nullptr, db.get());
+    uitest::WhenModalOf<TFormBatchTransactions>([](TFormBatchTransactions* f) {
+        Drive(f, [&] {
+            f->EdTransactionName->setFocus();
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Apples"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_NE(QApplication::focusWidget(), f->EdTransactionName);
+            // Tab on to the amount, then type there.
+            for (int i = 0; i < 10 && QApplication::focusWidget() != f->EdValueEdit; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), f->EdValueEdit);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7.25"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+            EXPECT_NE(QApplication::focusWidget(), f->EdValueEdit);
+            QTest::keyClick(f->EdValueEdit, Qt::Key_Return); // Enter in a cell: on to the next one
+            EXPECT_TRUE(f->isVisible());
+            EXPECT_EQ(f->EdTransactionName->text(), QStringLiteral("Apples"));
+            EXPECT_EQ(f->EdValueEdit->text(), QStringLiteral("7.25"));
+            f->EdTransactionName->setFocus();
+            QTest::keyClick(f->EdTransactionName, Qt::Key_Enter);
+            EXPECT_TRUE(f->isVisible());
+            EXPECT_NE(QApplication::focusWidget(), f->EdTransactionName);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+            EXPECT_FALSE(f->isVisible());
+        });
+    });
+    ASSERT_TRUE(form.Execute(false, kDay, 0, 0, cash));
+    const std::vector<TTransaction> parts = Parts(StoredSplitId());
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0].description, u"Apples");
+    EXPECT_DOUBLE_EQ(parts[0].amountOut, 7.25);
+}
+
+// A line switched to a transfer starts with the split's account on both sides: OK waits, with the
+// reason, until the line has two accounts (or is no transfer), and nothing such is ever stored.
+TEST_F(BatchTransactionsFormTest, ATransferLineNeedsTwoAccounts)
+{
+    TFormBatchTransactions form(nullptr, db.get());
+    uitest::WhenModalOf<TFormBatchTransactions>([](TFormBatchTransactions* f) {
+        Drive(f, [&] {
+            Type(f->EdValueEdit, QStringLiteral("5"));
+            // The kind cell, clicked twice: expense -> income -> transfer.
+            const QRect kind = f->TransactionsGrid->visualRect(f->TransactionsGrid->model()->index(0, 1));
+            QTest::mouseClick(f->TransactionsGrid->viewport(), Qt::LeftButton, {}, kind.center());
+            QTest::mouseClick(f->TransactionsGrid->viewport(), Qt::LeftButton, {}, kind.center());
+            Settle();
+            ASSERT_EQ(f->Document().Lines()[0].fromAccountId, f->Document().Lines()[0].toAccountId);
+            EXPECT_FALSE(f->FrameAccessRestrictions1->BtOk->isEnabled());
+            EXPECT_EQ(f->LbOkReason->text(), QStringLiteral("Line 1 - A transfer needs two different accounts."));
+            EXPECT_EQ(f->Document().Commit().outcome, ui::TSplitOutcome::SameAccount);
+            ClickOk(f);
+            EXPECT_TRUE(f->isVisible());
+            // On to an expense again: OK is back.
+            QTest::mouseClick(f->TransactionsGrid->viewport(), Qt::LeftButton, {}, kind.center());
+            Settle();
+            EXPECT_TRUE(f->FrameAccessRestrictions1->BtOk->isEnabled());
+            EXPECT_TRUE(f->LbOkReason->text().isEmpty());
+            ClickOk(f);
+        });
+    });
+    ASSERT_TRUE(form.Execute(false, kDay, 0, 0, cash));
+    const std::vector<TTransaction> parts = Parts(StoredSplitId());
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0].fromAccountId, cash);
+    EXPECT_EQ(parts[0].toAccountId, 0u);
 }
 
 // The calculator opens from the amount and quantity cells (an operator key typed first, or Space) and

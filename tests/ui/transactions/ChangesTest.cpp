@@ -135,6 +135,75 @@ TEST_F(ChangesTest, ReadOnlyRowsArePassedOverCountedAndLeaveTheRedoHistory)
     EXPECT_EQ(lunch.comment, u"");
 }
 
+// Every command that changes transactions asks the one rights predicate: an entry in an account, or
+// of a category, that is read-only for the user is passed over and counted, and stays as stored.
+TEST_F(ChangesTest, EveryPathPassesOverWhatIsReadOnlyForTheUser)
+{
+    struct Case {
+        const char* what;
+        uint64_t readOnly; // the entry made read-only for user 55: Bank, or the category Cafe
+    };
+    for (const Case c : {Case{"a read-only account", kBank}, Case{"a read-only category", kCafe}}) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        // Lunch (1003), a part of a split and a schedule, each in Bank and of Cafe.
+        Split(500, -1, u"Mixed");
+        Transaction(1010, {.from = kCash, .out = 20, .day = -1, .category = kGroceries, .name = u"Veg", .split = 500});
+        Transaction(1011, {.from = kBank, .out = 5, .day = -1, .category = kCafe, .name = u"Fee", .split = 500});
+        auto rent = std::make_unique<vemar::TScheduledTransaction>();
+        rent->schedule.kind = vemar::ScheduleRecord::kEveryNDays;
+        rent->schedule.start = today + 3;
+        rent->schedule.stepOrDay = 7;
+        rent->fromAccountId = kBank;
+        rent->amountOut = 700;
+        rent->tagged.categoryId = kCafe;
+        rent->description = u"Rent";
+        const uint64_t schedule = db->AddEntry(std::move(rent), 0, 1);
+        auto entry = std::unique_ptr<vemar::TBaseEntry>(db->FindEntry(c.readOnly, vemar::tblObjects)->Clone());
+        entry->LoadStrings(*db);
+        entry->SetOwner(1, 0, 77);
+        db->StoreEntry(std::move(entry), vemar::CurrentTimestamp());
+        db->BeginUndoStep(vemar::ukEdit);
+        db->SetCurrentUser(55);
+        const uint32_t undo = db->UndoPosition();
+        const size_t transactions = db->GetTable(vemar::tblTransactions).size();
+
+        EXPECT_EQ(DeleteRows(*db, Ptrs({EntryRow(1003)})).Passed, 1);
+        EXPECT_NE(Stored(1003), nullptr);
+        TBatchValues values;
+        values.Text = u"changed";
+        EXPECT_EQ(ApplyActionToRows(*db, baComment, values, Ptrs({EntryRow(1003)})).Passed, 1);
+        values.Status = vemar::TTransaction::kReconciled;
+        EXPECT_EQ(ApplyActionToRows(*db, baStatus, values, Ptrs({EntryRow(1003)})).Passed, 1);
+        EXPECT_EQ(ApplyActionToRows(*db, baStatus, values, Ptrs({EntryRow(1010)})).Passed, 1); // through its split
+        EXPECT_EQ(ApplyActionToRows(*db, baStatus, values, Ptrs({SplitRow(500)})).Passed, 1);
+        VTRow groceries;
+        groceries.RowKind = platform::rkSubGroup;
+        groceries.GroupCode = platform::gcCategory;
+        groceries.Key = kGroceries;
+        EXPECT_EQ(DropRows(*db, {.ByCategory = true}, groceries, Ptrs({EntryRow(1003)})).Passed, 1);
+        EXPECT_EQ(ApplyScheduleNow(*db, schedule).Passed, 1);
+        EXPECT_EQ(db->GetTable(vemar::tblTransactions).size(), transactions); // nothing entered
+        EXPECT_EQ(db->UndoPosition(), undo); // no command opened a step
+
+        LoadColumns();
+        fill->Options.CheckBoxes = fill->Options.GroupBySplit = true;
+        Show({kBank}, -31, 0);
+        EXPECT_GE(StoreReconciliation(*db, {}, today, tree).Passed, 1);
+
+        for (uint64_t id : {1003u, 1010u, 1011u}) {
+            SCOPED_TRACE(id);
+            ASSERT_NE(Stored(id), nullptr);
+            EXPECT_EQ(Stored(id)->status, vemar::TTransaction::kCleared);
+        }
+        EXPECT_EQ(Stored(1003)->tagged.categoryId, kCafe);
+        vemar::TTransaction lunch(*Stored(1003));
+        lunch.LoadStrings(*db);
+        EXPECT_EQ(lunch.comment, u"");
+    }
+}
+
 TEST_F(ChangesTest, BatchCodesOnATransaction)
 {
     TBatchValues v;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTimer>
@@ -359,6 +360,64 @@ TEST_F(ListWidgetsTest, SectionFollowsTheAccountsPanelAndKeepsTheViewBarChoices)
     EXPECT_TRUE(again->FrameTransactionsFilters->BtFlat->isChecked());
     EXPECT_TRUE(again->FrameTransactionsFilters->BtTransfers->isChecked());
     again->Deinit();
+}
+
+// The side panel's figures follow every change of the data: a delete from the list, and an Undo
+// after which the main window activates the section. The view hears of each as a change of the
+// account's row, and the painted figure is the new balance.
+TEST_F(ListWidgetsTest, AccountsPanelFiguresFollowEveryChange)
+{
+    db->GetViewState().periodStart = today - 31;
+    db->GetViewState().periodEnd = today;
+    Settings::GetSettings().AccountSelection.clear();
+    auto section = std::make_unique<TTransactionsViewFrame>(nullptr);
+    section->resize(1300, 800);
+    section->SetDatabase(db.get());
+    section->Init();
+    section->Localize();
+    section->show();
+    section->Activate();
+    Settle();
+    TAccountsFrame* panel = section->AccountsFrame;
+    const TRowNode* cash = FindRow(panel->AccountsTree->Tree().Root(), platform::rkEntry, kCash);
+    ASSERT_NE(cash, nullptr);
+    const QAbstractItemModel* model = panel->AccountsTree->model();
+    const auto painted = [&] { return model->data(panel->AccountsTree->IndexOf(cash, 1)).toString(); };
+    const auto told = [&](const QSignalSpy& spy) {
+        const QModelIndex at = panel->AccountsTree->IndexOf(cash);
+        for (const QList<QVariant>& call : spy) {
+            const QModelIndex first = call[0].value<QModelIndex>(), last = call[1].value<QModelIndex>();
+            if (first.parent() == at.parent() && first.row() <= at.row() && at.row() <= last.row())
+                return true;
+        }
+        return false;
+    };
+    const auto money = [&](double v) { return QString::fromStdU16String(db->FormatCurrencyAmount(v, kUsd, true)); };
+    double balance = 0;
+    for (const TAccRow& row : panel->State().Rows)
+        if (row.Kind == akAccount && row.Id == kCash)
+            balance = row.Cleared;
+    EXPECT_EQ(painted(), money(balance));
+
+    // Bread (12.50 out of Cash) deleted from the list.
+    TTransactionsFrame& list = *section->TransactionsFrame;
+    Click(list, IndexOf(list, platform::rkEntry, 1001));
+    QSignalSpy deleted(model, &QAbstractItemModel::dataChanged);
+    section->ExecuteCommand(4);
+    Settle();
+    ASSERT_EQ(Stored(1001), nullptr);
+    EXPECT_TRUE(told(deleted));
+    EXPECT_EQ(painted(), money(balance + 12.5));
+
+    // Undo, then the section is activated again.
+    QSignalSpy undone(model, &QAbstractItemModel::dataChanged);
+    db->Undo();
+    section->Activate();
+    Settle();
+    ASSERT_NE(Stored(1001), nullptr);
+    EXPECT_TRUE(told(undone));
+    EXPECT_EQ(painted(), money(balance));
+    section->Deinit();
 }
 
 TEST_F(ListWidgetsTest, BatchPanelChangesTheSelectedRowsInOneUndoStep)

@@ -1,0 +1,287 @@
+// The QIF and OFX import dialogs, worked through their real controls on a new database.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "DialogsFixture.h"
+#include "foundation/SettingsStorage.h"
+#include "model/Category.h"
+#include "store/DataBase.h"
+#include "ui/interchange/ImportPreview.h"
+#include "ui/interchange/OfxImportDialog.h"
+#include "ui/interchange/QifImportDialog.h"
+
+namespace {
+
+using ui::TFormImportFromOFX;
+using ui::TFormImportFromQIF;
+using ui::TFormImportPreview;
+
+// Two account blocks: Main with a category list entry, a class, a transfer, a split and the
+// opening balance; Other with one record that has no "^" after it.
+const char kTwoAccountsQif[] = "!Type:Cat\r\nNFood\r\nE\r\n^\r\nNSalary\r\nI\r\n^\r\n"
+                               "!Account\r\nNMain\r\nTBank\r\n^\r\n"
+                               "!Type:Bank\r\nD01/01/24\r\nT1000.00\r\nPOpening Balance\r\nL[Main]\r\n^\r\n"
+                               "D01/02/24\r\nT-50.00\r\nPGrocer\r\nMWeekly\r\nLFood:Groceries/Vacation\r\n^\r\n"
+                               "D02/02/24\r\nT-30.00\r\nL[savings]\r\nMTo savings\r\n^\r\n"
+                               "D03/02/24\r\nT-100.00\r\nMMarket\r\nSFood\r\n$-60.00\r\nSFood:Groceries\r\n$-40.00\r\n^\r\n"
+                               "!Account\r\nNOther\r\nTBank\r\n^\r\n"
+                               "!Type:Bank\r\nD04/02/24\r\nT-5.00\r\nMElsewhere\r\n";
+
+class FileImports : public uitest::DialogsFixture {
+protected:
+    size_t CategoryCount()
+    {
+        std::vector<vemar::TCategory> all;
+        db->GetAllCategories(all, false);
+        return all.size();
+    }
+    QString LastBox() const { return boxes.empty() ? QString() : boxes.back().text; }
+};
+
+int IndexOfText(const QComboBox* box, const char* text)
+{
+    return box->findText(QLatin1String(text));
+}
+
+TEST_F(FileImports, AQifFileOfTwoAccountsGoesIntoTheChosenAccountAsOneStepThatOneUndoTakesBack)
+{
+    const QString path = WriteFile("two.qif", kTwoAccountsQif);
+    const size_t categoriesBefore = CategoryCount();
+    uitest::WhenModalOf<TFormImportFromQIF>([&](TFormImportFromQIF* d) {
+        EXPECT_EQ(d->windowTitle(), "Import from QIF");
+        // The file holds two accounts: the box shows them, on the block of the chosen account's name.
+        ASSERT_TRUE(d->CBStatement->isVisible());
+        ASSERT_EQ(d->CBStatement->count(), 2);
+        EXPECT_EQ(d->CBAccounts->currentText(), "Main");
+        EXPECT_EQ(d->CBStatement->currentIndex(), 0);
+        d->CBAccounts->setCurrentIndex(IndexOfText(d->CBAccounts, "Savings"));
+        EXPECT_EQ(d->CBStatement->currentIndex(), 0); // no block is named Savings: the first
+        d->CBAccounts->setCurrentIndex(IndexOfText(d->CBAccounts, "Main"));
+        d->CBPayee->setCurrentIndex(ExportUtils::ttName);
+        uitest::WhenModalOf<TFormImportPreview>([&](TFormImportPreview* p) {
+            // The opening balance is skipped; the split's two lines are two rows.
+            EXPECT_EQ(p->Model().RowCount(), 4u);
+            EXPECT_EQ(CategoryCount(), categoriesBefore + 3); // Food, Groceries under it, Salary
+            QTest::mouseClick(p->BtOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->BtOK, Qt::LeftButton);
+    });
+    TFormImportFromQIF form(nullptr, db.get());
+    EXPECT_EQ(form.Execute(path, 0), 1);
+
+    const std::vector<vemar::TTransaction> stored = Stored();
+    ASSERT_EQ(stored.size(), 4u);
+    EXPECT_EQ(stored[0].description, u"Grocer"); // the payee went to the name
+    EXPECT_EQ(stored[0].fromAccountId, main);
+    EXPECT_DOUBLE_EQ(stored[0].amountOut, 50);
+    // The transfer found Savings whatever the letter case, and moved the money there.
+    EXPECT_EQ(stored[1].fromAccountId, main);
+    EXPECT_EQ(stored[1].toAccountId, savings);
+    EXPECT_DOUBLE_EQ(stored[1].amountIn, 30);
+    // The split's lines are one split transaction.
+    EXPECT_NE(stored[2].splitId, 0u);
+    EXPECT_EQ(stored[2].splitId, stored[3].splitId);
+    EXPECT_TRUE(LastBox().startsWith("Import complete\n\nTransactions: 4\nTransactions imported: 4")) << LastBox().toStdString();
+    EXPECT_TRUE(LastBox().contains("Left out, other accounts of the file:"));
+    EXPECT_TRUE(LastBox().contains("Classes dropped from categories: 1"));
+    // The options were stored after OK.
+    EXPECT_EQ(Settings::GetSettings().ReadInteger("QIFImport", "PayeeType", -1), ExportUtils::ttName);
+
+    EXPECT_EQ(db->GetUndoKind(), vemar::ukImport);
+    db->Undo();
+    EXPECT_TRUE(Stored().empty());
+    EXPECT_EQ(CategoryCount(), categoriesBefore);
+}
+
+TEST_F(FileImports, TheOtherAccountOfTheFileCanBeChosenAndItsLastRecordWithoutCaretCounts)
+{
+    const QString path = WriteFile("two.qif", kTwoAccountsQif);
+    uitest::WhenModalOf<TFormImportFromQIF>([&](TFormImportFromQIF* d) {
+        d->CBStatement->setCurrentIndex(1);
+        uitest::WhenModalOf<TFormImportPreview>([&](TFormImportPreview* p) {
+            EXPECT_EQ(p->Model().RowCount(), 1u);
+            QTest::mouseClick(p->BtOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->BtOK, Qt::LeftButton);
+    });
+    TFormImportFromQIF form(nullptr, db.get());
+    EXPECT_EQ(form.Execute(path, savings), 1);
+    const std::vector<vemar::TTransaction> stored = Stored();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].description, u"Elsewhere");
+    EXPECT_EQ(stored[0].fromAccountId, savings);
+}
+
+TEST_F(FileImports, QifOptionsAreClampedWhenReadAndStoredOnlyAfterOk)
+{
+    const QString path = WriteFile("one.qif", "!Type:Bank\nD31/01/24\nT-1.50\nPBaker\n^\n");
+    Settings::CSettingsStorage& settings = Settings::GetSettings();
+    settings.WriteInteger("QIFImport", "PayeeType", 9);
+    settings.WriteInteger("QIFImport", "CheckNumType", -1);
+    settings.WriteInteger("QIFImport", "Encoding", 7);
+    settings.WriteInteger("QIFImport", "DetectDuplicates", 2);
+    uitest::WhenModalOf<TFormImportFromQIF>([&](TFormImportFromQIF* d) {
+        EXPECT_EQ(d->CBPayee->currentIndex(), 5);
+        EXPECT_EQ(d->CBCheckNum->currentIndex(), 0);
+        EXPECT_EQ(d->CBEncoding->currentIndex(), 4);
+        EXPECT_FALSE(d->CBDuplicates->isChecked());
+        EXPECT_TRUE(d->CBSkipOpeningBalance->isChecked());
+        EXPECT_FALSE(d->CBStatement->isVisible()); // one account: nothing to choose
+        // The Tab key follows the rows as they stand.
+        EXPECT_EQ(d->focusWidget(), d->CBAccounts);
+        QTest::keyClick(d->focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(d->focusWidget(), d->CBDateFormat);
+        QTest::keyClick(d->focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(d->focusWidget(), d->CBDecimalSeparator);
+        d->CBDateFormat->lineEdit()->selectAll();
+        QTest::keyClicks(d->CBDateFormat->lineEdit(), "MM/dd/yy");
+        QTest::mouseClick(d->BtCancel, Qt::LeftButton);
+    });
+    TFormImportFromQIF form(nullptr, db.get());
+    EXPECT_EQ(form.Execute(path, 0), 0);
+    EXPECT_EQ(settings.ReadInteger("QIFImport", "PayeeType", 0), 9);
+    EXPECT_EQ(settings.ReadString("QIFImport", "DateFormat", QString()), "");
+
+    // The date that the first press cannot read under "MM/dd/yy" comes unticked; after a
+    // cancelled preview the user mends the format and presses OK again.
+    int presses = 0;
+    uitest::WhenModalOf<TFormImportFromQIF>([&](TFormImportFromQIF* d) {
+        d->CBDateFormat->lineEdit()->selectAll();
+        QTest::keyClicks(d->CBDateFormat->lineEdit(), "MM/dd/yy");
+        uitest::WhenModalOf<TFormImportPreview>([&](TFormImportPreview* p) {
+            ++presses;
+            EXPECT_EQ(p->Model().TickedCount(), 0u);
+            QTest::mouseClick(p->BtCancel, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->BtOK, Qt::LeftButton);
+        ASSERT_TRUE(d->isVisible());
+        d->CBDateFormat->lineEdit()->selectAll();
+        QTest::keyClicks(d->CBDateFormat->lineEdit(), "dd/MM/yy");
+        uitest::WhenModalOf<TFormImportPreview>([&](TFormImportPreview* p) {
+            ++presses;
+            EXPECT_EQ(p->Model().TickedCount(), 1u);
+            QTest::mouseClick(p->BtOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->BtOK, Qt::LeftButton);
+    });
+    TFormImportFromQIF again(nullptr, db.get());
+    EXPECT_EQ(again.Execute(path, 0), 1);
+    EXPECT_EQ(presses, 2);
+    EXPECT_EQ(settings.ReadString("QIFImport", "DateFormat", QString()), "dd/MM/yy");
+    EXPECT_EQ(settings.ReadInteger("QIFImport", "PayeeType", 0), 5);
+    EXPECT_EQ(settings.ReadInteger("QIFImport", "Encoding", 0), 4);
+    EXPECT_EQ(settings.ReadInteger("QIFImport", "DetectDuplicates", 1), 0);
+    ASSERT_EQ(Stored().size(), 1u);
+    EXPECT_EQ(Stored()[0].date, vemar::ADate::Encode(2024, 0, 31));
+}
+
+TEST_F(FileImports, AFileBrokenInItsEncodingFailsNamingTheLineAndLeavesNoStep)
+{
+    // Invalid UTF-8 on line 2, read as UTF-8.
+    const QString path = WriteFile("broken.qif", "!Type:Bank\nD31/01/24\xC3\x28\nT-1\n^\n");
+    Settings::GetSettings().WriteInteger("QIFImport", "Encoding", 4);
+    uitest::WhenModalOf<TFormImportFromQIF>([&](TFormImportFromQIF* d) {
+        boxes.clear();
+        QTest::mouseClick(d->BtOK, Qt::LeftButton);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Error);
+        EXPECT_TRUE(boxes[0].text.startsWith("Import failed\n\nLine 2:")) << boxes[0].text.toStdString();
+        EXPECT_TRUE(d->isVisible());
+        QTest::mouseClick(d->BtCancel, Qt::LeftButton);
+    });
+    TFormImportFromQIF form(nullptr, db.get());
+    EXPECT_EQ(form.Execute(path, 0), 0);
+    EXPECT_EQ(db->GetUndoKind(), vemar::ukNone);
+}
+
+// --- OFX ----------------------------------------------------------------------------------------------
+
+// An SGML statement file of a bank account and a credit card.
+const char kTwoStatementsOfx[] =
+    "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nENCODING:USASCII\r\nCHARSET:1252\r\n\r\n"
+    "<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><CURDEF>EUR"
+    "<BANKACCTFROM><BANKID>1<ACCTID>Main<ACCTTYPE>CHECKING</BANKACCTFROM>"
+    "<BANKTRANLIST><DTSTART>20240101<DTEND>20240131"
+    "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240105<TRNAMT>-12.50<FITID>A1<CHECKNUM>77<NAME>AT&amp;T</STMTTRN>"
+    "<STMTTRN><TRNTYPE>CREDIT<DTPOSTED>20240106<TRNAMT>1500<FITID>A2<NAME>Salary<MEMO>January</STMTTRN>"
+    "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1>"
+    "<CREDITCARDMSGSRSV1><CCSTMTTRNRS><CCSTMTRS><CURDEF>EUR<CCACCTFROM><ACCTID>4111</CCACCTFROM>"
+    "<BANKTRANLIST><STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240107<TRNAMT>-3,20<FITID>C1<NAME>Coffee</STMTTRN>"
+    "</BANKTRANLIST></CCSTMTRS></CCSTMTTRNRS></CREDITCARDMSGSRSV1></OFX>\r\n";
+
+TEST_F(FileImports, AnOfxFileOfTwoStatementsImportsTheChosenOneWithItsTextsWhereTheUserPutThem)
+{
+    const QString path = WriteFile("bank.ofx", kTwoStatementsOfx);
+    const uint64_t earlier = AddTransaction(vemar::ADate::Encode(2023, 11, 1), main, 0, 1, u"Earlier");
+    ASSERT_NE(earlier, 0u);
+    uitest::WhenModalOf<TFormImportFromOFX>([&](TFormImportFromOFX* d) {
+        EXPECT_EQ(d->windowTitle(), "Import from OFX");
+        EXPECT_FALSE(d->CBDecimalSeparator->isVisible()); // an OFX amount has its own mark
+        EXPECT_EQ(d->CBTransactionID->currentIndex(), 1);
+        EXPECT_EQ(d->CBCheckNum->currentIndex(), 2);
+        ASSERT_TRUE(d->CBStatement->isVisible());
+        EXPECT_EQ(d->CBStatement->currentIndex(), 0); // its ACCTID is the account's name
+        d->CBTransactionID->setCurrentIndex(ExportUtils::ttNotes);
+        // A cancelled preview takes back nothing of the earlier step.
+        uitest::WhenModalOf<TFormImportPreview>([&](TFormImportPreview* p) {
+            QTest::mouseClick(p->BtCancel, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->BtOK, Qt::LeftButton);
+        EXPECT_EQ(Stored().size(), 1u);
+        uitest::WhenModalOf<TFormImportPreview>([&](TFormImportPreview* p) {
+            EXPECT_EQ(p->Model().RowCount(), 2u);
+            QTest::mouseClick(p->BtOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->BtOK, Qt::LeftButton);
+    });
+    TFormImportFromOFX form(nullptr, db.get());
+    EXPECT_TRUE(form.Execute(path, 0));
+
+    std::vector<vemar::TTransaction> stored = Stored();
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(stored[1].description, u"AT&T");
+    EXPECT_EQ(stored[1].comment, u"A1"); // the transaction id replaced the memo
+    EXPECT_EQ(stored[1].custom3, u"77");
+    EXPECT_EQ(stored[1].fromAccountId, main);
+    EXPECT_DOUBLE_EQ(stored[1].amountOut, 12.5);
+    EXPECT_EQ(stored[2].toAccountId, main);
+    EXPECT_DOUBLE_EQ(stored[2].amountIn, 1500);
+    EXPECT_TRUE(LastBox().startsWith("Import complete\n\nTransactions: 2\nTransactions imported: 2"));
+    EXPECT_TRUE(LastBox().contains("4111"));
+    EXPECT_EQ(Settings::GetSettings().ReadInteger("OFXImport", "TransactionID", -1), ExportUtils::ttNotes);
+    db->Undo();
+    stored = Stored();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].GetId(), earlier);
+}
+
+TEST_F(FileImports, OfxOptionsOutOfRangeAreClampedAndCancelStoresNothing)
+{
+    const QString path = WriteFile("bank.ofx", kTwoStatementsOfx);
+    Settings::CSettingsStorage& settings = Settings::GetSettings();
+    settings.WriteInteger("OFXImport", "TransactionID", 9);
+    settings.WriteInteger("OFXImport", "CheckNumType", -3);
+    settings.WriteInteger("OFXImport", "Encoding", 9);
+    uitest::WhenModalOf<TFormImportFromOFX>([&](TFormImportFromOFX* d) {
+        EXPECT_EQ(d->CBTransactionID->currentIndex(), 4);
+        EXPECT_EQ(d->CBCheckNum->currentIndex(), 0);
+        EXPECT_EQ(d->CBEncoding->currentIndex(), 4);
+        EXPECT_TRUE(d->CBDuplicates->isChecked());
+        // The credit card is picked with the keyboard.
+        d->CBStatement->setFocus();
+        QTest::keyClick(d->CBStatement, Qt::Key_Down);
+        EXPECT_EQ(d->CBStatement->currentIndex(), 1);
+        d->CBTransactionID->setCurrentIndex(0);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    TFormImportFromOFX form(nullptr, db.get());
+    EXPECT_FALSE(form.Execute(path, 0));
+    EXPECT_EQ(settings.ReadInteger("OFXImport", "TransactionID", 0), 9);
+    EXPECT_TRUE(Stored().empty());
+}
+
+} // namespace

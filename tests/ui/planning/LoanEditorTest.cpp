@@ -1,0 +1,462 @@
+// The loan editor's flows, first on its session (what the form reads into it), then through the
+// form's real controls: a new loan and its payout linked both ways in one undo step, a refusal that
+// leaves nothing behind, "none" deleting the payout, an account the list does not show kept with
+// the payout, a payout made for a loan given an account, "Fixed amount" off, the loan's own disabled
+// currency, the amount to pay at the chosen currency's decimals, and an untouched editor that stores
+// nothing.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "LoansFixture.h"
+#include "foundation/SettingsStorage.h"
+#include "model/Account.h"
+#include "model/Currency.h"
+#include "support/ui/WidgetTestSupport.h"
+#include "ui/common/Calculator.h"
+#include "ui/editor/TransactionForm.h"
+#include "ui/planning/LoanEditorSession.h"
+#include "ui/planning/LoanForm.h"
+#include "ui/users/AccessRestrictionsFrame.h"
+
+namespace loanstest {
+namespace {
+
+using ui::TEditorOutcome;
+using ui::TLoanEditorSession;
+using ui::TLoanForm;
+using vemar::TLoan;
+using vemar::TTransaction;
+
+class LoanEditorTest : public LoansFixture, protected uitest::MessageBoxRecorder {
+protected:
+    void SetUp() override
+    {
+        LoansFixture::SetUp();
+        StartRecording();
+    }
+    void TearDown() override
+    {
+        StopRecording();
+        ui::SetCalculatorRunner(nullptr);
+        LoansFixture::TearDown();
+    }
+    static int AccountIndex(const TLoanEditorSession& s, uint64_t account)
+    {
+        for (size_t i = 0; i < s.Accounts().size(); ++i)
+            if (s.Accounts()[i].GetId() == account) return static_cast<int>(i) + 1;
+        return 0;
+    }
+    static int CurrencyIndex(const TLoanEditorSession& s, uint64_t currency)
+    {
+        for (size_t i = 0; i < s.Currencies().size(); ++i)
+            if (s.Currencies()[i].Id == currency) return static_cast<int>(i);
+        return -1;
+    }
+    uint64_t CurrencyOf(const std::u16string& code)
+    {
+        std::vector<vemar::TCurrency> all;
+        db->GetAllCurrencies(all, false);
+        for (const vemar::TCurrency& c : all)
+            if (c.GetCode() == code) return c.GetId();
+        return 0;
+    }
+    void SetCurrency(uint64_t id, bool visible, uint8_t decimals)
+    {
+        auto c = std::make_unique<vemar::TCurrency>(*dynamic_cast<const vemar::TCurrency*>(db->FindEntry(id, vemar::tblObjects)));
+        c->LoadStrings(*db);
+        c->visible = visible ? 1 : 0;
+        c->decimals = decimals;
+        db->StoreEntry(std::move(c), vemar::CurrentTimestamp());
+    }
+    size_t Loans() const { return Count(vemar::tblObjects, vemar::etLoan); }
+    size_t Transactions() const { return db->GetTable(vemar::tblTransactions).size(); }
+};
+
+TEST_F(LoanEditorTest, NewBorrowedLoanAndItsPayoutAreLinkedBothWaysInOneStep)
+{
+    for (bool borrowed : {true, false}) {
+        SCOPED_TRACE(borrowed ? "borrow" : "lend");
+        db->ClearUndoHistory();
+        const size_t loans = Loans(), transactions = Transactions();
+        TLoanEditorSession s(*db);
+        s.Begin(0);
+        EXPECT_EQ(ui::TEditorFlow::New, s.Flow());
+        TLoanForm f = s.Initial();
+        EXPECT_EQ(0, f.AccountIndex);
+        EXPECT_EQ(QStringLiteral("0.00"), f.AmountText);
+        EXPECT_EQ(vemar::ADate::Encode(2025, 2, 31), f.RepaymentDate) << "the month's last day";
+        f.Borrowed = borrowed;
+        f.Name = QStringLiteral("Boat");
+        f.AmountText = QStringLiteral("1,000");
+        f.AccountIndex = AccountIndex(s, checking);
+        f.CurrencyIndex = s.CurrencyIndexOfAccount(f.AccountIndex);
+        f.Tagged.categoryId = banks;
+        f.Tagged.payeeId = bob;
+        const ui::TEditorResult result = s.Commit(f);
+        ASSERT_EQ(TEditorOutcome::Added, result.outcome) << s.RefusalText().toStdString();
+        EXPECT_EQ(loans + 1, Loans());
+        EXPECT_EQ(transactions + 1, Transactions());
+        const TLoan loan = StoredLoan(result.id);
+        EXPECT_EQ(checking, loan.accountId);
+        EXPECT_EQ(usd, loan.currencyId);
+        const TTransaction payout = StoredTransaction(loan.linkedTransactionId);
+        EXPECT_EQ(result.id, payout.loanId);
+        EXPECT_EQ(borrowed ? 0u : checking, payout.fromAccountId);
+        EXPECT_EQ(borrowed ? checking : 0u, payout.toAccountId);
+        EXPECT_DOUBLE_EQ(borrowed ? 0 : 1000, payout.amountOut);
+        EXPECT_DOUBLE_EQ(borrowed ? 1000 : 0, payout.amountIn);
+        EXPECT_EQ(usd, payout.currencyId);
+        EXPECT_DOUBLE_EQ(1000, payout.currencyAmount);
+        EXPECT_EQ(u"Loan: Boat", payout.description);
+        EXPECT_EQ(0u, payout.tagged.categoryId) << "the loan's category is not the payout's";
+        EXPECT_EQ(bob, payout.tagged.payeeId);
+        EXPECT_EQ(vemar::ukAdd, db->GetUndoKind());
+        db->Undo();
+        EXPECT_EQ(loans, Loans());
+        EXPECT_EQ(transactions, Transactions());
+        EXPECT_EQ(0u, db->GetUndoKind()) << "one step held both";
+    }
+}
+
+TEST_F(LoanEditorTest, ARefusedStoreLeavesNothing)
+{
+    const uint64_t ann = AddUser(u"Ann");
+    const uint64_t me = AddUser(u"Me");
+    auto account = std::make_unique<vemar::TAccount>(*db->FindAccount(euroAccount));
+    account->LoadStrings(*db);
+    account->SetOwner(1, 0, ann); // Ann's, read only: no payout may move money on it
+    db->StoreEntry(std::move(account), vemar::CurrentTimestamp());
+    ASSERT_TRUE(db->LoginUser(me));
+    db->ClearUndoHistory();
+    const size_t loans = Loans(), transactions = Transactions();
+
+    TLoanEditorSession s(*db);
+    s.Begin(0);
+    TLoanForm f = s.Initial();
+    f.Name = QStringLiteral("Refused");
+    f.AmountText = QStringLiteral("50");
+    f.AccountIndex = AccountIndex(s, euroAccount);
+    ASSERT_NE(0, f.AccountIndex);
+    EXPECT_EQ(TEditorOutcome::Refused, s.Commit(f).outcome);
+    EXPECT_FALSE(s.RefusalText().isEmpty());
+    EXPECT_EQ(loans, Loans());
+    EXPECT_EQ(transactions, Transactions());
+    EXPECT_EQ(0u, db->GetUndoKind());
+
+    // The flat's payout lies on that account too: a change that would move it is refused whole.
+    TLoan lyon = StoredLoan(flat);
+    lyon.linkedTransactionId = AddRepayment(flat, 0, today); // any transaction on the account stands in
+    ASSERT_TRUE(db->UpdateLoan(lyon));
+    db->ClearUndoHistory();
+    TLoanEditorSession edit(*db);
+    edit.Begin(flat);
+    TLoanForm g = edit.Initial();
+    g.AmountText = QStringLiteral("2,500.00");
+    EXPECT_EQ(TEditorOutcome::Refused, edit.Commit(g).outcome);
+    EXPECT_DOUBLE_EQ(2000, StoredLoan(flat).amount);
+    EXPECT_EQ(0u, db->GetUndoKind());
+}
+
+TEST_F(LoanEditorTest, NoneDeletesThePayoutAndAnAccountGivenMakesOne)
+{
+    TLoanEditorSession s(*db);
+    s.Begin(0);
+    TLoanForm f = s.Initial();
+    f.Name = QStringLiteral("Sofa");
+    f.AmountText = QStringLiteral("300");
+    f.AccountIndex = AccountIndex(s, checking);
+    const uint64_t sofa = s.Commit(f).id;
+    const uint64_t payout = StoredLoan(sofa).linkedTransactionId;
+    ASSERT_NE(0u, payout);
+    db->ClearUndoHistory();
+
+    TLoanEditorSession none(*db);
+    none.Begin(sofa);
+    TLoanForm g = none.Initial();
+    EXPECT_EQ(AccountIndex(none, checking), g.AccountIndex);
+    g.AccountIndex = 0;
+    ASSERT_EQ(TEditorOutcome::Stored, none.Commit(g).outcome);
+    EXPECT_EQ(nullptr, db->FindEntry(payout, vemar::tblTransactions));
+    EXPECT_EQ(0u, StoredLoan(sofa).linkedTransactionId);
+    EXPECT_EQ(0u, StoredLoan(sofa).accountId);
+    EXPECT_EQ(vemar::ukEdit, db->GetUndoKind());
+    db->Undo();
+    EXPECT_NE(nullptr, db->FindEntry(payout, vemar::tblTransactions));
+    EXPECT_EQ(payout, StoredLoan(sofa).linkedTransactionId);
+
+    // The Lyon loan has an account but no payout: choosing another account makes one.
+    TLoanEditorSession given(*db);
+    given.Begin(flat);
+    TLoanForm h = given.Initial();
+    h.AccountIndex = AccountIndex(given, checking);
+    ASSERT_EQ(TEditorOutcome::Stored, given.Commit(h).outcome);
+    const TLoan lyon = StoredLoan(flat);
+    ASSERT_NE(0u, lyon.linkedTransactionId);
+    const TTransaction made = StoredTransaction(lyon.linkedTransactionId);
+    EXPECT_EQ(flat, made.loanId);
+    EXPECT_EQ(checking, made.toAccountId);
+    EXPECT_DOUBLE_EQ(2000, made.amountIn);
+}
+
+TEST_F(LoanEditorTest, AnAccountTheListDoesNotShowIsKeptWithItsPayout)
+{
+    TLoanEditorSession s(*db);
+    s.Begin(0);
+    TLoanForm f = s.Initial();
+    f.Name = QStringLiteral("Old savings");
+    f.AmountText = QStringLiteral("400");
+    f.AccountIndex = AccountIndex(s, euroAccount);
+    f.CurrencyIndex = s.CurrencyIndexOfAccount(f.AccountIndex);
+    const uint64_t id = s.Commit(f).id;
+    const uint64_t payout = StoredLoan(id).linkedTransactionId;
+    // The account is no longer shown in lists.
+    auto account = std::make_unique<vemar::TAccount>(*db->FindAccount(euroAccount));
+    account->LoadStrings(*db);
+    account->visible = 0;
+    db->StoreEntry(std::move(account), vemar::CurrentTimestamp());
+    db->ClearUndoHistory();
+    const uint64_t stamp = db->FindEntry(id, vemar::tblObjects)->GetStamp();
+
+    TLoanEditorSession edit(*db);
+    edit.Begin(id);
+    const TLoanForm& shown = edit.Initial();
+    ASSERT_NE(0, shown.AccountIndex) << "listed, not \"none\"";
+    EXPECT_EQ(u"Euro account", edit.Accounts()[static_cast<size_t>(shown.AccountIndex - 1)].name);
+    // Untouched, OK stores nothing.
+    EXPECT_EQ(TEditorOutcome::Stored, edit.Commit(shown).outcome);
+    EXPECT_EQ(stamp, db->FindEntry(id, vemar::tblObjects)->GetStamp());
+    EXPECT_EQ(0u, db->GetUndoKind());
+    // A new amount moves the payout with it, on the same account.
+    TLoanForm g = shown;
+    g.AmountText = QStringLiteral("450");
+    ASSERT_EQ(TEditorOutcome::Stored, edit.Commit(g).outcome);
+    EXPECT_EQ(euroAccount, StoredLoan(id).accountId);
+    EXPECT_EQ(payout, StoredLoan(id).linkedTransactionId);
+    EXPECT_DOUBLE_EQ(450, StoredTransaction(payout).amountIn);
+    EXPECT_EQ(euroAccount, StoredTransaction(payout).toAccountId);
+}
+
+TEST_F(LoanEditorTest, FixedAmountOffStoresTheAmountAsTheAmountToPay)
+{
+    TLoanEditorSession s(*db);
+    s.Begin(bobLoan);
+    TLoanForm f = s.Initial();
+    f.RateText = QStringLiteral("12");
+    f.Once = false;
+    f.Fixed = false;
+    f.AmountToPayText = QStringLiteral("999");
+    ASSERT_EQ(TEditorOutcome::Stored, s.Commit(f).outcome);
+    const TLoan loan = StoredLoan(bobLoan);
+    EXPECT_EQ(0, loan.fixed);
+    EXPECT_DOUBLE_EQ(500, loan.amountToPay);
+    EXPECT_DOUBLE_EQ(0, loan.interestRate);
+    EXPECT_EQ(1, loan.interestOnce);
+    // Opened again, the interest inputs are cleared.
+    s.Begin(bobLoan);
+    EXPECT_FALSE(s.Initial().Fixed);
+    EXPECT_TRUE(s.Initial().RateText.isEmpty());
+    EXPECT_TRUE(s.Initial().Once);
+}
+
+TEST_F(LoanEditorTest, TheLoansOwnDisabledCurrencyIsListedAndKept)
+{
+    const uint64_t chf = CurrencyOf(u"CHF");
+    ASSERT_NE(0u, chf);
+    TLoan kates = StoredLoan(tuition);
+    kates.currencyId = chf;
+    kates.accountId = 0;
+    db->UpdateLoan(kates);
+    db->ClearUndoHistory();
+
+    TLoanEditorSession s(*db);
+    s.Begin(tuition);
+    const int index = s.Initial().CurrencyIndex;
+    ASSERT_EQ(CurrencyIndex(s, chf), index);
+    EXPECT_TRUE(s.Currencies()[static_cast<size_t>(index)].Disabled);
+    EXPECT_TRUE(s.Currencies()[static_cast<size_t>(index)].Name.contains(QStringLiteral("disabled")));
+    TLoanForm f = s.Initial();
+    f.Name = QStringLiteral("Tuition");
+    ASSERT_EQ(TEditorOutcome::Stored, s.Commit(f).outcome);
+    EXPECT_EQ(chf, StoredLoan(tuition).currencyId);
+    // A new loan offers only the enabled currencies.
+    s.Begin(0);
+    EXPECT_EQ(-1, CurrencyIndex(s, chf));
+}
+
+TEST_F(LoanEditorTest, AmountToPayFollowsTheTermsAndTheCurrencysDecimals)
+{
+    const uint64_t yen = CurrencyOf(u"JPY");
+    SetCurrency(yen, true, 0);
+    TLoanEditorSession s(*db);
+    s.Begin(0);
+    TLoanForm f = s.Initial();
+    f.AmountText = QStringLiteral("100");
+    f.RateText = QStringLiteral("12");
+    f.Once = false;
+    f.Annuity = true;
+    f.Months = 12;
+    f.CurrencyIndex = CurrencyIndex(s, yen);
+    EXPECT_EQ(QStringLiteral("107"), s.AmountToPayText(f));
+    f.CurrencyIndex = CurrencyIndex(s, usd);
+    EXPECT_EQ(QStringLiteral("106.62"), s.AmountToPayText(f));
+    f.CurrencyIndex = -1; // none chosen: two decimals
+    EXPECT_EQ(QStringLiteral("106.62"), s.AmountToPayText(f));
+    f.Annuity = false;
+    EXPECT_EQ(QStringLiteral("106.50"), s.AmountToPayText(f));
+    f.Once = true;
+    EXPECT_EQ(QStringLiteral("112.00"), s.AmountToPayText(f));
+}
+
+TEST_F(LoanEditorTest, WhatOkRefusesAndWhatAStoredLoanShows)
+{
+    TLoan bobs = StoredLoan(bobLoan);
+    bobs.interestRate = -6;
+    bobs.interestOnce = 0;
+    bobs.months = 0;
+    bobs.amountToPay = 530.123; // more decimals than its currency shows
+    db->UpdateLoan(bobs);
+    db->ClearUndoHistory();
+
+    TLoanEditorSession s(*db);
+    s.Begin(bobLoan);
+    const TLoanForm& shown = s.Initial();
+    EXPECT_EQ(QStringLiteral("6"), shown.RateText) << "a negative rate shows as its magnitude";
+    EXPECT_EQ(1, shown.Months);
+    EXPECT_EQ(QStringLiteral("530.12"), shown.AmountToPayText) << "the stored amount to pay, not the computed one";
+    EXPECT_TRUE(s.OkBlockReason(shown).isEmpty());
+
+    struct Case {
+        const char* what;
+        QString TLoanForm::*field;
+        const char* text;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"amount with letters", &TLoanForm::AmountText, "12abc", true},
+        {"amount with an exponent", &TLoanForm::AmountText, "1e300", true},
+        {"amount of 16 digits", &TLoanForm::AmountText, "1234567890123456", true},
+        {"amount grouped", &TLoanForm::AmountText, "1,234.56", false},
+        {"empty amount", &TLoanForm::AmountText, "", false},
+        {"negative rate", &TLoanForm::RateText, "-5", true},
+        {"unreadable rate", &TLoanForm::RateText, "five", true},
+        {"amount to pay unreadable", &TLoanForm::AmountToPayText, "INF", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TLoanForm f = shown;
+        f.*c.field = QString::fromUtf8(c.text);
+        EXPECT_EQ(c.refused, !s.OkBlockReason(f).isEmpty());
+    }
+
+    // The stored values come back exactly unless their fields are touched; the rate then is its
+    // magnitude, the term as stored.
+    TLoanForm f = shown;
+    f.Name = QStringLiteral("Loan to Bob, renamed");
+    ASSERT_EQ(TEditorOutcome::Stored, s.Commit(f).outcome);
+    TLoan stored = StoredLoan(bobLoan);
+    EXPECT_DOUBLE_EQ(530.123, stored.amountToPay);
+    EXPECT_DOUBLE_EQ(6, stored.interestRate);
+    EXPECT_EQ(0, stored.months);
+    // A typed amount is rounded to the currency's decimals.
+    s.Begin(bobLoan);
+    f = s.Initial();
+    f.AmountText = QStringLiteral("512.345");
+    ASSERT_EQ(TEditorOutcome::Stored, s.Commit(f).outcome);
+    EXPECT_DOUBLE_EQ(512.35, StoredLoan(bobLoan).amount);
+}
+
+// --- the form ---------------------------------------------------------------------------------------
+
+TEST_F(LoanEditorTest, FormAddsALoanThroughItsControls)
+{
+    Settings::GetSettings().WriteInteger(QStringLiteral("EditLoan"), QStringLiteral("RightPanelVisible"), 1);
+    ui::TFormEditLoan form(nullptr, db.get());
+    uitest::WhenModalOf<ui::TFormEditLoan>([&](ui::TFormEditLoan* f) {
+        EXPECT_EQ(QStringLiteral("Target account"), f->LbAccount->text());
+        QTest::mouseClick(f->TransactionType->widgetForAction(f->BtLend), Qt::LeftButton);
+        EXPECT_EQ(QStringLiteral("Withdraw from"), f->LbAccount->text());
+        f->EdAmount->setFocus();
+        f->EdAmount->selectAll();
+        QTest::keyClicks(f->EdAmount, QStringLiteral("250"));
+        f->EdName->setFocus();
+        QTest::keyClicks(f->EdName, QStringLiteral("Bike for Leo"));
+        const int checkingItem = f->CBAccount->findText(QStringLiteral("Checking"));
+        ASSERT_GT(checkingItem, 0);
+        f->CBAccount->setCurrentIndex(checkingItem);
+        EXPECT_FALSE(f->CBCurrency->isEnabled());
+        // The rate, annual over 10 months without annuity: 250 at 12 % on the declining balance.
+        QTest::mouseClick(f->PercentPanel->Header, Qt::LeftButton);
+        f->EdPercent->setFocus();
+        QTest::keyClicks(f->EdPercent, QStringLiteral("12"));
+        f->CBPercentType->setCurrentIndex(1);
+        EXPECT_TRUE(f->EdPeriod->isEnabled());
+        f->EdPeriod->setValue(10);
+        EXPECT_EQ(QStringLiteral("263.75"), f->EdTotalAmount->text());
+        // "-" typed in the rate opens the calculator instead of making it negative.
+        bool asked = false;
+        ui::SetCalculatorRunner([&asked](QWidget*, double&, QChar key) {
+            asked = key == u'-';
+            return false;
+        });
+        f->EdPercent->setFocus();
+        f->EdPercent->setCursorPosition(0);
+        QTest::keyClick(f->EdPercent, Qt::Key_Minus);
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(QStringLiteral("12"), f->EdPercent->text());
+        EXPECT_TRUE(f->LbOkReason->text().isEmpty());
+        QTest::mouseClick(f->FrameAccessRestrictions1->BtOk, Qt::LeftButton);
+    });
+    ASSERT_TRUE(form.Execute(0));
+    const TLoan loan = StoredLoan(form.Result().id);
+    EXPECT_EQ(u"Bike for Leo", loan.name);
+    EXPECT_EQ(0, loan.borrowed);
+    EXPECT_DOUBLE_EQ(250, loan.amount);
+    EXPECT_DOUBLE_EQ(263.75, loan.amountToPay);
+    EXPECT_EQ(10, loan.months);
+    EXPECT_EQ(checking, StoredTransaction(loan.linkedTransactionId).fromAccountId);
+}
+
+TEST_F(LoanEditorTest, FormFixedAmountOffLocksTheInterestAndBadTextDisablesOk)
+{
+    ui::TFormEditLoan form(nullptr, db.get());
+    uitest::WhenModalOf<ui::TFormEditLoan>([&](ui::TFormEditLoan* f) {
+        EXPECT_EQ(QStringLiteral("6"), f->EdPercent->text());
+        uitest::Click(f->CBFixed);
+        EXPECT_FALSE(f->CBFixed->isChecked());
+        EXPECT_TRUE(f->EdPercent->text().isEmpty());
+        EXPECT_EQ(0, f->CBPercentType->currentIndex());
+        EXPECT_FALSE(f->EdPercent->isEnabled());
+        EXPECT_FALSE(f->EdTotalAmount->isEnabled());
+        EXPECT_FALSE(f->EdPeriod->isEnabled());
+        EXPECT_EQ(QStringLiteral("500.00"), f->EdTotalAmount->text());
+        uitest::Click(f->CBFixed);
+        EXPECT_TRUE(f->EdPercent->isEnabled());
+        EXPECT_TRUE(f->EdPercent->text().isEmpty());
+        // Text that is no amount keeps OK disabled and says why.
+        f->EdAmount->setFocus();
+        f->EdAmount->selectAll();
+        QTest::keyClicks(f->EdAmount, QStringLiteral("12abc"));
+        EXPECT_FALSE(f->FrameAccessRestrictions1->BtOk->isEnabled());
+        EXPECT_TRUE(f->LbOkReason->text().contains(QStringLiteral("12abc")));
+        QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+    });
+    TLoan bobs = StoredLoan(bobLoan);
+    bobs.interestRate = 6;
+    db->UpdateLoan(bobs);
+    db->ClearUndoHistory();
+    EXPECT_FALSE(form.Execute(bobLoan));
+    EXPECT_EQ(0u, db->GetUndoKind());
+    EXPECT_DOUBLE_EQ(500, StoredLoan(bobLoan).amount);
+}
+
+} // namespace
+} // namespace loanstest

@@ -1,0 +1,482 @@
+// The Loans section through its real controls: the toolbar's stored choices, kept across a restart,
+// and what they ask of the tree; the filter bar and the buttons panel; the repayments of the focused
+// loan in its own currency; the proposal of a new repayment; Delete that asks first and says what it
+// passed over; a batch action with one Undo; the editor from the buttons and the tree; type-ahead;
+// printouts of the tree and of one loan with its repayments; and a picture of the section over the
+// demo database.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTest>
+#include <QToolButton>
+
+#include "LoansFixture.h"
+#include "app/demo/DemoDatabase.h"
+#include "foundation/SettingsStorage.h"
+#include "platform/rowtree/RowTreeView.h"
+#include "support/ui/WidgetTestSupport.h"
+#include "ui/common/ActionsFrame.h"
+#include "ui/common/EntryIcons.h"
+#include "ui/common/FiltersFrame.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/editor/TransactionForm.h"
+#include "ui/planning/LoanForm.h"
+#include "ui/planning/LoanTreeFill.h"
+#include "ui/planning/LoansFilterFrame.h"
+#include "ui/planning/LoansViewFrame.h"
+#include "ui/transactions/TransactionColumns.h"
+#include "ui/transactions/TransactionsFrame.h"
+#include "ui/users/AccessRestrictionsFrame.h"
+
+namespace loanstest {
+namespace {
+
+using platform::TRowNode;
+
+void Settle()
+{
+    for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+}
+
+int Setting(const char* section, const char* key)
+{
+    return Settings::GetSettings().ReadInteger(QString::fromLatin1(section), QString::fromLatin1(key), -99);
+}
+
+class LoansSectionTest : public LoansFixture {
+protected:
+    std::unique_ptr<ui::TFrameLoansView> Open(vemar::TDataBase* database = nullptr)
+    {
+        auto section = std::make_unique<ui::TFrameLoansView>(nullptr);
+        section->resize(1280, 760);
+        section->SetDatabase(database != nullptr ? database : db.get());
+        section->Init();
+        section->Localize();
+        section->show();
+        section->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(section.get()));
+        section->Activate();
+        Settle();
+        return section;
+    }
+    static std::string Names(const ui::TFrameLoansView& section)
+    {
+        return Outline(section.LoansTree->Tree(), {});
+    }
+    // The row of the loan, or of the group row with that key when the loan id is 0.
+    static const TRowNode* RowOf(const ui::TFrameLoansView& section, uint64_t key, int32_t kind = platform::rkEntry)
+    {
+        std::vector<const TRowNode*> stack{&section.LoansTree->Tree().Root()};
+        while (!stack.empty()) {
+            const TRowNode* node = stack.back();
+            stack.pop_back();
+            if (node->Parent() != nullptr && node->Row.Key == key && node->Row.RowKind == kind) return node;
+            for (const TRowNode* child : node->Children()) stack.push_back(child);
+        }
+        return nullptr;
+    }
+    static void Select(ui::TFrameLoansView& section, const std::vector<const TRowNode*>& nodes)
+    {
+        platform::TRowTreeView* tree = section.LoansTree;
+        QItemSelection selection;
+        for (const TRowNode* node : nodes) selection.select(tree->IndexOf(node), tree->IndexOf(node));
+        tree->selectionModel()->setCurrentIndex(tree->IndexOf(nodes.front()), QItemSelectionModel::NoUpdate);
+        tree->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        Settle();
+    }
+    // A click on the row, its parents opened first as a user would.
+    static void Click(const ui::TFrameLoansView& section, const TRowNode* node)
+    {
+        platform::TRowTreeView* tree = section.LoansTree;
+        for (const TRowNode* up = node->Parent(); up != nullptr && up->Parent() != nullptr; up = up->Parent())
+            tree->expand(tree->IndexOf(up));
+        const QRect rect = tree->visualRect(tree->IndexOf(node));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+        Settle();
+    }
+    static QStringList RepaymentCells(const ui::TFrameLoansView& section, int32_t type)
+    {
+        QStringList cells;
+        const platform::TRowTree& tree = section.TransactionsFrame1->TransactionsTreeView->Tree();
+        std::vector<const TRowNode*> stack{&tree.Root()};
+        while (!stack.empty()) {
+            const TRowNode* node = stack.back();
+            stack.pop_back();
+            if (node->Parent() != nullptr && node->Row.RowKind == platform::rkEntry)
+                if (const platform::VTColumn* cell = tree.CellOf(node->Row, type)) cells << cell->Text;
+            for (auto it = node->Children().rbegin(); it != node->Children().rend(); ++it) stack.push_back(*it);
+        }
+        return cells;
+    }
+};
+
+// An empty settings file: by category, debtors and creditors with a total, no status filter; the
+// choices made are stored and come back at the next start.
+TEST_F(LoansSectionTest, ToolbarChoicesAreKeptAcrossARestart)
+{
+    {
+        auto section = Open();
+        EXPECT_EQ(1, Setting("LoansView_Options", "ViewMode"));
+        EXPECT_EQ(0, Setting("LoansView_Options", "FilterMode"));
+        EXPECT_EQ(-99, Setting("LoansView_Options", "ShowTotal")) << "written at the close";
+        EXPECT_EQ("Debtors\n  Family\n    Kate's tuition\n  Loan to Bob\nCredits taken\n  Banks\n    Flat in Lyon\n"
+                  "    Car loan\nTotal\n",
+                  Names(*section));
+        ui::TFrameLoansFilters& bar = *section->FrameLoansFilters1;
+        bar.BtFamily->trigger();
+        bar.BtTotal->trigger();         // off
+        bar.BtLoansCredits->trigger();  // off
+        bar.BtInProgress->trigger();
+        Settle();
+        EXPECT_EQ(2, Setting("LoansView_Options", "ViewMode"));
+        EXPECT_EQ(1, Setting("LoansView_Options", "FilterMode"));
+        EXPECT_EQ("Kate\n  Kate's tuition\nLoan to Bob\nFlat in Lyon\n", Names(*section));
+        const QList<int> sizes = section->TopSplitter->sizes();
+        section->TopSplitter->setSizes({sizes[0] + sizes[1] - 260, 260});
+        section->Deinit();
+        EXPECT_EQ(260, Setting("LoansView", "BottomPanelHeight"));
+        EXPECT_EQ(0, Setting("LoansView_Options", "ShowTotal"));
+        EXPECT_EQ(0, Setting("LoansView_Options", "ShowLoansCredits"));
+    }
+    {
+        auto section = Open();
+        EXPECT_TRUE(section->FrameLoansFilters1->BtFamily->isChecked());
+        EXPECT_FALSE(section->FrameLoansFilters1->BtTotal->isChecked());
+        EXPECT_TRUE(section->FrameLoansFilters1->BtInProgress->isChecked());
+        EXPECT_EQ("Kate\n  Kate's tuition\nLoan to Bob\nFlat in Lyon\n", Names(*section));
+        EXPECT_EQ(260, section->BottomPanel->height());
+        section->Deinit();
+    }
+    // Stored values out of range: a grouping held to projects, "2" unchecks the groups and checks Total.
+    Settings::GetSettings().WriteInteger(QStringLiteral("LoansView_Options"), QStringLiteral("ViewMode"), 9);
+    Settings::GetSettings().WriteInteger(QStringLiteral("LoansView_Options"), QStringLiteral("ShowLoansCredits"), 2);
+    Settings::GetSettings().WriteInteger(QStringLiteral("LoansView_Options"), QStringLiteral("ShowTotal"), 2);
+    auto section = Open();
+    EXPECT_TRUE(section->FrameLoansFilters1->BtProjects->isChecked());
+    EXPECT_FALSE(section->FrameLoansFilters1->BtLoansCredits->isChecked());
+    EXPECT_TRUE(section->FrameLoansFilters1->BtTotal->isChecked());
+    EXPECT_EQ(4, Setting("LoansView_Options", "ViewMode"));
+    section->Deinit();
+}
+
+// The filter bar takes the status filter over while shown and puts the caret in its search box;
+// hiding the buttons panel queries nothing.
+TEST_F(LoansSectionTest, FilterBarAndButtonsPanel)
+{
+    auto section = Open();
+    ui::TFrameLoansFilters& bar = *section->FrameLoansFilters1;
+    bar.BtCompleted->trigger();
+    Settle();
+    EXPECT_EQ("Debtors\nCredits taken\n  Banks\n    Car loan\nTotal\n", Names(*section));
+    int refreshes = section->RefreshCount();
+    section->ExecuteCommand(ui::scSearch);
+    Settle();
+    EXPECT_TRUE(section->FilterPanel->isVisible());
+    EXPECT_EQ(refreshes + 1, section->RefreshCount());
+    EXPECT_FALSE(bar.IsStatusFilterOn());
+    EXPECT_NE(std::string::npos, Names(*section).find("Flat in Lyon")) << "the toolbar's filter no longer counts";
+    EXPECT_EQ(section->FrameFilters1->findChild<QWidget*>(QStringLiteral("EdSearch")), QApplication::focusWidget());
+    section->ExecuteCommand(ui::scSearch);
+    Settle();
+    EXPECT_FALSE(section->FilterPanel->isVisible());
+    EXPECT_EQ(std::string::npos, Names(*section).find("Flat in Lyon"));
+    refreshes = section->RefreshCount();
+    QTest::mouseClick(bar.BtActions, Qt::LeftButton);
+    Settle();
+    EXPECT_FALSE(section->ButtonsPanel->isVisible());
+    EXPECT_EQ(refreshes, section->RefreshCount());
+    section->ExecuteCommand(ui::scPreviousPeriod); // nothing in this section
+    section->ExecuteCommand(ui::scCopy);
+    Settle();
+    EXPECT_EQ(refreshes, section->RefreshCount());
+    section->Deinit();
+}
+
+// The repayments list follows the focus, in the focused loan's currency; the buttons follow the
+// selection.
+TEST_F(LoansSectionTest, RepaymentsFollowTheFocusedLoan)
+{
+    auto section = Open();
+    Click(*section, RowOf(*section, flat));
+    EXPECT_EQ(eur, section->TransactionsFrame1->CurrencyId());
+    // What is left after each repayment, in euros (in dollars it would be 1,540 and 990).
+    EXPECT_EQ((QStringList{QStringLiteral("-1,400.00"), QStringLiteral("-900.00")}),
+              RepaymentCells(*section, ui::tcRemainder));
+    EXPECT_TRUE(section->BtEdit->isEnabled());
+    EXPECT_TRUE(section->BtAddRepayment->isEnabled());
+    Click(*section, RowOf(*section, bobLoan));
+    EXPECT_EQ(usd, section->TransactionsFrame1->CurrencyId());
+    EXPECT_EQ(4, RepaymentCells(*section, ui::tcRemainder).size()) << "one paid, three scheduled";
+    Click(*section, RowOf(*section, ui::lgTotal, platform::rkGroup));
+    EXPECT_TRUE(RepaymentCells(*section, ui::tcRemainder).isEmpty());
+    EXPECT_FALSE(section->BtEdit->isEnabled());
+    EXPECT_FALSE(section->BtDelete->isEnabled());
+    EXPECT_FALSE(section->BtAddRepayment->isEnabled());
+    Select(*section, {RowOf(*section, flat), RowOf(*section, carLoan)});
+    EXPECT_FALSE(section->BtEdit->isEnabled());
+    EXPECT_TRUE(section->BtDelete->isEnabled());
+    EXPECT_FALSE(section->BtAddRepayment->isEnabled());
+    section->Deinit();
+}
+
+// A new repayment is proposed as what is still owed, in the loan's currency: 900 EUR for the flat
+// (not the 990 USD the row's sums hold), 300 USD due from Bob, nothing for the car loan paid off.
+TEST_F(LoansSectionTest, RepaymentProposalIsWhatIsOwedInTheLoansCurrency)
+{
+    auto section = Open();
+    struct Call {
+        bool moneyOut;
+        double amount;
+        uint64_t loan;
+        vemar::ADate date;
+        uint64_t account;
+    };
+    std::vector<Call> calls;
+    uint64_t stored = 0;
+    section->Editor.Repayment = [&](QWidget*, bool moneyOut, double amount, uint64_t loan, vemar::ADate date,
+                                    uint64_t account) {
+        calls.push_back({moneyOut, amount, loan, date, account});
+        return stored;
+    };
+    Settings::GetSettings().LastEntryDate = vemar::ADate::ToDateTime(today - 3);
+    for (uint64_t loan : {flat, bobLoan, carLoan}) {
+        Click(*section, RowOf(*section, loan));
+        QTest::mouseClick(section->BtAddRepayment, Qt::LeftButton);
+        Settle();
+    }
+    ASSERT_EQ(3u, calls.size());
+    EXPECT_TRUE(calls[0].moneyOut);
+    EXPECT_DOUBLE_EQ(-900, calls[0].amount);
+    EXPECT_EQ(flat, calls[0].loan);
+    EXPECT_EQ(euroAccount, calls[0].account);
+    EXPECT_EQ(today - 3, calls[0].date);
+    EXPECT_FALSE(calls[1].moneyOut);
+    EXPECT_DOUBLE_EQ(300, calls[1].amount);
+    EXPECT_EQ(0.0, calls[2].amount);
+    // A stored repayment refreshes the section; a cancelled one does not.
+    const int refreshes = section->RefreshCount();
+    stored = 1;
+    QTest::mouseClick(section->BtAddRepayment, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(refreshes + 1, section->RefreshCount());
+    section->Deinit();
+}
+
+// Delete asks first (No the default); Yes deletes the chosen loans in one step, unlinking their
+// transactions, and one Undo brings back loans and links. A group row chosen with them stands for
+// nothing.
+TEST_F(LoansSectionTest, DeleteAsksAndOneUndoRestores)
+{
+    auto section = Open();
+    std::vector<QString> questions;
+    bool answer = false;
+    ui::TMessageResponder responder([&](ui::TMessageKind kind, const QString& text) {
+        EXPECT_EQ(ui::TMessageKind::Question, kind);
+        questions.push_back(text);
+        return answer;
+    });
+    Select(*section, {RowOf(*section, flat), RowOf(*section, carLoan), RowOf(*section, ui::lgTotal, platform::rkGroup)});
+    QTest::mouseClick(section->BtDelete, Qt::LeftButton);
+    Settle();
+    ASSERT_EQ(1u, questions.size());
+    EXPECT_TRUE(questions.front().contains(QStringLiteral("2"))) << questions.front().toStdString();
+    EXPECT_NE(nullptr, db->FindEntry(flat, vemar::tblObjects)) << "No keeps them";
+    answer = true;
+    QTest::mouseClick(section->BtDelete, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(nullptr, db->FindEntry(flat, vemar::tblObjects));
+    EXPECT_EQ(nullptr, db->FindEntry(carLoan, vemar::tblObjects));
+    EXPECT_EQ("Debtors\n  Family\n    Kate's tuition\n  Loan to Bob\nCredits taken\nTotal\n", Names(*section));
+    EXPECT_EQ(vemar::ukDelete, db->GetUndoKind());
+    db->Undo();
+    section->Activate();
+    Settle();
+    EXPECT_NE(std::string::npos, Names(*section).find("Flat in Lyon"));
+    Click(*section, RowOf(*section, flat));
+    EXPECT_EQ(2, RepaymentCells(*section, ui::tcRemainder).size()) << "the repayments are linked again";
+    section->Deinit();
+}
+
+// Logged in beside another user: a loan that user keeps read only is passed over, and the user is
+// told how many.
+TEST_F(LoansSectionTest, DeleteSaysHowManyItPassedOver)
+{
+    const uint64_t ann = AddUser(u"Ann");
+    const uint64_t me = AddUser(u"Me");
+    vemar::TLoan kates = StoredLoan(tuition);
+    kates.SetOwner(1, 0, ann);
+    db->UpdateLoan(kates);
+    ASSERT_TRUE(db->LoginUser(me));
+    auto section = Open();
+    std::vector<std::pair<ui::TMessageKind, QString>> boxes;
+    ui::TMessageResponder responder([&](ui::TMessageKind kind, const QString& text) {
+        boxes.emplace_back(kind, text);
+        return true;
+    });
+    Select(*section, {RowOf(*section, tuition), RowOf(*section, bobLoan)});
+    section->LoansTree->setFocus();
+    section->ExecuteCommand(ui::scDelete);
+    Settle();
+    ASSERT_EQ(2u, boxes.size());
+    EXPECT_EQ(ui::TMessageKind::Warning, boxes[1].first);
+    EXPECT_TRUE(boxes[1].second.startsWith(QStringLiteral("1 of the chosen loans"))) << boxes[1].second.toStdString();
+    EXPECT_NE(nullptr, db->FindEntry(tuition, vemar::tblObjects));
+    EXPECT_EQ(nullptr, db->FindEntry(bobLoan, vemar::tblObjects));
+    section->Deinit();
+}
+
+// "Read only" on the actions panel marks the chosen loans (a group row stands for none of its
+// loans); one Undo takes it back.
+TEST_F(LoansSectionTest, BatchActionFromThePanel)
+{
+    auto section = Open();
+    Select(*section, {RowOf(*section, ui::lgDebtors, platform::rkGroup), RowOf(*section, flat), RowOf(*section, bobLoan)});
+    QAction* readOnly = section->FrameActions1->ROMenu->findChild<QAction*>(QStringLiteral("BtReadOnly"));
+    ASSERT_NE(nullptr, readOnly);
+    readOnly->trigger();
+    Settle();
+    EXPECT_TRUE(StoredLoan(flat).IsReadOnly());
+    EXPECT_TRUE(StoredLoan(bobLoan).IsReadOnly());
+    EXPECT_FALSE(StoredLoan(tuition).IsReadOnly()) << "below Debtors, not chosen itself";
+    EXPECT_EQ(vemar::ukEdit, db->GetUndoKind());
+    db->Undo();
+    EXPECT_FALSE(StoredLoan(flat).IsReadOnly());
+    EXPECT_FALSE(StoredLoan(bobLoan).IsReadOnly());
+    section->Deinit();
+}
+
+// Add, Edit (button, double click, command) open the loan editor; a group row opens nothing.
+TEST_F(LoansSectionTest, EditorFromTheButtonsAndTheTree)
+{
+    auto section = Open();
+    std::vector<uint64_t> opened;
+    section->Editor.Loan = [&](QWidget*, uint64_t id) {
+        opened.push_back(id);
+        return false;
+    };
+    QTest::mouseClick(section->BtAdd, Qt::LeftButton);
+    Click(*section, RowOf(*section, flat));
+    QTest::mouseClick(section->BtEdit, Qt::LeftButton);
+    const TRowNode* bob = RowOf(*section, bobLoan);
+    Click(*section, bob); // the first click of the double click
+    QTest::mouseDClick(section->LoansTree->viewport(), Qt::LeftButton, {},
+                       section->LoansTree->visualRect(section->LoansTree->IndexOf(bob)).center());
+    Settle();
+    section->ExecuteCommand(ui::scEdit);
+    Click(*section, RowOf(*section, ui::lgDebtors, platform::rkGroup));
+    section->ExecuteCommand(ui::scEdit);
+    section->ExecuteCommand(ui::scAdd);
+    Settle();
+    EXPECT_EQ((std::vector<uint64_t>{0, flat, bobLoan, bobLoan, 0}), opened);
+    section->Deinit();
+}
+
+// Typing selects the first row whose name begins with what was typed; a text longer than a name
+// that begins it matches nothing.
+TEST_F(LoansSectionTest, TypeAheadNeedsTheNameToBeginWithTheText)
+{
+    auto section = Open();
+    EXPECT_TRUE(section->LoansTree->SelectByTypeAhead(QStringLiteral("fla")));
+    EXPECT_EQ(flat, section->LoansTree->FocusedNode()->Row.Key);
+    EXPECT_FALSE(section->LoansTree->SelectByTypeAhead(QStringLiteral("Car loans")));
+    EXPECT_FALSE(section->LoansTree->SelectByTypeAhead(QStringLiteral("lyon"))) << "within the name, not its start";
+    EXPECT_EQ(flat, section->LoansTree->FocusedNode()->Row.Key);
+    section->Deinit();
+}
+
+// The printouts as PDF files: the tree, and the focused loan with its repayments. With
+// HOLLOWMERE_KEEP_PDF set to a folder, the files are copied there to be looked at.
+void PrintToPdf(ui::TFrameLoansView& section, const QDir& dir, bool selection)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    const QString name = selection ? QStringLiteral("loan.pdf") : QStringLiteral("loans.pdf");
+    const QString path = dir.filePath(name);
+    printer.setOutputFileName(path);
+    ASSERT_TRUE(section.PrintTo(printer, selection));
+    QFile pdf(path);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(4) == "%PDF");
+    EXPECT_GT(pdf.size(), 5000);
+    if (const QString keep = qEnvironmentVariable("HOLLOWMERE_KEEP_PDF"); !keep.isEmpty()) {
+        QFile::remove(QDir(keep).filePath(name));
+        QFile::copy(path, QDir(keep).filePath(name));
+    }
+}
+
+TEST_F(LoansSectionTest, PrintsTheTree)
+{
+    auto section = Open();
+    Click(*section, RowOf(*section, flat));
+    PrintToPdf(*section, QDir(dir->path()), false);
+    section->Deinit();
+}
+
+TEST_F(LoansSectionTest, PrintsOneLoanWithItsRepayments)
+{
+    auto section = Open();
+    Click(*section, RowOf(*section, flat));
+    PrintToPdf(*section, QDir(dir->path()), true);
+    section->Deinit();
+}
+
+// The section over the demo database, as a person sees it; with HOLLOWMERE_SCREENSHOTS set, the
+// picture is written there.
+TEST_F(LoansSectionTest, OverTheDemoDatabase)
+{
+    const std::u16string path = dir->filePath("demo.xqd").toStdU16String();
+    ASSERT_EQ(demo::WriteDemoDatabase(path, demo::TLanguage::English, vemar::ADate::Today()), 0);
+    vemar::TDataBase demoDb;
+    ASSERT_EQ(demoDb.OpenDataBase(path), 0);
+    ui::FillEntryIcons();
+    auto section = Open(&demoDb);
+    QTest::qWait(200);
+    const std::string names = Names(*section);
+    for (const char* loan : {"Car loan", "Tools for Sam", "Laptop on instalments", "Holiday flat in Spain"})
+        EXPECT_NE(std::string::npos, names.find(loan)) << loan << "\n" << names;
+    for (QLabel* label : section->findChildren<QLabel*>())
+        if (label->isVisible() && !label->text().isEmpty() && !label->wordWrap()) {
+            EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        }
+    const QString shots = qEnvironmentVariable("HOLLOWMERE_SCREENSHOTS");
+    if (!shots.isEmpty()) section->grab().save(QDir(shots).filePath("loans-section.png"));
+    // The car loan focused, its repayments below; then the editor on it with the amount to pay open.
+    uint64_t car = 0;
+    for (const auto& [id, listing] : section->Fill()->Listings())
+        if (listing.Borrowed && listing.Repayments.size() > 5 && listing.CurrencyId == demoDb.GetViewState().mainCurrencyId)
+            car = id;
+    ASSERT_NE(0u, car);
+    Click(*section, RowOf(*section, car));
+    if (!shots.isEmpty()) section->grab().save(QDir(shots).filePath("loans-section-focused.png"));
+    Settings::GetSettings().WriteInteger("EditLoan", "RightPanelVisible", 1);
+    Settings::GetSettings().WriteInteger("EditLoan", "WindowWidth", 900);
+    Settings::GetSettings().WriteInteger("EditLoan", "WindowHeight", 520);
+    uitest::WhenModalOf<ui::TFormEditLoan>([&](ui::TFormEditLoan* f) {
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(QStringLiteral("9,930.28"), f->EdTotalAmount->text()) << "the stored amount agrees with the terms";
+        QTest::mouseClick(f->PercentPanel->Header, Qt::LeftButton);
+        QTest::qWait(100);
+        for (QLabel* label : f->findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty() && !label->wordWrap()) {
+                EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+            }
+        if (!shots.isEmpty()) f->grab().save(QDir(shots).filePath("loan-editor.png"));
+        QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+    });
+    section->BtEditClick();
+    section->Deinit();
+}
+
+} // namespace
+} // namespace loanstest

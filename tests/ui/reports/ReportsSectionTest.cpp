@@ -1,0 +1,487 @@
+// The Reports section on the small household (ReportsFixture.h), through its real controls: what the
+// chart panel holds after a computation, the legend's check boxes, Select all and Clear all, drilling
+// down and "Level up", the filter bar and the legend buttons, "Transactions", the legend's width and the
+// printed page.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QBarSet>
+#include <QDir>
+#include <QBarSeries>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLineSeries>
+#include <QListView>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPrinter>
+#include <QSplitter>
+#include <QSplitterHandle>
+#include <QTest>
+#include <QToolButton>
+
+#include "ReportsFixture.h"
+#include "app/demo/DemoDatabase.h"
+#include "foundation/SettingsStorage.h"
+#include "platform/rowtree/PrintCanvas.h"
+#include "support/ui/WidgetTestSupport.h"
+#include "ui/charts/ChartFrame.h"
+#include "ui/charts/ChartPlan.h"
+#include "ui/charts/ChartScene.h"
+#include "ui/common/DateFrame.h"
+#include "ui/reports/ReportFiltersFrame.h"
+#include "ui/reports/ReportsViewFrame.h"
+#include "ui/transactions/TransactionsForm.h"
+#include "ui/transactions/TransactionsFrame.h"
+
+namespace {
+
+using namespace ui;
+
+void Settle()
+{
+    for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+}
+
+QColor Palette(size_t i) { return ColourFromValue(kSeriesPalette[i % kSeriesPalette.size()]); }
+
+class ReportsSectionTest : public uitest::ReportsFixture {
+protected:
+    void SetUp() override
+    {
+        ReportsFixture::SetUp();
+        db->GetViewState().periodStart = Day(3, 1);
+        db->GetViewState().periodEnd = Day(3, 31);
+    }
+    void TearDown() override
+    {
+        if (section) section->Deinit();
+        section.reset();
+        ReportsFixture::TearDown();
+    }
+    void Open()
+    {
+        section = std::make_unique<TFrameReportsView>(nullptr);
+        section->SetDatabase(db.get());
+        section->resize(1100, 700);
+        section->Init();
+        section->Localize();
+        section->show();
+        section->Activate();
+        Settle();
+    }
+    TReportFiltersFrame& Bar() const { return *section->ReportFiltersFrame1; }
+    // Chooses a menu item of the toolbar and lets the section act on what it posted.
+    void Choose(QAction* item)
+    {
+        item->trigger();
+        Settle();
+    }
+    std::vector<QString> Names() const
+    {
+        std::vector<QString> names;
+        for (const TTrendData& s : section->Report().Series()) names.push_back(s.name);
+        return names;
+    }
+    std::vector<QString> Hidden() const
+    {
+        std::vector<QString> names;
+        for (const TTrendData& s : section->Report().Series())
+            if (s.shown == 0) names.push_back(s.name);
+        return names;
+    }
+    int Row(const QString& name) const
+    {
+        const auto& series = section->Report().Series();
+        for (size_t i = 0; i < series.size(); ++i)
+            if (series[i].name == name) return static_cast<int>(i);
+        ADD_FAILURE() << "no row " << name.toStdString();
+        return -1;
+    }
+    QRect RowRect(int row) const
+    {
+        QListView* legend = section->CBLegend;
+        return legend->visualRect(legend->model()->index(row, 0));
+    }
+    // Double-clicks the row's text.
+    void DoubleClick(const QString& name)
+    {
+        const QRect r = RowRect(Row(name));
+        QTest::mouseDClick(section->CBLegend->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 60, r.center().y()));
+        Settle();
+    }
+    void SelectRows(std::initializer_list<int> rows)
+    {
+        QItemSelectionModel* selection = section->CBLegend->selectionModel();
+        selection->clearSelection();
+        for (int row : rows) {
+            const QRect r = RowRect(row);
+            QTest::mouseClick(section->CBLegend->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              QPoint(r.left() + 60, r.center().y()));
+        }
+    }
+    QAbstractSeries* FirstSeries(int pane = 0) const
+    {
+        const QList<QAbstractSeries*> list = section->ChartFrame1->Pane(pane)->series();
+        return list.isEmpty() ? nullptr : list.front();
+    }
+
+    std::unique_ptr<TFrameReportsView> section;
+};
+
+TEST_F(ReportsSectionTest, TheChartPanelShowsTheComputedReport)
+{
+    Open();
+    EXPECT_EQ(section->ComputeCount(), 1);
+    // A first run: the expenses by category as a pie, one slice per series in the palette's colours.
+    EXPECT_EQ(Names(), (std::vector<QString>{"Other", "Rent", "Food"}));
+    auto* pie = qobject_cast<QPieSeries*>(FirstSeries());
+    ASSERT_NE(pie, nullptr);
+    ASSERT_EQ(pie->count(), 3);
+    const double totals[] = {300, 400, 121.5};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_DOUBLE_EQ(pie->slices()[i]->value(), totals[i]);
+        EXPECT_EQ(pie->slices()[i]->brush().color().rgb(), Palette(static_cast<size_t>(i)).rgb());
+    }
+    EXPECT_EQ(section->CBLegend->model()->rowCount(), 3);
+
+    // The trend of expenses by week: one line per series, one point and one label per period.
+    Choose(Bar().BtExpense);
+    Choose(Bar().BtWeek);
+    EXPECT_EQ(section->ComputeCount(), 3);
+    const TReportData& report = section->Report();
+    EXPECT_EQ(report.PeriodCount(), 6);
+    const TPanePlan& amounts = section->ChartFrame1->Plan().panes.at(0);
+    EXPECT_EQ(amounts.axisLabels.size(), report.PeriodCount());
+    const QList<QAbstractSeries*> lines = section->ChartFrame1->Pane(0)->series();
+    ASSERT_EQ(lines.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        auto* line = qobject_cast<QLineSeries*>(lines[i]);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->count(), report.PeriodCount());
+        EXPECT_EQ(line->color().rgb(), Palette(static_cast<size_t>(i)).rgb());
+        EXPECT_EQ(line->name(), Names()[static_cast<size_t>(i)]);
+    }
+    // Rent is projected on 25 March: the fifth week.
+    EXPECT_DOUBLE_EQ(qobject_cast<QLineSeries*>(lines[1])->at(4).y(), 400);
+    // A trend of expenses has the amount and the price pane by default.
+    EXPECT_TRUE(section->ChartFrame1->Plan().panes.at(2).shown);
+    EXPECT_FALSE(section->ChartFrame1->Plan().panes.at(1).shown);
+
+    // A chart option only draws again.
+    const int draws = section->DrawCount();
+    Choose(Bar().BtBar);
+    EXPECT_EQ(section->ComputeCount(), 3);
+    EXPECT_EQ(section->DrawCount(), draws + 1);
+    auto* bars = qobject_cast<QBarSeries*>(FirstSeries());
+    ASSERT_NE(bars, nullptr);
+    EXPECT_EQ(bars->count(), 3);
+
+    // The balance by accounts as lines: "Overall balance" first, its own pane only, ending at the total.
+    Choose(Bar().BtLine);
+    Choose(Bar().BtBalance);
+    Choose(Bar().BtAccounts);
+    EXPECT_EQ(Names(), (std::vector<QString>{"Overall balance", "Bank", "Euro", "Cash"}));
+    EXPECT_FALSE(section->ChartFrame1->Plan().panes.at(2).shown);
+    auto* overall = qobject_cast<QLineSeries*>(FirstSeries());
+    ASSERT_NE(overall, nullptr);
+    EXPECT_EQ(overall->count(), 6);
+    EXPECT_DOUBLE_EQ(overall->at(5).y(), 4996);
+}
+
+TEST_F(ReportsSectionTest, LegendCheckBoxesHideSeriesUntilTheSectionShowsAgain)
+{
+    Open();
+    ASSERT_EQ(Names(), (std::vector<QString>{"Other", "Rent", "Food"}));
+    // The check box of "Rent", clicked; the keyboard's space unchecks "Food".
+    QListView* legend = section->CBLegend;
+    QStyleOptionViewItem option;
+    option.rect = RowRect(1);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = legend->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, legend);
+    QTest::mouseClick(legend->viewport(), Qt::LeftButton, {}, box.center());
+    Settle();
+    EXPECT_EQ(Hidden(), std::vector<QString>{"Rent"});
+    legend->setCurrentIndex(legend->model()->index(2, 0));
+    QTest::keyClick(legend, Qt::Key_Space);
+    Settle();
+    EXPECT_EQ(Hidden(), (std::vector<QString>{"Rent", "Food"}));
+    EXPECT_EQ(section->ComputeCount(), 1);
+    // The pie keeps the colour of "Other" and drops the others.
+    auto* pie = qobject_cast<QPieSeries*>(FirstSeries());
+    ASSERT_NE(pie, nullptr);
+    EXPECT_EQ(pie->count(), 1);
+
+    // Another period computes again; the series stay hidden.
+    Bar().DateFrame1->ExecuteCommand(5);
+    Settle();
+    EXPECT_EQ(section->ComputeCount(), 2);
+    EXPECT_EQ(Names(), (std::vector<QString>{"Food"})); // February
+    EXPECT_EQ(Hidden(), std::vector<QString>{"Food"});
+    Bar().DateFrame1->ExecuteCommand(6);
+    Settle();
+    EXPECT_EQ(Hidden(), (std::vector<QString>{"Rent", "Food"}));
+
+    // Showing the section again checks every row.
+    section->Activate();
+    Settle();
+    EXPECT_TRUE(Hidden().empty());
+}
+
+TEST_F(ReportsSectionTest, SelectAllAndClearAllActOnTheSelectedRowsOrOnAll)
+{
+    Open();
+    Choose(Bar().BtDescription);
+    ASSERT_EQ(section->Report().Series().size(), 6u);
+    const std::vector<QString> names = Names();
+    const auto hiddenRows = [&] {
+        std::vector<int> rows;
+        for (size_t i = 0; i < section->Report().Series().size(); ++i)
+            if (section->Report().Series()[i].shown == 0) rows.push_back(static_cast<int>(i));
+        return rows;
+    };
+
+    // No row selected: all of them.
+    section->CBLegend->selectionModel()->clearSelection();
+    section->BtClearAll->trigger();
+    Settle();
+    EXPECT_EQ(hiddenRows(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(section->ComputeCount(), 2);
+    // One row selected: still all of them.
+    SelectRows({2});
+    EXPECT_EQ(section->CBLegend->selectionModel()->selectedRows().size(), 1);
+    section->BtSelectAll->trigger();
+    Settle();
+    EXPECT_TRUE(hiddenRows().empty());
+    // Three rows selected: only those; the toolbar's legend menu does the same.
+    SelectRows({0, 2, 4});
+    EXPECT_EQ(section->CBLegend->selectionModel()->selectedRows().size(), 3);
+    Bar().BtClearAll->trigger();
+    Settle();
+    EXPECT_EQ(hiddenRows(), (std::vector<int>{0, 2, 4}));
+    EXPECT_EQ(qobject_cast<QPieSeries*>(FirstSeries())->count(), 3);
+    EXPECT_EQ(section->ComputeCount(), 2);
+    // Remembered by their descriptions across recomputations.
+    Choose(Bar().BtLoans);
+    Choose(Bar().BtLoans);
+    EXPECT_EQ(Names(), names);
+    EXPECT_EQ(hiddenRows(), (std::vector<int>{0, 2, 4}));
+}
+
+TEST_F(ReportsSectionTest, DoubleClickDrillsIntoAnEntryWithChildrenAndLevelUpGoesBack)
+{
+    Open();
+    ASSERT_EQ(Names(), (std::vector<QString>{"Other", "Rent", "Food"}));
+    DoubleClick("Rent"); // no children
+    DoubleClick("Other");
+    EXPECT_EQ(section->DrillLevel(), 0u);
+    EXPECT_EQ(section->ComputeCount(), 1);
+
+    DoubleClick("Food");
+    EXPECT_EQ(section->DrillLevel(), kFood);
+    EXPECT_EQ(Names(), (std::vector<QString>{"Other", "Cafe", "Groceries"}));
+    DoubleClick("Groceries");
+    EXPECT_EQ(section->DrillLevel(), kGroceries);
+    EXPECT_EQ(Names(), (std::vector<QString>{"Other", "Organic"}));
+    // The legend's popup menu, then the toolbar's legend menu.
+    section->BtLevelUp->trigger();
+    Settle();
+    EXPECT_EQ(section->DrillLevel(), kFood);
+    Bar().BtLevelUp->trigger();
+    Settle();
+    EXPECT_EQ(section->DrillLevel(), 0u);
+    EXPECT_EQ(Names(), (std::vector<QString>{"Other", "Rent", "Food"}));
+    // At the top, the same report again.
+    const int computed = section->ComputeCount();
+    section->BtLevelUp->trigger();
+    Settle();
+    EXPECT_EQ(section->ComputeCount(), computed + 1);
+    EXPECT_EQ(section->DrillLevel(), 0u);
+
+    // Enter on the current row drills as a double click does.
+    section->CBLegend->setCurrentIndex(section->CBLegend->model()->index(Row("Food"), 0));
+    QTest::keyClick(section->CBLegend, Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(section->DrillLevel(), kFood);
+    section->BtLevelUp->trigger();
+    Settle();
+
+    // Accounts and descriptions do not drill.
+    Choose(Bar().BtAccounts);
+    DoubleClick("Bank");
+    EXPECT_EQ(section->DrillLevel(), 0u);
+    // Showing the section again forgets the drill level.
+    Choose(Bar().BtCategories);
+    DoubleClick("Food");
+    ASSERT_EQ(section->DrillLevel(), kFood);
+    section->Activate();
+    Settle();
+    EXPECT_EQ(section->DrillLevel(), 0u);
+}
+
+TEST_F(ReportsSectionTest, TransactionsOpensTheWindowWithThePeriodsRowsOnly)
+{
+    Open();
+    // A balance reads every transaction since the first one, and the opening rows; the window lists
+    // what lies in March.
+    Choose(Bar().BtBalance);
+    Choose(Bar().BtIncomeExpense);
+    size_t listed = 0;
+    std::vector<vemar::ADate> dates;
+    uitest::WhenModal(
+        [&](QWidget* w) {
+        auto* window = dynamic_cast<TFormTransactions*>(w);
+        ASSERT_NE(window, nullptr);
+        Settle();
+        std::function<void(const platform::TRowNode&)> walk = [&](const platform::TRowNode& node) {
+            for (const platform::TRowNode* child : node.Children()) {
+                if (child->Row.RowKind == platform::rkEntry) ++listed;
+                walk(*child);
+            }
+        };
+        walk(window->TransactionsFrame->TransactionsTreeView->Tree().Root());
+        window->reject();
+    },
+        [](QWidget* w) { return dynamic_cast<TFormTransactions*>(w) != nullptr; });
+    const int computed = section->ComputeCount();
+    Bar().BtShowTransactions->trigger();
+    Settle();
+    EXPECT_EQ(listed, 14u);
+    for (const vemar::TTransaction& t : section->ReportTransactions()) {
+        EXPECT_GE(t.date, Day(3, 1));
+        EXPECT_TRUE(t.GetId() != 0 || t.occurrence != 0); // never a made-up opening row
+    }
+    // The report is computed again after the window.
+    EXPECT_EQ(section->ComputeCount(), computed + 1);
+}
+
+TEST_F(ReportsSectionTest, TheFilterBarAppliesWhileShownAndTheLegendButtonOnlyHidesTheList)
+{
+    Open();
+    EXPECT_TRUE(section->FilterPanel->isHidden());
+    QTest::mouseClick(Bar().BtFilters, Qt::LeftButton);
+    Settle();
+    EXPECT_TRUE(section->FilterPanel->isVisible());
+    EXPECT_TRUE(section->FilterBarShown());
+    EXPECT_EQ(section->ComputeCount(), 2);
+    QTest::mouseClick(Bar().BtFilters, Qt::LeftButton);
+    Settle();
+    EXPECT_TRUE(section->FilterPanel->isHidden());
+    EXPECT_EQ(section->ComputeCount(), 3);
+
+    QTest::mouseClick(Bar().BtLegend, Qt::LeftButton, {}, QPoint(8, Bar().BtLegend->height() / 2));
+    Settle();
+    EXPECT_FALSE(section->CBLegend->isVisible());
+    EXPECT_EQ(section->ComputeCount(), 3);
+    QTest::mouseClick(Bar().BtLegend, Qt::LeftButton, {}, QPoint(8, Bar().BtLegend->height() / 2));
+    Settle();
+    EXPECT_TRUE(section->CBLegend->isVisible());
+}
+
+TEST_F(ReportsSectionTest, TheLegendIsDraggedToFourHundredPixelsAtMostAndAStoredWidthApplies)
+{
+    Open();
+    QSplitter* splitter = section->RightSplitter;
+    EXPECT_EQ(section->CBLegend->width(), 150);
+    const auto drag = [&](int dx) {
+        QSplitterHandle* handle = splitter->handle(1);
+        const QPoint from = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, from);
+        QTest::mouseMove(handle, from + QPoint(dx, 0));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, from + QPoint(dx, 0));
+        Settle();
+    };
+    drag(-200);
+    EXPECT_EQ(section->CBLegend->width(), 350);
+    drag(-100); // 450: refused
+    EXPECT_EQ(section->CBLegend->width(), 350);
+    EXPECT_EQ(section->LegendWidth(), 350);
+    section->Deinit();
+    EXPECT_EQ(Settings::GetSettings().ReadInteger(QStringLiteral("ReportSettings"), QStringLiteral("RightPanelWidth"), 0),
+              350);
+    section.reset();
+
+    Settings::GetSettings().WriteInteger(QStringLiteral("ReportSettings"), QStringLiteral("RightPanelWidth"), 500);
+    Open();
+    EXPECT_EQ(section->CBLegend->width(), 500);
+}
+
+TEST_F(ReportsSectionTest, PrintsThePieAndTheTrendOnAPage)
+{
+    Open();
+    for (const char* name : {"pie", "trend"}) {
+        SCOPED_TRACE(name);
+        if (QString::fromLatin1(name) == "trend") {
+            Choose(Bar().BtExpense);
+            Choose(Bar().BtWeek);
+            Choose(Bar().BtBar);
+        }
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString path = dir->filePath(QString::fromLatin1(name) + QStringLiteral(".pdf"));
+        printer.setOutputFileName(path);
+        {
+            platform::TPainterPrintCanvas canvas(printer, section->font().family());
+            ASSERT_TRUE(canvas.IsActive());
+            section->PrintReport(canvas);
+        }
+        QFile pdf(path);
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(pdf.read(4) == "%PDF");
+        EXPECT_GT(pdf.size(), 10000);
+        if (const QByteArray out = qgetenv("HOLLOWMERE_KEEP_PDF"); !out.isEmpty()) {
+            const QString kept = QString::fromLocal8Bit(out) + QLatin1Char('-') + QString::fromLatin1(name) +
+                                 QStringLiteral(".pdf");
+            QFile::remove(kept);
+            QFile::copy(path, kept);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The section over the demo database, as a person sees it: the expenses by category as a pie, a trend
+// of expenses by month as bars, the balance by accounts as lines, each with content in the chart and the
+// legend. With HOLLOWMERE_SCREENSHOTS set, the pictures are written there.
+TEST_F(ReportsSectionTest, OverTheDemoDatabase)
+{
+    const std::u16string path = dir->filePath("demo.xqd").toStdU16String();
+    ASSERT_EQ(demo::WriteDemoDatabase(path, demo::TLanguage::English, vemar::ADate::Today()), 0);
+    vemar::TDataBase demoDb;
+    ASSERT_EQ(demoDb.OpenDataBase(path), 0);
+    const vemar::ADate today = vemar::ADate::Today();
+    demoDb.GetViewState().periodStart = today - 364;
+    demoDb.GetViewState().periodEnd = today;
+    const QString shots = qEnvironmentVariable("HOLLOWMERE_SCREENSHOTS");
+    TFrameReportsView view(nullptr);
+    view.resize(1280, 760);
+    view.SetDatabase(&demoDb);
+    view.Init();
+    view.Localize();
+    view.show();
+    view.Activate();
+    Settle();
+    TReportFiltersFrame& bar = *view.ReportFiltersFrame1;
+    const auto shoot = [&](const char* name, size_t atLeast) {
+        Settle();
+        QTest::qWait(100);
+        EXPECT_GE(view.Report().Series().size(), atLeast) << name;
+        EXPECT_FALSE(view.ChartFrame1->Pane(0)->series().isEmpty()) << name;
+        if (!shots.isEmpty()) view.grab().save(QDir(shots).filePath(QString::fromLatin1(name) + ".png"));
+    };
+    shoot("reports-expenses-pie", 5);
+    bar.BtExpense->trigger();
+    bar.BtMonth->trigger();
+    bar.BtBar->trigger();
+    shoot("reports-trend-bars", 5);
+    EXPECT_EQ(view.Report().PeriodCount(), view.ChartFrame1->Plan().panes.at(0).axisLabels.size());
+    bar.BtBalance->trigger();
+    bar.BtAccounts->trigger();
+    bar.BtLine->trigger();
+    shoot("reports-balance-lines", 3);
+    view.Deinit();
+}
+
+} // namespace

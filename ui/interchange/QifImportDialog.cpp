@@ -1,0 +1,113 @@
+#include "ui/interchange/QifImportDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+
+#include "foundation/SettingsStorage.h"
+#include "interchange/ImportConversion.h"
+#include "interchange/QifFormat.h"
+#include "store/DataBase.h"
+#include "ui/common/DialogParts.h"
+#include "ui/common/FormGround.h"
+#include "ui/interchange/Choices.h"
+#include "ui/interchange/DialogOptions.h"
+#include "ui/interchange/FormRows.h"
+
+namespace ui {
+
+TFormImportFromQIF::TFormImportFromQIF(QWidget* owner, vemar::TDataBase* db)
+    : TFileImportForm(owner, db, "FormImportFromQIF")
+{
+    LbDateFormat = RightLabel(this, "LbDateFormat");
+    CBDateFormat = EditableBox(this, "CBDateFormat", DateFormatItems());
+    LbDateFormatExample = Named(new QLabel(this), "LbDateFormatExample");
+    LbCheckNum = RightLabel(this, "LbCheckNum");
+    CBCheckNum = Named(new QComboBox(this), "CBCheckNum");
+    LbPayee = Named(new QLabel(QStringLiteral("Payee"), this), "LbPayee");
+    LbPayee->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    CBPayee = Named(new QComboBox(this), "CBPayee");
+    CBSkipOpeningBalance = Named(new QCheckBox(this), "CBSkipOpeningBalance");
+    CBSkipOpeningBalance->setChecked(true);
+
+    AddRow(LbDateFormat, CBDateFormat);
+    AddRow(LbDateFormatExample);
+    AddRow(LbDecimalSeparator, CBDecimalSeparator);
+    AddRow(LbCheckNum, CBCheckNum);
+    AddRow(LbPayee, CBPayee);
+    AddRow(LbEncoding, CBEncoding);
+    AddRow(CBDuplicates);
+    AddRow(CBSkipOpeningBalance);
+
+    connect(CBDateFormat, &QComboBox::editTextChanged, this, &TFormImportFromQIF::CBDateFormatChange);
+}
+
+int TFormImportFromQIF::Execute(const QString& fileName, uint64_t accountId)
+{
+    return Run(fileName, accountId) ? 1 : 0;
+}
+
+void TFormImportFromQIF::Localize()
+{
+    TFileImportForm::Localize();
+    setWindowTitle(Tr(19023, "Import from QIF"));
+    LbDateFormat->setText(Tr(18026, "Date format"));
+    LbCheckNum->setText(Tr(18028, "Check number"));
+    CBSkipOpeningBalance->setText(Tr(19030, "Skip opening balance"));
+    CBCheckNum->clear();
+    CBCheckNum->addItems(TextTargetItems(*db_, ExportUtils::ttNotes, "Comment"));
+    CBPayee->clear();
+    CBPayee->addItems(TextTargetItems(*db_, ExportUtils::ttPayee, "Comment"));
+}
+
+void TFormImportFromQIF::ReadOptions()
+{
+    TQifImportOptions options;
+    options.Read(Settings::GetSettings());
+    CBDateFormat->setEditText(options.dateFormat);
+    CBCheckNum->setCurrentIndex(options.checkNumTarget);
+    CBPayee->setCurrentIndex(options.payeeTarget);
+    CBDuplicates->setChecked(options.detectDuplicates);
+    CBSkipOpeningBalance->setChecked(options.skipOpeningBalance);
+    CBDecimalSeparator->setEditText(options.decimalSeparator);
+    CBEncoding->setCurrentIndex(options.encoding);
+    CBDateFormatChange();
+}
+
+void TFormImportFromQIF::WriteOptions()
+{
+    TQifImportOptions options;
+    options.dateFormat = CBDateFormat->currentText();
+    options.checkNumTarget = CBCheckNum->currentIndex();
+    options.payeeTarget = CBPayee->currentIndex();
+    options.detectDuplicates = CBDuplicates->isChecked();
+    options.skipOpeningBalance = CBSkipOpeningBalance->isChecked();
+    options.decimalSeparator = CBDecimalSeparator->currentText();
+    options.encoding = CBEncoding->currentIndex();
+    options.Write(Settings::GetSettings());
+}
+
+ExportUtils::ImportFile TFormImportFromQIF::ReadFile() const
+{
+    return ExportUtils::ReadQifFile(fileName_.toStdU16String(), CBDateFormat->currentText().toStdU16String(),
+                                    DecimalOfText(CBDecimalSeparator->currentText()), CBEncoding->currentIndex());
+}
+
+ExportUtils::ImportRows TFormImportFromQIF::Convert(const ExportUtils::ImportFile& file, uint64_t account,
+                                                    uint32_t statement, ExportUtils::TListResolver& lists) const
+{
+    ExportUtils::QifConversion options;
+    options.Account = account;
+    options.Statement = statement;
+    options.CheckNumberTarget = CBCheckNum->currentIndex();
+    options.PayeeTarget = CBPayee->currentIndex();
+    options.SkipOpeningBalance = CBSkipOpeningBalance->isChecked();
+    return ExportUtils::ConvertQifRecords(*db_, file, ExportUtils::TAccountNames(accounts_), options, lists);
+}
+
+void TFormImportFromQIF::CBDateFormatChange()
+{
+    LbDateFormatExample->setText(TodayInFormat(CBDateFormat->currentText()));
+}
+
+} // namespace ui

@@ -1,0 +1,41 @@
+#pragma once
+// TFormImportFromQIF: the import of a QIF file into one account. Besides the shared rows
+// (TFileImportForm) the user picks the date format the file's dates are read with, where the check
+// number and the payee go, and whether the file's opening balance is left out. Split transactions
+// are added as splits; a transfer names its other account, found among the offered ones. The
+// options live in the settings section "QIFImport". User interface thread only.
+#include "ui/interchange/FileImportForm.h"
+
+namespace ui {
+
+class TFormImportFromQIF : public TFileImportForm {
+    Q_OBJECT
+public:
+    explicit TFormImportFromQIF(QWidget* owner, vemar::TDataBase* db = nullptr);
+
+    // 1 when the kept transactions were added (after the message with the counts); 0 without a
+    // database or an account to offer (nothing shown), and when the user left without importing.
+    int Execute(const QString& fileName, uint64_t accountId);
+
+    QLabel* LbDateFormat;
+    QComboBox* CBDateFormat;
+    QLabel* LbDateFormatExample;
+    QLabel* LbCheckNum;
+    QComboBox* CBCheckNum;
+    QLabel* LbPayee;
+    QComboBox* CBPayee;
+    QCheckBox* CBSkipOpeningBalance;
+
+protected:
+    void Localize() override;
+    void ReadOptions() override;
+    void WriteOptions() override;
+    ExportUtils::ImportFile ReadFile() const override;
+    ExportUtils::ImportRows Convert(const ExportUtils::ImportFile& file, uint64_t account, uint32_t statement,
+                                    ExportUtils::TListResolver& lists) const override;
+
+private:
+    void CBDateFormatChange();
+};
+
+} // namespace ui

@@ -1,0 +1,67 @@
+#include "ui/planning/PlanListParts.h"
+
+#include <QAbstractItemView>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/common/ActionsFrame.h"
+
+namespace ui {
+
+namespace {
+
+QIcon ThemeIcon(const char* name) { return QIcon::fromTheme(QString::fromLatin1(name)); }
+
+} // namespace
+
+QWidget* AddButtonsPanel(QWidget* parent, std::initializer_list<TPart<QPushButton>> buttons, TFrameActions*& actions,
+                         QVBoxLayout*& layout)
+{
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(QStringLiteral("ButtonsPanel"));
+    layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    for (const TPart<QPushButton>& part : buttons) {
+        auto* b = new QPushButton(panel);
+        b->setObjectName(QString::fromLatin1(part.name));
+        b->setIcon(ThemeIcon(part.icon));
+        layout->addWidget(b);
+        *part.control = b;
+    }
+    layout->addSpacing(8);
+    actions = new TFrameActions(panel);
+    actions->setObjectName(QStringLiteral("FrameActions1"));
+    layout->addWidget(actions);
+    layout->addStretch(1);
+    return panel;
+}
+
+QMenu* ListMenu(QWidget* parent, const char* name, std::initializer_list<TPart<QAction>> items)
+{
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QString::fromLatin1(name));
+    for (const TPart<QAction>& part : items) {
+        if (part.name == nullptr) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* a = menu->addAction(ThemeIcon(part.icon), QString());
+        a->setObjectName(QString::fromLatin1(part.name));
+        *part.control = a;
+    }
+    return menu;
+}
+
+void ShowMenuOnRows(QAbstractItemView* tree, QMenu* menu, const std::function<void()>& before)
+{
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(tree, &QWidget::customContextMenuRequested, menu, [tree, menu, before](const QPoint& pos) {
+        if (!tree->indexAt(pos).isValid()) return;
+        if (before) before();
+        menu->popup(tree->viewport()->mapToGlobal(pos));
+    });
+}
+
+} // namespace ui
