@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "app/SettingsSections.h"
 #include "app/ShellTexts.h"
 #include "app/StoredPaths.h"
 #include "foundation/RunMode.h"
@@ -14,9 +15,6 @@
 namespace app {
 
 namespace {
-
-const QString kMain = QStringLiteral("Main");
-const QString kSettings = QStringLiteral("Settings");
 
 QString CurrentDateFormat()
 {

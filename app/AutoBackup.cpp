@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "app/FileCopy.h"
+#include "app/SettingsSections.h"
 #include "app/StoredPaths.h"
 #include "foundation/RunMode.h"
 #include "foundation/SettingsStorage.h"
@@ -12,8 +13,6 @@
 namespace app {
 
 namespace {
-
-const QString kSettings = QStringLiteral("Settings");
 
 // FNV-1a, enough to tell folders apart in a name.
 uint32_t Hash(const QByteArray& bytes)

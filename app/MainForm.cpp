@@ -22,6 +22,7 @@
 #include "app/AutoBackup.h"
 #include "app/CloseQuery.h"
 #include "app/MainRules.h"
+#include "app/SettingsSections.h"
 #include "app/ShellTexts.h"
 #include "app/StoredPaths.h"
 #include "app/SyncStamps.h"
@@ -50,7 +51,6 @@ namespace app {
 
 namespace {
 
-const QString kMain = QStringLiteral("Main");
 const QString kMainSettings = QStringLiteral("MainSettings");
 constexpr int kMinimumWidth = 1023;
 constexpr int kMinimumHeight = 538;

@@ -31,7 +31,7 @@ bool IsStoreTemporary(const QString& name)
     return pattern.match(name).hasMatch();
 }
 
-qint64 KeyOf(const QString& name)
+qint64 SortKeyOf(const QString& name)
 {
     bool ok = false;
     const qint64 key = name.mid(name.indexOf(u'.') + 1).toLongLong(&ok);
@@ -118,7 +118,7 @@ QStringList ListSyncFiles(const QString& folder, uint64_t databaseId)
             names.push_back(name);
     }
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const qint64 ka = KeyOf(a), kb = KeyOf(b);
+        const qint64 ka = SortKeyOf(a), kb = SortKeyOf(b);
         return ka != kb ? ka > kb : a < b;
     });
     return names;

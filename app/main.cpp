@@ -17,6 +17,8 @@ int main(int argc, char* argv[])
     try {
         QApplication::setApplicationName(QStringLiteral("Hollowmere"));
         QApplication::setApplicationVersion(QStringLiteral(HOLLOWMERE_VERSION_TEXT));
+        QApplication::setDesktopFileName(QStringLiteral("hollowmere"));
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/hollowmere.svg")));
         app::PrepareApplicationLook();
         app::InstallTransactionEditor();
         app::TFormMain form(QApplication::arguments().mid(1));

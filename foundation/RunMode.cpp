@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <atomic>
 
+#include "foundation/InstallDirs.h"
 #include "foundation/Version.h"
 
 namespace {
@@ -58,16 +59,18 @@ void SetExecutableFolder(const QString& folder)
 
 void ReadRunMode()
 {
-    uint8_t mode = 3;
+    // Without a mode file the program keeps its settings and data in the user's own folders, so that
+    // nothing is written beside the executable (which may not be writable at all) and each user of
+    // the machine has settings of their own. An empty mode file selects the plain folder.
+    uint8_t mode = 0;
     QString path = GetExecutableFolder() + QStringLiteral("mode.dat");
     if (!QFileInfo::exists(path))
         path = GetExecutableFolder() + QStringLiteral("App/Hollowmere/mode.dat");
     QFile file(path);
-    // A file that cannot be read (a folder, no permission) counts as missing: mode 3.
+    // A file that cannot be read (a folder, no permission) counts as missing.
     if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
         char byte = 0;
-        if (file.read(&byte, 1) == 1)
-            mode = static_cast<uint8_t>(byte);
+        mode = file.read(&byte, 1) == 1 ? static_cast<uint8_t>(byte) : 3;
     }
     g_runMode.store(mode);
 }
@@ -81,6 +84,12 @@ QString GetProgramFolder()
 {
     if (GetRunMode() == 2)
         return GetExecutableFolder() + QStringLiteral("App/Hollowmere/");
+    // An installed program finds its files in the shared data folder of its prefix (bin/ beside
+    // share/hollowmere/); run from the build tree or a plain folder, they lie beside it.
+    const QString installed =
+        WithSlash(QDir::cleanPath(GetExecutableFolder() + QStringLiteral(HOLLOWMERE_DATA_FROM_BIN)));
+    if (FolderExists(installed))
+        return installed;
     return GetExecutableFolder();
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 // Run mode and folders. The first byte of "mode.dat" beside the executable (or, when missing there,
 // in "App/Hollowmere/" below it) selects where the program keeps its files:
-//   0 installed:  settings in the user's configuration folder + "Vemar/Hollowmere/", data in the
-//                 documents folder + "Hollowmere/" (the home folder when there is no documents folder)
+//   0 per user (also when there is no mode file, or it cannot be read):
+//                 settings in the user's configuration folder ($XDG_CONFIG_HOME, else ~/.config)
+//                 + "Vemar/Hollowmere/", data in the documents folder + "Hollowmere/" (the home
+//                 folder when there is no documents folder)
 //   1 U3 drive:   settings in $U3_APP_DATA_PATH, data in $U3_DEVICE_DOCUMENT_PATH + "/Hollowmere Data/"
 //   2 portable:   program in "App/Hollowmere/", settings in "Data/Settings/", data in "Data/"
-//   3 plain folder (also with no, an empty or an unreadable mode.dat, and for any other byte):
+//   3 plain folder (also with an empty mode.dat, and for any other byte):
 //                 settings beside the executable, data in "Data/"
+// The program's own files lie beside the executable, or for an installed program (bin/hollowmere)
+// in share/hollowmere/ of its prefix.
 // Folders are paths ending in "/". They are computed anew on every call and created when missing
 // (one level); a folder that cannot be created is replaced by the executable folder, silently.
 // Called on the user interface thread; ReadRunMode runs once at start-up before any folder is asked.

@@ -32,6 +32,8 @@ public:
     TCategory() : TBaseEntry(kType, kVersion, kSize) {}
 
     static bool IsRoot(uint64_t id) { return id >= rootIncome && id <= rootProjects; }
+    // The roots of the income and expense categories.
+    static bool IsKindRoot(uint64_t id) { return id == rootIncome || id == rootExpense || id == rootIncomeAndExpense; }
 
     void SaveStrings(IEntryStore& db) override;
     void DeleteStrings(IEntryStore& db) override;

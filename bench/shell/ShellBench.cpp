@@ -143,6 +143,10 @@ int main(int argc, char* argv[])
     // A program folder of its own (run mode 3), with the demo ready and no first-start dialogs.
     QTemporaryDir folder;
     SetExecutableFolder(folder.path());
+    QFile mode(folder.path() + QStringLiteral("/mode.dat"));
+    if (mode.open(QIODevice::WriteOnly))
+        mode.write(QByteArray(1, '\x03'));
+    mode.close();
     const QString data = folder.path() + QStringLiteral("/Data/");
     QDir().mkpath(data);
     QDir().mkpath(folder.path() + QStringLiteral("/Demo"));

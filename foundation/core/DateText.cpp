@@ -294,7 +294,7 @@ std::u16string TwoDigits(int value)
     return out;
 }
 
-std::u16string Decimal(long long value)
+std::u16string DecimalText(long long value)
 {
     std::u16string out;
     for (char c : std::to_string(value))
@@ -319,12 +319,12 @@ std::u16string FormatDateCore(double date, std::u16string_view format, char16_t 
                 ++run;
             i += run;
             if (lower == u'd') {
-                if (run == 1) out += Decimal(day);
+                if (run == 1) out += DecimalText(day);
                 else if (run == 2) out += TwoDigits(day);
                 else if (run == 3) out += names.shortDayNames[static_cast<size_t>(weekday)];
                 else out += names.longDayNames[static_cast<size_t>(weekday)];
             } else if (lower == u'm') {
-                if (run == 1) out += Decimal(month);
+                if (run == 1) out += DecimalText(month);
                 else if (run == 2) out += TwoDigits(month);
                 else if (run == 3) out += names.shortMonthNames[static_cast<size_t>(month - 1)];
                 else out += names.longMonthNames[static_cast<size_t>(month - 1)];
@@ -332,7 +332,7 @@ std::u16string FormatDateCore(double date, std::u16string_view format, char16_t 
                 if (run <= 2) {
                     out += TwoDigits(year % 100);
                 } else {
-                    std::u16string y = Decimal(year);
+                    std::u16string y = DecimalText(year);
                     if (y.size() < 4)
                         y.insert(0, 4 - y.size(), u'0');
                     out += y;
@@ -431,13 +431,13 @@ std::u16string PeriodCaption(double first, double last, std::span<const std::u16
                                                                               : std::u16string();
     };
     if (std::trunc(first) == std::trunc(last))
-        return name(m1) + u" " + Decimal(d1) + u", " + Decimal(y1);
+        return name(m1) + u" " + DecimalText(d1) + u", " + DecimalText(y1);
     if (y1 == y2 && m1 == m2 && d1 == 1 && d2 == Clock::DaysInMonth(y2, m2))
-        return name(m1) + u" " + Decimal(y1);
+        return name(m1) + u" " + DecimalText(y1);
     if (y1 == y2 && (m1 == 1 || m1 == 4 || m1 == 7 || m1 == 10) && m2 == m1 + 2 && d1 == 1 &&
         d2 == Clock::DaysInMonth(y2, m2))
-        return u"Q" + Decimal(m1 / 3 + 1) + u" " + Decimal(y1);
+        return u"Q" + DecimalText(m1 / 3 + 1) + u" " + DecimalText(y1);
     if (y1 == y2 && m1 == 1 && m2 == 12 && d1 == 1 && d2 == 31)
-        return Decimal(y1);
+        return DecimalText(y1);
     return FormatDateValue(first) + u" - " + FormatDateValue(last);
 }

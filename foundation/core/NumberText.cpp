@@ -4,9 +4,12 @@
 #include <charconv>
 #include <cmath>
 
+#include "foundation/core/CharClass.h"
 #include "foundation/core/FormatSettings.h"
 
 namespace {
+
+using CharClass::IsAsciiDigit;
 
 // A finite value as decimal digits: value = 0.d1d2d3... x 10^pointPos, digits without leading zeros
 // (an empty digit string is zero).
@@ -160,11 +163,6 @@ bool ToAscii(std::u16string_view text, std::string& out)
         out.push_back(static_cast<char>(c));
     }
     return true;
-}
-
-bool IsAsciiDigit(char16_t c)
-{
-    return c >= u'0' && c <= u'9';
 }
 
 // Converts blanks, [+|-] digits [. digits] [e [+|-] digits], blanks; false for anything else or a

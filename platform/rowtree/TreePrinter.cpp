@@ -15,14 +15,14 @@
 namespace platform {
 namespace {
 
-const QColor kGrey(0x80, 0x80, 0x80);
-const QColor kMaroon(0x80, 0x00, 0x00);
-const QColor kStripe(0xF7, 0xF7, 0xF7);
+const QColor kPrintedGrey(0x80, 0x80, 0x80);
+const QColor kPrintedMaroon(0x80, 0x00, 0x00);
+const QColor kPrintedStripe(0xF7, 0xF7, 0xF7);
 // The printed progress bar's colours.
-const QColor kTrack(0xDA, 0xDA, 0xDA);
-const QColor kGreen(0x5C, 0xB8, 0x4A);
-const QColor kRed(0xD9, 0x4B, 0x4B);
-const QColor kBlue(0x4A, 0x84, 0xD9);
+const QColor kPrintedTrack(0xDA, 0xDA, 0xDA);
+const QColor kPrintedGreen(0x5C, 0xB8, 0x4A);
+const QColor kPrintedRed(0xD9, 0x4B, 0x4B);
+const QColor kPrintedBlue(0x4A, 0x84, 0xD9);
 // The smallest size a figure is printed in to fit its column.
 constexpr int kSmallestFontSize = 5;
 
@@ -103,7 +103,7 @@ void TTreePrinter::PrintHeaderRow(int& y, const TPrintColumns& columns)
         canvas_.FillRect(cell, Qt::white);
         const int textX = column.RightAligned ? x + column.Width - inset - canvas_.TextWidth(column.Caption) : x + inset;
         canvas_.DrawText(textX, top + inset, column.Caption, Qt::black, &cell);
-        canvas_.FrameRect(cell, kGrey);
+        canvas_.FrameRect(cell, kPrintedGrey);
         x += column.Width;
     }
     y = bottom;
@@ -169,7 +169,7 @@ void TTreePrinter::PrintCellContent(const VTColumn& cell, const QRect& rect, boo
     const int top = rect.top();
     const int right = rect.left() + rect.width();
     const int bottom = rect.top() + rect.height();
-    const QColor colour = cell.Warn && !dimmed ? kMaroon : (dimmed ? kGrey : QColor(Qt::black));
+    const QColor colour = cell.Warn && !dimmed ? kPrintedMaroon : (dimmed ? kPrintedGrey : QColor(Qt::black));
 
     int x = left;
     if (cell.Images != nullptr && !cell.ImageIndexes.empty()) {
@@ -229,15 +229,16 @@ void TTreePrinter::PrintProgressBar(const QRect& rect, int e, double fraction, b
     const QRect bar(left + e, top + e, right - e - (left + e), bottom - e - (top + e));
     if (bar.width() <= 0 || bar.height() <= 0)
         return;
-    canvas_.FillRect(bar, kTrack);
+    canvas_.FillRect(bar, kPrintedTrack);
 
     const double share = std::isnan(fraction) || fraction < 0 ? 0 : fraction;
     const int w = CheckedTrunc(std::min(share, 1.0) * bar.width() + 0.5, 0, bar.width());
     if (w > 0) {
-        canvas_.FillRect(QRect(bar.left(), bar.top(), w, bar.height()), kGreen);
+        canvas_.FillRect(QRect(bar.left(), bar.top(), w, bar.height()), kPrintedGreen);
         if (share > 1) {
             const int m = CheckedTrunc(bar.width() / share + 0.5, 0, bar.width());
-            canvas_.FillRect(QRect(bar.left() + m, bar.top(), bar.width() - m, bar.height()), warn ? kRed : kBlue);
+            canvas_.FillRect(QRect(bar.left() + m, bar.top(), bar.width() - m, bar.height()),
+                             warn ? kPrintedRed : kPrintedBlue);
             const int mark = std::max(1, e / 8);
             canvas_.FillRect(QRect(bar.left() + m - mark, bar.top(), 2 * mark, bar.height()), Qt::white);
         }
@@ -274,14 +275,14 @@ void TTreePrinter::PrintRowDetails(const VTRow& row, int& y, const TPrintColumns
         const int top = y;
         const int bottom = Advance(y, u_, 3);
         const QRect box(u_, top, captionWidth + valueWidth, bottom - top);
-        canvas_.FillRect(box, k % 2 == 1 ? kStripe : QColor(Qt::white));
-        canvas_.FrameRect(box, kGrey);
+        canvas_.FillRect(box, k % 2 == 1 ? kPrintedStripe : QColor(Qt::white));
+        canvas_.FrameRect(box, kPrintedGrey);
         const int eighth = u_ / 8;
         const QRect clip(u_ + eighth, top + eighth, captionWidth - 2 * eighth, bottom - top - 2 * eighth);
         canvas_.DrawText(u_ + 2 * u_ / 8, top + 2 * u_ / 8, columns[column].Caption + QLatin1Char(':'), Qt::black, &clip);
         PrintCellContent(row.Cells[k], QRect(u_ + captionWidth, top, valueWidth, bottom - top), false,
                          columns[column].RightAligned);
-        canvas_.DrawLine(u_ + captionWidth, top, u_ + captionWidth, bottom, kGrey);
+        canvas_.DrawLine(u_ + captionWidth, top, u_ + captionWidth, bottom, kPrintedGrey);
         y = bottom;
     }
 }

@@ -1,5 +1,7 @@
 #include "store/history/AutoCompleteCategories.h"
 
+#include "model/Category.h"
+
 #include <unordered_set>
 
 namespace vemar {
@@ -9,19 +11,15 @@ namespace {
 // Parent walks give up after this many steps: only a loop in the parent chain gets that far.
 constexpr int kMaxParentSteps = 100000;
 
-constexpr uint64_t kIncomeRoot = 2;
-constexpr uint64_t kExpenseRoot = 3;
-constexpr uint64_t kBothRoot = 4;
-
 bool InBranch(uint64_t rootId, uint64_t parentId)
 {
     switch (rootId) {
-    case kBothRoot:
-        return parentId == kBothRoot || parentId == kIncomeRoot || parentId == kExpenseRoot;
-    case kIncomeRoot:
-        return parentId == kIncomeRoot || parentId == kBothRoot;
-    case kExpenseRoot:
-        return parentId == kExpenseRoot || parentId == kBothRoot;
+    case rootIncomeAndExpense:
+        return parentId == rootIncomeAndExpense || parentId == rootIncome || parentId == rootExpense;
+    case rootIncome:
+        return parentId == rootIncome || parentId == rootIncomeAndExpense;
+    case rootExpense:
+        return parentId == rootExpense || parentId == rootIncomeAndExpense;
     default:
         return parentId == rootId;
     }
@@ -52,7 +50,7 @@ bool CategorySnapshot::IsDescendantOf(uint64_t ancestor, uint64_t id) const
             return true;
         const CategoryRecord* record = Find(current);
         if (record == nullptr)
-            return ancestor == kBothRoot && (current == kIncomeRoot || current == kExpenseRoot);
+            return ancestor == rootIncomeAndExpense && (current == rootIncome || current == rootExpense);
         current = record->parentId;
     }
     return false;

@@ -19,8 +19,6 @@ namespace vemar {
 
 namespace {
 
-constexpr uint64_t kRootLimit = 100;
-
 // The entries that carry a classification, in the order their references are repaired.
 struct RefKind {
     uint32_t type;

@@ -15,16 +15,11 @@
 #include "model/TaggedEntry.h"
 #include "model/Transaction.h"
 #include "store/entries/VemarDB.h"
+#include "store/queries/QueryContext.h"
 
 namespace vemar {
 
 namespace {
-
-// Root ids of the classification trees lie at or below this; stored ids lie far above.
-constexpr uint64_t kRootLimit = 100;
-constexpr uint64_t kIncomeRoot = 2;
-constexpr uint64_t kExpenseRoot = 3;
-constexpr uint64_t kCommonRoot = 4;
 
 // The class the store keeps entries of T as (TBaseEntry::StoredForm).
 template <class T>
@@ -216,7 +211,7 @@ bool TVemarDB::IsDescendantOf(uint64_t ancestor, uint64_t id) const
     while (current != ancestor) {
         const TBaseEntry* e = ParentLookup(*this, current);
         if (e == nullptr)
-            return ancestor == kCommonRoot && (current == kIncomeRoot || current == kExpenseRoot);
+            return ancestor == rootIncomeAndExpense && (current == rootIncome || current == rootExpense);
         // An entry of another kind has no parent: its chain ends at 0.
         current = ParentOf(e);
         if (++steps > limit)
@@ -253,10 +248,10 @@ bool TVemarDB::GetChildCategories(uint64_t parent, std::vector<TCategory>& out, 
 {
     GetAllCategories(out, false);
     const auto keep = [parent](uint64_t p) {
-        if (parent == kCommonRoot)
-            return p == kIncomeRoot || p == kExpenseRoot || p == kCommonRoot;
-        if (parent == kIncomeRoot || parent == kExpenseRoot)
-            return p == parent || p == kCommonRoot;
+        if (parent == rootIncomeAndExpense)
+            return p == rootIncome || p == rootExpense || p == rootIncomeAndExpense;
+        if (parent == rootIncome || parent == rootExpense)
+            return p == parent || p == rootIncomeAndExpense;
         return p == parent;
     };
     std::erase_if(out, [&](const TCategory& c) { return !keep(c.parentId) || IsCategoryHidden(c); });
@@ -272,7 +267,7 @@ bool TVemarDB::GetChildCategories(uint64_t parent, std::vector<TCategory>& out, 
 bool TVemarDB::GetCategoryBranch(uint64_t root, std::vector<TCategory>& out)
 {
     GetAllCategories(out, false);
-    const uint64_t ancestor = (root == kIncomeRoot || root == kExpenseRoot) ? kCommonRoot : root;
+    const uint64_t ancestor = (root == rootIncome || root == rootExpense) ? rootIncomeAndExpense : root;
     std::erase_if(out, [&](const TCategory& c) {
         return c.GetId() == root || IsCategoryHidden(c) || !IsDescendantOf(ancestor, c.GetId());
     });

@@ -15,20 +15,6 @@
 
 namespace vemar {
 
-namespace {
-
-bool PassesList(const TVemarDB& db, const std::vector<uint64_t>& list, uint64_t id)
-{
-    return list.empty() || db.IsDescendantOfAny(list, id);
-}
-
-bool AnyTagUnder(const TVemarDB& db, const std::vector<uint64_t>& tags, const std::vector<uint64_t>& list)
-{
-    return std::any_of(tags.begin(), tags.end(), [&](uint64_t t) { return db.IsDescendantOfAny(list, t); });
-}
-
-} // namespace
-
 bool TVemarDB::IsLoanCompleted(const TLoan& loan) const
 {
     // Decided at the currency's decimals: what is left below half of its smallest unit is paid.

@@ -29,11 +29,6 @@ double SignedAmount(const TTransactionRecord& t, const std::set<uint64_t>& ids, 
     return s;
 }
 
-bool PassesList(const TVemarDB& db, const std::vector<uint64_t>& list, uint64_t id)
-{
-    return list.empty() || db.IsDescendantOfAny(list, id);
-}
-
 // The keys' places in ascending id order.
 using IdOrder = std::vector<std::pair<uint64_t, uint32_t>>;
 

@@ -3,6 +3,7 @@
 // query currency, the hidden tests of accounts and categories for the logged-in user, and whether
 // anything at all is hidden from that user (when not, the indexed sums can be used as they are).
 // Lives for one call on one thread.
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <unordered_map>
@@ -12,6 +13,21 @@
 #include "store/entries/VemarDB.h"
 
 namespace vemar {
+
+// Root ids of the classification trees lie at or below this; stored ids lie far above.
+constexpr uint64_t kRootLimit = 100;
+
+// An id passes a filter list that is off (empty) or names an ancestor of it (or the id itself).
+inline bool PassesList(const TVemarDB& db, const std::vector<uint64_t>& list, uint64_t id)
+{
+    return list.empty() || db.IsDescendantOfAny(list, id);
+}
+
+// Whether any of the tags lies under one of the ids of the list.
+inline bool AnyTagUnder(const TVemarDB& db, const std::vector<uint64_t>& tags, const std::vector<uint64_t>& list)
+{
+    return std::any_of(tags.begin(), tags.end(), [&](uint64_t tag) { return db.IsDescendantOfAny(list, tag); });
+}
 
 class TQueryContext {
 public:

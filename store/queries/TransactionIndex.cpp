@@ -22,7 +22,7 @@ constexpr size_t kDescribeApartFrom = 20000;
 // A load hands the transactions it stores over to the index's gathering thread this many at a time.
 constexpr size_t kGatherBatch = 1024;
 
-uint64_t Mix(uint64_t h)
+uint64_t MixBits(uint64_t h)
 {
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCDULL;
@@ -34,15 +34,15 @@ uint64_t Mix(uint64_t h)
 uint64_t HashOf(const TTaggedPart& p)
 {
     uint64_t h = 0;
-    for (uint64_t v : {p.categoryId, p.familyMemberId, p.payeeId, p.projectId}) h = Mix(h ^ v) + 0x9E3779B97F4A7C15ULL;
+    for (uint64_t v : {p.categoryId, p.familyMemberId, p.payeeId, p.projectId}) h = MixBits(h ^ v) + 0x9E3779B97F4A7C15ULL;
     return h;
 }
 
-uint64_t HashText(std::u16string_view text)
+uint64_t HashOf(std::u16string_view text)
 {
     uint64_t h = 0x9E3779B97F4A7C15ULL ^ text.size();
     for (char16_t unit : text) h = (h ^ unit) * 0x100000001B3ULL;
-    return Mix(h);
+    return MixBits(h);
 }
 
 // The flags of the rows of a transaction.
@@ -72,7 +72,7 @@ uint32_t TTransactionIndex::AccountNumber(uint64_t id)
 {
     if (id == 0) return 0;
     return accountNumbers_.Find(
-        Mix(id), [&](uint32_t n) { return accountIds_[n] == id; },
+        MixBits(id), [&](uint32_t n) { return accountIds_[n] == id; },
         [&] {
             const auto n = static_cast<uint32_t>(accountIds_.size());
             accountIds_.push_back(id);
@@ -96,7 +96,7 @@ uint32_t TTransactionIndex::ClassNumber(const TTaggedPart& classes)
 uint32_t TTransactionIndex::OwnerNumber(uint64_t owner)
 {
     return ownerNumbers_.Find(
-        Mix(owner), [&](uint32_t n) { return owners_[n] == owner; },
+        MixBits(owner), [&](uint32_t n) { return owners_[n] == owner; },
         [&] {
             owners_.push_back(owner);
             return static_cast<uint32_t>(owners_.size() - 1);
@@ -115,7 +115,7 @@ uint32_t TTransactionIndex::InternText(std::u16string_view text)
 {
     if (text.empty()) return 0;
     return textNumbers_.Find(
-        HashText(text), [&](uint32_t n) { return texts_[n] == text; },
+        HashOf(text), [&](uint32_t n) { return texts_[n] == text; },
         [&] {
             texts_.emplace_back(text);
             return static_cast<uint32_t>(texts_.size() - 1);
@@ -883,7 +883,7 @@ void TTransactionIndex::RemoveLinks(const Facts& f)
 const TTransactionIndex::Account* TTransactionIndex::FindAccount(uint64_t account) const
 {
     if (account == 0) return nullptr;
-    const uint32_t n = accountNumbers_.Known(Mix(account), [&](uint32_t k) { return accountIds_[k] == account; });
+    const uint32_t n = accountNumbers_.Known(MixBits(account), [&](uint32_t k) { return accountIds_[k] == account; });
     if (n == NumberTable::kNone) return nullptr;
     const Account& a = accounts_[n];
     return a.rows.empty() ? nullptr : &a;

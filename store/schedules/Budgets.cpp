@@ -112,11 +112,6 @@ uint64_t ClassificationId(const TTaggedPart& part, uint8_t kind)
 constexpr uint8_t kIdKinds[] = {TBudgetFilter::kCategory, TBudgetFilter::kFamilyMember, TBudgetFilter::kPayee,
                                 TBudgetFilter::kProject};
 
-bool AnyTagUnder(const TVemarDB& db, const std::vector<uint64_t>& tags, const std::vector<uint64_t>& list)
-{
-    return std::any_of(tags.begin(), tags.end(), [&](uint64_t tag) { return db.IsDescendantOfAny(list, tag); });
-}
-
 // Whether the classification passes the budget's include and exclude lists of ids.
 bool ClassificationCounts(const TVemarDB& db, const SortedFilters& f, const TTaggedPart& part)
 {

@@ -8,7 +8,7 @@ namespace {
 
 // A fixed bijective mix of 64 bits, so that ids made close together (same clock, same node) spread
 // over the low bits of occurrence ids.
-uint64_t Mix(uint64_t x)
+uint64_t SpreadBits(uint64_t x)
 {
     x ^= x >> 30;
     x *= 0xbf58476d1ce4e5b9ULL;
@@ -25,7 +25,7 @@ uint64_t OccurrenceId(uint64_t scheduleId, ADate day)
     if (day < kEarliestScheduleDay || day > kLatestOccurrenceDay) return 0;
     const uint64_t dayPart = static_cast<uint64_t>(int64_t{day} - kEarliestScheduleDay + 1) << kOccurrenceDayShift;
     const uint64_t mask = (uint64_t{1} << kOccurrenceDayShift) - 1;
-    return dayPart | (Mix(scheduleId) & mask);
+    return dayPart | (SpreadBits(scheduleId) & mask);
 }
 
 uint64_t OccurrenceStamp(ADate day)

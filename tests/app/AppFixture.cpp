@@ -27,6 +27,10 @@ void AppFixture::SetUp()
     ASSERT_TRUE(dir->isValid());
     savedExecutableFolder_ = GetExecutableFolder();
     SetExecutableFolder(dir->path());
+    QFile mode(ProgramFolder() + QStringLiteral("mode.dat"));
+    ASSERT_TRUE(mode.open(QIODevice::WriteOnly));
+    mode.write(QByteArray(1, '\x03'));
+    mode.close();
     ReadRunMode();
     ASSERT_EQ(GetRunMode(), 3);
     QDir(dir->path()).mkpath(QStringLiteral("Demo"));

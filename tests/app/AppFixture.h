@@ -1,7 +1,7 @@
 #pragma once
 // A program folder of its own for each test (a temporary folder standing for the folder of the
-// executable, run mode 3: settings beside it, data in "Data/", the demo and template files in
-// "Demo/"), a settings file there, and every message box answered and recorded.
+// executable, with a mode file that selects run mode 3: settings beside it, data in "Data/", the demo
+// and template files in "Demo/"), a settings file there, and every message box answered and recorded.
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -7,15 +7,11 @@
 #include "foundation/core/Clock.h"
 #include "foundation/core/DateText.h"
 #include "foundation/core/FormatSettings.h"
+#include "foundation/NarrowText.h"
 
 namespace {
 
 using Clock::EncodeDate;
-
-std::string Narrow(std::u16string_view text)
-{
-    return std::string(text.begin(), text.end());
-}
 
 // A fixed clock (15 June 2024, 09:30) and English formats with "dd.MM.yyyy" as the user's format.
 class DateTextTest : public ::testing::Test {

@@ -13,16 +13,12 @@
 #include "foundation/core/Localization.h"
 #include "foundation/core/Logger.h"
 #include "foundation/LogCapture.h"
+#include "foundation/NarrowText.h"
 #include "foundation/TempFolder.h"
 
 namespace {
 
 using namespace Localization;
-
-std::string Narrow(std::u16string_view text)
-{
-    return std::string(text.begin(), text.end());
-}
 
 std::string Utf16Le(std::u16string_view text)
 {

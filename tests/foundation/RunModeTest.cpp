@@ -54,7 +54,7 @@ TEST_F(RunModeTest, FirstByteOfModeFileSelectsTheMode)
         uint8_t mode;
     };
     const Case cases[] = {
-        {nullptr, {}, 3},
+        {nullptr, {}, 0},
         {"mode.dat", QByteArray(1, '\0'), 0},
         {"mode.dat", QByteArray("\x02\x00\x07", 3), 2},
         {"mode.dat", QByteArray(1, '\x03'), 3},
@@ -76,11 +76,89 @@ TEST_F(RunModeTest, FirstByteOfModeFileSelectsTheMode)
     EXPECT_EQ(3, GetRunMode());
 }
 
-TEST_F(RunModeTest, UnreadableModeFileGivesThePlainFolderMode)
+TEST_F(RunModeTest, UnreadableModeFileCountsAsMissing)
 {
     QDir().mkpath(exe_ + "mode.dat");  // a folder where the file should be
     ReadRunMode();
-    EXPECT_EQ(3, GetRunMode());
+    EXPECT_EQ(0, GetRunMode());
+}
+
+// The three folders of each mode, with and without the XDG configuration folder and the documents
+// folder; the per-user modes never write beside the executable.
+TEST_F(RunModeTest, FoldersOfEachModeFollowTheUsersFolders)
+{
+    const QString root = QString::fromStdString(folder_.Path().string());
+    const QString xdg = root + "/xdg-config";
+    struct Case {
+        int mode;          // the byte of mode.dat; -1: no mode.dat
+        bool xdgConfig;    // XDG_CONFIG_HOME set, its user-dirs.dirs naming "Papers" as the documents folder
+        bool documents;    // the documents folder exists
+        QString settings;
+        QString data;
+    };
+    const QString perUserData = home_ + "/Hollowmere/";
+    const Case cases[] = {
+        {-1, false, false, home_ + "/.config/Vemar/Hollowmere/", perUserData},
+        {-1, false, true, home_ + "/.config/Vemar/Hollowmere/", home_ + "/Documents/Hollowmere/"},
+        {-1, true, false, xdg + "/Vemar/Hollowmere/", perUserData},
+        {-1, true, true, xdg + "/Vemar/Hollowmere/", home_ + "/Papers/Hollowmere/"},
+        {0, false, true, home_ + "/.config/Vemar/Hollowmere/", home_ + "/Documents/Hollowmere/"},
+        {0, true, false, xdg + "/Vemar/Hollowmere/", perUserData},
+        {3, true, true, exe_, exe_ + "Data/"},
+        {3, false, false, exe_, exe_ + "Data/"},
+        {255, true, true, exe_, exe_ + "Data/"},
+    };
+    for (const Case& c : cases) {
+        const std::string label = "mode " + std::to_string(c.mode) + (c.xdgConfig ? " xdg" : "") +
+                                  (c.documents ? " documents" : "");
+        QDir(root).removeRecursively();
+        QDir().mkpath(exe_);
+        QDir().mkpath(home_);
+        if (c.mode >= 0)
+            WriteModeFile("mode.dat", QByteArray(1, static_cast<char>(c.mode)));
+        if (c.xdgConfig) {
+            QDir().mkpath(xdg);
+            QFile dirs(xdg + "/user-dirs.dirs");
+            ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+            dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
+            dirs.close();
+            qputenv("XDG_CONFIG_HOME", xdg.toLocal8Bit());
+        } else {
+            qunsetenv("XDG_CONFIG_HOME");
+        }
+        if (c.documents)
+            QDir().mkpath(home_ + (c.xdgConfig ? "/Papers" : "/Documents"));
+        const QStringList besideBefore = QDir(exe_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        ReadRunMode();
+        EXPECT_EQ(exe_, GetProgramFolder()) << label;
+        EXPECT_EQ(c.settings, GetSettingsFolder()) << label;
+        EXPECT_EQ(c.data, GetDataFolder()) << label;
+        EXPECT_TRUE(QFileInfo(c.settings).isDir()) << label;
+        EXPECT_TRUE(QFileInfo(c.data).isDir()) << label;
+        if (GetRunMode() == 0) {
+            EXPECT_EQ(besideBefore, QDir(exe_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) << label;
+        }
+    }
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(RunModeTest, InstalledProgramFindsItsFilesUnderItsPrefix)
+{
+    const QString prefix = QString::fromStdString(folder_.Path().string()) + "/prefix";
+    QDir().mkpath(prefix + "/bin");
+    SetExecutableFolder(prefix + "/bin");
+    ReadRunMode();
+    EXPECT_EQ(prefix + "/bin/", GetProgramFolder());  // not installed yet: the files lie beside it
+    QDir().mkpath(prefix + "/share/hollowmere");
+    EXPECT_EQ(prefix + "/share/hollowmere/", GetProgramFolder());
+    QDir().mkpath(prefix + "/bin/App/Hollowmere");
+    QFile mode(prefix + "/bin/mode.dat");
+    ASSERT_TRUE(mode.open(QIODevice::WriteOnly));
+    mode.write(QByteArray(1, '\x02'));
+    mode.close();
+    ReadRunMode();
+    EXPECT_EQ(prefix + "/bin/App/Hollowmere/", GetProgramFolder());  // the portable package keeps its own
 }
 
 TEST_F(RunModeTest, PlainFolderKeepsEverythingBesideTheExecutable)

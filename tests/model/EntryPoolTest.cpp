@@ -18,7 +18,7 @@
 #include "model/Transaction.h"
 
 using namespace vemar;
-using vemar::test::Block;
+using vemar::test::PoolBlock;
 using vemar::test::Intact;
 
 #ifndef MADV_POPULATE_WRITE
@@ -37,19 +37,19 @@ bool Aligned(const void* p)
 TEST(EntryPool, BlocksOfEverySizeAreAlignedWritableAndApart)
 {
     const size_t sizes[] = {0, 1, 15, 16, 17, 48, 64, 80, 496, 1000, 1023, 1024, 1025, 4096, 8192, 8193, size_t{1} << 20};
-    std::vector<Block> blocks;
+    std::vector<PoolBlock> blocks;
     uint8_t fill = 1;
     for (const size_t size : sizes) {
         for (int k = 0; k < 40; ++k) {
-            Block b{static_cast<uint8_t*>(PoolAllocate(size)), size, fill++};
+            PoolBlock b{static_cast<uint8_t*>(PoolAllocate(size)), size, fill++};
             ASSERT_NE(nullptr, b.p) << size;
             EXPECT_TRUE(Aligned(b.p)) << size;
             std::memset(b.p, b.fill, b.size);
             blocks.push_back(b);
         }
     }
-    for (const Block& b : blocks) EXPECT_TRUE(Intact(b)) << b.size;
-    for (const Block& b : blocks) PoolFree(b.p, b.size);
+    for (const PoolBlock& b : blocks) EXPECT_TRUE(Intact(b)) << b.size;
+    for (const PoolBlock& b : blocks) PoolFree(b.p, b.size);
     PoolFree(nullptr, 80); // ignored, as delete of null is
 }
 
@@ -76,10 +76,10 @@ TEST(EntryPool, RandomAllocationsAndFreesNeverOverlap)
 {
     std::mt19937 rng(4);
     std::uniform_int_distribution<size_t> sizeOf(1, 1200);
-    std::vector<Block> live;
+    std::vector<PoolBlock> live;
     for (int step = 0; step < 20000; ++step) {
         if (live.empty() || rng() % 3 != 0) {
-            Block b{nullptr, sizeOf(rng), static_cast<uint8_t>(step)};
+            PoolBlock b{nullptr, sizeOf(rng), static_cast<uint8_t>(step)};
             b.p = static_cast<uint8_t*>(PoolAllocate(b.size));
             ASSERT_TRUE(Aligned(b.p));
             std::memset(b.p, b.fill, b.size);
@@ -92,7 +92,7 @@ TEST(EntryPool, RandomAllocationsAndFreesNeverOverlap)
             live.pop_back();
         }
     }
-    for (const Block& b : live) {
+    for (const PoolBlock& b : live) {
         EXPECT_TRUE(Intact(b));
         PoolFree(b.p, b.size);
     }
@@ -154,7 +154,7 @@ TEST(EntryPool, EntriesGoBackToTheClassOfTheirDynamicSize)
 TEST(EntryPool, BlocksStayIntactWhileAWarmerPopulatesAhead)
 {
     constexpr size_t kAhead = size_t{8} << 20;
-    std::vector<Block> blocks;
+    std::vector<PoolBlock> blocks;
     size_t populated = 0;
     {
         const PoolWarmer warmer(kAhead);
@@ -165,7 +165,7 @@ TEST(EntryPool, BlocksStayIntactWhileAWarmerPopulatesAhead)
         uint8_t fill = 1;
         for (size_t i = 0; taken < (size_t{80} << 20); ++i) {
             const size_t size = sizes[i % 3];
-            Block b{static_cast<uint8_t*>(PoolAllocate(size)), size, fill};
+            PoolBlock b{static_cast<uint8_t*>(PoolAllocate(size)), size, fill};
             fill = static_cast<uint8_t>(fill % 250 + 1);
             std::memset(b.p, b.fill, b.size);
             blocks.push_back(b);
@@ -174,8 +174,8 @@ TEST(EntryPool, BlocksStayIntactWhileAWarmerPopulatesAhead)
         populated = warmer.Populated();
         EXPECT_EQ(0u, second.Populated()) << "a second warmer while one lives does nothing";
     }
-    for (const Block& b : blocks) ASSERT_TRUE(Intact(b));
-    for (const Block& b : blocks) PoolFree(b.p, b.size);
+    for (const PoolBlock& b : blocks) ASSERT_TRUE(Intact(b));
+    for (const PoolBlock& b : blocks) PoolFree(b.p, b.size);
     // Where the system populates on request, the warmer did, and not far beyond what was handed out.
     void* page = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(MAP_FAILED, page);

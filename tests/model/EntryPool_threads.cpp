@@ -15,7 +15,7 @@
 #include "model/EntryPool.h"
 
 using namespace vemar;
-using vemar::test::Block;
+using vemar::test::PoolBlock;
 using vemar::test::Intact;
 
 TEST(EntryPoolThreads, ConcurrentAllocationsAndFreesNeverShareABlock)
@@ -26,7 +26,7 @@ TEST(EntryPoolThreads, ConcurrentAllocationsAndFreesNeverShareABlock)
     constexpr int kSteps = 20000;
     // Blocks handed from one thread to the next, to be freed there.
     std::mutex handOverMutex;
-    std::vector<Block> handOver;
+    std::vector<PoolBlock> handOver;
     std::atomic<int> damaged{0};
 
     std::vector<std::thread> threads;
@@ -35,15 +35,15 @@ TEST(EntryPoolThreads, ConcurrentAllocationsAndFreesNeverShareABlock)
             std::mt19937 rng(100 + t);
             // A few sizes shared by all threads, so that they meet in the same classes.
             const size_t sizes[] = {16, 48, 64, 80, 496, 1024, 2000};
-            std::vector<Block> live;
-            const auto release = [&](const Block& b) {
+            std::vector<PoolBlock> live;
+            const auto release = [&](const PoolBlock& b) {
                 if (!Intact(b)) damaged.fetch_add(1);
                 PoolFree(b.p, b.size);
             };
             for (int step = 0; step < kSteps; ++step) {
                 const unsigned action = rng() % 8;
                 if (action < 4 || live.empty()) {
-                    Block b{nullptr, sizes[rng() % std::size(sizes)], static_cast<uint8_t>(t * 50 + step % 50)};
+                    PoolBlock b{nullptr, sizes[rng() % std::size(sizes)], static_cast<uint8_t>(t * 50 + step % 50)};
                     b.p = static_cast<uint8_t*>(PoolAllocate(b.size));
                     std::memset(b.p, b.fill, b.size);
                     live.push_back(b);
@@ -56,16 +56,16 @@ TEST(EntryPoolThreads, ConcurrentAllocationsAndFreesNeverShareABlock)
                         handOver.push_back(live.back());
                         live.pop_back();
                     } else {
-                        for (const Block& b : handOver) release(b);
+                        for (const PoolBlock& b : handOver) release(b);
                         handOver.clear();
                     }
                 }
             }
-            for (const Block& b : live) release(b);
+            for (const PoolBlock& b : live) release(b);
         });
     }
     for (auto& thread : threads) thread.join();
-    for (const Block& b : handOver) {
+    for (const PoolBlock& b : handOver) {
         if (!Intact(b)) damaged.fetch_add(1);
         PoolFree(b.p, b.size);
     }

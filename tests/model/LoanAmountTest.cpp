@@ -10,7 +10,7 @@
 
 namespace {
 
-struct Row {
+struct TermsRow {
     const char* what;
     vemar::TLoanTerms terms;
     std::string shown;
@@ -25,7 +25,7 @@ std::string Shown(double value)
 TEST(LoanAmount, TableOfTerms)
 {
     constexpr bool once = true, annual = false, annuity = true, declining = false;
-    const Row rows[] = {
+    const TermsRow rows[] = {
         {"12 % annuity", {100, 12, annual, 12, annuity}, "106.62"},
         {"12 % declining balance", {100, 12, annual, 12, declining}, "106.50"},
         {"12 % once", {100, 12, once, 12, declining}, "112.00"},
@@ -52,7 +52,7 @@ TEST(LoanAmount, TableOfTerms)
         {"tie at 10 % once", {1.15, 10, once, 12, declining}, "1.27"},
         {"the demo's car loan", {9000, 6.5, annual, 36, annuity}, "9,930.28"},
     };
-    for (const Row& row : rows) {
+    for (const TermsRow& row : rows) {
         SCOPED_TRACE(row.what);
         EXPECT_EQ(row.shown, Shown(vemar::AmountToPay(row.terms)));
     }

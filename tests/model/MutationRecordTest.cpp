@@ -18,12 +18,12 @@ constexpr uint32_t kTypes[] = {etString, etCurrency, etAccount, etAccGroup, etCa
                                etBudget, etBudgetFilter, etLoan, etEvent, etTag, etUser, etSortOrder,
                                etTransaction, etScheduledTransaction, etSplit, etScheduledEvent};
 
-struct Read {
+struct ReadOutcome {
     bool ok;
     int64_t position;
 };
 
-Read ReadInto(TBaseEntry& e, const Bytes& block, uint32_t version)
+ReadOutcome ReadInto(TBaseEntry& e, const Bytes& block, uint32_t version)
 {
     InputStream in;
     in.Attach(block);
@@ -84,7 +84,7 @@ TEST(MutatedRecords, EveryClassReadsWholeBlocksOrRefuses)
                 b = r == 0 ? 0x00 : r == 1 ? 0xFF : r == 2 ? 0x7F : static_cast<uint8_t>(rng());
             }
             auto e = CreateEntryByType(type);
-            const Read r = ReadInto(*e, block, version);
+            const ReadOutcome r = ReadInto(*e, block, version);
             EXPECT_GE(r.position, 0);
             EXPECT_LE(r.position, static_cast<int64_t>(block.size()));
             if (r.ok) ExpectStable(type, *e);

@@ -5,14 +5,14 @@
 
 namespace vemar::test {
 
-struct Block {
+struct PoolBlock {
     uint8_t* p = nullptr;
     size_t size = 0;
     uint8_t fill = 0;
 };
 
 // Every byte of the block still holds its fill: no other block was laid over it.
-inline bool Intact(const Block& b)
+inline bool Intact(const PoolBlock& b)
 {
     for (size_t i = 0; i < b.size; ++i)
         if (b.p[i] != b.fill) return false;

@@ -14,13 +14,13 @@ using namespace recordtest;
 
 namespace {
 
-struct Layout {
+struct PaddingLayout {
     uint32_t type;
     uint32_t version;
     std::set<size_t> padding; // bytes no field covers: written as zero
 };
 
-const Layout kLayouts[] = {
+const PaddingLayout kLayouts[] = {
     {etCurrency, 0, {}},
     {etAccount, 1, {}},
     {etAccGroup, 1, {}},
@@ -65,7 +65,7 @@ const Version kVersions[] = {
 TEST(RecordLayout, EveryFieldRoundTripsAtItsOffset)
 {
     std::mt19937 rng(20240301);
-    for (const Layout& l : kLayouts) {
+    for (const PaddingLayout& l : kLayouts) {
         for (int round = 0; round < 20; ++round) {
             auto entry = CreateEntryByType(l.type);
             Bytes block(entry->GetSize());
@@ -106,7 +106,7 @@ TEST(RecordLayout, ShortBlocksAreRefused)
 
 TEST(RecordLayout, UnknownVersionsAreRefusedWithoutReading)
 {
-    for (const Layout& l : kLayouts) {
+    for (const PaddingLayout& l : kLayouts) {
         for (uint32_t version : {l.version + 1, l.version + 2, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
             auto entry = CreateEntryByType(l.type);
             const auto r = Read(*entry, Bytes(400, 0xAB), version);

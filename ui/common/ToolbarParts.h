@@ -3,6 +3,7 @@
 // the period selector, the Actions button, the Group by and status filter choices and their
 // captions. User interface thread only.
 #include <QIcon>
+#include <QString>
 #include <initializer_list>
 #include <utility>
 
@@ -18,6 +19,8 @@ namespace ui {
 
 class TDateFrame;
 
+// A picture of the desktop's icon theme, by its standard name.
+inline QIcon ThemeIcon(const char* name) { return QIcon::fromTheme(QString::fromLatin1(name)); }
 // A flat tool button with its caption beside a 20-pixel picture.
 QToolButton* ToolbarButton(QWidget* parent, const char* name);
 // A checkable menu item.

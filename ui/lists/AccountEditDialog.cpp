@@ -25,7 +25,7 @@ namespace ui {
 
 namespace {
 
-constexpr int kIconSize = 32;
+constexpr int kEditorIconSize = 32;
 
 void FillCurrencyBox(QComboBox& box, const TCurrencyChoice& choice, int item)
 {
@@ -58,7 +58,7 @@ TFormEditAccount::TFormEditAccount(QWidget* owner, vemar::TDataBase* db)
     const QIcon list = QIcon::fromTheme(QStringLiteral("view-currency-list"),
                                         style()->standardIcon(QStyle::SP_FileDialogDetailedView));
 
-    BtIcon = IconButton(this, QRect(8, 8, 70, 70), kIconSize);
+    BtIcon = IconButton(this, QRect(8, 8, 70, 70), kEditorIconSize);
     LbName = Label(this, "LbName", Tr(9, "Name"), 86, 8, 275);
     EdName = Edit(this, "EdName", QRect(86, 25, 275, kFieldHeight));
     LbGroup = Label(this, "LbGroup", Tr(6012, "Group"), 86, 52, 275);
@@ -210,7 +210,7 @@ void TFormEditAccount::CBAddGroupClick()
 void TFormEditAccount::BtIconClick()
 {
     int32_t icon = editor_.Account().icon;
-    if (!PickIcon(this, kIconSize, icon))
+    if (!PickIcon(this, kEditorIconSize, icon))
         return;
     editor_.SetIcon(icon);
     ShowIcon();
@@ -229,7 +229,7 @@ TFormEditAccGroup::TFormEditAccGroup(QWidget* owner, vemar::TDataBase* db)
     FixedDialog(*this, "FormEditAccGroup", 369, 243);
     const QIcon list = QIcon::fromTheme(QStringLiteral("view-currency-list"),
                                         style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    BtIcon = IconButton(this, QRect(8, 8, 70, 70), kIconSize);
+    BtIcon = IconButton(this, QRect(8, 8, 70, 70), kEditorIconSize);
     LbName = Label(this, "LbName", Tr(9, "Name"), 86, 8, 275);
     EdName = Edit(this, "EdName", QRect(86, 25, 275, kFieldHeight));
     LbCurrency = Label(this, "LbCurrency", Tr(6001, "Currency"), 86, 52, 275);
@@ -299,7 +299,7 @@ void TFormEditAccGroup::BtCurrencyClick()
 void TFormEditAccGroup::BtIconClick()
 {
     int32_t icon = editor_.Group().icon;
-    if (!PickIcon(this, kIconSize, icon))
+    if (!PickIcon(this, kEditorIconSize, icon))
         return;
     editor_.SetIcon(icon);
     ShowIcon();

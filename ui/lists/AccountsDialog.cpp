@@ -13,6 +13,7 @@
 #include "ui/common/FormGround.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/lists/AccountEditDialog.h"
+#include "ui/lists/EditorControls.h"
 #include "ui/lists/ListTexts.h"
 #include "ui/lists/ListTreeView.h"
 
@@ -20,17 +21,9 @@ namespace ui {
 
 namespace {
 
-constexpr int kRowHeight = 44;
-constexpr int kIconSize = 32;
-constexpr int kButtonHeight = 27;
-
-QPushButton* Button(QWidget* parent, const char* name, const char* icon)
-{
-    auto* button = new QPushButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setIcon(QIcon::fromTheme(QString::fromLatin1(icon)));
-    return button;
-}
+constexpr int kAccountsRowHeight = 44;
+constexpr int kAccountsIconSize = 32;
+constexpr int kAccountsButtonHeight = 27;
 
 } // namespace
 
@@ -82,13 +75,13 @@ TFormAccounts::TFormAccounts(QWidget* owner, vemar::TDataBase* db)
     for (QAction* item : {BtAccount, BtGroup})
         item->setCheckable(true);
     BtAdd->setMenu(AddMenu);
-    BtEdit = Button(ButtonsPanel, "BtEdit", "document-edit");
-    BtDel = Button(ButtonsPanel, "BtDel", "edit-delete");
-    BtUp = Button(ButtonsPanel, "BtUp", "go-up");
-    BtDown = Button(ButtonsPanel, "BtDown", "go-down");
+    BtEdit = ThemeButton(ButtonsPanel, "BtEdit", "document-edit");
+    BtDel = ThemeButton(ButtonsPanel, "BtDel", "edit-delete");
+    BtUp = ThemeButton(ButtonsPanel, "BtUp", "go-up");
+    BtDown = ThemeButton(ButtonsPanel, "BtDown", "go-down");
     for (QPushButton* b : {BtUp, BtDown})
         b->setFocusPolicy(Qt::NoFocus);
-    BtExit = Button(ButtonsPanel, "BtExit", "window-close");
+    BtExit = ThemeButton(ButtonsPanel, "BtExit", "window-close");
     AccountsTree->setContextMenuPolicy(Qt::CustomContextMenu);
 
     connect(BtAdd, &QToolButton::clicked, this, &TFormAccounts::BtAddClick);
@@ -151,13 +144,13 @@ void TFormAccounts::resizeEvent(QResizeEvent* event)
     ButtonsPanel->setGeometry(width() - panel, 0, panel, height());
     const int left = 8;
     const int buttonWidth = panel - 2 * left;
-    BtAdd->setGeometry(left, 8, buttonWidth, kButtonHeight);
-    BtEdit->setGeometry(left, 8 + 1 * (kButtonHeight + 6), buttonWidth, kButtonHeight);
-    BtDel->setGeometry(left, 8 + 2 * (kButtonHeight + 6), buttonWidth, kButtonHeight);
+    BtAdd->setGeometry(left, 8, buttonWidth, kAccountsButtonHeight);
+    BtEdit->setGeometry(left, 8 + 1 * (kAccountsButtonHeight + 6), buttonWidth, kAccountsButtonHeight);
+    BtDel->setGeometry(left, 8 + 2 * (kAccountsButtonHeight + 6), buttonWidth, kAccountsButtonHeight);
     const int half = (panel - 2 * left - 6) / 2;
-    BtUp->setGeometry(left, 8 + 3 * (kButtonHeight + 6) + 6, half, kButtonHeight);
-    BtDown->setGeometry(left + half + 6, 8 + 3 * (kButtonHeight + 6) + 6, half, kButtonHeight);
-    BtExit->setGeometry(left, height() - kButtonHeight - 8, buttonWidth, kButtonHeight);
+    BtUp->setGeometry(left, 8 + 3 * (kAccountsButtonHeight + 6) + 6, half, kAccountsButtonHeight);
+    BtDown->setGeometry(left + half + 6, 8 + 3 * (kAccountsButtonHeight + 6) + 6, half, kAccountsButtonHeight);
+    BtExit->setGeometry(left, height() - kAccountsButtonHeight - 8, buttonWidth, kAccountsButtonHeight);
 }
 
 void TFormAccounts::FillTree()
@@ -284,7 +277,7 @@ void TFormAccounts::BtDownClick() { MoveChosen(1); }
 
 QSize TAccountsTreeDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
-    return QSize(option.rect.width(), std::max(kRowHeight, 2 * option.fontMetrics.height() + 8));
+    return QSize(option.rect.width(), std::max(kAccountsRowHeight, 2 * option.fontMetrics.height() + 8));
 }
 
 void TAccountsTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -320,7 +313,7 @@ void TAccountsTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     painter->drawLine(left, top, left, bottom - 1);
     painter->drawLine(right - 1, top, right - 1, bottom - 1);
 
-    const QRect iconRect(left + 6, top + (h - kIconSize) / 2, kIconSize, kIconSize);
+    const QRect iconRect(left + 6, top + (h - kAccountsIconSize) / 2, kAccountsIconSize, kAccountsIconSize);
     const QIcon icon = TIconList::Shared().Icon(static_cast<uint32_t>(row->icon));
     if (!icon.isNull())
         icon.paint(painter, iconRect);
@@ -335,7 +328,7 @@ void TAccountsTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     painter->setClipRect(r);
     painter->setFont(option.font);
     const QFontMetrics metrics(option.font);
-    const int x = left + kIconSize + 12;
+    const int x = left + kAccountsIconSize + 12;
     const int textHeight = metrics.height();
     // The name in the upper half above the comment; alone, in the middle.
     const int nameTop = row->comment.isEmpty() ? top + (h - textHeight) / 2 : top + (h / 2 - textHeight) / 2 + 2;

@@ -16,6 +16,7 @@
 #include "ui/common/FormGround.h"
 #include "ui/common/FrameMessages.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/lists/EditorControls.h"
 #include "ui/lists/ListItemEditDialog.h"
 #include "ui/lists/ListTexts.h"
 #include "ui/lists/ListTreeView.h"
@@ -24,18 +25,10 @@ namespace ui {
 
 namespace {
 
-constexpr int kRowHeight = 31;
-constexpr int kButtonHeight = 27;
-constexpr int kButtonGap = 6;
-constexpr int kIconSize = TIconList::kIconSize;
-
-QPushButton* Button(QWidget* parent, const char* name, const char* icon)
-{
-    auto* button = new QPushButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setIcon(QIcon::fromTheme(QString::fromLatin1(icon)));
-    return button;
-}
+constexpr int kCategoriesRowHeight = 31;
+constexpr int kCategoriesButtonHeight = 27;
+constexpr int kCategoriesButtonGap = 6;
+constexpr int kCategoriesIconSize = TIconList::kIconSize;
 
 QAction* MenuItem(QMenu* menu, const char* name, const char* icon)
 {
@@ -60,11 +53,6 @@ void DrawKindMark(QPainter& painter, QRect box, bool income)
     painter.restore();
 }
 
-bool IsKindRoot(uint64_t id)
-{
-    return id == vemar::rootIncome || id == vemar::rootExpense || id == vemar::rootIncomeAndExpense;
-}
-
 } // namespace
 
 TFrameCategories::TFrameCategories(QWidget* parent) : QWidget(parent)
@@ -87,15 +75,15 @@ TFrameCategories::TFrameCategories(QWidget* parent) : QWidget(parent)
 
     ButtonsPanel = new QWidget(this);
     ButtonsPanel->setObjectName(QStringLiteral("ButtonsPanel"));
-    BtAdd = Button(ButtonsPanel, "BtAdd", "list-add");
-    BtAddSub = Button(ButtonsPanel, "BtAddSub", "view-financial-category-add");
-    BtEdit = Button(ButtonsPanel, "BtEdit", "document-edit");
-    BtDelete = Button(ButtonsPanel, "BtDelete", "edit-delete");
-    BtUp = Button(ButtonsPanel, "BtUp", "go-up");
-    BtDown = Button(ButtonsPanel, "BtDown", "go-down");
-    BtSort = Button(ButtonsPanel, "BtSort", "view-sort-ascending");
-    BtOK = Button(ButtonsPanel, "BtOK", "dialog-ok");
-    BtCancel = Button(ButtonsPanel, "BtCancel", "window-close");
+    BtAdd = ThemeButton(ButtonsPanel, "BtAdd", "list-add");
+    BtAddSub = ThemeButton(ButtonsPanel, "BtAddSub", "view-financial-category-add");
+    BtEdit = ThemeButton(ButtonsPanel, "BtEdit", "document-edit");
+    BtDelete = ThemeButton(ButtonsPanel, "BtDelete", "edit-delete");
+    BtUp = ThemeButton(ButtonsPanel, "BtUp", "go-up");
+    BtDown = ThemeButton(ButtonsPanel, "BtDown", "go-down");
+    BtSort = ThemeButton(ButtonsPanel, "BtSort", "view-sort-ascending");
+    BtOK = ThemeButton(ButtonsPanel, "BtOK", "dialog-ok");
+    BtCancel = ThemeButton(ButtonsPanel, "BtCancel", "window-close");
 
     TypesMenu = new QMenu(this);
     TypesMenu->setObjectName(QStringLiteral("TypesMenu"));
@@ -225,13 +213,13 @@ void TFrameCategories::LayoutButtons()
     const int width = panel - 2 * left;
     int y = 0;
     for (QPushButton* b : {BtAdd, BtAddSub, BtEdit, BtDelete}) {
-        b->setGeometry(left, y, width, kButtonHeight);
-        y += kButtonHeight + kButtonGap;
+        b->setGeometry(left, y, width, kCategoriesButtonHeight);
+        y += kCategoriesButtonHeight + kCategoriesButtonGap;
     }
     const int third = (panel - 3 * left - 4) / 3;
-    BtUp->setGeometry(left, y + kButtonGap, third, kButtonHeight);
-    BtDown->setGeometry(left + third + kButtonGap, y + kButtonGap, third, kButtonHeight);
-    BtSort->setGeometry(left + 2 * (third + kButtonGap), y + kButtonGap, third, kButtonHeight);
+    BtUp->setGeometry(left, y + kCategoriesButtonGap, third, kCategoriesButtonHeight);
+    BtDown->setGeometry(left + third + kCategoriesButtonGap, y + kCategoriesButtonGap, third, kCategoriesButtonHeight);
+    BtSort->setGeometry(left + 2 * (third + kCategoriesButtonGap), y + kCategoriesButtonGap, third, kCategoriesButtonHeight);
     resizeEvent(nullptr);
 }
 
@@ -246,8 +234,8 @@ void TFrameCategories::resizeEvent(QResizeEvent* event)
     EdSearch->setGeometry(0, height() - searchHeight, treeWidth, searchHeight);
     ButtonsPanel->setGeometry(treeWidth, 0, panel, height());
     const int left = 8;
-    BtCancel->setGeometry(left, height() - kButtonHeight, panel - 2 * left, kButtonHeight);
-    BtOK->setGeometry(left, height() - 2 * kButtonHeight - kButtonGap, panel - 2 * left, kButtonHeight);
+    BtCancel->setGeometry(left, height() - kCategoriesButtonHeight, panel - 2 * left, kCategoriesButtonHeight);
+    BtOK->setGeometry(left, height() - 2 * kCategoriesButtonHeight - kCategoriesButtonGap, panel - 2 * left, kCategoriesButtonHeight);
 }
 
 void TFrameCategories::Deinit()
@@ -539,7 +527,7 @@ void TFrameCategories::EdSearchRightButtonClick()
 
 QSize TCategoriesDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
-    return QSize(option.rect.width(), std::max(kRowHeight, option.fontMetrics.height() + 8));
+    return QSize(option.rect.width(), std::max(kCategoriesRowHeight, option.fontMetrics.height() + 8));
 }
 
 void TCategoriesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -575,14 +563,14 @@ void TCategoriesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         painter->drawLine(left, top, left, bottom - 1);
         painter->setPen(QPen(colors.Line, 1, Qt::DotLine));
         painter->drawLine(right - 1, top, right - 1, bottom - 1);
-        const int indent = IsKindRoot(row->parentId) ? 10 : 0;
+        const int indent = vemar::TCategory::IsKindRoot(row->parentId) ? 10 : 0;
         if (row->parentId == vemar::rootIncome || row->parentId == vemar::rootExpense)
             DrawKindMark(*painter, QRect(left + 2, top + (r.height() - 9) / 2, 9, 9), row->parentId == vemar::rootIncome);
         const QIcon icon = TIconList::Shared().Icon(static_cast<uint32_t>(row->icon));
-        const int iconTop = top + (r.height() - kIconSize - 1) / 2;
+        const int iconTop = top + (r.height() - kCategoriesIconSize - 1) / 2;
         if (!icon.isNull())
-            icon.paint(painter, QRect(left + indent + 6, iconTop, kIconSize, kIconSize));
-        const int x = left + kIconSize + indent + 12;
+            icon.paint(painter, QRect(left + indent + 6, iconTop, kCategoriesIconSize, kCategoriesIconSize));
+        const int x = left + kCategoriesIconSize + indent + 12;
         painter->setPen(selected ? QColor(Qt::white) : QColor(Qt::black));
         painter->drawText(QRect(x, textTop, std::max(0, right - x - 2), metrics.height()), Qt::AlignLeft | Qt::AlignTop,
                           metrics.elidedText(row->name, Qt::ElideRight, std::max(0, right - x - 2)));

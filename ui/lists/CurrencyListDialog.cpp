@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kMinWidth = 350;
 constexpr int kMinHeight = 400;
-constexpr int kButtonHeight = 27;
+constexpr int kCurrenciesButtonHeight = 27;
 constexpr int kImageSize = 16;
 
 QPushButton* PanelButton(QWidget* panel, const char* name, const QString& text, int image)
@@ -155,10 +155,10 @@ void TFormCurrences::resizeEvent(QResizeEvent* event)
     const int buttonWidth = panelWidth - 16;
     int y = 8;
     for (QPushButton* b : {BtAdd, BtEdit, BtDel, BtSetDefault, BtEnable, BtExRate, BtDownloadExRates}) {
-        b->setGeometry(8, y, buttonWidth, kButtonHeight);
-        y += kButtonHeight + 6;
+        b->setGeometry(8, y, buttonWidth, kCurrenciesButtonHeight);
+        y += kCurrenciesButtonHeight + 6;
     }
-    BtExit->setGeometry(8, height() - kButtonHeight - 8, buttonWidth, kButtonHeight);
+    BtExit->setGeometry(8, height() - kCurrenciesButtonHeight - 8, buttonWidth, kCurrenciesButtonHeight);
     const int listWidth = std::max(0, width() - panelWidth - 8);
     const int searchHeight = EdSearch->sizeHint().height();
     LBCurrences->setGeometry(8, 8, listWidth, std::max(0, height() - 24 - searchHeight));

@@ -139,6 +139,14 @@ QToolButton* SpeedButton(QWidget* parent, const char* name, QRect place, const Q
     return button;
 }
 
+QPushButton* ThemeButton(QWidget* parent, const char* name, const char* icon)
+{
+    auto* button = new QPushButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setIcon(QIcon::fromTheme(QString::fromLatin1(icon)));
+    return button;
+}
+
 QToolButton* IconButton(QWidget* parent, QRect place, int iconSize)
 {
     auto* button = new QToolButton(parent);

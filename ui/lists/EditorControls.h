@@ -11,6 +11,7 @@ class QComboBox;
 class QDialog;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QToolButton;
 class QWidget;
 
@@ -50,6 +51,8 @@ QPlainTextEdit* Memo(QWidget* parent, const char* name, QRect place);
 QComboBox* DropDown(QWidget* parent, const char* name, QRect place);
 // A small button beside a field, out of the tab order.
 QToolButton* SpeedButton(QWidget* parent, const char* name, QRect place, const QIcon& icon, const QString& hint);
+// A push button with a picture of the icon theme.
+QPushButton* ThemeButton(QWidget* parent, const char* name, const char* icon);
 // "BtIcon": the entry's picture above the caption "Icon".
 QToolButton* IconButton(QWidget* parent, QRect place, int iconSize);
 // The access bar along the bottom of a dialog of that size.

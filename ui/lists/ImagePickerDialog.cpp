@@ -14,7 +14,7 @@ namespace ui {
 namespace {
 
 constexpr int kCategoryListWidth = 193;
-constexpr int kButtonHeight = 25;
+constexpr int kPickerButtonHeight = 25;
 
 // The colours of a category row: the selected band of the lists, else white and light grey by turns.
 platform::TRowColors CategoryRowColors(int row, bool selected)
@@ -105,13 +105,13 @@ void TFormImagePicker::resizeEvent(QResizeEvent* event)
     QDialog::resizeEvent(event);
     const int w = width();
     const int h = height();
-    const int buttonsTop = h - kButtonHeight - 8;
+    const int buttonsTop = h - kPickerButtonHeight - 8;
     LBCategory->setGeometry(8, 8, kCategoryListWidth, std::max(0, buttonsTop - 16));
     IconsList->setGeometry(kCategoryListWidth + 16, 8, std::max(0, w - kCategoryListWidth - 24),
                            std::max(0, buttonsTop - 16));
-    BtNone->setGeometry(8, buttonsTop, 90, kButtonHeight);
-    BtCancel->setGeometry(w - 98, buttonsTop, 90, kButtonHeight);
-    BtOk->setGeometry(w - 194, buttonsTop, 90, kButtonHeight);
+    BtNone->setGeometry(8, buttonsTop, 90, kPickerButtonHeight);
+    BtCancel->setGeometry(w - 98, buttonsTop, 90, kPickerButtonHeight);
+    BtOk->setGeometry(w - 194, buttonsTop, 90, kPickerButtonHeight);
 }
 
 void TFormImagePicker::LBCategoryClick()

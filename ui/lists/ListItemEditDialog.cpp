@@ -16,7 +16,7 @@
 namespace ui {
 
 namespace {
-constexpr int kIconSize = TIconList::kIconSize;
+constexpr int kItemIconSize = TIconList::kIconSize;
 }
 
 QIcon KindIcon(int image)
@@ -35,7 +35,7 @@ TFormEditType::TFormEditType(QWidget* owner, vemar::TDataBase* db)
     : QDialog(owner), db_(db ? db : &vemar::DataBase()), editor_(*db_)
 {
     FixedDialog(*this, "FormEditType", 377, 184);
-    BtIcon = IconButton(this, QRect(8, 8, 57, 50), kIconSize);
+    BtIcon = IconButton(this, QRect(8, 8, 57, 50), kItemIconSize);
     LbName = Label(this, "LbName", Tr(9, "Name"), 73, 8, 296);
     EdName = Edit(this, "EdName", QRect(73, 25, 296, kFieldHeight));
     BtKind = EdName->addAction(KindIcon(0), QLineEdit::LeadingPosition);
@@ -114,7 +114,7 @@ void TFormEditType::ShowTypeImage()
 void TFormEditType::BtIconClick()
 {
     int32_t icon = editor_.Item().icon;
-    if (!PickIcon(this, kIconSize, icon))
+    if (!PickIcon(this, kItemIconSize, icon))
         return;
     editor_.SetIcon(icon);
     SetButtonImages(*BtIcon, TIconList::Shared(), static_cast<uint32_t>(icon));

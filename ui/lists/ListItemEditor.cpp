@@ -5,13 +5,6 @@
 
 namespace ui {
 
-namespace {
-bool IsKindRoot(uint64_t id)
-{
-    return id == vemar::rootIncome || id == vemar::rootExpense || id == vemar::rootIncomeAndExpense;
-}
-} // namespace
-
 bool TListItemEditor::Load(uint64_t id, uint64_t parent)
 {
     isNew_ = id == 0;
@@ -48,7 +41,7 @@ QString TListItemEditor::Title() const
     }
 }
 
-bool TListItemEditor::ShowsKind() const { return IsKindRoot(openedParent_); }
+bool TListItemEditor::ShowsKind() const { return vemar::TCategory::IsKindRoot(openedParent_); }
 
 int TListItemEditor::KindImage() const
 {
@@ -57,7 +50,7 @@ int TListItemEditor::KindImage() const
 
 void TListItemEditor::SetKind(uint64_t root)
 {
-    if (ShowsKind() && IsKindRoot(root))
+    if (ShowsKind() && vemar::TCategory::IsKindRoot(root))
         item_.parentId = root;
 }
 

@@ -19,8 +19,8 @@ namespace ui {
 
 namespace {
 
-constexpr int kMinWidth = 700;
-constexpr int kMinHeight = 550;
+constexpr int kDayWindowMinWidth = 700;
+constexpr int kDayWindowMinHeight = 550;
 
 } // namespace
 
@@ -29,7 +29,7 @@ TFormEvents::TFormEvents(QWidget* owner, vemar::TDataBase* db)
 {
     setObjectName(QStringLiteral("FormEvents"));
     setWindowTitle(QStringLiteral("Events"));
-    setMinimumSize(kMinWidth, kMinHeight);
+    setMinimumSize(kDayWindowMinWidth, kDayWindowMinHeight);
     resize(974, 667);
     ApplyFormFontName(*this);
     auto* layout = new QVBoxLayout(this);

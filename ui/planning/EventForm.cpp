@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "model/Category.h"
 #include "platform/PostedMessage.h"
 #include "store/DataBase.h"
 #include "ui/common/FormGround.h"
@@ -38,10 +39,9 @@ namespace ui {
 
 namespace {
 
-constexpr int kMinWidth = 600;
-constexpr int kMinHeight = 340;
+constexpr int kFormMinWidth = 600;
+constexpr int kFormMinHeight = 340;
 constexpr int kSplitterMinimum = 250;
-constexpr uint64_t kEventsListRoot = 10;
 const QString kSection = QStringLiteral("EventForm");
 
 QString Folder(const QString& path)
@@ -66,7 +66,7 @@ TFormEditEvent::TFormEditEvent(QWidget* owner, vemar::TDataBase* db)
 {
     setObjectName(QStringLiteral("TFormEditEvent"));
     ApplyFormFontName(*this);
-    setMinimumSize(kMinWidth, kMinHeight);
+    setMinimumSize(kFormMinWidth, kFormMinHeight);
 
     TransactionType = new QToolBar(this);
     TransactionType->setObjectName(QStringLiteral("TransactionType"));
@@ -190,16 +190,16 @@ void TFormEditEvent::InitForm()
     for (int i = 0; i < 5; ++i) CBPriority->setItemText(i, PriorityText(i));
 
     FScheduleFrame->Init(this);
-    FCategorySelector->Init(this, kEventsListRoot, db_);
+    FCategorySelector->Init(this, vemar::rootEvents, db_);
     FFileSelector->Init(this, Folder(QString::fromStdU16String(db_->Path())),
                         Folder(QCoreApplication::applicationFilePath()));
     FrameAccessRestrictions1->Init(db_);
 
     // The stored size, held within the form's minimum and the screen, whatever the file says.
     const QSize screen = this->screen() ? this->screen()->availableSize() : QSize(1400, 900);
-    const int width = Clamp(ReadSettingInt(kSection, QStringLiteral("WindowWidth"), kMinWidth), kMinWidth, screen.width());
+    const int width = Clamp(ReadSettingInt(kSection, QStringLiteral("WindowWidth"), kFormMinWidth), kFormMinWidth, screen.width());
     const int height =
-        Clamp(ReadSettingInt(kSection, QStringLiteral("WindowHeight"), kMinHeight), kMinHeight, screen.height());
+        Clamp(ReadSettingInt(kSection, QStringLiteral("WindowHeight"), kFormMinHeight), kFormMinHeight, screen.height());
     resize(width, height);
     if (ReadSettingInt(kSection, QStringLiteral("WindowMaximized"), 0) != 0) setWindowState(Qt::WindowMaximized);
     const int panel = Clamp(ReadSettingInt(kSection, QStringLiteral("RightPanelWidth"), 300), kSplitterMinimum,

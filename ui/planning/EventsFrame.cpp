@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "foundation/SettingsStorage.h"
+#include "model/Category.h"
 #include "model/Event.h"
 #include "platform/PostedMessage.h"
 #include "platform/rowtree/TreePrinter.h"
@@ -20,6 +21,7 @@
 #include "ui/common/FrameMessages.h"
 #include "ui/common/Hourglass.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/common/ToolbarParts.h"
 #include "ui/planning/EventForm.h"
 #include "ui/planning/PlanListParts.h"
 #include "ui/planning/PlanningMessages.h"
@@ -35,9 +37,6 @@ using vemar::ADate;
 
 namespace {
 
-constexpr uint64_t kEventsListRoot = 10;
-
-QIcon ThemeIcon(const char* name) { return QIcon::fromTheme(QString::fromLatin1(name)); }
 
 } // namespace
 
@@ -119,12 +118,12 @@ void TEventsFrame::Init(QObject* host, const QString& section, bool noButtons, b
     if (!noButtons) {
         // Categorize, priority, event status, rename and access; no favourites, transaction status
         // or custom fields.
-        FrameActions1->Init(this, kEventsListRoot, {true, false, true, false, true, true, true, false}, db_);
+        FrameActions1->Init(this, vemar::rootEvents, {true, false, true, false, true, true, true, false}, db_);
         BtClose->setVisible(showClose);
     }
     databaseId_ = 0;
     periodStart_ = periodEnd_ = ADate::Today();
-    FrameFilters1->Init(this, section_ + QStringLiteral("_Filters"), kEventsListRoot, false, false, true, false, true,
+    FrameFilters1->Init(this, section_ + QStringLiteral("_Filters"), vemar::rootEvents, false, false, true, false, true,
                         false, true, true, db_);
     initialized_ = true;
 }

@@ -22,6 +22,8 @@
 #include <QVBoxLayout>
 
 #include "foundation/core/NumberText.h"
+#include "model/Category.h"
+#include "model/LoanAmount.h"
 #include "platform/PostedMessage.h"
 #include "store/DataBase.h"
 #include "ui/common/AccountItem.h"
@@ -32,7 +34,6 @@
 #include "ui/editor/CategorySelectorFrame.h"
 #include "ui/editor/ScheduleFrame.h"
 #include "ui/editor/TransactionForm.h"
-#include "model/LoanAmount.h"
 #include "ui/users/AccessRestrictionsFrame.h"
 
 namespace ui {
@@ -42,7 +43,6 @@ namespace {
 constexpr int kMinWidth = 600;
 constexpr int kMinHeight = 415;
 constexpr int kSplitterMinimum = 280;
-constexpr uint64_t kLoansListRoot = 8;
 const QString kSection = QStringLiteral("EditLoan");
 
 QLabel* RowLabel(QWidget* parent)
@@ -293,7 +293,7 @@ void TFormEditLoan::InitForm()
     CBFixed->setText(Tr(33017, "Fixed amount"));
 
     FrameAccessRestrictions1->Init(db_);
-    FrameCategorySelector1->Init(this, kLoansListRoot, db_);
+    FrameCategorySelector1->Init(this, vemar::rootLoans, db_);
 
     RestoreWindowSettings(*this, kSection, kMinWidth, 480);
     const int width = this->width();

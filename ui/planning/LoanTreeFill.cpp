@@ -22,8 +22,6 @@ using vemar::TLoan;
 
 namespace {
 
-QString FromU16(const std::u16string& text) { return QString::fromStdU16String(text); }
-
 QString DateText(ADate day) { return Settings::GetSettings().FormatDateValue(ADate::ToDateTime(day)); }
 
 } // namespace
@@ -123,7 +121,7 @@ TLoanListing* TLoanTreeFill::Listing(uint64_t loanId)
 
 QString TLoanTreeFill::Amount(double value, uint64_t currency) const
 {
-    return FromU16(db_.FormatCurrencyAmount(value, currency, true));
+    return QString::fromStdU16String(db_.FormatCurrencyAmount(value, currency, true));
 }
 
 void TLoanTreeFill::SetAmount(VTRow& row, int32_t type, double value, uint64_t currency) const
@@ -174,7 +172,7 @@ void TLoanTreeFill::Fill(std::vector<TLoan>& loans)
     AddGroupRows();
     for (TLoan& loan : loans) AddLoanRow(loan);
     platform::TLoanSums sums([this](double amount, bool withSymbol) {
-        return FromU16(db_.FormatCurrencyAmount(amount, ViewCurrency, withSymbol));
+        return QString::fromStdU16String(db_.FormatCurrencyAmount(amount, ViewCurrency, withSymbol));
     });
     platform::SumGroupRows(tree_, sums);
     // A group without loans shows sums of nothing, as one whose loans went in this fill does.
@@ -207,12 +205,12 @@ void TLoanTreeFill::AddLoanRow(TLoan& loan)
 
     TRowNode& node = tree_.FindOrAddRow(*parent, {platform::rkEntry, platform::gcCombined, loan.GetId()});
     VTRow& row = node.Row;
-    const QString name = FromU16(loan.name);
+    const QString name = QString::fromStdU16String(loan.name);
     row.UpperName = name.toUpper();
     if (!Options.DebtorsAndCreditors)
         tree_.SetRowCaption(row, &TLoanIcons::Shared(), borrowed ? liBorrowed : liLent, QString());
     tree_.SetCellText(row, lcName, name);
-    tree_.SetCellText(row, lcComment, FromU16(loan.comment));
+    tree_.SetCellText(row, lcComment, QString::fromStdU16String(loan.comment));
 
     const uint64_t currency = loan.currencyId;
     const double rate = RateOf(currency);
@@ -237,7 +235,7 @@ void TLoanTreeFill::AddLoanRow(TLoan& loan)
         const double percent = std::fabs(loan.interestRate);
         tree_.SetCellNumber(row, lcRate, percent);
         if (percent > 0) {
-            QString text = FromU16(FormatNumber(percent, FloatFormat::General, 10, 10)) + QStringLiteral("% ");
+            QString text = QString::fromStdU16String(FormatNumber(percent, FloatFormat::General, 10, 10)) + QStringLiteral("% ");
             if (loan.interestOnce != 0)
                 text += Texts.Once;
             else

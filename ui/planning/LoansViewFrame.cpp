@@ -13,10 +13,12 @@
 #include <algorithm>
 
 #include "foundation/SettingsStorage.h"
+#include "model/Category.h"
+#include "model/Currency.h"
+#include "model/LoanAmount.h"
 #include "platform/PostedMessage.h"
 #include "platform/rowtree/CellDelegate.h"
 #include "platform/rowtree/TreePrinter.h"
-#include "model/Currency.h"
 #include "store/DataBase.h"
 #include "ui/common/ActionsFrame.h"
 #include "ui/common/ColumnsDialog.h"
@@ -26,15 +28,15 @@
 #include "ui/common/FrameMessages.h"
 #include "ui/common/Hourglass.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/common/ToolbarParts.h"
 #include "ui/editor/TransactionForm.h"
 #include "ui/planning/LoanChanges.h"
-#include "model/LoanAmount.h"
 #include "ui/planning/LoanForm.h"
 #include "ui/planning/LoanTexts.h"
 #include "ui/planning/LoanTreeFill.h"
 #include "ui/planning/LoansFilterFrame.h"
-#include "ui/planning/PlanningMessages.h"
 #include "ui/planning/PlanListParts.h"
+#include "ui/planning/PlanningMessages.h"
 #include "ui/planning/PlanningPrinting.h"
 #include "ui/transactions/TransactionColumns.h"
 #include "ui/transactions/TransactionsFrame.h"
@@ -45,9 +47,7 @@ using platform::TRowNode;
 
 namespace {
 
-constexpr uint64_t kLoansListRoot = 8;
 
-QIcon ThemeIcon(const char* name) { return QIcon::fromTheme(QString::fromLatin1(name)); }
 
 // The repayment proposed for a loan: what is still owed, in the loan's currency at its decimals
 // (the amount the repayment is recorded in).
@@ -175,8 +175,8 @@ void TFrameLoansView::Init()
     fill_->SetEntryImages(&TEntryImages::Shared());
     FrameLoansFilters1->Init(this, SettingsSection() + QStringLiteral("_Options"));
     // Categorize, rename and access; no favourites, priority, statuses or custom fields.
-    FrameActions1->Init(this, kLoansListRoot, {true, false, false, false, false, true, true, false}, db_);
-    FrameFilters1->Init(this, SettingsSection() + QStringLiteral("_Filters"), kLoansListRoot, false, false, false, false,
+    FrameActions1->Init(this, vemar::rootLoans, {true, false, false, false, false, true, true, false}, db_);
+    FrameFilters1->Init(this, SettingsSection() + QStringLiteral("_Filters"), vemar::rootLoans, false, false, false, false,
                         false, true, true, true, db_);
     TransactionsFrame1->Init(this, SettingsSection() + QStringLiteral("_Transactions"), true, false, false, false, db_);
     TransactionsFrame1->SetListOptions(false, true, false, false, true, false);

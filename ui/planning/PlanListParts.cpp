@@ -6,12 +6,12 @@
 #include <QVBoxLayout>
 
 #include "ui/common/ActionsFrame.h"
+#include "ui/common/ToolbarParts.h"
 
 namespace ui {
 
 namespace {
 
-QIcon ThemeIcon(const char* name) { return QIcon::fromTheme(QString::fromLatin1(name)); }
 
 } // namespace
 

@@ -37,6 +37,7 @@
 #include "ui/common/FrameMessages.h"
 #include "ui/common/Hourglass.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/common/ToolbarParts.h"
 #include "ui/transactions/ListMessages.h"
 #include "ui/transactions/ListTexts.h"
 #include "ui/transactions/TransactionHint.h"
@@ -63,11 +64,6 @@ public:
     QSize ImageSize() const override { return QSize(20, 20); }
     QIcon Image(int index) const override { return index > 0 ? TIconList::Shared().Icon(static_cast<uint32_t>(index)) : QIcon(); }
 };
-
-QIcon ThemeIcon(const char* name)
-{
-    return QIcon::fromTheme(QString::fromLatin1(name));
-}
 
 } // namespace
 

@@ -8,7 +8,7 @@ using namespace vemar;
 
 namespace {
 
-class Store : public TVemarDB {
+class ContractStore : public TVemarDB {
 public:
     using TCoreDB::SetCurrentUser;
 };
@@ -24,7 +24,7 @@ public:
     void SetFirstDayOfWeek(int8_t day) override { store_.Header().firstDayOfWeek = static_cast<uint8_t>(day); }
 
 private:
-    ::Store store_;
+    ContractStore store_;
 };
 
 std::unique_ptr<test::StoreUnderTest> MakeVemarStore() { return std::make_unique<VemarStoreUnderTest>(); }

@@ -9,7 +9,7 @@ using namespace vemar;
 
 namespace {
 
-class Store : public TVemarDB {
+class SortOrderStore : public TVemarDB {
 public:
     void LogIn(uint64_t user)
     {
@@ -28,7 +28,7 @@ class SortOrder : public ::testing::Test {
 protected:
     FixedClock clock{CivilDay{2026, 1, 5}, 17'670'000'000'000ull};
     ScopedClock scoped{clock};
-    Store db;
+    SortOrderStore db;
     static constexpr uint64_t kNode = 4242;
 };
 

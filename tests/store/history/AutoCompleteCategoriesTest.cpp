@@ -1,18 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "store/history/AutoCompleteCategories.h"
+#include "tests/store/history/HistoryFixture.h"
 
 using namespace vemar;
+using historytest::Ids;
 
 namespace {
-
-std::vector<uint64_t> Ids(const std::vector<AutoCompleteItem>& items)
-{
-    std::vector<uint64_t> ids;
-    for (const AutoCompleteItem& item : items)
-        ids.push_back(item.id);
-    return ids;
-}
 
 // Income 20 (child 21), expense 30 (child 31, grandchild 32), both 40 (child 41), a payee 70, a
 // category hidden from the user 50 under expense with its child 51, an orphan 60 whose parent 999

@@ -5,12 +5,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/Account.h"
 #include "model/Category.h"
 #include "model/ScheduledTransaction.h"
 #include "model/Transaction.h"
 #include "store/entries/VemarDB.h"
+#include "store/history/AutoComplete.h"
 
 namespace historytest {
 
@@ -94,5 +96,14 @@ protected:
 
     HistoryDB db;
 };
+
+// The ids of suggestions, in their order.
+inline std::vector<uint64_t> Ids(const std::vector<AutoCompleteItem>& items)
+{
+    std::vector<uint64_t> ids;
+    for (const AutoCompleteItem& item : items)
+        ids.push_back(item.id);
+    return ids;
+}
 
 } // namespace historytest

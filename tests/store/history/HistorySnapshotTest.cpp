@@ -6,14 +6,6 @@ using namespace historytest;
 
 namespace {
 
-std::vector<uint64_t> Ids(const std::vector<AutoCompleteItem>& items)
-{
-    std::vector<uint64_t> ids;
-    for (const AutoCompleteItem& item : items)
-        ids.push_back(item.id);
-    return ids;
-}
-
 using HistorySnapshot = HistoryFixture;
 
 TEST_F(HistorySnapshot, TheIndexLeavesOutWhatIsHiddenFromTheLoggedInUser)

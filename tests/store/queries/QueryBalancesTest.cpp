@@ -7,9 +7,6 @@
 namespace vemar::testing {
 namespace {
 
-constexpr uint64_t kMe = 7001;
-constexpr uint64_t kOther = 7002;
-
 class DayBalances : public QueryTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override { db.UseTransactionIndex(GetParam()); }

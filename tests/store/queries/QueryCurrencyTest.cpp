@@ -13,8 +13,6 @@ namespace {
 constexpr uint64_t kEuro = 500;
 constexpr uint64_t kPound = 501;
 constexpr uint64_t kYen = 502;
-constexpr uint64_t kMe = 7001;
-constexpr uint64_t kOther = 7002;
 
 class CurrencyUse : public QueryTest {
 protected:

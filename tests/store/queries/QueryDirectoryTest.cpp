@@ -6,9 +6,6 @@
 namespace vemar::testing {
 namespace {
 
-constexpr uint64_t kMe = 7001;
-constexpr uint64_t kOther = 7002;
-
 class Directory : public QueryTest {
 protected:
     uint64_t NamedCurrency(uint64_t id, std::u16string name, bool visible)

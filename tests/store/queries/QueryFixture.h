@@ -16,6 +16,10 @@
 
 namespace vemar::testing {
 
+// Two users of the database.
+constexpr uint64_t kMe = 7001;
+constexpr uint64_t kOther = 7002;
+
 struct QueryDB : TVemarDB {
     using TCoreDB::SetCurrentUser;
 };

@@ -11,9 +11,6 @@
 namespace vemar::testing {
 namespace {
 
-constexpr uint64_t kMe = 7001;
-constexpr uint64_t kOther = 7002;
-
 // The indexed queries against the full pass over every transaction, on random data that changes
 // between the queries (stores, deletes, undo), for nobody logged in and for two users with rights:
 // from kMe kOther hides an account, a group with an account in it, a category (and so its child)

@@ -7,9 +7,6 @@
 namespace vemar::testing {
 namespace {
 
-constexpr uint64_t kMe = 7001;
-constexpr uint64_t kOther = 7002;
-
 class Loans : public QueryTest {
 protected:
     uint64_t Loan(uint64_t id, bool borrowed, bool fixed, double toPay, uint64_t account, uint64_t currency = 0)

@@ -7,9 +7,6 @@
 namespace vemar::testing {
 namespace {
 
-constexpr uint64_t kMe = 7001;
-constexpr uint64_t kOther = 7002;
-
 class Splits : public QueryTest {
 protected:
     static TTransaction Part(uint64_t from, uint64_t to, double out, double in, std::u16string text = u"")

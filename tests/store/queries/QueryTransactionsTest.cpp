@@ -5,9 +5,6 @@
 namespace vemar::testing {
 namespace {
 
-constexpr uint64_t kMe = 7001;
-constexpr uint64_t kOther = 7002;
-
 struct Row {
     uint64_t id;
     double amount;

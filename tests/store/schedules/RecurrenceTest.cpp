@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "model/Clock.h"
+#include "tests/store/EngineFixture.h"
 
 #include <random>
 #include <string>
@@ -12,7 +13,7 @@
 namespace vemar {
 namespace {
 
-ADate D(int y, int m, int d) { return ADate::Encode(static_cast<uint32_t>(y), static_cast<uint32_t>(m - 1), static_cast<uint32_t>(d)); }
+using testing::Day;
 
 std::string Text(ADate d)
 {
@@ -84,45 +85,45 @@ TEST(Recurrence, MonthlyDaysFallOnTheMonthsTheyFit)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("year " + std::to_string(c.year) + " step " + std::to_string(c.step));
-        EXPECT_EQ(AllDays(Record(ScheduleRecord::kMonthly, D(c.year, 1, 1), c.step), D(c.year, 4, 30)), c.days);
+        EXPECT_EQ(AllDays(Record(ScheduleRecord::kMonthly, Day(c.year, 1, 1), c.step), Day(c.year, 4, 30)), c.days);
     }
 }
 
 TEST(Recurrence, MonthFlagsChooseTheMonths)
 {
-    ScheduleRecord r = Record(ScheduleRecord::kMonthly, D(2023, 3, 1), 31);
+    ScheduleRecord r = Record(ScheduleRecord::kMonthly, Day(2023, 3, 1), 31);
     r.months.fill(0);
     r.months[1] = 1; // February only: once a year, on its last day
-    EXPECT_EQ(AllDays(r, D(2025, 12, 31)), (std::vector<std::string>{"2024-02-29", "2025-02-28"}));
-    EXPECT_EQ(Text(FirstOccurrence(r, D(2030, 1, 1))), "2024-02-29");
+    EXPECT_EQ(AllDays(r, Day(2025, 12, 31)), (std::vector<std::string>{"2024-02-29", "2025-02-28"}));
+    EXPECT_EQ(Text(FirstOccurrence(r, Day(2030, 1, 1))), "2024-02-29");
 }
 
 TEST(Recurrence, WeekParityCountsWeeksFromTheFirstOfJanuary)
 {
     // 1 January 2015 is a Thursday: 1 to 4 January are the first week, Monday 5 January the second.
-    EXPECT_EQ(Text(FirstOccurrence(Mondays(D(2015, 1, 1), 1), D(2015, 12, 31))), "2015-01-12");
-    EXPECT_EQ(Text(FirstOccurrence(Mondays(D(2015, 1, 1), 2), D(2015, 12, 31))), "2015-01-05");
-    EXPECT_EQ(Text(FirstOccurrence(Mondays(D(2015, 1, 1), 0), D(2015, 12, 31))), "2015-01-05");
+    EXPECT_EQ(Text(FirstOccurrence(Mondays(Day(2015, 1, 1), 1), Day(2015, 12, 31))), "2015-01-12");
+    EXPECT_EQ(Text(FirstOccurrence(Mondays(Day(2015, 1, 1), 2), Day(2015, 12, 31))), "2015-01-05");
+    EXPECT_EQ(Text(FirstOccurrence(Mondays(Day(2015, 1, 1), 0), Day(2015, 12, 31))), "2015-01-05");
 
     // Across a year end the count starts again: odd weeks take two Mondays in a row, even weeks
     // leave a gap of three weeks.
-    EXPECT_EQ(AllDays(Mondays(D(2017, 12, 1), 1), D(2018, 1, 31)),
+    EXPECT_EQ(AllDays(Mondays(Day(2017, 12, 1), 1), Day(2018, 1, 31)),
               (std::vector<std::string>{"2017-12-11", "2017-12-25", "2018-01-01", "2018-01-15", "2018-01-29"}));
-    EXPECT_EQ(AllDays(Mondays(D(2017, 12, 1), 2), D(2018, 1, 31)),
+    EXPECT_EQ(AllDays(Mondays(Day(2017, 12, 1), 2), Day(2018, 1, 31)),
               (std::vector<std::string>{"2017-12-04", "2017-12-18", "2018-01-08", "2018-01-22"}));
 }
 
 TEST(Recurrence, WeekdayFlagsRunMondayToSunday)
 {
-    ScheduleRecord r = Record(ScheduleRecord::kWeekly, D(2024, 1, 1)); // a Monday
+    ScheduleRecord r = Record(ScheduleRecord::kWeekly, Day(2024, 1, 1)); // a Monday
     r.weekdays[2] = 1; // Wednesday
     r.weekdays[6] = 1; // Sunday
-    EXPECT_EQ(AllDays(r, D(2024, 1, 14)), (std::vector<std::string>{"2024-01-03", "2024-01-07", "2024-01-10", "2024-01-14"}));
+    EXPECT_EQ(AllDays(r, Day(2024, 1, 14)), (std::vector<std::string>{"2024-01-03", "2024-01-07", "2024-01-10", "2024-01-14"}));
 }
 
 TEST(Recurrence, EveryNDaysFromTheStart)
 {
-    const ADate start = D(2024, 3, 4);
+    const ADate start = Day(2024, 3, 4);
     ScheduleRecord r = Record(ScheduleRecord::kEveryNDays, start, 7);
     EXPECT_EQ(FirstOccurrence(r, start + kNextOccurrenceHorizon), start);
 
@@ -136,7 +137,7 @@ TEST(Recurrence, EveryNDaysFromTheStart)
 // A stored interval beyond what the editors offer reads as 10000 days, also where the start moves.
 TEST(Recurrence, AnIntervalAboveTenThousandDaysReadsAsTenThousand)
 {
-    const ADate start = D(1950, 1, 1);
+    const ADate start = Day(1950, 1, 1);
     ScheduleRecord r = Record(ScheduleRecord::kEveryNDays, start, 65535);
     EXPECT_EQ(EveryNDaysInterval(r), kMaxEveryNDays);
     std::vector<ADate> due, later;
@@ -147,7 +148,7 @@ TEST(Recurrence, AnIntervalAboveTenThousandDaysReadsAsTenThousand)
 
 TEST(Recurrence, TheEndDayBoundsTheScan)
 {
-    const ADate start = D(2024, 5, 1);
+    const ADate start = Day(2024, 5, 1);
     struct Case {
         uint8_t endOn;
         ADate end;
@@ -172,7 +173,7 @@ TEST(Recurrence, TheEndDayBoundsTheScan)
 
 TEST(Recurrence, RecordsThatCannotMatchYieldNothing)
 {
-    const ADate start = D(2024, 1, 1);
+    const ADate start = Day(2024, 1, 1);
     std::vector<std::pair<std::string, ScheduleRecord>> cases;
     cases.emplace_back("not set", Record(ScheduleRecord::kNotSet, start, 1));
     cases.emplace_back("kind 1", Record(1, start, 1));
@@ -203,7 +204,7 @@ TEST(Recurrence, RecordsThatCannotMatchYieldNothing)
 
 TEST(Recurrence, CollectingSortsDueFromLaterAndMovesTheStart)
 {
-    const ADate today = D(2024, 6, 10);
+    const ADate today = Day(2024, 6, 10);
     ScheduleRecord r = Record(ScheduleRecord::kEveryNDays, today - 2, 1);
     std::vector<ADate> due, later;
     EXPECT_EQ(CollectOccurrences(r, today + 2, today, due, later), 3);
@@ -219,18 +220,18 @@ TEST(Recurrence, CollectingSortsDueFromLaterAndMovesTheStart)
     EXPECT_EQ(later.size(), 2u);
 
     // A limit before today: everything is due, nothing is later.
-    ScheduleRecord weekly = Mondays(D(2024, 1, 1), 0);
+    ScheduleRecord weekly = Mondays(Day(2024, 1, 1), 0);
     due.clear();
     later.clear();
-    CollectOccurrences(weekly, D(2024, 1, 31), today, due, later);
+    CollectOccurrences(weekly, Day(2024, 1, 31), today, due, later);
     EXPECT_EQ(due.size(), 5u);
     EXPECT_TRUE(later.empty());
-    EXPECT_EQ(weekly.start, D(2024, 1, 30));
+    EXPECT_EQ(weekly.start, Day(2024, 1, 30));
 }
 
 TEST(Recurrence, AVirtualScheduleMovesWithoutDueDays)
 {
-    const ADate today = D(2024, 6, 10);
+    const ADate today = Day(2024, 6, 10);
     ScheduleRecord r = Record(ScheduleRecord::kEveryNDays, today - 6, 3);
     r.noEntries = 1;
     std::vector<ADate> due, later;
@@ -242,11 +243,11 @@ TEST(Recurrence, AVirtualScheduleMovesWithoutDueDays)
 
 TEST(Recurrence, AtMostSoManyDueDaysAreTakenAndTheRestStayDue)
 {
-    const ADate today = D(2024, 6, 10);
+    const ADate today = Day(2024, 6, 10);
     for (const auto kind : {ScheduleRecord::kEveryNDays, ScheduleRecord::kWeekly}) {
         SCOPED_TRACE(static_cast<int>(kind));
-        ScheduleRecord r = kind == ScheduleRecord::kWeekly ? Mondays(D(1900, 1, 1), 0)
-                                                           : Record(ScheduleRecord::kEveryNDays, D(1900, 1, 1), 1);
+        ScheduleRecord r = kind == ScheduleRecord::kWeekly ? Mondays(Day(1900, 1, 1), 0)
+                                                           : Record(ScheduleRecord::kEveryNDays, Day(1900, 1, 1), 1);
         ScheduleRecord whole = r;
         std::vector<ADate> allDue, allLater;
         CollectOccurrences(whole, today + 14, today, allDue, allLater);
@@ -272,7 +273,7 @@ TEST(Recurrence, AtMostSoManyDueDaysAreTakenAndTheRestStayDue)
     }
 
     // A virtual schedule enters nothing: it moves past all its due days at once.
-    ScheduleRecord r = Record(ScheduleRecord::kEveryNDays, D(1900, 1, 1), 1);
+    ScheduleRecord r = Record(ScheduleRecord::kEveryNDays, Day(1900, 1, 1), 1);
     r.noEntries = 1;
     std::vector<ADate> due, later;
     bool heldBack = false;
@@ -285,7 +286,7 @@ TEST(Recurrence, OccurrenceDatesTakesTodayFromTheClock)
 {
     FixedClock clock({2024, 6, 10});
     ScopedClock pinned(clock);
-    const ADate today = D(2024, 6, 10);
+    const ADate today = Day(2024, 6, 10);
     ScheduleRecord r = Record(ScheduleRecord::kEveryNDays, today - 1, 1);
     std::vector<ADate> due, later;
     EXPECT_EQ(OccurrenceDates(r, today + 1, due, later, true), today - 1);
@@ -349,7 +350,7 @@ TEST(Recurrence, AgreesWithADayByDayScan)
     std::mt19937 rng(20240229);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     for (int i = 0; i < 400; ++i) {
-        ScheduleRecord r = Record(static_cast<uint8_t>(pick(2, 4)), D(pick(1999, 2026), pick(1, 12), pick(1, 28)));
+        ScheduleRecord r = Record(static_cast<uint8_t>(pick(2, 4)), Day(pick(1999, 2026), pick(1, 12), pick(1, 28)));
         r.stepOrDay = static_cast<uint16_t>(r.kind == ScheduleRecord::kMonthly ? pick(0, 34) : pick(0, 40));
         r.weekMode = static_cast<uint8_t>(pick(0, 2));
         for (auto& f : r.weekdays) f = pick(0, 3) == 0;

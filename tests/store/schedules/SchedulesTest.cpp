@@ -16,11 +16,12 @@
 #include "store/schedules/Recurrence.h"
 #include "store/schedules/ScheduleEngine.h"
 #include "store/entries/VemarDB.h"
+#include "tests/store/EngineFixture.h"
 
 namespace vemar {
 namespace {
 
-ADate D(int y, int m, int d) { return ADate::Encode(static_cast<uint32_t>(y), static_cast<uint32_t>(m - 1), static_cast<uint32_t>(d)); }
+using testing::Day;
 
 uint64_t NoonTicks(ADate day) { return (static_cast<uint64_t>(int64_t{day}) * 86400 + 43200) * kTicksPerSecond; }
 
@@ -81,7 +82,7 @@ protected:
     ADate today;
     TVemarDB db;
 
-    void SetUp() override { SetToday(D(2024, 6, 10)); }
+    void SetUp() override { SetToday(Day(2024, 6, 10)); }
 };
 
 TEST_F(Schedules, MissedDaysAreEnteredEachOnItsOwnDay)
@@ -131,7 +132,7 @@ TEST_F(Schedules, EachKindMovesItsStartPastTheLastDueDay)
     weekly.weekdays[0] = 1; // Mondays: 3 and 10 June
     ScheduleRecord monthly;
     monthly.kind = ScheduleRecord::kMonthly;
-    monthly.start = D(2024, 1, 1);
+    monthly.start = Day(2024, 1, 1);
     monthly.stepOrDay = 31; // 31 Jan, 29 Feb, 31 Mar, 30 Apr, 31 May
     struct Case {
         ScheduleRecord record;
@@ -141,7 +142,7 @@ TEST_F(Schedules, EachKindMovesItsStartPastTheLastDueDay)
     const Case cases[] = {
         {Daily(today - 14, 7), 3, today + 7}, // every 7 days: onto the next occurrence
         {weekly, 2, today + 1},
-        {monthly, 5, D(2024, 6, 1)},
+        {monthly, 5, Day(2024, 6, 1)},
     };
     for (const Case& c : cases) {
         TVemarDB fresh;
@@ -257,13 +258,13 @@ TEST_F(Schedules, SchedulesNeverShareAnOccurrenceId)
     std::set<uint64_t> seen;
     std::vector<uint64_t> schedules;
     for (int i = 0; i < 2000; ++i) schedules.push_back(ids.NewId()); // made in one burst
-    for (ADate day : {D(1950, 1, 1), today, D(2969, 12, 31)}) {
+    for (ADate day : {Day(1950, 1, 1), today, Day(2969, 12, 31)}) {
         for (uint64_t s : schedules) EXPECT_TRUE(seen.insert(OccurrenceId(s, day)).second);
         // Below every id the generator gives, and in day order.
         EXPECT_LT(OccurrenceId(schedules.back(), day), schedules.front());
     }
     EXPECT_LT(OccurrenceId(schedules[0], today), OccurrenceId(schedules[0], today + 1));
-    EXPECT_EQ(OccurrenceId(schedules[0], D(1899, 12, 31)), 0u);
+    EXPECT_EQ(OccurrenceId(schedules[0], Day(1899, 12, 31)), 0u);
 }
 
 // Two schedules whose ids agree in the 40 bits an occurrence id keeps of them: each enters its own
@@ -431,9 +432,9 @@ TEST_F(ApplyNow, WeeklyAndMonthlyMoveToTheDayAfter)
     monthly.start = today; // 10 June 2024
     monthly.stepOrDay = 33;
     const uint64_t id = AddSchedule(db, monthly, cash, 0);
-    EXPECT_EQ(db.ApplyScheduledTransaction(id), OccurrenceId(id, D(2024, 6, 29)));
-    EXPECT_EQ(Schedule(db, id).schedule.start, D(2024, 6, 30));
-    EXPECT_EQ(db.ApplyScheduledTransaction(id), OccurrenceId(id, D(2024, 7, 30)));
+    EXPECT_EQ(db.ApplyScheduledTransaction(id), OccurrenceId(id, Day(2024, 6, 29)));
+    EXPECT_EQ(Schedule(db, id).schedule.start, Day(2024, 6, 30));
+    EXPECT_EQ(db.ApplyScheduledTransaction(id), OccurrenceId(id, Day(2024, 7, 30)));
 }
 
 TEST_F(ApplyNow, WithoutANextOccurrenceEveryApplyAddsAFreshEntry)
@@ -451,7 +452,7 @@ TEST_F(ApplyNow, WithoutANextOccurrenceEveryApplyAddsAFreshEntry)
         const uint64_t second = db.ApplyScheduledTransaction(id);
         EXPECT_NE(first, 0u);
         EXPECT_GT(second, first);
-        EXPECT_GT(first, OccurrenceId(id, D(2969, 12, 31))); // not a day-derived id
+        EXPECT_GT(first, OccurrenceId(id, Day(2969, 12, 31))); // not a day-derived id
         EXPECT_EQ(Schedule(db, id).schedule, r);
     }
 }
@@ -668,7 +669,7 @@ TEST_F(TwoCopies, AnyOrderOfOpeningSavingAndExchangingConverges)
         SCOPED_TRACE("seed " + std::to_string(seed));
         a.ClearDatabase();
         b.ClearDatabase();
-        const ADate start = D(2024, 6, 10);
+        const ADate start = Day(2024, 6, 10);
         SetToday(start);
         const uint64_t cash = AddAccount(a);
         std::map<uint64_t, ScheduleRecord> schedules;
@@ -726,7 +727,7 @@ TEST_F(TwoCopies, AnUndoneApplyIsEnteredOnceOnEveryCopy)
         SCOPED_TRACE(static_cast<int>(way));
         a.ClearDatabase();
         b.ClearDatabase();
-        const ADate start = D(2024, 6, 10);
+        const ADate start = Day(2024, 6, 10);
         SetToday(start);
         const uint64_t cash = AddAccount(a);
         const uint64_t rent = AddSchedule(a, Daily(start + 3, 7), cash, 0);

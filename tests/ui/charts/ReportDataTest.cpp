@@ -13,7 +13,7 @@ using ui::TReportData;
 using vemar::ADate;
 using TPairs = std::vector<TReportData::TPair>;
 
-ADate D(int year, int month, int day) { return ADate::Encode(year, month - 1, day); }
+ADate Day(int year, int month, int day) { return ADate::Encode(year, month - 1, day); }
 
 const QStringList kMonths = {"January", "February", "March",     "April",   "May",      "June",
                              "July",    "August",   "September", "October", "November", "December"};
@@ -46,7 +46,7 @@ TEST(ReportDataTest, AReportWithoutValuesOpensOnePeriodPerDayOfTheMonth)
     struct Case {
         ADate first;
         int days;
-    } cases[] = {{D(2025, 1, 1), 31}, {D(2025, 4, 1), 30}, {D(2023, 2, 1), 28}, {D(2024, 2, 1), 29}};
+    } cases[] = {{Day(2025, 1, 1), 31}, {Day(2025, 4, 1), 30}, {Day(2023, 2, 1), 28}, {Day(2024, 2, 1), 29}};
     for (const Case& c : cases) {
         TReportData r = Report(ui::pkDay, c.first);
         r.AdvanceToPeriod(c.first + c.days - 1);
@@ -65,13 +65,13 @@ TEST(ReportDataTest, PeriodsOpenWhereTheKeyOfTheNextDayChanges)
         ADate first, last;
         int periods;
     } cases[] = {
-        {"months from 15 January to 10 March", ui::pkMonth, 0, D(2025, 1, 15), D(2025, 3, 10), 3},
-        {"the same range by quarter", ui::pkQuarter, 0, D(2025, 1, 15), D(2025, 3, 10), 1},
-        {"a week across a 1 January on a Wednesday", ui::pkWeek, 0, D(2024, 12, 28), D(2025, 1, 5), 3},
-        {"two years by year", ui::pkYear, 0, D(2024, 6, 1), D(2025, 2, 1), 2},
-        {"quarters across the year", ui::pkQuarter, 0, D(2024, 11, 1), D(2025, 4, 1), 3},
-        {"weeks starting on Sunday", ui::pkWeek, 6, D(2025, 3, 2), D(2025, 3, 15), 2},
-        {"the same days with Monday first", ui::pkWeek, 0, D(2025, 3, 2), D(2025, 3, 15), 3},
+        {"months from 15 January to 10 March", ui::pkMonth, 0, Day(2025, 1, 15), Day(2025, 3, 10), 3},
+        {"the same range by quarter", ui::pkQuarter, 0, Day(2025, 1, 15), Day(2025, 3, 10), 1},
+        {"a week across a 1 January on a Wednesday", ui::pkWeek, 0, Day(2024, 12, 28), Day(2025, 1, 5), 3},
+        {"two years by year", ui::pkYear, 0, Day(2024, 6, 1), Day(2025, 2, 1), 2},
+        {"quarters across the year", ui::pkQuarter, 0, Day(2024, 11, 1), Day(2025, 4, 1), 3},
+        {"weeks starting on Sunday", ui::pkWeek, 6, Day(2025, 3, 2), Day(2025, 3, 15), 2},
+        {"the same days with Monday first", ui::pkWeek, 0, Day(2025, 3, 2), Day(2025, 3, 15), 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -97,25 +97,25 @@ TEST(ReportDataTest, OrdinaryAndCarryingSeriesByPeriod)
         double total;
     } cases[] = {
         {"values sum per period",
-         {{100, D(2025, 1, 5), 10, 1, false}, {100, D(2025, 1, 20), 5, 2, false}, {100, D(2025, 3, 1), 7, 1, false}},
+         {{100, Day(2025, 1, 5), 10, 1, false}, {100, Day(2025, 1, 20), 5, 2, false}, {100, Day(2025, 3, 1), 7, 1, false}},
          100, {{3, 15}, {0, 0}, {1, 7}}, 22},
         {"a value before the cursor without carry is dropped",
-         {{100, D(2024, 12, 31), 10, 1, false}}, 100, {}, 0},
+         {{100, Day(2024, 12, 31), 10, 1, false}}, 100, {}, 0},
         {"a carried value before the cursor, before any period, starts the first period",
-         {{3, D(2024, 12, 31), 100, 1, true}, {3, D(2025, 2, 3), -30, 1, true}}, 3, {{1, 100}, {2, 70}, {2, 70}}, 70},
+         {{3, Day(2024, 12, 31), 100, 1, true}, {3, Day(2025, 2, 3), -30, 1, true}}, 3, {{1, 100}, {2, 70}, {2, 70}}, 70},
         {"a series first touched in the third period starts with two empty pairs",
-         {{1, D(2025, 1, 2), 1, 1, false}, {200, D(2025, 3, 9), 4, 1, false}}, 200, {{0, 0}, {0, 0}, {1, 4}}, 4},
+         {{1, Day(2025, 1, 2), 1, 1, false}, {200, Day(2025, 3, 9), 4, 1, false}}, 200, {{0, 0}, {0, 0}, {1, 4}}, 4},
         {"a carrying series first touched in the second period carries from there",
-         {{1, D(2025, 1, 2), 1, 1, false}, {300, D(2025, 2, 28), 50, 1, true}, {300, D(2025, 3, 9), 5, 1, true}},
+         {{1, Day(2025, 1, 2), 1, 1, false}, {300, Day(2025, 2, 28), 50, 1, true}, {300, Day(2025, 3, 9), 5, 1, true}},
          300, {{0, 0}, {1, 50}, {2, 55}}, 55},
         {"a carried value dated before the cursor changes the open period's total",
-         {{1, D(2025, 2, 10), 1, 1, false}, {300, D(2025, 1, 1), 20, 1, true}}, 300, {{0, 0}, {1, 20}, {1, 20}}, 20},
+         {{1, Day(2025, 2, 10), 1, 1, false}, {300, Day(2025, 1, 1), 20, 1, true}}, 300, {{0, 0}, {1, 20}, {1, 20}}, 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TReportData r = Report(ui::pkMonth, D(2025, 1, 1));
+        TReportData r = Report(ui::pkMonth, Day(2025, 1, 1));
         for (const Value& v : c.values) r.AddValue(v.key, v.day, v.amount, v.quantity, v.carry);
-        r.AdvanceToPeriod(D(2025, 3, 31));
+        r.AdvanceToPeriod(Day(2025, 3, 31));
         ASSERT_EQ(r.PeriodCount(), 3);
         const ui::TTrendData* s = Find(r, c.key);
         if (c.pairs.empty()) {
@@ -151,8 +151,8 @@ TEST(ReportDataTest, SortPutsFixedSeriesFirstByKeyAndTheOthersByDescendingTotal)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TReportData r = Report(ui::pkMonth, D(2025, 1, 1));
-        for (const Series& s : c.created) r.AddValue(s.key, D(2025, 1, 1), s.total, 1, false, s.fixed);
+        TReportData r = Report(ui::pkMonth, Day(2025, 1, 1));
+        for (const Series& s : c.created) r.AddValue(s.key, Day(2025, 1, 1), s.total, 1, false, s.fixed);
         r.SortSeries();
         EXPECT_EQ(Keys(r), c.sorted);
     }
@@ -160,14 +160,14 @@ TEST(ReportDataTest, SortPutsFixedSeriesFirstByKeyAndTheOthersByDescendingTotal)
 
 TEST(ReportDataTest, NewSeriesGoToTheFrontAndAreFoundAgainAfterSorting)
 {
-    TReportData r = Report(ui::pkDay, D(2025, 1, 1));
+    TReportData r = Report(ui::pkDay, Day(2025, 1, 1));
     constexpr uint64_t kSeries = 5000;
-    for (uint64_t k = 0; k < kSeries; ++k) r.AddValue(1000 + k * 4096, D(2025, 1, 1), static_cast<double>(k), 1, false);
+    for (uint64_t k = 0; k < kSeries; ++k) r.AddValue(1000 + k * 4096, Day(2025, 1, 1), static_cast<double>(k), 1, false);
     EXPECT_EQ(r.Series().front().key, 1000 + (kSeries - 1) * 4096);
-    for (uint64_t k = 0; k < kSeries; ++k) r.AddValue(1000 + k * 4096, D(2025, 1, 2), 1, 1, false);
+    for (uint64_t k = 0; k < kSeries; ++k) r.AddValue(1000 + k * 4096, Day(2025, 1, 2), 1, 1, false);
     r.SortSeries();
     // Once more after the sort moved every series.
-    for (uint64_t k = 0; k < kSeries; ++k) r.AddValue(1000 + k * 4096, D(2025, 1, 2), 1, 1, false);
+    for (uint64_t k = 0; k < kSeries; ++k) r.AddValue(1000 + k * 4096, Day(2025, 1, 2), 1, 1, false);
     ASSERT_EQ(r.Series().size(), kSeries);
     for (size_t i = 0; i < kSeries; ++i) {
         const ui::TTrendData& s = r.Series()[i];
@@ -179,10 +179,10 @@ TEST(ReportDataTest, NewSeriesGoToTheFrontAndAreFoundAgainAfterSorting)
 
 TEST(ReportDataTest, ResetForgetsEverythingAndTakesAFirstDayOfWeekWithinRange)
 {
-    TReportData r = Report(ui::pkWeek, D(2025, 1, 1), 6);
-    r.AddValue(100, D(2025, 1, 3), 5, 1, false);
-    r.AdvanceToPeriod(D(2025, 1, 31));
-    r.AppendPeriodLabels(D(2025, 1, 1), D(2025, 1, 31), kMonths);
+    TReportData r = Report(ui::pkWeek, Day(2025, 1, 1), 6);
+    r.AddValue(100, Day(2025, 1, 3), 5, 1, false);
+    r.AdvanceToPeriod(Day(2025, 1, 31));
+    r.AppendPeriodLabels(Day(2025, 1, 1), Day(2025, 1, 31), kMonths);
     for (int day : {-1, 7, 3}) {
         r.ResetReport(day);
         EXPECT_EQ(r.FirstDayOfWeek(), day == 3 ? 3 : 0);
@@ -203,18 +203,18 @@ TEST(ReportDataTest, PeriodLabelsNameEachPeriodAndNumberAsManyAsThePeriods)
         ADate first, last;
         QStringList labels;
     } cases[] = {
-        {"days", ui::pkDay, 0, D(2025, 3, 30), D(2025, 4, 2), {"30", "31", "1", "2"}},
-        {"weeks, Monday first", ui::pkWeek, 0, D(2025, 3, 3), D(2025, 3, 16), {"3.03 - 9.03", "10.03 - 16.03"}},
-        {"weeks, Sunday first", ui::pkWeek, 6, D(2025, 3, 2), D(2025, 3, 15), {"2.03 - 8.03", "9.03 - 15.03"}},
+        {"days", ui::pkDay, 0, Day(2025, 3, 30), Day(2025, 4, 2), {"30", "31", "1", "2"}},
+        {"weeks, Monday first", ui::pkWeek, 0, Day(2025, 3, 3), Day(2025, 3, 16), {"3.03 - 9.03", "10.03 - 16.03"}},
+        {"weeks, Sunday first", ui::pkWeek, 6, Day(2025, 3, 2), Day(2025, 3, 15), {"2.03 - 8.03", "9.03 - 15.03"}},
         // A Sunday-first week holds Sunday 2 to Saturday 8 March: a report from Monday 3 March has a
         // first period of Monday to Saturday, and its label says so (not the Monday-first week).
-        {"weeks, Sunday first, from a Monday", ui::pkWeek, 6, D(2025, 3, 3), D(2025, 3, 9), {"3.03 - 8.03", "9.03 - 9.03"}},
-        {"a week cut at 1 January", ui::pkWeek, 0, D(2024, 12, 28), D(2025, 1, 5),
+        {"weeks, Sunday first, from a Monday", ui::pkWeek, 6, Day(2025, 3, 3), Day(2025, 3, 9), {"3.03 - 8.03", "9.03 - 9.03"}},
+        {"a week cut at 1 January", ui::pkWeek, 0, Day(2024, 12, 28), Day(2025, 1, 5),
          {"28.12 - 29.12", "30.12 - 31.12", "1.01 - 5.01"}},
-        {"a week ending at the report's last day", ui::pkWeek, 0, D(2025, 3, 3), D(2025, 3, 5), {"3.03 - 5.03"}},
-        {"months", ui::pkMonth, 0, D(2025, 8, 10), D(2025, 9, 30), {"August 2025", "September 2025"}},
-        {"quarters", ui::pkQuarter, 0, D(2025, 9, 15), D(2025, 12, 31), {"Q3 2025", "Q4 2025"}},
-        {"years", ui::pkYear, 0, D(2024, 6, 1), D(2025, 2, 1), {"2024", "2025"}},
+        {"a week ending at the report's last day", ui::pkWeek, 0, Day(2025, 3, 3), Day(2025, 3, 5), {"3.03 - 5.03"}},
+        {"months", ui::pkMonth, 0, Day(2025, 8, 10), Day(2025, 9, 30), {"August 2025", "September 2025"}},
+        {"quarters", ui::pkQuarter, 0, Day(2025, 9, 15), Day(2025, 12, 31), {"Q3 2025", "Q4 2025"}},
+        {"years", ui::pkYear, 0, Day(2024, 6, 1), Day(2025, 2, 1), {"2024", "2025"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

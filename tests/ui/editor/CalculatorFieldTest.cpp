@@ -24,8 +24,6 @@ namespace {
 using ui::TFormCalculator;
 using ui::TFormTransaction;
 
-const vemar::ADate kDay = vemar::ADate::Encode(2025, 3, 3);
-
 class CalculatorFieldTest : public EditorFixture {
 protected:
     void TearDown() override

@@ -9,6 +9,7 @@
 #include "model/Transaction.h"
 #include "ui/editor/CurrencyLinker.h"
 
+namespace currencylinkertest {
 namespace {
 
 using ui::TCurrencyLinker;
@@ -136,3 +137,4 @@ TEST(CurrencyLinker, AnAmountThatIsNoNumberIsRefused)
 }
 
 } // namespace
+} // namespace currencylinkertest

@@ -31,6 +31,9 @@ struct FixtureDB : vemar::TDataBase {
 
 class EditorFixture : public ::testing::Test {
 protected:
+    // The day the tests enter their transactions on.
+    static inline const vemar::ADate kDay = vemar::ADate::Encode(2025, 3, 3);
+
     void SetUp() override;
     void TearDown() override;
 

@@ -41,8 +41,6 @@ namespace {
 using ui::TFormTransaction;
 using vemar::ADate;
 
-const ADate kDay = ADate::Encode(2025, 3, 3);
-
 class TransactionFormTest : public EditorFixture {
 protected:
     void TearDown() override

@@ -2,6 +2,9 @@
 // What the tests of the import and export dialogs share: a new database with the accounts Main and
 // Savings, files written into the test's folder, and the transactions stored.
 #include <QByteArray>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
 #include <QString>
 #include <string>
 #include <vector>
@@ -27,5 +30,12 @@ protected:
     uint64_t main = 0;
     uint64_t savings = 0;
 };
+
+// Replaces an editable box's text as typed.
+inline void Retype(QComboBox* box, const QString& text)
+{
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), text);
+}
 
 } // namespace uitest

@@ -45,12 +45,6 @@ protected:
     }};
 };
 
-void Retype(QComboBox* box, const QString& text)
-{
-    box->lineEdit()->selectAll();
-    QTest::keyClicks(box->lineEdit(), text);
-}
-
 // Unchecks the chooser's row of that caption with the space bar.
 void UncheckColumn(ui::TColumnsFrame* frame, const QString& caption)
 {
@@ -76,8 +70,8 @@ TEST_F(Exports, ATextExportWritesTheChosenColumnsInTheirOrderWithTheTypedDelimit
         EXPECT_EQ(d->CBEncoding->currentText(), "UTF-8");
         EXPECT_EQ(d->BtTimeRange->text(), "Q1 2024");
         d->CBAccounts->setCurrentIndex(d->CBAccounts->findText("Main"));
-        Retype(d->CBDelimiter, "|");
-        Retype(d->CBDecimalSeparator, ",");
+        uitest::Retype(d->CBDelimiter, "|");
+        uitest::Retype(d->CBDecimalSeparator, ",");
         for (const char* caption : {"Category", "Family member", "Payee", "Project", "Tags"})
             UncheckColumn(d->ColumnsFrame1, QLatin1String(caption));
         // Amount to the top, where it takes the place of Name.
@@ -174,7 +168,7 @@ TEST_F(Exports, AQifExportStartsFromItsDefaultsNeedsSomethingToWriteAndStoresIts
     uitest::WhenModalOf<TFormExportToQIF>([&](TFormExportToQIF* d) {
         EXPECT_EQ(d->CBEncoding->currentIndex(), 0); // the caller's -1
         d->CBEncoding->setCurrentIndex(ExportUtils::eeUtf8);
-        Retype(d->CBDateFormat, "MM/dd/yyyy");
+        uitest::Retype(d->CBDateFormat, "MM/dd/yyyy");
         QTest::mouseClick(d->BtOK, Qt::LeftButton);
     });
     TFormExportToQIF form(nullptr, db.get());

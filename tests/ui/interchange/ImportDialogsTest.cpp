@@ -34,13 +34,6 @@ protected:
     }
 };
 
-// Replaces a box's text as typed.
-void Retype(QComboBox* box, const QString& text)
-{
-    box->lineEdit()->selectAll();
-    QTest::keyClicks(box->lineEdit(), text);
-}
-
 // Clicks the header of a column of the grid, then the menu item of the type.
 void ChooseType(TFormImportFromCSV* d, int column, int code)
 {
@@ -70,7 +63,7 @@ TEST_F(ImportDialogs, ATextFileIsReadWithTheTypedDelimiterFromTheChosenFirstRowW
         // The Default profile has no delimiter of its own: ";", which finds one column.
         EXPECT_EQ(d->CBDelimiter->currentText(), ";");
         EXPECT_EQ(d->PreviewGrid->model()->columnCount(), 1);
-        Retype(d->CBDelimiter, "TAB");
+        uitest::Retype(d->CBDelimiter, "TAB");
         EXPECT_EQ(d->PreviewGrid->model()->columnCount(), 3);
         EXPECT_EQ(d->PreviewGrid->model()->rowCount(), 4);
         EXPECT_EQ(Header(d, 0), "<none>");
@@ -100,13 +93,13 @@ TEST_F(ImportDialogs, AProfileSavedUnderANewNameComesBackWithItsOptionsAndTypes)
 {
     const QString path = BankFile();
     uitest::WhenModalOf<TFormImportFromCSV>([&](TFormImportFromCSV* d) {
-        Retype(d->CBDelimiter, "TAB");
+        uitest::Retype(d->CBDelimiter, "TAB");
         d->EdSkipRows->selectAll();
         QTest::keyClicks(d->EdSkipRows, "2");
         ChooseType(d, 0, 2);
         ChooseType(d, 2, 3);
-        Retype(d->CBDateFormat, "dd/MM/yy");
-        Retype(d->CBProfile, "My bank");
+        uitest::Retype(d->CBDateFormat, "dd/MM/yy");
+        uitest::Retype(d->CBProfile, "My bank");
         QTest::mouseClick(d->BtSaveProfile, Qt::LeftButton);
         EXPECT_EQ(d->CBProfile->findText("My bank"), d->CBProfile->count() - 1);
         // Back to Default: its own options, every type from its section (none).

@@ -6,6 +6,7 @@
 #include "model/Currency.h"
 #include "ui/lists/QuoteService.h"
 
+namespace quoteservicetest {
 namespace {
 
 using ui::TQuotePair;
@@ -245,3 +246,4 @@ TEST(QuoteReply, CodesDifferingOnlyInCaseAreToldApart)
 }
 
 } // namespace
+} // namespace quoteservicetest

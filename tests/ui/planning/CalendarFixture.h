@@ -5,6 +5,7 @@
 // February and March, a monthly rent schedule (20th, from 20 February: one occurrence due and
 // entered, the March one still projected), plain events and tasks, and a weekly scheduled event on
 // Mondays from 18 March (projected).
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -36,6 +37,12 @@ protected:
     uint64_t Event(int day, const std::u16string& name, bool task, uint8_t status = vemar::TEvent::kInProgress,
                    uint64_t category = 0);
     static vemar::ADate March(int day) { return vemar::ADate::Encode(2024, 2, static_cast<uint32_t>(day)); }
+    // Lets the messages the frames posted to each other run.
+    static void Settle()
+    {
+        for (int i = 0; i < 6; ++i)
+            QCoreApplication::processEvents();
+    }
 
     vemar::FixedClock clock{vemar::CivilDay{2024, 3, 15}, 17104896000000ull};
     vemar::ScopedClock pinned{clock};

@@ -37,12 +37,6 @@ namespace {
 using ui::TCalendarViewFrame;
 using vemar::ADate;
 
-void Settle()
-{
-    for (int i = 0; i < 6; ++i)
-        QCoreApplication::processEvents();
-}
-
 class CalendarSectionTest : public CalendarFixture {
 protected:
     std::unique_ptr<TCalendarViewFrame> Open()

@@ -23,12 +23,6 @@ namespace {
 
 using vemar::ADate;
 
-void Settle()
-{
-    for (int i = 0; i < 6; ++i)
-        QCoreApplication::processEvents();
-}
-
 // The names of the entry rows below node.
 void Names(const platform::TRowNode& node, std::vector<QString>& out)
 {

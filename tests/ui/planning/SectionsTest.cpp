@@ -39,7 +39,7 @@ namespace {
 
 using platform::TRowNode;
 
-void Settle()
+void SettleSections()
 {
     for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
 }
@@ -79,13 +79,13 @@ protected:
         section->Localize();
         section->show();
         section->Activate();
-        Settle();
+        SettleSections();
         return section;
     }
     static void Choose(QAction* item)
     {
         item->trigger();
-        Settle();
+        SettleSections();
     }
     static void Select(platform::TRowTreeView* tree, const std::vector<const TRowNode*>& nodes)
     {
@@ -137,20 +137,20 @@ TEST_F(SectionsTest, EventsToolbarChoicesReachTheTree)
     EXPECT_EQ(bar.GetEventStatus(), 2);
     EXPECT_EQ(Outline(section->EventsFrame1->EventsTree->Tree(), {}), "Done (dim)\n");
     section->ExecuteCommand(7); // the filter bar
-    Settle();
+    SettleSections();
     EXPECT_TRUE(section->EventsFrame1->FilterPanel->isVisible());
     EXPECT_FALSE(bar.IsEventFilterOn());
     EXPECT_EQ(Outline(section->EventsFrame1->EventsTree->Tree(), {}), "Open\nDone (dim)\n");
     section->ExecuteCommand(7);
-    Settle();
+    SettleSections();
     EXPECT_TRUE(bar.IsEventFilterOn());
     const vemar::ADate start = bar.PeriodStart();
     section->ExecuteCommand(6);
-    Settle();
+    SettleSections();
     EXPECT_GT(bar.PeriodStart(), start);
     EXPECT_EQ(db->GetViewState().periodStart, bar.PeriodStart()) << "the shared period moves along";
     QTest::mouseClick(bar.BtActions, Qt::LeftButton);
-    Settle();
+    SettleSections();
     EXPECT_FALSE(section->EventsFrame1->ButtonsPanel->isVisible());
     section->Deinit();
     EXPECT_EQ(Setting("EventsFrame_View", "ShowEventsTasks"), 0);
@@ -169,7 +169,7 @@ TEST_F(SectionsTest, DeleteOfAnOccurrenceAsksFirst)
     ASSERT_EQ(rows.size(), 1u);
     ASSERT_TRUE(rows.front()->Row.IsOccurrence);
     Select(list.EventsTree, rows);
-    Settle();
+    SettleSections();
     EXPECT_TRUE(list.BtEdit->isEnabled());
     EXPECT_TRUE(list.BtApply->isVisible());
 
@@ -181,13 +181,13 @@ TEST_F(SectionsTest, DeleteOfAnOccurrenceAsksFirst)
         return answer;
     });
     QTest::mouseClick(list.BtDelete, Qt::LeftButton);
-    Settle();
+    SettleSections();
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_TRUE(questions.front().contains("Gym")) << questions.front().toStdString();
     EXPECT_NE(db->FindEntry(gym, vemar::tblObjects), nullptr) << "No keeps the series";
     answer = true;
     QTest::mouseClick(list.BtDelete, Qt::LeftButton);
-    Settle();
+    SettleSections();
     EXPECT_EQ(db->FindEntry(gym, vemar::tblObjects), nullptr);
     EXPECT_EQ(db->GetUndoKind(), vemar::ukDelete);
     EXPECT_TRUE(EntryRows(list.EventsTree->Tree()).empty());
@@ -209,7 +209,7 @@ TEST_F(SectionsTest, EventsCommandsThroughTheSection)
         QTest::mouseClick(f->FrameAccessRestrictions1->BtOk, Qt::LeftButton);
     });
     section->ExecuteCommand(1);
-    Settle();
+    SettleSections();
     EXPECT_EQ(Count(vemar::tblEvents, vemar::etEvent), 1u) << "the picnic";
     std::vector<const TRowNode*> rows = EntryRows(list.EventsTree->Tree());
     EXPECT_EQ(rows.size(), 3u);
@@ -218,13 +218,13 @@ TEST_F(SectionsTest, EventsCommandsThroughTheSection)
         if (r->Row.IsOccurrence) occurrences.push_back(r);
     ASSERT_EQ(occurrences.size(), 2u);
     Select(list.EventsTree, occurrences);
-    Settle();
+    SettleSections();
     EXPECT_FALSE(list.BtEdit->isEnabled());
     EXPECT_FALSE(list.BtCopy->isEnabled());
     EXPECT_TRUE(list.BtDelete->isEnabled());
     const uint64_t stamp = db->FindEntry(gym, vemar::tblObjects)->GetStamp();
     list.BatchAction(15);
-    Settle();
+    SettleSections();
     EXPECT_GT(db->FindEntry(gym, vemar::tblObjects)->GetStamp(), stamp);
     EXPECT_EQ(db->GetUndoKind(), vemar::ukEdit);
     section->Deinit();
@@ -251,7 +251,7 @@ TEST_F(SectionsTest, SchedulerShowsEitherList)
     section.Init();
     section.show();
     section.Activate();
-    Settle();
+    SettleSections();
     ui::TSchedulerFiltersFrame& bar = *section.SchedulerFiltersFrame1;
     EXPECT_TRUE(section.TransactionsFrame1->isVisible());
     EXPECT_FALSE(section.EventsFrame1->isVisible());
@@ -271,11 +271,11 @@ TEST_F(SectionsTest, SchedulerShowsEitherList)
     EXPECT_EQ(Setting("SchedulerView_Filters", "FilterMode"), 2);
     EXPECT_EQ(Outline(tree, {}), "Tasks\nEvents\n  Course\n");
     section.ExecuteCommand(7); // the filter bar: the state filter rests meanwhile
-    Settle();
+    SettleSections();
     EXPECT_EQ(Outline(tree, {}), "Tasks\nEvents\n  Gym\n  Course\n");
     EXPECT_EQ(Setting("SchedulerView_Filters", "FilterMode"), 2);
     QTest::mouseClick(bar.BtActions, Qt::LeftButton);
-    Settle();
+    SettleSections();
     EXPECT_FALSE(section.EventsFrame1->ButtonsPanel->isVisible());
     Choose(bar.BtTransactions);
     EXPECT_FALSE(section.TransactionsFrame1->ButtonsPanel->isVisible());
@@ -310,7 +310,7 @@ TEST_F(SectionsTest, OverTheDemoDatabase)
         section.Localize();
         section.show();
         section.Activate();
-        Settle();
+        SettleSections();
         QTest::qWait(200);
         checkLabels(&section);
         if (!shots.isEmpty()) section.grab().save(QDir(shots).filePath("events-section.png"));
@@ -323,7 +323,7 @@ TEST_F(SectionsTest, OverTheDemoDatabase)
         section.Init();
         section.show();
         section.Activate();
-        Settle();
+        SettleSections();
         QTest::qWait(200);
         checkLabels(&section);
         if (!shots.isEmpty()) section.grab().save(QDir(shots).filePath("scheduler-transactions.png"));

@@ -37,11 +37,6 @@ protected:
     }
 };
 
-void Settle()
-{
-    for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
-}
-
 const QString kSection = QStringLiteral("ReportSettings_Settings");
 
 int Stored(const QString& section, const char* key)
@@ -58,12 +53,12 @@ protected:
         bar->resize(1200, 50);
         bar->Init(&host, kSection, db.get());
         bar->show();
-        Settle();
+        uitest::Settle();
         host.messages.clear();
     }
     std::vector<TMessage> Posted()
     {
-        Settle();
+        uitest::Settle();
         std::vector<TMessage> m;
         m.swap(host.messages);
         return m;
@@ -140,7 +135,7 @@ TEST_F(ReportToolbarTest, OnlyTheChoicesOfTheChosenKindShow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind->objectName().toStdString());
         c.kind->trigger();
-        Settle(); // the toolbar lays its buttons out again
+        uitest::Settle(); // the toolbar lays its buttons out again
         EXPECT_EQ(b.IsTrend(), c.trend);
         EXPECT_EQ(b.BtGraphBy->isVisible(), c.trend);
         for (QAction* a : {b.BtPie, b.BtBarSummary}) EXPECT_EQ(Shown(a), !c.trend);

@@ -16,6 +16,7 @@
 //          14 Euro "Refund" 20 EUR (income, no category)
 //          20 Bank "Uncleared future" 9 (Food, uncleared)
 //          25 Bank "Rent" 400 (Rent): the projected occurrence of a monthly schedule
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -51,5 +52,12 @@ protected:
     std::unique_ptr<vemar::TDataBase> db;
     uint64_t loan = 0;
 };
+
+// Lets posted events and queued refreshes run.
+inline void Settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
 
 } // namespace uitest

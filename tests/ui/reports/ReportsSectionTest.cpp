@@ -38,11 +38,6 @@ namespace {
 
 using namespace ui;
 
-void Settle()
-{
-    for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
-}
-
 QColor Palette(size_t i) { return ColourFromValue(kSeriesPalette[i % kSeriesPalette.size()]); }
 
 class ReportsSectionTest : public uitest::ReportsFixture {
@@ -68,14 +63,14 @@ protected:
         section->Localize();
         section->show();
         section->Activate();
-        Settle();
+        uitest::Settle();
     }
     TReportFiltersFrame& Bar() const { return *section->ReportFiltersFrame1; }
     // Chooses a menu item of the toolbar and lets the section act on what it posted.
     void Choose(QAction* item)
     {
         item->trigger();
-        Settle();
+        uitest::Settle();
     }
     std::vector<QString> Names() const
     {
@@ -108,7 +103,7 @@ protected:
     {
         const QRect r = RowRect(Row(name));
         QTest::mouseDClick(section->CBLegend->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 60, r.center().y()));
-        Settle();
+        uitest::Settle();
     }
     void SelectRows(std::initializer_list<int> rows)
     {
@@ -200,11 +195,11 @@ TEST_F(ReportsSectionTest, LegendCheckBoxesHideSeriesUntilTheSectionShowsAgain)
     option.features |= QStyleOptionViewItem::HasCheckIndicator;
     const QRect box = legend->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, legend);
     QTest::mouseClick(legend->viewport(), Qt::LeftButton, {}, box.center());
-    Settle();
+    uitest::Settle();
     EXPECT_EQ(Hidden(), std::vector<QString>{"Rent"});
     legend->setCurrentIndex(legend->model()->index(2, 0));
     QTest::keyClick(legend, Qt::Key_Space);
-    Settle();
+    uitest::Settle();
     EXPECT_EQ(Hidden(), (std::vector<QString>{"Rent", "Food"}));
     EXPECT_EQ(section->ComputeCount(), 1);
     // The pie keeps the colour of "Other" and drops the others.
@@ -214,17 +209,17 @@ TEST_F(ReportsSectionTest, LegendCheckBoxesHideSeriesUntilTheSectionShowsAgain)
 
     // Another period computes again; the series stay hidden.
     Bar().DateFrame1->ExecuteCommand(5);
-    Settle();
+    uitest::Settle();
     EXPECT_EQ(section->ComputeCount(), 2);
     EXPECT_EQ(Names(), (std::vector<QString>{"Food"})); // February
     EXPECT_EQ(Hidden(), std::vector<QString>{"Food"});
     Bar().DateFrame1->ExecuteCommand(6);
-    Settle();
+    uitest::Settle();
     EXPECT_EQ(Hidden(), (std::vector<QString>{"Rent", "Food"}));
 
     // Showing the section again checks every row.
     section->Activate();
-    Settle();
+    uitest::Settle();
     EXPECT_TRUE(Hidden().empty());
 }
 
@@ -244,20 +239,20 @@ TEST_F(ReportsSectionTest, SelectAllAndClearAllActOnTheSelectedRowsOrOnAll)
     // No row selected: all of them.
     section->CBLegend->selectionModel()->clearSelection();
     section->BtClearAll->trigger();
-    Settle();
+    uitest::Settle();
     EXPECT_EQ(hiddenRows(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(section->ComputeCount(), 2);
     // One row selected: still all of them.
     SelectRows({2});
     EXPECT_EQ(section->CBLegend->selectionModel()->selectedRows().size(), 1);
     section->BtSelectAll->trigger();
-    Settle();
+    uitest::Settle();
     EXPECT_TRUE(hiddenRows().empty());
     // Three rows selected: only those; the toolbar's legend menu does the same.
     SelectRows({0, 2, 4});
     EXPECT_EQ(section->CBLegend->selectionModel()->selectedRows().size(), 3);
     Bar().BtClearAll->trigger();
-    Settle();
+    uitest::Settle();
     EXPECT_EQ(hiddenRows(), (std::vector<int>{0, 2, 4}));
     EXPECT_EQ(qobject_cast<QPieSeries*>(FirstSeries())->count(), 3);
     EXPECT_EQ(section->ComputeCount(), 2);
@@ -285,26 +280,26 @@ TEST_F(ReportsSectionTest, DoubleClickDrillsIntoAnEntryWithChildrenAndLevelUpGoe
     EXPECT_EQ(Names(), (std::vector<QString>{"Other", "Organic"}));
     // The legend's popup menu, then the toolbar's legend menu.
     section->BtLevelUp->trigger();
-    Settle();
+    uitest::Settle();
     EXPECT_EQ(section->DrillLevel(), kFood);
     Bar().BtLevelUp->trigger();
-    Settle();
+    uitest::Settle();
     EXPECT_EQ(section->DrillLevel(), 0u);
     EXPECT_EQ(Names(), (std::vector<QString>{"Other", "Rent", "Food"}));
     // At the top, the same report again.
     const int computed = section->ComputeCount();
     section->BtLevelUp->trigger();
-    Settle();
+    uitest::Settle();
     EXPECT_EQ(section->ComputeCount(), computed + 1);
     EXPECT_EQ(section->DrillLevel(), 0u);
 
     // Enter on the current row drills as a double click does.
     section->CBLegend->setCurrentIndex(section->CBLegend->model()->index(Row("Food"), 0));
     QTest::keyClick(section->CBLegend, Qt::Key_Return);
-    Settle();
+    uitest::Settle();
     EXPECT_EQ(section->DrillLevel(), kFood);
     section->BtLevelUp->trigger();
-    Settle();
+    uitest::Settle();
 
     // Accounts and descriptions do not drill.
     Choose(Bar().BtAccounts);
@@ -315,7 +310,7 @@ TEST_F(ReportsSectionTest, DoubleClickDrillsIntoAnEntryWithChildrenAndLevelUpGoe
     DoubleClick("Food");
     ASSERT_EQ(section->DrillLevel(), kFood);
     section->Activate();
-    Settle();
+    uitest::Settle();
     EXPECT_EQ(section->DrillLevel(), 0u);
 }
 
@@ -332,7 +327,7 @@ TEST_F(ReportsSectionTest, TransactionsOpensTheWindowWithThePeriodsRowsOnly)
         [&](QWidget* w) {
         auto* window = dynamic_cast<TFormTransactions*>(w);
         ASSERT_NE(window, nullptr);
-        Settle();
+        uitest::Settle();
         std::function<void(const platform::TRowNode&)> walk = [&](const platform::TRowNode& node) {
             for (const platform::TRowNode* child : node.Children()) {
                 if (child->Row.RowKind == platform::rkEntry) ++listed;
@@ -345,7 +340,7 @@ TEST_F(ReportsSectionTest, TransactionsOpensTheWindowWithThePeriodsRowsOnly)
         [](QWidget* w) { return dynamic_cast<TFormTransactions*>(w) != nullptr; });
     const int computed = section->ComputeCount();
     Bar().BtShowTransactions->trigger();
-    Settle();
+    uitest::Settle();
     EXPECT_EQ(listed, 14u);
     for (const vemar::TTransaction& t : section->ReportTransactions()) {
         EXPECT_GE(t.date, Day(3, 1));
@@ -360,21 +355,21 @@ TEST_F(ReportsSectionTest, TheFilterBarAppliesWhileShownAndTheLegendButtonOnlyHi
     Open();
     EXPECT_TRUE(section->FilterPanel->isHidden());
     QTest::mouseClick(Bar().BtFilters, Qt::LeftButton);
-    Settle();
+    uitest::Settle();
     EXPECT_TRUE(section->FilterPanel->isVisible());
     EXPECT_TRUE(section->FilterBarShown());
     EXPECT_EQ(section->ComputeCount(), 2);
     QTest::mouseClick(Bar().BtFilters, Qt::LeftButton);
-    Settle();
+    uitest::Settle();
     EXPECT_TRUE(section->FilterPanel->isHidden());
     EXPECT_EQ(section->ComputeCount(), 3);
 
     QTest::mouseClick(Bar().BtLegend, Qt::LeftButton, {}, QPoint(8, Bar().BtLegend->height() / 2));
-    Settle();
+    uitest::Settle();
     EXPECT_FALSE(section->CBLegend->isVisible());
     EXPECT_EQ(section->ComputeCount(), 3);
     QTest::mouseClick(Bar().BtLegend, Qt::LeftButton, {}, QPoint(8, Bar().BtLegend->height() / 2));
-    Settle();
+    uitest::Settle();
     EXPECT_TRUE(section->CBLegend->isVisible());
 }
 
@@ -389,7 +384,7 @@ TEST_F(ReportsSectionTest, TheLegendIsDraggedToFourHundredPixelsAtMostAndAStored
         QTest::mousePress(handle, Qt::LeftButton, {}, from);
         QTest::mouseMove(handle, from + QPoint(dx, 0));
         QTest::mouseRelease(handle, Qt::LeftButton, {}, from + QPoint(dx, 0));
-        Settle();
+        uitest::Settle();
     };
     drag(-200);
     EXPECT_EQ(section->CBLegend->width(), 350);
@@ -462,10 +457,10 @@ TEST_F(ReportsSectionTest, OverTheDemoDatabase)
     view.Localize();
     view.show();
     view.Activate();
-    Settle();
+    uitest::Settle();
     TReportFiltersFrame& bar = *view.ReportFiltersFrame1;
     const auto shoot = [&](const char* name, size_t atLeast) {
-        Settle();
+        uitest::Settle();
         QTest::qWait(100);
         EXPECT_GE(view.Report().Series().size(), atLeast) << name;
         EXPECT_FALSE(view.ChartFrame1->Pane(0)->series().isEmpty()) << name;

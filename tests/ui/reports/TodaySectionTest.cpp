@@ -32,6 +32,7 @@
 #include "model/Transaction.h"
 #include "platform/rowtree/RowTreeView.h"
 #include "store/DataBase.h"
+#include "ReportsFixture.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/common/EntryIcons.h"
 #include "ui/planning/CalendarFrame.h"
@@ -44,12 +45,6 @@
 namespace {
 
 using vemar::ADate;
-
-void Settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
 
 int Setting(const char* section, const char* key)
 {
@@ -132,7 +127,7 @@ protected:
         section->Init();
         section->show();
         section->Activate();
-        Settle();
+        uitest::Settle();
         return section;
     }
 
@@ -213,10 +208,10 @@ TEST_F(TodaySectionTest, HiddenAccountsAreReadAgainAtActivation)
 
     Store("Accounts", "ShowHiddenAccounts", 1);
     section->TodayFiltersFrame1->BtCategories->trigger(); // a refresh, not an activation
-    Settle();
+    uitest::Settle();
     EXPECT_DOUBLE_EQ(section->OverallBalance(), 490.0);
     section->Activate();
-    Settle();
+    uitest::Settle();
     EXPECT_TRUE(section->ShowHiddenAccounts());
     EXPECT_DOUBLE_EQ(section->OverallBalance(), 1165.0);
     EXPECT_EQ(Listed(*section), (std::set<uint64_t>{fromSafe, fromChecking}));
@@ -257,11 +252,11 @@ TEST_F(TodaySectionTest, CurrentMonthKeepsTheCalendarOnThisMonth)
 
     clock.SetToday({2100, 2, 10});
     section->Activate();
-    Settle();
+    uitest::Settle();
     EXPECT_EQ(month.PeriodEnd(), ADate::Encode(2100, 1, 28));
 
     section->BtCurrentMonth->trigger();
-    Settle();
+    uitest::Settle();
     EXPECT_EQ(month.PeriodStart(), day - 2);
     EXPECT_EQ(month.PeriodEnd(), day + 4);
     section->Deinit();
@@ -293,7 +288,7 @@ TEST_F(TodaySectionTest, TheToolbarStartsWithItsDefaults)
 
     // Actions shows both lists' buttons.
     QTest::mouseClick(bar.BtActions, Qt::LeftButton);
-    Settle();
+    uitest::Settle();
     EXPECT_TRUE(section->TransactionsFrame1->ButtonsPanel->isVisible());
     EXPECT_FALSE(section->EventsFrame1->ButtonsPanel->isHidden());
     section->Deinit();
@@ -340,38 +335,38 @@ TEST_F(TodaySectionTest, StatusFiltersApplyWhileTheFilterBarIsHidden)
     EXPECT_EQ(Listed(*section), both);
 
     bar.BtCleared->trigger();
-    Settle();
+    uitest::Settle();
     EXPECT_EQ(Setting("TodayView_Filters", "FilterMode"), 2);
     EXPECT_TRUE(bar.IsStatusFilterOn());
     EXPECT_EQ(bar.GetStatusFilter(), 1);
     EXPECT_EQ(Listed(*section), std::set<uint64_t>{cleared});
 
     QTest::mouseClick(bar.BtFilters, Qt::LeftButton, {}, QPoint(8, bar.BtFilters->height() / 2));
-    Settle();
+    uitest::Settle();
     EXPECT_TRUE(bar.BtFilters->isChecked());
     EXPECT_TRUE(section->TransactionsFrame1->FilterPanel->isVisible());
     EXPECT_FALSE(bar.IsStatusFilterOn());
     EXPECT_EQ(Listed(*section), both);
     bar.BtReconciled->trigger(); // chosen while the bar is shown: not stored
-    Settle();
+    uitest::Settle();
     EXPECT_EQ(Setting("TodayView_Filters", "FilterMode"), 2);
 
     QTest::mouseClick(bar.BtFilters, Qt::LeftButton, {}, QPoint(8, bar.BtFilters->height() / 2));
-    Settle();
+    uitest::Settle();
     EXPECT_FALSE(section->TransactionsFrame1->FilterPanel->isVisible());
     EXPECT_EQ(Setting("TodayView_Filters", "FilterMode"), 3);
     EXPECT_TRUE(Listed(*section).empty());
 
     // The events view: its own button and flag.
     bar.BtEvents->trigger();
-    Settle();
+    uitest::Settle();
     EXPECT_EQ(Setting("TodayView_Filters", "ViewMode"), 1);
     EXPECT_FALSE(bar.BtFilters->isVisible());
     EXPECT_TRUE(bar.BtEventFilters->isVisible());
     EXPECT_TRUE(section->EventsFrame1->isVisible());
     EXPECT_FALSE(bar.EventsFilterBarShown());
     bar.BtCompleted->trigger();
-    Settle();
+    uitest::Settle();
     EXPECT_EQ(Setting("TodayView_Filters", "EventFilterMode"), 3);
     EXPECT_TRUE(bar.IsEventFilterOn());
     EXPECT_EQ(bar.GetEventFilter(), 2);
@@ -384,28 +379,28 @@ TEST_F(TodaySectionTest, SectionCommandsActOnTheToolbarAndTheVisibleList)
 {
     auto section = Open();
     section->BtCurrentMonth->trigger(); // the calendar follows the toolbar
-    Settle();
+    uitest::Settle();
     const ADate start = section->TodayFiltersFrame1->PeriodStart();
     const ADate end = section->TodayFiltersFrame1->PeriodEnd();
     section->ExecuteCommand(ui::scNextPeriod);
-    Settle();
+    uitest::Settle();
     const ADate next = section->TodayFiltersFrame1->PeriodStart();
     EXPECT_GT(next, start);
     EXPECT_EQ(db->GetViewState().periodStart, next);
     EXPECT_EQ(section->TransactionsFrame1->PeriodStart(), next);
     EXPECT_EQ(section->CalendarFrame1->Month().PeriodStart(), next);
     section->ExecuteCommand(ui::scPreviousPeriod);
-    Settle();
+    uitest::Settle();
     EXPECT_EQ(section->TodayFiltersFrame1->PeriodStart(), start);
     EXPECT_EQ(section->TodayFiltersFrame1->PeriodEnd(), end);
 
     section->ExecuteCommand(ui::scSearch);
-    Settle();
+    uitest::Settle();
     EXPECT_TRUE(section->TransactionsFrame1->FilterPanel->isVisible());
     EXPECT_TRUE(section->TodayFiltersFrame1->TransactionsFilterBarShown());
     EXPECT_FALSE(section->TodayFiltersFrame1->EventsFilterBarShown());
     section->ExecuteCommand(ui::scSearch);
-    Settle();
+    uitest::Settle();
     EXPECT_FALSE(section->TransactionsFrame1->FilterPanel->isVisible());
     section->Deinit();
 }
@@ -421,7 +416,7 @@ TEST_F(TodaySectionTest, TheLeftPanelKeepsItsLimits)
         QTest::mousePress(handle, Qt::LeftButton, {}, from);
         QTest::mouseMove(handle, from + QPoint(dx, 0));
         QTest::mouseRelease(handle, Qt::LeftButton, {}, from + QPoint(dx, 0));
-        Settle();
+        uitest::Settle();
     };
     EXPECT_EQ(section->LeftPanel->width(), 300);
     drag(50);
@@ -433,7 +428,7 @@ TEST_F(TodaySectionTest, TheLeftPanelKeepsItsLimits)
     EXPECT_EQ(section->Panel2->width(), 400 + section->LeftSplitter->handleWidth() - section->BtCalendar->width() - 8);
 
     QTest::mouseClick(section->BtCalendar, Qt::LeftButton, {}, QPoint(8, section->BtCalendar->height() / 2));
-    Settle();
+    uitest::Settle();
     EXPECT_FALSE(section->LeftPanel->isVisible());
     EXPECT_FALSE(section->BtCalendar->isChecked());
     EXPECT_EQ(section->Panel2->width(), 16);
@@ -460,11 +455,11 @@ TEST_F(TodaySectionTest, ANarrowToolbarHidesTheFiltersCaption)
     const int panel = bar.FiltersPanel->width();
     const int needed = bar.ActionsToolBar->sizeHint().width();
     section->resize(section->width() - (panel - needed) - 20, section->height());
-    Settle();
+    uitest::Settle();
     EXPECT_FALSE(bar.CaptionsShown());
     EXPECT_EQ(bar.BtFilters->toolButtonStyle(), Qt::ToolButtonIconOnly);
     section->resize(1280, 760);
-    Settle();
+    uitest::Settle();
     EXPECT_TRUE(bar.CaptionsShown());
     section->Deinit();
 }
@@ -515,7 +510,7 @@ TEST_F(TodaySectionTest, OverTheDemoDatabase)
     section.Init();
     section.show();
     section.Activate();
-    Settle();
+    uitest::Settle();
     QTest::qWait(200);
     EXPECT_GT(section.OverallBalance(), 0.0);
     EXPECT_LT(section.LoansSummary(), 0.0);
@@ -530,11 +525,11 @@ TEST_F(TodaySectionTest, OverTheDemoDatabase)
     if (!shots.isEmpty())
         section.grab().save(QDir(shots).filePath("today-section.png"));
     section.TodayFiltersFrame1->BtEvents->trigger();
-    Settle();
+    uitest::Settle();
     if (!shots.isEmpty())
         section.grab().save(QDir(shots).filePath("today-events.png"));
     section.TodayFiltersFrame1->BtTransactions->trigger();
-    Settle();
+    uitest::Settle();
     section.Deinit();
 }
 

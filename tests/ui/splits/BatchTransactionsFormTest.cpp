@@ -34,8 +34,6 @@ using ui::TFormBatchTransactions;
 using vemar::ADate;
 using vemar::TTransaction;
 
-const ADate kDay = ADate::Encode(2025, 3, 3);
-
 class BatchTransactionsFormTest : public editortest::EditorFixture {
 protected:
     void TearDown() override
