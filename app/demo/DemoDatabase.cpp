@@ -108,6 +108,10 @@ public:
         clothing_ = AddCategory(3, T(u"Clothing", u"Одежда"), kIconShirt);
         gifts_ = AddCategory(3, T(u"Gifts", u"Подарки"), kIconGift);
         loanPayments_ = AddCategory(3, T(u"Loan payments", u"Платежи по кредиту"), kIconReceipt);
+        // Budget categories.
+        everydayBudgets_ = AddCategory(9, T(u"Everyday", u"Повседневное"), kIconCart);
+        carBudgets_ = AddCategory(9, T(u"Car", u"Машина"), kIconCar);
+        goalBudgets_ = AddCategory(9, T(u"Goals", u"Цели"), kIconPiggy);
 
         if (!samples_)
             return;
@@ -133,10 +137,6 @@ public:
         taxTag_ = AddCategory(5, T(u"Tax deductible", u"Налоговый вычет"), kIconGreen);
         onlineTag_ = AddCategory(5, T(u"Online", u"Онлайн"), kIconBlue);
         sharedTag_ = AddCategory(5, T(u"Shared", u"Общее"), kIconRed);
-        // Budget categories.
-        everydayBudgets_ = AddCategory(9, T(u"Everyday", u"Повседневное"), kIconCart);
-        carBudgets_ = AddCategory(9, T(u"Car", u"Машина"), kIconCar);
-        goalBudgets_ = AddCategory(9, T(u"Goals", u"Цели"), kIconPiggy);
 
         db_.SetFixedString(0, T(u"Receipt number", u"Номер чека"));
         db_.SetFixedString(1, T(u"Favourite", u"Избранное"));

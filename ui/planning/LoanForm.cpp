@@ -42,10 +42,10 @@ namespace {
 
 constexpr int kMinWidth = 600;
 constexpr int kMinHeight = 415;
-constexpr int kSplitterMinimum = 280;
-const QString kSection = QStringLiteral("EditLoan");
+constexpr int kLoanFormSplitter = 280;
+const QString kLoanFormSection = QStringLiteral("EditLoan");
 
-QLabel* RowLabel(QWidget* parent)
+QLabel* LoanRowLabel(QWidget* parent)
 {
     auto* label = new QLabel(parent);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -135,9 +135,9 @@ TFormEditLoan::TFormEditLoan(QWidget* owner, vemar::TDataBase* db)
     PercentPanel = new TSidePanel(1, QStringLiteral("PercentPanel"), Panel3, nullptr);
     panels_ = {CategoriesPanel, PercentPanel};
     for (TSidePanel* p : panels_) connect(p, &TSidePanel::Expanding, this, &TFormEditLoan::PanelExpanding);
-    SettingsPanel = SidePanelArea(panels_, kSplitterMinimum);
+    SettingsPanel = SidePanelArea(panels_, kLoanFormSplitter);
     SettingsPanel->setObjectName(QStringLiteral("SettingsPanel"));
-    RightSplitter = EditorSplitter(this, LeftPanel, SettingsPanel, kSplitterMinimum);
+    RightSplitter = EditorSplitter(this, LeftPanel, SettingsPanel, kLoanFormSplitter);
     QHBoxLayout* bottom = EditorBottomRow(this, LbOkReason, FrameAccessRestrictions1);
 
     auto* layout = new QVBoxLayout(this);
@@ -170,29 +170,29 @@ void TFormEditLoan::BuildLeftPanel()
 {
     LeftPanel = new QWidget;
     LeftPanel->setObjectName(QStringLiteral("LeftPanel"));
-    LbAmount = RowLabel(LeftPanel);
+    LbAmount = LoanRowLabel(LeftPanel);
     EdAmount = AmountEdit(LeftPanel, "EdAmount");
-    LbCurrency = RowLabel(LeftPanel);
+    LbCurrency = LoanRowLabel(LeftPanel);
     CBCurrency = new QComboBox(LeftPanel);
     CBCurrency->setObjectName(QStringLiteral("CBCurrency"));
-    LbAccount = RowLabel(LeftPanel);
+    LbAccount = LoanRowLabel(LeftPanel);
     CBAccount = new QComboBox(LeftPanel);
     CBAccount->setObjectName(QStringLiteral("CBAccount"));
     CBAccount->setIconSize(QSize(TIconList::kIconSize, TIconList::kIconSize));
-    LbDate = RowLabel(LeftPanel);
+    LbDate = LoanRowLabel(LeftPanel);
     EdDate = new QDateEdit(LeftPanel);
     EdDate->setObjectName(QStringLiteral("EdDate"));
-    LbRepaymentDate = RowLabel(LeftPanel);
+    LbRepaymentDate = LoanRowLabel(LeftPanel);
     EdRepaymentDate = new QDateEdit(LeftPanel);
     EdRepaymentDate->setObjectName(QStringLiteral("EdRepaymentDate"));
     for (QDateEdit* date : {EdDate, EdRepaymentDate}) {
         date->setCalendarPopup(true);
         date->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat));
     }
-    LbName = RowLabel(LeftPanel);
+    LbName = LoanRowLabel(LeftPanel);
     EdName = new QLineEdit(LeftPanel);
     EdName->setObjectName(QStringLiteral("EdName"));
-    LbComment = RowLabel(LeftPanel);
+    LbComment = LoanRowLabel(LeftPanel);
     LbComment->setAlignment(Qt::AlignRight | Qt::AlignTop);
     EdComment = new QPlainTextEdit(LeftPanel);
     EdComment->setObjectName(QStringLiteral("EdComment"));
@@ -228,13 +228,13 @@ void TFormEditLoan::BuildPercentPanel()
     CBFixed->setObjectName(QStringLiteral("CBFixed"));
     CBFixed->setChecked(true);
     EdTotalAmount = AmountEdit(Panel3, "EdTotalAmount");
-    LbInterestRate = RowLabel(Panel3);
+    LbInterestRate = LoanRowLabel(Panel3);
     EdPercent = AmountEdit(Panel3, "EdPercent");
     EdPercent->setPlaceholderText(QStringLiteral("%"));
     CBPercentType = new QComboBox(Panel3);
     CBPercentType->setObjectName(QStringLiteral("CBPercentType"));
     CBPercentType->addItems({QString(), QString()});
-    LbPeriod = RowLabel(Panel3);
+    LbPeriod = LoanRowLabel(Panel3);
     EdPeriod = new QSpinBox(Panel3);
     EdPeriod->setObjectName(QStringLiteral("EdPeriod"));
     EdPeriod->setRange(vemar::kLoanMinMonths, vemar::kLoanMaxMonths);
@@ -295,10 +295,10 @@ void TFormEditLoan::InitForm()
     FrameAccessRestrictions1->Init(db_);
     FrameCategorySelector1->Init(this, vemar::rootLoans, db_);
 
-    RestoreWindowSettings(*this, kSection, kMinWidth, 480);
+    RestoreWindowSettings(*this, kLoanFormSection, kMinWidth, 480);
     const int width = this->width();
-    const int panel = Clamp(ReadSettingInt(kSection, QStringLiteral("RightPanelWidth"), 300), kSplitterMinimum,
-                            width - kSplitterMinimum);
+    const int panel = Clamp(ReadSettingInt(kLoanFormSection, QStringLiteral("RightPanelWidth"), 300), kLoanFormSplitter,
+                            width - kLoanFormSplitter);
     RightSplitter->setSizes({width - panel, panel});
     initialized_ = true;
 }
@@ -452,9 +452,9 @@ void TFormEditLoan::done(int result)
             result = QDialog::Rejected;
         }
     }
-    StoreWindowSettings(*this, kSection);
-    WriteSettingInt(kSection, QStringLiteral("RightPanelWidth"), SettingsPanel->width());
-    WriteSettingInt(kSection, QStringLiteral("RightPanelVisible"), rightPanelShown_ ? 1 : 0);
+    StoreWindowSettings(*this, kLoanFormSection);
+    WriteSettingInt(kLoanFormSection, QStringLiteral("RightPanelWidth"), SettingsPanel->width());
+    WriteSettingInt(kLoanFormSection, QStringLiteral("RightPanelVisible"), rightPanelShown_ ? 1 : 0);
     QDialog::done(result);
 }
 
@@ -483,7 +483,7 @@ bool TFormEditLoan::eventFilter(QObject* watched, QEvent* event)
 void TFormEditLoan::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    rightPanelShown_ = ReadSettingInt(kSection, QStringLiteral("RightPanelVisible"), 0) == 1;
+    rightPanelShown_ = ReadSettingInt(kLoanFormSection, QStringLiteral("RightPanelVisible"), 0) == 1;
     ApplyRightPanel();
     PanelExpanding(CategoriesPanel);
     CategoriesPanel->SetExpanded(true);
