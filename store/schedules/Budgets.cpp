@@ -2,9 +2,10 @@
 // their actual amounts, remainders, carried-over targets and the projected actual.
 //
 // The transactions of the days the budgets cover are read once for all of them, as the transaction
-// query would give them (every account the user sees, the rights applied, projected occurrences after
-// the stored ones of their day): from the transaction index's rows, without copying a transaction,
-// or by the full pass when the index cannot answer. Each classification met is judged once against
+// query would give them (every account the user sees, the rights applied, projected occurrences in
+// their place): from the transaction index's rows, the accounts' rows merged into date order as they
+// are read, without copying or sorting a transaction, or by the full pass when the index cannot
+// answer. Each classification met is judged once against
 // every budget's classification filters, so that a transaction goes only to the budgets that may
 // count it; each budget then tests its share with the rest of its filters, in the query's order. A
 // period lists what counts in it by id, with its amount and running figures (GetBudgetTransactions
@@ -203,9 +204,12 @@ Candidate FromValue(const TTransaction& t, Classes& classes, int32_t occurrence)
 struct TBudgetWork {
     TBudget* budget = nullptr;
     SortedFilters filters;
-    std::vector<Candidate> candidates; // in the order they came; sorted into the query's order
+    // A budget that filters by tags holds its transactions back, in the query's order, until their
+    // tags are read; the others place each one as it comes.
+    std::vector<Candidate> held;
     std::vector<double> rateByNumber;  // from an index account's currency to the budget's; NaN: not asked
     std::unordered_map<uint64_t, double> rates; // accounts the index does not number
+    std::vector<bool> occurrenceTaken;          // by index in the projected occurrences
 
     explicit TBudgetWork(TBudget& b) : budget(&b), filters(b) {}
 };
@@ -237,90 +241,6 @@ private:
     std::vector<std::vector<uint32_t>> lists_;
 };
 
-// Hands each transaction of the days from first to last, as the transaction query with every filter
-// off gives them (every account the user sees, the hidden ones left out, the projected occurrences),
-// to the budgets of `interest` that cover its day: the rows of the transaction index are walked once
-// for all budgets, and a row whose classification no budget accepts is passed over on its class
-// number alone.
-void Stream(TVemarDB& db, ADate first, ADate last, const std::set<uint64_t>& visible,
-            const std::vector<TTransaction>& projected, Classes& classes, TInterest& interest,
-            std::vector<TBudgetWork>& works)
-{
-    auto give = [&](const Candidate& c) {
-        for (uint32_t i : interest.Of(c.classes)) {
-            const TBudget& b = *works[i].budget;
-            if (c.key.date >= b.firstDayCovered && c.key.date <= b.lastDayCovered) works[i].candidates.push_back(c);
-        }
-    };
-    TQueryContext ctx(db, 0);
-    const TTransactionIndex& index = db.EnsureTransactionIndex();
-    if (db.UsesTransactionIndex()) {
-        std::lock_guard lock(index.Lock());
-        TIndexRights rights(db, index, ctx);
-        std::vector<uint8_t> queried(index.AccountCount(), 0);
-        for (uint64_t id : visible)
-            if (const TTransactionIndex::Account* a = index.FindAccount(id))
-                queried[a->number] = 1;
-        std::vector<int64_t> local(index.ClassCount(), -1); // index class number -> ours; -2: no budget's
-        for (uint64_t id : visible) {
-            const TTransactionIndex::Account* a = index.FindAccount(id);
-            if (a == nullptr)
-                continue;
-            for (auto it = a->rows.lower_bound(TTransactionIndex::Key{first, 0, 0, 0});
-                 it != a->rows.end() && it->first.date <= last; ++it) {
-                const auto& [key, row] = *it;
-                int64_t& n = local[row.classes];
-                if (n == -1) {
-                    const uint32_t ours = classes.Number(index.Classes(row.classes));
-                    n = interest.Of(ours).empty() ? -2 : int64_t{ours};
-                }
-                if (n == -2)
-                    continue;
-                // A transfer between two accounts the user sees is taken once, from its from side.
-                if (key.side == 1 && row.other != 0 && queried[row.other] != 0)
-                    continue;
-                if (rights.Hidden(a->number, row))
-                    continue;
-                Candidate c;
-                c.key = key.OfTransaction();
-                const uint64_t other = index.AccountId(row.other);
-                if (key.side == 0) {
-                    c.from = id, c.to = other, c.amountOut = -row.amount, c.amountIn = row.otherAmount;
-                    c.fromNumber = a->number, c.toNumber = row.other;
-                } else {
-                    c.from = other, c.to = id, c.amountOut = -row.otherAmount, c.amountIn = row.amount;
-                    c.fromNumber = row.other, c.toNumber = a->number;
-                }
-                c.classes = static_cast<uint32_t>(n);
-                c.status = row.status;
-                c.favourite = (row.flags & TTransactionIndex::kFavourite) != 0;
-                c.loanLinked = (row.flags & TTransactionIndex::kLoanLinked) != 0;
-                give(c);
-            }
-        }
-    } else {
-        std::vector<TTransaction> all;
-        db.GetTransactions(all, false);
-        for (const TTransaction& t : all) {
-            if (t.date < first || t.date > last || ctx.IsHidden(t))
-                continue;
-            if ((t.fromAccountId == 0 || !visible.count(t.fromAccountId)) &&
-                (t.toAccountId == 0 || !visible.count(t.toAccountId)))
-                continue;
-            give(FromValue(t, classes, -1));
-        }
-    }
-    for (size_t i = 0; i < projected.size(); ++i) {
-        const TTransaction& p = projected[i];
-        if (p.date < first || p.date > last || ctx.IsHidden(p))
-            continue;
-        if ((p.fromAccountId == 0 || !visible.count(p.fromAccountId)) &&
-            (p.toAccountId == 0 || !visible.count(p.toAccountId)))
-            continue;
-        give(FromValue(p, classes, static_cast<int32_t>(i)));
-    }
-}
-
 // The rate from an account's currency to the budget's, the latest stored one, asked once per account.
 double RateOf(TVemarDB& db, TBudgetWork& w, uint64_t account, uint32_t number)
 {
@@ -335,65 +255,183 @@ double RateOf(TVemarDB& db, TBudgetWork& w, uint64_t account, uint32_t number)
     return it->second;
 }
 
-// Places the budget's transactions, in the query's order, into its periods.
-void PlaceCandidates(TVemarDB& db, TBudgetWork& w, const std::vector<TTransaction>& projected, ADate today)
+// Places one transaction of the budget's covered days into its periods, when it counts. Each
+// budget is handed its transactions in the query's order, so the periods list them in that order.
+void PlaceInPeriods(TVemarDB& db, TBudgetWork& w, const Candidate& t, const std::vector<uint64_t>* tags,
+           const std::vector<TTransaction>& projected, ADate today)
 {
     TBudget& b = *w.budget;
     const SortedFilters& filters = w.filters;
-    std::sort(w.candidates.begin(), w.candidates.end(), [](const Candidate& x, const Candidate& y) { return x.key < y.key; });
-    // Tag lists only when the budget filters by tags.
-    std::unordered_map<uint64_t, std::vector<uint64_t>> tags;
-    if (filters.Tags()) {
-        std::vector<uint64_t> owners;
-        for (const Candidate& c : w.candidates)
-            if (c.occurrence < 0)
-                owners.push_back(c.key.id);
-        db.VisitChildren(owners, etTag, [&](uint64_t owner, const TBaseEntry& link) {
-            if (link.GetType() == etTag)
-                tags[owner].push_back(static_cast<const TTag&>(link).tagId);
-        });
-    }
-    auto tagsOf = [&](const Candidate& c) -> const std::vector<uint64_t>* {
-        if (c.occurrence >= 0)
-            return &projected[static_cast<size_t>(c.occurrence)].tags;
-        const auto it = tags.find(c.key.id);
-        return it == tags.end() ? nullptr : &it->second;
-    };
+    if (!Counts(db, b, filters, t, tags, today)) return;
     auto counted = [&](uint64_t account) {
         return account != 0 && (filters.includeAccounts.empty() || filters.includeAccounts.count(account) != 0);
     };
-    std::vector<bool> occurrenceTaken(projected.size(), false);
-    TBudget::TBudgetHistory* const pastEnd = &b.pastPeriods.back();
-    const ADate comingStart = b.comingPeriods.front().start;
-    for (const Candidate& t : w.candidates) {
-        if (!Counts(db, b, filters, t, filters.Tags() ? tagsOf(t) : nullptr, today))
-            continue;
-        double value = 0;
-        if (counted(t.from))
-            value -= t.amountOut * RateOf(db, w, t.from, t.fromNumber);
-        if (counted(t.to))
-            value += t.amountIn * RateOf(db, w, t.to, t.toNumber);
-        const TBudget::TPeriodTransaction entry{t.key.id, t.key.date, value, 0, 0, t.occurrence >= 0};
-        // The current period is in both lists: the history counts what is dated up to today,
-        // the forecast the whole period.
-        if (t.key.date <= pastEnd->end) {
-            if (auto* p = PeriodOf(b.pastPeriods, t.key.date)) {
-                if (t.key.date <= today) p->actual += value;
-                p->transactions.push_back(entry);
-            }
-        }
-        if (t.key.date >= comingStart) {
-            if (auto* p = PeriodOf(b.comingPeriods, t.key.date)) {
-                p->actual += value;
-                p->transactions.push_back(entry);
-            }
-        }
-        if (t.occurrence >= 0 && !occurrenceTaken[static_cast<size_t>(t.occurrence)]) {
-            occurrenceTaken[static_cast<size_t>(t.occurrence)] = true;
-            b.occurrences.push_back(projected[static_cast<size_t>(t.occurrence)]);
+    double value = 0;
+    if (counted(t.from)) value -= t.amountOut * RateOf(db, w, t.from, t.fromNumber);
+    if (counted(t.to)) value += t.amountIn * RateOf(db, w, t.to, t.toNumber);
+    const TBudget::TPeriodTransaction entry{t.key.id, t.key.date, value, 0, 0, t.occurrence >= 0};
+    // The current period is in both lists: the history counts what is dated up to today, the
+    // forecast the whole period.
+    if (t.key.date <= b.pastPeriods.back().end) {
+        if (auto* p = PeriodOf(b.pastPeriods, t.key.date)) {
+            if (t.key.date <= today) p->actual += value;
+            p->transactions.push_back(entry);
         }
     }
-    std::vector<Candidate>().swap(w.candidates);
+    if (t.key.date >= b.comingPeriods.front().start) {
+        if (auto* p = PeriodOf(b.comingPeriods, t.key.date)) {
+            p->actual += value;
+            p->transactions.push_back(entry);
+        }
+    }
+    if (t.occurrence >= 0) {
+        const auto at = static_cast<size_t>(t.occurrence);
+        if (w.occurrenceTaken.empty()) w.occurrenceTaken.resize(projected.size(), false);
+        if (!w.occurrenceTaken[at]) {
+            w.occurrenceTaken[at] = true;
+            b.occurrences.push_back(projected[at]);
+        }
+    }
+}
+
+// Places the transactions a tag-filtering budget held back, with their tags read in one pass.
+void PlaceHeldBack(TVemarDB& db, TBudgetWork& w, const std::vector<TTransaction>& projected, ADate today)
+{
+    std::unordered_map<uint64_t, std::vector<uint64_t>> tags;
+    std::vector<uint64_t> owners;
+    for (const Candidate& c : w.held)
+        if (c.occurrence < 0) owners.push_back(c.key.id);
+    db.VisitChildren(owners, etTag, [&](uint64_t owner, const TBaseEntry& link) {
+        if (link.GetType() == etTag) tags[owner].push_back(static_cast<const TTag&>(link).tagId);
+    });
+    for (const Candidate& c : w.held) {
+        const std::vector<uint64_t>* list = nullptr;
+        if (c.occurrence >= 0) {
+            list = &projected[static_cast<size_t>(c.occurrence)].tags;
+        } else if (const auto it = tags.find(c.key.id); it != tags.end()) {
+            list = &it->second;
+        }
+        PlaceInPeriods(db, w, c, list, projected, today);
+    }
+    std::vector<Candidate>().swap(w.held);
+}
+
+bool CandidateBefore(const Candidate& x, const Candidate& y) { return x.key < y.key; }
+
+// Hands each transaction of the days from first to last, as the transaction query with every filter
+// off gives them (every account the user sees, the hidden ones left out, the projected occurrences),
+// in the query's order, to the budgets of `interest` that cover its day. The visible accounts' rows
+// of those days are read from the transaction index, merged into one date order as they are read,
+// so that nothing is copied or sorted but the few occurrences; a row whose classification no budget
+// accepts is passed over on its class number alone. Without the index, a full pass over the stored
+// transactions gives the same.
+void Stream(TVemarDB& db, ADate first, ADate last, const std::set<uint64_t>& visible,
+            const std::vector<TTransaction>& projected, Classes& classes, TInterest& interest,
+            std::vector<TBudgetWork>& works, ADate today)
+{
+    auto give = [&](const Candidate& c) {
+        for (uint32_t i : interest.Of(c.classes)) {
+            TBudgetWork& w = works[i];
+            const TBudget& b = *w.budget;
+            if (c.key.date < b.firstDayCovered || c.key.date > b.lastDayCovered) continue;
+            if (w.filters.Tags())
+                w.held.push_back(c);
+            else
+                PlaceInPeriods(db, w, c, nullptr, projected, today);
+        }
+    };
+    TQueryContext ctx(db, 0);
+    auto shown = [&](const TTransaction& t) {
+        return t.date >= first && t.date <= last && !ctx.IsHidden(t) &&
+               ((t.fromAccountId != 0 && visible.count(t.fromAccountId) != 0) ||
+                (t.toAccountId != 0 && visible.count(t.toAccountId) != 0));
+    };
+    // The occurrences, in the query's order; each goes after the stored transactions before it.
+    std::vector<Candidate> coming;
+    for (size_t i = 0; i < projected.size(); ++i)
+        if (shown(projected[i])) coming.push_back(FromValue(projected[i], classes, static_cast<int32_t>(i)));
+    std::stable_sort(coming.begin(), coming.end(), CandidateBefore);
+    size_t next = 0;
+    auto giveStored = [&](const Candidate& c) {
+        for (; next < coming.size() && coming[next].key < c.key; ++next) give(coming[next]);
+        give(c);
+    };
+
+    const TTransactionIndex& index = db.EnsureTransactionIndex();
+    if (db.UsesTransactionIndex()) {
+        std::lock_guard lock(index.Lock());
+        TIndexRights rights(db, index, ctx);
+        std::vector<uint8_t> queried(index.AccountCount(), 0);
+        // One cursor per visible account over its rows of the days; a heap of the cursors' next
+        // keys keeps the lowest on top.
+        struct Cursor {
+            TTransactionIndex::Rows::const_iterator at;
+            const TTransactionIndex::Account* account;
+            uint64_t id;
+        };
+        struct Next {
+            TTransactionIndex::Key key;
+            uint32_t cursor;
+            bool operator<(const Next& o) const { return o.key < key; } // the heap's top: the lowest key
+        };
+        std::vector<Cursor> cursors;
+        std::vector<Next> heap;
+        for (uint64_t id : visible)
+            if (const TTransactionIndex::Account* a = index.FindAccount(id)) {
+                queried[a->number] = 1;
+                const auto at = a->rows.lower_bound(TTransactionIndex::Key{first, 0, 0, 0});
+                if (at == a->rows.end() || at->first.date > last) continue;
+                heap.push_back({at->first, static_cast<uint32_t>(cursors.size())});
+                cursors.push_back({at, a, id});
+            }
+        std::make_heap(heap.begin(), heap.end());
+        std::vector<int64_t> local(index.ClassCount(), -1); // index class number -> ours; -2: no budget's
+        while (!heap.empty()) {
+            std::pop_heap(heap.begin(), heap.end());
+            Cursor& cursor = cursors[heap.back().cursor];
+            const auto& [key, row] = *cursor.at;
+            if (++cursor.at != cursor.account->rows.end() && cursor.at->first.date <= last) {
+                heap.back().key = cursor.at->first;
+                std::push_heap(heap.begin(), heap.end());
+            } else {
+                heap.pop_back();
+            }
+            int64_t& n = local[row.classes];
+            if (n == -1) {
+                const uint32_t ours = classes.Number(index.Classes(row.classes));
+                n = interest.Of(ours).empty() ? -2 : int64_t{ours};
+            }
+            if (n == -2) continue;
+            const TTransactionIndex::Account& a = *cursor.account;
+            // A transfer between two accounts the user sees is taken once, from its from side.
+            if (key.side == 1 && row.other != 0 && queried[row.other] != 0) continue;
+            if (rights.Hidden(a.number, row)) continue;
+            Candidate c;
+            c.key = key.OfTransaction();
+            const uint64_t other = index.AccountId(row.other);
+            if (key.side == 0) {
+                c.from = cursor.id, c.to = other, c.amountOut = -row.amount, c.amountIn = row.otherAmount;
+                c.fromNumber = a.number, c.toNumber = row.other;
+            } else {
+                c.from = other, c.to = cursor.id, c.amountOut = -row.otherAmount, c.amountIn = row.amount;
+                c.fromNumber = row.other, c.toNumber = a.number;
+            }
+            c.classes = static_cast<uint32_t>(n);
+            c.status = row.status;
+            c.favourite = (row.flags & TTransactionIndex::kFavourite) != 0;
+            c.loanLinked = (row.flags & TTransactionIndex::kLoanLinked) != 0;
+            giveStored(c);
+        }
+    } else {
+        std::vector<TTransaction> all;
+        db.GetTransactions(all, false);
+        std::vector<Candidate> stored;
+        for (const TTransaction& t : all)
+            if (shown(t)) stored.push_back(FromValue(t, classes, -1));
+        std::sort(stored.begin(), stored.end(), CandidateBefore);
+        for (const Candidate& c : stored) giveStored(c);
+    }
+    for (; next < coming.size(); ++next) give(coming[next]);
 }
 
 } // namespace
@@ -450,13 +488,13 @@ bool TVemarDB::ComputeBudgets(std::vector<TBudget>& budgets, TBudgetQuery query)
     }
     Classes classes;
     TInterest interest(*this, works, classes);
-    if (!works.empty()) Stream(*this, firstDay, lastDay, visible, projected, classes, interest, works);
+    if (!works.empty()) Stream(*this, firstDay, lastDay, visible, projected, classes, interest, works, today);
 
     std::vector<TBudget> kept;
     kept.reserve(budgets.size());
     for (TBudgetWork& w : works) {
         TBudget& b = *w.budget;
-        PlaceCandidates(*this, w, projected, today);
+        if (w.filters.Tags()) PlaceHeldBack(*this, w, projected, today);
 
         // What one period leaves (or over-spends) raises (or lowers) the next target.
         const double amount = b.PeriodTarget();
