@@ -1,6 +1,7 @@
 #include "app/demo/DemoDatabase.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <random>
 #include <vector>
@@ -107,6 +108,10 @@ public:
         clothing_ = AddCategory(3, T(u"Clothing", u"Одежда"), kIconShirt);
         gifts_ = AddCategory(3, T(u"Gifts", u"Подарки"), kIconGift);
         loanPayments_ = AddCategory(3, T(u"Loan payments", u"Платежи по кредиту"), kIconReceipt);
+        // Budget categories.
+        everydayBudgets_ = AddCategory(9, T(u"Everyday", u"Повседневное"), kIconCart);
+        carBudgets_ = AddCategory(9, T(u"Car", u"Машина"), kIconCar);
+        goalBudgets_ = AddCategory(9, T(u"Goals", u"Цели"), kIconPiggy);
 
         if (!samples_)
             return;
@@ -273,22 +278,30 @@ public:
         carPlan.description = T(u"Car loan repayment", u"Платёж по автокредиту");
         db_.AddScheduledTransaction(carPlan);
 
-        // A monthly food budget.
-        TBudget budget;
-        budget.name = T(u"Food", u"Питание");
-        budget.currencyId = main_;
-        budget.amount = Money(900);
-        budget.interval = TBudget::kMonth;
-        budget.expenses = 1;
-        budget.customInclude = 1;
-        for (uint64_t id : {groceries_, restaurants_, coffee_}) {
-            TBudgetFilter filter;
-            filter.itemId = id;
-            filter.itemKind = TBudgetFilter::kCategory;
-            filter.mode = TBudgetFilter::kInclude;
-            budget.filters.push_back(filter);
-        }
-        db_.AddBudget(budget);
+        // Budgets, in the budget categories.
+        const uint64_t everyday = everydayBudgets_;
+        const uint64_t carBudgets = carBudgets_;
+        const uint64_t goals = goalBudgets_;
+        Budget(T(u"Food", u"Питание"), TBudget::kMonth, Money(900), everyday, {groceries_, restaurants_, coffee_});
+        // The weekly shop alone comes to about 500 a month: this one runs over.
+        Budget(T(u"Groceries", u"Продукты"), TBudget::kMonth, Money(350), everyday, {groceries_});
+        Budget(T(u"Restaurants", u"Рестораны"), TBudget::kMonth, Money(150), everyday, {restaurants_});
+        Budget(T(u"Fuel", u"Топливо"), TBudget::kWeek, Money(60), carBudgets, {fuel_});
+        // What goes into the savings account over the year.
+        TBudget saving;
+        saving.name = T(u"Savings for the year", u"Накопления за год");
+        saving.comment = T(u"The monthly saving and the interest", u"Ежемесячные сбережения и проценты");
+        saving.currencyId = main_;
+        saving.amount = Money(6000);
+        saving.interval = TBudget::kYear;
+        saving.incomes = 1;
+        saving.transfers = 1;
+        saving.tagged.categoryId = goals;
+        TBudgetFilter account;
+        account.itemId = savings_;
+        account.itemKind = TBudgetFilter::kAccount;
+        saving.filters.push_back(account);
+        db_.AddBudget(saving);
 
         // Events and tasks.
         Event(today + 12, T(u"Car inspection", u"Техосмотр"), true, TEvent::kHigh);
@@ -533,6 +546,26 @@ private:
         db_.AddScheduledTransaction(s);
     }
 
+    // An expense budget counting the categories (with the ones below them).
+    void Budget(const std::u16string& name, uint32_t interval, double amount, uint64_t category,
+                std::initializer_list<uint64_t> counted)
+    {
+        TBudget budget;
+        budget.name = name;
+        budget.currencyId = main_;
+        budget.amount = amount;
+        budget.interval = interval;
+        budget.tagged.categoryId = category;
+        for (uint64_t id : counted) {
+            TBudgetFilter filter;
+            filter.itemId = id;
+            filter.itemKind = TBudgetFilter::kCategory;
+            filter.mode = TBudgetFilter::kInclude;
+            budget.filters.push_back(filter);
+        }
+        db_.AddBudget(budget);
+    }
+
     void Event(ADate day, const std::u16string& name, bool task, uint8_t priority,
                uint8_t status = TEvent::kInProgress)
     {
@@ -556,6 +589,7 @@ private:
     uint64_t transit_ = 0, carService_ = 0, pharmacy_ = 0, doctor_ = 0, dentist_ = 0, school_ = 0, toys_ = 0;
     uint64_t cinema_ = 0, travel_ = 0, sports_ = 0, clothing_ = 0, gifts_ = 0, loanPayments_ = 0;
     uint64_t father_ = 0, mother_ = 0, daughter_ = 0, son_ = 0;
+    uint64_t everydayBudgets_ = 0, carBudgets_ = 0, goalBudgets_ = 0;
     uint64_t employer_ = 0, landlord_ = 0, grocer_ = 0, cafe_ = 0, powerCompany_ = 0, telecom_ = 0;
     uint64_t fuelStation_ = 0, pharmacyShop_ = 0, summerTrip_ = 0, kitchen_ = 0;
     uint64_t sam_ = 0, banks_ = 0, shops_ = 0, friends_ = 0;

@@ -1,12 +1,19 @@
-// Times the Events and Scheduler sections on a generated household (bench/support) of 100k
-// transactions to which 150 more scheduled transactions (200 in all), 100 scheduled events and 5,000
-// events over three years are added: the Events section's refresh of this month (tasks and events
-// apart, by category), and the Scheduler's refresh of its transactions list and of its events list.
-// Runs offscreen; prints best and median of runs.
+// Times the planning sections on generated households (bench/support) of 100k and 1M transactions:
+// - to which 150 more scheduled transactions (200 in all), 100 scheduled events and 5,000 events over
+//   three years are added: the Events section's refresh of this month (tasks and events apart, by
+//   category), and the Scheduler's refresh of its transactions list and of its events list;
+// - with 39 more budgets (50 in all: the household's ten monthly budgets on a top category and its
+//   yearly one on every expense, then weekly and monthly ones on single categories): the Budget
+//   section's refresh with the budget computation's share apart, Prev, Today and Next, the chart
+//   after a click (one budget, and all 50 at depth 30), a monthly period's transactions window, and
+//   the budget editor opening.
+// Every figure of a window includes its painting. Runs offscreen; prints best and median of runs.
 //
-//   planning_bench [transactions]     (default: 100000)
+//   planning_bench [transactions ...]     (default: 100000 1000000)
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,18 +21,26 @@
 
 #include "bench/support/BenchSupport.h"
 #include "bench/support/Household.h"
+#include "bench/support/WindowBench.h"
 #include "foundation/SettingsStorage.h"
 #include "model/Account.h"
+#include "model/Budget.h"
 #include "model/Category.h"
+#include "model/Currency.h"
 #include "model/Event.h"
 #include "model/ScheduledTransaction.h"
 #include "platform/rowtree/RowTreeView.h"
 #include "store/DataBase.h"
+#include "store/schedules/Budgets.h"
+#include "ui/planning/BudgetFiltersFrame.h"
+#include "ui/planning/BudgetForm.h"
+#include "ui/planning/BudgetViewFrame.h"
 #include "ui/planning/EventsFilterFrame.h"
 #include "ui/planning/EventsFrame.h"
 #include "ui/planning/EventsViewFrame.h"
 #include "ui/planning/SchedulerFiltersFrame.h"
 #include "ui/planning/SchedulerViewFrame.h"
+#include "ui/transactions/TransactionsForm.h"
 #include "ui/transactions/TransactionsFrame.h"
 
 using namespace vemar;
@@ -44,10 +59,6 @@ size_t CountRows(const platform::TRowNode& node)
     return n;
 }
 
-void Print(const char* name, const std::vector<double>& runs, const std::string& extra = {})
-{
-    std::printf("%-56s %s ms  %s\n", name, bench::Format(bench::Summarise(runs), 1).c_str(), extra.c_str());
-}
 
 // 150 scheduled transactions, 100 scheduled events and 5,000 events, classified in ten event
 // categories, spread over the year before and the two years after today.
@@ -106,30 +117,147 @@ void AddPlans(TDataBase& db)
     db.ClearUndoHistory();
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// 39 more budgets, 50 in all: weekly and monthly ones on single expense categories below the top ones.
+void AddBudgets(TDataBase& db)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    Settings::CreateSettings(dir.filePath(QStringLiteral("bench.ini")));
-    const int transactions = argc > 1 ? std::atoi(argv[1]) : 100000;
-    std::printf("Events and Scheduler sections (%s)\n", bench::LoadAverage().c_str());
-    const std::u16string path = dir.filePath(QStringLiteral("household.xqd")).toStdU16String();
-    {
-        TDataBase maker;
-        bench::GenerateHousehold(maker, path, transactions);
+    std::vector<TCategory> categories;
+    db.GetAllCategories(categories, false);
+    std::vector<uint64_t> single;
+    for (const TCategory& c : categories)
+        if (c.parentId > 11 && db.IsDescendantOf(3, c.GetId())) single.push_back(c.GetId());
+    std::vector<TCurrency> currencies;
+    db.GetCurrencies(currencies, false);
+    for (int i = 0; i < 39; ++i) {
+        TBudget b;
+        b.name = u"Single " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) + std::u16string(1, u'0' + i / 26);
+        b.interval = i % 2 == 0 ? TBudget::kWeek : TBudget::kMonth;
+        b.amount = i % 2 == 0 ? 80 : 300;
+        b.currencyId = currencies[static_cast<size_t>(i) % currencies.size()].GetId();
+        TBudgetFilter f;
+        f.itemKind = TBudgetFilter::kCategory;
+        f.itemId = single[static_cast<size_t>(i) * 7 % single.size()];
+        b.filters.push_back(f);
+        db.AddBudget(b);
     }
+    db.ClearUndoHistory();
+}
+
+void BudgetFigures(TDataBase& db)
+{
+    AddBudgets(db);
+    ui::TFrameBudgetView section(nullptr);
+    section.resize(1400, 900);
+    section.SetDatabase(&db);
+    section.Init();
+    section.show();
+    section.Activate();
+    Settle();
+    auto painted = [&](const std::function<void()>& step) {
+        return bench::TimeMs([&] {
+            step();
+            section.repaint();
+        });
+    };
+    // The section's own query (the expense budgets, every interval).
+    vemar::TBudgetQuery query;
+    query.typeFilter = 1;
+    query.expenseBudgets = 1;
+    std::vector<TBudget> budgets;
+    std::vector<double> engine, refresh, rebuild;
+    for (int i = 0; i < 7; ++i) {
+        engine.push_back(bench::TimeMs([&] { db.ComputeBudgets(budgets, query); }));
+        refresh.push_back(painted([&] { section.Refresh(false); }));
+    }
+    const std::string counted = bench::Counted(budgets.size(), "budgets");
+    bench::PrintFigure("Budget section: refresh, painted", refresh, counted);
+    bench::PrintFigure("  of which the budget computation", engine);
+    ui::TFrameBudgetFilters& bar = *section.FrameBudgetFilters1;
+    for (int i = 0; i < 7; ++i) {
+        QToolButton* step = i % 3 == 0 ? bar.BtPrev : i % 3 == 1 ? bar.BtToday : bar.BtNext;
+        rebuild.push_back(painted([&] {
+            step->click();
+            QCoreApplication::sendPostedEvents(&section);
+        }));
+    }
+    bench::PrintFigure("  Prev, Today, Next: rows, sums, sort, chart", rebuild);
+
+    // The chart after a click: one budget, then every budget at depth 30.
+    const platform::TRowTree& tree = section.BudgetTree->Tree();
+    std::vector<const platform::TRowNode*> rows;
+    std::vector<const platform::TRowNode*> stack{&tree.Root()};
+    while (!stack.empty()) {
+        const platform::TRowNode* n = stack.back();
+        stack.pop_back();
+        if (n->Row.RowKind == platform::rkEntry) rows.push_back(n);
+        for (const platform::TRowNode* c : n->Children()) stack.push_back(c);
+    }
+    const platform::TRowNode* monthly = nullptr;
+    for (const platform::TRowNode* r : rows)
+        if (r->Parent() != nullptr && r->Parent()->Row.Key == TBudget::kMonth && monthly == nullptr) monthly = r;
+    auto select = [&](const std::vector<const platform::TRowNode*>& nodes) {
+        QItemSelection selection;
+        for (const platform::TRowNode* n : nodes) selection.select(section.BudgetTree->IndexOf(n), section.BudgetTree->IndexOf(n));
+        section.BudgetTree->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect |
+                                                                    QItemSelectionModel::Rows);
+        section.BudgetTree->selectionModel()->setCurrentIndex(section.BudgetTree->IndexOf(nodes.front()),
+                                                              QItemSelectionModel::NoUpdate);
+        QCoreApplication::sendPostedEvents(&section);
+    };
+    std::vector<double> one, all;
+    section.SetHistoryDepth(30);
+    for (int i = 0; i < 7; ++i) {
+        one.push_back(painted([&] { select({monthly}); }));
+        all.push_back(painted([&] { select(rows); }));
+        select({rows.back()});
+    }
+    bench::PrintFigure("  chart after a click: one budget, depth 30", one);
+    bench::PrintFigure("  chart after a click: all budgets, depth 30", all, bench::Counted(rows.size(), "rows"));
+
+    // A monthly period's transactions, read and filled into their window.
+    const TBudget* month = nullptr;
+    for (const TBudget& b : section.Budgets())
+        if (b.interval == TBudget::kMonth && (month == nullptr || b.pastPeriods[b.pastPeriods.size() - 2].transactions.size() >
+                                                                      month->pastPeriods[month->pastPeriods.size() - 2].transactions.size()))
+            month = &b;
+    const TBudget::TBudgetHistory& last = month->pastPeriods[month->pastPeriods.size() - 2];
+    std::vector<double> windows;
+    for (int i = 0; i < 5; ++i) {
+        windows.push_back(bench::TimeMs([&] {
+            std::vector<TTransaction> transactions;
+            db.GetBudgetTransactions(*month, last, transactions);
+            ui::TFormTransactions form(&section, &db);
+            form.PrepareListMode(1, transactions, true, 0, month->currencyId);
+            form.show();
+            QCoreApplication::sendPostedEvents(&form);
+            form.repaint();
+        }));
+    }
+    bench::PrintFigure("  last month's transactions of a budget, window painted", windows,
+                       bench::Counted(last.transactions.size(), "transactions"));
+
+    std::vector<double> editors;
+    const uint64_t id = month->GetId();
+    for (int i = 0; i < 5; ++i) {
+        editors.push_back(bench::TimeMs([&] {
+            ui::TFormEditBudget form(&section, &db);
+            form.Prepare(id);
+            form.show();
+            form.repaint();
+        }));
+    }
+    bench::PrintFigure("  budget editor opening, painted", editors);
+    section.Deinit();
+}
+
+void Run(int transactions, const QString& folder)
+{
     TDataBase db;
-    db.OpenDataBase(path);
-    db.EnsureTransactionIndex();
+    bench::OpenHousehold(db, transactions, folder);
     AddPlans(db);
     std::printf("%d transactions, 200 scheduled transactions, 100 scheduled events, 5,000 events\n", transactions);
     const ADate today = ADate::Today();
     const ADate monthStart = ADate::Encode(ADate::Year(today), ADate::Month(today), 1);
     const ADate monthEnd = ADate::Encode(ADate::Year(today), ADate::Month(today) + 1, 0);
-
     {
         ui::TEventsViewFrame section(nullptr);
         section.resize(1400, 900);
@@ -143,7 +271,7 @@ int main(int argc, char** argv)
         Settle();
         std::vector<double> runs;
         for (int i = 0; i < 9; ++i) runs.push_back(bench::TimeMs([&] { section.RefreshData(); }));
-        Print("Events section: this month, tasks/events, by category", runs,
+        bench::PrintFigure("Events section: this month, tasks/events, by category", runs,
               bench::Counted(CountRows(section.EventsFrame1->EventsTree->Tree().Root()), "rows"));
         section.Deinit();
     }
@@ -157,16 +285,22 @@ int main(int argc, char** argv)
         Settle();
         std::vector<double> runs;
         for (int i = 0; i < 9; ++i) runs.push_back(bench::TimeMs([&] { section.RefreshData(); }));
-        Print("Scheduler: scheduled transactions, by category", runs,
+        bench::PrintFigure("Scheduler: scheduled transactions, by category", runs,
               bench::Counted(CountRows(section.TransactionsFrame1->TransactionsTreeView->Tree().Root()), "rows"));
         section.SchedulerFiltersFrame1->BtEvents->trigger();
         Settle();
         runs.clear();
         for (int i = 0; i < 9; ++i) runs.push_back(bench::TimeMs([&] { section.RefreshData(); }));
-        Print("Scheduler: scheduled events, tasks/events, by category", runs,
+        bench::PrintFigure("Scheduler: scheduled events, tasks/events, by category", runs,
               bench::Counted(CountRows(section.EventsFrame1->EventsTree->Tree().Root()), "rows"));
         section.Deinit();
     }
-    Settings::FreeSettings();
-    return 0;
+    BudgetFigures(db);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::RunWindowBench(argc, argv, "Planning sections", {100000, 1000000}, Run);
 }

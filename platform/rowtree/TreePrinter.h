@@ -57,9 +57,10 @@ public:
     void PrintProgressBar(const QRect& rect, int e, double fraction, bool warn);
     // The caption and value of each visible cell of row, one pair a line, on as many pages as needed.
     void PrintRowDetails(const VTRow& row, int& y, const TPrintColumns& columns);
+    // Ends the page with its footer and begins the next one at y = u.
+    void NextPage(int& y);
 
 private:
-    void NextPage(int& y);
 
     IPrintCanvas& canvas_;
     int u_;

@@ -120,6 +120,8 @@ public:
 
     // Single fields; 0 when no entry has the id.
     uint64_t GetAccountCurrency(uint64_t accountId) const;
+    // The decimals a currency shows (0 .. 12); 2 when the id names no currency.
+    int CurrencyDecimals(uint64_t currencyId) const;
     uint32_t GetAccountImageIndex(uint64_t accountId) const;
     uint32_t GetCategoryImageIndex(uint64_t categoryId) const;
     // The accounts the current user may see (shown ones only unless `all`).

@@ -153,6 +153,12 @@ uint64_t TVemarDB::GetAccountCurrency(uint64_t accountId) const
     return a ? a->currencyId : 0;
 }
 
+int TVemarDB::CurrencyDecimals(uint64_t currencyId) const
+{
+    const auto* c = dynamic_cast<const TCurrency*>(FindEntry(currencyId, tblObjects));
+    return c ? std::min<int>(c->decimals, 12) : 2;
+}
+
 uint32_t TVemarDB::GetAccountImageIndex(uint64_t accountId) const
 {
     const auto* a = dynamic_cast<const TAccount*>(FindEntry(accountId, tblObjects));

@@ -1,17 +1,20 @@
 // The budget computation: the chosen budgets with the transactions that count in each period,
 // their actual amounts, remainders, carried-over targets and the projected actual.
 //
-// Each budget gathers the transactions of the days it covers as the transaction query would give
-// them (every account the user sees, the rights applied, projected occurrences after the stored
-// ones of their day), keeping only those its classification filters let through (judged once per
-// classification): from the transaction index's rows, without copying a transaction, or by the full
-// pass when the index cannot answer. It then tests them with the rest of its filters; a period lists
-// what counts in it by id, with its amount and running figures (GetBudgetTransactions makes full
-// copies of one period's).
+// The transactions of the days the budgets cover are read once for all of them, as the transaction
+// query would give them (every account the user sees, the rights applied, projected occurrences in
+// their place): from the transaction index's rows, the accounts' rows merged into date order as they
+// are read, without copying or sorting a transaction, or by the full pass when the index cannot
+// answer. Each classification met is judged once against
+// every budget's classification filters, so that a transaction goes only to the budgets that may
+// count it; each budget then tests its share with the rest of its filters, in the query's order. A
+// period lists what counts in it by id, with its amount and running figures (GetBudgetTransactions
+// makes full copies of one period's).
 #include "store/schedules/Budgets.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <set>
 #include <unordered_map>
 
@@ -26,10 +29,6 @@ bool IsExpenseBudget(const TBudget& budget) { return budget.expenses != 0 && bud
 
 namespace {
 
-// Thresholds of the status filter on the current period's remainder.
-constexpr double kExpenseLimit = -0.0001;
-constexpr double kSavingsInProgress = 0.0001;
-constexpr double kSavingsCompleted = 0.001;
 
 // One transaction of the covered days, with what the budget filters read.
 struct Candidate {
@@ -39,6 +38,8 @@ struct Candidate {
     double amountOut = 0;
     double amountIn = 0;
     uint32_t classes = 0; // number in the computation's Classes
+    uint32_t fromNumber = 0; // the accounts' numbers in the transaction index; 0 when not known
+    uint32_t toNumber = 0;
     uint8_t status = 0;
     bool favourite = false;
     bool loanLinked = false;
@@ -124,10 +125,10 @@ bool ClassificationCounts(const TVemarDB& db, const SortedFilters& f, const TTag
     return true;
 }
 
-// Whether the transaction counts against the budget: the flags, the accounts, the classification
-// (worked out once per class number) and the tags.
+// Whether a transaction whose classification the budget accepts counts against it: the flags, the
+// accounts and the tags.
 bool Counts(const TVemarDB& db, const TBudget& b, const SortedFilters& f, const Candidate& t,
-            std::vector<int8_t>& classOk, const Classes& classes, const std::vector<uint64_t>* tags, ADate today)
+            const std::vector<uint64_t>* tags, ADate today)
 {
     const bool transfer = t.from != 0 && t.to != 0;
     if (b.leaveOutUncleared != 0 && t.status == TTransaction::kUncleared && t.key.date <= today) return false;
@@ -139,10 +140,8 @@ bool Counts(const TVemarDB& db, const TBudget& b, const SortedFilters& f, const 
     if (b.incomes == 0 && !transfer && t.to != 0) return false;
     if (!f.includeAccounts.empty() && f.includeAccounts.count(t.from) == 0 && f.includeAccounts.count(t.to) == 0)
         return false;
-    if (f.excludeAccounts.count(t.from) != 0 || f.excludeAccounts.count(t.to) != 0) return false;
-    int8_t& ok = classOk[t.classes];
-    if (ok < 0) ok = ClassificationCounts(db, f, classes.Part(t.classes)) ? 1 : 0;
-    if (ok == 0) return false;
+    if (!f.excludeAccounts.empty() && (f.excludeAccounts.count(t.from) != 0 || f.excludeAccounts.count(t.to) != 0))
+        return false;
     if (!f.Tags()) return true;
     static const std::vector<uint64_t> none;
     const std::vector<uint64_t>& list = tags ? *tags : none;
@@ -172,12 +171,17 @@ void TotalEntries(TBudget::TBudgetHistory& period)
     }
 }
 
-bool PassesStatus(const TBudget& b, const TBudgetQuery& q)
+// In progress while what is left of the current period (the remainder, negated for an expense
+// budget, whose amounts are negative) is at least half the currency's smallest unit, so that an
+// amount the currency cannot show still to go counts as reached; completed otherwise. The two
+// classes are each other's complement: every budget is in exactly one.
+bool PassesStatus(const TVemarDB& db, const TBudget& b, const TBudgetQuery& q)
 {
     if (q.statusFilter == 0) return true;
-    const double x = b.pastPeriods.back().remainder;
-    if (IsExpenseBudget(b)) return q.completed == 0 ? x <= kExpenseLimit : x >= kExpenseLimit;
-    return q.completed == 0 ? x >= kSavingsInProgress : x <= kSavingsCompleted;
+    const double remainder = b.pastPeriods.back().remainder;
+    const double left = IsExpenseBudget(b) ? -remainder : remainder;
+    const bool inProgress = left >= 0.5 * std::pow(10.0, -db.CurrencyDecimals(b.currencyId));
+    return (q.completed == 0) == inProgress;
 }
 
 Candidate FromValue(const TTransaction& t, Classes& classes, int32_t occurrence)
@@ -196,80 +200,238 @@ Candidate FromValue(const TTransaction& t, Classes& classes, int32_t occurrence)
     return c;
 }
 
-// The transactions of the days from first to last as the transaction query with every filter off
-// gives them (every account the user sees, the hidden ones left out, the projected occurrences after
-// the stored ones of their day, in the query's order), but only those whose classification `wanted`
-// accepts: each budget gathers what its classification filters let through, which is a small part
-// of the days it covers, and judges each classification once.
-template <typename Wanted>
-void Candidates(TVemarDB& db, ADate first, ADate last, const std::set<uint64_t>& visible,
-                const std::vector<TTransaction>& projected, Wanted wanted, std::vector<Candidate>& out, Classes& classes)
+// What one budget keeps while the computation runs.
+struct TBudgetWork {
+    TBudget* budget = nullptr;
+    SortedFilters filters;
+    // A budget that filters by tags holds its transactions back, in the query's order, until their
+    // tags are read; the others place each one as it comes.
+    std::vector<Candidate> held;
+    std::vector<double> rateByNumber;  // from an index account's currency to the budget's; NaN: not asked
+    std::unordered_map<uint64_t, double> rates; // accounts the index does not number
+    std::vector<bool> occurrenceTaken;          // by index in the projected occurrences
+
+    explicit TBudgetWork(TBudget& b) : budget(&b), filters(b) {}
+};
+
+// For each classification met (by number in Classes): the budgets (by index in the works) whose
+// classification filters let it through, judged on first meeting.
+class TInterest {
+public:
+    TInterest(const TVemarDB& db, const std::vector<TBudgetWork>& works, const Classes& classes)
+        : db_(db), works_(works), classes_(classes)
+    {
+    }
+    const std::vector<uint32_t>& Of(uint32_t number)
+    {
+        while (lists_.size() <= number) {
+            const TTaggedPart& part = classes_.Part(static_cast<uint32_t>(lists_.size()));
+            std::vector<uint32_t> list;
+            for (size_t i = 0; i < works_.size(); ++i)
+                if (ClassificationCounts(db_, works_[i].filters, part)) list.push_back(static_cast<uint32_t>(i));
+            lists_.push_back(std::move(list));
+        }
+        return lists_[number];
+    }
+
+private:
+    const TVemarDB& db_;
+    const std::vector<TBudgetWork>& works_;
+    const Classes& classes_;
+    std::vector<std::vector<uint32_t>> lists_;
+};
+
+// The rate from an account's currency to the budget's, the latest stored one, asked once per account.
+double RateOf(TVemarDB& db, TBudgetWork& w, uint64_t account, uint32_t number)
 {
+    if (number != 0) {
+        if (w.rateByNumber.size() <= number) w.rateByNumber.resize(number + 1, std::nan(""));
+        double& r = w.rateByNumber[number];
+        if (std::isnan(r)) r = db.GetExRate(db.GetAccountCurrency(account), w.budget->currencyId);
+        return r;
+    }
+    const auto [it, added] = w.rates.try_emplace(account, 0.0);
+    if (added) it->second = db.GetExRate(db.GetAccountCurrency(account), w.budget->currencyId);
+    return it->second;
+}
+
+// Places one transaction of the budget's covered days into its periods, when it counts. Each
+// budget is handed its transactions in the query's order, so the periods list them in that order.
+void PlaceInPeriods(TVemarDB& db, TBudgetWork& w, const Candidate& t, const std::vector<uint64_t>* tags,
+           const std::vector<TTransaction>& projected, ADate today)
+{
+    TBudget& b = *w.budget;
+    const SortedFilters& filters = w.filters;
+    if (!Counts(db, b, filters, t, tags, today)) return;
+    auto counted = [&](uint64_t account) {
+        return account != 0 && (filters.includeAccounts.empty() || filters.includeAccounts.count(account) != 0);
+    };
+    double value = 0;
+    if (counted(t.from)) value -= t.amountOut * RateOf(db, w, t.from, t.fromNumber);
+    if (counted(t.to)) value += t.amountIn * RateOf(db, w, t.to, t.toNumber);
+    const TBudget::TPeriodTransaction entry{t.key.id, t.key.date, value, 0, 0, t.occurrence >= 0};
+    // The current period is in both lists: the history counts what is dated up to today, the
+    // forecast the whole period.
+    if (t.key.date <= b.pastPeriods.back().end) {
+        if (auto* p = PeriodOf(b.pastPeriods, t.key.date)) {
+            if (t.key.date <= today) p->actual += value;
+            p->transactions.push_back(entry);
+        }
+    }
+    if (t.key.date >= b.comingPeriods.front().start) {
+        if (auto* p = PeriodOf(b.comingPeriods, t.key.date)) {
+            p->actual += value;
+            p->transactions.push_back(entry);
+        }
+    }
+    if (t.occurrence >= 0) {
+        const auto at = static_cast<size_t>(t.occurrence);
+        if (w.occurrenceTaken.empty()) w.occurrenceTaken.resize(projected.size(), false);
+        if (!w.occurrenceTaken[at]) {
+            w.occurrenceTaken[at] = true;
+            b.occurrences.push_back(projected[at]);
+        }
+    }
+}
+
+// Places the transactions a tag-filtering budget held back, with their tags read in one pass.
+void PlaceHeldBack(TVemarDB& db, TBudgetWork& w, const std::vector<TTransaction>& projected, ADate today)
+{
+    std::unordered_map<uint64_t, std::vector<uint64_t>> tags;
+    std::vector<uint64_t> owners;
+    for (const Candidate& c : w.held)
+        if (c.occurrence < 0) owners.push_back(c.key.id);
+    db.VisitChildren(owners, etTag, [&](uint64_t owner, const TBaseEntry& link) {
+        if (link.GetType() == etTag) tags[owner].push_back(static_cast<const TTag&>(link).tagId);
+    });
+    for (const Candidate& c : w.held) {
+        const std::vector<uint64_t>* list = nullptr;
+        if (c.occurrence >= 0) {
+            list = &projected[static_cast<size_t>(c.occurrence)].tags;
+        } else if (const auto it = tags.find(c.key.id); it != tags.end()) {
+            list = &it->second;
+        }
+        PlaceInPeriods(db, w, c, list, projected, today);
+    }
+    std::vector<Candidate>().swap(w.held);
+}
+
+bool CandidateBefore(const Candidate& x, const Candidate& y) { return x.key < y.key; }
+
+// Hands each transaction of the days from first to last, as the transaction query with every filter
+// off gives them (every account the user sees, the hidden ones left out, the projected occurrences),
+// in the query's order, to the budgets of `interest` that cover its day. The visible accounts' rows
+// of those days are read from the transaction index, merged into one date order as they are read,
+// so that nothing is copied or sorted but the few occurrences; a row whose classification no budget
+// accepts is passed over on its class number alone. Without the index, a full pass over the stored
+// transactions gives the same.
+void Stream(TVemarDB& db, ADate first, ADate last, const std::set<uint64_t>& visible,
+            const std::vector<TTransaction>& projected, Classes& classes, TInterest& interest,
+            std::vector<TBudgetWork>& works, ADate today)
+{
+    auto give = [&](const Candidate& c) {
+        for (uint32_t i : interest.Of(c.classes)) {
+            TBudgetWork& w = works[i];
+            const TBudget& b = *w.budget;
+            if (c.key.date < b.firstDayCovered || c.key.date > b.lastDayCovered) continue;
+            if (w.filters.Tags())
+                w.held.push_back(c);
+            else
+                PlaceInPeriods(db, w, c, nullptr, projected, today);
+        }
+    };
     TQueryContext ctx(db, 0);
+    auto shown = [&](const TTransaction& t) {
+        return t.date >= first && t.date <= last && !ctx.IsHidden(t) &&
+               ((t.fromAccountId != 0 && visible.count(t.fromAccountId) != 0) ||
+                (t.toAccountId != 0 && visible.count(t.toAccountId) != 0));
+    };
+    // The occurrences, in the query's order; each goes after the stored transactions before it.
+    std::vector<Candidate> coming;
+    for (size_t i = 0; i < projected.size(); ++i)
+        if (shown(projected[i])) coming.push_back(FromValue(projected[i], classes, static_cast<int32_t>(i)));
+    std::stable_sort(coming.begin(), coming.end(), CandidateBefore);
+    size_t next = 0;
+    auto giveStored = [&](const Candidate& c) {
+        for (; next < coming.size() && coming[next].key < c.key; ++next) give(coming[next]);
+        give(c);
+    };
+
     const TTransactionIndex& index = db.EnsureTransactionIndex();
     if (db.UsesTransactionIndex()) {
         std::lock_guard lock(index.Lock());
         TIndexRights rights(db, index, ctx);
         std::vector<uint8_t> queried(index.AccountCount(), 0);
+        // One cursor per visible account over its rows of the days; a heap of the cursors' next
+        // keys keeps the lowest on top.
+        struct Cursor {
+            TTransactionIndex::Rows::const_iterator at;
+            const TTransactionIndex::Account* account;
+            uint64_t id;
+        };
+        struct Next {
+            TTransactionIndex::Key key;
+            uint32_t cursor;
+            bool operator<(const Next& o) const { return o.key < key; } // the heap's top: the lowest key
+        };
+        std::vector<Cursor> cursors;
+        std::vector<Next> heap;
         for (uint64_t id : visible)
-            if (const TTransactionIndex::Account* a = index.FindAccount(id))
+            if (const TTransactionIndex::Account* a = index.FindAccount(id)) {
                 queried[a->number] = 1;
-        std::vector<int64_t> local(index.ClassCount(), -1); // index class number -> ours; -2: not wanted
-        for (uint64_t id : visible) {
-            const TTransactionIndex::Account* a = index.FindAccount(id);
-            if (a == nullptr)
-                continue;
-            for (auto it = a->rows.lower_bound(TTransactionIndex::Key{first, 0, 0, 0});
-                 it != a->rows.end() && it->first.date <= last; ++it) {
-                const auto& [key, row] = *it;
-                int64_t& n = local[row.classes];
-                if (n == -1)
-                    n = wanted(index.Classes(row.classes)) ? int64_t{classes.Number(index.Classes(row.classes))} : -2;
-                if (n == -2)
-                    continue;
-                // A transfer between two accounts the user sees is taken once, from its from side.
-                if (key.side == 1 && row.other != 0 && queried[row.other] != 0)
-                    continue;
-                if (rights.Hidden(a->number, row))
-                    continue;
-                Candidate c;
-                c.key = key.OfTransaction();
-                const uint64_t other = index.AccountId(row.other);
-                if (key.side == 0) {
-                    c.from = id, c.to = other, c.amountOut = -row.amount, c.amountIn = row.otherAmount;
-                } else {
-                    c.from = other, c.to = id, c.amountOut = -row.otherAmount, c.amountIn = row.amount;
-                }
-                c.classes = static_cast<uint32_t>(n);
-                c.status = row.status;
-                c.favourite = (row.flags & TTransactionIndex::kFavourite) != 0;
-                c.loanLinked = (row.flags & TTransactionIndex::kLoanLinked) != 0;
-                out.push_back(c);
+                const auto at = a->rows.lower_bound(TTransactionIndex::Key{first, 0, 0, 0});
+                if (at == a->rows.end() || at->first.date > last) continue;
+                heap.push_back({at->first, static_cast<uint32_t>(cursors.size())});
+                cursors.push_back({at, a, id});
             }
+        std::make_heap(heap.begin(), heap.end());
+        std::vector<int64_t> local(index.ClassCount(), -1); // index class number -> ours; -2: no budget's
+        while (!heap.empty()) {
+            std::pop_heap(heap.begin(), heap.end());
+            Cursor& cursor = cursors[heap.back().cursor];
+            const auto& [key, row] = *cursor.at;
+            if (++cursor.at != cursor.account->rows.end() && cursor.at->first.date <= last) {
+                heap.back().key = cursor.at->first;
+                std::push_heap(heap.begin(), heap.end());
+            } else {
+                heap.pop_back();
+            }
+            int64_t& n = local[row.classes];
+            if (n == -1) {
+                const uint32_t ours = classes.Number(index.Classes(row.classes));
+                n = interest.Of(ours).empty() ? -2 : int64_t{ours};
+            }
+            if (n == -2) continue;
+            const TTransactionIndex::Account& a = *cursor.account;
+            // A transfer between two accounts the user sees is taken once, from its from side.
+            if (key.side == 1 && row.other != 0 && queried[row.other] != 0) continue;
+            if (rights.Hidden(a.number, row)) continue;
+            Candidate c;
+            c.key = key.OfTransaction();
+            const uint64_t other = index.AccountId(row.other);
+            if (key.side == 0) {
+                c.from = cursor.id, c.to = other, c.amountOut = -row.amount, c.amountIn = row.otherAmount;
+                c.fromNumber = a.number, c.toNumber = row.other;
+            } else {
+                c.from = other, c.to = cursor.id, c.amountOut = -row.otherAmount, c.amountIn = row.amount;
+                c.fromNumber = row.other, c.toNumber = a.number;
+            }
+            c.classes = static_cast<uint32_t>(n);
+            c.status = row.status;
+            c.favourite = (row.flags & TTransactionIndex::kFavourite) != 0;
+            c.loanLinked = (row.flags & TTransactionIndex::kLoanLinked) != 0;
+            giveStored(c);
         }
     } else {
         std::vector<TTransaction> all;
         db.GetTransactions(all, false);
-        for (const TTransaction& t : all) {
-            if (t.date < first || t.date > last || ctx.IsHidden(t) || !wanted(t.tagged))
-                continue;
-            if ((t.fromAccountId == 0 || !visible.count(t.fromAccountId)) &&
-                (t.toAccountId == 0 || !visible.count(t.toAccountId)))
-                continue;
-            out.push_back(FromValue(t, classes, -1));
-        }
+        std::vector<Candidate> stored;
+        for (const TTransaction& t : all)
+            if (shown(t)) stored.push_back(FromValue(t, classes, -1));
+        std::sort(stored.begin(), stored.end(), CandidateBefore);
+        for (const Candidate& c : stored) giveStored(c);
     }
-    for (size_t i = 0; i < projected.size(); ++i) {
-        const TTransaction& p = projected[i];
-        if (p.date < first || p.date > last || ctx.IsHidden(p) || !wanted(p.tagged))
-            continue;
-        if ((p.fromAccountId == 0 || !visible.count(p.fromAccountId)) &&
-            (p.toAccountId == 0 || !visible.count(p.toAccountId)))
-            continue;
-        out.push_back(FromValue(p, classes, static_cast<int32_t>(i)));
-    }
-    // The query's order; a projected occurrence's id is newer than every stored one.
-    std::sort(out.begin(), out.end(), [](const Candidate& a, const Candidate& b) { return a.key < b.key; });
+    for (; next < coming.size(); ++next) give(coming[next]);
 }
 
 } // namespace
@@ -312,81 +474,27 @@ bool TVemarDB::ComputeBudgets(std::vector<TBudget>& budgets, TBudgetQuery query)
     }
 
     // The projected occurrences up to the last day any budget covers, due ones entered first (also
-    // when no budget is left); each budget then gathers the transactions of its own days.
+    // when no budget is left); then the transactions of the days any budget covers, read once.
     std::set<uint64_t> visible;
     GetVisibleAccountIds(visible, true);
     std::vector<TTransaction> projected;
     GenerateScheduledTransactions(lastDay, projected, OnWriterThread());
+    std::vector<TBudgetWork> works;
+    works.reserve(budgets.size());
+    ADate firstDay = today;
+    for (TBudget& b : budgets) {
+        works.emplace_back(b);
+        firstDay = std::min(firstDay, b.firstDayCovered);
+    }
     Classes classes;
+    TInterest interest(*this, works, classes);
+    if (!works.empty()) Stream(*this, firstDay, lastDay, visible, projected, classes, interest, works, today);
 
     std::vector<TBudget> kept;
     kept.reserve(budgets.size());
-    std::vector<Candidate> candidates;
-    for (TBudget& b : budgets) {
-        const SortedFilters filters(b);
-        candidates.clear();
-        Candidates(*this, b.firstDayCovered, b.lastDayCovered, visible, projected,
-                   [&](const TTaggedPart& part) { return ClassificationCounts(*this, filters, part); }, candidates,
-                   classes);
-        // Tag lists only when the budget filters by tags.
-        std::unordered_map<uint64_t, std::vector<uint64_t>> tags;
-        if (filters.Tags()) {
-            std::vector<uint64_t> owners;
-            for (const Candidate& c : candidates)
-                if (c.occurrence < 0)
-                    owners.push_back(c.key.id);
-            VisitChildren(owners, etTag, [&](uint64_t owner, const TBaseEntry& link) {
-                if (link.GetType() == etTag)
-                    tags[owner].push_back(static_cast<const TTag&>(link).tagId);
-            });
-        }
-        auto tagsOf = [&](const Candidate& c) -> const std::vector<uint64_t>* {
-            if (c.occurrence >= 0)
-                return &projected[static_cast<size_t>(c.occurrence)].tags;
-            const auto it = tags.find(c.key.id);
-            return it == tags.end() ? nullptr : &it->second;
-        };
-        std::vector<int8_t> classOk(classes.Size(), -1);
-        // The rate from each account's currency to the budget's, the latest stored one.
-        std::unordered_map<uint64_t, double> rates;
-        auto rate = [&](uint64_t account) {
-            const auto [it, added] = rates.try_emplace(account, 0.0);
-            if (added)
-                it->second = GetExRate(GetAccountCurrency(account), b.currencyId);
-            return it->second;
-        };
-        auto counted = [&](uint64_t account) {
-            return account != 0 && (filters.includeAccounts.empty() || filters.includeAccounts.count(account) != 0);
-        };
-        std::vector<int32_t> occurrenceAt(projected.size(), -1);
-        for (const Candidate& t : candidates) {
-            if (!Counts(*this, b, filters, t, classOk, classes, filters.Tags() ? tagsOf(t) : nullptr, today))
-                continue;
-            double value = 0;
-            if (counted(t.from))
-                value -= t.amountOut * rate(t.from);
-            if (counted(t.to))
-                value += t.amountIn * rate(t.to);
-            const TBudget::TPeriodTransaction entry{t.key.id, t.key.date, value, 0, 0, t.occurrence >= 0};
-            // The current period is in both lists: the history counts what is dated up to today,
-            // the forecast the whole period.
-            if (t.key.date <= b.pastPeriods.back().end) {
-                if (auto* p = PeriodOf(b.pastPeriods, t.key.date)) {
-                    if (t.key.date <= today) p->actual += value;
-                    p->transactions.push_back(entry);
-                }
-            }
-            if (t.key.date >= b.comingPeriods.front().start) {
-                if (auto* p = PeriodOf(b.comingPeriods, t.key.date)) {
-                    p->actual += value;
-                    p->transactions.push_back(entry);
-                }
-            }
-            if (t.occurrence >= 0 && occurrenceAt[static_cast<size_t>(t.occurrence)] < 0) {
-                occurrenceAt[static_cast<size_t>(t.occurrence)] = static_cast<int32_t>(b.occurrences.size());
-                b.occurrences.push_back(projected[static_cast<size_t>(t.occurrence)]);
-            }
-        }
+    for (TBudgetWork& w : works) {
+        TBudget& b = *w.budget;
+        if (w.filters.Tags()) PlaceHeldBack(*this, w, projected, today);
 
         // What one period leaves (or over-spends) raises (or lowers) the next target.
         const double amount = b.PeriodTarget();
@@ -406,7 +514,7 @@ bool TVemarDB::ComputeBudgets(std::vector<TBudget>& budgets, TBudgetQuery query)
             TotalEntries(p);
         }
 
-        if (!PassesStatus(b, query)) continue;
+        if (!PassesStatus(*this, b, query)) continue;
 
         const auto& current = b.pastPeriods.back();
         const int64_t length = int64_t{current.end} - current.start + 1;

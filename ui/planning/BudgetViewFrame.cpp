@@ -1,7 +1,701 @@
 #include "ui/planning/BudgetViewFrame.h"
 
+#include <QActionGroup>
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "foundation/SettingsStorage.h"
+#include "model/Category.h"
+#include "platform/PostedMessage.h"
+#include "platform/rowtree/PrintCanvas.h"
+#include "platform/rowtree/TreePrinter.h"
+#include "store/DataBase.h"
+#include "store/schedules/Budgets.h"
+#include "ui/charts/ChartFrame.h"
+#include "ui/common/ActionsFrame.h"
+#include "ui/common/ColumnsDialog.h"
+#include "ui/common/EntryImages.h"
+#include "ui/common/FiltersFrame.h"
+#include "ui/common/FormGround.h"
+#include "ui/common/FrameMessages.h"
+#include "ui/common/Hourglass.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/planning/BudgetChartData.h"
+#include "ui/planning/BudgetFiltersFrame.h"
+#include "ui/planning/BudgetForm.h"
+#include "ui/planning/BudgetTreeFill.h"
+#include "ui/planning/PlanChanges.h"
+#include "ui/planning/PlanningMessages.h"
+#include "ui/planning/PlanningPrinting.h"
+#include "ui/planning/PlanningTexts.h"
+#include "ui/transactions/TransactionColumns.h"
+#include "ui/transactions/TransactionsForm.h"
+#include "ui/transactions/TransactionsFrame.h"
+
 namespace ui {
 
-TFrameBudgetView::TFrameBudgetView(QWidget* owner) : TSectionPlaceholder(owner, "FrameBudgetView", QStringLiteral("BudgetView"), 1115, "Budget") {}
+using platform::TRowNode;
+using platform::VTRow;
+using vemar::TBudget;
+
+namespace {
+
+constexpr int kBudgetDepths[] = {1, 3, 5, 7, 12, 30};
+const QString kBudgetViewSection = QStringLiteral("BudgetView");
+
+QIcon BudgetViewIcon(const char* name) { return QIcon::fromTheme(QString::fromLatin1(name)); }
+
+// The chart's picture is half as high as it is wide, on the screen and on paper.
+constexpr double kChartRatio = 0.5;
+
+} // namespace
+
+TFrameBudgetView::TFrameBudgetView(QWidget* owner) : TSectionFrame(owner)
+{
+    setObjectName(QStringLiteral("FrameBudgetView"));
+    BuildControls();
+}
+
+TFrameBudgetView::~TFrameBudgetView() = default;
+
+void TFrameBudgetView::BuildControls()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(6);
+    FrameBudgetFilters1 = new TFrameBudgetFilters(this);
+    layout->addWidget(FrameBudgetFilters1);
+    auto* body = new QWidget(this);
+    body->setObjectName(QStringLiteral("BodyPanel"));
+    auto* columns = new QHBoxLayout(body);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(8);
+    layout->addWidget(body, 1);
+
+    QVBoxLayout* left = AddFilteredListColumn(columns, FilterPanel, FrameFilters1);
+    TopSplitter = new QSplitter(Qt::Vertical, left->parentWidget());
+    TopSplitter->setObjectName(QStringLiteral("TopSplitter"));
+    TopSplitter->setChildrenCollapsible(false);
+    TopSplitter->setHandleWidth(8);
+    BudgetTree = new TTransactionsTree(TopSplitter);
+    BudgetTree->setObjectName(QStringLiteral("BudgetTree"));
+    BudgetTree->setDragDropMode(QAbstractItemView::NoDragDrop);
+    BudgetTree->setMinimumHeight(150);
+    BottomPanel = new QWidget(TopSplitter);
+    BottomPanel->setObjectName(QStringLiteral("BottomPanel"));
+    BottomPanel->setMinimumHeight(150);
+    TopSplitter->addWidget(BudgetTree);
+    TopSplitter->addWidget(BottomPanel);
+    TopSplitter->setStretchFactor(0, 1);
+    TopSplitter->setStretchFactor(1, 0);
+    left->addWidget(TopSplitter, 1);
+    BuildChartBar();
+
+    ButtonsPanel = new QWidget(body);
+    ButtonsPanel->setObjectName(QStringLiteral("ButtonsPanel"));
+    auto* buttons = new QVBoxLayout(ButtonsPanel);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(6);
+    auto button = [&](QPushButton*& b, const char* name, const char* icon) {
+        b = new QPushButton(ButtonsPanel);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setIcon(BudgetViewIcon(icon));
+        buttons->addWidget(b);
+    };
+    button(BtAdd, "BtAdd", "list-add");
+    button(BtEdit, "BtEdit", "document-edit");
+    button(BtDelete, "BtDelete", "edit-delete");
+    connect(BtAdd, &QPushButton::clicked, this, &TFrameBudgetView::BtAddClick);
+    connect(BtEdit, &QPushButton::clicked, this, &TFrameBudgetView::BtEditClick);
+    connect(BtDelete, &QPushButton::clicked, this, &TFrameBudgetView::BtDeleteClick);
+    buttons->addSpacing(8);
+    FrameActions1 = new TFrameActions(ButtonsPanel);
+    FrameActions1->setObjectName(QStringLiteral("FrameActions1"));
+    buttons->addWidget(FrameActions1);
+    buttons->addStretch(1);
+    columns->addWidget(ButtonsPanel);
+
+    BudgetMenu = new QMenu(this);
+    BudgetMenu->setObjectName(QStringLiteral("BudgetMenu"));
+    auto item = [&](QAction*& a, const char* name, const char* icon) {
+        a = BudgetMenu->addAction(BudgetViewIcon(icon), QString());
+        a->setObjectName(QString::fromLatin1(name));
+    };
+    item(BtMenuAdd, "BtMenuAdd", "list-add");
+    item(BtMenuEdit, "BtMenuEdit", "document-edit");
+    item(BtMenuDelete, "BtMenuDelete", "edit-delete");
+    BudgetMenu->addSeparator();
+    item(BtExpandAll, "BtExpandAll", "expand-all");
+    item(BtCollapseAll, "BtCollapseAll", "collapse-all");
+    connect(BtMenuAdd, &QAction::triggered, this, &TFrameBudgetView::BtAddClick);
+    connect(BtMenuEdit, &QAction::triggered, this, &TFrameBudgetView::BtEditClick);
+    connect(BtMenuDelete, &QAction::triggered, this, &TFrameBudgetView::BtDeleteClick);
+    connect(BtExpandAll, &QAction::triggered, BudgetTree, &platform::TRowTreeView::ExpandAllRows);
+    connect(BtCollapseAll, &QAction::triggered, BudgetTree, &platform::TRowTreeView::CollapseAllRows);
+
+    TTransactionsTree* tree = BudgetTree;
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tree, &QWidget::customContextMenuRequested, this, [this, tree](const QPoint& pos) {
+        if (!tree->indexAt(pos).isValid()) return;
+        UpdateButtons();
+        BudgetMenu->popup(tree->viewport()->mapToGlobal(pos));
+    });
+    connect(tree, &QAbstractItemView::doubleClicked, this, &TFrameBudgetView::BtEditClick);
+    auto selectionMoved = [this] {
+        UpdateButtons();
+        PostChart();
+    };
+    connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this, selectionMoved);
+    connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this, selectionMoved);
+    connect(tree, &platform::TRowTreeView::customizeColumnsRequested, this, &TFrameBudgetView::CustomizeColumns);
+    connect(tree, &platform::TRowTreeView::columnsMoved, this, [this] {
+        LoadColumns();
+        Refresh(false);
+    });
+    UpdateButtons();
+}
+
+void TFrameBudgetView::BuildChartBar()
+{
+    auto* bottom = new QVBoxLayout(BottomPanel);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    bottom->setSpacing(0);
+    ViewToolBar = new QToolBar(BottomPanel);
+    ViewToolBar->setObjectName(QStringLiteral("ViewToolBar"));
+    ViewToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    auto chartButton = [this](QToolButton*& b, const char* name, const char* icon) {
+        b = new QToolButton(ViewToolBar);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setAutoRaise(true);
+        b->setIcon(BudgetViewIcon(icon));
+        ViewToolBar->addWidget(b);
+    };
+    chartButton(BtHistory, "BtHistory", "view-history");
+    chartButton(BtForecast, "BtForecast", "view-statistics");
+    ViewToolBar->addSeparator();
+    chartButton(BtTransactions, "BtTransactions", "view-list-details");
+    auto* modes = new QButtonGroup(this);
+    for (QToolButton* b : {BtHistory, BtForecast}) {
+        b->setCheckable(true);
+        b->setPopupMode(QToolButton::MenuButtonPopup);
+        modes->addButton(b);
+    }
+    BtHistory->setChecked(true);
+
+    auto depthMenu = [this](QMenu*& menu, const char* name, const char* prefix, void (TFrameBudgetView::*set)(int)) {
+        menu = new QMenu(this);
+        menu->setObjectName(QString::fromLatin1(name));
+        auto* group = new QActionGroup(menu);
+        for (int depth : kBudgetDepths) {
+            QAction* a = menu->addAction(QString::number(depth));
+            a->setObjectName(QString::fromLatin1(prefix) + QString::number(depth));
+            a->setCheckable(true);
+            group->addAction(a);
+            connect(a, &QAction::triggered, this, [this, set, depth] { (this->*set)(depth); });
+        }
+    };
+    depthMenu(HistoryMenu, "HistoryMenu", "BtHistory", &TFrameBudgetView::SetHistoryDepth);
+    depthMenu(ForecastMenu, "ForecastMenu", "BtForecast", &TFrameBudgetView::SetForecastDepth);
+    BtHistory->setMenu(HistoryMenu);
+    BtForecast->setMenu(ForecastMenu);
+    TransactionsMenu = new QMenu(this);
+    TransactionsMenu->setObjectName(QStringLiteral("TransactionsMenu"));
+    BtTransactions->setMenu(TransactionsMenu);
+    BtTransactions->setPopupMode(QToolButton::InstantPopup);
+    BtTransactions->setEnabled(false);
+    connect(BtHistory, &QToolButton::clicked, this, &TFrameBudgetView::PostChart);
+    connect(BtForecast, &QToolButton::clicked, this, &TFrameBudgetView::PostChart);
+    bottom->addWidget(ViewToolBar);
+
+    ChartsPanel = new QWidget(BottomPanel);
+    ChartsPanel->setObjectName(QStringLiteral("ChartsPanel"));
+    auto* charts = new QVBoxLayout(ChartsPanel);
+    charts->setContentsMargins(0, 0, 0, 0);
+    FrameChart1 = new TChartFrame(ChartsPanel);
+    FrameChart1->setObjectName(QStringLiteral("FrameChart1"));
+    charts->addWidget(FrameChart1);
+    bottom->addWidget(ChartsPanel, 1);
+}
+
+// --- section protocol ---------------------------------------------------------------------------
+
+void TFrameBudgetView::Init()
+{
+    if (initialized_) return;
+    if (db_ == nullptr) db_ = &vemar::DataBase();
+    fill_ = std::make_unique<TBudgetTreeFill>(BudgetTree->Tree(), *db_);
+    fill_->SetEntryImages(&TEntryImages::Shared());
+    FrameBudgetFilters1->Init(this, kBudgetViewSection + QStringLiteral("_Settings"));
+    // Categorize, rename and access; no favourites, priority, statuses or custom fields.
+    FrameActions1->Init(this, vemar::rootBudget, {true, false, false, false, false, true, true, false}, db_);
+    FrameFilters1->Init(this, kBudgetViewSection + QStringLiteral("_Filters"), vemar::rootBudget, false, false, false, false, false,
+                        true, true, true, db_);
+    FrameChart1->Init(this, kBudgetViewSection + QStringLiteral("_Charts"), db_);
+    const int bottom = std::max(150, ReadSettingInt(kBudgetViewSection, QStringLiteral("BottomPanelHeight"), 200));
+    TopSplitter->setSizes({std::max(150, TopSplitter->height() - bottom), bottom});
+    columnsDatabaseId_ = 0;
+    historyDepth_ = forecastDepth_ = 7;
+    FilterPanel->hide();
+    initialized_ = true;
+    Localize();
+}
+
+void TFrameBudgetView::Localize()
+{
+    if (!initialized_) return;
+    QFont treeFont = BudgetTree->font();
+    treeFont.setPointSize(ListFontSize());
+    BudgetTree->setFont(treeFont);
+    fill_->Texts.Localize();
+    BtAdd->setText(Tr(4, "Add"));
+    BtEdit->setText(Tr(5, "Edit"));
+    BtDelete->setText(Tr(6, "Delete"));
+    BtMenuAdd->setText(BtAdd->text());
+    BtMenuEdit->setText(BtEdit->text());
+    BtMenuDelete->setText(BtDelete->text());
+    BtExpandAll->setText(Tr(23014, "Expand all"));
+    BtCollapseAll->setText(Tr(23015, "Collapse all"));
+    BtHistory->setText(Tr(26502, "History"));
+    BtForecast->setText(Tr(26513, "Forecast"));
+    BtTransactions->setText(Tr(1011, "Transactions"));
+    FrameBudgetFilters1->Localize();
+    FrameActions1->Localize();
+    FrameFilters1->Localize();
+    FrameChart1->Localize();
+    // The buttons panel: wide enough for its captions, within 100 .. 250 pixels.
+    const QFontMetrics metrics(BtAdd->font());
+    int w = std::max(50, metrics.horizontalAdvance(BtAdd->text()) + 12);
+    for (QPushButton* b : {BtEdit, BtDelete}) w = std::max(w, metrics.horizontalAdvance(b->text()));
+    ButtonsPanel->setFixedWidth(Clamp(std::max(FrameActions1->sizeHint().width(), w + 36), 100, 250));
+    if (!BudgetTree->Tree().Columns().empty()) LoadColumns();
+}
+
+void TFrameBudgetView::Activate()
+{
+    if (!initialized_ || !db_->IsOpen()) return;
+    ReadDepths();
+    FrameBudgetFilters1->Refresh();
+    if (!ButtonsPanel->isHidden()) FrameActions1->Refresh();
+    FrameFilters1->Refresh();
+    Refresh(false);
+    BudgetTree->setFocus();
+}
+
+void TFrameBudgetView::Deinit()
+{
+    if (!initialized_) return;
+    WriteSettingInt(kBudgetViewSection, QStringLiteral("BottomPanelHeight"), BottomPanel->height());
+    FrameBudgetFilters1->Deinit();
+    FrameActions1->Deinit();
+    FrameFilters1->Deinit();
+    FrameChart1->Deinit();
+    initialized_ = false;
+}
+
+void TFrameBudgetView::ExecuteCommand(int tag)
+{
+    if (!initialized_) return;
+    switch (tag) {
+    case scAdd: BtAddClick(); break;
+    case scEdit: BtEditClick(); break;
+    case scDelete:
+        if (BudgetTree->hasFocus()) BtDeleteClick();
+        break;
+    default: FrameBudgetFilters1->ExecuteCommand(tag); break;
+    }
+}
+
+bool TFrameBudgetView::event(QEvent* event)
+{
+    const platform::TMessage* message = platform::TakeMessage(event);
+    if (message == nullptr) return TSectionFrame::event(event);
+    if (!initialized_) return true;
+    switch (message->id) {
+    case kMsgRefresh: Refresh(false); break;
+    case kMsgPeriodOffsetOf: Refresh(true); break;
+    case kMsgChartOf: RebuildChart(); break;
+    case kMsgCustomizeColumnsOf: CustomizeColumns(); break;
+    case kMsgBatchAction: ApplyActionToSelection(static_cast<int>(message->lParam)); break;
+    case kMsgShowFilterBarOf:
+        ShowFilterBar(message->lParam == 1);
+        Refresh(false);
+        break;
+    case kMsgShowButtonsOf:
+        ButtonsPanel->setVisible(message->lParam == 1);
+        if (message->lParam == 1) FrameActions1->Refresh();
+        break;
+    default: break;
+    }
+    return true;
+}
+
+// --- the tree -------------------------------------------------------------------------------------
+
+void TFrameBudgetView::LoadColumns()
+{
+    if (!initialized_) return;
+    const QString layout = LayoutSectionOf(kBudgetViewSection, db_->Header().databaseId);
+    std::vector<Settings::TColumn> columns;
+    Settings::GetSettings().LoadColumnSettings(layout, columns, kBudgetColumnCount);
+    for (Settings::TColumn& column : columns) {
+        column.Caption = BudgetColumnCaption(column.ColumnType);
+        column.RightAligned = column.ColumnType == bcTarget || column.ColumnType == bcActual ||
+                              column.ColumnType == bcRemainder;
+    }
+    BudgetTree->SetLayoutSection(layout);
+    BudgetTree->LoadColumns(std::move(columns));
+}
+
+void TFrameBudgetView::CustomizeColumns()
+{
+    if (!initialized_) return;
+    const QString layout = LayoutSectionOf(kBudgetViewSection, db_->Header().databaseId);
+    std::vector<Settings::TColumn> columns;
+    Settings::GetSettings().LoadColumnSettings(layout, columns, kBudgetColumnCount);
+    for (Settings::TColumn& column : columns) column.Caption = BudgetColumnCaption(column.ColumnType);
+    TFormColumns chooser(window());
+    if (!chooser.Execute(layout, columns)) return;
+    LoadColumns();
+    Refresh(false);
+}
+
+void TFrameBudgetView::ShowFilterBar(bool show)
+{
+    FilterPanel->setVisible(show);
+    if (show) FrameFilters1->EdSearch->setFocus();
+}
+
+void TFrameBudgetView::Refresh(bool rebuildOnly)
+{
+    if (!initialized_ || !db_->IsOpen()) return;
+    THourglass hourglass;
+    TBudgetListOptions& options = fill_->Options;
+    options.MainCurrency = db_->GetViewState().mainCurrencyId;
+    options.BudgetView = FrameBudgetFilters1->BudgetView();
+    options.Grouping = FrameBudgetFilters1->Grouping();
+    options.ShowAll = FrameBudgetFilters1->ShowAll();
+    options.PeriodOffset = FrameBudgetFilters1->PeriodOffset();
+    vemar::TBudgetQuery query;
+    query.statusFilter = FrameBudgetFilters1->IsStatusFilterOn() ? 1 : 0;
+    query.completed = FrameBudgetFilters1->IsCompletedFilter() ? 1 : 0;
+    fill_->SearchText.clear();
+    if (!FilterPanel->isHidden()) {
+        const TFrameFilters& bar = *FrameFilters1;
+        bar.GetCategoryIds(query.categoryIds);
+        bar.GetFamilyIds(query.familyMemberIds);
+        bar.GetPayeeIds(query.payeeIds);
+        bar.GetProjectIds(query.projectIds);
+        bar.GetTagIds(query.tagIds);
+        query.statusFilter = bar.IsFilterOn(TFilterBarModel::fLoanStatus) ? 1 : 0;
+        query.completed = bar.GetLoanStatus() == 1 ? 1 : 0;
+        fill_->SearchText = bar.GetSearchText().toUpper();
+    }
+    const uint64_t databaseId = db_->Header().databaseId;
+    if (databaseId != columnsDatabaseId_ || BudgetTree->Tree().Columns().empty()) {
+        columnsDatabaseId_ = databaseId;
+        opened_.clear();
+        LoadColumns();
+    }
+    if (!rebuildOnly) {
+        query.typeFilter = 1;
+        query.expenseBudgets = options.BudgetView ? 1 : 0;
+        budgets_.clear();
+        db_->ComputeBudgets(budgets_, query);
+        ++queryCount_;
+    }
+    fill_->Fill(budgets_);
+    BudgetTree->EndRefill();
+    ExpandNewRows();
+    ++rebuildCount_;
+    RebuildChart();
+    UpdateButtons();
+}
+
+void TFrameBudgetView::ExpandNewRows()
+{
+    // A group row opens the first time it shows; afterwards it stays as the user leaves it.
+    std::vector<std::pair<const TRowNode*, uint64_t>> stack;
+    for (const TRowNode* top : BudgetTree->Tree().Root().Children()) stack.emplace_back(top, top->Row.Key);
+    while (!stack.empty()) {
+        const auto [node, interval] = stack.back();
+        stack.pop_back();
+        if (!node->HasChildren()) continue;
+        if (opened_.insert({interval, node->Row.RowKind, node->Row.Key}).second)
+            BudgetTree->expand(BudgetTree->IndexOf(node));
+        for (const TRowNode* child : node->Children()) stack.emplace_back(child, interval);
+    }
+}
+
+std::vector<const VTRow*> TFrameBudgetView::SelectedEntryRows() const
+{
+    std::vector<TRowNode*> nodes;
+    BudgetTree->CollectSelectedNodes(nodes);
+    std::vector<const VTRow*> rows;
+    for (const TRowNode* node : nodes)
+        if (node->Row.RowKind == platform::rkEntry) rows.push_back(&node->Row);
+    return rows;
+}
+
+const TBudget* TFrameBudgetView::FindBudget(uint64_t id) const
+{
+    const auto it = std::find_if(budgets_.begin(), budgets_.end(), [id](const TBudget& b) { return b.GetId() == id; });
+    return it == budgets_.end() ? nullptr : &*it;
+}
+
+void TFrameBudgetView::UpdateButtons()
+{
+    std::vector<TRowNode*> selected;
+    BudgetTree->CollectSelectedNodes(selected);
+    const TRowNode* focused = BudgetTree->FocusedNode();
+    bool edit = false, del = false;
+    if (selected.size() > 1) {
+        del = true;
+    } else if (focused != nullptr) {
+        edit = del = focused->Row.RowKind == platform::rkEntry;
+    }
+    BtEdit->setEnabled(edit);
+    BtDelete->setEnabled(del);
+    BtMenuEdit->setEnabled(edit);
+    BtMenuDelete->setEnabled(del);
+}
+
+// --- commands -------------------------------------------------------------------------------------
+
+void TFrameBudgetView::BtAddClick()
+{
+    if (!initialized_) return;
+    bool stored = false;
+    if (Editor) {
+        stored = Editor(window(), 0);
+    } else {
+        TFormEditBudget form(window(), db_);
+        stored = form.Execute(0);
+    }
+    if (stored) Refresh(false);
+}
+
+void TFrameBudgetView::BtEditClick()
+{
+    if (!initialized_) return;
+    std::vector<TRowNode*> selected;
+    BudgetTree->CollectSelectedNodes(selected);
+    const TRowNode* node = BudgetTree->FocusedNode();
+    if (selected.size() != 1 || node == nullptr || node->Row.RowKind != platform::rkEntry) return;
+    const uint64_t id = node->Row.Key;
+    bool stored = false;
+    if (Editor) {
+        stored = Editor(window(), id);
+    } else {
+        TFormEditBudget form(window(), db_);
+        stored = form.Execute(id);
+    }
+    if (stored) Refresh(false);
+}
+
+void TFrameBudgetView::BtDeleteClick()
+{
+    if (!initialized_) return;
+    const std::vector<const VTRow*> rows = SelectedEntryRows();
+    if (rows.empty()) return;
+    const int locked = CountLockedPlanRows(*db_, vemar::etBudget, rows);
+    if (locked == static_cast<int>(rows.size())) {
+        TellPassed(locked, Tr(kTextNotDeleted, kEnglishNotDeleted));
+        return;
+    }
+    QString question;
+    if (rows.size() == 1) {
+        const platform::VTColumn* name = BudgetTree->Tree().CellOf(*rows.front(), bcName);
+        question = Tr(kTextDeleteBudget, kEnglishDeleteBudget)
+                       .arg(QStringLiteral("\"%1\"").arg(name != nullptr ? name->Text : QString()));
+    } else {
+        question = Tr(kTextDeleteBudgets, kEnglishDeleteBudgets).arg(rows.size());
+    }
+    if (!AskYesNo(this, question)) return;
+    const TChangeOutcome outcome = DeletePlanRows(*db_, vemar::etBudget, rows);
+    TellPassed(outcome.Passed, Tr(kTextNotDeleted, kEnglishNotDeleted));
+    Refresh(false);
+}
+
+void TFrameBudgetView::ApplyActionToSelection(int code)
+{
+    if (!initialized_) return;
+    const TFrameActions& panel = *FrameActions1;
+    TPlanBatchValues v;
+    v.CategoryId = panel.GetCategoryId();
+    v.FamilyMemberId = panel.GetFamilyMemberId();
+    v.PayeeId = panel.GetPayeeId();
+    v.ProjectId = panel.GetProjectId();
+    v.TagIds = panel.GetTagIds();
+    v.Text = panel.GetText().toStdU16String();
+    v.ReadOnly = panel.GetReadOnly();
+    v.Hidden = panel.GetHidden();
+    v.OwnerId = panel.GetOwnerId();
+    vemar::TDataBase& db = *db_;
+    const TChangeOutcome outcome = BatchPlanRows<TBudget>(db, code, v, SelectedEntryRows(),
+                                                          [&db](const TBudget& b) { return db.UpdateBudget(b); });
+    TellPassed(outcome.Passed, Tr(kTextNotChanged, kEnglishNotChanged));
+    Refresh(false);
+    BudgetTree->setFocus();
+}
+
+void TFrameBudgetView::TellPassed(int passed, const QString& text)
+{
+    if (passed > 0) ShowMessage(this, TMessageKind::Warning, text.arg(passed));
+}
+
+// --- the chart ------------------------------------------------------------------------------------
+
+bool TFrameBudgetView::HistoryMode() const { return BtHistory->isChecked(); }
+
+QString TFrameBudgetView::DepthSection() const { return LayoutSectionOf(kBudgetViewSection, db_->Header().databaseId); }
+
+void TFrameBudgetView::ReadDepths()
+{
+    historyDepth_ = ClampChartDepth(ReadSettingInt(DepthSection(), QStringLiteral("HistoryDepth"), 7));
+    forecastDepth_ = ClampChartDepth(ReadSettingInt(DepthSection(), QStringLiteral("ForecastDepth"), 7));
+    CheckDepthItems();
+}
+
+void TFrameBudgetView::CheckDepthItems()
+{
+    const std::pair<QMenu*, int> menus[] = {{HistoryMenu, historyDepth_}, {ForecastMenu, forecastDepth_}};
+    for (const auto& [menu, depth] : menus) {
+        for (QAction* a : menu->actions()) a->setChecked(false); // a depth of another value checks none
+        for (QAction* a : menu->actions())
+            if (a->text() == QString::number(depth)) a->setChecked(true);
+    }
+}
+
+void TFrameBudgetView::SetHistoryDepth(int depth)
+{
+    historyDepth_ = ClampChartDepth(depth);
+    if (initialized_) WriteSettingInt(DepthSection(), QStringLiteral("HistoryDepth"), historyDepth_);
+    CheckDepthItems();
+    RebuildChart();
+}
+
+void TFrameBudgetView::SetForecastDepth(int depth)
+{
+    forecastDepth_ = ClampChartDepth(depth);
+    if (initialized_) WriteSettingInt(DepthSection(), QStringLiteral("ForecastDepth"), forecastDepth_);
+    CheckDepthItems();
+    RebuildChart();
+}
+
+void TFrameBudgetView::PostChart()
+{
+    if (initialized_) platform::PostMessage(this, kMsgChartOf, 0, 0, platform::TPostMode::Coalesce);
+}
+
+void TFrameBudgetView::RebuildChart()
+{
+    BtTransactions->setEnabled(false);
+    TransactionsMenu->clear();
+    menuBudgetId_ = 0;
+    FrameChart1->Clear();
+    const bool history = HistoryMode();
+    chart_ = TBudgetChartRequest{};
+    chart_.History = history;
+    chart_.Depth = history ? historyDepth_ : forecastDepth_;
+    chart_.Currency = fill_ != nullptr ? fill_->Options.MainCurrency : 0;
+    if (!initialized_) return;
+    std::vector<TRowNode*> selected;
+    BudgetTree->CollectSelectedNodes(selected);
+    chart_.BudgetIds = ChartedBudgetIds(selected);
+    if (chart_.BudgetIds.empty()) return;
+    if (chart_.BudgetIds.size() == 1)
+        if (const TBudget* budget = FindBudget(*chart_.BudgetIds.begin())) FillTransactionsMenu(*budget);
+    vemar::TDataBase& db = *db_;
+    chart_.Periods = MergeBudgetPeriods(budgets_, chart_.BudgetIds, history, chart_.Currency,
+                                        [&db](uint64_t from, uint64_t to) { return db.GetExRate(from, to); },
+                                        chart_.ExpenseSign);
+    FrameChart1->ShowBudgetChart(chart_.ExpenseSign, chart_.Periods, chart_.Currency, chart_.Depth, history);
+}
+
+void TFrameBudgetView::FillTransactionsMenu(const TBudget& budget)
+{
+    menuBudgetId_ = budget.GetId();
+    menuHistory_ = HistoryMode();
+    const std::vector<TBudget::TBudgetHistory>& periods = menuHistory_ ? budget.pastPeriods : budget.comingPeriods;
+    for (size_t i : PickShownPeriods(periods, menuHistory_ ? historyDepth_ : forecastDepth_, menuHistory_)) {
+        QAction* a = TransactionsMenu->addAction(fill_->PeriodText(periods[i].start, periods[i].end));
+        a->setObjectName(QStringLiteral("MenuTransactionsHistory%1").arg(i));
+        const int index = static_cast<int>(i);
+        connect(a, &QAction::triggered, this, [this, index] { ShowTransactions(index); });
+    }
+    BtTransactions->setEnabled(true);
+}
+
+void TFrameBudgetView::ShowTransactions(int index)
+{
+    if (!initialized_) return;
+    const TBudget* budget = FindBudget(menuBudgetId_);
+    if (budget == nullptr) return;
+    const std::vector<TBudget::TBudgetHistory>& periods = menuHistory_ ? budget->pastPeriods : budget->comingPeriods;
+    if (index < 0 || static_cast<size_t>(index) >= periods.size()) return;
+    std::vector<vemar::TTransaction> transactions;
+    db_->GetBudgetTransactions(*budget, periods[static_cast<size_t>(index)], transactions);
+    {
+        TFormTransactions form(window(), db_);
+        form.ShowTransactionList(transactions, vemar::IsExpenseBudget(*budget), budget->currencyId);
+    }
+    // The window may have changed transactions.
+    Refresh(false);
+}
+
+// --- printing -------------------------------------------------------------------------------------
+
+void TFrameBudgetView::Print()
+{
+    if (!initialized_) return;
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    dialog.setObjectName(QStringLiteral("PrintDialog1"));
+    const TRowNode* focused = BudgetTree->FocusedNode();
+    const bool details = focused != nullptr &&
+                         (focused->Row.RowKind == platform::rkEntry || focused->Row.RowKind == platform::rkSubGroup);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, details);
+    if (dialog.exec() != QDialog::Accepted) return;
+    PrintTo(printer, details && printer.printRange() == QPrinter::Selection);
+}
+
+bool TFrameBudgetView::PrintTo(QPrinter& printer, bool selection)
+{
+    printer.setDocName(Tr(1048, "Hollowmere report"));
+    platform::TPainterPrintCanvas canvas(printer, font().family());
+    if (!canvas.IsActive()) return false;
+    PrintOn(canvas, selection);
+    return true;
+}
+
+void TFrameBudgetView::PrintOn(platform::IPrintCanvas& canvas, bool selection)
+{
+    const int unit = platform::TTreePrinter::UnitOf(canvas);
+    platform::TTreePrinter print(canvas, unit, platform::TTreePrinter::ProgramFooterText());
+    int y = unit;
+    const TRowNode* focused = BudgetTree->FocusedNode();
+    if (selection && focused != nullptr &&
+        (focused->Row.RowKind == platform::rkEntry || focused->Row.RowKind == platform::rkSubGroup)) {
+        const std::vector<Settings::TColumn> columns = BudgetTree->PrintColumns(canvas.PageWidth() - 2 * unit);
+        PrintEntrySheet(print, canvas, Tr(26000, "Target"), focused->Row, columns, y);
+        PrintChartHeading(print, canvas, HistoryMode() ? BtHistory->text() : BtForecast->text(), kChartRatio, y);
+        FrameChart1->PrintChart(canvas, y, unit, kChartRatio);
+    } else {
+        BudgetTree->PrintList(print, canvas.PageWidth(), y);
+    }
+    print.PrintPageFooter();
+}
 
 } // namespace ui

@@ -18,22 +18,6 @@ using vemar::TScheduledEvent;
 
 namespace {
 
-// The command's undo step, opened at its first change.
-class TUndoStepOnFirstChange {
-public:
-    TUndoStepOnFirstChange(TDataBase& db, uint32_t kind) : db_(db), kind_(kind) {}
-    void Open()
-    {
-        if (!open_) db_.BeginUndoStep(kind_);
-        open_ = true;
-    }
-
-private:
-    TDataBase& db_;
-    uint32_t kind_;
-    bool open_ = false;
-};
-
 // A working copy, with texts and tags, of the stored entry a row stands for; null when it is gone.
 std::unique_ptr<TEvent> ReadEntry(TDataBase& db, const VTRow& row)
 {
@@ -61,7 +45,7 @@ bool Store(TDataBase& db, const TEvent& entry)
 TChangeOutcome ChangeRows(TDataBase& db, const std::vector<const VTRow*>& rows, const std::function<void(TEvent&)>& change)
 {
     TChangeOutcome outcome;
-    TUndoStepOnFirstChange step(db, vemar::ukEdit);
+    TLazyUndoStep step(db, vemar::ukEdit);
     std::set<uint64_t> schedules;
     for (const VTRow* row : rows) {
         if (row == nullptr || row->RowKind != platform::rkEntry) continue;
@@ -91,21 +75,9 @@ TChangeOutcome ChangeRows(TDataBase& db, const std::vector<const VTRow*>& rows, 
 void ApplyActionToEvent(int code, const TEventBatchValues& v, TEvent& e, uint64_t currentUser)
 {
     switch (code) {
-    case baCategory: e.tagged.categoryId = v.CategoryId; break;
-    case baFamily: e.tagged.familyMemberId = v.FamilyMemberId; break;
-    case baPayee: e.tagged.payeeId = v.PayeeId; break;
-    case baProject: e.tagged.projectId = v.ProjectId; break;
-    case baTags: TBatchActionsModel::ApplyTags(e.tags, v.TagIds); break;
-    case baDescription: e.name = v.Text; break;
-    case baComment: e.comment = v.Text; break;
-    case baReadOnly: e.SetOwner(v.ReadOnly ? 1 : 0, e.IsHidden() ? 1 : 0, e.GetOwner()); break;
-    case baHidden: e.SetOwner(e.IsReadOnly() ? 1 : 0, v.Hidden ? 1 : 0, e.GetOwner()); break;
-    case baOwner:
-        if (currentUser == 0) e.SetOwner(e.IsReadOnly() ? 1 : 0, e.IsHidden() ? 1 : 0, v.OwnerId);
-        break;
     case baPriority: e.priority = static_cast<uint8_t>(std::clamp(v.Priority, 0, 4)); break;
     case baEventStatus: e.status = static_cast<uint8_t>(std::clamp(v.Status, 0, 2)); break;
-    default: break;
+    default: ApplyPlanAction(code, v, e, currentUser); break;
     }
 }
 
@@ -120,7 +92,7 @@ int SeriesCount(const std::vector<const VTRow*>& rows)
 TChangeOutcome DeleteEventRows(TDataBase& db, const std::vector<const VTRow*>& rows)
 {
     TChangeOutcome outcome;
-    TUndoStepOnFirstChange step(db, vemar::ukDelete);
+    TLazyUndoStep step(db, vemar::ukDelete);
     std::set<uint64_t> schedules;
     for (const VTRow* row : rows) {
         if (row == nullptr || row->RowKind != platform::rkEntry) continue;

@@ -13,7 +13,7 @@
 
 #include "model/Event.h"
 #include "platform/rowtree/RowTree.h"
-#include "ui/transactions/TransactionChanges.h"
+#include "ui/planning/PlanChanges.h"
 
 namespace vemar {
 class TDataBase;
@@ -26,19 +26,7 @@ inline constexpr int baPriority = 15;
 inline constexpr int baEventStatus = 16;
 
 // The batch panel's choices an events command reads.
-struct TEventBatchValues {
-    uint64_t CategoryId = 0;
-    uint64_t FamilyMemberId = 0;
-    uint64_t PayeeId = 0;
-    uint64_t ProjectId = 0;
-    std::vector<uint64_t> TagIds{};
-    std::u16string Text{};
-    bool ReadOnly = false;
-    bool Hidden = false;
-    uint64_t OwnerId = 0;
-    int Priority = 2;
-    int Status = 1;
-};
+using TEventBatchValues = TPlanBatchValues;
 
 // Changes one working copy by the batch code (in memory only): 1 category, 2 family member, 3 payee,
 // 4 tags (the chosen ones not yet there are appended; none chosen removes them all), 7 title,

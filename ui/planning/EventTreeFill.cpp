@@ -13,7 +13,6 @@
 #include "store/DataBase.h"
 #include "ui/common/EntryIcons.h"
 #include "ui/common/FormGround.h"
-#include "ui/common/StoredCategories.h"
 #include "ui/common/FrameIcons.h"
 #include "ui/planning/PlanningTexts.h"
 
@@ -85,14 +84,8 @@ void TEventListTexts::Localize()
     Administrator = Translate(26, QStringLiteral("Administrator"));
 }
 
-// The sub-group rows read the stored categories and lists.
-class TEventTreeFill::TCategorySource : public TStoredCategories {
-public:
-    using TStoredCategories::TStoredCategories;
-};
-
 TEventTreeFill::TEventTreeFill(platform::TRowTree& tree, vemar::TDataBase& db)
-    : tree_(tree), db_(db), categories_(std::make_unique<TCategorySource>(db))
+    : tree_(tree), db_(db), categories_(db), users_(db)
 {
     Texts.Localize();
 }
@@ -141,7 +134,7 @@ void TEventTreeFill::Fill(const std::vector<TEvent>& events, ADate today)
     today_ = today;
     if (PeriodStart > PeriodEnd) std::swap(PeriodStart, PeriodEnd);
     captions_.Clear();
-    users_.clear();
+    users_.Clear();
     tree_.BeginRefill();
     AddFixedGroupRows();
     for (const TEvent& e : events) AddEventRow(e);
@@ -155,27 +148,10 @@ void TEventTreeFill::Fill(const std::vector<TEvent>& events, ADate today)
 void TEventTreeFill::FillClassification(VTRow& row, int32_t type, uint64_t id)
 {
     if (id == 0 || !tree_.HasCell(row, type)) return;
-    const platform::TCaption& caption = captions_.Get(id, *categories_);
+    const platform::TCaption& caption = captions_.Get(id, categories_);
     if (caption.Name.isEmpty() && caption.Icon == 0) return;
     tree_.SetCellImage(row, type, entryIcons_, caption.Icon);
     tree_.SetCellText(row, type, caption.Name);
-}
-
-const TEventTreeFill::TUserInfo& TEventTreeFill::User(uint64_t id)
-{
-    auto it = users_.find(id);
-    if (it != users_.end()) return it->second;
-    TUserInfo info;
-    const vemar::TBaseEntry* stored = id != 0 ? db_.FindEntry(id, vemar::tblObjects) : nullptr;
-    if (stored != nullptr && stored->GetType() == vemar::etUser) {
-        const auto& user = static_cast<const vemar::TUser&>(*stored);
-        std::u16string name;
-        if (user.nameId != 0) db_.GetString(user.nameId, name);
-        info.Name = FromU16(name);
-        info.Icon = static_cast<int32_t>(user.icon);
-        info.Found = true;
-    }
-    return users_.emplace(id, info).first->second;
 }
 
 void TEventTreeFill::AddEventRow(const TEvent& e)
@@ -199,7 +175,7 @@ void TEventTreeFill::AddEventRow(const TEvent& e)
     };
     for (const auto& [on, what] : groupings)
         if (on && what.first != 0)
-            parent = &platform::FindOrAddCategoryRow(tree_, *parent, *categories_, what.first, entryIcons_, what.second);
+            parent = &platform::FindOrAddCategoryRow(tree_, *parent, categories_, what.first, entryIcons_, what.second);
 
     TRowNode& node = tree_.FindOrAddRow(*parent, {platform::rkEntry, platform::gcCombined, e.GetId()});
     VTRow& row = node.Row;
@@ -247,14 +223,14 @@ void TEventTreeFill::AddEventRow(const TEvent& e)
     if (!e.tags.empty() && tree_.HasCell(row, ecTags)) {
         std::vector<int32_t> images;
         for (uint64_t tag : e.tags) {
-            const platform::TCaption& caption = captions_.Get(tag, *categories_);
+            const platform::TCaption& caption = captions_.Get(tag, categories_);
             if (!caption.Name.isEmpty() || caption.Icon != 0) images.push_back(caption.Icon);
         }
         tree_.SetCellImages(row, ecTags, entryIcons_, std::move(images));
-        if (e.tags.size() == 1) tree_.SetCellText(row, ecTags, captions_.Get(e.tags.front(), *categories_).Name);
+        if (e.tags.size() == 1) tree_.SetCellText(row, ecTags, captions_.Get(e.tags.front(), categories_).Name);
     }
     if (tree_.HasCell(row, ecOwner)) {
-        const TUserInfo& user = User(e.GetOwner());
+        const TUserCaption& user = users_.Get(e.GetOwner());
         if (user.Found) {
             tree_.SetCellImage(row, ecOwner, entryIcons_, user.Icon);
             tree_.SetCellText(row, ecOwner, user.Name);

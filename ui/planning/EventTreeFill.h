@@ -26,6 +26,7 @@
 #include "platform/rowtree/CategoryRows.h"
 #include "platform/rowtree/ImageList.h"
 #include "platform/rowtree/RowTree.h"
+#include "ui/common/StoreCaptions.h"
 
 namespace vemar {
 class TDataBase;
@@ -122,26 +123,18 @@ public:
     QString DayCaption(vemar::ADate day) const;
 
 private:
-    class TCategorySource;
-    struct TUserInfo {
-        QString Name;
-        int32_t Icon = 0;
-        bool Found = false;
-    };
-
     platform::TRowNode& GroupRow(uint64_t key, int32_t code, int32_t icon, const QString& caption);
     platform::TRowNode& DayRow(vemar::ADate day);
     void AddFixedGroupRows();
     void AddEventRow(const vemar::TEvent& e);
     void FillClassification(platform::VTRow& row, int32_t type, uint64_t id);
-    const TUserInfo& User(uint64_t id);
 
     platform::TRowTree& tree_;
     vemar::TDataBase& db_;
-    std::unique_ptr<TCategorySource> categories_;
+    TStoredCategories categories_;
     const platform::IImageList* entryIcons_ = nullptr;
     platform::TCaptionCache captions_;
-    std::unordered_map<uint64_t, TUserInfo> users_;
+    TUserCaptions users_;
     platform::TRowNode* tasksRow_ = nullptr;
     platform::TRowNode* eventsRow_ = nullptr;
     vemar::ADate today_;

@@ -12,10 +12,7 @@ using vemar::TLoan;
 
 bool MayChangeLoan(vemar::TDataBase& db, const TLoan& loan)
 {
-    const uint64_t user = db.CurrentUser();
-    if (user == 0) return true;
-    if (loan.IsReadOnly() && loan.GetOwner() != user) return false;
-    return !db.IsAnyCategoryReadOnly(loan.tagged);
+    return MayChangePlanEntry(db, loan, loan.tagged);
 }
 
 std::optional<TLoan> ReadLoan(vemar::TDataBase& db, uint64_t id)
@@ -36,45 +33,10 @@ bool SameLoan(const TLoan& a, const TLoan& b)
 
 void ApplyActionToLoan(int code, const TEventBatchValues& v, TLoan& loan, uint64_t currentUser)
 {
-    switch (code) {
-    case baCategory: loan.tagged.categoryId = v.CategoryId; break;
-    case baFamily: loan.tagged.familyMemberId = v.FamilyMemberId; break;
-    case baPayee: loan.tagged.payeeId = v.PayeeId; break;
-    case baProject: loan.tagged.projectId = v.ProjectId; break;
-    case baTags:
-        if (v.TagIds.empty())
-            loan.tags.clear();
-        else
-            for (uint64_t tag : v.TagIds) loan.AddTag(tag); // only those not there yet
-        break;
-    case baDescription: loan.name = v.Text; break;
-    case baComment: loan.comment = v.Text; break;
-    case baReadOnly: loan.SetOwner(v.ReadOnly ? 1 : 0, loan.IsHidden() ? 1 : 0, loan.GetOwner()); break;
-    case baHidden: loan.SetOwner(loan.IsReadOnly() ? 1 : 0, v.Hidden ? 1 : 0, loan.GetOwner()); break;
-    case baOwner:
-        if (currentUser == 0) loan.SetOwner(loan.IsReadOnly() ? 1 : 0, loan.IsHidden() ? 1 : 0, v.OwnerId);
-        break;
-    default: break;
-    }
+    ApplyPlanAction(code, v, loan, currentUser);
 }
 
 namespace {
-
-// A command's undo step, opened at its first change.
-class TStepOnFirstChange {
-public:
-    TStepOnFirstChange(vemar::TDataBase& db, uint32_t kind) : db_(db), kind_(kind) {}
-    void Open()
-    {
-        if (!open_) db_.BeginUndoStep(kind_);
-        open_ = true;
-    }
-
-private:
-    vemar::TDataBase& db_;
-    uint32_t kind_;
-    bool open_ = false;
-};
 
 // Clears the loan link of every entry that names the loan; false when the store refused one.
 bool Unlink(vemar::TDataBase& db, const std::vector<uint64_t>& transactions, const std::vector<uint64_t>& schedules)
@@ -102,7 +64,7 @@ bool Unlink(vemar::TDataBase& db, const std::vector<uint64_t>& transactions, con
 TChangeOutcome DeleteLoans(vemar::TDataBase& db, const std::vector<uint64_t>& ids)
 {
     TChangeOutcome outcome;
-    TStepOnFirstChange step(db, vemar::ukDelete);
+    TLazyUndoStep step(db, vemar::ukDelete);
     std::vector<const vemar::TTransactionRecord*> transactions;
     std::vector<const vemar::TScheduledTransaction*> schedules;
     for (uint64_t id : ids) {
@@ -141,7 +103,7 @@ TChangeOutcome BatchLoans(vemar::TDataBase& db, int code, const TEventBatchValue
                           const std::vector<uint64_t>& ids)
 {
     TChangeOutcome outcome;
-    TStepOnFirstChange step(db, vemar::ukEdit);
+    TLazyUndoStep step(db, vemar::ukEdit);
     const uint64_t user = db.CurrentUser();
     for (uint64_t id : ids) {
         const std::optional<TLoan> stored = ReadLoan(db, id);

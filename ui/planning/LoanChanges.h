@@ -36,10 +36,7 @@ bool SameLoan(const vemar::TLoan& a, const vemar::TLoan& b);
 // Ids that name no loan count nowhere.
 TChangeOutcome DeleteLoans(vemar::TDataBase& db, const std::vector<uint64_t>& ids);
 
-// Changes a working copy by the batch code (in memory only): 1 category, 2 family member, 3 payee,
-// 4 tags (the chosen ones not yet there are appended; none chosen removes them all), 7 name,
-// 8 comment, 11 read only, 12 hidden, 13 owner (only while nobody is logged in), 14 project; other
-// codes change nothing.
+// Changes a working copy by the batch code (in memory only), as ApplyPlanAction does.
 void ApplyActionToLoan(int code, const TEventBatchValues& values, vemar::TLoan& loan, uint64_t currentUser);
 
 // Runs the batch code on the loans in one undo step of kind 3.

@@ -24,7 +24,7 @@ using vemar::TTransaction;
 
 namespace {
 
-QString FromU16(const std::u16string& text) { return QString::fromStdU16String(text); }
+QString LoanText(const std::u16string& text) { return QString::fromStdU16String(text); }
 
 enum class TRead { Ok, Unreadable, TooManyDigits };
 
@@ -55,7 +55,7 @@ QString FieldReason(int captionId, const char* caption, const QString& text, TRe
 
 QString RateText(double rate)
 {
-    return rate != 0 ? FromU16(FormatNumber(std::fabs(rate), FloatFormat::General, 10, 10)) : QString();
+    return rate != 0 ? LoanText(FormatNumber(std::fabs(rate), FloatFormat::General, 10, 10)) : QString();
 }
 
 // What the payout takes from the loan: the money, its side, day and classification.
@@ -93,7 +93,7 @@ void TLoanEditorSession::Begin(uint64_t loanId)
     std::vector<vemar::TCurrency> currencies;
     db_.GetCurrencies(currencies, false);
     for (const vemar::TCurrency& c : currencies)
-        currencies_.push_back({c.GetId(), FromU16(c.name), false, std::min<int>(c.decimals, 12)});
+        currencies_.push_back({c.GetId(), LoanText(c.name), false, std::min<int>(c.decimals, 12)});
     auto currencyIndex = [this](uint64_t id) {
         for (size_t i = 0; i < currencies_.size(); ++i)
             if (currencies_[i].Id == id) return static_cast<int>(i);
@@ -104,7 +104,7 @@ void TLoanEditorSession::Begin(uint64_t loanId)
         if (e != nullptr && e->GetType() == vemar::etCurrency) {
             vemar::TCurrency c(static_cast<const vemar::TCurrency&>(*e));
             c.LoadStrings(db_);
-            currencies_.push_back({c.GetId(), Tr(kTextDisabledCurrency, kEnglishDisabledCurrency).arg(FromU16(c.name)),
+            currencies_.push_back({c.GetId(), Tr(kTextDisabledCurrency, kEnglishDisabledCurrency).arg(LoanText(c.name)),
                                    true, std::min<int>(c.decimals, 12)});
         }
     }
@@ -144,8 +144,8 @@ void TLoanEditorSession::Begin(uint64_t loanId)
     f.Hidden = loan_.IsHidden();
     f.Owner = loan_.GetOwner();
     if (edit) {
-        f.Name = FromU16(loan_.name);
-        f.Comment = FromU16(loan_.comment);
+        f.Name = LoanText(loan_.name);
+        f.Comment = LoanText(loan_.comment);
         f.AmountText = AmountText(loan_.amount, f.CurrencyIndex);
         f.Fixed = loan_.fixed != 0;
         // Without "Fixed amount" the interest inputs are cleared and locked.
@@ -177,7 +177,7 @@ int TLoanEditorSession::CurrencyIndexOfAccount(int accountIndex) const
 
 QString TLoanEditorSession::AmountText(double value, int currencyIndex) const
 {
-    return FromU16(FormatAmount(value, Decimals(currencyIndex)));
+    return LoanText(FormatAmount(value, Decimals(currencyIndex)));
 }
 
 QString TLoanEditorSession::AmountToPayText(const TLoanForm& form) const
@@ -288,7 +288,7 @@ TEditorResult TLoanEditorSession::CommitNew(TLoan& loan)
     if (loan.accountId != 0) {
         payout = PayoutOf(loan, TTransaction());
         payout.SetOwner(0, 0, db_.CurrentUser());
-        payout.description = (payoutPrefix_ + QStringLiteral(": ") + FromU16(loan.name)).toStdU16String();
+        payout.description = (payoutPrefix_ + QStringLiteral(": ") + LoanText(loan.name)).toStdU16String();
         if (!MayChangeEntry(db_, payout)) return Refuse(Tr(kTextPayoutRestricted, kEnglishPayoutRestricted), false);
     }
     // The loan's id is known before either is stored, so that each names the other from the start.
@@ -333,7 +333,7 @@ TEditorResult TLoanEditorSession::CommitEdit(TLoan& loan, bool accountChosen)
         changed = PayoutOf(loan, TTransaction());
         changed.SetOwner(0, 0, db_.CurrentUser());
         changed.loanId = id;
-        changed.description = (payoutPrefix_ + QStringLiteral(": ") + FromU16(loan.name)).toStdU16String();
+        changed.description = (payoutPrefix_ + QStringLiteral(": ") + LoanText(loan.name)).toStdU16String();
         action = TPayout::Create;
     }
     const bool allowed = (payout == nullptr || action == TPayout::Keep || MayChangeEntry(db_, *payout)) &&

@@ -43,8 +43,8 @@ namespace {
 
 constexpr int kMinWidth = 600;
 constexpr int kMinHeight = 415;
-constexpr int kSplitterMinimum = 280;
-const QString kSection = QStringLiteral("EditLoan");
+constexpr int kLoanFormSplitter = 280;
+const QString kLoanFormSection = QStringLiteral("EditLoan");
 
 QLineEdit* AmountEdit(QWidget* parent, const char* name)
 {
@@ -110,9 +110,9 @@ TFormEditLoan::TFormEditLoan(QWidget* owner, vemar::TDataBase* db)
     PercentPanel = new TSidePanel(1, QStringLiteral("PercentPanel"), Panel3, nullptr);
     panels_ = {CategoriesPanel, PercentPanel};
     for (TSidePanel* p : panels_) connect(p, &TSidePanel::Expanding, this, &TFormEditLoan::PanelExpanding);
-    SettingsPanel = SidePanelArea(panels_, kSplitterMinimum);
+    SettingsPanel = SidePanelArea(panels_, kLoanFormSplitter);
     SettingsPanel->setObjectName(QStringLiteral("SettingsPanel"));
-    RightSplitter = EditorSplitter(this, LeftPanel, SettingsPanel, kSplitterMinimum);
+    RightSplitter = EditorSplitter(this, LeftPanel, SettingsPanel, kLoanFormSplitter);
     QHBoxLayout* bottom = EditorBottomRow(this, LbOkReason, FrameAccessRestrictions1);
 
     auto* layout = new QVBoxLayout(this);
@@ -270,10 +270,10 @@ void TFormEditLoan::InitForm()
     FrameAccessRestrictions1->Init(db_);
     FrameCategorySelector1->Init(this, vemar::rootLoans, db_);
 
-    RestoreWindowSettings(*this, kSection, kMinWidth, 480);
+    RestoreWindowSettings(*this, kLoanFormSection, kMinWidth, 480);
     const int width = this->width();
-    const int panel = Clamp(ReadSettingInt(kSection, QStringLiteral("RightPanelWidth"), 300), kSplitterMinimum,
-                            width - kSplitterMinimum);
+    const int panel = Clamp(ReadSettingInt(kLoanFormSection, QStringLiteral("RightPanelWidth"), 300), kLoanFormSplitter,
+                            width - kLoanFormSplitter);
     RightSplitter->setSizes({width - panel, panel});
     initialized_ = true;
 }
@@ -427,9 +427,9 @@ void TFormEditLoan::done(int result)
             result = QDialog::Rejected;
         }
     }
-    StoreWindowSettings(*this, kSection);
-    WriteSettingInt(kSection, QStringLiteral("RightPanelWidth"), SettingsPanel->width());
-    WriteSettingInt(kSection, QStringLiteral("RightPanelVisible"), rightPanelShown_ ? 1 : 0);
+    StoreWindowSettings(*this, kLoanFormSection);
+    WriteSettingInt(kLoanFormSection, QStringLiteral("RightPanelWidth"), SettingsPanel->width());
+    WriteSettingInt(kLoanFormSection, QStringLiteral("RightPanelVisible"), rightPanelShown_ ? 1 : 0);
     QDialog::done(result);
 }
 
@@ -458,7 +458,7 @@ bool TFormEditLoan::eventFilter(QObject* watched, QEvent* event)
 void TFormEditLoan::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    rightPanelShown_ = ReadSettingInt(kSection, QStringLiteral("RightPanelVisible"), 0) == 1;
+    rightPanelShown_ = ReadSettingInt(kLoanFormSection, QStringLiteral("RightPanelVisible"), 0) == 1;
     ApplyRightPanel();
     PanelExpanding(CategoriesPanel);
     CategoriesPanel->SetExpanded(true);

@@ -11,7 +11,6 @@
 #include "store/DataBase.h"
 #include "ui/common/EntryIcons.h"
 #include "ui/common/FormGround.h"
-#include "ui/common/StoredCategories.h"
 #include "model/LoanAmount.h"
 
 namespace ui {
@@ -91,14 +90,8 @@ void TLoanListTexts::Localize()
     Administrator = Tr(26, "Administrator");
 }
 
-// The sub-group rows read the stored categories and lists.
-class TLoanTreeFill::TCategorySource : public TStoredCategories {
-public:
-    using TStoredCategories::TStoredCategories;
-};
-
 TLoanTreeFill::TLoanTreeFill(platform::TRowTree& tree, vemar::TDataBase& db)
-    : tree_(tree), db_(db), categories_(std::make_unique<TCategorySource>(db))
+    : tree_(tree), db_(db), categories_(db), users_(db)
 {
     Texts.Localize();
 }
@@ -108,27 +101,10 @@ TLoanTreeFill::~TLoanTreeFill() = default;
 void TLoanTreeFill::FillClassification(VTRow& row, int32_t type, uint64_t id)
 {
     if (id == 0 || !tree_.HasCell(row, type)) return;
-    const platform::TCaption& caption = captions_.Get(id, *categories_);
+    const platform::TCaption& caption = captions_.Get(id, categories_);
     if (caption.Name.isEmpty() && caption.Icon == 0) return;
     tree_.SetCellImage(row, type, entryIcons_, caption.Icon);
     tree_.SetCellText(row, type, caption.Name);
-}
-
-const TLoanTreeFill::TUserInfo& TLoanTreeFill::User(uint64_t id)
-{
-    auto it = users_.find(id);
-    if (it != users_.end()) return it->second;
-    TUserInfo info;
-    const vemar::TBaseEntry* stored = id != 0 ? db_.FindEntry(id, vemar::tblObjects) : nullptr;
-    if (stored != nullptr && stored->GetType() == vemar::etUser) {
-        const auto& user = static_cast<const vemar::TUser&>(*stored);
-        std::u16string name;
-        if (user.nameId != 0) db_.GetString(user.nameId, name);
-        info.Name = QString::fromStdU16String(name);
-        info.Icon = static_cast<int32_t>(user.icon);
-        info.Found = true;
-    }
-    return users_.emplace(id, info).first->second;
 }
 
 const TLoanListing* TLoanTreeFill::Listing(uint64_t loanId) const
@@ -189,7 +165,7 @@ void TLoanTreeFill::AddGroupRows()
 void TLoanTreeFill::Fill(std::vector<TLoan>& loans)
 {
     captions_.Clear();
-    users_.clear();
+    users_.Clear();
     listings_.clear();
     rates_.clear();
     tree_.BeginRefill();
@@ -224,7 +200,7 @@ void TLoanTreeFill::AddLoanRow(TLoan& loan)
     if (Options.Grouping >= 1 && Options.Grouping <= 4) {
         const auto& [id, code] = groupings[Options.Grouping];
         if (id != 0)
-            parent = &platform::FindOrAddCategoryRow(tree_, *parent, *categories_, id, entryIcons_, code);
+            parent = &platform::FindOrAddCategoryRow(tree_, *parent, categories_, id, entryIcons_, code);
     }
 
     TRowNode& node = tree_.FindOrAddRow(*parent, {platform::rkEntry, platform::gcCombined, loan.GetId()});
@@ -274,14 +250,14 @@ void TLoanTreeFill::AddLoanRow(TLoan& loan)
     if (!loan.tags.empty() && tree_.HasCell(row, lcTags)) {
         std::vector<int32_t> images;
         for (uint64_t tag : loan.tags) {
-            const platform::TCaption& caption = captions_.Get(tag, *categories_);
+            const platform::TCaption& caption = captions_.Get(tag, categories_);
             if (!caption.Name.isEmpty() || caption.Icon != 0) images.push_back(caption.Icon);
         }
         tree_.SetCellImages(row, lcTags, entryIcons_, std::move(images));
-        if (loan.tags.size() == 1) tree_.SetCellText(row, lcTags, captions_.Get(loan.tags.front(), *categories_).Name);
+        if (loan.tags.size() == 1) tree_.SetCellText(row, lcTags, captions_.Get(loan.tags.front(), categories_).Name);
     }
     if (tree_.HasCell(row, lcOwner)) {
-        const TUserInfo& user = User(loan.GetOwner());
+        const TUserCaption& user = users_.Get(loan.GetOwner());
         if (user.Found) {
             tree_.SetCellImage(row, lcOwner, entryIcons_, user.Icon);
             tree_.SetCellText(row, lcOwner, user.Name);

@@ -24,6 +24,7 @@
 #include "platform/rowtree/ImageList.h"
 #include "platform/rowtree/CategoryRows.h"
 #include "platform/rowtree/RowTree.h"
+#include "ui/common/StoreCaptions.h"
 
 namespace vemar {
 class TDataBase;
@@ -122,13 +123,6 @@ public:
     platform::TRowNode* TotalRow() const { return total_; }
 
 private:
-    class TCategorySource;
-    struct TUserInfo {
-        QString Name;
-        int32_t Icon = 0;
-        bool Found = false;
-    };
-
     platform::TRowNode& GroupRow(uint64_t key, int32_t code, int32_t icon, const QString& caption);
     void AddGroupRows();
     void AddLoanRow(vemar::TLoan& loan);
@@ -137,14 +131,13 @@ private:
     void SetAmount(platform::VTRow& row, int32_t type, double value, uint64_t currency) const;
     double RateOf(uint64_t currency);
     void FillClassification(platform::VTRow& row, int32_t type, uint64_t id);
-    const TUserInfo& User(uint64_t id);
 
     platform::TRowTree& tree_;
     vemar::TDataBase& db_;
-    std::unique_ptr<TCategorySource> categories_;
+    TStoredCategories categories_;
     const platform::IImageList* entryIcons_ = nullptr;
     platform::TCaptionCache captions_;
-    std::unordered_map<uint64_t, TUserInfo> users_;
+    TUserCaptions users_;
     std::unordered_map<uint64_t, TLoanListing> listings_;
     std::unordered_map<uint64_t, double> rates_;
     platform::TRowNode* debtors_ = nullptr;

@@ -18,7 +18,7 @@ namespace {
 
 // The Filters button's picture: the filter, or the status the toolbar keeps while the bar is hidden
 // (1 in progress, 2 completed).
-QIcon StatusFilterIcon(int mode, bool barShown)
+QIcon LoanStatusFilterIcon(int mode, bool barShown)
 {
     if (barShown || mode < 1 || mode > 2) return QIcon::fromTheme(QStringLiteral("view-filter"));
     return FrameIcon(mode == 1 ? TFrameIcon::InProgress : TFrameIcon::Completed);
@@ -63,8 +63,8 @@ TFrameLoansFilters::TFrameLoansFilters(QWidget* parent) : QWidget(parent)
     FiltersMenu->setObjectName(QStringLiteral("FiltersMenu"));
     AddStatusItems(FiltersMenu, {{&BtFilterNone, "BtFilterNone"}, {&BtInProgress, "BtInProgress"},
                                  {&BtCompleted, "BtCompleted"}});
-    BtInProgress->setIcon(StatusFilterIcon(1, false));
-    BtCompleted->setIcon(StatusFilterIcon(2, false));
+    BtInProgress->setIcon(LoanStatusFilterIcon(1, false));
+    BtCompleted->setIcon(LoanStatusFilterIcon(2, false));
     BtFilterNone->setChecked(true);
 
     BtView->setMenu(ViewMenu);
@@ -171,12 +171,12 @@ void TFrameLoansFilters::ApplyGroupMode()
 void TFrameLoansFilters::ApplyFilterMode()
 {
     if (filterBarShown_) {
-        BtFilters->setIcon(StatusFilterIcon(0, true));
+        BtFilters->setIcon(LoanStatusFilterIcon(0, true));
         return;
     }
     const int mode = BtInProgress->isChecked() ? 1 : BtCompleted->isChecked() ? 2 : 0;
     if (initialized_) WriteSettingInt(section_, QStringLiteral("FilterMode"), mode);
-    BtFilters->setIcon(StatusFilterIcon(mode, false));
+    BtFilters->setIcon(LoanStatusFilterIcon(mode, false));
 }
 
 void TFrameLoansFilters::ToggleFilterBar()

@@ -22,4 +22,21 @@ inline constexpr int kTextSomeRefused = 41603;
 inline constexpr const char* kEnglishSomeRefused =
     "%1 of the chosen entries were not changed: they belong to another user and are read only.";
 
+inline constexpr int kTextDeleteBudget = 41701;
+inline constexpr const char* kEnglishDeleteBudget = "Delete the budget %1?";
+inline constexpr int kTextDeleteBudgets = 41702;
+inline constexpr const char* kEnglishDeleteBudgets = "Delete the %1 selected budgets?";
+inline constexpr int kTextNotDeleted = 41703;
+inline constexpr const char* kEnglishNotDeleted =
+    "%1 of the chosen entries were not deleted: they, or their category, family member, payee or project, "
+    "belong to another user and are read only.";
+inline constexpr int kTextNotChanged = 41704;
+inline constexpr const char* kEnglishNotChanged =
+    "%1 of the chosen entries were not changed: they, or their category, family member, payee or project, "
+    "belong to another user and are read only.";
+inline constexpr int kTextHiddenEntry = 41705;
+inline constexpr const char* kEnglishHiddenEntry = "(hidden)";
+inline constexpr int kTextBadAmount = 41706;
+inline constexpr const char* kEnglishBadAmount = "The amount is not a number.";
+
 } // namespace ui

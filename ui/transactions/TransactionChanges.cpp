@@ -40,23 +40,6 @@ std::unique_ptr<T> ReadEntry(TDataBase& db, uint64_t id)
     return copy;
 }
 
-// Opens the command's undo step at its first change.
-class TLazyUndoStep {
-public:
-    TLazyUndoStep(TDataBase& db, uint32_t kind) : db_(db), kind_(kind) {}
-    void Open()
-    {
-        if (!open_)
-            db_.BeginUndoStep(kind_);
-        open_ = true;
-    }
-
-private:
-    TDataBase& db_;
-    uint32_t kind_;
-    bool open_ = false;
-};
-
 bool Store(TDataBase& db, const vemar::TBaseEntry& entry)
 {
     return db.StoreEntry(entry.Clone(), vemar::CurrentTimestamp()) != 0;
@@ -69,6 +52,13 @@ bool StoreSplitWithParts(TDataBase& db, TSplit& split)
 }
 
 } // namespace
+
+void TLazyUndoStep::Open()
+{
+    if (!open_)
+        db_.BeginUndoStep(kind_);
+    open_ = true;
+}
 
 const vemar::TTransactionRecord* StoredTransaction(TDataBase& db, uint64_t id)
 {

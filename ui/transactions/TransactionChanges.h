@@ -41,6 +41,19 @@ struct TChangeOutcome {
     int Passed = 0;  // entries the user may not change, or that the store refused
 };
 
+// The undo step of a command, opened at its first change (Open), so that a command that changes
+// nothing leaves the undo and redo history as it was.
+class TLazyUndoStep {
+public:
+    TLazyUndoStep(vemar::TDataBase& db, uint32_t kind) : db_(db), kind_(kind) {}
+    void Open();
+
+private:
+    vemar::TDataBase& db_;
+    uint32_t kind_;
+    bool open_ = false;
+};
+
 // The stored transaction of an id (a record without texts), null when the id names none.
 const vemar::TTransactionRecord* StoredTransaction(vemar::TDataBase& db, uint64_t id);
 // A working copy of the stored transaction with its texts and tags; null when the id names none.

@@ -18,7 +18,6 @@
 #include "platform/rowtree/GroupSums.h"
 #include "store/DataBase.h"
 #include "store/queries/QueryTypes.h"
-#include "ui/common/StoredCategories.h"
 #include "ui/transactions/TransactionColumns.h"
 
 namespace ui {
@@ -85,14 +84,8 @@ void TListTexts::Localize()
     Awaiting = Translate(32001, QStringLiteral("Awaiting approval"));
 }
 
-// The sub-group rows read the stored categories and lists.
-class TTransactionTreeFill::TCategorySource : public TStoredCategories {
-public:
-    using TStoredCategories::TStoredCategories;
-};
-
 TTransactionTreeFill::TTransactionTreeFill(platform::TRowTree& tree, vemar::TDataBase& db)
-    : tree_(tree), db_(db), categories_(std::make_unique<TCategorySource>(db))
+    : tree_(tree), db_(db), categories_(db), users_(db)
 {
 }
 
@@ -183,25 +176,6 @@ const TTransactionTreeFill::TAccountInfo& TTransactionTreeFill::Account(uint64_t
         info.Found = true;
     }
     return accounts_.emplace(id, info).first->second;
-}
-
-const TTransactionTreeFill::TUserInfo& TTransactionTreeFill::User(uint64_t id)
-{
-    auto it = users_.find(id);
-    if (it != users_.end())
-        return it->second;
-    TUserInfo info;
-    const vemar::TBaseEntry* stored = id != 0 ? db_.FindEntry(id, vemar::tblObjects) : nullptr;
-    if (stored != nullptr && stored->GetType() == vemar::etUser) {
-        const auto& user = static_cast<const vemar::TUser&>(*stored);
-        std::u16string name;
-        if (user.nameId != 0)
-            db_.GetString(user.nameId, name);
-        info.Name = FromU16(name);
-        info.Icon = static_cast<int32_t>(user.icon);
-        info.Found = true;
-    }
-    return users_.emplace(id, info).first->second;
 }
 
 QString TTransactionTreeFill::LoanName(uint64_t id)
@@ -296,16 +270,16 @@ TRowNode& TTransactionTreeFill::PlaceBelow(TRowNode& parent, const vemar::TTrans
         return t.splitId != 0 ? AddSplitRow(parent, r) : parent;
     TRowNode* node = &parent;
     if (o.GroupByCategory)
-        node = &categoryRows_.FindOrAdd(tree_, *node, *categories_, t.tagged.categoryId, entryIcons_,
+        node = &categoryRows_.FindOrAdd(tree_, *node, categories_, t.tagged.categoryId, entryIcons_,
                                         platform::gcCategory);
     if (o.GroupByFamily)
-        node = &categoryRows_.FindOrAdd(tree_, *node, *categories_, t.tagged.familyMemberId, entryIcons_,
+        node = &categoryRows_.FindOrAdd(tree_, *node, categories_, t.tagged.familyMemberId, entryIcons_,
                                         platform::gcFamily);
     if (o.GroupByPayee)
-        node = &categoryRows_.FindOrAdd(tree_, *node, *categories_, t.tagged.payeeId, entryIcons_,
+        node = &categoryRows_.FindOrAdd(tree_, *node, categories_, t.tagged.payeeId, entryIcons_,
                                         platform::gcPayee);
     if (o.GroupByProject)
-        node = &categoryRows_.FindOrAdd(tree_, *node, *categories_, t.tagged.projectId, entryIcons_,
+        node = &categoryRows_.FindOrAdd(tree_, *node, categories_, t.tagged.projectId, entryIcons_,
                                         platform::gcProject);
     return *node;
 }
@@ -313,7 +287,7 @@ TRowNode& TTransactionTreeFill::PlaceBelow(TRowNode& parent, const vemar::TTrans
 void TTransactionTreeFill::FillAccessCells(VTRow& row, uint64_t owner, bool hidden, bool readOnly)
 {
     if (tree_.HasCell(row, tcOwner)) {
-        const TUserInfo& user = User(owner);
+        const TUserCaption& user = users_.Get(owner);
         if (user.Found) {
             tree_.SetCellImage(row, tcOwner, entryIcons_, user.Icon);
             tree_.SetCellText(row, tcOwner, user.Name);
@@ -368,7 +342,7 @@ void TTransactionTreeFill::FillClassification(VTRow& row, int32_t type, uint64_t
 {
     if (id == 0 || !tree_.HasCell(row, type))
         return;
-    const platform::TCaption& caption = cache.Get(id, *categories_);
+    const platform::TCaption& caption = cache.Get(id, categories_);
     tree_.SetCellImage(row, type, entryIcons_, caption.Icon);
     tree_.SetCellText(row, type, caption.Name);
 }
@@ -438,10 +412,10 @@ void TTransactionTreeFill::FillTransactionCells(VTRow& row, const vemar::TTransa
         std::vector<int32_t> images;
         images.reserve(r.tagCount);
         for (const uint64_t* tag = r.TagsBegin(); tag != r.TagsEnd(); ++tag)
-            images.push_back(tagCaptions_.Get(*tag, *categories_).Icon);
+            images.push_back(tagCaptions_.Get(*tag, categories_).Icon);
         tree.SetCellImages(row, tcTags, entryIcons_, std::move(images));
         if (r.tagCount == 1)
-            tree.SetCellText(row, tcTags, tagCaptions_.Get(*r.TagsBegin(), *categories_).Name);
+            tree.SetCellText(row, tcTags, tagCaptions_.Get(*r.TagsBegin(), categories_).Name);
     }
 
     // Accounts.
@@ -590,7 +564,7 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
     projectCaptions_.Clear();
     tagCaptions_.Clear();
     accounts_.clear();
-    users_.clear();
+    users_.Clear();
     loans_.clear();
     dates_.clear();
 

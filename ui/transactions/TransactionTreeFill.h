@@ -32,6 +32,7 @@
 #include "model/ADate.h"
 #include "platform/rowtree/CategoryRows.h"
 #include "platform/rowtree/RowTree.h"
+#include "ui/common/StoreCaptions.h"
 
 namespace vemar {
 class TDataBase;
@@ -165,18 +166,12 @@ private:
         uint64_t Currency = 0;
         bool Found = false;
     };
-    struct TUserInfo {
-        QString Name;
-        int32_t Icon = 0;
-        bool Found = false;
-    };
     // What an amount of one currency looks like, read once per fill.
     struct TCurrencyLook {
         int Decimals = 2;
         QString Symbol;
         bool SymbolAfter = false;
     };
-    class TCategorySource;
 
     void CreateGroupNodes();
     platform::TRowNode& GroupRow(uint64_t key, int32_t code, int32_t icon, const QString& caption);
@@ -191,7 +186,6 @@ private:
     void FillEmptyDays();
 
     const TAccountInfo& Account(uint64_t id);
-    const TUserInfo& User(uint64_t id);
     QString LoanName(uint64_t id);
     QString CurrencyText(double amount, uint64_t currency, bool withSymbol) const;
     // A text as a cell holds it, and its upper-case form; rows with equal texts share one string.
@@ -203,7 +197,7 @@ private:
 
     platform::TRowTree& tree_;
     vemar::TDataBase& db_;
-    std::unique_ptr<TCategorySource> categories_;
+    TStoredCategories categories_;
     const platform::IImageList* rowIcons_ = nullptr;
     const platform::IImageList* entryIcons_ = nullptr;
     vemar::ADate fillDate_;
@@ -218,7 +212,7 @@ private:
     platform::TCategoryRowCache categoryRows_;
     platform::TCaptionCache categoryCaptions_, familyCaptions_, payeeCaptions_, projectCaptions_, tagCaptions_;
     std::unordered_map<uint64_t, TAccountInfo> accounts_;
-    std::unordered_map<uint64_t, TUserInfo> users_;
+    TUserCaptions users_;
     std::unordered_map<uint64_t, QString> loans_;
     // Texts of this fill: the keys view texts of the rows being placed.
     std::unordered_map<std::u16string_view, QString> texts_, upperTexts_;

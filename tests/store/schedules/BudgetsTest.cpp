@@ -145,7 +145,14 @@ TEST_F(Budgets, TheStatusFilterLooksAtTheCurrentRemainder)
         {"expense over-spent by 20", false, 100, 120, false, true},
         {"savings 70 short", true, 100, -30, true, false},
         {"savings reached", true, 100, -100, false, true},
-        {"savings 0.0005 short", true, 100.0005, -100, true, true},
+        // The classes meet at half a cent (the budget's currency shows two decimals): every budget
+        // lies in exactly one of them.
+        {"savings 0.0005 short", true, 100.0005, -100, false, true},
+        {"savings 0.004 short", true, 100.004, -100, false, true},
+        {"savings 0.006 short", true, 100.006, -100, true, false},
+        {"expense with 0.004 left", false, 100.004, 100, false, true},
+        {"expense with 0.006 left", false, 100.006, 100, true, false},
+        {"expense used up exactly", false, 100, 100, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

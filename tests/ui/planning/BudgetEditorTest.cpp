@@ -1,0 +1,387 @@
+// The budget editor without its window: what a new and an existing budget show, what OK writes back
+// (only what was changed), what it stores (nothing for an untouched budget) and what it answers; the
+// currencies offered; the filter lists as rows, and the picks that add, move and remove filters.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "BudgetFixture.h"
+#include "model/Category.h"
+#include "model/Currency.h"
+#include "support/ui/WidgetTestSupport.h"
+#include "ui/common/EntryIcons.h"
+#include "ui/planning/BudgetEditorSession.h"
+#include "ui/planning/BudgetFilterLists.h"
+#include "ui/editor/TransactionForm.h"
+#include "ui/planning/BudgetForm.h"
+#include "ui/users/AccessRestrictionsFrame.h"
+
+namespace budgettest {
+namespace {
+
+using ui::TBudgetEditorSession;
+using ui::TBudgetFormFields;
+using vemar::ADate;
+using vemar::TBudget;
+using vemar::TBudgetFilter;
+
+class BudgetEditorTest : public BudgetFixture {
+protected:
+    ADate monthStart = ADate::Encode(2025, 2, 1);
+    ADate monthEnd = ADate::Encode(2025, 2, 31);
+    int IndexOf(const TBudgetEditorSession& s, uint64_t currency)
+    {
+        for (size_t i = 0; i < s.Currencies().size(); ++i)
+            if (s.Currencies()[i].Id == currency) return static_cast<int>(i);
+        return -1;
+    }
+};
+
+TEST_F(BudgetEditorTest, ANewBudgetIsStoredAsShown)
+{
+    TBudgetEditorSession s(*db);
+    s.Begin(0, today);
+    ASSERT_TRUE(s.IsNew());
+    const TBudgetFormFields& f = s.Loaded();
+    EXPECT_EQ(f.Interval, TBudget::kMonth);
+    EXPECT_EQ(f.CurrencyIndex, IndexOf(s, db->Header().viewState.mainCurrencyId != 0
+                                              ? db->Header().viewState.mainCurrencyId
+                                              : usd));
+    EXPECT_EQ(f.Start, monthStart);
+    EXPECT_EQ(f.End, monthEnd);
+    EXPECT_FALSE(f.StartOn);
+    EXPECT_EQ(f.DepthIndex, 0);
+    EXPECT_TRUE(f.Transfers);
+    EXPECT_TRUE(f.Loans);
+    EXPECT_FALSE(f.IncludeUncleared);
+    EXPECT_EQ(f.AmountText, QStringLiteral("0.00"));
+    ASSERT_TRUE(s.Collect(f));
+    const ui::TEditorResult result = s.Commit();
+    ASSERT_EQ(result.outcome, ui::TEditorOutcome::Added);
+    EXPECT_EQ(db->GetUndoKind(), vemar::ukAdd);
+    const TBudget b = StoredBudget(result.id);
+    EXPECT_EQ(b.startLimit, monthStart);
+    EXPECT_EQ(b.endLimit, monthEnd);
+    EXPECT_EQ(b.startLimitOn, 0);
+    EXPECT_EQ(b.transfers, 1);
+    EXPECT_EQ(b.loans, 1);
+    EXPECT_EQ(b.leaveOutUncleared, 1);
+    EXPECT_EQ(b.incomes, 0);
+    EXPECT_EQ(b.expenses, 1);
+    EXPECT_EQ(b.historyDepth, 1);
+    EXPECT_EQ(b.accumulate, 0);
+}
+
+TEST_F(BudgetEditorTest, AnUntouchedBudgetIsNotStoredAgain)
+{
+    {
+        TBudget b = StoredBudget(groceriesBudget);
+        b.amount = 100.004; // more decimals than euros show
+        b.interval = 9;     // out of range
+        b.historyDepth = 45;
+        db->UpdateBudget(b);
+    }
+    db->ClearUndoHistory();
+    const uint64_t stamp = StoredBudget(groceriesBudget).GetStamp();
+    TBudgetEditorSession s(*db);
+    s.Begin(groceriesBudget, today);
+    ASSERT_FALSE(s.IsNew());
+    EXPECT_EQ(s.Loaded().AmountText, QStringLiteral("100.00"));
+    EXPECT_EQ(s.Loaded().Interval, 7);
+    EXPECT_EQ(s.Loaded().DepthIndex, 29);
+    EXPECT_EQ(s.Loaded().Name, QStringLiteral("Groceries"));
+    ASSERT_TRUE(s.Collect(s.Loaded()));
+    EXPECT_FALSE(s.Changed());
+    EXPECT_EQ(s.Commit().outcome, ui::TEditorOutcome::None);
+    EXPECT_EQ(db->GetUndoKind(), 0u);
+    const TBudget b = StoredBudget(groceriesBudget);
+    EXPECT_EQ(b.GetStamp(), stamp);
+    EXPECT_EQ(b.amount, 100.004);
+    EXPECT_EQ(b.interval, 9u);
+}
+
+TEST_F(BudgetEditorTest, OnlyTheChangedFieldsAreWrittenBack)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TBudgetFormFields&)> edit;
+        std::function<void(const TBudget&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"amount", [](TBudgetFormFields& f) { f.AmountText = QStringLiteral("1,234.5"); },
+         [](const TBudget& b) { EXPECT_EQ(b.amount, 1234.5); }},
+        {"a start date checked as shown", [](TBudgetFormFields& f) { f.StartOn = true; },
+         [this](const TBudget& b) {
+             EXPECT_EQ(b.startLimitOn, 1);
+             EXPECT_EQ(b.startLimit, monthStart);
+         }},
+        {"savings", [](TBudgetFormFields& f) { f.Savings = true; },
+         [](const TBudget& b) { EXPECT_EQ(b.incomes, 1); }},
+        {"accumulate without interval stays off",
+         [](TBudgetFormFields& f) {
+             f.Interval = 0;
+             f.Accumulate = true;
+         },
+         [](const TBudget& b) {
+             EXPECT_EQ(b.interval, 0u);
+             EXPECT_EQ(b.accumulate, 0);
+         }},
+        {"uncleared transactions left out", [](TBudgetFormFields& f) { f.IncludeUncleared = false; },
+         [](const TBudget& b) { EXPECT_EQ(b.leaveOutUncleared, 1); }},
+        {"depth", [](TBudgetFormFields& f) { f.DepthIndex = 11; },
+         [](const TBudget& b) { EXPECT_EQ(b.historyDepth, 12); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TBudgetEditorSession s(*db);
+        s.Begin(fuelBudget, today);
+        TBudgetFormFields f = s.Loaded();
+        c.edit(f);
+        ASSERT_TRUE(s.Collect(f));
+        ASSERT_EQ(s.Commit().outcome, ui::TEditorOutcome::Stored);
+        const TBudget b = StoredBudget(fuelBudget);
+        c.check(b);
+        if (f.AmountText == s.Loaded().AmountText) {
+            EXPECT_EQ(b.amount, 50) << "an untouched amount";
+        }
+        EXPECT_EQ(b.name, u"Fuel");
+        db->Undo();
+    }
+}
+
+TEST_F(BudgetEditorTest, AnAmountThatDoesNotReadIsRefused)
+{
+    TBudgetEditorSession s(*db);
+    s.Begin(fuelBudget, today);
+    TBudgetFormFields f = s.Loaded();
+    f.AmountText = QStringLiteral("12abc");
+    f.Name = QStringLiteral("Changed");
+    EXPECT_FALSE(s.Collect(f));
+    EXPECT_EQ(s.Budget().name, u"Fuel") << "a refused amount writes nothing back";
+    EXPECT_EQ(s.Budget().amount, 50);
+}
+
+TEST_F(BudgetEditorTest, ADisabledCurrencyOfTheBudgetIsOffered)
+{
+    std::vector<vemar::TCurrency> all;
+    db->GetAllCurrencies(all, true);
+    const auto yen = std::find_if(all.begin(), all.end(), [](const vemar::TCurrency& c) { return c.GetCode() == u"JPY"; });
+    ASSERT_NE(yen, all.end());
+    ASSERT_EQ(yen->visible, 0);
+    {
+        TBudget b = StoredBudget(fuelBudget);
+        b.currencyId = yen->GetId();
+        db->UpdateBudget(b);
+    }
+    TBudgetEditorSession s(*db);
+    s.Begin(fuelBudget, today);
+    const int index = IndexOf(s, yen->GetId());
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(s.Loaded().CurrencyIndex, index);
+    EXPECT_TRUE(s.Currencies()[static_cast<size_t>(index)].Disabled);
+    EXPECT_TRUE(s.Currencies()[static_cast<size_t>(index)].Name.endsWith(QStringLiteral("(disabled)")));
+    TBudgetFormFields f = s.Loaded();
+    f.Name = QStringLiteral("Fuel in yen");
+    ASSERT_TRUE(s.Collect(f));
+    ASSERT_EQ(s.Commit().outcome, ui::TEditorOutcome::Stored);
+    EXPECT_EQ(StoredBudget(fuelBudget).currencyId, yen->GetId());
+}
+
+TEST_F(BudgetEditorTest, AnIdOfAnotherEntryIsNoBudget)
+{
+    TBudgetEditorSession s(*db);
+    s.Begin(checking, today);
+    EXPECT_TRUE(s.IsNew());
+    EXPECT_TRUE(s.Budget().name.empty());
+    EXPECT_TRUE(s.Budget().filters.empty());
+}
+
+TEST_F(BudgetEditorTest, RefusedAndGoneAreAnswered)
+{
+    Login();
+    TBudgetEditorSession locked(*db);
+    locked.Begin(flatBudget, today);
+    EXPECT_TRUE(locked.ViewOnly());
+    TBudgetFormFields f = locked.Loaded();
+    f.Name = QStringLiteral("Mine");
+    ASSERT_TRUE(locked.Collect(f));
+    EXPECT_EQ(locked.Commit().outcome, ui::TEditorOutcome::Refused);
+    EXPECT_EQ(StoredBudget(flatBudget).name, u"Flat");
+    EXPECT_EQ(db->GetUndoKind(), 0u) << "a refused store leaves no undo step";
+
+    TBudgetEditorSession gone(*db);
+    gone.Begin(fuelBudget, today);
+    EXPECT_FALSE(gone.ViewOnly());
+    db->DeleteEntry(vemar::tblObjects, fuelBudget);
+    f = gone.Loaded();
+    f.Name = QStringLiteral("Again");
+    ASSERT_TRUE(gone.Collect(f));
+    EXPECT_EQ(gone.Commit().outcome, ui::TEditorOutcome::Gone);
+    EXPECT_EQ(db->FindEntry(fuelBudget, vemar::tblObjects), nullptr) << "a deleted budget is not made again";
+}
+
+// --- the filter lists -------------------------------------------------------------------------------
+
+std::string FilterRowsText(const std::vector<ui::TFilterRow>& rows)
+{
+    std::string out;
+    for (const ui::TFilterRow& r : rows) out += (r.IsHeading() ? "" : "  ") + r.Text.toStdString() + "\n";
+    return out;
+}
+
+class BudgetFilterListsTest : public BudgetFixture {
+protected:
+    void SetUp() override
+    {
+        BudgetFixture::SetUp();
+        texts.Localize();
+    }
+    ui::TFilterListTexts texts;
+};
+
+TEST_F(BudgetFilterListsTest, RowsOfBothLists)
+{
+    struct Case {
+        const char* name;
+        std::vector<TBudgetFilter> filters;
+        bool exclude;
+        std::string rows;
+    };
+    const std::vector<Case> cases = {
+        {"no filters, include", {}, false,
+         "Accounts: all\nCategories: all\nFamily members: all\nPayee: all\nProjects: all\nTags: all\n"},
+        {"no filters, exclude", {}, true,
+         "Accounts: none\nCategories: none\nFamily members: none\nPayee: none\nProjects: none\nTags: none\n"},
+        {"two categories and an account, in id order",
+         {Filter(TBudgetFilter::kCategory, groceries), Filter(TBudgetFilter::kAccount, savings),
+          Filter(TBudgetFilter::kCategory, food), Filter(TBudgetFilter::kTag, urgent, true)},
+         false,
+         "Accounts:\n  Savings\nCategories:\n  Food\n  Groceries\nFamily members: all\nPayee: all\nProjects: all\nTags: "
+         "all\n"},
+        {"the exclude side of the same", {Filter(TBudgetFilter::kCategory, food), Filter(TBudgetFilter::kTag, urgent, true)},
+         true, "Accounts: none\nCategories: none\nFamily members: none\nPayee: none\nProjects: none\nTags:\n  Urgent\n"},
+        {"a project before the tags",
+         {Filter(TBudgetFilter::kTag, later), Filter(TBudgetFilter::kProject, house)}, false,
+         "Accounts: all\nCategories: all\nFamily members: all\nPayee: all\nProjects:\n  House\nTags:\n  Later\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<ui::TFilterRow> rows = ui::FilterListRows(*db, c.filters, c.exclude, texts);
+        EXPECT_EQ(FilterRowsText(rows), c.rows);
+    }
+    const auto rows = ui::FilterListRows(*db, cases[2].filters, false, texts);
+    EXPECT_EQ(ui::FilterCount(rows), 3);
+}
+
+TEST_F(BudgetFilterListsTest, PicksAddMoveAndRemoveInTheirList)
+{
+    std::vector<TBudgetFilter> filters;
+    ui::AddFilter(filters, TBudgetFilter::kCategory, food, false);
+    ui::AddFilter(filters, TBudgetFilter::kCategory, food, false);
+    ASSERT_EQ(filters.size(), 1u) << "the same entry twice in one list is one filter";
+    ui::AddFilter(filters, TBudgetFilter::kCategory, food, true);
+    ASSERT_EQ(filters.size(), 1u);
+    EXPECT_EQ(filters[0].mode, TBudgetFilter::kExclude) << "picked for the other list, it moves there";
+    ui::AddFilter(filters, TBudgetFilter::kAccount, 0, false);
+    EXPECT_EQ(filters.size(), 1u) << "no filter of id 0";
+
+    ui::AddFilter(filters, TBudgetFilter::kAccount, savings, false);
+    ui::RemoveFilter(filters, food, false);
+    EXPECT_EQ(filters.size(), 2u) << "removing from the include list leaves the exclude filter of the id";
+    ui::RemoveFilter(filters, food, true);
+    ASSERT_EQ(filters.size(), 1u);
+    EXPECT_EQ(filters[0].itemId, savings);
+}
+
+TEST_F(BudgetFilterListsTest, EntriesHiddenFromTheUserShowAPlaceholder)
+{
+    SetCategoryOwner(fuel, 0, 1, bob);
+    Login();
+    const std::vector<ui::TFilterRow> rows =
+        ui::FilterListRows(*db, {Filter(TBudgetFilter::kCategory, fuel), Filter(TBudgetFilter::kCategory, food)}, false,
+                           texts);
+    const auto hidden = std::find_if(rows.begin(), rows.end(), [this](const ui::TFilterRow& r) { return r.Id == fuel; });
+    ASSERT_NE(hidden, rows.end());
+    EXPECT_EQ(hidden->Text, QStringLiteral("(hidden)"));
+    EXPECT_EQ(hidden->ImageIndex, 0);
+    const auto shown = std::find_if(rows.begin(), rows.end(), [this](const ui::TFilterRow& r) { return r.Id == food; });
+    ASSERT_NE(shown, rows.end());
+    EXPECT_EQ(shown->Text, QStringLiteral("Food"));
+}
+
+} // namespace
+} // namespace budgettest
+
+namespace budgettest {
+namespace {
+
+// The editor's filter panels through their controls: a kind chosen on an add button opens that
+// kind's entries, a pick goes to the list whose button opened the menu, the delete button removes
+// the selected filters of its own list, the two custom boxes exclude each other, and OK stores the
+// filters with the budget.
+TEST_F(BudgetFilterListsTest, FilterPanelsThroughTheirControls)
+{
+    ui::FillEntryIcons();
+    ui::TFormEditBudget form(nullptr, db.get());
+    ASSERT_TRUE(form.Prepare(groceriesBudget));
+    form.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.IncludeFiltersPanel->Caption(), QStringLiteral("Include filters (3)")) << "Food, transfers, loans";
+    EXPECT_FALSE(form.BtDelIncludeFilter->isEnabled());
+
+    // Exclude the savings account: the Account kind on the exclude button opens the accounts.
+    QAction* accountKind = form.AddExcludeFilterMenu->actions().front();
+    accountKind->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.AccountsMenu->isVisible());
+    QAction* savingsItem = form.AccountsMenu->findChild<QAction*>(QStringLiteral("Account_Item%1").arg(savings));
+    ASSERT_NE(savingsItem, nullptr);
+    savingsItem->trigger();
+    form.AccountsMenu->hide();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ui::FilterCount(form.ExcludeRows()), 1);
+    EXPECT_EQ(form.ExcludeFiltersPanel->Caption(), QStringLiteral("Exclude filters (1)"));
+
+    // Groceries into the include list from the category menu, opened by the button's own kind.
+    form.AddIncludeFilterMenu->actions().at(1)->trigger(); // Category
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form.CategoryMenu->isVisible());
+    QAction* groceriesItem = form.CategoryMenu->findChild<QAction*>(QStringLiteral("CatMenu_Item%1").arg(groceries));
+    ASSERT_NE(groceriesItem, nullptr);
+    groceriesItem->trigger();
+    form.CategoryMenu->hide();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui::FilterCount(form.IncludeRows()), 2);
+
+    // Select Food in the include list and delete it.
+    for (int i = 0; i < form.IncludeFiltersList->count(); ++i)
+        if (form.IncludeFiltersList->item(i)->text() == QStringLiteral("Food")) form.IncludeFiltersList->item(i)->setSelected(true);
+    EXPECT_TRUE(form.BtDelIncludeFilter->isEnabled());
+    QTest::mouseClick(form.BtDelIncludeFilter, Qt::LeftButton);
+    EXPECT_EQ(ui::FilterCount(form.IncludeRows()), 1);
+    EXPECT_EQ(ui::FilterCount(form.ExcludeRows()), 1) << "the other list keeps its filters";
+
+    uitest::Click(form.CBIncludeCustom);
+    uitest::Click(form.CBExcludeCustom);
+    EXPECT_FALSE(form.CBIncludeCustom->isChecked()) << "the custom boxes exclude each other";
+
+    QTest::mouseClick(form.FrameAccessRestrictions1->BtOk, Qt::LeftButton);
+    ASSERT_EQ(form.Result().outcome, ui::TEditorOutcome::Stored);
+    const TBudget stored = StoredBudget(groceriesBudget);
+    ASSERT_EQ(stored.filters.size(), 2u);
+    EXPECT_EQ(stored.customExclude, 1);
+    EXPECT_EQ(stored.customInclude, 0);
+    for (const TBudgetFilter& f : stored.filters) {
+        EXPECT_EQ(f.mode, f.itemId == savings ? TBudgetFilter::kExclude : TBudgetFilter::kInclude);
+    }
+    EXPECT_EQ(db->GetUndoKind(), vemar::ukEdit);
+}
+
+} // namespace
+} // namespace budgettest
