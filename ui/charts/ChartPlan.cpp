@@ -151,7 +151,7 @@ std::vector<TStackSegments> StackSegments(const TPanePlan& pane)
     return stacks;
 }
 
-TValueRange RoundValueRange(double low, double high, bool includeZero)
+TValueRange RoundValueRange(double low, double high, bool includeZero, int intervals)
 {
     if (!std::isfinite(low) || !std::isfinite(high))
         low = high = 0;
@@ -174,7 +174,7 @@ TValueRange RoundValueRange(double low, double high, bool includeZero)
             low -= pad;
         }
     }
-    const double raw = (high - low) / 5.0;
+    const double raw = (high - low) / std::max(intervals, 1);
     double step = raw;
     if (raw > 0 && std::isfinite(raw)) {
         const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
@@ -202,7 +202,7 @@ TValueRange RoundValueRange(double low, double high, bool includeZero)
     return range;
 }
 
-TValueRange PaneValueRange(const TPanePlan& pane)
+TValueRange PaneValueRange(const TPanePlan& pane, int intervals)
 {
     bool any = false;
     bool fromZero = pane.zeroBased;
@@ -231,8 +231,15 @@ TValueRange PaneValueRange(const TPanePlan& pane)
             take(v);
     }
     if (!any)
-        return RoundValueRange(0, 1, true);
-    return RoundValueRange(low, high, fromZero);
+        return RoundValueRange(0, 1, true, intervals);
+    return RoundValueRange(low, high, fromZero, intervals);
+}
+
+int ValueAxisIntervals(double plotHeight, double lineHeight)
+{
+    if (!(lineHeight > 0) || !std::isfinite(plotHeight))
+        return 5;
+    return static_cast<int>(std::clamp(std::floor(plotHeight / (2 * lineHeight)), 1.0, 5.0));
 }
 
 // --- labels -----------------------------------------------------------------------------------------------------
@@ -316,6 +323,20 @@ std::vector<TValueLabel> PaneValueLabels(const TPanePlan& pane)
         labels.push_back({static_cast<double>(i), tops[i], false,
                           FormatChartValue(totals[i], TChartValueFormat::Amount, pane.decimals)});
     return labels;
+}
+
+std::vector<bool> WrittenValueLabels(const std::vector<QRectF>& boxes, double gap)
+{
+    std::vector<bool> written(boxes.size(), false);
+    std::vector<QRectF> taken;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const QRectF room = boxes[i].adjusted(-gap, -gap, gap, gap);
+        if (std::any_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(room); }))
+            continue;
+        written[i] = true;
+        taken.push_back(boxes[i]);
+    }
+    return written;
 }
 
 // --- zoom and printing ------------------------------------------------------------------------------------------

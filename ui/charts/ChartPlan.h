@@ -7,6 +7,7 @@
 // Any thread; nothing here touches the database.
 #include <QColor>
 #include <QRect>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -124,10 +125,15 @@ struct TValueRange {
 };
 
 // The lowest and highest value the pane draws (stacks summed, positive and negative apart; percent
-// stacks 0 to 100; bars and areas from 0), widened to round numbers. An empty pane gives 0 to 1.
-TValueRange PaneValueRange(const TPanePlan& pane);
-// low to high (in either order) widened to round steps; 0 included when includeZero.
-TValueRange RoundValueRange(double low, double high, bool includeZero);
+// stacks 0 to 100; bars and areas from 0), widened to round numbers in about `intervals` steps (at
+// least one). An empty pane gives 0 to 1.
+TValueRange PaneValueRange(const TPanePlan& pane, int intervals = 5);
+// low to high (in either order) widened to round steps, about `intervals` of them (at least one); 0
+// included when includeZero.
+TValueRange RoundValueRange(double low, double high, bool includeZero, int intervals = 5);
+// How many steps of the value axis fit a plot this high, each at least two lines of its labels'
+// text high, so that the numbers never crowd or run off a short pane: 1 to 5.
+int ValueAxisIntervals(double plotHeight, double lineHeight);
 
 // --- labels drawn over the chart -------------------------------------------------------------------------
 
@@ -158,6 +164,10 @@ struct TValueLabel {
 // The value labels of the pane's series that show values (zeros of stacked series are left out), and
 // the stack totals when the pane shows them. Pies label their slices themselves.
 std::vector<TValueLabel> PaneValueLabels(const TPanePlan& pane);
+// Which value labels are written, given the box each would take on the pane, in the order of
+// PaneValueLabels: one whose box comes within `gap` of a box written before it is left out, so that
+// crowded bars show every other value rather than figures written over each other.
+std::vector<bool> WrittenValueLabels(const std::vector<QRectF>& boxes, double gap);
 
 // Which slices of a pie write their label. Slices lie clockwise from the top in value order; a label
 // sits at the middle angle of its slice, `distance` from the centre, on the side of the pie the slice

@@ -105,6 +105,11 @@ public:
         }
         const double xMin = pane_->x_->min(), xMax = pane_->x_->max();
         painter->setClipRect(plot.adjusted(-2, -metrics.height(), 2, 0));
+        // Where each label would go (its baseline's left end and its box); those that would run
+        // into one written before them stay out.
+        std::vector<const TValueLabel*> shown;
+        std::vector<QPointF> origins;
+        std::vector<QRectF> boxes;
         for (const TValueLabel& label : values_) {
             if (label.x < xMin || label.x > xMax)
                 continue;
@@ -114,8 +119,14 @@ public:
             const double width = metrics.horizontalAdvance(label.text);
             const double baseline =
                 label.centred ? at.y() + (metrics.ascent() - metrics.descent()) / 2 : at.y() - metrics.descent() - 2;
-            painter->drawText(QPointF(at.x() - width / 2, baseline), label.text);
+            shown.push_back(&label);
+            origins.emplace_back(at.x() - width / 2, baseline);
+            boxes.emplace_back(at.x() - width / 2, baseline - metrics.ascent(), width, metrics.height());
         }
+        const std::vector<bool> written = WrittenValueLabels(boxes, 2);
+        for (size_t i = 0; i < shown.size(); ++i)
+            if (written[i])
+                painter->drawText(origins[i], shown[i]->text);
         painter->restore();
     }
 
@@ -176,6 +187,7 @@ TChartPane::TChartPane()
 
     labels_ = new TChartLabelsItem(this);
     connect(this, &QChart::plotAreaChanged, this, [this] {
+        FitValueAxis();
         labels_->Resized();
         LabelPieSlices();
     });
@@ -204,12 +216,7 @@ void TChartPane::Show(const TPanePlan& plan, const QFont& font)
     y_->setGridLineVisible(plan.axes);
     y_->setMinorGridLineVisible(plan.axes);
     y_->setLabelsFont(font);
-    if (plan.axes) {
-        const TValueRange range = PaneValueRange(plan);
-        y_->setRange(range.min, range.max);
-        y_->setTickCount(range.tickCount);
-        y_->setLabelFormat(QStringLiteral("%.%1f").arg(range.decimals));
-    }
+    FitValueAxis();
 
     // Bars of one kind share one Qt series; every other plan series is a Qt series of its own.
     QBarSeries* sideBySide = nullptr;
@@ -384,6 +391,23 @@ void TChartPane::LabelPieSlices()
         for (qsizetype i = 0; i < slices.size() && static_cast<size_t>(i) < labelled.size(); ++i)
             slices[i]->setLabelVisible(labelled[static_cast<size_t>(i)]);
     }
+}
+
+void TChartPane::FitValueAxis()
+{
+    if (!plan_.axes)
+        return;
+    const QRectF plot = plotArea();
+    // Before the first layout the pane has no plot area yet: the usual number of steps.
+    const int intervals = plot.height() > 0 ? ValueAxisIntervals(plot.height(), QFontMetricsF(font()).height()) : 5;
+    const TValueRange range = PaneValueRange(plan_, intervals);
+    const QString format = QStringLiteral("%.%1f").arg(range.decimals);
+    if (range.min == y_->min() && range.max == y_->max() && range.tickCount == y_->tickCount() &&
+        format == y_->labelFormat())
+        return;
+    y_->setRange(range.min, range.max);
+    y_->setTickCount(range.tickCount);
+    y_->setLabelFormat(format);
 }
 
 void TChartPane::SetRange(int from, int to)

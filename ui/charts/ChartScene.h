@@ -2,8 +2,9 @@
 // TChartPane: one pane of the chart panel, a QChart that shows a TPanePlan. Show replaces everything
 // the pane drew (its series; its two value axes stay and are reused); SetRange moves the visible X
 // range. The X axis labels and the value labels are not Qt's: a graphics item of the pane writes them
-// over the chart (staggered labels, values in the plan's formats), so that the screen and the printed
-// picture look alike. RenderChartPicture draws panes of a plan offscreen at a given size, for printing.
+// over the chart (staggered labels, values in the plan's formats; a value that would run into one
+// written before it is left out), so that the screen and the printed picture look alike. The value
+// axis takes fewer steps on a short pane, so that its numbers never crowd or run off the pane. RenderChartPicture draws panes of a plan offscreen at a given size, for printing.
 // User interface thread only.
 #include <QChart>
 #include <QFont>
@@ -43,6 +44,8 @@ private:
     void ApplyXRange();
     // Shows the labels of the pie's slices that fit without covering one another.
     void LabelPieSlices();
+    // The value axis's range and ticks for the plan, as many as the plot's height has room for.
+    void FitValueAxis();
 
     TPanePlan plan_;
     QValueAxis* x_ = nullptr;

@@ -2,6 +2,7 @@
 // legend, axes), zoom through the popup menu and the wheel, Clear, and the printed picture.
 #include <QBarSet>
 #include <QChartView>
+#include <QFontMetricsF>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -130,6 +131,29 @@ TEST_F(ChartFrameTest, BudgetChartStacksTheWorkedBars)
     EXPECT_EQ(frame->Pane(0)->AxisY()->min(), 0);
     EXPECT_GE(frame->Pane(0)->AxisY()->max(), 120);
     EXPECT_TRUE(frame->Pane(0)->legend()->isVisible());
+}
+
+TEST_F(ChartFrameTest, AShortPanelTakesFewerValueSteps)
+{
+    frame->ShowBudgetChart(true, Months({{-100, -120}, {-100, -60}}), kDollar, 7, true);
+    QCoreApplication::processEvents();
+    const int tall = frame->Pane(0)->AxisY()->tickCount();
+    EXPECT_GE(tall, 5);
+
+    // Too short for every number: each step keeps room for two lines of them.
+    frame->resize(900, 150);
+    QCoreApplication::processEvents();
+    const QValueAxis* axis = frame->Pane(0)->AxisY();
+    const double plot = frame->Pane(0)->plotArea().height();
+    ASSERT_GT(plot, 0);
+    EXPECT_LT(axis->tickCount(), tall);
+    EXPECT_LE((axis->tickCount() - 1) * 2 * QFontMetricsF(frame->Pane(0)->font()).height(), plot);
+    EXPECT_GE(axis->max(), 120); // the bars still fit
+
+    // Tall again: the usual steps.
+    frame->resize(900, 400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->Pane(0)->AxisY()->tickCount(), tall);
 }
 
 TEST_F(ChartFrameTest, BudgetChartKeepsTheExcessOutOfTheLegendUntilOneExists)

@@ -116,6 +116,26 @@ TEST(ChartValueRange, CoversWhatThePaneDraws)
     EXPECT_EQ(RoundValueRange(0, 0.25, true).decimals, 2);
 }
 
+TEST(ChartValueRange, AShortPlotTakesFewerSteps)
+{
+    // Each step at least two lines of text high, one to five of them.
+    struct Case {
+        double plotHeight, lineHeight;
+        int intervals;
+    } cases[] = {{400, 15, 5}, {150, 15, 5}, {100, 15, 3}, {45, 15, 1}, {10, 15, 1}, {0, 15, 1}, {300, 0, 5}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ValueAxisIntervals(c.plotHeight, c.lineHeight), c.intervals) << c.plotHeight << " " << c.lineHeight;
+
+    // Fewer steps make each one wider: 0 to 120 in five steps of 25, or in one of 200.
+    const TValueRange usual = RoundValueRange(0, 120, true);
+    EXPECT_EQ(usual.tickCount, 6);
+    EXPECT_DOUBLE_EQ(usual.max, 125);
+    const TValueRange one = RoundValueRange(0, 120, true, 1);
+    EXPECT_EQ(one.tickCount, 2);
+    EXPECT_DOUBLE_EQ(one.max, 200);
+    EXPECT_EQ(RoundValueRange(0, 120, true, 0).tickCount, 2); // never below one step
+}
+
 TEST(ChartAxisLabels, AlternateBetweenTwoRowsAndNeverOverlap)
 {
     // Index parity picks the row: even 6 under the axis, odd 20 under it, each label centred.
@@ -213,6 +233,24 @@ TEST(ChartPieLabels, LabelOnlyWhatFitsLargestFirst)
             if (kept[i].second == kept[j].second) {
                 EXPECT_GE(std::fabs(kept[i].first - kept[j].first), 20.0) << i << " " << j;
             }
+}
+
+TEST(ChartValueLabels, ALabelThatWouldRunIntoAnEarlierOneIsLeftOut)
+{
+    // Boxes 40 wide and 10 high, in the order the pane writes them, with 2 pixels kept between.
+    struct Case {
+        const char* what;
+        std::vector<QRectF> boxes;
+        std::vector<bool> written;
+    } cases[] = {
+        {"apart", {QRectF(0, 0, 40, 10), QRectF(50, 0, 40, 10)}, {true, true}},
+        {"overlapping", {QRectF(0, 0, 40, 10), QRectF(30, 0, 40, 10), QRectF(60, 0, 40, 10)}, {true, false, true}},
+        {"closer than the gap", {QRectF(0, 0, 40, 10), QRectF(41, 0, 40, 10)}, {true, false}},
+        {"one above the other", {QRectF(0, 0, 40, 10), QRectF(0, 20, 40, 10), QRectF(10, 25, 40, 10)}, {true, true, false}},
+        {"none", {}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WrittenValueLabels(c.boxes, 2), c.written) << c.what;
 }
 
 TEST(ChartZoom, StepsStopAtTheirLimits)
