@@ -59,8 +59,10 @@ public:
     // occurrences, the merge of a file another program wrote), then hands the store as it stands to
     // a thread of its own, which compresses it into memory holding StoreLock shared (the store may
     // be read meanwhile; a change waits until it is taken), writes the file and then calls done on
-    // that thread. Returns 0 once started (or when no database is open: then done is called at
-    // once); else the status of what failed first, and nothing is started. EndSave, on the calling
+    // that thread. Returns 0 once started; else the status of what failed first, and nothing is
+    // started. With no database open, or inside a change of the store (where the thread could never
+    // take the store), it saves at once instead: done is not called, SaveRunning() is false and
+    // EndSave answers that save's status. EndSave, on the calling
     // thread, waits for that thread and answers the status SaveDataBase would have answered. A change
     // made after BeginSave returned stays to be saved (IsModified), as does everything after a failed
     // save. Every other operation on the file (the saves, copies, close, open, merges and part files)
