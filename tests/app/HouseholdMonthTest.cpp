@@ -116,9 +116,14 @@ protected:
             if (!target.isEmpty())
                 Choose(basic->CBTargetAccount, target);
             Retype(basic->EdDescription, description);
-            Retype(basic->EdAmount, amount);
-            if (!targetAmount.isEmpty())
-                Retype(basic->EdPrice, targetAmount);
+            if (targetAmount.isEmpty()) {
+                Retype(basic->EdAmount, amount);
+            } else {
+                // A transfer between currencies: the amount taken from the source account is the
+                // first amount field, the amount put into the target account the last.
+                Retype(basic->EdPrice, amount);
+                Retype(basic->EdAmount, targetAmount);
+            }
             QCoreApplication::sendPostedEvents();
             EXPECT_TRUE(f->FrameAccessRestrictions1->BtOk->isEnabled()) << f->LbOkReason->text().toStdString();
             QTest::mouseClick(f->FrameAccessRestrictions1->BtOk, Qt::LeftButton);
@@ -232,7 +237,9 @@ TEST_F(HouseholdMonth, EnteredThroughTheWindowsIsReadBackAsTyped)
     const auto money = [&](double v, uint64_t account) {
         return QString::fromStdU16String(db.FormatAccountAmount(v, account, true));
     };
-    QTRY_COMPARE(Painted(*section, checking), money(1350, checking));
+    if (!QTest::qWaitFor([&] { return Painted(*section, checking) == money(1350, checking); })) {
+        EXPECT_EQ(Painted(*section, checking), money(1350, checking));
+    }
     uint64_t rent = 0;
     std::vector<vemar::TTransaction> stored;
     db.GetTransactions(stored, true);
@@ -248,14 +255,19 @@ TEST_F(HouseholdMonth, EnteredThroughTheWindowsIsReadBackAsTyped)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(at).center());
     Click(section->TransactionsFrame->BtDelete);
     EXPECT_EQ(db.FindTransaction(rent), nullptr);
-    QTRY_COMPARE(Painted(*section, checking), money(2200, checking));
+    if (!QTest::qWaitFor([&] { return Painted(*section, checking) == money(2200, checking); })) {
+        EXPECT_EQ(Painted(*section, checking), money(2200, checking));
+    }
     Press("BtUndo");
     EXPECT_NE(db.FindTransaction(rent), nullptr);
-    QTRY_COMPARE(Painted(*section, checking), money(1350, checking));
+    if (!QTest::qWaitFor([&] { return Painted(*section, checking) == money(1350, checking); })) {
+        EXPECT_EQ(Painted(*section, checking), money(1350, checking));
+    }
     EXPECT_EQ(Painted(*section, cashBox), money(77.08, cashBox));
     EXPECT_EQ(Painted(*section, euro), money(184.5, euro));
 
     Press("BtSave");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Saving(); }, 60000)); // written beside the window
     EXPECT_TRUE(boxes.empty() || boxes.back().kind != ui::TMessageKind::Error);
     EXPECT_FALSE(db.IsModified());
 

@@ -292,16 +292,16 @@ TEST_F(MainWindow, UndoAndRedoFollowEveryChangeOfTheStore)
     QAction* redo = f.Action(QStringLiteral("BtRedo"));
     EXPECT_FALSE(undo->isEnabled());
     AddTransaction(vemar::DataBase(), 5); // as a section stores a change
-    QTRY_VERIFY(undo->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return undo->isEnabled(); }));
     EXPECT_EQ(undo->text(), QStringLiteral("Undo add"));
     EXPECT_FALSE(redo->isEnabled());
 
     // The Edit menu's items, as the keyboard reaches them.
     undo->trigger();
-    QTRY_VERIFY(redo->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return redo->isEnabled(); }));
     EXPECT_FALSE(undo->isEnabled());
     redo->trigger();
-    QTRY_VERIFY(undo->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return undo->isEnabled(); }));
     EXPECT_FALSE(redo->isEnabled());
 }
 
@@ -418,7 +418,7 @@ TEST_F(MainWindow, StartingASaveHandlesNoUserInput)
     watch.saveReturned = true;
     ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.Saving(); }, 60000));
     EXPECT_FALSE(vemar::DataBase().IsModified());
-    QTRY_VERIFY(watch.pressed > 0); // the key was queued indeed, and comes after the save
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.pressed > 0; })); // the key was queued indeed, and comes after the save
     EXPECT_EQ(watch.pressedInsideSave, 0);
     qApp->removeEventFilter(&watch);
 }

@@ -43,7 +43,7 @@ TEST_F(ShellSmoke, StartsOnTheDemoShowsEverySectionAndMenuAndCloses)
         [](app::TFormOpenDemoWizard* f) { QTest::mouseClick(f->BtOpenDemo, Qt::LeftButton); });
     app::TFormMain form({});
     form.ShowAtStart();
-    QTRY_VERIFY_WITH_TIMEOUT(form.Initialised() && vemar::DataBase().IsOpen(), 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Initialised() && vemar::DataBase().IsOpen(); }, 20000));
     EXPECT_EQ(SettingInt(QStringLiteral("Main"), QStringLiteral("FirstLaunch"), -1), 0);
     vemar::TDataBase& db = vemar::DataBase();
     ASSERT_TRUE(db.IsOpen());
@@ -65,7 +65,7 @@ TEST_F(ShellSmoke, StartsOnTheDemoShowsEverySectionAndMenuAndCloses)
         EXPECT_TRUE(button->isChecked()) << name;
         if (auto* today = dynamic_cast<ui::TTodayViewFrame*>(shown)) {
             // Today shows the household's position and this period's transactions.
-            QTRY_VERIFY(today->RefreshCount() > 0);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return today->RefreshCount() > 0; }));
             EXPECT_NE(today->OverallBalance(), 0.0);
             EXPECT_GT(today->LBCurrencies->count(), 1);
             EXPECT_TRUE(today->TransactionsFrame1->isVisible());
@@ -74,14 +74,14 @@ TEST_F(ShellSmoke, StartsOnTheDemoShowsEverySectionAndMenuAndCloses)
     // Reports: the demo's expenses by category over the shared period, in the legend and on the chart.
     auto* reports = dynamic_cast<ui::TFrameReportsView*>(form.Frame(ui::siReports));
     ASSERT_NE(reports, nullptr);
-    QTRY_VERIFY(reports->ComputeCount() > 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports->ComputeCount() > 0; }));
     EXPECT_FALSE(reports->Report().Series().empty());
     EXPECT_EQ(reports->CBLegend->model()->rowCount(), static_cast<int>(reports->Report().Series().size()));
     for (QAction* top : form.menuBar()->actions()) {
         QMenu* menu = top->menu();
         ASSERT_NE(menu, nullptr);
         menu->popup(form.mapToGlobal(QPoint(10, 10)));
-        QTRY_VERIFY(menu->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
         EXPECT_FALSE(menu->actions().isEmpty()) << top->objectName().toStdString();
         menu->hide();
     }

@@ -133,7 +133,7 @@ TEST_F(FreshHome, FirstStartFromTheBuildTreeKeepsEverythingInTheHome)
     {
         app::TFormMain form({});
         form.ShowAtStart();
-        QTRY_VERIFY_WITH_TIMEOUT(form.Initialised() && vemar::DataBase().IsOpen(), 20000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.Initialised() && vemar::DataBase().IsOpen(); }, 20000));
         EXPECT_EQ(GetRunMode(), 0);
         EXPECT_EQ(QString::fromStdU16String(vemar::DataBase().Path()), home + QStringLiteral("/Hollowmere/Demo.xqd"));
         EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();

@@ -24,7 +24,7 @@ TEST(SuggestionMenu, TypingClosesItAndGoesOnInTheField)
     menu.addAction(QStringLiteral("Groceries"));
     menu.addAction(QStringLiteral("Green Basket"));
     menu.popup(field->mapToGlobal(QPoint(0, field->height())));
-    QTRY_VERIFY(menu.isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }));
 
     QTest::keyClick(&menu, Qt::Key_C);
     EXPECT_FALSE(menu.isVisible());
@@ -44,7 +44,7 @@ TEST(SuggestionMenu, MenuKeysStillChoose)
     QString chosen;
     QObject::connect(first, &QAction::triggered, [&] { chosen = first->text(); });
     menu.popup(QPoint(0, 0));
-    QTRY_VERIFY(menu.isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }));
     QTest::keyClick(&menu, Qt::Key_Down);
     QTest::keyClick(&menu, Qt::Key_Return);
     EXPECT_EQ(chosen, QStringLiteral("Groceries"));
@@ -58,7 +58,7 @@ TEST(SuggestionMenu, AnOrdinaryMenuKeepsTheKeys)
     platform::TSuggestionMenu menu; // no field: behaves as any menu
     menu.addAction(QStringLiteral("Groceries"));
     menu.popup(QPoint(0, 0));
-    QTRY_VERIFY(menu.isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }));
     QTest::keyClick(&menu, Qt::Key_X);
     EXPECT_TRUE(field.text().isEmpty());
 }

@@ -88,7 +88,7 @@ void TCalculatorEngine::StartTyping()
         error_ = false;
     }
     entryValue_ = 0;
-    entryText_ = u"0";
+    entryText_.assign(1, u'0');
     Append(entryText_);
     state_ = isTyping;
 }
@@ -153,7 +153,7 @@ void TCalculatorEngine::BackSpace()
 {
     if (state_ != isTyping || IsScientific(entryText_)) return;
     std::u16string text = entryText_.substr(0, entryText_.empty() ? 0 : entryText_.size() - 1);
-    if (text.empty() || text == u"-") text = u"0";
+    if (text.empty() || text == u"-") text.assign(1, u'0');
     SetEntry(text);
 }
 

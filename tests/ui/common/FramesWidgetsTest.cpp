@@ -126,7 +126,9 @@ TEST_F(FiltersBar, TypingPostsOneRefreshAfterThePauseAndAnEmptiedBoxAtOnce)
     EXPECT_TRUE(bar->EdSearchClear->isVisible());
     EXPECT_TRUE(host->Received().empty());
     EXPECT_TRUE(bar->SearchTimer->isActive());
-    QTRY_COMPARE_WITH_TIMEOUT(host->Received().size(), size_t(1), 2000);
+    if (!QTest::qWaitFor([&] { return host->Received().size() == size_t(1); }, 2000)) {
+        ASSERT_EQ(host->Received().size(), size_t(1));
+    }
     QTest::qWait(500);
     EXPECT_EQ(host->Received().size(), 1u);
     EXPECT_EQ(bar->GetSearchText(), QStringLiteral("bak"));
@@ -279,7 +281,7 @@ TEST_F(ActionsPanel, RenameAsksForTheTextAndAccessPopsItsChoice)
     EXPECT_EQ(host->Received(), std::vector<TMessage>{Batch(8)});
 
     panel->AccessItems[0]->trigger(); // Read//write: its menu pops up
-    QTRY_VERIFY(panel->ROMenu->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->ROMenu->isVisible(); }));
     panel->ReadOnlyItems[0]->trigger();
     panel->ROMenu->hide();
     EXPECT_TRUE(panel->GetReadOnly());
@@ -293,7 +295,7 @@ TEST_F(ActionsPanel, RenameAsksForTheTextAndAccessPopsItsChoice)
 TEST_F(ActionsPanel, ATagFromTheMenuReplacesTheList)
 {
     panel->KindItems[4]->trigger(); // Tags: the entries menu pops up
-    QTRY_VERIFY(panel->CategoriesMenu->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->CategoriesMenu->isVisible(); }));
     panel->CategoriesMenu->hide();
     EXPECT_EQ(panel->BtCategorize->text(), QStringLiteral("Tags"));
     Item(panel->CategoriesMenu, QStringLiteral("CatMenu_Item%1").arg(holiday))->trigger();

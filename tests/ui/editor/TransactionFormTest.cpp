@@ -228,7 +228,7 @@ TEST_F(TransactionFormTest, ASupersededSuggestionSearchNeverShowsItsMenu)
         Basic(f)->EdDescription->setFocus();
         QTest::keyClick(Basic(f)->EdDescription, Qt::Key_B);
         QTest::keyClick(Basic(f)->EdDescription, Qt::Key_R);
-        QTRY_VERIFY_WITH_TIMEOUT(!shown.empty(), 10000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 10000));
         QTest::qWait(400); // time enough for a late answer to the first letter
         menu->close();
         QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);

@@ -71,7 +71,7 @@ protected:
                 EXPECT_TRUE(dialog->Running());
                 EXPECT_EQ(dialog->BtDownload->text(), QStringLiteral("Cancel"));
             }
-            QTRY_VERIFY_WITH_TIMEOUT(!dialog->Running(), 30000);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->Running(); }, 30000));
             stayedOpen = dialog->isVisible();
             if (stayedOpen) {
                 EXPECT_EQ(dialog->BtDownload->text(), QStringLiteral("Download"));
@@ -199,7 +199,9 @@ TEST_F(DownloadRates, CancelAbortsTheTransferAndStoresNothing)
         QTest::mouseClick(dialog->BtDownload, Qt::LeftButton);
         ASSERT_TRUE(dialog->Running());
         EXPECT_EQ(dialog->BtDownload->text(), QStringLiteral("Cancel"));
-        QTRY_COMPARE_WITH_TIMEOUT(server.Targets().size(), 1, 5000);
+        if (!QTest::qWaitFor([&] { return server.Targets().size() == size_t(1); }, 5000)) {
+            ASSERT_EQ(server.Targets().size(), size_t(1));
+        }
         QTest::mouseClick(dialog->BtDownload, Qt::LeftButton);
         EXPECT_FALSE(dialog->BtDownload->isEnabled());
         cancelled = true;
@@ -292,7 +294,9 @@ TEST_F(DownloadRates, TheAutomaticRunStaysOpenWhenItFails)
 {
     server.SetAnswer(Answer::Reply("", 503, "Busy"));
     WhenModalOf<ui::TFormDownloadRates>([this](ui::TFormDownloadRates* dialog) {
-        QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), size_t(1), 5000);
+        if (!QTest::qWaitFor([&] { return boxes.size() == size_t(1); }, 5000)) {
+            ASSERT_EQ(boxes.size(), size_t(1));
+        }
         EXPECT_FALSE(dialog->Running());
         EXPECT_EQ(dialog->BtDownload->text(), QStringLiteral("Download"));
         EXPECT_TRUE(dialog->isVisible());

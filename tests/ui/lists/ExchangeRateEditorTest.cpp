@@ -192,7 +192,7 @@ TEST_F(ExchangeRateEditor, ADownloadFromTheEditorIsAStepOfItsOwn)
     Type(QStringLiteral("1.1")); // typed before: in the editor's first step
     WhenModalOf<ui::TFormDownloadRates>([](ui::TFormDownloadRates* dialog) {
         QTest::mouseClick(dialog->BtDownload, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog->Running(), 30000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->Running(); }, 30000));
         if (dialog->isVisible()) { // a good reply closes it; anything else must not hang the test
             ADD_FAILURE() << "the download did not end well";
             dialog->close();

@@ -470,7 +470,7 @@ TEST_F(BatchTransactionsFormTest, ASuggestionNeverReachesAnotherLine)
             EXPECT_TRUE(shown.empty());
 
             QTest::keyClicks(f->EdTransactionName, QStringLiteral("Br"));
-            QTRY_VERIFY_WITH_TIMEOUT(!shown.empty(), 10000);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 10000));
             QAction* bread = nullptr;
             for (QAction* a : menu->actions())
                 if (a->text() == QStringLiteral("Bread")) bread = a;
