@@ -92,6 +92,21 @@ QToolBar* AddViewButtons(QBoxLayout* layout, QWidget* owner, QToolButton*& view,
     return bar;
 }
 
+QToolBar* AddFilterButtons(QBoxLayout* layout, QWidget* owner, QWidget* barParent, const char* filtersName,
+                           QToolButton*& filters, QToolButton*& actions)
+{
+    auto* bar = new QToolBar(barParent);
+    bar->setObjectName(QStringLiteral("ActionsToolBar"));
+    filters = ToolbarButton(owner, filtersName);
+    filters->setCheckable(true);
+    actions = ActionsButton(owner);
+    bar->addWidget(filters);
+    bar->addSeparator();
+    bar->addWidget(actions);
+    layout->addWidget(bar);
+    return bar;
+}
+
 TDateFrame* AddPeriodSelector(QBoxLayout* layout, QWidget* owner)
 {
     layout->addSpacing(24);

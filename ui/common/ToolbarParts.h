@@ -39,6 +39,10 @@ QToolBar* AddViewButtons(QBoxLayout* layout, QWidget* owner, QToolButton*& view,
 TDateFrame* AddPeriodSelector(QBoxLayout* layout, QWidget* owner);
 // The Actions button (BtActions), which shows or hides the list's buttons: a picture only, checked.
 QToolButton* ActionsButton(QWidget* owner);
+// The checkable button that shows or hides the list's filter bar (named filtersName) and the Actions
+// button in their toolbar (ActionsToolBar, a child of barParent), added to layout.
+QToolBar* AddFilterButtons(QBoxLayout* layout, QWidget* owner, QWidget* barParent, const char* filtersName,
+                           QToolButton*& filters, QToolButton*& actions);
 
 // Captioned buttons of a toolbar in a panel that may get too narrow: the captions go when the panel
 // gets narrower than the bar with them, and come back only once it is more than 10 pixels wider than

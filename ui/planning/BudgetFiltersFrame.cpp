@@ -51,15 +51,7 @@ TFrameBudgetFilters::TFrameBudgetFilters(QWidget* parent) : QWidget(parent)
     BtNext = BudgetPeriodButton(this, "BtNext", FrameIcon(TFrameIcon::Next));
     for (QToolButton* b : {BtPrev, BtToday, BtNext}) layout->addWidget(b);
     layout->addStretch(1);
-    ActionsToolBar = new QToolBar(this);
-    ActionsToolBar->setObjectName(QStringLiteral("ActionsToolBar"));
-    BtFilters = ToolbarButton(this, "BtFilters");
-    BtFilters->setCheckable(true);
-    BtActions = ActionsButton(this);
-    ActionsToolBar->addWidget(BtFilters);
-    ActionsToolBar->addSeparator();
-    ActionsToolBar->addWidget(BtActions);
-    layout->addWidget(ActionsToolBar);
+    ActionsToolBar = AddFilterButtons(layout, this, this, "BtFilters", BtFilters, BtActions);
 
     ViewMenu = new QMenu(this);
     ViewMenu->setObjectName(QStringLiteral("ViewMenu"));

@@ -36,6 +36,7 @@
 #include "ui/editor/ScheduleFrame.h"
 #include "ui/editor/TransactionForm.h"
 #include "ui/planning/BudgetTreeFill.h"
+#include "ui/planning/PlanEditorParts.h"
 #include "ui/planning/PlanningTexts.h"
 #include "ui/users/AccessRestrictionsFrame.h"
 
@@ -196,16 +197,9 @@ TFormEditBudget::TFormEditBudget(QWidget* owner, vemar::TDataBase* db)
     SettingsPanel = new TSidePanel(3, QStringLiteral("SettingsPanel"), settings, nullptr);
     panels_ = {CategoriesPanel, IncludeFiltersPanel, ExcludeFiltersPanel, SettingsPanel};
     for (TSidePanel* p : panels_) connect(p, &TSidePanel::Expanding, this, &TFormEditBudget::PanelExpanding);
-    FiltersPanel = SidePanelArea(panels_, kBudgetFormSplitter);
+    RightSplitter = LayOutEditor(this, TransactionType, LeftPanel, panels_, kBudgetFormSplitter, FiltersPanel, LbOkReason,
+                                 FrameAccessRestrictions1);
     FiltersPanel->setObjectName(QStringLiteral("FiltersPanel"));
-    RightSplitter = EditorSplitter(this, LeftPanel, FiltersPanel, kBudgetFormSplitter);
-    QHBoxLayout* bottom = EditorBottomRow(this, LbOkReason, FrameAccessRestrictions1);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->addWidget(TransactionType);
-    layout->addWidget(RightSplitter, 1);
-    layout->addLayout(bottom);
 
     // The entry menus both filter panels share.
     auto entryMenu = [this](QMenu*& menu, const char* name) {
@@ -346,14 +340,8 @@ void TFormEditBudget::InitForm()
     FrameAccessRestrictions1->Init(db_);
     FrameCategorySelector1->Init(this, vemar::rootBudget, db_);
 
-    const QSize screen = this->screen() ? this->screen()->availableSize() : QSize(1400, 900);
-    const int width = Clamp(ReadSettingInt(kBudgetFormSection, QStringLiteral("WindowWidth"), 600), kBudgetFormMinWidth, screen.width());
-    const int height = Clamp(ReadSettingInt(kBudgetFormSection, QStringLiteral("WindowHeight"), kBudgetFormMinHeight), kBudgetFormMinHeight, screen.height());
-    resize(width, height);
-    if (ReadSettingInt(kBudgetFormSection, QStringLiteral("WindowMaximized"), 0) != 0) setWindowState(Qt::WindowMaximized);
-    const int panel = Clamp(ReadSettingInt(kBudgetFormSection, QStringLiteral("RightPanelWidth"), 300), kBudgetFormSplitter,
-                            std::max(kBudgetFormSplitter, width - kBudgetFormSplitter));
-    RightSplitter->setSizes({width - panel, panel});
+    RestoreEditorWindow(*this, *RightSplitter, kBudgetFormSection, kBudgetFormMinWidth, kBudgetFormMinHeight,
+                        kBudgetFormSplitter);
     initialized_ = true;
 }
 
@@ -454,13 +442,7 @@ void TFormEditBudget::done(int result)
             result = QDialog::Rejected;
         }
     }
-    WriteSettingInt(kBudgetFormSection, QStringLiteral("WindowMaximized"), isMaximized() ? 1 : 0);
-    if (windowState() == Qt::WindowNoState) {
-        WriteSettingInt(kBudgetFormSection, QStringLiteral("WindowWidth"), width());
-        WriteSettingInt(kBudgetFormSection, QStringLiteral("WindowHeight"), height());
-    }
-    WriteSettingInt(kBudgetFormSection, QStringLiteral("RightPanelWidth"), FiltersPanel->width());
-    WriteSettingInt(kBudgetFormSection, QStringLiteral("RightPanelVisible"), rightPanelShown_ ? 1 : 0);
+    StoreEditorWindow(*this, *FiltersPanel, kBudgetFormSection, rightPanelShown_);
     QDialog::done(result);
 }
 

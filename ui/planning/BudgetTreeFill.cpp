@@ -88,7 +88,10 @@ void TBudgetListTexts::Localize()
 }
 
 TBudgetTreeFill::TBudgetTreeFill(platform::TRowTree& tree, vemar::TDataBase& db)
-    : tree_(tree), db_(db), categories_(db), users_(db)
+    : tree_(tree), db_(db),
+      cells_(tree, db, {.Category = bcCategory, .Family = bcFamily, .Payee = bcPayee, .Project = bcProject,
+                      .Tags = kNoPlanColumn, .Owner = bcOwner, .Access = bcAccess, .HiddenIcon = biHidden,
+                      .ReadOnlyIcon = biReadOnly})
 {
     Texts.Localize();
 }
@@ -106,8 +109,7 @@ QString TBudgetTreeFill::Amount(double value, uint64_t currency, bool withSymbol
 
 void TBudgetTreeFill::Fill(const std::vector<TBudget>& budgets)
 {
-    captions_.Clear();
-    users_.Clear();
+    cells_.Clear();
     tree_.BeginRefill();
     for (const TBudget& b : budgets) AddBudgetRow(b);
     platform::TBudgetSums sums([this](double amount, bool withSymbol) {
@@ -140,7 +142,7 @@ void TBudgetTreeFill::AddBudgetRow(const TBudget& b)
     };
     if (Options.Grouping >= 1 && Options.Grouping <= 4) {
         const auto& [id, code] = groupings[Options.Grouping - 1];
-        if (id != 0) parent = &platform::FindOrAddCategoryRow(tree_, *parent, categories_, id, entryIcons_, code);
+        if (id != 0) parent = &platform::FindOrAddCategoryRow(tree_, *parent, cells_.Categories(), id, cells_.EntryImages(), code);
     }
 
     VTRow& row = tree_.FindOrAddRow(*parent, {platform::rkEntry, platform::gcCombined, b.GetId()}).Row;
@@ -155,21 +157,8 @@ void TBudgetTreeFill::AddBudgetRow(const TBudget& b)
         tree_.SetCellText(row, bcInterval, PeriodText(b.firstDayCovered, b.lastDayCovered));
         row.Base = row.Amount = row.Remainder = 0;
     }
-    FillClassification(row, bcCategory, b.tagged.categoryId);
-    FillClassification(row, bcFamily, b.tagged.familyMemberId);
-    FillClassification(row, bcPayee, b.tagged.payeeId);
-    FillClassification(row, bcProject, b.tagged.projectId);
+    cells_.Fill(row, b, b, Texts.Administrator, &TBudgetIcons::Shared());
     FillTags(row, b.tags);
-    if (tree_.HasCell(row, bcOwner)) {
-        const TUserCaption& user = users_.Get(b.GetOwner());
-        if (user.Found) {
-            tree_.SetCellImage(row, bcOwner, entryIcons_, user.Icon);
-            tree_.SetCellText(row, bcOwner, user.Name);
-        } else {
-            tree_.SetCellText(row, bcOwner, Texts.Administrator);
-        }
-    }
-    FillAccess(row, b);
     if (!SearchText.isEmpty()) row.Present = tree_.RowContainsText(row, SearchText);
 }
 
@@ -193,33 +182,17 @@ void TBudgetTreeFill::FillAmounts(VTRow& row, const TBudget& b, const TBudget::T
                           vemar::IsExpenseBudget(b));
 }
 
-void TBudgetTreeFill::FillClassification(VTRow& row, int32_t type, uint64_t id)
-{
-    if (id == 0 || !tree_.HasCell(row, type)) return;
-    const platform::TCaption& caption = captions_.Get(id, categories_);
-    if (caption.Name.isEmpty() && caption.Icon == 0) return;
-    tree_.SetCellImage(row, type, entryIcons_, caption.Icon);
-    tree_.SetCellText(row, type, caption.Name);
-}
-
 void TBudgetTreeFill::FillTags(VTRow& row, const std::vector<uint64_t>& tags)
 {
     if (tags.empty() || !tree_.HasCell(row, bcTags)) return;
     std::vector<int32_t> images;
     platform::TCategoryInfo info;
     for (uint64_t tag : tags)
-        if (categories_.FindCategory(tag, info, false)) images.push_back(captions_.Get(tag, categories_).Icon);
-    if (tags.size() == 1 && !images.empty()) tree_.SetCellText(row, bcTags, captions_.Get(tags.front(), categories_).Name);
-    tree_.SetCellImages(row, bcTags, entryIcons_, std::move(images));
-}
-
-void TBudgetTreeFill::FillAccess(VTRow& row, const TBudget& b)
-{
-    if (!tree_.HasCell(row, bcAccess)) return;
-    std::vector<int32_t> images;
-    if (b.IsHidden()) images.push_back(biHidden);
-    if (b.IsReadOnly()) images.push_back(biReadOnly);
-    if (!images.empty()) tree_.SetCellImages(row, bcAccess, &TBudgetIcons::Shared(), std::move(images));
+        if (cells_.Categories().FindCategory(tag, info, false))
+            images.push_back(cells_.Captions().Get(tag, cells_.Categories()).Icon);
+    if (tags.size() == 1 && !images.empty())
+        tree_.SetCellText(row, bcTags, cells_.Captions().Get(tags.front(), cells_.Categories()).Name);
+    tree_.SetCellImages(row, bcTags, cells_.EntryImages(), std::move(images));
 }
 
 } // namespace ui

@@ -25,7 +25,7 @@
 #include "platform/rowtree/CategoryRows.h"
 #include "platform/rowtree/ImageList.h"
 #include "platform/rowtree/RowTree.h"
-#include "ui/common/StoreCaptions.h"
+#include "ui/planning/PlanRowCells.h"
 
 namespace vemar {
 class TDataBase;
@@ -90,7 +90,7 @@ public:
     TBudgetTreeFill(platform::TRowTree& tree, vemar::TDataBase& db);
 
     // entryIcons: categories, tags and users (null: no pictures).
-    void SetEntryImages(const platform::IImageList* entryIcons) { entryIcons_ = entryIcons; }
+    void SetEntryImages(const platform::IImageList* entryIcons) { cells_.SetEntryImages(entryIcons); }
 
     TBudgetListOptions Options;
     TBudgetListTexts Texts;
@@ -104,17 +104,12 @@ public:
 private:
     void AddBudgetRow(const vemar::TBudget& budget);
     void FillAmounts(platform::VTRow& row, const vemar::TBudget& budget, const vemar::TBudget::TBudgetHistory& period);
-    void FillClassification(platform::VTRow& row, int32_t type, uint64_t id);
     void FillTags(platform::VTRow& row, const std::vector<uint64_t>& tags);
-    void FillAccess(platform::VTRow& row, const vemar::TBudget& budget);
     QString Amount(double value, uint64_t currency, bool withSymbol) const;
 
     platform::TRowTree& tree_;
     vemar::TDataBase& db_;
-    TStoredCategories categories_;
-    TUserCaptions users_;
-    const platform::IImageList* entryIcons_ = nullptr;
-    platform::TCaptionCache captions_;
+    TPlanRowCells cells_;
 };
 
 } // namespace ui

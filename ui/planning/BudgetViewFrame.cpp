@@ -31,11 +31,13 @@
 #include "ui/common/FrameMessages.h"
 #include "ui/common/Hourglass.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/common/ToolbarParts.h"
 #include "ui/planning/BudgetChartData.h"
 #include "ui/planning/BudgetFiltersFrame.h"
 #include "ui/planning/BudgetForm.h"
 #include "ui/planning/BudgetTreeFill.h"
 #include "ui/planning/PlanChanges.h"
+#include "ui/planning/PlanListParts.h"
 #include "ui/planning/PlanningMessages.h"
 #include "ui/planning/PlanningPrinting.h"
 #include "ui/planning/PlanningTexts.h"
@@ -53,8 +55,6 @@ namespace {
 
 constexpr int kBudgetDepths[] = {1, 3, 5, 7, 12, 30};
 const QString kBudgetViewSection = QStringLiteral("BudgetView");
-
-QIcon BudgetViewIcon(const char* name) { return QIcon::fromTheme(QString::fromLatin1(name)); }
 
 // The chart's picture is half as high as it is wide, on the screen and on paper.
 constexpr double kChartRatio = 0.5;
@@ -84,60 +84,22 @@ void TFrameBudgetView::BuildControls()
     layout->addWidget(body, 1);
 
     QVBoxLayout* left = AddFilteredListColumn(columns, FilterPanel, FrameFilters1);
-    TopSplitter = new QSplitter(Qt::Vertical, left->parentWidget());
-    TopSplitter->setObjectName(QStringLiteral("TopSplitter"));
-    TopSplitter->setChildrenCollapsible(false);
-    TopSplitter->setHandleWidth(8);
-    BudgetTree = new TTransactionsTree(TopSplitter);
-    BudgetTree->setObjectName(QStringLiteral("BudgetTree"));
-    BudgetTree->setDragDropMode(QAbstractItemView::NoDragDrop);
-    BudgetTree->setMinimumHeight(150);
-    BottomPanel = new QWidget(TopSplitter);
-    BottomPanel->setObjectName(QStringLiteral("BottomPanel"));
-    BottomPanel->setMinimumHeight(150);
-    TopSplitter->addWidget(BudgetTree);
-    TopSplitter->addWidget(BottomPanel);
-    TopSplitter->setStretchFactor(0, 1);
-    TopSplitter->setStretchFactor(1, 0);
-    left->addWidget(TopSplitter, 1);
+    TopSplitter = AddTreeOverPanel(left, BudgetTree, "BudgetTree", 150, BottomPanel, 150);
     BuildChartBar();
 
-    ButtonsPanel = new QWidget(body);
-    ButtonsPanel->setObjectName(QStringLiteral("ButtonsPanel"));
-    auto* buttons = new QVBoxLayout(ButtonsPanel);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(6);
-    auto button = [&](QPushButton*& b, const char* name, const char* icon) {
-        b = new QPushButton(ButtonsPanel);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setIcon(BudgetViewIcon(icon));
-        buttons->addWidget(b);
-    };
-    button(BtAdd, "BtAdd", "list-add");
-    button(BtEdit, "BtEdit", "document-edit");
-    button(BtDelete, "BtDelete", "edit-delete");
+    QVBoxLayout* buttons = nullptr;
+    ButtonsPanel = AddButtonsPanel(body, {{&BtAdd, "BtAdd", "list-add"}, {&BtEdit, "BtEdit", "document-edit"},
+                                          {&BtDelete, "BtDelete", "edit-delete"}},
+                                   FrameActions1, buttons);
     connect(BtAdd, &QPushButton::clicked, this, &TFrameBudgetView::BtAddClick);
     connect(BtEdit, &QPushButton::clicked, this, &TFrameBudgetView::BtEditClick);
     connect(BtDelete, &QPushButton::clicked, this, &TFrameBudgetView::BtDeleteClick);
-    buttons->addSpacing(8);
-    FrameActions1 = new TFrameActions(ButtonsPanel);
-    FrameActions1->setObjectName(QStringLiteral("FrameActions1"));
-    buttons->addWidget(FrameActions1);
-    buttons->addStretch(1);
     columns->addWidget(ButtonsPanel);
 
-    BudgetMenu = new QMenu(this);
-    BudgetMenu->setObjectName(QStringLiteral("BudgetMenu"));
-    auto item = [&](QAction*& a, const char* name, const char* icon) {
-        a = BudgetMenu->addAction(BudgetViewIcon(icon), QString());
-        a->setObjectName(QString::fromLatin1(name));
-    };
-    item(BtMenuAdd, "BtMenuAdd", "list-add");
-    item(BtMenuEdit, "BtMenuEdit", "document-edit");
-    item(BtMenuDelete, "BtMenuDelete", "edit-delete");
-    BudgetMenu->addSeparator();
-    item(BtExpandAll, "BtExpandAll", "expand-all");
-    item(BtCollapseAll, "BtCollapseAll", "collapse-all");
+    BudgetMenu = ListMenu(this, "BudgetMenu",
+                          {{&BtMenuAdd, "BtMenuAdd", "list-add"}, {&BtMenuEdit, "BtMenuEdit", "document-edit"},
+                           {&BtMenuDelete, "BtMenuDelete", "edit-delete"}, {},
+                           {&BtExpandAll, "BtExpandAll", "expand-all"}, {&BtCollapseAll, "BtCollapseAll", "collapse-all"}});
     connect(BtMenuAdd, &QAction::triggered, this, &TFrameBudgetView::BtAddClick);
     connect(BtMenuEdit, &QAction::triggered, this, &TFrameBudgetView::BtEditClick);
     connect(BtMenuDelete, &QAction::triggered, this, &TFrameBudgetView::BtDeleteClick);
@@ -145,12 +107,7 @@ void TFrameBudgetView::BuildControls()
     connect(BtCollapseAll, &QAction::triggered, BudgetTree, &platform::TRowTreeView::CollapseAllRows);
 
     TTransactionsTree* tree = BudgetTree;
-    tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(tree, &QWidget::customContextMenuRequested, this, [this, tree](const QPoint& pos) {
-        if (!tree->indexAt(pos).isValid()) return;
-        UpdateButtons();
-        BudgetMenu->popup(tree->viewport()->mapToGlobal(pos));
-    });
+    ShowMenuOnRows(tree, BudgetMenu, [this] { UpdateButtons(); });
     connect(tree, &QAbstractItemView::doubleClicked, this, &TFrameBudgetView::BtEditClick);
     auto selectionMoved = [this] {
         UpdateButtons();
@@ -179,7 +136,7 @@ void TFrameBudgetView::BuildChartBar()
         b->setObjectName(QString::fromLatin1(name));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setAutoRaise(true);
-        b->setIcon(BudgetViewIcon(icon));
+        b->setIcon(ThemeIcon(icon));
         ViewToolBar->addWidget(b);
     };
     chartButton(BtHistory, "BtHistory", "view-history");

@@ -124,15 +124,8 @@ TFormEditEvent::TFormEditEvent(QWidget* owner, vemar::TDataBase* db)
     SchedulePanel = new TSidePanel(2, QStringLiteral("SchedulePanel"), FScheduleFrame, nullptr);
     panels_ = {CategoriesPanel, FilesPanel, SchedulePanel};
     for (TSidePanel* p : panels_) connect(p, &TSidePanel::Expanding, this, &TFormEditEvent::PanelExpanding);
-    AdvancedSettingsPanel = SidePanelArea(panels_, kSplitterMinimum);
-    RightSplitter = EditorSplitter(this, LeftPanel, AdvancedSettingsPanel, kSplitterMinimum);
-    QHBoxLayout* bottom = EditorBottomRow(this, LbOkReason, FrameAccessRestrictions1);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->addWidget(TransactionType);
-    layout->addWidget(RightSplitter, 1);
-    layout->addLayout(bottom);
+    RightSplitter = LayOutEditor(this, TransactionType, LeftPanel, panels_, kSplitterMinimum, AdvancedSettingsPanel,
+                                 LbOkReason, FrameAccessRestrictions1);
 
     connect(BtTask, &QAction::triggered, this, [this] { ShowStatusRows(true); });
     connect(BtEvent, &QAction::triggered, this, [this] { ShowStatusRows(false); });
@@ -171,15 +164,7 @@ void TFormEditEvent::InitForm()
     FrameAccessRestrictions1->Init(db_);
 
     // The stored size, held within the form's minimum and the screen, whatever the file says.
-    const QSize screen = this->screen() ? this->screen()->availableSize() : QSize(1400, 900);
-    const int width = Clamp(ReadSettingInt(kSection, QStringLiteral("WindowWidth"), kFormMinWidth), kFormMinWidth, screen.width());
-    const int height =
-        Clamp(ReadSettingInt(kSection, QStringLiteral("WindowHeight"), kFormMinHeight), kFormMinHeight, screen.height());
-    resize(width, height);
-    if (ReadSettingInt(kSection, QStringLiteral("WindowMaximized"), 0) != 0) setWindowState(Qt::WindowMaximized);
-    const int panel = Clamp(ReadSettingInt(kSection, QStringLiteral("RightPanelWidth"), 300), kSplitterMinimum,
-                            width - kSplitterMinimum);
-    RightSplitter->setSizes({width - panel, panel});
+    RestoreEditorWindow(*this, *RightSplitter, kSection, kFormMinWidth, kFormMinHeight, kSplitterMinimum);
     initialized_ = true;
 }
 
@@ -247,13 +232,7 @@ void TFormEditEvent::done(int result)
             result = QDialog::Rejected;
         }
     }
-    WriteSettingInt(kSection, QStringLiteral("WindowMaximized"), isMaximized() ? 1 : 0);
-    if (windowState() == Qt::WindowNoState) {
-        WriteSettingInt(kSection, QStringLiteral("WindowWidth"), width());
-        WriteSettingInt(kSection, QStringLiteral("WindowHeight"), height());
-    }
-    WriteSettingInt(kSection, QStringLiteral("RightPanelWidth"), AdvancedSettingsPanel->width());
-    WriteSettingInt(kSection, QStringLiteral("RightPanelVisible"), rightPanelShown_ ? 1 : 0);
+    StoreEditorWindow(*this, *AdvancedSettingsPanel, kSection, rightPanelShown_);
     QDialog::done(result);
 }
 

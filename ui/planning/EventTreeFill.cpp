@@ -85,7 +85,10 @@ void TEventListTexts::Localize()
 }
 
 TEventTreeFill::TEventTreeFill(platform::TRowTree& tree, vemar::TDataBase& db)
-    : tree_(tree), db_(db), categories_(db), users_(db)
+    : tree_(tree), db_(db),
+      cells_(tree, db, {.Category = ecCategory, .Family = ecFamily, .Payee = ecPayee, .Project = ecProject,
+                      .Tags = ecTags, .Owner = ecOwner, .Access = ecAccess, .HiddenIcon = eiHidden,
+                      .ReadOnlyIcon = eiReadOnly})
 {
     Texts.Localize();
 }
@@ -133,8 +136,7 @@ void TEventTreeFill::Fill(const std::vector<TEvent>& events, ADate today)
 {
     today_ = today;
     if (PeriodStart > PeriodEnd) std::swap(PeriodStart, PeriodEnd);
-    captions_.Clear();
-    users_.Clear();
+    cells_.Clear();
     tree_.BeginRefill();
     AddFixedGroupRows();
     for (const TEvent& e : events) AddEventRow(e);
@@ -143,15 +145,6 @@ void TEventTreeFill::Fill(const std::vector<TEvent>& events, ADate today)
     if (Options.DateGrouping)
         for (TRowNode* top : tree_.Root().Children())
             if (top->Row.Present) top->Row.Dimmed = top->Row.PresentChildren == 0;
-}
-
-void TEventTreeFill::FillClassification(VTRow& row, int32_t type, uint64_t id)
-{
-    if (id == 0 || !tree_.HasCell(row, type)) return;
-    const platform::TCaption& caption = captions_.Get(id, categories_);
-    if (caption.Name.isEmpty() && caption.Icon == 0) return;
-    tree_.SetCellImage(row, type, entryIcons_, caption.Icon);
-    tree_.SetCellText(row, type, caption.Name);
 }
 
 void TEventTreeFill::AddEventRow(const TEvent& e)
@@ -175,7 +168,7 @@ void TEventTreeFill::AddEventRow(const TEvent& e)
     };
     for (const auto& [on, what] : groupings)
         if (on && what.first != 0)
-            parent = &platform::FindOrAddCategoryRow(tree_, *parent, categories_, what.first, entryIcons_, what.second);
+            parent = &platform::FindOrAddCategoryRow(tree_, *parent, cells_.Categories(), what.first, cells_.EntryImages(), what.second);
 
     TRowNode& node = tree_.FindOrAddRow(*parent, {platform::rkEntry, platform::gcCombined, e.GetId()});
     VTRow& row = node.Row;
@@ -216,34 +209,7 @@ void TEventTreeFill::AddEventRow(const TEvent& e)
     }
     row.Dimmed = !Options.ScheduledMode && (row.IsOccurrence || closed || e.date > today_);
     if (!e.files.empty()) tree_.SetCellImage(row, ecFiles, &TEventIcons::Shared(), eiFiles);
-    FillClassification(row, ecCategory, e.tagged.categoryId);
-    FillClassification(row, ecFamily, e.tagged.familyMemberId);
-    FillClassification(row, ecPayee, e.tagged.payeeId);
-    FillClassification(row, ecProject, e.tagged.projectId);
-    if (!e.tags.empty() && tree_.HasCell(row, ecTags)) {
-        std::vector<int32_t> images;
-        for (uint64_t tag : e.tags) {
-            const platform::TCaption& caption = captions_.Get(tag, categories_);
-            if (!caption.Name.isEmpty() || caption.Icon != 0) images.push_back(caption.Icon);
-        }
-        tree_.SetCellImages(row, ecTags, entryIcons_, std::move(images));
-        if (e.tags.size() == 1) tree_.SetCellText(row, ecTags, captions_.Get(e.tags.front(), categories_).Name);
-    }
-    if (tree_.HasCell(row, ecOwner)) {
-        const TUserCaption& user = users_.Get(e.GetOwner());
-        if (user.Found) {
-            tree_.SetCellImage(row, ecOwner, entryIcons_, user.Icon);
-            tree_.SetCellText(row, ecOwner, user.Name);
-        } else {
-            tree_.SetCellText(row, ecOwner, Texts.Administrator);
-        }
-    }
-    if (tree_.HasCell(row, ecAccess)) {
-        std::vector<int32_t> images;
-        if (e.IsHidden()) images.push_back(eiHidden);
-        if (e.IsReadOnly()) images.push_back(eiReadOnly);
-        if (!images.empty()) tree_.SetCellImages(row, ecAccess, &TEventIcons::Shared(), std::move(images));
-    }
+    cells_.Fill(row, e, e, Texts.Administrator, &TEventIcons::Shared());
     if (!SearchText.isEmpty()) row.Present = tree_.RowContainsText(row, SearchText);
 }
 

@@ -26,7 +26,7 @@
 #include "platform/rowtree/CategoryRows.h"
 #include "platform/rowtree/ImageList.h"
 #include "platform/rowtree/RowTree.h"
-#include "ui/common/StoreCaptions.h"
+#include "ui/planning/PlanRowCells.h"
 
 namespace vemar {
 class TDataBase;
@@ -107,7 +107,7 @@ public:
     TEventTreeFill& operator=(const TEventTreeFill&) = delete;
 
     // entryIcons: categories, tags and users (null: no pictures).
-    void SetEntryImages(const platform::IImageList* entryIcons) { entryIcons_ = entryIcons; }
+    void SetEntryImages(const platform::IImageList* entryIcons) { cells_.SetEntryImages(entryIcons); }
 
     TEventListOptions Options;
     TEventListTexts Texts;
@@ -127,14 +127,10 @@ private:
     platform::TRowNode& DayRow(vemar::ADate day);
     void AddFixedGroupRows();
     void AddEventRow(const vemar::TEvent& e);
-    void FillClassification(platform::VTRow& row, int32_t type, uint64_t id);
 
     platform::TRowTree& tree_;
     vemar::TDataBase& db_;
-    TStoredCategories categories_;
-    const platform::IImageList* entryIcons_ = nullptr;
-    platform::TCaptionCache captions_;
-    TUserCaptions users_;
+    TPlanRowCells cells_;
     platform::TRowNode* tasksRow_ = nullptr;
     platform::TRowNode* eventsRow_ = nullptr;
     vemar::ADate today_;

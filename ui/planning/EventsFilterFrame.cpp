@@ -43,15 +43,7 @@ TEventsFilterFrame::TEventsFilterFrame(QWidget* parent) : QWidget(parent)
     auto* filters = new QHBoxLayout(FiltersPanel);
     filters->setContentsMargins(0, 0, 0, 0);
     filters->addStretch(1);
-    ActionsToolBar = new QToolBar(FiltersPanel);
-    ActionsToolBar->setObjectName(QStringLiteral("ActionsToolBar"));
-    BtEventFilters = ToolbarButton(this, "BtEventFilters");
-    BtActions = ActionsButton(this);
-    BtEventFilters->setCheckable(true);
-    ActionsToolBar->addWidget(BtEventFilters);
-    ActionsToolBar->addSeparator();
-    ActionsToolBar->addWidget(BtActions);
-    filters->addWidget(ActionsToolBar);
+    ActionsToolBar = AddFilterButtons(filters, this, FiltersPanel, "BtEventFilters", BtEventFilters, BtActions);
     layout->addWidget(FiltersPanel, 1);
 
     ViewMenu = new QMenu(this);

@@ -110,16 +110,9 @@ TFormEditLoan::TFormEditLoan(QWidget* owner, vemar::TDataBase* db)
     PercentPanel = new TSidePanel(1, QStringLiteral("PercentPanel"), Panel3, nullptr);
     panels_ = {CategoriesPanel, PercentPanel};
     for (TSidePanel* p : panels_) connect(p, &TSidePanel::Expanding, this, &TFormEditLoan::PanelExpanding);
-    SettingsPanel = SidePanelArea(panels_, kLoanFormSplitter);
+    RightSplitter = LayOutEditor(this, TransactionType, LeftPanel, panels_, kLoanFormSplitter, SettingsPanel, LbOkReason,
+                                 FrameAccessRestrictions1);
     SettingsPanel->setObjectName(QStringLiteral("SettingsPanel"));
-    RightSplitter = EditorSplitter(this, LeftPanel, SettingsPanel, kLoanFormSplitter);
-    QHBoxLayout* bottom = EditorBottomRow(this, LbOkReason, FrameAccessRestrictions1);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->addWidget(TransactionType);
-    layout->addWidget(RightSplitter, 1);
-    layout->addLayout(bottom);
 
     connect(BtBorrow, &QAction::triggered, this, &TFormEditLoan::BtBorrowClick);
     connect(BtLend, &QAction::triggered, this, &TFormEditLoan::BtBorrowClick);
@@ -270,11 +263,7 @@ void TFormEditLoan::InitForm()
     FrameAccessRestrictions1->Init(db_);
     FrameCategorySelector1->Init(this, vemar::rootLoans, db_);
 
-    RestoreWindowSettings(*this, kLoanFormSection, kMinWidth, 480);
-    const int width = this->width();
-    const int panel = Clamp(ReadSettingInt(kLoanFormSection, QStringLiteral("RightPanelWidth"), 300), kLoanFormSplitter,
-                            width - kLoanFormSplitter);
-    RightSplitter->setSizes({width - panel, panel});
+    RestoreEditorWindow(*this, *RightSplitter, kLoanFormSection, kMinWidth, 480, kLoanFormSplitter);
     initialized_ = true;
 }
 
@@ -427,9 +416,7 @@ void TFormEditLoan::done(int result)
             result = QDialog::Rejected;
         }
     }
-    StoreWindowSettings(*this, kLoanFormSection);
-    WriteSettingInt(kLoanFormSection, QStringLiteral("RightPanelWidth"), SettingsPanel->width());
-    WriteSettingInt(kLoanFormSection, QStringLiteral("RightPanelVisible"), rightPanelShown_ ? 1 : 0);
+    StoreEditorWindow(*this, *SettingsPanel, kLoanFormSection, rightPanelShown_);
     QDialog::done(result);
 }
 

@@ -91,21 +91,15 @@ void TLoanListTexts::Localize()
 }
 
 TLoanTreeFill::TLoanTreeFill(platform::TRowTree& tree, vemar::TDataBase& db)
-    : tree_(tree), db_(db), categories_(db), users_(db)
+    : tree_(tree), db_(db),
+      cells_(tree, db, {.Category = lcCategory, .Family = lcFamily, .Payee = lcPayee, .Project = lcProject,
+                      .Tags = lcTags, .Owner = lcOwner, .Access = lcAccess, .HiddenIcon = liHidden,
+                      .ReadOnlyIcon = liReadOnly})
 {
     Texts.Localize();
 }
 
 TLoanTreeFill::~TLoanTreeFill() = default;
-
-void TLoanTreeFill::FillClassification(VTRow& row, int32_t type, uint64_t id)
-{
-    if (id == 0 || !tree_.HasCell(row, type)) return;
-    const platform::TCaption& caption = captions_.Get(id, categories_);
-    if (caption.Name.isEmpty() && caption.Icon == 0) return;
-    tree_.SetCellImage(row, type, entryIcons_, caption.Icon);
-    tree_.SetCellText(row, type, caption.Name);
-}
 
 const TLoanListing* TLoanTreeFill::Listing(uint64_t loanId) const
 {
@@ -164,8 +158,7 @@ void TLoanTreeFill::AddGroupRows()
 
 void TLoanTreeFill::Fill(std::vector<TLoan>& loans)
 {
-    captions_.Clear();
-    users_.Clear();
+    cells_.Clear();
     listings_.clear();
     rates_.clear();
     tree_.BeginRefill();
@@ -200,7 +193,7 @@ void TLoanTreeFill::AddLoanRow(TLoan& loan)
     if (Options.Grouping >= 1 && Options.Grouping <= 4) {
         const auto& [id, code] = groupings[Options.Grouping];
         if (id != 0)
-            parent = &platform::FindOrAddCategoryRow(tree_, *parent, categories_, id, entryIcons_, code);
+            parent = &platform::FindOrAddCategoryRow(tree_, *parent, cells_.Categories(), id, cells_.EntryImages(), code);
     }
 
     TRowNode& node = tree_.FindOrAddRow(*parent, {platform::rkEntry, platform::gcCombined, loan.GetId()});
@@ -243,34 +236,7 @@ void TLoanTreeFill::AddLoanRow(TLoan& loan)
             tree_.SetCellText(row, lcRate, text);
         }
     }
-    FillClassification(row, lcCategory, loan.tagged.categoryId);
-    FillClassification(row, lcFamily, loan.tagged.familyMemberId);
-    FillClassification(row, lcPayee, loan.tagged.payeeId);
-    FillClassification(row, lcProject, loan.tagged.projectId);
-    if (!loan.tags.empty() && tree_.HasCell(row, lcTags)) {
-        std::vector<int32_t> images;
-        for (uint64_t tag : loan.tags) {
-            const platform::TCaption& caption = captions_.Get(tag, categories_);
-            if (!caption.Name.isEmpty() || caption.Icon != 0) images.push_back(caption.Icon);
-        }
-        tree_.SetCellImages(row, lcTags, entryIcons_, std::move(images));
-        if (loan.tags.size() == 1) tree_.SetCellText(row, lcTags, captions_.Get(loan.tags.front(), categories_).Name);
-    }
-    if (tree_.HasCell(row, lcOwner)) {
-        const TUserCaption& user = users_.Get(loan.GetOwner());
-        if (user.Found) {
-            tree_.SetCellImage(row, lcOwner, entryIcons_, user.Icon);
-            tree_.SetCellText(row, lcOwner, user.Name);
-        } else {
-            tree_.SetCellText(row, lcOwner, Texts.Administrator);
-        }
-    }
-    if (tree_.HasCell(row, lcAccess)) {
-        std::vector<int32_t> images;
-        if (loan.IsHidden()) images.push_back(liHidden);
-        if (loan.IsReadOnly()) images.push_back(liReadOnly);
-        if (!images.empty()) tree_.SetCellImages(row, lcAccess, &TLoanIcons::Shared(), std::move(images));
-    }
+    cells_.Fill(row, loan, loan, Texts.Administrator, &TLoanIcons::Shared());
     if (!SearchText.isEmpty()) row.Present = tree_.RowContainsText(row, SearchText);
     if (row.Present)
         listings_[loan.GetId()] = {std::move(loan.repayments), loan.remainder, currency, borrowed};

@@ -24,7 +24,7 @@
 #include "platform/rowtree/ImageList.h"
 #include "platform/rowtree/CategoryRows.h"
 #include "platform/rowtree/RowTree.h"
-#include "ui/common/StoreCaptions.h"
+#include "ui/planning/PlanRowCells.h"
 
 namespace vemar {
 class TDataBase;
@@ -102,7 +102,7 @@ public:
     TLoanTreeFill& operator=(const TLoanTreeFill&) = delete;
 
     // entryIcons: categories, tags and users (null: no pictures).
-    void SetEntryImages(const platform::IImageList* entryIcons) { entryIcons_ = entryIcons; }
+    void SetEntryImages(const platform::IImageList* entryIcons) { cells_.SetEntryImages(entryIcons); }
 
     TLoanListOptions Options;
     TLoanListTexts Texts;
@@ -130,14 +130,10 @@ private:
     QString Amount(double value, uint64_t currency) const;
     void SetAmount(platform::VTRow& row, int32_t type, double value, uint64_t currency) const;
     double RateOf(uint64_t currency);
-    void FillClassification(platform::VTRow& row, int32_t type, uint64_t id);
 
     platform::TRowTree& tree_;
     vemar::TDataBase& db_;
-    TStoredCategories categories_;
-    const platform::IImageList* entryIcons_ = nullptr;
-    platform::TCaptionCache captions_;
-    TUserCaptions users_;
+    TPlanRowCells cells_;
     std::unordered_map<uint64_t, TLoanListing> listings_;
     std::unordered_map<uint64_t, double> rates_;
     platform::TRowNode* debtors_ = nullptr;

@@ -35,15 +35,7 @@ TFrameLoansFilters::TFrameLoansFilters(QWidget* parent) : QWidget(parent)
     ViewToolBar = AddViewButtons(layout, this, BtView, BtGroup);
     BtView->setIcon(QIcon::fromTheme(QStringLiteral("view-list-tree")));
     layout->addStretch(1);
-    ActionsToolBar = new QToolBar(this);
-    ActionsToolBar->setObjectName(QStringLiteral("ActionsToolBar"));
-    BtFilters = ToolbarButton(this, "BtFilters");
-    BtFilters->setCheckable(true);
-    BtActions = ActionsButton(this);
-    ActionsToolBar->addWidget(BtFilters);
-    ActionsToolBar->addSeparator();
-    ActionsToolBar->addWidget(BtActions);
-    layout->addWidget(ActionsToolBar);
+    ActionsToolBar = AddFilterButtons(layout, this, this, "BtFilters", BtFilters, BtActions);
 
     ViewMenu = new QMenu(this);
     ViewMenu->setObjectName(QStringLiteral("ViewMenu"));

@@ -86,18 +86,8 @@ void TFrameLoansView::BuildControls()
     auto* columnLayout = new QHBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
     QVBoxLayout* left = AddFilteredListColumn(columnLayout, FilterPanel, FrameFilters1);
-    TopSplitter = new QSplitter(Qt::Vertical, left->parentWidget());
-    TopSplitter->setObjectName(QStringLiteral("TopSplitter"));
-    TopSplitter->setChildrenCollapsible(false);
-    TopSplitter->setHandleWidth(8);
-    LoansTree = new TTransactionsTree(TopSplitter);
-    LoansTree->setObjectName(QStringLiteral("LoansTree"));
-    LoansTree->setDragDropMode(QAbstractItemView::NoDragDrop);
-    LoansTree->setMinimumHeight(120);
+    TopSplitter = AddTreeOverPanel(left, LoansTree, "LoansTree", 120, BottomPanel, 100);
     LoansTree->Delegate().SetHeightRule(&LoanRowHeight);
-    BottomPanel = new QWidget(TopSplitter);
-    BottomPanel->setObjectName(QStringLiteral("BottomPanel"));
-    BottomPanel->setMinimumHeight(100);
     auto* bottom = new QVBoxLayout(BottomPanel);
     bottom->setContentsMargins(0, 0, 0, 0);
     bottom->setSpacing(4);
@@ -124,10 +114,6 @@ void TFrameLoansView::BuildControls()
     TransactionsFrame1 = new TTransactionsFrame(BottomPanel);
     TransactionsFrame1->setObjectName(QStringLiteral("TransactionsFrame1"));
     bottom->addWidget(TransactionsFrame1, 1);
-    TopSplitter->addWidget(LoansTree);
-    TopSplitter->addWidget(BottomPanel);
-    TopSplitter->setStretchFactor(0, 1);
-    left->addWidget(TopSplitter, 1);
     body->addWidget(column, 1);
 
     QVBoxLayout* buttons = nullptr;

@@ -3,8 +3,17 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QIcon>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
+#include <QSplitter>
 #include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "ui/common/FormGround.h"
+#include "ui/editor/TransactionForm.h"
+#include "ui/users/AccessRestrictionsFrame.h"
 
 namespace ui {
 
@@ -38,6 +47,38 @@ QLabel* EditorRowLabel(QWidget* parent)
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setContentsMargins(0, 0, 8, 0);
     return label;
+}
+
+QSplitter* LayOutEditor(QWidget* editor, QToolBar* kindBar, QWidget* left, const std::vector<TSidePanel*>& panels,
+                        int splitterMinimum, QScrollArea*& sidePanels, QLabel*& okReason,
+                        TFrameAccessRestrictions*& access)
+{
+    sidePanels = SidePanelArea(panels, splitterMinimum);
+    QSplitter* splitter = EditorSplitter(editor, left, sidePanels, splitterMinimum);
+    QHBoxLayout* bottom = EditorBottomRow(editor, okReason, access);
+    auto* layout = new QVBoxLayout(editor);
+    layout->setContentsMargins(0, 0, 0, 8);
+    layout->addWidget(kindBar);
+    layout->addWidget(splitter, 1);
+    layout->addLayout(bottom);
+    return splitter;
+}
+
+void RestoreEditorWindow(QWidget& editor, QSplitter& splitter, const QString& section, int defaultWidth,
+                         int defaultHeight, int splitterMinimum)
+{
+    RestoreWindowSettings(editor, section, defaultWidth, defaultHeight);
+    const int width = editor.width();
+    const int panel = Clamp(ReadSettingInt(section, QStringLiteral("RightPanelWidth"), 300), splitterMinimum,
+                            std::max(splitterMinimum, width - splitterMinimum));
+    splitter.setSizes({width - panel, panel});
+}
+
+void StoreEditorWindow(const QWidget& editor, const QWidget& sidePanels, const QString& section, bool sidePanelsShown)
+{
+    StoreWindowSettings(editor, section);
+    WriteSettingInt(section, QStringLiteral("RightPanelWidth"), sidePanels.width());
+    WriteSettingInt(section, QStringLiteral("RightPanelVisible"), sidePanelsShown ? 1 : 0);
 }
 
 } // namespace ui

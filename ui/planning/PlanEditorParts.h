@@ -1,22 +1,44 @@
 #pragma once
-// What the planning editors (event, loan) build alike: the kind bar at the top, with the kinds as
-// checkable actions of one exclusive group, a spacer and the button that shows the side panels
-// ("BtExSettings"); and the right-aligned labels of their field rows. User interface thread only.
+// What the planning editors (budget, event, loan) build alike: the kind bar at the top, with the
+// kinds as checkable actions of one exclusive group, a spacer and the button that shows the side
+// panels ("BtExSettings"); the right-aligned labels of their field rows; the body under the kind bar
+// and the window and side panels as the user left them. User interface thread only.
+#include <QString>
 #include <initializer_list>
+#include <vector>
 
 #include "ui/planning/PlanListParts.h"
 
 class QAction;
 class QLabel;
+class QScrollArea;
+class QSplitter;
 class QToolBar;
 class QWidget;
 
 namespace ui {
+
+class TFrameAccessRestrictions;
+class TSidePanel;
 
 // The bar "TransactionType" of the editor with its kind actions, none checked yet.
 QToolBar* EditorKindBar(QWidget* editor, std::initializer_list<TPart<QAction>> kinds, QAction*& settings);
 
 // A label of a field row: right-aligned, a gap before its field.
 QLabel* EditorRowLabel(QWidget* parent);
+
+// Lays the editor out: the kind bar, under it the left panel beside the side panels (their area made
+// in sidePanels, each side at least splitterMinimum wide), and the row of the OK reason and the
+// access bar at the bottom. Returns the splitter between the left panel and the side panels.
+QSplitter* LayOutEditor(QWidget* editor, QToolBar* kindBar, QWidget* left, const std::vector<TSidePanel*>& panels,
+                        int splitterMinimum, QScrollArea*& sidePanels, QLabel*& okReason,
+                        TFrameAccessRestrictions*& access);
+
+// The editor's window as stored under section (within its minimum size and the screen) and the width
+// of its side panels ("RightPanelWidth", each side of the splitter at least splitterMinimum wide).
+void RestoreEditorWindow(QWidget& editor, QSplitter& splitter, const QString& section, int defaultWidth,
+                         int defaultHeight, int splitterMinimum);
+// Keeps the window, the side panels' width and whether they are shown ("RightPanelVisible").
+void StoreEditorWindow(const QWidget& editor, const QWidget& sidePanels, const QString& section, bool sidePanelsShown);
 
 } // namespace ui

@@ -3,10 +3,12 @@
 #include <QAbstractItemView>
 #include <QMenu>
 #include <QPushButton>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 #include "ui/common/ActionsFrame.h"
 #include "ui/common/ToolbarParts.h"
+#include "ui/transactions/TransactionsFrame.h"
 
 namespace ui {
 
@@ -36,6 +38,28 @@ QWidget* AddButtonsPanel(QWidget* parent, std::initializer_list<TPart<QPushButto
     layout->addWidget(actions);
     layout->addStretch(1);
     return panel;
+}
+
+QSplitter* AddTreeOverPanel(QVBoxLayout* column, TTransactionsTree*& tree, const char* treeName, int treeHeight,
+                            QWidget*& bottomPanel, int bottomHeight)
+{
+    auto* splitter = new QSplitter(Qt::Vertical, column->parentWidget());
+    splitter->setObjectName(QStringLiteral("TopSplitter"));
+    splitter->setChildrenCollapsible(false);
+    splitter->setHandleWidth(8);
+    tree = new TTransactionsTree(splitter);
+    tree->setObjectName(QString::fromLatin1(treeName));
+    tree->setDragDropMode(QAbstractItemView::NoDragDrop);
+    tree->setMinimumHeight(treeHeight);
+    bottomPanel = new QWidget(splitter);
+    bottomPanel->setObjectName(QStringLiteral("BottomPanel"));
+    bottomPanel->setMinimumHeight(bottomHeight);
+    splitter->addWidget(tree);
+    splitter->addWidget(bottomPanel);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+    column->addWidget(splitter, 1);
+    return splitter;
 }
 
 QMenu* ListMenu(QWidget* parent, const char* name, std::initializer_list<TPart<QAction>> items)

@@ -10,12 +10,14 @@ class QAbstractItemView;
 class QAction;
 class QMenu;
 class QPushButton;
+class QSplitter;
 class QVBoxLayout;
 class QWidget;
 
 namespace ui {
 
 class TFrameActions;
+class TTransactionsTree;
 
 // A control to make: where it goes, its object name and the theme name of its picture. A menu item
 // without a name stands for a separator.
@@ -30,6 +32,11 @@ struct TPart {
 // ("FrameActions1") and a stretch; buttons meant to stand at the bottom are added to layout after it.
 QWidget* AddButtonsPanel(QWidget* parent, std::initializer_list<TPart<QPushButton>> buttons, TFrameActions*& actions,
                          QVBoxLayout*& layout);
+
+// The list's tree ("TopSplitter" of the column's widget) over a panel ("BottomPanel") in a vertical
+// splitter added to column with a stretch; neither side collapses below its least height.
+QSplitter* AddTreeOverPanel(QVBoxLayout* column, TTransactionsTree*& tree, const char* treeName, int treeHeight,
+                            QWidget*& bottomPanel, int bottomHeight);
 
 // A popup menu of that name with its items.
 QMenu* ListMenu(QWidget* parent, const char* name, std::initializer_list<TPart<QAction>> items);

@@ -39,15 +39,7 @@ TSchedulerFiltersFrame::TSchedulerFiltersFrame(QWidget* parent) : QWidget(parent
     LbTotalAmount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     LbTotalAmount->setContentsMargins(0, 6, 24, 6);
     layout->addWidget(LbTotalAmount, 1);
-    ActionsToolBar = new QToolBar(this);
-    ActionsToolBar->setObjectName(QStringLiteral("ActionsToolBar"));
-    BtFilters = ToolbarButton(this, "BtFilters");
-    BtActions = ActionsButton(this);
-    BtFilters->setCheckable(true);
-    ActionsToolBar->addWidget(BtFilters);
-    ActionsToolBar->addSeparator();
-    ActionsToolBar->addWidget(BtActions);
-    layout->addWidget(ActionsToolBar);
+    ActionsToolBar = AddFilterButtons(layout, this, this, "BtFilters", BtFilters, BtActions);
 
     ViewMenu = new QMenu(this);
     ViewMenu->setObjectName(QStringLiteral("ViewMenu"));

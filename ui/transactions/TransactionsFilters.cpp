@@ -54,16 +54,8 @@ void TFrameTransactionsFilters::BuildControls()
     LbTotalAmount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     LbTotalAmount->setContentsMargins(0, 0, 24, 0);
     layout->addWidget(LbTotalAmount, 1);
-    ActionsToolBar = new QToolBar(this);
-    ActionsToolBar->setObjectName(QStringLiteral("ActionsToolBar"));
+    ActionsToolBar = AddFilterButtons(layout, this, this, "BtFilters", BtFilters, BtActions);
     ActionsToolBar->setIconSize(QSize(20, 20));
-    BtFilters = ToolbarButton(this, "BtFilters");
-    BtActions = ActionsButton(this);
-    BtFilters->setCheckable(true);
-    ActionsToolBar->addWidget(BtFilters);
-    ActionsToolBar->addSeparator();
-    ActionsToolBar->addWidget(BtActions);
-    layout->addWidget(ActionsToolBar);
 
     ViewMenu = new QMenu(this);
     ViewMenu->setObjectName(QStringLiteral("ViewMenu"));
