@@ -6,9 +6,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "ListFixture.h"
 #include "platform/rowtree/RowTreeModel.h"
@@ -54,32 +57,58 @@ std::string ShownRows(TTransactionsTree& view)
     return out;
 }
 
-// Every row below index in the model, closed branches included, in order, with the amount.
-void AllRowsBelow(const QAbstractItemModel& model, const QModelIndex& parent, int amount, int depth, std::string& out)
+// Every row below parent in the model, closed branches included, in order, with the amount. Rows
+// the sort holds equal (the list sorts by description) keep no particular order among themselves:
+// such a run is written in a fixed order of its own.
+std::string AllRowsBelow(const QAbstractItemModel& model, const QModelIndex& parent, int amount, int depth)
 {
+    std::string out;
+    std::vector<std::string> run;
+    QString runText;
+    const auto endRun = [&] {
+        std::sort(run.begin(), run.end());
+        for (const std::string& rows : run)
+            out += rows;
+        run.clear();
+    };
     for (int row = 0; row < model.rowCount(parent); ++row) {
         const QModelIndex at = model.index(row, 0, parent);
-        out += std::string(static_cast<size_t>(depth * 2), ' ') + at.data().toString().toStdString();
+        if (at.data().toString() != runText)
+            endRun();
+        runText = at.data().toString();
+        std::string rows = std::string(static_cast<size_t>(depth * 2), ' ') + runText.toStdString();
         if (amount >= 0)
-            out += " | " + at.siblingAtColumn(amount).data().toString().toStdString();
-        out += "\n";
-        AllRowsBelow(model, at, amount, depth + 1, out);
+            rows += " | " + at.siblingAtColumn(amount).data().toString().toStdString();
+        rows += "\n" + AllRowsBelow(model, at, amount, depth + 1);
+        run.push_back(std::move(rows));
     }
+    endRun();
+    return out;
 }
 
 std::string AllRows(TTransactionsTree& view)
 {
-    std::string out;
-    AllRowsBelow(*view.model(), QModelIndex(), view.Tree().ColumnOfType(tcAmount), 0, out);
-    return out;
+    return AllRowsBelow(*view.model(), QModelIndex(), view.Tree().ColumnOfType(tcAmount), 0);
 }
 
 void CollectEntries(const platform::TRowNode& node, std::set<uint64_t>& ids)
 {
     for (const platform::TRowNode* child : node.Children()) {
-        if (child->Row.RowKind == platform::rkEntry)
+        if (child->Row.RowKind == platform::rkEntry) {
             EXPECT_TRUE(ids.insert(child->Row.Key).second) << child->Row.Key;
+        }
         CollectEntries(*child, ids);
+    }
+}
+
+// Types text key by key as a keyboard does; a letter beyond ASCII comes as the key event's text.
+void TypeInto(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(widget, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
 }
 
@@ -152,15 +181,16 @@ TEST_F(SectionViewTest, YearOfEveryAccountByCategoryShowsTheSameRowsEachTime)
     // Every group under the top rows is there, the top rows open.
     for (int row = 0; row < View().model()->rowCount(); ++row) {
         const QModelIndex top = View().model()->index(row, 0);
-        EXPECT_EQ(View().isExpanded(top), View().model()->hasChildren(top)) << row;
+        EXPECT_EQ(View().isExpanded(top), View().model()->hasChildren(top)) << row << "\n" << year;
     }
     // Every income and expense of the year below them, once, and nothing of another year.
     std::set<uint64_t> entries;
     CollectEntries(View().Tree().Root(), entries);
     for (uint64_t id = 1000; id < 1200; ++id) {
         const vemar::TTransactionRecord* t = Stored(id);
-        if (t != nullptr && !t->IsTransfer())
+        if (t != nullptr && !t->IsTransfer()) {
             EXPECT_EQ(entries.count(id), 1u) << id;
+        }
     }
     for (uint64_t id : entries)
         EXPECT_EQ(vemar::ADate::Year(Stored(id)->date), 2024) << id;
@@ -188,7 +218,7 @@ TEST_F(SectionViewTest, SearchTypedInTheFilterBarKeepsTheRowsThatShowItAndCleari
     // Letters typed one by one, a text beyond ASCII, and a figure as the amount column shows it.
     for (const QString& typed : {QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("f"), QStringLiteral("é"),
                                  QStringLiteral(" crème")}) {
-        QTest::keyClicks(bar.EdSearch, typed);
+        TypeInto(bar.EdSearch, typed);
         QTest::qWait(5);
         SettleSection();
         const QString upper = bar.EdSearch->text().toUpper();
