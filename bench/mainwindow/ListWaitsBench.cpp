@@ -31,6 +31,7 @@
 #include "bench/support/BenchSupport.h"
 #include "bench/support/Household.h"
 #include "foundation/RunMode.h"
+#include "model/HeapMemory.h"
 #include "platform/rowtree/RowTree.h"
 #include "store/DataBase.h"
 #include "ui/common/AccountsFrame.h"
@@ -124,6 +125,7 @@ const platform::TRowNode* FirstEntry(const platform::TRowNode& node)
 int RunWindow(const QString& folder, const QString& database)
 {
     using namespace mainwindow;
+    vemar::RetainFreedMemory(); // as the program does
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     int argc = 1;

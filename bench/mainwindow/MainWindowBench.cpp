@@ -12,7 +12,7 @@
 // - the year of every account grouped by category (after the month), until laid out and painted;
 // - a character typed into the list's search box on that year, and a second, each from the end of
 //   the box's pause after typing to the list painted; the box cleared; the memory after them;
-// - a save after one change: until the save is done and the window shows the list again, and the
+// - a save after one change, on the month: until the save is done and the window shows the list again, and the
 //   longest the window's thread could not handle events while it ran (beside it, for comparison,
 //   the same save made on the window's thread in one piece);
 // then the memory after the save. Figures are best / median of the launches.
@@ -37,6 +37,7 @@
 #include "bench/support/BenchSupport.h"
 #include "bench/support/Household.h"
 #include "foundation/RunMode.h"
+#include "model/HeapMemory.h"
 #include "model/Transaction.h"
 #include "platform/rowtree/RowTree.h"
 #include "store/DataBase.h"
@@ -85,6 +86,7 @@ bool HasRows(platform::TRowTreeView& view)
 int RunWindow(const QString& folder, const QString& database, int64_t startedAt, int pipe)
 {
     using namespace mainwindow;
+    vemar::RetainFreedMemory(); // as the program does
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     int argc = 1;
@@ -156,6 +158,11 @@ int RunWindow(const QString& folder, const QString& database, int64_t startedAt,
         memory = ReadMemory();
         figures[fViewResident] = memory.resident;
         figures[fViewPeak] = memory.peak;
+        // The save is measured on the month, as the window opened: after a save the section shows
+        // its rows again, which on the year takes as long as the year view itself.
+        QTest::mouseClick(section.FrameTransactionsFilters->BtFilters, Qt::LeftButton);
+        period.BtMonth->trigger();
+        paints.Settle(SteadyNow());
     }
 
     // One change, as an editor's OK makes it, then File > Save.
