@@ -152,9 +152,11 @@ void BudgetFigures(TDataBase& db)
     section.show();
     section.Activate();
     Settle();
+    // A step, every event it posts (the chart panes' layouts among them), and the whole section painted.
     auto painted = [&](const std::function<void()>& step) {
         return bench::TimeMs([&] {
             step();
+            Settle();
             section.repaint();
         });
     };
@@ -201,13 +203,15 @@ void BudgetFigures(TDataBase& db)
                                                                     QItemSelectionModel::Rows);
         section.BudgetTree->selectionModel()->setCurrentIndex(section.BudgetTree->IndexOf(nodes.front()),
                                                               QItemSelectionModel::NoUpdate);
-        QCoreApplication::sendPostedEvents(&section);
+        // Every posted event: the chart panes' layouts and the window's painting of what changed,
+        // as on screen.
+        Settle();
     };
     std::vector<double> one, all;
     section.SetHistoryDepth(30);
     for (int i = 0; i < 7; ++i) {
-        one.push_back(painted([&] { select({monthly}); }));
-        all.push_back(painted([&] { select(rows); }));
+        one.push_back(bench::TimeMs([&] { select({monthly}); }));
+        all.push_back(bench::TimeMs([&] { select(rows); }));
         select({rows.back()});
     }
     bench::PrintFigure("  chart after a click: one budget, depth 30", one);

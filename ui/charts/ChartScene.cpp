@@ -347,6 +347,8 @@ void TChartPane::Show(const TPanePlan& plan, const QFont& font)
         }
         }
     }
+    // The X range is set before the series join: set after, it would lay every bar out again.
+    ApplyXRange();
     for (QAbstractSeries* series : added) {
         addSeries(series);
         if (series->type() != QAbstractSeries::SeriesTypePie) {
@@ -363,7 +365,6 @@ void TChartPane::Show(const TPanePlan& plan, const QFont& font)
         if (index >= 0 && index < markers.size())
             markers[index]->setVisible(false);
     }
-    ApplyXRange();
     labels_->SetValues(PaneValueLabels(plan));
     LabelPieSlices();
 }

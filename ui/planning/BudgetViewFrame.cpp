@@ -311,6 +311,16 @@ void TFrameBudgetView::LoadColumns()
         column.RightAligned = column.ColumnType == bcTarget || column.ColumnType == bcActual ||
                               column.ColumnType == bcRemainder;
     }
+    // Until the user sizes it, the Interval column shows a week that runs into the next month whole
+    // ("28 Sep - 04 Oct" with this year), in the list's font and date format.
+    const QFontMetrics metrics(BudgetTree->font());
+    int interval = 0;
+    for (int month = 1; month <= 12; ++month) {
+        const vemar::ADate start = vemar::ADate::Encode(vemar::ADate::Year(vemar::ADate::Today()), month, 28);
+        interval = std::max(interval, metrics.horizontalAdvance(fill_->PeriodText(start, start + 6)));
+    }
+    ApplyDefaultWidths(Settings::GetSettings(), layout, {{bcInterval, interval + 2 * metrics.averageCharWidth() + 8}},
+                       columns);
     BudgetTree->SetLayoutSection(layout);
     BudgetTree->LoadColumns(std::move(columns));
 }
@@ -561,17 +571,19 @@ void TFrameBudgetView::RebuildChart()
     BtTransactions->setEnabled(false);
     TransactionsMenu->clear();
     menuBudgetId_ = 0;
-    FrameChart1->Clear();
     const bool history = HistoryMode();
     chart_ = TBudgetChartRequest{};
     chart_.History = history;
     chart_.Depth = history ? historyDepth_ : forecastDepth_;
     chart_.Currency = fill_ != nullptr ? fill_->Options.MainCurrency : 0;
-    if (!initialized_) return;
     std::vector<TRowNode*> selected;
-    BudgetTree->CollectSelectedNodes(selected);
+    if (initialized_) BudgetTree->CollectSelectedNodes(selected);
     chart_.BudgetIds = ChartedBudgetIds(selected);
-    if (chart_.BudgetIds.empty()) return;
+    // A new chart replaces the old one whole: emptying the panes first would lay them out twice.
+    if (chart_.BudgetIds.empty()) {
+        FrameChart1->Clear();
+        return;
+    }
     if (chart_.BudgetIds.size() == 1)
         if (const TBudget* budget = FindBudget(*chart_.BudgetIds.begin())) FillTransactionsMenu(*budget);
     vemar::TDataBase& db = *db_;

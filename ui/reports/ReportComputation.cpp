@@ -18,8 +18,9 @@ using vemar::TTransactionRecord;
 
 namespace {
 
-// Rows are read from the store a year at a time.
-constexpr int32_t kSliceDays = 366;
+// Rows are read from the store a quarter at a time: a row takes over a hundred bytes, and a year of
+// a large household read at once would hold hundreds of megabytes of rows for a moment.
+constexpr int32_t kSliceDays = 92;
 constexpr size_t kReadAhead = 12;
 
 QString FromText(std::u16string_view text)

@@ -27,6 +27,7 @@
 #include "ui/reports/TodayFiltersFrame.h"
 #include "ui/reports/TodaySummary.h"
 #include "ui/transactions/ListMessages.h"
+#include "ui/transactions/TransactionColumns.h"
 #include "ui/transactions/TransactionsFrame.h"
 
 namespace ui {
@@ -214,6 +215,10 @@ void TTodayViewFrame::Init()
         db_ = &vemar::DataBase();
     const QString section = SettingsSection();
     TodayFiltersFrame1->Init(this, section + QStringLiteral("_Filters"), db_);
+    // Until the user sizes them, names, categories and payees as a household writes them show whole,
+    // and so do both amounts of a transfer between two accounts.
+    TransactionsFrame1->SetDefaultColumnWidths({{tcName, 185}, {tcDate, 95}, {tcAmount, 175}, {tcCategory, 165},
+                                                {tcFamily, 115}, {tcPayee, 170}});
     TransactionsFrame1->Init(this, section + QStringLiteral("_Transactions"), false, false, false, true, db_);
     EventsFrame1->Init(this, section + QStringLiteral("_Events"), false, false, false, db_);
     CalendarFrame1->Init(this, section + QStringLiteral("_Calendar"), true, db_);

@@ -540,6 +540,25 @@ TEST_F(BudgetSectionTest, OverTheDemoDatabase)
         if (label->isVisible() && !label->text().isEmpty()) {
             EXPECT_GE(label->width(), label->sizeHint().width());
         }
+    // Each budget's period shows whole in the Interval column, a week's too.
+    {
+        platform::TRowTreeView& tree = *section->BudgetTree;
+        const int column = tree.Tree().ColumnOfType(ui::bcInterval);
+        ASSERT_GE(column, 0);
+        const QFontMetrics metrics(tree.font());
+        int weeks = 0;
+        std::vector<const platform::TRowNode*> stack{&tree.Tree().Root()};
+        while (!stack.empty()) {
+            const platform::TRowNode* node = stack.back();
+            stack.pop_back();
+            for (const platform::TRowNode* child : node->Children()) stack.push_back(child);
+            if (node->Row.RowKind != platform::rkEntry) continue;
+            const QString text = tree.model()->data(tree.IndexOf(node, column)).toString();
+            if (text.contains(QLatin1Char('-'))) ++weeks;
+            EXPECT_LE(metrics.horizontalAdvance(text) + 8, tree.columnWidth(column)) << text.toStdString();
+        }
+        EXPECT_GT(weeks, 0) << "the demo has budgets of a period with a first and a last day";
+    }
     const QString shots = qEnvironmentVariable("HOLLOWMERE_SCREENSHOTS");
     if (!shots.isEmpty()) {
         section->grab().save(QDir(shots).filePath("budget-section.png"));

@@ -45,6 +45,7 @@
 #include "ui/reports/TodayFiltersFrame.h"
 #include "ui/reports/TodaySummary.h"
 #include "ui/reports/TodayViewFrame.h"
+#include "ui/transactions/TransactionColumns.h"
 #include "ui/transactions/TransactionCommands.h"
 #include "ui/transactions/TransactionsFrame.h"
 
@@ -669,6 +670,40 @@ TEST_F(TodaySectionTest, OverTheDemoDatabase)
                 << "a rate for " << section.CurrencyName(row).toStdString();
         }
     EXPECT_FALSE(Listed(section).empty());
+    // The list's names, amounts, categories and payees show whole, pictures beside them included.
+    {
+        ui::TTransactionsTree& list = *section.TransactionsFrame1->TransactionsTreeView;
+        const QFontMetrics metrics(list.font());
+        std::vector<const platform::TRowNode*> stack{&list.Tree().Root()};
+        while (!stack.empty()) {
+            const platform::TRowNode* node = stack.back();
+            stack.pop_back();
+            for (const platform::TRowNode* child : node->Children())
+                stack.push_back(child);
+            if (node->Row.RowKind != platform::rkEntry)
+                continue;
+            for (const int32_t type : {ui::tcName, ui::tcAmount, ui::tcCategory, ui::tcPayee}) {
+                const int column = list.Tree().ColumnOfType(type);
+                ASSERT_GE(column, 0) << type;
+                const platform::VTColumn* cell = list.Tree().CellOf(node->Row, type);
+                ASSERT_NE(cell, nullptr);
+                const QString text = cell->Text;
+                const int pictures = cell->Images != nullptr ? 20 * static_cast<int>(cell->ImageIndexes.size()) : 0;
+                // The first column gives up the indentation of the row's level.
+                int indent = 0;
+                if (column == 0) {
+                    int level = list.rootIsDecorated() ? 1 : 0;
+                    for (const platform::TRowNode* up = node->Parent(); up != nullptr && up != &list.Tree().Root();
+                         up = up->Parent())
+                        ++level;
+                    indent = level * list.indentation();
+                }
+                EXPECT_LE(indent + (column == 0 ? 4 : 2) + pictures + metrics.horizontalAdvance(text) + 6,
+                          list.columnWidth(column))
+                    << text.toStdString();
+            }
+        }
+    }
     // Every caption of the summary shows whole beside its amount at the panel's first width.
     const QFontMetrics metrics(section.SummaryFont());
     for (int row = 0; row < 3; ++row)
