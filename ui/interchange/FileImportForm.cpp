@@ -13,6 +13,7 @@
 #include "store/DataBase.h"
 #include "ui/common/DialogParts.h"
 #include "ui/common/FormGround.h"
+#include "ui/common/Hourglass.h"
 #include "ui/interchange/AccountChoice.h"
 #include "ui/interchange/Choices.h"
 #include "ui/interchange/DialogOptions.h"
@@ -134,7 +135,10 @@ void TFileImportForm::LoadStatements()
 {
     if (fileName_.isEmpty())
         return;
-    statements_ = ReadFile();
+    {
+        THourglass hourglass;
+        statements_ = ReadFile();
+    }
     statements_.Records.clear();
     statements_.Records.shrink_to_fit();
     const QSignalBlocker blocker(CBStatement);
