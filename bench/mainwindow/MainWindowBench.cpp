@@ -98,7 +98,13 @@ int RunWindow(const QString& folder, const QString& database, int64_t startedAt,
     figures[fLoginDialog] = login.OpenMs();
 
     // Settled: the suggestion lists built, then a second with nothing to do.
-    WaitFor([] { return vemar::HistoryWorkers().Count() == 0; }, 120000);
+    // A finished worker stays in the set until someone reaps it.
+    WaitFor(
+        [] {
+            vemar::HistoryWorkers().Reap();
+            return vemar::HistoryWorkers().Count() == 0;
+        },
+        120000);
     Idle(1000);
     Memory memory = ReadMemory();
     figures[fSettledResident] = memory.resident;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -78,27 +79,38 @@ Memory ReadMemory()
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs)
 {
+    // The thread sleeps between events (a timer wakes it to look again): a loop that only polls
+    // would take a core from the program's own threads.
+    QTimer wake;
+    wake.start(5);
     QElapsedTimer timer;
     timer.start();
     while (!done()) {
         if (timer.elapsed() > timeoutMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
 
 void Idle(int ms)
 {
+    QTimer wake;
+    wake.start(5);
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 void PrepareProgramFolder(const QString& folder)
 {
     QDir().mkpath(folder + QStringLiteral("/Data"));
+    // Run mode 3: settings beside the executable folder and data in its Data/, never the user's own
+    // configuration (whose reminders and first-start dialogs would wait for an answer).
+    QFile mode(folder + QStringLiteral("/mode.dat"));
+    if (mode.open(QIODevice::WriteOnly))
+        mode.write(QByteArray(1, '\x03'));
     // The program names its settings file after itself (this bench's own file, also before any
     // application object exists).
     const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();

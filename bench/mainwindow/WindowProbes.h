@@ -58,7 +58,7 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs);
 // Handles events for that long.
 void Idle(int ms);
 
-// Prepares the program's folder for a launch on the database: settings beside the executable with
+// Prepares the program's folder for a launch on the database (run mode 3): settings beside the executable with
 // no first-start dialogs, no update reminder, no automatic backup (made once a week, not part of a
 // launch), the window in its stored size, the Transactions section as the last one shown.
 void PrepareProgramFolder(const QString& folder);

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "foundation/SettingsStorage.h"
+#include "foundation/core/FormatSettings.h"
 #include "foundation/core/NumberText.h"
 #include "platform/rowtree/Mix.h"
 #include "platform/rowtree/RowCompare.h"
@@ -40,6 +41,45 @@ uint64_t BitsOf(double value)
 // More runs of removed, added or changed rows than this in one refill: the listener hears one
 // reorder instead of each run (a view looks each run up, and a sibling list is compacted once).
 constexpr int kManyRuns = 64;
+
+// Whether text in upper case contains upperNeedle. ASCII text is compared letter by letter without
+// an upper-case copy (a search reads every cell of every row); other text is upper-cased whole,
+// since a letter's upper case can be longer than the letter.
+bool UpperCaseContains(const QString& text, const QString& upperNeedle)
+{
+    const qsizetype size = text.size();
+    const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
+    for (qsizetype i = 0; i < size; ++i)
+        if (s[i] >= 0x80)
+            return text.toUpper().contains(upperNeedle);
+    const qsizetype n = upperNeedle.size();
+    const char16_t* needle = reinterpret_cast<const char16_t*>(upperNeedle.constData());
+    for (qsizetype at = 0; at + n <= size; ++at) {
+        qsizetype j = 0;
+        while (j < n) {
+            char16_t c = s[at + j];
+            if (c >= u'a' && c <= u'z')
+                c = static_cast<char16_t>(c - (u'a' - u'A'));
+            if (c != needle[j])
+                break;
+            ++j;
+        }
+        if (j == n)
+            return true;
+    }
+    return false;
+}
+
+// Whether text could stand in a number's plain figure (digits, sign, exponent, separator), so that
+// the figure is worth writing out.
+bool MayBeInFigure(const QString& text)
+{
+    const char16_t separator = Settings::CurrentNumberFormat().decimalSeparator;
+    for (const QChar c : text)
+        if (!c.isDigit() && c != u'-' && c != u'+' && c != u'E' && c.unicode() != separator)
+            return false;
+    return true;
+}
 
 } // namespace
 
@@ -590,13 +630,14 @@ bool TRowTree::RowContainsText(const VTRow& row, const QString& upperText) const
 {
     if (upperText.isEmpty())
         return false;
+    const bool figures = MayBeInFigure(upperText);
     for (const VTColumn& cell : row.Cells) {
         // A number's plain text is the figure the cell shows; an integer cell (a date) keeps its
         // internal day number there, which the user never sees.
-        if (cell.CellKind == TCellKind::Number)
+        if (figures && cell.CellKind == TCellKind::Number)
             if (cell.ValueText().contains(upperText))
                 return true;
-        if (cell.Text.toUpper().contains(upperText))
+        if (UpperCaseContains(cell.Text, upperText))
             return true;
     }
     return false;

@@ -723,7 +723,8 @@ void TTransactionsFrame::FillTree(const std::vector<vemar::TTransactionRow>& tra
     if (options_.HasTopGroups()) {
         const TRowNode& root = TransactionsTreeView->Tree().Root();
         for (const TRowNode* child : root.Children())
-            TransactionsTreeView->expand(TransactionsTreeView->IndexOf(child));
+            if (child->HasChildren())
+                TransactionsTreeView->expand(TransactionsTreeView->IndexOf(child));
     }
     UpdateButtons();
 }

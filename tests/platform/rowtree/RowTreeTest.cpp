@@ -272,6 +272,34 @@ TEST_F(RowTreeTest, RowContainsTextLooksAtValueTextsAndUpperCaseTexts)
     EXPECT_FALSE(tree.RowContainsText(row, QString()));
 }
 
+TEST_F(RowTreeTest, RowContainsTextUpperCasesEveryLetterAndWritesFiguresOnlyWhenTheyCanMatch)
+{
+    struct Case {
+        QString text;
+        double figure;
+        QString search;
+        bool found;
+    };
+    const Case cases[] = {
+        {QStringLiteral("groceries"), 1, QStringLiteral("CERI"), true},
+        {QStringLiteral("Corner [shop]"), 1, QStringLiteral("R [S"), true},
+        {QStringLiteral("café crème"), 1, QStringLiteral("CRÈME"), true},
+        {QStringLiteral("cafe"), 1, QStringLiteral("CAFÉ"), false},
+        {QStringLiteral("tea"), 1, QStringLiteral("TEAS"), false},
+        {QStringLiteral("tea"), 1.5e-7, QStringLiteral("5E-7"), true},
+        {QStringLiteral("tea"), -1234.5, QStringLiteral("-1234.5"), true},
+        {QStringLiteral("tea"), 1234.5, QStringLiteral("1234.5X"), false},
+    };
+    for (const Case& c : cases) {
+        tree.BeginRefill();
+        VTRow& row = tree.FindOrAddRow(tree.Root(), {rkEntry, 0, 1}).Row;
+        tree.SetCellText(row, 0, c.text);
+        tree.SetCellNumber(row, 3, c.figure);
+        tree.EndRefill(nullptr);
+        EXPECT_EQ(tree.RowContainsText(row, c.search), c.found) << c.text.toStdString() << " / " << c.search.toStdString();
+    }
+}
+
 TEST_F(RowTreeTest, SetCellNumberKeepsNaNWithoutWarning)
 {
     tree.BeginRefill();
