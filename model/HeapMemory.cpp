@@ -15,4 +15,11 @@ void RetainFreedMemory() noexcept
 #endif
 }
 
+void GiveBackFreedMemory() noexcept
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 } // namespace vemar

@@ -11,4 +11,11 @@ namespace vemar {
 // without the GNU C library it does nothing.
 void RetainFreedMemory() noexcept;
 
+// Gives the heap memory that is free at this moment back to the system, in every thread's heap.
+// For the end of a one-off piece of work whose temporaries far exceed what later requests need
+// (the suggestion lists built once a database opens): what RetainFreedMemory keeps would otherwise
+// stay resident for the rest of the run. Takes a few milliseconds; without the GNU C library it
+// does nothing.
+void GiveBackFreedMemory() noexcept;
+
 } // namespace vemar

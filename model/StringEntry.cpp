@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "model/Bytes.h"
-#include "model/EntryPool.h"
+#include "model/SharedTexts.h"
 
 namespace vemar {
 
@@ -12,56 +12,31 @@ TStringEntry::TStringEntry(const TStringEntry& other) : TBaseEntry(other)
 {
     chars_ = nullptr;
     length_ = 0;
-    SetText(other.Text());
+    Adopt(other.chars_ ? ShareText(other.chars_) : nullptr, other.length_);
 }
-
-namespace {
-
-char16_t* NewBlock(uint32_t length)
-{
-    const size_t bytes = size_t{length} * 2;
-    return static_cast<char16_t*>(kPlainAllocation ? ::operator new(bytes) : PoolAllocate(bytes));
-}
-
-void FreeBlock(char16_t* chars, uint32_t length)
-{
-    if (!chars) return;
-    if constexpr (kPlainAllocation) ::operator delete(chars);
-    else PoolFree(chars, size_t{length} * 2);
-}
-
-} // namespace
 
 void TStringEntry::Release()
 {
-    FreeBlock(chars_, length_);
+    ReleaseText(chars_, length_);
     chars_ = nullptr;
     length_ = 0;
 }
 
-char16_t* TStringEntry::Allocate(uint32_t length)
+void TStringEntry::Adopt(const char16_t* chars, uint32_t length)
 {
     Release();
+    chars_ = chars;
+    length_ = length;
     header_.version = length;
     header_.size = 2 * length;
-    if (length == 0) return nullptr;
-    chars_ = NewBlock(length);
-    length_ = length;
-    return chars_;
 }
 
 void TStringEntry::SetText(std::u16string_view text)
 {
     const auto length = static_cast<uint32_t>(std::min<size_t>(text.size(), kLongestText));
     if (length == length_ && std::equal(text.begin(), text.begin() + length, chars_)) return;
-    // The new block is filled before the old one goes: the text may be a part of the old.
-    char16_t* fresh = length > 0 ? NewBlock(length) : nullptr;
-    if (length > 0) std::memcpy(fresh, text.data(), size_t{length} * 2);
-    Release();
-    chars_ = fresh;
-    length_ = length;
-    header_.version = length;
-    header_.size = 2 * length;
+    // The new block is made before the old one goes: the text may be a part of the old.
+    Adopt(length > 0 ? AcquireText(text.substr(0, length)) : nullptr, length);
 }
 
 int32_t TStringEntry::WriteHeader(IOutputStream& out)
@@ -99,8 +74,9 @@ bool TStringEntry::ReadBody(IInputStream& in, uint32_t version)
         // Most texts: read at once, straight into their block.
         const auto bytes = static_cast<int32_t>(2 * version);
         if (in.Read(chunk, bytes) != bytes) return false;
-        char16_t* to = Allocate(version);
-        for (uint32_t i = 0; i < version; ++i) to[i] = static_cast<char16_t>(GetU16(&chunk[2 * i]));
+        char16_t units[kChunk];
+        for (uint32_t i = 0; i < version; ++i) units[i] = static_cast<char16_t>(GetU16(&chunk[2 * i]));
+        SetText({units, version});
         return true;
     }
     // A long one gathers as its bytes arrive.

@@ -4,7 +4,8 @@
 // (UTF-16LE, no terminator). The store never keeps an empty one.
 //
 // A database holds millions of these: the text lies in a block of exactly its length from the
-// entry pool, and the entry is no larger than its header and that block's address.
+// entry pool, shared with other entries of an equal text (model/SharedTexts.h), and the entry is no
+// larger than its header and that block's address.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,10 +47,10 @@ public:
 
 private:
     void Release();
-    // Room for length units (the old text is gone); version and size follow.
-    char16_t* Allocate(uint32_t length);
+    // Takes the block of a text of that length (null when empty); version and size follow.
+    void Adopt(const char16_t* chars, uint32_t length);
 
-    char16_t* chars_ = nullptr; // null when empty
+    const char16_t* chars_ = nullptr; // a shared block (model/SharedTexts.h); null when empty
     uint32_t length_ = 0;
 };
 

@@ -31,6 +31,7 @@
 #include "bench/support/BenchSupport.h"
 #include "bench/support/Household.h"
 #include "foundation/RunMode.h"
+#include "model/HeapMemory.h"
 #include "platform/rowtree/RowTree.h"
 #include "store/DataBase.h"
 #include "ui/common/AccountsFrame.h"
@@ -47,47 +48,8 @@ namespace {
 using mainwindow::SteadyNow;
 
 constexpr int kRounds = 3;
-// The window counts as idle once nothing was painted for this long.
+// The editor counts as shown once nothing was painted for this long.
 constexpr int64_t kQuietNs = 300'000'000;
-
-// When the window last painted: the end of the last event batch in which a widget painted (the
-// blinking cursor of a line edit aside).
-class PaintClock : public QObject {
-public:
-    PaintClock() { qApp->installEventFilter(this); }
-    ~PaintClock() override { qApp->removeEventFilter(this); }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && qobject_cast<QLineEdit*>(watched) == nullptr)
-            painting_ = true;
-        return false;
-    }
-    // Handles events from start on until the window was idle for a while; the ms from start to the
-    // end of its last paint (0 when nothing painted).
-    double Settle(int64_t start)
-    {
-        int64_t last = 0;
-        QTimer wake;
-        wake.start(10);
-        for (;;) {
-            painting_ = false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-            const int64_t now = SteadyNow();
-            if (painting_)
-                last = now;
-            if (now - std::max(last, start) > kQuietNs || now - start > 60'000'000'000LL)
-                break;
-        }
-        lastPaint_ = last;
-        return last != 0 ? (last - start) / 1e6 : 0;
-    }
-    int64_t LastPaint() const { return lastPaint_; }
-    bool Painting() const { return painting_; }
-
-private:
-    bool painting_ = false;
-    int64_t lastPaint_ = 0;
-};
 
 struct Figures {
     std::vector<double> year, month, firstChar, secondChar, cleared, monthChar, monthCleared, pause, away, back,
@@ -100,32 +62,23 @@ void Print(const char* name, const std::vector<double>& runs)
         std::printf("%-62s %s ms\n", name, bench::Format(bench::Summarise(runs), 1).c_str());
 }
 
-// Types ch into the search box; the ms from the end of the box's pause to the list painted.
-double TypeInSearch(PaintClock& paints, ui::TFrameFilters& bar, char ch, std::vector<double>& pauses)
+double TypeInSearch(mainwindow::PaintClock& paints, QAbstractItemModel* rows, ui::TFrameFilters& bar, char ch,
+                    std::vector<double>& pauses)
 {
-    int64_t fired = 0;
-    const QMetaObject::Connection watch =
-        QObject::connect(bar.SearchTimer, &QTimer::timeout, [&fired] { fired = SteadyNow(); });
-    const int64_t typed = SteadyNow();
-    QTest::keyClick(bar.EdSearch, ch);
-    paints.Settle(typed);
-    QObject::disconnect(watch);
-    if (fired == 0)
-        return 0;
-    pauses.push_back((fired - typed) / 1e6);
-    return (paints.LastPaint() - fired) / 1e6;
+    return mainwindow::TypeInSearch(paints, rows, bar.EdSearch, bar.SearchTimer, ch, pauses);
 }
 
-double ClearSearch(PaintClock& paints, ui::TFrameFilters& bar)
+double ClearSearch(mainwindow::PaintClock& paints, QAbstractItemModel* rows, ui::TFrameFilters& bar)
 {
+    const mainwindow::ModelChange change(rows);
     const int64_t start = SteadyNow();
     bar.EdSearchClear->trigger();
-    return paints.Settle(start);
+    return mainwindow::UntilListPainted(paints, change, start);
 }
 
 // Opens the editor on the focused row, waits until it painted and stood idle, presses its OK; the ms
 // until the editor showed and until the list showed the change.
-void EditAndOk(PaintClock& paints, ui::TTransactionsFrame& list, Figures& figures)
+void EditAndOk(mainwindow::PaintClock& paints, ui::TTransactionsFrame& list, Figures& figures)
 {
     int64_t opened = 0, pressed = 0;
     int64_t lastSeen = 0;
@@ -137,7 +90,7 @@ void EditAndOk(PaintClock& paints, ui::TTransactionsFrame& list, Figures& figure
         if (editor == nullptr || !editor->isVisible() || pressed != 0)
             return;
         const int64_t now = SteadyNow();
-        if (paints.Painting())
+        if (paints.TakePainted() || lastSeen == 0)
             lastSeen = now;
         if (lastSeen != 0 && now - lastSeen > kQuietNs) {
             opened = lastSeen;
@@ -152,7 +105,8 @@ void EditAndOk(PaintClock& paints, ui::TTransactionsFrame& list, Figures& figure
         return;
     figures.editorOpen.push_back((opened - start) / 1e6);
     paints.Settle(pressed);
-    figures.editorOk.push_back((paints.LastPaint() - pressed) / 1e6);
+    if (paints.LastPaint() > pressed) // an OK that changed nothing shows nothing new
+        figures.editorOk.push_back((paints.LastPaint() - pressed) / 1e6);
 }
 
 // The first transaction row in the tree.
@@ -171,6 +125,7 @@ const platform::TRowNode* FirstEntry(const platform::TRowNode& node)
 int RunWindow(const QString& folder, const QString& database)
 {
     using namespace mainwindow;
+    vemar::RetainFreedMemory(); // as the program does
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     int argc = 1;
@@ -203,9 +158,17 @@ int RunWindow(const QString& folder, const QString& database)
         input();
         return paints.Settle(start);
     };
+    QAbstractItemModel* rows = list.TransactionsTreeView->model();
+    // A step of the list: from the input to the last paint after its rows changed.
+    const auto listStep = [&paints, rows](const std::function<void()>& input) {
+        const mainwindow::ModelChange change(rows);
+        const int64_t start = SteadyNow();
+        input();
+        return mainwindow::UntilListPainted(paints, change, start);
+    };
     for (int round = 0; round < kRounds; ++round) {
-        f.year.push_back(step([&] { period.BtYear->trigger(); }));
-        f.month.push_back(step([&] { period.BtMonth->trigger(); }));
+        f.year.push_back(listStep([&] { period.BtYear->trigger(); }));
+        f.month.push_back(listStep([&] { period.BtMonth->trigger(); }));
     }
 
     // The search box, on the year and on the month.
@@ -215,15 +178,15 @@ int RunWindow(const QString& folder, const QString& database)
     period.BtYear->trigger();
     paints.Settle(SteadyNow());
     for (int round = 0; round < kRounds; ++round) {
-        f.firstChar.push_back(TypeInSearch(paints, bar, 'g', f.pause));
-        f.secondChar.push_back(TypeInSearch(paints, bar, 'r', f.pause));
-        f.cleared.push_back(ClearSearch(paints, bar));
+        f.firstChar.push_back(TypeInSearch(paints, rows, bar, 'b', f.pause));
+        f.secondChar.push_back(TypeInSearch(paints, rows, bar, 'o', f.pause));
+        f.cleared.push_back(ClearSearch(paints, rows, bar));
     }
     period.BtMonth->trigger();
     paints.Settle(SteadyNow());
     for (int round = 0; round < kRounds; ++round) {
-        f.monthChar.push_back(TypeInSearch(paints, bar, 'g', f.pause));
-        f.monthCleared.push_back(ClearSearch(paints, bar));
+        f.monthChar.push_back(TypeInSearch(paints, rows, bar, 'b', f.pause));
+        f.monthCleared.push_back(ClearSearch(paints, rows, bar));
     }
     QTest::mouseClick(section.FrameTransactionsFilters->BtFilters, Qt::LeftButton);
     paints.Settle(SteadyNow());

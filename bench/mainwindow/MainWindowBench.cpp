@@ -9,7 +9,10 @@
 //   the accounts panel with its balances (the login dialog's own time, which the bench answers at
 //   once, is taken out);
 // - memory once settled (the suggestion lists built and a second of idle), resident and peak;
-// - a save after one change: until the save is done and the window shows the list again, and the
+// - the year of every account grouped by category (after the month), until laid out and painted;
+// - a character typed into the list's search box on that year, and a second, each from the end of
+//   the box's pause after typing to the list painted; the box cleared; the memory after them;
+// - a save after one change, on the month: until the save is done and the window shows the list again, and the
 //   longest the window's thread could not handle events while it ran (beside it, for comparison,
 //   the same save made on the window's thread in one piece);
 // then the memory after the save. Figures are best / median of the launches.
@@ -17,6 +20,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -32,12 +37,16 @@
 #include "bench/support/BenchSupport.h"
 #include "bench/support/Household.h"
 #include "foundation/RunMode.h"
+#include "model/HeapMemory.h"
 #include "model/Transaction.h"
 #include "platform/rowtree/RowTree.h"
 #include "store/DataBase.h"
 #include "store/history/HistoryThread.h"
 #include "ui/common/AccountsFrame.h"
+#include "ui/common/DateFrame.h"
+#include "ui/common/FiltersFrame.h"
 #include "ui/common/SectionFrame.h"
+#include "ui/transactions/TransactionsFilters.h"
 #include "ui/transactions/TransactionsFrame.h"
 #include "ui/transactions/TransactionsViewFrame.h"
 
@@ -53,6 +62,13 @@ enum Figure {
     fLoginDialog,
     fSettledResident,
     fSettledPeak,
+    fYear,
+    fSearchFirst,
+    fSearchSecond,
+    fSearchCleared,
+    fSearchPause,
+    fViewResident,
+    fViewPeak,
     fSave,
     fSaveStall,
     fSaveInOnePiece,
@@ -70,6 +86,7 @@ bool HasRows(platform::TRowTreeView& view)
 int RunWindow(const QString& folder, const QString& database, int64_t startedAt, int pipe)
 {
     using namespace mainwindow;
+    vemar::RetainFreedMemory(); // as the program does
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     int argc = 1;
@@ -109,6 +126,44 @@ int RunWindow(const QString& folder, const QString& database, int64_t startedAt,
     Memory memory = ReadMemory();
     figures[fSettledResident] = memory.resident;
     figures[fSettledPeak] = memory.peak;
+
+    // The year of every account grouped by category (the period selector's Year after the month),
+    // then a search typed on it, until the list has laid out and painted.
+    {
+        PaintClock paints;
+        ui::TDateFrame& period = *section.FrameTransactionsFilters->DateFrame1;
+        section.AccountsFrame->SelectAccount(0); // every account, as a click on the top row
+        period.BtMonth->trigger();
+        paints.Settle(SteadyNow());
+        QAbstractItemModel* rows = section.TransactionsFrame->TransactionsTreeView->model();
+        int64_t start = SteadyNow();
+        {
+            const ModelChange change(rows);
+            period.BtYear->trigger();
+            figures[fYear] = UntilListPainted(paints, change, start);
+        }
+        QTest::mouseClick(section.FrameTransactionsFilters->BtFilters, Qt::LeftButton);
+        paints.Settle(SteadyNow());
+        ui::TFrameFilters& bar = *section.TransactionsFrame->FrameFilters1;
+        std::vector<double> pauses;
+        figures[fSearchFirst] = TypeInSearch(paints, rows, bar.EdSearch, bar.SearchTimer, 'b', pauses);
+        figures[fSearchSecond] = TypeInSearch(paints, rows, bar.EdSearch, bar.SearchTimer, 'o', pauses);
+        figures[fSearchPause] = pauses.empty() ? 0 : pauses.back();
+        start = SteadyNow();
+        {
+            const ModelChange change(rows);
+            bar.EdSearchClear->trigger();
+            figures[fSearchCleared] = UntilListPainted(paints, change, start);
+        }
+        memory = ReadMemory();
+        figures[fViewResident] = memory.resident;
+        figures[fViewPeak] = memory.peak;
+        // The save is measured on the month, as the window opened: after a save the section shows
+        // its rows again, which on the year takes as long as the year view itself.
+        QTest::mouseClick(section.FrameTransactionsFilters->BtFilters, Qt::LeftButton);
+        period.BtMonth->trigger();
+        paints.Settle(SteadyNow());
+    }
 
     // One change, as an editor's OK makes it, then File > Save.
     vemar::TDataBase& db = vemar::DataBase();
@@ -220,6 +275,13 @@ void Measure(int transactions)
     Print("  (the login dialog, answered at once, taken out)", runs, fLoginDialog, "ms");
     Print("resident memory once settled", runs, fSettledResident, "MB");
     Print("peak memory once settled", runs, fSettledPeak, "MB");
+    Print("year of every account by category, laid out and painted", runs, fYear, "ms");
+    Print("search on the year: first character, pause to painted list", runs, fSearchFirst, "ms");
+    Print("search on the year: second character, pause to painted list", runs, fSearchSecond, "ms");
+    Print("search on the year: cleared, until painted", runs, fSearchCleared, "ms");
+    Print("  (the search box's pause after the last keystroke)", runs, fSearchPause, "ms");
+    Print("resident memory after the year and the search", runs, fViewResident, "MB");
+    Print("peak memory after the year and the search", runs, fViewPeak, "MB");
     Print("save after one change, until the list shows again", runs, fSave, "ms");
     Print("  longest the window's thread stood still meanwhile", runs, fSaveStall, "ms");
     Print("  (the same save on the window's thread, in one piece)", runs, fSaveInOnePiece, "ms");

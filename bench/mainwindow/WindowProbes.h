@@ -8,6 +8,9 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <vector>
+
+class QAbstractItemModel;
 
 namespace app {
 class TFormMain;
@@ -45,6 +48,50 @@ private:
     qint64 last_ = 0;
     qint64 worst_ = 0;
 };
+
+// When the window last painted: the end of the last event batch in which a widget painted (the
+// blinking cursor of a line edit aside).
+class PaintClock : public QObject {
+public:
+    PaintClock();
+    ~PaintClock() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Handles events from start on until ready() held (when given) and the window was idle for a
+    // while after it; the ms from start to the end of the last paint (0 when nothing painted). A
+    // paint seen between start and the call counts too.
+    double Settle(int64_t start, const std::function<bool()>& ready = {});
+    // When the last paint that Settle saw ended (0: none).
+    int64_t LastPaint() const { return lastPaint_; }
+    // Whether a widget painted since the last call.
+    bool TakePainted();
+
+private:
+    bool painting_ = false;
+    int64_t seenAt_ = 0;
+    int64_t lastPaint_ = 0;
+};
+
+// When the rows of a list's model first changed while this lives (0: not yet).
+class ModelChange : public QObject {
+public:
+    explicit ModelChange(QAbstractItemModel* model);
+    int64_t At() const { return at_; }
+
+private:
+    void Seen();
+    int64_t at_ = 0;
+};
+
+// Handles events from start on until the list's model changed and the window was idle after it;
+// the ms from start to the end of the last paint after the change (0 when the list did not change
+// or was not painted after it).
+double UntilListPainted(PaintClock& paints, const ModelChange& change, int64_t start);
+
+// Types ch into the search box of a filter bar and waits until the list (model) painted what it
+// found; the ms from the end of the box's pause after typing to the list painted (0 when it did not
+// change). The pause goes to pauses.
+double TypeInSearch(PaintClock& paints, QAbstractItemModel* model, QWidget* searchBox, QTimer* searchTimer, char ch,
+                    std::vector<double>& pauses);
 
 // Resident and peak resident memory of this process in MB (VmRSS, VmHWM).
 struct Memory {

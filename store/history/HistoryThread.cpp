@@ -4,6 +4,7 @@
 #include <atomic>
 #include <optional>
 
+#include "model/HeapMemory.h"
 #include "store/entries/StoreLock.h"
 #include "store/entries/VemarDB.h"
 #include "store/history/HistorySnapshot.h"
@@ -526,6 +527,10 @@ void THistoryLoadThread::Execute()
             TakeChange(state, std::move(change));
     lock.unlock();
     // The old lists are freed here, outside the lock, unless an answer still holds them.
+    lists.reset();
+    model.reset();
+    // Building took far more memory than the lists keep: the window has settled, give it back.
+    GiveBackFreedMemory();
 }
 
 // Search -------------------------------------------------------------------------------------

@@ -95,6 +95,65 @@ TEST_F(DataBaseFile, SavedEntriesComeBackWhenOpened)
     EXPECT_EQ(before, EntryStream(db));
 }
 
+// Entries of equal texts share their memory; each still comes back, is written and changes as its own.
+TEST_F(DataBaseFile, EqualTextsOfManyEntriesStayTheTextsOfEach)
+{
+    TDataBase db;
+    const auto file = CreateAndOpen(db);
+    const std::u16string longComment(300, u'r');
+    const auto descriptionOf = [](size_t i) -> std::u16string {
+        if (i == 7) return u"Bakery, the only one";
+        return i % 2 ? u"Bakery" : u"Supermarket";
+    };
+    std::vector<uint64_t> ids;
+    for (size_t i = 0; i < 60; ++i) {
+        TTransaction t;
+        t.fromAccountId = db.Header().viewState.lastAccountId;
+        t.amountOut = 1.25 * static_cast<double>(i);
+        t.date = ADate::Encode(2026, 1, 1 + static_cast<int>(i % 28));
+        t.status = i % 5 ? TTransaction::kCleared : TTransaction::kUncleared;
+        t.description = descriptionOf(i);
+        t.comment = i % 3 ? longComment : u"Receipt " + std::u16string(1, static_cast<char16_t>(u'0' + i % 10));
+        db.BeginUndoStep(ukAdd);
+        ids.push_back(db.AddTransaction(t));
+    }
+    ASSERT_EQ(0, db.SaveDataBase(true));
+    const Bytes before = EntryStream(db);
+    std::vector<TAccount> balances;
+    db.GetAccountsWithBalances(balances, true, true, ADate::Encode(2026, 2, 15));
+    ASSERT_EQ(0, db.CloseDataBase(false));
+
+    TDataBase reopened;
+    ASSERT_EQ(0, reopened.OpenDataBase(U(file)));
+    EXPECT_EQ(before, EntryStream(reopened)) << "written back byte for byte";
+    std::vector<TAccount> balancesAfter;
+    reopened.GetAccountsWithBalances(balancesAfter, true, true, ADate::Encode(2026, 2, 15));
+    ASSERT_EQ(balances.size(), balancesAfter.size());
+    for (size_t i = 0; i < balances.size(); ++i) EXPECT_EQ(balances[i].balances, balancesAfter[i].balances);
+
+    // One transaction's shared description and comment change; every other one keeps its texts.
+    auto changed = std::make_unique<TTransaction>(
+        static_cast<const TTransactionRecord&>(*reopened.FindEntry(ids[2], tblTransactions)));
+    changed->LoadStrings(reopened);
+    changed->description = u"Supermarket, changed";
+    changed->comment = longComment.substr(0, 10);
+    reopened.BeginUndoStep(ukEdit);
+    ASSERT_NE(0u, reopened.StoreEntry(std::move(changed), CurrentTimestamp()));
+    ASSERT_EQ(0, reopened.SaveDataBase(false));
+    const Bytes saved = EntryStream(reopened);
+    ASSERT_EQ(0, reopened.CloseDataBase(false));
+    ASSERT_EQ(0, reopened.OpenDataBase(U(file)));
+    EXPECT_EQ(saved, EntryStream(reopened));
+    for (size_t i = 0; i < ids.size(); ++i) {
+        TTransaction t(static_cast<const TTransactionRecord&>(*reopened.FindEntry(ids[i], tblTransactions)));
+        t.LoadStrings(reopened);
+        EXPECT_EQ(i == 2 ? u"Supermarket, changed" : descriptionOf(i), t.description) << i;
+        const std::u16string comment =
+            i % 3 ? longComment : u"Receipt " + std::u16string(1, static_cast<char16_t>(u'0' + i % 10));
+        EXPECT_EQ(i == 2 ? longComment.substr(0, 10) : comment, t.comment) << i;
+    }
+}
+
 TEST_F(DataBaseFile, SavingMergesWhatAnotherCopyWrote)
 {
     TDataBase a, b;
