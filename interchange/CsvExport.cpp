@@ -8,6 +8,7 @@
 #include "foundation/core/NumberText.h"
 #include "interchange/CsvFormat.h"
 #include "interchange/ExportNames.h"
+#include "interchange/TextCodec.h"
 #include "model/Currency.h"
 #include "model/Transaction.h"
 #include "store/DataBase.h"
@@ -44,10 +45,14 @@ public:
         decimals_ = c != nullptr ? c->decimals : 2;
     }
 
+    // Room for the text of so many rows of so many cells, grown as needed beyond it.
+    void Reserve(size_t rows, size_t columns) { ReserveLarge(out_, (rows + 1) * (columns * 12 + 2)); }
+
+    // The cells go straight into the text, quoted where they must be.
     void Cell(std::u16string_view text, bool first)
     {
         if (!first) out_.push_back(delimiter_);
-        out_ += QuoteCsvField(text, delimiter_);
+        AppendCsvField(out_, text, delimiter_);
     }
     void EndLine() { out_ += u"\r\n"; }
 
@@ -67,53 +72,56 @@ public:
         return row.signedAmount;
     }
 
-    std::u16string Value(int32_t type, const TTransactionRow& row)
+    // The cell of a column for the row.
+    void Put(int32_t type, const TTransactionRow& row, bool first)
     {
         const TTransactionRecord& t = row.Record();
         switch (type) {
-        case ctName: return std::u16string(row.Description());
-        case ctComment: return std::u16string(row.Comment());
-        case ctCustomField1: return std::u16string(row.Custom1());
-        case ctCustomField3: return std::u16string(row.Custom3());
-        case ctDate: return FormatDateWith(ADate::ToDateTime(t.date), dateFormat_);
-        case ctAmount: return Money(Net(row));
-        case ctBalance: return Money(row.balance);
-        case ctCategory: return Path(t.tagged.categoryId);
-        case ctFamilyMember: return Path(t.tagged.familyMemberId);
-        case ctPayee: return Path(t.tagged.payeeId);
-        case ctProject: return Path(t.tagged.projectId);
+        case ctName: return Cell(row.Description(), first);
+        case ctComment: return Cell(row.Comment(), first);
+        case ctCustomField1: return Cell(row.Custom1(), first);
+        case ctCustomField3: return Cell(row.Custom3(), first);
+        case ctDate: return Cell(Date(t.date), first);
+        case ctAmount: return Cell(Money(Net(row)), first);
+        case ctBalance: return Cell(Money(row.balance), first);
+        case ctCategory: return Cell(Path(t.tagged.categoryId), first);
+        case ctFamilyMember: return Cell(Path(t.tagged.familyMemberId), first);
+        case ctPayee: return Cell(Path(t.tagged.payeeId), first);
+        case ctProject: return Cell(Path(t.tagged.projectId), first);
         case ctTags: {
-            std::u16string tags;
+            scratch_.clear();
             for (const uint64_t* tag = row.TagsBegin(); tag != row.TagsEnd(); ++tag) {
-                if (!tags.empty()) tags += u"\n";
-                tags += Path(*tag);
+                if (!scratch_.empty()) scratch_ += u"\n";
+                scratch_ += Path(*tag);
             }
-            return tags;
+            return Cell(scratch_, first);
         }
         case ctAccount: {
-            std::u16string text = t.fromAccountId != 0 ? Name(t.fromAccountId) : std::u16string();
+            scratch_.clear();
+            if (t.fromAccountId != 0) scratch_ = Name(t.fromAccountId);
             if (t.toAccountId != 0) {
-                if (!text.empty()) text += u":";
-                text += Name(t.toAccountId);
+                if (!scratch_.empty()) scratch_ += u":";
+                scratch_ += Name(t.toAccountId);
             }
-            return text;
+            return Cell(scratch_, first);
         }
-        case ctWithdrawAccount: return t.fromAccountId != 0 ? Name(t.fromAccountId) : std::u16string();
-        case ctTargetAccount: return t.toAccountId != 0 ? Name(t.toAccountId) : std::u16string();
-        case ctDebit: return t.fromAccountId != 0 ? Money(t.amountOut) : std::u16string();
-        case ctCredit: return t.toAccountId != 0 ? Money(t.amountIn) : std::u16string();
-        case ctPrice: return ShortestDecimal(row.GetPrice(), decimal_);
-        case ctQuantity: return ShortestDecimal(row.GetQuantity(), decimal_);
-        case ctTax: return Money(TransferOut(t) ? 0.0 : t.tax);
+        case ctWithdrawAccount: return Cell(t.fromAccountId != 0 ? Name(t.fromAccountId) : kEmpty, first);
+        case ctTargetAccount: return Cell(t.toAccountId != 0 ? Name(t.toAccountId) : kEmpty, first);
+        case ctDebit: return Cell(t.fromAccountId != 0 ? Money(t.amountOut) : std::u16string(), first);
+        case ctCredit: return Cell(t.toAccountId != 0 ? Money(t.amountIn) : std::u16string(), first);
+        case ctPrice: return Cell(ShortestDecimal(row.GetPrice(), decimal_), first);
+        case ctQuantity: return Cell(ShortestDecimal(row.GetQuantity(), decimal_), first);
+        case ctTax: return Cell(Money(TransferOut(t) ? 0.0 : t.tax), first);
         case ctAmountWithoutTax: {
             const double net = Net(row);
-            if (TransferOut(t)) return Money(net);
-            return Money(t.toAccountId != 0 ? net - t.tax : net + t.tax);
+            if (TransferOut(t)) return Cell(Money(net), first);
+            return Cell(Money(t.toAccountId != 0 ? net - t.tax : net + t.tax), first);
         }
-        case ctCustomField2: return t.custom2 != 0 ? u"+" : u"";
+        case ctCustomField2: return Cell(t.custom2 != 0 ? u"+" : u"", first);
         case ctStatus:
-            return t.status == TTransaction::kReconciled ? u"R" : t.status == TTransaction::kCleared ? u"C" : u"";
-        default: return {};
+            return Cell(t.status == TTransaction::kReconciled ? u"R" : t.status == TTransaction::kCleared ? u"C" : u"",
+                        first);
+        default: return Cell({}, first);
         }
     }
 
@@ -126,6 +134,19 @@ private:
     const std::u16string& Path(uint64_t id) { return names_.Path(id); }
     const std::u16string& Name(uint64_t id) { return names_.Account(id); }
 
+    // The rows come in date order: the text of a day is made once.
+    const std::u16string& Date(ADate date)
+    {
+        if (!dated_ || date != lastDate_) {
+            lastDateText_ = FormatDateWith(ADate::ToDateTime(date), dateFormat_);
+            lastDate_ = date;
+            dated_ = true;
+        }
+        return lastDateText_;
+    }
+
+    static inline const std::u16string kEmpty;
+
     TDataBase& db_;
     const std::set<uint64_t>& accounts_;
     uint64_t currency_;
@@ -134,6 +155,10 @@ private:
     char16_t delimiter_;
     int decimals_ = 2;
     std::u16string out_;
+    std::u16string scratch_;
+    bool dated_ = false;
+    ADate lastDate_;
+    std::u16string lastDateText_;
     TExportNames names_{db_};
 };
 
@@ -148,11 +173,12 @@ std::u16string RowsText(TDataBase& db, const std::set<uint64_t>& accountIds, uin
     std::set<uint64_t> accounts = accountIds;
     if (accounts.empty()) db.GetVisibleAccountIds(accounts, true);
     CsvWriter w(db, accounts, currency, dateFormat, decimalSeparator, delimiter);
+    w.Reserve(rows.size(), columns.size());
     for (size_t i = 0; i < columns.size(); ++i) w.Cell(columns[i].Caption, i == 0);
     w.EndLine();
     for (const TTransactionRow& row : rows) {
         if (row.Occurrence() != 0) continue;
-        for (size_t i = 0; i < columns.size(); ++i) w.Cell(w.Value(columns[i].Type, row), i == 0);
+        for (size_t i = 0; i < columns.size(); ++i) w.Put(columns[i].Type, row, i == 0);
         w.EndLine();
     }
     return std::move(w.Text());

@@ -172,19 +172,27 @@ CsvReadResult ReadCsvFile(const std::u16string& path, char16_t delimiter, int en
 
 // --- writing -----------------------------------------------------------------------------------
 
-std::u16string QuoteCsvField(std::u16string_view text, char16_t delimiter)
+void AppendCsvField(std::u16string& out, std::u16string_view text, char16_t delimiter)
 {
     bool quote = false;
     for (char16_t c : text) quote = quote || c == delimiter || c == u'"' || c == u'\n' || c == u'\r';
-    if (!quote) return std::u16string(text);
-    std::u16string out;
-    out.reserve(text.size() + 2);
+    if (!quote) {
+        out.append(text);
+        return;
+    }
     out.push_back(u'"');
     for (char16_t c : text) {
         if (c == u'"') out.push_back(u'"');
         out.push_back(c);
     }
     out.push_back(u'"');
+}
+
+std::u16string QuoteCsvField(std::u16string_view text, char16_t delimiter)
+{
+    std::u16string out;
+    out.reserve(text.size() + 2);
+    AppendCsvField(out, text, delimiter);
     return out;
 }
 

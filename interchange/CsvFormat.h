@@ -97,6 +97,8 @@ CsvReadResult ReadCsvFile(const std::u16string& path, char16_t delimiter, int en
 // The cell as written: quotes doubled, and the whole enclosed in quotes when it holds the
 // delimiter, a quote, a line feed or a carriage return.
 std::u16string QuoteCsvField(std::u16string_view text, char16_t delimiter);
+// The same, appended to out.
+void AppendCsvField(std::u16string& out, std::u16string_view text, char16_t delimiter);
 
 // Records from the rows (numbered from 1; rows before firstRow skipped) by the column types, dates
 // read with the date format and numbers with the decimal separator. A row gives a record when one

@@ -245,7 +245,7 @@ private:
             r.Amount = total_;
             r.Kind = !transfer_.empty() ? 2 : total_ >= 0 ? 1 : 0;
             r.Account = transfer_;
-            r.Name = opening_ ? std::u16string(kOpeningBalanceMarker) : memo_;
+            r.Name = opening_ ? std::u16string_view(kOpeningBalanceMarker) : std::u16string_view(memo_);
             r.Category = category_;
             Emit(std::move(r));
         }

@@ -2,7 +2,9 @@
 // a bank's file of 100,000 rows (date, text, amount, category, payee over the last three years) is
 // read into the dialog's grid when it opens, and each OK turns it into transactions, marks the
 // duplicates and shows the preview, painted; the preview is then cancelled (which takes back the
-// payees the conversion created) and OK pressed again. Runs offscreen through the real windows.
+// payees the conversion created) and OK pressed again. Last, the preview is confirmed: from its OK to
+// the message that tells the counts, and the Undo of that import. Runs offscreen through the real
+// windows.
 //
 //   importwindow_bench [transactions ...]     (default: 100000 1000000)
 #include <QApplication>
@@ -11,6 +13,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <random>
@@ -85,10 +88,16 @@ void Run(int transactions, const QString& folder)
     bench::OpenHousehold(db, transactions, folder);
     const QString path = WriteBankFile(folder);
     StoreProfile();
-    ui::TMessageResponder quiet([](ui::TMessageKind, const QString&) { return false; });
+    // The message that ends an import is the moment the person sees it done.
+    bench::Clock::time_point told{};
+    ui::TMessageResponder quiet([&told](ui::TMessageKind, const QString&) {
+        told = bench::Clock::now();
+        return false;
+    });
 
-    std::vector<double> opening, previews;
+    std::vector<double> opening, previews, adds, undos;
     size_t rows = 0;
+    bench::Clock::time_point confirmed{};
     ui::TFormImportFromCSV form(nullptr, &db);
     const bench::Clock::time_point opened = bench::Clock::now();
     WhenShown<ui::TFormImportFromCSV>([&](ui::TFormImportFromCSV* d) {
@@ -105,11 +114,21 @@ void Run(int transactions, const QString& folder)
             });
             d->BtOK->click();
         }
-        d->BtCancel->click();
+        // Once more, and the preview confirmed: the ticked rows are added in one step.
+        WhenShown<ui::TFormImportPreview>([&](ui::TFormImportPreview* p) {
+            p->PreviewGrid->viewport()->repaint();
+            confirmed = bench::Clock::now();
+            p->BtOk->click();
+        });
+        d->BtOK->click();
     });
     form.Execute(path, ui::TFormImportFromCSV::kCsvFile, 0);
+    adds.push_back(std::chrono::duration<double, std::milli>(told - confirmed).count());
+    undos.push_back(bench::TimeMs([&] { db.Undo(); }));
     bench::PrintFigure("open: read the file, fill the grid, painted", opening, bench::Counted(form.FileRowCount(), "rows"));
     bench::PrintFigure("OK to a filled preview, painted", previews, bench::Counted(rows, "rows"));
+    bench::PrintFigure("preview's OK to \"Import complete\"", adds, bench::Counted(rows, "rows"));
+    bench::PrintFigure("Undo of the import", undos);
 }
 
 } // namespace

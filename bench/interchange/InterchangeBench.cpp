@@ -293,18 +293,23 @@ void Run(int transactions, const std::string& folder, bool readFiles)
     Print("duplicates: 10,000 rows of the busiest account", tenK, bench::Counted(found, "found"));
 
     // Exports.
-    std::vector<double> csvRuns, qifRuns;
+    std::vector<double> csvRuns, csvTextRuns, csvWriteRuns, qifRuns;
     size_t csvRows = 0, qifRows = 0;
     for (int i = 0; i < 5; ++i) {
+        double built = 0;
         csvRuns.push_back(bench::TimeMs([&] {
             CsvExportRequest request;
             request.First = ADate::Today() - 365;
             request.Last = ADate::Today();
             request.Columns = kColumns;
-            const std::u16string text = BuildCsvExport(db, request, &csvRows);
-            std::u16string message;
-            WriteTextFile(Wide(folder + "/export.csv"), text, eeUtf8, message);
+            std::u16string text;
+            built = bench::TimeMs([&] { text = BuildCsvExport(db, request, &csvRows); });
+            csvWriteRuns.push_back(bench::TimeMs([&] {
+                std::u16string message;
+                WriteTextFile(Wide(folder + "/export.csv"), text, eeUtf8, message);
+            }));
         }));
+        csvTextRuns.push_back(built);
         qifRuns.push_back(bench::TimeMs([&] {
             QifExportRequest request;
             request.AccountId = ids.busyAccount;
@@ -317,6 +322,8 @@ void Run(int transactions, const std::string& folder, bool readFiles)
         }));
     }
     Print("export: a year of every account to CSV", csvRuns, bench::Counted(csvRows, "rows"));
+    Print("  of which the text", csvTextRuns, "");
+    Print("  of which writing it safely (UTF-8, synced)", csvWriteRuns, "");
     Print("export: the busiest account's history to QIF", qifRuns, bench::Counted(qifRows, "rows"));
     db.CloseDataBase(true);
 }

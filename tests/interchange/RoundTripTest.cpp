@@ -5,6 +5,7 @@
 #include "interchange/CsvFormat.h"
 #include "interchange/ImportConversion.h"
 #include "interchange/ImportStep.h"
+#include "interchange/InterchangeTexts.h"
 #include "interchange/ListPaths.h"
 #include "interchange/QifFormat.h"
 #include "interchange/TextCodec.h"
@@ -135,6 +136,60 @@ TEST_F(RoundTrip, CsvOfAllAccountsWritesMovedAmounts)
     request.AccountId = checking;
     request.Columns = {{ctComment, u"Comment"}, {ctCustomField1, u"Number"}, {ctTags, u"Tags"}};
     EXPECT_EQ(A(BuildCsvExport(db, request)), "Comment;Number;Tags\r\n;;\r\nMilk;1042;\"Weekly\nCash\"\r\n");
+}
+
+// Every column an export can write, for an expense with everything set, an income and transfers
+// into and out of the exported account.
+TEST_F(RoundTrip, CsvOfEveryColumn)
+{
+    db.BeginUndoStep(vemar::ukAdd);
+    TTransaction shop = Expense(1234.5, 5, u"Shop \"A\"; B");
+    shop.comment = u"two\nlines";
+    shop.custom1 = u"c1";
+    shop.custom2 = 1;
+    shop.custom3 = u"c3";
+    shop.quantity = 3;
+    shop.tax = 1.25;
+    shop.status = TTransaction::kReconciled;
+    shop.tagged.categoryId = AddCategory(u"Lunch", AddCategory(u"Food", vemar::rootExpense));
+    shop.tagged.familyMemberId = AddCategory(u"Ann", vemar::rootFamilyMembers);
+    shop.tagged.payeeId = AddCategory(u"Grocer", vemar::rootPayees);
+    shop.tagged.projectId = AddCategory(u"House", vemar::rootProjects);
+    shop.AddTag(AddCategory(u"Weekly", vemar::rootTags));
+    db.AddTransaction(shop);
+    TTransaction pay = Expense(0, 6, u"Pay");
+    pay.fromAccountId = 0;
+    pay.toAccountId = checking;
+    pay.amountIn = 2000;
+    pay.status = TTransaction::kCleared;
+    db.AddTransaction(pay);
+    TTransaction out = Expense(50, 7, u"To savings");
+    out.toAccountId = savings;
+    out.amountIn = 50;
+    out.tax = 2;
+    db.AddTransaction(out);
+    TTransaction back = Expense(20, 7, u"Back");
+    back.fromAccountId = savings;
+    back.toAccountId = checking;
+    back.amountIn = 20;
+    db.AddTransaction(back);
+
+    CsvExportRequest request;
+    request.AccountId = checking;
+    request.First = ADate::Encode(2026, 0, 1);
+    request.Last = ADate::Encode(2026, 0, 31);
+    request.DateFormat = u"dd.MM.yyyy";
+    request.DecimalSeparator = u',';
+    for (int32_t type = 0; type < kCsvColumnTypeCount; ++type)
+        request.Columns.push_back({type, u"T" + Decimal(static_cast<uint64_t>(type))});
+    EXPECT_EQ(A(BuildCsvExport(db, request)),
+              "T0;T1;T2;T3;T4;T5;T6;T7;T8;T9;T10;T11;T12;T13;T14;T15;T16;T17;T18;T19;T20;T21;T22\r\n"
+              "\"Shop \"\"A\"\"; B\";\"two\nlines\";05.01.2026;-1234,50;Food:Lunch;Ann;Grocer;House;Weekly;Checking;"
+              "Checking;;1234,50;;411,5;3;-1234,50;1,25;-1233,25;c1;+;c3;R\r\n"
+              "Pay;;06.01.2026;2000,00;;;;;;Checking;;Checking;;2000,00;2000;1;765,50;0,00;2000,00;;;;C\r\n"
+              "To savings;;07.01.2026;-50,00;;;;;;Checking:Savings;Checking;Savings;50,00;50,00;50;1;715,50;0,00;-50,00;;;;"
+              "C\r\n"
+              "Back;;07.01.2026;20,00;;;;;;Savings:Checking;Savings;Checking;20,00;20,00;20;1;735,50;0,00;20,00;;;;C\r\n");
 }
 
 TEST_F(RoundTrip, QifSplitTransferOpeningBalanceAndCategories)

@@ -1,10 +1,7 @@
 #include "ui/common/DialogParts.h"
 
 #include <QDialog>
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <algorithm>
-#include <vector>
 #include <QPalette>
 #include <QPushButton>
 #include <QStyle>
@@ -44,32 +41,6 @@ QWidget* WhitePanel(QWidget* parent, const char* objectName)
     white.setColor(QPalette::Window, Qt::white);
     panel->setPalette(white);
     return panel;
-}
-
-void TabInGridOrder(const QGridLayout& grid, std::initializer_list<QWidget*> after)
-{
-    std::vector<QWidget*> order;
-    const auto take = [&order](QWidget* widget) {
-        if (widget == nullptr || std::find(order.begin(), order.end(), widget) != order.end())
-            return;
-        if (widget->focusPolicy() & Qt::TabFocus) {
-            order.push_back(widget);
-            return;
-        }
-        for (QWidget* child : widget->findChildren<QWidget*>())
-            if ((child->focusPolicy() & Qt::TabFocus) && std::find(order.begin(), order.end(), child) == order.end())
-                order.push_back(child);
-    };
-    for (int row = 0; row < grid.rowCount(); ++row)
-        for (int column = 0; column < grid.columnCount(); ++column)
-            if (QLayoutItem* item = grid.itemAtPosition(row, column))
-                take(item->widget());
-    for (QWidget* widget : after)
-        take(widget);
-    for (size_t i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
-    if (!order.empty())
-        order.front()->setFocus();
 }
 
 } // namespace ui

@@ -3,10 +3,7 @@
 // the OK and Cancel row, a white header panel. User interface thread only.
 #include <QString>
 
-#include <initializer_list>
-
 class QDialog;
-class QGridLayout;
 class QHBoxLayout;
 class QPushButton;
 class QWidget;
@@ -27,10 +24,6 @@ void MakeFixedDialog(QDialog& dialog);
 // connect, Cancel rejects the dialog.
 QHBoxLayout* OkCancelRow(QDialog& dialog, QPushButton*& ok, QPushButton*& cancel, const char* okName = "BtOk",
                          const char* cancelName = "BtCancel");
-// The Tab key goes through the grid's rows as they stand (left to right, a widget that takes no focus
-// by its own focusable children), then through `after`; the first of them takes the focus. Controls
-// made in another order than they are laid out need it.
-void TabInGridOrder(const QGridLayout& grid, std::initializer_list<QWidget*> after);
 // A panel with a white background (the header of the agreement, the picture of the About box).
 QWidget* WhitePanel(QWidget* parent, const char* objectName);
 

@@ -50,48 +50,52 @@ private:
 
 } // namespace
 
+void TFileImportOptions::ReadShared(const Settings::CSettingsStorage& settings, const char* section)
+{
+    const TSection s(settings, section);
+    s.Text("DecimalSeparator", decimalSeparator);
+    s.Check("DetectDuplicates", detectDuplicates);
+    s.Index("Encoding", encoding, kImportEncodingCount);
+    s.Index("CheckNumType", checkNumTarget, ExportUtils::ttNotes + 1);
+}
+
+void TFileImportOptions::WriteShared(Settings::CSettingsStorage& settings, const char* section) const
+{
+    TWriter w(settings, section);
+    w.Text("DecimalSeparator", decimalSeparator);
+    w.Check("DetectDuplicates", detectDuplicates);
+    w.Integer("Encoding", encoding);
+    w.Integer("CheckNumType", checkNumTarget);
+}
+
 void TQifImportOptions::Read(const Settings::CSettingsStorage& settings)
 {
+    ReadShared(settings, kSection);
     const TSection s(settings, kSection);
     s.Text("DateFormat", dateFormat);
-    s.Index("CheckNumType", checkNumTarget, ExportUtils::ttNotes + 1);
     s.Index("PayeeType", payeeTarget, ExportUtils::ttPayee + 1);
-    s.Check("DetectDuplicates", detectDuplicates);
     s.Check("SkipOpeningBalance", skipOpeningBalance);
-    s.Text("DecimalSeparator", decimalSeparator);
-    s.Index("Encoding", encoding, kImportEncodingCount);
 }
 
 void TQifImportOptions::Write(Settings::CSettingsStorage& settings) const
 {
+    WriteShared(settings, kSection);
     TWriter w(settings, kSection);
     w.Text("DateFormat", dateFormat);
-    w.Integer("CheckNumType", checkNumTarget);
     w.Integer("PayeeType", payeeTarget);
-    w.Check("DetectDuplicates", detectDuplicates);
     w.Check("SkipOpeningBalance", skipOpeningBalance);
-    w.Text("DecimalSeparator", decimalSeparator);
-    w.Integer("Encoding", encoding);
 }
 
 void TOfxImportOptions::Read(const Settings::CSettingsStorage& settings)
 {
-    const TSection s(settings, kSection);
-    s.Text("DecimalSeparator", decimalSeparator);
-    s.Check("DetectDuplicates", detectDuplicates);
-    s.Index("Encoding", encoding, kImportEncodingCount);
-    s.Index("TransactionID", transactionIdTarget, ExportUtils::ttNotes + 1);
-    s.Index("CheckNumType", checkNumTarget, ExportUtils::ttNotes + 1);
+    ReadShared(settings, kSection);
+    TSection(settings, kSection).Index("TransactionID", transactionIdTarget, ExportUtils::ttNotes + 1);
 }
 
 void TOfxImportOptions::Write(Settings::CSettingsStorage& settings) const
 {
-    TWriter w(settings, kSection);
-    w.Text("DecimalSeparator", decimalSeparator);
-    w.Check("DetectDuplicates", detectDuplicates);
-    w.Integer("Encoding", encoding);
-    w.Integer("TransactionID", transactionIdTarget);
-    w.Integer("CheckNumType", checkNumTarget);
+    WriteShared(settings, kSection);
+    TWriter(settings, kSection).Integer("TransactionID", transactionIdTarget);
 }
 
 void TQifExportOptions::Read(const Settings::CSettingsStorage& settings)

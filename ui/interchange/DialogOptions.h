@@ -14,27 +14,31 @@ class CSettingsStorage;
 
 namespace ui {
 
-struct TQifImportOptions {
+// What the QIF and OFX import dialogs both keep, under the same keys in their own sections.
+struct TFileImportOptions {
+    QString decimalSeparator = QStringLiteral(".");
+    bool detectDuplicates = true;
+    int encoding = 0;                                 // the reader's encoding index, 0 .. 4
+    int checkNumTarget = ExportUtils::ttCustomField3; // 0 .. 4
+
+protected:
+    void ReadShared(const Settings::CSettingsStorage& settings, const char* section);
+    void WriteShared(Settings::CSettingsStorage& settings, const char* section) const;
+};
+
+struct TQifImportOptions : TFileImportOptions {
     static constexpr const char* kSection = "QIFImport";
     QString dateFormat = QStringLiteral("dd/MM/yy");
-    int checkNumTarget = ExportUtils::ttCustomField3; // 0 .. 4
-    int payeeTarget = ExportUtils::ttNotes;           // 0 .. 5
-    bool detectDuplicates = true;
+    int payeeTarget = ExportUtils::ttNotes; // 0 .. 5
     bool skipOpeningBalance = true;
-    QString decimalSeparator = QStringLiteral(".");
-    int encoding = 0; // the reader's encoding index, 0 .. 4
 
     void Read(const Settings::CSettingsStorage& settings);
     void Write(Settings::CSettingsStorage& settings) const;
 };
 
-struct TOfxImportOptions {
+struct TOfxImportOptions : TFileImportOptions {
     static constexpr const char* kSection = "OFXImport";
-    QString decimalSeparator = QStringLiteral(".");
-    bool detectDuplicates = true;
-    int encoding = 0;
     int transactionIdTarget = ExportUtils::ttCustomField1; // 0 .. 4
-    int checkNumTarget = ExportUtils::ttCustomField3;      // 0 .. 4
 
     void Read(const Settings::CSettingsStorage& settings);
     void Write(Settings::CSettingsStorage& settings) const;

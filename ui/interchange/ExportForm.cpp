@@ -102,7 +102,7 @@ bool TExportForm::Prepare(uint64_t accountId, int encoding)
         return false;
     CBDateFormatChange();
     CBEncoding->setCurrentIndex(Clamp(encoding, 0, kExportEncodingCount - 1));
-    TabInGridOrder(*grid_, {BtOK, BtCancel});
+    BtTimeRange->setFocus();
     adjustSize();
     setFixedSize(sizeHint());
     return true;

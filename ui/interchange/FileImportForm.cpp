@@ -13,8 +13,10 @@
 #include "store/DataBase.h"
 #include "ui/common/DialogParts.h"
 #include "ui/common/FormGround.h"
+#include "ui/common/Hourglass.h"
 #include "ui/interchange/AccountChoice.h"
 #include "ui/interchange/Choices.h"
+#include "ui/interchange/DialogOptions.h"
 #include "ui/interchange/FormRows.h"
 #include "ui/interchange/InterchangeTexts.h"
 
@@ -34,6 +36,8 @@ TFileImportForm::TFileImportForm(QWidget* owner, vemar::TDataBase* db, const cha
     LbDecimalSeparator->setWordWrap(true);
     CBDecimalSeparator = EditableBox(this, "CBDecimalSeparator", {QStringLiteral("."), QStringLiteral(",")});
     CBDecimalSeparator->lineEdit()->setMaxLength(1);
+    LbCheckNum = RightLabel(this, "LbCheckNum");
+    CBCheckNum = Named(new QComboBox(this), "CBCheckNum");
     LbEncoding = RightLabel(this, "LbEncoding");
     CBEncoding = Named(new QComboBox(this), "CBEncoding");
     CBEncoding->addItems(ImportEncodingNames());
@@ -78,9 +82,26 @@ void TFileImportForm::Localize()
     LbAccount->setText(Tr(409, "Account"));
     LbStatement->setText(UiText(kTextStatement));
     LbDecimalSeparator->setText(Tr(18030, "Decimal separator"));
+    LbCheckNum->setText(Tr(18028, "Check number"));
     LbEncoding->setText(Tr(18029, "Encoding"));
     CBEncoding->setItemText(0, Tr(19015, "Auto"));
     CBDuplicates->setText(Tr(19024, "Detect duplicates"));
+}
+
+void TFileImportForm::ShowOptions(const TFileImportOptions& options)
+{
+    CBDecimalSeparator->setEditText(options.decimalSeparator);
+    CBDuplicates->setChecked(options.detectDuplicates);
+    CBEncoding->setCurrentIndex(options.encoding);
+    CBCheckNum->setCurrentIndex(options.checkNumTarget);
+}
+
+void TFileImportForm::TakeOptions(TFileImportOptions& options) const
+{
+    options.decimalSeparator = CBDecimalSeparator->currentText();
+    options.detectDuplicates = CBDuplicates->isChecked();
+    options.encoding = CBEncoding->currentIndex();
+    options.checkNumTarget = CBCheckNum->currentIndex();
 }
 
 bool TFileImportForm::Run(const QString& fileName, uint64_t accountId)
@@ -100,7 +121,7 @@ bool TFileImportForm::Run(const QString& fileName, uint64_t accountId)
         ReadOptions();
     }
     LoadStatements();
-    TabInGridOrder(*grid_, {BtOK, BtCancel});
+    CBAccounts->setFocus();
     adjustSize();
     setFixedSize(sizeHint());
     if (exec() != QDialog::Accepted)
@@ -114,7 +135,10 @@ void TFileImportForm::LoadStatements()
 {
     if (fileName_.isEmpty())
         return;
-    statements_ = ReadFile();
+    {
+        THourglass hourglass;
+        statements_ = ReadFile();
+    }
     statements_.Records.clear();
     statements_.Records.shrink_to_fit();
     const QSignalBlocker blocker(CBStatement);

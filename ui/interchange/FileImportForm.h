@@ -1,6 +1,7 @@
 #pragma once
 // TFileImportForm: what the QIF and OFX import dialogs share. The account the file goes into, the
-// decimal separator, the encoding, duplicate detection and, for a file of several accounts
+// decimal separator, where the check number goes, the encoding, duplicate detection and, for a
+// file of several accounts
 // (statements, account blocks), which of them goes into the chosen account: that box shows only
 // when the file holds more than one, and follows the chosen account to the statement of its name
 // or id. Each OK is one import attempt (TImportAttempt); the options are written only after OK.
@@ -29,6 +30,8 @@ class TDataBase;
 
 namespace ui {
 
+struct TFileImportOptions;
+
 class TFileImportForm : public QDialog {
     Q_OBJECT
 public:
@@ -38,6 +41,8 @@ public:
     QComboBox* CBStatement;
     QLabel* LbDecimalSeparator;
     QComboBox* CBDecimalSeparator;
+    QLabel* LbCheckNum;
+    QComboBox* CBCheckNum; // its items are the derived dialog's
     QLabel* LbEncoding;
     QComboBox* CBEncoding;
     QCheckBox* CBDuplicates;
@@ -56,6 +61,10 @@ protected:
     void AddRow(QWidget* control);
     // Once every row is in place: the Tab key walks the rows in order, then OK and Cancel.
     void FinishRows();
+
+    // The shared rows shown from the stored options, and taken into them.
+    void ShowOptions(const TFileImportOptions& options);
+    void TakeOptions(TFileImportOptions& options) const;
 
     virtual void Localize();
     virtual void ReadOptions() = 0;

@@ -21,8 +21,6 @@ TFormImportFromOFX::TFormImportFromOFX(QWidget* owner, vemar::TDataBase* db)
 {
     LbTransactionID = RightLabel(this, "LbTransactionID");
     CBTransactionID = Named(new QComboBox(this), "CBTransactionID");
-    LbCheckNum = RightLabel(this, "LbCheckNum");
-    CBCheckNum = Named(new QComboBox(this), "CBCheckNum");
 
     AddRow(LbDecimalSeparator, CBDecimalSeparator);
     LbDecimalSeparator->hide();
@@ -44,7 +42,6 @@ void TFormImportFromOFX::Localize()
     TFileImportForm::Localize();
     setWindowTitle(Tr(19032, "Import from OFX"));
     LbTransactionID->setText(Tr(19033, "Transaction ID"));
-    LbCheckNum->setText(Tr(18028, "Check number"));
     for (QComboBox* box : {CBTransactionID, CBCheckNum}) {
         box->clear();
         box->addItems(TextTargetItems(*db_, ExportUtils::ttNotes, "Notes"));
@@ -55,21 +52,15 @@ void TFormImportFromOFX::ReadOptions()
 {
     TOfxImportOptions options;
     options.Read(Settings::GetSettings());
-    CBDecimalSeparator->setEditText(options.decimalSeparator);
-    CBDuplicates->setChecked(options.detectDuplicates);
-    CBEncoding->setCurrentIndex(options.encoding);
+    ShowOptions(options);
     CBTransactionID->setCurrentIndex(options.transactionIdTarget);
-    CBCheckNum->setCurrentIndex(options.checkNumTarget);
 }
 
 void TFormImportFromOFX::WriteOptions()
 {
     TOfxImportOptions options;
-    options.decimalSeparator = CBDecimalSeparator->currentText();
-    options.detectDuplicates = CBDuplicates->isChecked();
-    options.encoding = CBEncoding->currentIndex();
+    TakeOptions(options);
     options.transactionIdTarget = CBTransactionID->currentIndex();
-    options.checkNumTarget = CBCheckNum->currentIndex();
     options.Write(Settings::GetSettings());
 }
 

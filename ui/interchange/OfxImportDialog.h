@@ -19,8 +19,6 @@ public:
 
     QLabel* LbTransactionID;
     QComboBox* CBTransactionID;
-    QLabel* LbCheckNum;
-    QComboBox* CBCheckNum;
 
 protected:
     void Localize() override;

@@ -22,8 +22,6 @@ TFormImportFromQIF::TFormImportFromQIF(QWidget* owner, vemar::TDataBase* db)
     LbDateFormat = RightLabel(this, "LbDateFormat");
     CBDateFormat = EditableBox(this, "CBDateFormat", DateFormatItems());
     LbDateFormatExample = Named(new QLabel(this), "LbDateFormatExample");
-    LbCheckNum = RightLabel(this, "LbCheckNum");
-    CBCheckNum = Named(new QComboBox(this), "CBCheckNum");
     LbPayee = Named(new QLabel(QStringLiteral("Payee"), this), "LbPayee");
     LbPayee->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     CBPayee = Named(new QComboBox(this), "CBPayee");
@@ -53,7 +51,6 @@ void TFormImportFromQIF::Localize()
     TFileImportForm::Localize();
     setWindowTitle(Tr(19023, "Import from QIF"));
     LbDateFormat->setText(Tr(18026, "Date format"));
-    LbCheckNum->setText(Tr(18028, "Check number"));
     CBSkipOpeningBalance->setText(Tr(19030, "Skip opening balance"));
     CBCheckNum->clear();
     CBCheckNum->addItems(TextTargetItems(*db_, ExportUtils::ttNotes, "Comment"));
@@ -65,26 +62,20 @@ void TFormImportFromQIF::ReadOptions()
 {
     TQifImportOptions options;
     options.Read(Settings::GetSettings());
+    ShowOptions(options);
     CBDateFormat->setEditText(options.dateFormat);
-    CBCheckNum->setCurrentIndex(options.checkNumTarget);
     CBPayee->setCurrentIndex(options.payeeTarget);
-    CBDuplicates->setChecked(options.detectDuplicates);
     CBSkipOpeningBalance->setChecked(options.skipOpeningBalance);
-    CBDecimalSeparator->setEditText(options.decimalSeparator);
-    CBEncoding->setCurrentIndex(options.encoding);
     CBDateFormatChange();
 }
 
 void TFormImportFromQIF::WriteOptions()
 {
     TQifImportOptions options;
+    TakeOptions(options);
     options.dateFormat = CBDateFormat->currentText();
-    options.checkNumTarget = CBCheckNum->currentIndex();
     options.payeeTarget = CBPayee->currentIndex();
-    options.detectDuplicates = CBDuplicates->isChecked();
     options.skipOpeningBalance = CBSkipOpeningBalance->isChecked();
-    options.decimalSeparator = CBDecimalSeparator->currentText();
-    options.encoding = CBEncoding->currentIndex();
     options.Write(Settings::GetSettings());
 }
 

@@ -20,8 +20,6 @@ public:
     QLabel* LbDateFormat;
     QComboBox* CBDateFormat;
     QLabel* LbDateFormatExample;
-    QLabel* LbCheckNum;
-    QComboBox* CBCheckNum;
     QLabel* LbPayee;
     QComboBox* CBPayee;
     QCheckBox* CBSkipOpeningBalance;

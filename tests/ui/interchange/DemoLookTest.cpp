@@ -156,6 +156,10 @@ TEST_F(DemoLook, TheExportDialogs)
     uitest::WhenModalOf<ui::TFormExportToCSV>([&](ui::TFormExportToCSV* d) {
         QCoreApplication::sendPostedEvents();
         ExpectWholeCaptions(d);
+        // The options, then the column chooser at their right, then OK and Cancel.
+        EXPECT_EQ(TabWalk(d, d->BtTimeRange),
+                  (QStringList{"BtTimeRange", "CBAccounts", "CBDateFormat", "CBDecimalSeparator", "CBDelimiter",
+                               "CBEncoding", "ColumnsList", "BtColumnDown", "BtColumnBottom", "BtOK", "BtCancel"}));
         Shot(d, "csv-export.png");
         QTest::mouseClick(d->BtCancel, Qt::LeftButton);
     });
