@@ -111,10 +111,10 @@ void TReportData::SortSeries()
     // A stable sort of small records (group, key or total, place), then the series moved once into
     // their new order: moving the series themselves through a merge sort costs far more.
     struct TOrder {
-        bool fixed;
-        uint64_t key;
         double total;
+        uint64_t key;
         uint32_t place;
+        bool fixed;
     };
     std::vector<TOrder> order;
     order.reserve(series_.size());
@@ -122,7 +122,7 @@ void TReportData::SortSeries()
         const TTrendData& s = series_[i];
         // NaN totals (a broken rate) order last rather than break the order.
         const double total = std::isnan(s.amountTotal) ? -std::numeric_limits<double>::infinity() : s.amountTotal;
-        order.push_back(TOrder{s.fixed != 0, s.key, total, static_cast<uint32_t>(i)});
+        order.push_back(TOrder{total, s.key, static_cast<uint32_t>(i), s.fixed != 0});
     }
     std::stable_sort(order.begin(), order.end(), [](const TOrder& a, const TOrder& b) {
         if (a.fixed != b.fixed)

@@ -41,17 +41,18 @@ enum TFixedSeriesKey : uint64_t {
 enum TPeriodKind : int { pkDay = 0, pkWeek = 1, pkMonth = 2, pkQuarter = 3, pkYear = 4 };
 
 // One series of a report.
+// (Members lie widest first: a report can hold a million series.)
 struct TTrendData {
     explicit TTrendData(uint64_t key) : key(key) {}
 
-    uint8_t carry = 0;       // a carrying series (set when created, never changed)
     double amountTotal = 0;  // sum of every amount added
     double quantityTotal = 0;
     QString name;            // filled by the report computation
     uint64_t key = 0;        // a fixed code, an account or list entry id, or a description index
+    uint32_t colour = 0;     // 0x00BBGGRR
+    uint8_t carry = 0;       // a carrying series (set when created, never changed)
     uint8_t shown = 1;       // the legend's check box; the chart draws only shown series
     uint8_t ownColour = 0;   // colour is meaningful
-    uint32_t colour = 0;     // 0x00BBGGRR
     uint8_t fixed = 0;       // a fixed series: sorted first, by key
 
 private:

@@ -29,9 +29,11 @@ QString FromText(std::u16string_view text)
 }
 
 // The descriptions met in one computation, by their text upper-cased and trimmed: the index of
-// each (from 1 in the order met; 0 for an empty one) and its name, the text as first met. The
-// upper-cased texts lie end to end in one buffer and an open-addressing table finds them, so a
-// million distinct descriptions cost their characters and a few bytes each.
+// each (from 1 in the order met; 0 for an empty one) and its name, the text as first met. The texts
+// as first met lie end to end in one buffer, and an open-addressing table finds them by the hash of
+// their upper-cased, trimmed form, which is worked out as they are read and never stored: a million
+// distinct descriptions cost their characters and a few bytes each until the report names its
+// series.
 class TDescriptionIndex {
 public:
     uint32_t IndexOf(std::u16string_view description)
@@ -39,11 +41,8 @@ public:
         const std::u16string_view trimmed = vemar::TrimText(description);
         if (trimmed.empty())
             return 0;
-        key_.resize(trimmed.size());
-        for (size_t i = 0; i < trimmed.size(); ++i)
-            key_[i] = vemar::UpperUnit(trimmed[i]);
-        const uint64_t hash = Hash(key_);
-        if ((names_.size() + 1) * 2 > slots_.size())
+        const uint64_t hash = KeyHash(trimmed);
+        if ((starts_.size() + 1) * 2 > slots_.size())
             Grow();
         const size_t mask = slots_.size() - 1;
         // A slot holds the index and the upper half of its text's hash, which settles most probes
@@ -57,26 +56,36 @@ public:
                 return index;
             }
             const auto index = static_cast<uint32_t>(slot);
-            if ((slot & ~0xFFFFFFFFull) == tag && Text(index) == key_)
+            if ((slot & ~0xFFFFFFFFull) == tag && SameKey(vemar::TrimText(Text(index)), trimmed))
                 return index;
         }
     }
     // Room for that many descriptions (memory is taken only as they come).
-    void Reserve(size_t descriptions)
+    void Reserve(size_t descriptions) { starts_.reserve(descriptions); }
+    // No more lookups come: the table's memory goes.
+    void EndLookups() { std::vector<uint64_t>().swap(slots_); }
+    // The name of an index.
+    QString Name(uint32_t index) const
     {
-        starts_.reserve(descriptions);
-        names_.reserve(descriptions);
+        return index >= 1 && index <= starts_.size() ? FromText(Text(index)) : QString();
     }
-    // The name of an index, handed over once.
-    QString TakeName(uint32_t index) { return index >= 1 && index <= names_.size() ? std::move(names_[index - 1]) : QString(); }
 
 private:
-    static uint64_t Hash(std::u16string_view text)
+    static uint64_t KeyHash(std::u16string_view trimmed)
     {
         uint64_t hash = 14695981039346656037ull;
-        for (char16_t unit : text)
-            hash = (hash ^ unit) * 1099511628211ull;
+        for (char16_t unit : trimmed)
+            hash = (hash ^ vemar::UpperUnit(unit)) * 1099511628211ull;
         return hash;
+    }
+    static bool SameKey(std::u16string_view a, std::u16string_view b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i] && vemar::UpperUnit(a[i]) != vemar::UpperUnit(b[i]))
+                return false;
+        return true;
     }
     std::u16string_view Text(uint32_t index) const
     {
@@ -87,16 +96,15 @@ private:
     uint32_t Add(std::u16string_view description)
     {
         starts_.push_back(static_cast<uint32_t>(texts_.size()));
-        texts_ += key_;
-        names_.push_back(FromText(description));
-        return static_cast<uint32_t>(names_.size());
+        texts_ += description;
+        return static_cast<uint32_t>(starts_.size());
     }
     void Grow()
     {
         std::vector<uint64_t> slots(std::max<size_t>(64, slots_.size() * 2), 0);
         const size_t mask = slots.size() - 1;
-        for (uint32_t index = 1; index <= names_.size(); ++index) {
-            const uint64_t hash = Hash(Text(index));
+        for (uint32_t index = 1; index <= starts_.size(); ++index) {
+            const uint64_t hash = KeyHash(vemar::TrimText(Text(index)));
             size_t at = hash & mask;
             while (slots[at] != 0)
                 at = (at + 1) & mask;
@@ -105,11 +113,9 @@ private:
         slots_.swap(slots);
     }
 
-    std::u16string key_;
-    std::u16string texts_; // upper-cased texts end to end (a database holds far less than 4 GB of them)
+    std::u16string texts_; // the texts as first met, end to end (a database holds far less than 4 GB of them)
     std::vector<uint32_t> starts_;
     std::vector<uint64_t> slots_; // hash tag and index; 0 empty
-    std::vector<QString> names_;
 };
 
 // What the loop over the rows works out once per account or list entry.
@@ -499,6 +505,7 @@ void TReportComputation::Compute(const TReportParameters& p, const TReportTexts&
         }
     }
     rows = {};
+    descriptions.EndLookups();
 
     report.AdvanceToPeriod(last);
     if (IsTrendKind(p.kind))
@@ -527,7 +534,7 @@ void TReportComputation::Compute(const TReportParameters& p, const TReportTexts&
         } else if (p.grouping == rgAccounts) {
             s.name = FromText(db_.GetAccountName(s.key));
         } else if (p.grouping == rgDescription) {
-            s.name = descriptions.TakeName(static_cast<uint32_t>(s.key));
+            s.name = descriptions.Name(static_cast<uint32_t>(s.key));
         } else {
             s.name = FromText(db_.GetCategoryName(s.key));
         }

@@ -267,7 +267,7 @@ void TFrameReportsView::ShowChart()
     const TReportFiltersFrame& bar = *ReportFiltersFrame1;
     const int kind = bar.GetReportType();
     const bool incomeOrExpenseTrend = kind == rkTrendIncome || kind == rkTrendExpenses;
-    ChartFrame1->Clear();
+    // The drawing replaces the last one whole (emptying the panes first would lay them out twice).
     ChartFrame1->SetChartOptions(bar.GetSummaryChartKind(), bar.GetTrendChartKind(), bar.BtShowLegend->isChecked(),
                                  bar.BtShowValues->isChecked(),
                                  incomeOrExpenseTrend ? bar.BtAmount->isChecked() : true,
