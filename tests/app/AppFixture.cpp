@@ -7,6 +7,7 @@
 
 #include "app/MainForm.h"
 #include "app/MainRules.h"
+#include "app/NewDatabase.h"
 #include "foundation/RunMode.h"
 #include "store/users/PasswordHash.h"
 #include "foundation/SettingsStorage.h"
@@ -80,6 +81,16 @@ QString AppFixture::MakeDatabase(const QString& path)
     QDir().mkpath(QFileInfo(path).absolutePath());
     vemar::TDataBase db;
     EXPECT_EQ(db.CreateDataBase(path.toStdU16String()), 0);
+    return path;
+}
+
+QString AppFixture::MakeHouseholdFromTemplate()
+{
+    const QString path = DataFolder() + QStringLiteral("Household.xqd");
+    vemar::TDataBase scratch;
+    int status = 0;
+    EXPECT_EQ(app::WriteNewDatabase(scratch, path, {}, app::PrepareTemplateBase(), status),
+              app::TNewDatabaseOutcome::Written);
     return path;
 }
 

@@ -29,6 +29,8 @@ protected:
     QString SettingsPath() const;
     // A new database written at the path (folders are made); returns the path.
     QString MakeDatabase(const QString& path);
+    // "Household.xqd" in the data folder, written from the template as File > New writes it; its path.
+    QString MakeHouseholdFromTemplate();
     // Reads one setting from the file.
     int SettingInt(const QString& section, const QString& key, int defaultValue) const;
     QString SettingText(const QString& section, const QString& key) const;

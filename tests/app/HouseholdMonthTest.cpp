@@ -155,13 +155,8 @@ protected:
 TEST_F(HouseholdMonth, EnteredThroughTheWindowsIsReadBackAsTyped)
 {
     // File > New from the template.
-    const QString path = DataFolder() + QStringLiteral("Household.xqd");
-    {
-        vemar::TDataBase scratch;
-        int status = 0;
-        ASSERT_EQ(app::WriteNewDatabase(scratch, path, {}, app::PrepareTemplateBase(), status),
-                  app::TNewDatabaseOutcome::Written);
-    }
+    const QString path = MakeHouseholdFromTemplate();
+    ASSERT_FALSE(HasFailure());
     app::InstallTransactionEditor();
     form = std::make_unique<app::TFormMain>(QStringList{path});
     form->resize(1300, 860);

@@ -49,13 +49,8 @@ protected:
 
 TEST_F(TodayInMainWindow, ReturnOnARowOpensItsTransaction)
 {
-    const QString path = DataFolder() + QStringLiteral("Household.xqd");
-    {
-        vemar::TDataBase scratch;
-        int status = 0;
-        ASSERT_EQ(app::WriteNewDatabase(scratch, path, {}, app::PrepareTemplateBase(), status),
-                  app::TNewDatabaseOutcome::Written);
-    }
+    const QString path = MakeHouseholdFromTemplate();
+    ASSERT_FALSE(HasFailure());
     std::vector<ui::TEditorRequest> opened;
     ui::SetTransactionEditors({[&opened](QWidget*, const ui::TEditorRequest& r) {
                                    opened.push_back(r);
