@@ -1,5 +1,6 @@
 #include "model/BaseEntry.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "model/EntryPool.h"
@@ -69,26 +70,44 @@ THeader THeader::Decode(const uint8_t* p)
     return h;
 }
 
-TBaseEntry::TBaseEntry(uint32_t type, uint32_t version, uint32_t size)
+TBaseEntry::TBaseEntry(uint32_t type, uint32_t version, uint32_t size) : type_(static_cast<uint16_t>(type))
 {
-    header_.type = type;
-    header_.version = version;
-    header_.size = size;
+    assert(type <= 0xFFFF);
+    if (type == etString) {
+        shape_ = version;
+    } else {
+        assert(version <= 0xFFFF && size <= 0xFFFF);
+        shape_ = (version & 0xFFFF) | (size << 16);
+    }
+}
+
+THeader TBaseEntry::GetHeader() const
+{
+    THeader h;
+    h.id = id_;
+    h.stamp = stamp_;
+    h.owner = owner_;
+    h.type = type_;
+    h.version = GetVersion();
+    h.size = GetSize();
+    h.hidden = hidden_;
+    h.readOnly = readOnly_;
+    return h;
 }
 
 int32_t TBaseEntry::WriteHeader(IOutputStream& out)
 {
-    const auto bytes = header_.Encode();
+    const auto bytes = GetHeader().Encode();
     return out.Write(bytes.data(), THeader::kSize);
 }
 
 void TBaseEntry::AdoptStoredHeader(const THeader& fromFile)
 {
-    header_.id = fromFile.id;
-    header_.stamp = fromFile.stamp;
-    header_.owner = fromFile.owner;
-    header_.hidden = fromFile.hidden;
-    header_.readOnly = fromFile.readOnly;
+    id_ = fromFile.id;
+    stamp_ = fromFile.stamp;
+    owner_ = fromFile.owner;
+    hidden_ = fromFile.hidden;
+    readOnly_ = fromFile.readOnly;
 }
 
 } // namespace vemar

@@ -1,6 +1,6 @@
 #pragma once
 // THeader is the 40-byte record header written before every data block (little-endian; bytes 38-39
-// zero). TBaseEntry is the base of every stored entity: it holds one header and defines the virtual
+// zero). TBaseEntry is the base of every stored entity: it holds the header's fields and defines the virtual
 // operations through which the store saves, reads, copies and deletes an entry and its texts.
 // Entities are value objects; the store owns the objects it keeps. Not thread-safe.
 #include <array>
@@ -103,35 +103,50 @@ public:
     // same record, or null when the store keeps the entry itself (every class but TTransaction).
     virtual std::unique_ptr<TBaseEntry> StoredForm() const { return nullptr; }
 
-    uint64_t GetId() const { return header_.id; }
-    void SetId(uint64_t id) { header_.id = id; }
-    uint64_t GetStamp() const { return header_.stamp; }
-    void SetStamp(uint64_t stamp) { header_.stamp = stamp; }
-    void AddToStamp(uint64_t n) { header_.stamp += n; }
-    uint64_t GetOwner() const { return header_.owner; }
-    uint32_t GetType() const { return header_.type; }
-    uint32_t GetVersion() const { return header_.version; }
-    uint32_t GetSize() const { return header_.size; }
-    bool IsHidden() const { return header_.hidden != 0; }
-    bool IsReadOnly() const { return header_.readOnly != 0; }
+    uint64_t GetId() const { return id_; }
+    void SetId(uint64_t id) { id_ = id; }
+    uint64_t GetStamp() const { return stamp_; }
+    void SetStamp(uint64_t stamp) { stamp_ = stamp; }
+    void AddToStamp(uint64_t n) { stamp_ += n; }
+    uint64_t GetOwner() const { return owner_; }
+    uint32_t GetType() const { return type_; }
+    uint32_t GetVersion() const { return type_ == etString ? shape_ : shape_ & 0xFFFF; }
+    uint32_t GetSize() const { return type_ == etString ? 2 * shape_ : shape_ >> 16; }
+    bool IsHidden() const { return hidden_ != 0; }
+    bool IsReadOnly() const { return readOnly_ != 0; }
     void SetOwner(uint8_t readOnly, uint8_t hidden, uint64_t owner)
     {
-        header_.readOnly = readOnly;
-        header_.hidden = hidden;
-        header_.owner = owner;
+        readOnly_ = readOnly;
+        hidden_ = hidden;
+        owner_ = owner;
     }
-    const THeader& GetHeader() const { return header_; }
+    // The header as the file holds it.
+    THeader GetHeader() const;
 
     // After reading a record: takes id, stamp, owner and both flags of the file's header; type,
     // version and size stay as the constructor set them.
     void AdoptStoredHeader(const THeader& fromFile);
 
 protected:
+    // Type, version and size of every class but the string entry are constants of the class, each
+    // under 65536.
     TBaseEntry(uint32_t type, uint32_t version, uint32_t size);
     TBaseEntry(const TBaseEntry&) = default;
     TBaseEntry& operator=(const TBaseEntry&) = default;
 
-    THeader header_;
+    // The string entry's version is its text's length, its size twice that.
+    void SetTextLength(uint32_t length) { shape_ = length; }
+
+private:
+    // The header's fields in 32 bytes instead of 40 (the store keeps millions of entries): version
+    // and size share one word, except for the string entry (see GetVersion, GetSize).
+    uint64_t id_ = 0;
+    uint64_t stamp_ = 0;
+    uint64_t owner_ = 0;
+    uint32_t shape_ = 0;
+    uint16_t type_ = 0;
+    uint8_t hidden_ = 0;
+    uint8_t readOnly_ = 0;
 };
 
 } // namespace vemar

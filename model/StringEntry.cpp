@@ -18,16 +18,14 @@ void TStringEntry::Release()
 {
     ReleaseText(chars_, Length());
     chars_ = nullptr;
-    header_.version = 0;
-    header_.size = 0;
+    SetTextLength(0);
 }
 
 void TStringEntry::Adopt(const char16_t* chars, uint32_t length)
 {
     Release();
     chars_ = chars;
-    header_.version = length;
-    header_.size = 2 * length;
+    SetTextLength(length);
 }
 
 void TStringEntry::SetText(std::u16string_view text)

@@ -44,7 +44,7 @@ public:
     std::unique_ptr<TBaseEntry> Clone() const override { return std::make_unique<TStringEntry>(*this); }
 
 private:
-    uint32_t Length() const { return header_.version; }
+    uint32_t Length() const { return GetVersion(); }
     // Gives the block back; the text is then empty.
     void Release();
     // Takes the block of a text of that length (null when empty); version and size follow.

@@ -138,9 +138,9 @@ TEST(EntryPool, NodeContainersWorkWithThePoolAllocator)
 // tens of megabytes at that size.
 TEST(EntryPool, StoredRecordsStaySlim)
 {
-    EXPECT_LE(sizeof(TTransactionRecord), 216u);
-    EXPECT_LE(sizeof(TStringEntry), 56u);
-    EXPECT_LE(sizeof(TTag), 64u);
+    EXPECT_LE(sizeof(TTransactionRecord), 208u);
+    EXPECT_LE(sizeof(TStringEntry), 48u);
+    EXPECT_LE(sizeof(TTag), 56u);
 }
 
 TEST(EntryPool, EntriesGoBackToTheClassOfTheirDynamicSize)
