@@ -1,7 +1,7 @@
 #pragma once
 // THeader is the 40-byte record header written before every data block (little-endian; bytes 38-39
-// zero). TBaseEntry is the base of every stored entity: it holds the header's fields and defines the virtual
-// operations through which the store saves, reads, copies and deletes an entry and its texts.
+// zero). TBaseEntry is the base of every stored entity: it holds the header's fields and defines
+// the virtual operations through which the store saves, reads, copies and deletes an entry and its texts.
 // Entities are value objects; the store owns the objects it keeps. Not thread-safe.
 #include <array>
 #include <cstddef>

@@ -2,8 +2,9 @@
 // The entry pool: memory for the small objects the store keeps by the million (entries, their
 // texts, the blocks of its id tables), without malloc's per-object header and with few page faults.
 //
-// Requests are rounded up to 8 bytes; each size up to kPoolMaxSize has a class of its own with a
-// free list (a million entries of 216 bytes would waste 8 MB each at a coarser step). Memory comes from large address ranges mapped once (aligned to 2 MiB and marked for
+// Requests are rounded up to 8 bytes (a million records of 8 bytes over a multiple of 16 would
+// waste 8 MB); each size up to kPoolMaxSize has a class of its own with a free list. Memory comes
+// from large address ranges mapped once (aligned to 2 MiB and marked for
 // transparent huge pages; physical memory is only taken as it is touched), carved by a bump pointer
 // into runs per class. A freed block goes onto its class's free list and is handed out again for
 // that size; the pool never returns memory to the system: the program holds one open database, and
@@ -11,8 +12,8 @@
 //
 // A block is aligned to 16 bytes when its class's size is a multiple of 16, else to 8: an object (or
 // an array of them) gets the alignment its type needs, since a type's size is a multiple of its
-// alignment. Larger requests are aligned to 16. Allocation throws std::bad_alloc when no memory is left, as
-// operator new does. All functions are thread-safe (entries are also made on worker threads).
+// alignment. Larger requests are aligned to 16. Allocation throws std::bad_alloc when no memory is
+// left, as operator new does. All functions are thread-safe (entries are also made on worker threads).
 //
 // Builds with HOLLOWMERE_PLAIN_ALLOCATION (the sanitizer builds) make entries and PoolAllocator use
 // ::operator new directly, so that the sanitizers see every object; the pool functions themselves

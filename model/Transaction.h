@@ -6,8 +6,8 @@
 // filled by queries and the schedule engine and never stored. A value object; not thread-safe.
 //
 // The store holds a million of them, so it keeps each as a TTransactionRecord: the header, the
-// tagged part and the transaction fields (216 bytes), without texts, tag list or working members. A record is
-// what FindEntry and GetEntries hand out for table 1; a TTransaction made from it (the explicit
+// tagged part and the transaction fields (208 bytes), without texts, tag list or working members.
+// A record is what FindEntry and GetEntries hand out for table 1; a TTransaction made from it (the explicit
 // constructor) is a value copy whose texts and tags LoadStrings reads. Storing a record leaves its
 // texts and tag links as they are stored.
 #include <array>
