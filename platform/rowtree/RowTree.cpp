@@ -102,7 +102,7 @@ public:
     ~TNodePool()
     {
         for (void* block : blocks_)
-            ::operator delete(block, std::align_val_t(alignof(TRowNode)));
+            FreeRowMemory(block, sizeof(TRowNode) * kBlock);
     }
     TRowNode* New()
     {
@@ -110,8 +110,8 @@ public:
         return new TRowNode;
 #else
         if (free_.empty()) {
-            auto* block = static_cast<TRowNode*>(
-                ::operator new(sizeof(TRowNode) * kBlock, std::align_val_t(alignof(TRowNode))));
+            static_assert(alignof(TRowNode) <= 64);
+            auto* block = static_cast<TRowNode*>(AllocateRowMemory(sizeof(TRowNode) * kBlock));
             blocks_.push_back(block);
             for (size_t i = kBlock; i > 0; --i)
                 free_.push_back(block + i - 1);
@@ -626,12 +626,15 @@ void TRowTree::UpdateRowStripes(TRowNode& node, bool flag)
     }
 }
 
-bool TRowTree::RowContainsText(const VTRow& row, const QString& upperText) const
+bool TRowTree::RowContainsText(const VTRow& row, const QString& upperText, int32_t passOver) const
 {
     if (upperText.isEmpty())
         return false;
     const bool figures = MayBeInFigure(upperText);
+    const VTColumn* skipped = CellOf(row, passOver);
     for (const VTColumn& cell : row.Cells) {
+        if (&cell == skipped)
+            continue;
         // A number's plain text is the figure the cell shows; an integer cell (a date) keeps its
         // internal day number there, which the user never sees.
         if (figures && cell.CellKind == TCellKind::Number)

@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "platform/rowtree/RowKeyIndex.h"
+#include "platform/rowtree/RowMemory.h"
 
 namespace Settings {
 struct TColumn;
@@ -127,7 +128,7 @@ struct VTRow {
     int32_t PresentChildren = 0;
     uint32_t TaskCount = 0;
     uint32_t DoneCount = 0;
-    std::vector<VTColumn> Cells;
+    std::vector<VTColumn, TRowAllocator<VTColumn>> Cells;
 
     bool IsEntryRow() const { return RowKind >= rkDescription && RowKind <= rkEntry; }
 
@@ -265,8 +266,8 @@ public:
     void UpdateRowStripes(TRowNode& node, bool flag);
     // True when a visible cell's text in upper case, or a number cell's plain figure, contains
     // upperText (an integer cell's value, such as a date's day number, is not shown and not searched);
-    // an empty text is found nowhere.
-    bool RowContainsText(const VTRow& row, const QString& upperText) const;
+    // an empty text is found nowhere. The cell of the column type passOver, if any, is not searched.
+    bool RowContainsText(const VTRow& row, const QString& upperText, int32_t passOver = -1) const;
 
     // --- cells ------------------------------------------------------------------------------
     // The cell of a column type, null when the row has none (hidden column, type >= 40).

@@ -95,6 +95,7 @@ void TTransactionTreeFill::SetImages(const platform::IImageList* rowIcons, const
 {
     rowIcons_ = rowIcons;
     entryIcons_ = entryIcons;
+    narrowable_ = false;
 }
 
 QString TTransactionTreeFill::DayCaption(ADate day) const
@@ -556,6 +557,7 @@ void TTransactionTreeFill::Fill(const std::vector<TTransaction>& transactions, A
 
 void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& transactions, ADate today)
 {
+    narrowable_ = false;
     fillDate_ = today;
     looks_.clear();
     categoryCaptions_.Clear();
@@ -631,13 +633,48 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
         AddTransactionRow(*below, *r);
     }
 
+    EndFill();
+    // Their keys view the rows' texts, which need not outlive the fill.
+    texts_.clear();
+    upperTexts_.clear();
+    filled_ = {Options, AccountIds, CurrencyId, PeriodStart, PeriodEnd, today};
+    filledSearch_ = SearchText;
+    narrowable_ = true;
+}
+
+void TTransactionTreeFill::EndFill()
+{
     platform::TTransactionSums sums([this](double amount, bool withSymbol) { return FormatAmount(amount, withSymbol); });
     platform::SumGroupRows(tree_, sums);
     FillTotal();
     FillEmptyDays();
-    // Their keys view the rows' texts, which need not outlive the fill.
-    texts_.clear();
-    upperTexts_.clear();
+    filledRefill_ = tree_.RefillNumber();
+}
+
+bool TTransactionTreeFill::Narrow(bool sameRows, ADate today)
+{
+    const TFillInputs inputs{Options, AccountIds, CurrencyId, PeriodStart, PeriodEnd, today};
+    if (!sameRows || !narrowable_ || Options.CheckBoxes || tree_.RefillNumber() != filledRefill_ ||
+        !(inputs == filled_) || !SearchText.contains(filledSearch_))
+        return false;
+    fillDate_ = today;
+    tree_.BeginRefill();
+    // Every row the last fill left stays but the transactions whose cells lack the text; the % cell
+    // is not searched, as Fill searches a row before the shares are written.
+    std::vector<TRowNode*> stack(tree_.Root().Children().begin(), tree_.Root().Children().end());
+    while (!stack.empty()) {
+        TRowNode* node = stack.back();
+        stack.pop_back();
+        VTRow& row = node->Row;
+        if (row.RowKind == platform::rkEntry && !SearchText.isEmpty())
+            row.Present = tree_.RowContainsText(row, SearchText, tcPercent);
+        else
+            row.Present = true;
+        stack.insert(stack.end(), node->Children().begin(), node->Children().end());
+    }
+    EndFill();
+    filledSearch_ = SearchText;
+    return true;
 }
 
 } // namespace ui
