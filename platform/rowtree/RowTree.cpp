@@ -150,6 +150,7 @@ TRowTree::TRowTree() : pool_(std::make_unique<TNodePool>()), root_(pool_->New())
 
 TRowTree::~TRowTree()
 {
+    ReleaseRemoved();
     DeleteChildren(*root_);
     pool_->Delete(root_);
 }
@@ -187,6 +188,7 @@ void TRowTree::SetColumns(const std::vector<Settings::TColumn>& columns, int32_t
 {
     if (listener_)
         listener_->BeginReset();
+    ReleaseRemoved();
     DeleteChildren(*root_);
     ++refills_;
 
@@ -241,8 +243,16 @@ int TRowTree::ColumnOfType(int32_t type) const
 
 // --- refill -------------------------------------------------------------------------------------
 
+void TRowTree::ReleaseRemoved()
+{
+    for (TRowNode* node : graveyard_)
+        pool_->Delete(node);
+    graveyard_.clear();
+}
+
 void TRowTree::BeginRefill()
 {
+    ReleaseRemoved();
     refilling_ = true;
     ++refills_;
     // Depth first, without recursion: every row below the root loses its mark.
@@ -340,9 +350,8 @@ void TRowTree::EndRefill(IRowComparator* comparator)
     }
     if (announced && listener_)
         listener_->EndReorder();
-    for (TRowNode* node : graveyard_)
-        pool_->Delete(node);
-    graveyard_.clear();
+    // The rows removed inside the reorder are freed later (ReleaseRemoved), once the view shows
+    // the list without them.
     // Stripes follow insertions, removals and reorders, each of which repaints the view.
     UpdateRowStripes(*root_, true);
     ReportChanged(*root_);
@@ -477,6 +486,7 @@ void TRowTree::Clear()
 {
     if (listener_)
         listener_->BeginReset();
+    ReleaseRemoved();
     DeleteChildren(*root_);
     index_.Clear();
     refilling_ = false;

@@ -27,8 +27,8 @@
 //   Rows added during a refill are not shown to the listener before EndRefill: until then
 //   TRowNode::ShownCount counts only the children it has heard of. When a refill removes or adds
 //   rows in many places, or changes many rows, the listener hears one reorder that takes in all
-//   of it (as a sorting proxy does when its filter changes): removed rows are then IsDead until
-//   EndReorder returns.
+//   of it (as a sorting proxy does when its filter changes): removed rows are then IsDead, and
+//   freed only by ReleaseRemoved (which the view calls once it has painted the list without them).
 // - Columns are set with SetColumns, which empties the tree (the lists refill after it). Visible
 //   columns come first, so the cells of a row belong to header columns 0 .. cells - 1; a hidden
 //   column has no cell, and a setter aimed at it does nothing.
@@ -161,7 +161,7 @@ public:
     int ShownCount() const { return shown_; }
     const TRowKey& Key() const { return key_; }
     TCheck Check() const { return check_; }
-    // A row removed during a reorder, until the reorder ends.
+    // A row removed during a reorder, from then until it is freed (TRowTree::ReleaseRemoved).
     bool IsDead() const { return dead_; }
 
 private:
@@ -253,6 +253,11 @@ public:
     uint64_t RefillNumber() const { return refills_; }
     // Removes every row (a reset for the listener).
     void Clear();
+    // Rows that a refill removing many rows at once (one reorder for the listener) took out are
+    // dead but not yet freed, so that the view can show the list before their cells are let go:
+    // this frees them. BeginRefill, Clear, SetColumns and the destructor free them too.
+    void ReleaseRemoved();
+    bool HasRemoved() const { return !graveyard_.empty(); }
 
     // --- order ------------------------------------------------------------------------------
     // Sorts every sibling list with the comparator (stable), then renews the stripes.
@@ -320,7 +325,7 @@ private:
     IRowTreeListener* listener_ = nullptr;
     bool refilling_ = false;
     uint64_t refills_ = 0;
-    // Rows removed inside a reorder: freed when the listener has heard the reorder's end.
+    // Rows removed inside a reorder, dead since the listener heard the reorder's end: ReleaseRemoved.
     std::vector<TRowNode*> graveyard_;
 };
 

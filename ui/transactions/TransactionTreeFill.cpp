@@ -651,27 +651,41 @@ void TTransactionTreeFill::EndFill()
     filledRefill_ = tree_.RefillNumber();
 }
 
-bool TTransactionTreeFill::Narrow(bool sameRows, ADate today)
+void TTransactionTreeFill::MarkSearched(TRowNode& parent)
 {
-    const TFillInputs inputs{Options, AccountIds, CurrencyId, PeriodStart, PeriodEnd, today};
-    if (!sameRows || !narrowable_ || Options.CheckBoxes || tree_.RefillNumber() != filledRefill_ ||
-        !(inputs == filled_) || !SearchText.contains(filledSearch_))
-        return false;
-    fillDate_ = today;
-    tree_.BeginRefill();
     // Every row the last fill left stays but the transactions whose cells lack the text; the % cell
-    // is not searched, as Fill searches a row before the shares are written.
-    std::vector<TRowNode*> stack(tree_.Root().Children().begin(), tree_.Root().Children().end());
-    while (!stack.empty()) {
-        TRowNode* node = stack.back();
-        stack.pop_back();
-        VTRow& row = node->Row;
+    // is not searched, as Fill searches a row before the shares are written. The rows lie all over
+    // memory: those a few rows ahead are asked for first, then their cells, then the cells' texts.
+    const std::vector<TRowNode*>& children = parent.Children();
+    const size_t count = children.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 12 < count)
+            __builtin_prefetch(&children[i + 12]->Row);
+        if (i + 8 < count)
+            __builtin_prefetch(children[i + 8]->Row.Cells.data());
+        if (i + 4 < count)
+            for (const platform::VTColumn& cell : children[i + 4]->Row.Cells)
+                __builtin_prefetch(cell.Text.constData());
+        TRowNode& node = *children[i];
+        VTRow& row = node.Row;
         if (row.RowKind == platform::rkEntry && !SearchText.isEmpty())
             row.Present = tree_.RowContainsText(row, SearchText, tcPercent);
         else
             row.Present = true;
-        stack.insert(stack.end(), node->Children().begin(), node->Children().end());
+        if (node.HasChildren())
+            MarkSearched(node);
     }
+}
+
+bool TTransactionTreeFill::Narrow(bool sameRows, ADate today)
+{
+    const TFillInputs inputs{Options, AccountIds, CurrencyId, PeriodStart, PeriodEnd, today};
+    if (!sameRows || !narrowable_ || Options.CheckBoxes || tree_.RefillNumber() != filledRefill_ ||
+        !(inputs == filled_) || SearchText == filledSearch_ || !SearchText.contains(filledSearch_))
+        return false;
+    fillDate_ = today;
+    tree_.BeginRefill();
+    MarkSearched(tree_.Root());
     EndFill();
     filledSearch_ = SearchText;
     return true;

@@ -151,8 +151,9 @@ public:
     // rows whose cells hold it stay, the others go, the group rows are summed again. Done only when
     // nothing else changed: the caller has the same rows as for the last fill (sameRows), options,
     // accounts, currency, period and today are those of that fill, the tree was not refilled by
-    // anybody else meanwhile, there are no check boxes, and the last fill's search is part of
-    // SearchText (an empty one is part of every text). Then it gives the same rows as Fill would,
+    // anybody else meanwhile, there are no check boxes, and SearchText is the last fill's search
+    // made longer (an empty one is part of every text): any other refill, the same search asked
+    // again included, formats every row anew. Then it gives the same rows as Fill would,
     // inside a refill the caller ends as after Fill, and answers true; otherwise it does nothing and
     // answers false (the caller then calls Fill).
     bool Narrow(bool sameRows, vemar::ADate today);
@@ -199,6 +200,7 @@ private:
     void FillTotal();
     void FillEmptyDays();
     void EndFill();
+    void MarkSearched(platform::TRowNode& parent);
 
     const TAccountInfo& Account(uint64_t id);
     QString LoanName(uint64_t id);

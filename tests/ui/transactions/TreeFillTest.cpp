@@ -315,6 +315,7 @@ TEST_F(TreeNarrowTest, AnythingElseChangedSinceTheFillMakesItFillAgain)
     ASSERT_TRUE(Search(QStringLiteral("BR")));
     EXPECT_FALSE(Search(QStringLiteral("BX")));
     EXPECT_FALSE(Search(QStringLiteral("B")));
+    EXPECT_FALSE(Search(QStringLiteral("B"))) << "the same search asked again";
 }
 
 } // namespace uitest
