@@ -102,7 +102,7 @@ public:
     ~TNodePool()
     {
         for (void* block : blocks_)
-            ::operator delete(block, std::align_val_t(alignof(TRowNode)));
+            FreeRowMemory(block, sizeof(TRowNode) * kBlock);
     }
     TRowNode* New()
     {
@@ -110,8 +110,8 @@ public:
         return new TRowNode;
 #else
         if (free_.empty()) {
-            auto* block = static_cast<TRowNode*>(
-                ::operator new(sizeof(TRowNode) * kBlock, std::align_val_t(alignof(TRowNode))));
+            static_assert(alignof(TRowNode) <= 64);
+            auto* block = static_cast<TRowNode*>(AllocateRowMemory(sizeof(TRowNode) * kBlock));
             blocks_.push_back(block);
             for (size_t i = kBlock; i > 0; --i)
                 free_.push_back(block + i - 1);
@@ -150,6 +150,7 @@ TRowTree::TRowTree() : pool_(std::make_unique<TNodePool>()), root_(pool_->New())
 
 TRowTree::~TRowTree()
 {
+    ReleaseRemoved();
     DeleteChildren(*root_);
     pool_->Delete(root_);
 }
@@ -187,6 +188,7 @@ void TRowTree::SetColumns(const std::vector<Settings::TColumn>& columns, int32_t
 {
     if (listener_)
         listener_->BeginReset();
+    ReleaseRemoved();
     DeleteChildren(*root_);
     ++refills_;
 
@@ -241,8 +243,16 @@ int TRowTree::ColumnOfType(int32_t type) const
 
 // --- refill -------------------------------------------------------------------------------------
 
+void TRowTree::ReleaseRemoved()
+{
+    for (TRowNode* node : graveyard_)
+        pool_->Delete(node);
+    graveyard_.clear();
+}
+
 void TRowTree::BeginRefill()
 {
+    ReleaseRemoved();
     refilling_ = true;
     ++refills_;
     // Depth first, without recursion: every row below the root loses its mark.
@@ -340,9 +350,8 @@ void TRowTree::EndRefill(IRowComparator* comparator)
     }
     if (announced && listener_)
         listener_->EndReorder();
-    for (TRowNode* node : graveyard_)
-        pool_->Delete(node);
-    graveyard_.clear();
+    // The rows removed inside the reorder are freed later (ReleaseRemoved), once the view shows
+    // the list without them.
     // Stripes follow insertions, removals and reorders, each of which repaints the view.
     UpdateRowStripes(*root_, true);
     ReportChanged(*root_);
@@ -477,6 +486,7 @@ void TRowTree::Clear()
 {
     if (listener_)
         listener_->BeginReset();
+    ReleaseRemoved();
     DeleteChildren(*root_);
     index_.Clear();
     refilling_ = false;
@@ -626,12 +636,15 @@ void TRowTree::UpdateRowStripes(TRowNode& node, bool flag)
     }
 }
 
-bool TRowTree::RowContainsText(const VTRow& row, const QString& upperText) const
+bool TRowTree::RowContainsText(const VTRow& row, const QString& upperText, int32_t passOver) const
 {
     if (upperText.isEmpty())
         return false;
     const bool figures = MayBeInFigure(upperText);
+    const VTColumn* skipped = CellOf(row, passOver);
     for (const VTColumn& cell : row.Cells) {
+        if (&cell == skipped)
+            continue;
         // A number's plain text is the figure the cell shows; an integer cell (a date) keeps its
         // internal day number there, which the user never sees.
         if (figures && cell.CellKind == TCellKind::Number)

@@ -27,8 +27,8 @@
 //   Rows added during a refill are not shown to the listener before EndRefill: until then
 //   TRowNode::ShownCount counts only the children it has heard of. When a refill removes or adds
 //   rows in many places, or changes many rows, the listener hears one reorder that takes in all
-//   of it (as a sorting proxy does when its filter changes): removed rows are then IsDead until
-//   EndReorder returns.
+//   of it (as a sorting proxy does when its filter changes): removed rows are then IsDead, and
+//   freed only by ReleaseRemoved (which the view calls once it has painted the list without them).
 // - Columns are set with SetColumns, which empties the tree (the lists refill after it). Visible
 //   columns come first, so the cells of a row belong to header columns 0 .. cells - 1; a hidden
 //   column has no cell, and a setter aimed at it does nothing.
@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "platform/rowtree/RowKeyIndex.h"
+#include "platform/rowtree/RowMemory.h"
 
 namespace Settings {
 struct TColumn;
@@ -127,7 +128,7 @@ struct VTRow {
     int32_t PresentChildren = 0;
     uint32_t TaskCount = 0;
     uint32_t DoneCount = 0;
-    std::vector<VTColumn> Cells;
+    std::vector<VTColumn, TRowAllocator<VTColumn>> Cells;
 
     bool IsEntryRow() const { return RowKind >= rkDescription && RowKind <= rkEntry; }
 
@@ -160,7 +161,7 @@ public:
     int ShownCount() const { return shown_; }
     const TRowKey& Key() const { return key_; }
     TCheck Check() const { return check_; }
-    // A row removed during a reorder, until the reorder ends.
+    // A row removed during a reorder, from then until it is freed (TRowTree::ReleaseRemoved).
     bool IsDead() const { return dead_; }
 
 private:
@@ -252,6 +253,11 @@ public:
     uint64_t RefillNumber() const { return refills_; }
     // Removes every row (a reset for the listener).
     void Clear();
+    // Rows that a refill removing many rows at once (one reorder for the listener) took out are
+    // dead but not yet freed, so that the view can show the list before their cells are let go:
+    // this frees them. BeginRefill, Clear, SetColumns and the destructor free them too.
+    void ReleaseRemoved();
+    bool HasRemoved() const { return !graveyard_.empty(); }
 
     // --- order ------------------------------------------------------------------------------
     // Sorts every sibling list with the comparator (stable), then renews the stripes.
@@ -265,8 +271,8 @@ public:
     void UpdateRowStripes(TRowNode& node, bool flag);
     // True when a visible cell's text in upper case, or a number cell's plain figure, contains
     // upperText (an integer cell's value, such as a date's day number, is not shown and not searched);
-    // an empty text is found nowhere.
-    bool RowContainsText(const VTRow& row, const QString& upperText) const;
+    // an empty text is found nowhere. The cell of the column type passOver, if any, is not searched.
+    bool RowContainsText(const VTRow& row, const QString& upperText, int32_t passOver = -1) const;
 
     // --- cells ------------------------------------------------------------------------------
     // The cell of a column type, null when the row has none (hidden column, type >= 40).
@@ -319,7 +325,7 @@ private:
     IRowTreeListener* listener_ = nullptr;
     bool refilling_ = false;
     uint64_t refills_ = 0;
-    // Rows removed inside a reorder: freed when the listener has heard the reorder's end.
+    // Rows removed inside a reorder, dead since the listener heard the reorder's end: ReleaseRemoved.
     std::vector<TRowNode*> graveyard_;
 };
 

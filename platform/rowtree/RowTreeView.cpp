@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyleOption>
+#include <QTimer>
 #include <algorithm>
 #include <unordered_set>
 
@@ -136,6 +137,18 @@ void TRowTreeView::SectionMoved(int, int, int)
         settings.WriteInteger(section_, Settings::PrefixedKey(Keys::ColumnsOrder_, columns[static_cast<size_t>(i)].Type),
                               header()->visualIndex(i));
     Q_EMIT columnsMoved();
+}
+
+void TRowTreeView::paintEvent(QPaintEvent* event)
+{
+    QTreeView::paintEvent(event);
+    if (tree_.HasRemoved() && !releaseQueued_) {
+        releaseQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            releaseQueued_ = false;
+            tree_.ReleaseRemoved();
+        });
+    }
 }
 
 void TRowTreeView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const

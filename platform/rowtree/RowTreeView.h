@@ -82,6 +82,9 @@ protected:
     // The expand arrows without the selection behind them (rows show their selection in their
     // cells), level with the band of tall group rows.
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
+    // Then the rows the last refill removed are freed (TRowTree::ReleaseRemoved), after the person
+    // sees the list.
+    void paintEvent(QPaintEvent* event) override;
 
 Q_SIGNALS:
     // A right click on the header.
@@ -106,6 +109,7 @@ private:
     bool ascending_ = false;
     bool oldestDayFirst_ = false;
     bool applyingHeader_ = false;
+    bool releaseQueued_ = false;
 };
 
 } // namespace platform

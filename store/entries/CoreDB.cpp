@@ -141,6 +141,7 @@ std::unique_ptr<TBaseEntry> TCoreDB::Replace(uint32_t table, Table::iterator it,
 
 void TCoreDB::Notify(uint32_t table, const TBaseEntry* before, const TBaseEntry* after)
 {
+    changes_.fetch_add(1, std::memory_order_acq_rel);
     if (notifyQuiet_) {
         if (loading_)
             for (ITableObserver* observer : observers_) observer->EntryLoaded(table, before, after);
@@ -157,12 +158,15 @@ TCoreDB::TBulkChange::TBulkChange(TCoreDB& db) : db_(db)
 
 TCoreDB::TBulkChange::~TBulkChange()
 {
-    if (--db_.bulk_ == 0)
+    if (--db_.bulk_ == 0) {
+        db_.changes_.fetch_add(1, std::memory_order_acq_rel);
         for (ITableObserver* observer : db_.observers_) observer->BulkEnded();
+    }
 }
 
 void TCoreDB::NotifyReset()
 {
+    changes_.fetch_add(1, std::memory_order_acq_rel);
     for (ITableObserver* observer : observers_) observer->TablesReset();
 }
 
@@ -1002,6 +1006,7 @@ bool TCoreDB::LoadEntries(IEntrySource& source)
         {
             if (!db.loading_) return;
             db.loading_ = false;
+            db.changes_.fetch_add(1, std::memory_order_acq_rel);
             for (ITableObserver* observer : db.observers_) observer->LoadEnded(sound);
         }
         ~Loading() { End(false); }

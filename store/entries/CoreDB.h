@@ -16,6 +16,7 @@
 // store's own objects; they stay valid until the entry is replaced, deleted or the store cleared.
 // Not thread-safe: changes come from one thread at a time.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -257,6 +258,9 @@ public:
     // reset). The store does not own them; an observer removes itself before it is destroyed.
     void AddTableObserver(ITableObserver* observer);
     void RemoveTableObserver(ITableObserver* observer);
+    // Grows with every change the observers hear of (and with quiet ones, a merge's entries):
+    // a result read from the tables is still what they hold while it stays the same.
+    uint64_t ChangeCount() const { return changes_.load(std::memory_order_acquire); }
 
     // Set by every store, delete, undo, redo and by loads that changed something.
     bool IsModified() const { return modified; }
@@ -316,6 +320,7 @@ private:
     int outsideUndo_ = 0;
     int bulk_ = 0;
     std::vector<ITableObserver*> observers_;
+    std::atomic<uint64_t> changes_{0};
     bool notifyQuiet_ = false;
     // A load into empty tables is on: the quiet changes go to the observers' EntryLoaded.
     bool loading_ = false;

@@ -36,6 +36,8 @@ struct TTransactionQuery {
     // have a next occurrence and its opposite those that have none.
     bool NextDateOn = false;
     bool NextDateWanted = false;
+
+    bool operator==(const TTransactionQuery&) const = default;
 };
 
 // One transaction of TVemarDB::QueryTransactionRows, read in place: the record as stored (or a

@@ -84,7 +84,7 @@ public:
         const TRowNode* node = static_cast<const TRowNode*>(index.internalPointer());
         if (row == nullptr || node == nullptr || node->Row.Cells.size() < pcCount)
             return;
-        const std::vector<platform::VTColumn>& cells = node->Row.Cells;
+        const auto& cells = node->Row.Cells;
         p->save();
         QRect r = option.rect;
         const bool selected = option.state & QStyle::State_Selected;

@@ -49,4 +49,27 @@ TPreparedQuery PrepareTransactionQuery(vemar::TDataBase& db, const THostChoice& 
     return p;
 }
 
+const std::vector<vemar::TTransactionRow>& TTransactionRowsCache::Query(vemar::TDataBase& db, uint64_t currency,
+                                                                        const vemar::TTransactionQuery& query,
+                                                                        bool* reused)
+{
+    TKey key{query, currency, db.CurrentUser(), db.ChangeCount(), &db, vemar::ADate::Today()};
+    *reused = held_ && key == key_;
+    if (*reused)
+        return result_.rows;
+    held_ = false;
+    // Counted before the query: a change made while it runs makes the next count differ.
+    db.QueryTransactionRows(result_, currency, query);
+    key_ = std::move(key);
+    held_ = true;
+    return result_.rows;
+}
+
+void TTransactionRowsCache::Clear()
+{
+    held_ = false;
+    result_ = vemar::TTransactionRows();
+    key_ = TKey();
+}
+
 } // namespace ui

@@ -95,6 +95,7 @@ void TTransactionTreeFill::SetImages(const platform::IImageList* rowIcons, const
 {
     rowIcons_ = rowIcons;
     entryIcons_ = entryIcons;
+    narrowable_ = false;
 }
 
 QString TTransactionTreeFill::DayCaption(ADate day) const
@@ -556,6 +557,7 @@ void TTransactionTreeFill::Fill(const std::vector<TTransaction>& transactions, A
 
 void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& transactions, ADate today)
 {
+    narrowable_ = false;
     fillDate_ = today;
     looks_.clear();
     categoryCaptions_.Clear();
@@ -631,13 +633,62 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
         AddTransactionRow(*below, *r);
     }
 
+    EndFill();
+    // Their keys view the rows' texts, which need not outlive the fill.
+    texts_.clear();
+    upperTexts_.clear();
+    filled_ = {Options, AccountIds, CurrencyId, PeriodStart, PeriodEnd, today};
+    filledSearch_ = SearchText;
+    narrowable_ = true;
+}
+
+void TTransactionTreeFill::EndFill()
+{
     platform::TTransactionSums sums([this](double amount, bool withSymbol) { return FormatAmount(amount, withSymbol); });
     platform::SumGroupRows(tree_, sums);
     FillTotal();
     FillEmptyDays();
-    // Their keys view the rows' texts, which need not outlive the fill.
-    texts_.clear();
-    upperTexts_.clear();
+    filledRefill_ = tree_.RefillNumber();
+}
+
+void TTransactionTreeFill::MarkSearched(TRowNode& parent)
+{
+    // Every row the last fill left stays but the transactions whose cells lack the text; the % cell
+    // is not searched, as Fill searches a row before the shares are written. The rows lie all over
+    // memory: those a few rows ahead are asked for first, then their cells, then the cells' texts.
+    const std::vector<TRowNode*>& children = parent.Children();
+    const size_t count = children.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 12 < count)
+            __builtin_prefetch(&children[i + 12]->Row);
+        if (i + 8 < count)
+            __builtin_prefetch(children[i + 8]->Row.Cells.data());
+        if (i + 4 < count)
+            for (const platform::VTColumn& cell : children[i + 4]->Row.Cells)
+                __builtin_prefetch(cell.Text.constData());
+        TRowNode& node = *children[i];
+        VTRow& row = node.Row;
+        if (row.RowKind == platform::rkEntry && !SearchText.isEmpty())
+            row.Present = tree_.RowContainsText(row, SearchText, tcPercent);
+        else
+            row.Present = true;
+        if (node.HasChildren())
+            MarkSearched(node);
+    }
+}
+
+bool TTransactionTreeFill::Narrow(bool sameRows, ADate today)
+{
+    const TFillInputs inputs{Options, AccountIds, CurrencyId, PeriodStart, PeriodEnd, today};
+    if (!sameRows || !narrowable_ || Options.CheckBoxes || tree_.RefillNumber() != filledRefill_ ||
+        !(inputs == filled_) || SearchText == filledSearch_ || !SearchText.contains(filledSearch_))
+        return false;
+    fillDate_ = today;
+    tree_.BeginRefill();
+    MarkSearched(tree_.Root());
+    EndFill();
+    filledSearch_ = SearchText;
+    return true;
 }
 
 } // namespace ui

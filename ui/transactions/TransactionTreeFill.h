@@ -71,6 +71,8 @@ struct TListOptions {
     // the Scheduler's list: dates may be missing, nothing is ever not yet effective
     bool SchedulerMode = false;
 
+    bool operator==(const TListOptions&) const = default;
+
     // A classification grouping (category, family member, payee or project) is on and splits do not
     // replace it.
     bool GroupsByClassification() const
@@ -145,6 +147,19 @@ public:
     void Fill(const std::vector<vemar::TTransactionRow>& transactions, vemar::ADate today);
     void Fill(const std::vector<vemar::TTransaction>& transactions, vemar::ADate today);
 
+    // Searching the rows of the last fill again for SearchText, without filling any row anew: the
+    // rows whose cells hold it stay, the others go, the group rows are summed again. Done only when
+    // nothing else changed: the caller has the same rows as for the last fill (sameRows), options,
+    // accounts, currency, period and today are those of that fill, the tree was not refilled by
+    // anybody else meanwhile, there are no check boxes, and SearchText is the last fill's search
+    // made longer (an empty one is part of every text): any other refill, the same search asked
+    // again included, formats every row anew. Then it gives the same rows as Fill would,
+    // inside a refill the caller ends as after Fill, and answers true; otherwise it does nothing and
+    // answers false (the caller then calls Fill).
+    bool Narrow(bool sameRows, vemar::ADate today);
+    // The next refill fills every row anew (texts or formats changed).
+    void Forget() { narrowable_ = false; }
+
     // The group rows of the last fill (null when not built). With the combined row, Income and
     // Expenses both name it.
     platform::TRowNode* IncomeRow() const { return incomeRow_; }
@@ -184,6 +199,8 @@ private:
     void FillClassification(platform::VTRow& row, int32_t type, uint64_t id, platform::TCaptionCache& cache);
     void FillTotal();
     void FillEmptyDays();
+    void EndFill();
+    void MarkSearched(platform::TRowNode& parent);
 
     const TAccountInfo& Account(uint64_t id);
     QString LoanName(uint64_t id);
@@ -218,6 +235,19 @@ private:
     std::unordered_map<std::u16string_view, QString> texts_, upperTexts_;
     std::unordered_map<int32_t, QString> dates_;
     mutable std::unordered_map<uint64_t, TCurrencyLook> looks_;
+
+    // What the last fill was made of, for Narrow.
+    struct TFillInputs {
+        TListOptions options;
+        std::set<uint64_t> accountIds;
+        uint64_t currencyId = 0;
+        vemar::ADate periodStart, periodEnd, today;
+        bool operator==(const TFillInputs&) const = default;
+    };
+    TFillInputs filled_;
+    QString filledSearch_;
+    uint64_t filledRefill_ = 0;
+    bool narrowable_ = false;
 };
 
 } // namespace ui

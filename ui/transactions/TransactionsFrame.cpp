@@ -520,6 +520,7 @@ void TTransactionsFrame::Localize()
     headerFont.setPointSize(FormFontSize());
     TransactionsTreeView->header()->setFont(headerFont);
     fill_->Texts.Localize();
+    fill_->Forget();
     BtAdd->setText(Translate(4, QStringLiteral("Add")));
     BtCopy->setText(Translate(10, QStringLiteral("Copy")));
     BtEdit->setText(Translate(5, QStringLiteral("Edit")));
@@ -559,6 +560,7 @@ void TTransactionsFrame::Deinit()
         return;
     FrameActions1->Deinit();
     FrameFilters1->Deinit();
+    rows_.Clear();
     host_ = nullptr;
     initialized_ = false;
 }
@@ -612,9 +614,9 @@ void TTransactionsFrame::UpdateData(const std::set<uint64_t>& accountIds, bool s
     accountIds_ = prepared.AccountIds;
     defaultAccountId_ = prepared.DefaultAccountId;
     searchText_ = prepared.SearchText;
-    vemar::TTransactionRows result;
-    db_->QueryTransactionRows(result, currencyId_, prepared.Query);
-    FillTree(result.rows);
+    bool sameRows = false;
+    const std::vector<vemar::TTransactionRow>& rows = rows_.Query(*db_, currencyId_, prepared.Query, &sameRows);
+    FillTree(rows, sameRows);
 }
 
 void TTransactionsFrame::UpdateScheduledData(bool stateFilterOn, bool activeWanted)
@@ -637,7 +639,8 @@ void TTransactionsFrame::UpdateScheduledData(bool stateFilterOn, bool activeWant
     searchText_ = prepared.SearchText;
     std::vector<vemar::TTransaction> result;
     db_->ScheduledTransactionOccurrences(result, currencyId_, prepared.Query);
-    FillTree(vemar::RowsOf(result));
+    rows_.Clear();
+    FillTree(vemar::RowsOf(result), false);
 }
 
 void TTransactionsFrame::ShowTransactionList(const std::vector<vemar::TTransaction>& transactions, uint64_t currency)
@@ -654,7 +657,8 @@ void TTransactionsFrame::ShowTransactionList(const std::vector<vemar::TTransacti
     accountIds_.clear();
     for (const vemar::TAccount& a : accounts)
         accountIds_.insert(a.GetId());
-    FillTree(vemar::RowsOf(transactions));
+    rows_.Clear();
+    FillTree(vemar::RowsOf(transactions), false);
 }
 
 void TTransactionsFrame::RefreshChildFrames()
@@ -701,7 +705,7 @@ TBatchValues TTransactionsFrame::ReadBatchPanel() const
     return v;
 }
 
-void TTransactionsFrame::FillTree(const std::vector<vemar::TTransactionRow>& transactions)
+void TTransactionsFrame::FillTree(const std::vector<vemar::TTransactionRow>& transactions, bool sameRows)
 {
     if (fill_ == nullptr)
         return;
@@ -717,7 +721,10 @@ void TTransactionsFrame::FillTree(const std::vector<vemar::TTransactionRow>& tra
     fill.PeriodStart = periodStart_;
     fill.PeriodEnd = periodEnd_;
     fill.SearchText = searchText_;
-    fill.Fill(transactions, vemar::ADate::Today());
+    const vemar::ADate today = vemar::ADate::Today();
+    // A search typed into the filter bar over the same rows only drops rows: no row is filled anew.
+    if (!fill.Narrow(sameRows, today))
+        fill.Fill(transactions, today);
     TransactionsTreeView->setRootIsDecorated(!options_.HasTopGroups());
     TransactionsTreeView->EndRefill();
     if (options_.HasTopGroups()) {

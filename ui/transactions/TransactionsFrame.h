@@ -191,7 +191,8 @@ protected:
 
 private:
     void BuildControls();
-    void FillTree(const std::vector<vemar::TTransactionRow>& transactions);
+    // sameRows: the rows of the last fill, read again from rows_.
+    void FillTree(const std::vector<vemar::TTransactionRow>& transactions, bool sameRows);
     // The filter bar's choices; false while the bar is hidden (its choices then count for nothing).
     bool ReadFilterBar(TFilterBarValues& values) const;
     void RefreshChildFrames();
@@ -210,6 +211,7 @@ private:
     bool initialized_ = false;
     vemar::TDataBase* db_ = nullptr;
     std::unique_ptr<TTransactionTreeFill> fill_;
+    TTransactionRowsCache rows_;
     QString section_ = QStringLiteral("TransactionsView");
     bool accountsFromFilterBar_ = false;
     std::set<uint64_t> accountIds_;

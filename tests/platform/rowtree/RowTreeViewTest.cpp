@@ -184,6 +184,9 @@ TEST_F(RowTreeViewTest, ChangesInManyPlacesComeAsOneReorder)
     EXPECT_EQ(view->NodeOf(kept), Find(3));
     EXPECT_FALSE(gone.isValid());
     EXPECT_EQ(view->FocusedNode(), Find(3));
+    // The removed rows are freed once the list without them has been painted.
+    EXPECT_TRUE(tree.HasRemoved());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tree.HasRemoved(); }));
 
     layout.clear();
     fill(1, 0); // three rows come into each of the hundred groups

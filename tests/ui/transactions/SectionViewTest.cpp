@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -170,6 +171,17 @@ protected:
     }
     std::map<uint64_t, platform::VTRow> yearRows_;
 
+    // The rows as shown and in full after the section filled every row anew for the same search.
+    std::string RefilledRows()
+    {
+        TFrameFilters& bar = *section->TransactionsFrame->FrameFilters1;
+        section->TransactionsFrame->Fill()->Forget();
+        bar.SearchTimer->start(); // the same text searched again
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !bar.SearchTimer->isActive(); }));
+        SettleSection();
+        return ShownRows(View()) + AllRows(View());
+    }
+
     std::unique_ptr<TTransactionsViewFrame> section;
 };
 
@@ -230,10 +242,58 @@ TEST_F(SectionViewTest, SearchTypedInTheFilterBarKeepsTheRowsThatShowItAndCleari
             if (ShowsText(id, upper))
                 wanted.insert(id);
         EXPECT_EQ(shown, wanted) << upper.toStdString();
+        // Each character only narrows the rows already there; the same search over rows filled
+        // anew gives the same rows, sums and order.
+        const std::string narrowed = ShownRows(View()) + AllRows(View());
+        EXPECT_EQ(RefilledRows(), narrowed) << upper.toStdString();
     }
     bar.EdSearchClear->trigger();
     SettleSection();
     EXPECT_EQ(AllRows(View()), all);
+}
+
+TEST_F(SectionViewTest, ATransactionStoredBetweenTwoTypedCharactersIsSearchedToo)
+{
+    section->FrameTransactionsFilters->DateFrame1->BtYear->trigger();
+    SettleSection();
+    QTest::mouseClick(section->FrameTransactionsFilters->BtFilters, Qt::LeftButton);
+    SettleSection();
+    TFrameFilters& bar = *section->TransactionsFrame->FrameFilters1;
+    bar.SearchTimer->setInterval(0);
+    TypeInto(bar.EdSearch, QStringLiteral("c"));
+    QTest::qWait(5);
+    SettleSection();
+    std::set<uint64_t> shown;
+    CollectEntries(View().Tree().Root(), shown);
+    ASSERT_FALSE(shown.empty());
+    // Stored while "c" is shown, as an editor's OK stores it: one more row that shows "ca", and one
+    // that showed it deleted.
+    const uint64_t cacao = Transaction(1300, {.from = kCash, .out = 4.5, .day = -3, .category = kCafe, .name = u"Cacao"});
+    uint64_t gone = 0;
+    const std::function<void(const platform::TRowNode&)> find = [&](const platform::TRowNode& node) {
+        for (const platform::TRowNode* row : node.Children()) {
+            if (row->Row.RowKind == platform::rkEntry && View().Tree().RowContainsText(row->Row, QStringLiteral("CA")))
+                gone = row->Row.Key;
+            find(*row);
+        }
+    };
+    find(View().Tree().Root());
+    ASSERT_NE(gone, 0u);
+    ASSERT_TRUE(db->DeleteEntry(vemar::tblTransactions, gone));
+    TypeInto(bar.EdSearch, QStringLiteral("a"));
+    QTest::qWait(5);
+    SettleSection();
+    shown.clear();
+    CollectEntries(View().Tree().Root(), shown);
+    EXPECT_EQ(shown.count(cacao), 1u);
+    EXPECT_EQ(shown.count(gone), 0u);
+    EXPECT_EQ(RefilledRows(), ShownRows(View()) + AllRows(View()));
+    bar.EdSearchClear->trigger();
+    SettleSection();
+    shown.clear();
+    CollectEntries(View().Tree().Root(), shown);
+    EXPECT_EQ(shown.count(cacao), 1u);
+    EXPECT_EQ(shown.count(gone), 0u);
 }
 
 } // namespace uitest

@@ -1,8 +1,14 @@
 // The rows of the transactions list on a small household: groups, sub-groups, sums, running balances
 // and day rows for account selections, periods and groupings, as golden outlines.
 #include <QString>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
+
+#include "platform/rowtree/RowCompare.h"
+#include "store/DataBase.h"
+#include "ui/transactions/TransactionQuery.h"
 
 #include "ListFixture.h"
 #include "ui/transactions/TransactionColumns.h"
@@ -208,6 +214,108 @@ TEST_F(TreeFillTest, SearchMatchesWhatTheRowShowsNotDayNumbers)
     fill->SearchText = QStringLiteral("12.50");
     Show({kCash, kBank}, -31, 0);
     EXPECT_EQ(Outline({}), "Bread\n");
+}
+
+// A search narrowed over the rows of the last fill comes out as a fill with that search; anything
+// else changed since that fill makes the fill's rows unfit, and Narrow leaves the work to Fill.
+class TreeNarrowTest : public TreeFillTest {
+protected:
+    void SetUp() override
+    {
+        TreeFillTest::SetUp();
+        TListOptions& o = fill->Options;
+        o.ShowIncomeExpense = o.ShowTotal = true;
+        o.GroupByCategory = o.GroupByDescription = true;
+        ui::THostChoice host;
+        host.AccountIds = {kCash, kBank};
+        host.Start = today - 31;
+        host.End = today + 1;
+        host.CurrencyId = kUsd;
+        const ui::TPreparedQuery prepared = ui::PrepareTransactionQuery(*db, host, nullptr, false, false);
+        db->QueryTransactionRows(rows, kUsd, prepared.Query);
+        fill->AccountIds = prepared.AccountIds;
+        fill->CurrencyId = kUsd;
+        fill->PeriodStart = prepared.Query.PeriodStart;
+        fill->PeriodEnd = prepared.Query.PeriodEnd;
+    }
+    // Narrows to the search when it may, else fills; true when it narrowed.
+    bool Search(const QString& upper, bool sameRows = true, vemar::ADate day = vemar::ADate())
+    {
+        fill->SearchText = upper;
+        const vemar::ADate at = day == vemar::ADate() ? today : day;
+        const bool narrowed = fill->Narrow(sameRows, at);
+        if (!narrowed)
+            fill->Fill(rows.rows, at);
+        platform::TStandardRowComparator comparator(tree.SortColumn(), ascending, false);
+        tree.EndRefill(&comparator);
+        return narrowed;
+    }
+    std::string Filled(const QString& upper)
+    {
+        fill->Forget();
+        EXPECT_FALSE(Search(upper));
+        return Outline({tcAmount, tcCategory});
+    }
+    vemar::TTransactionRows rows;
+};
+
+TEST_F(TreeNarrowTest, EachLongerSearchGivesTheRowsSumsAndOrderOfAFill)
+{
+    EXPECT_FALSE(Search(QString()));
+    const std::string all = Outline({tcAmount, tcCategory});
+    // Letters of a description, of a category ("GROC"), of an amount's figure ("12.5"), and none.
+    for (const auto& steps : {std::vector<QString>{QStringLiteral("B"), QStringLiteral("BR"), QStringLiteral("BREAD")},
+                              std::vector<QString>{QStringLiteral("G"), QStringLiteral("GROC")},
+                              std::vector<QString>{QStringLiteral("1"), QStringLiteral("12.5")},
+                              std::vector<QString>{QStringLiteral("Z"), QStringLiteral("ZZ")}}) {
+        Search(QString());
+        for (const QString& upper : steps) {
+            EXPECT_TRUE(Search(upper)) << upper.toStdString();
+            const std::string narrowed = Outline({tcAmount, tcCategory});
+            EXPECT_EQ(narrowed, Filled(upper)) << upper.toStdString();
+        }
+        // Back to every row: a fill, which gives the list as it was.
+        EXPECT_FALSE(Search(QString()));
+        EXPECT_EQ(Outline({tcAmount, tcCategory}), all);
+    }
+}
+
+TEST_F(TreeNarrowTest, AnythingElseChangedSinceTheFillMakesItFillAgain)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool sameRows;
+        vemar::ADate day;
+    };
+    const Case cases[] = {
+        {"other rows", [] {}, false, {}},
+        {"check boxes", [&] { fill->Options.CheckBoxes = true; }, true, {}},
+        {"other options", [&] { fill->Options.GroupByPayee = true; }, true, {}},
+        {"other accounts", [&] { fill->AccountIds = {kCash}; }, true, {}},
+        {"other currency", [&] { fill->CurrencyId = kEur; }, true, {}},
+        {"other period", [&] { fill->PeriodEnd = today + 2; }, true, {}},
+        {"another day", [] {}, true, today + 1},
+        {"the tree refilled", [&] { tree.BeginRefill(); tree.EndRefill(nullptr); }, true, {}},
+        {"texts changed", [&] { fill->Forget(); }, true, {}},
+    };
+    for (const Case& c : cases) {
+        fill->Options.CheckBoxes = false;
+        fill->Options.GroupByPayee = false;
+        fill->AccountIds = {kCash, kBank};
+        fill->CurrencyId = kUsd;
+        fill->PeriodEnd = today + 1;
+        Search(QString());
+        ASSERT_TRUE(Search(QStringLiteral("B"))) << c.what;
+        c.change();
+        EXPECT_FALSE(Search(QStringLiteral("BR"), c.sameRows, c.day)) << c.what;
+    }
+    // A search that is not the last one made longer fills too.
+    Search(QString());
+    ASSERT_TRUE(Search(QStringLiteral("BR")));
+    EXPECT_FALSE(Search(QStringLiteral("BX")));
+    EXPECT_FALSE(Search(QStringLiteral("B")));
+    EXPECT_FALSE(Search(QStringLiteral("B"))) << "the same search asked again";
 }
 
 } // namespace uitest
