@@ -30,9 +30,10 @@ TChartPlan PlanSummaryChart(const TReportData& report, const TReportChartOptions
             continue;
         points.values.push_back(s.amountTotal);
         points.pointColours.push_back(SeriesColour(i, s.ownColour != 0, s.colour));
-        points.pointNames.append(s.name);
+        const QString name = report.Name(s);
+        points.pointNames.append(name);
         if (!pie)
-            pane.axisLabels.append(s.name);
+            pane.axisLabels.append(name);
     }
     if (!points.pointColours.empty())
         points.colour = points.pointColours.front();
@@ -69,7 +70,7 @@ TChartPlan PlanTrendChart(const TReportData& report, const TReportChartOptions& 
 
     // Every pane draws the same series: take their pairs once.
     struct TDrawn {
-        const TTrendData* series;
+        QString name;
         QColor colour;
         std::vector<TReportData::TPair> pairs;
     };
@@ -78,7 +79,7 @@ TChartPlan PlanTrendChart(const TReportData& report, const TReportChartOptions& 
     for (size_t i = 0; i < series.size() && drawn.size() < static_cast<size_t>(kMaxChartSeries); ++i) {
         const TTrendData& s = series[i];
         if (s.shown != 0)
-            drawn.push_back({&s, SeriesColour(i, s.ownColour != 0, s.colour), report.Pairs(s)});
+            drawn.push_back({report.Name(s), SeriesColour(i, s.ownColour != 0, s.colour), report.Pairs(s)});
     }
     const int periods = report.PeriodCount();
 
@@ -100,7 +101,7 @@ TChartPlan PlanTrendChart(const TReportData& report, const TReportChartOptions& 
             pane.rangeTo = periods - 1;
             for (const TDrawn& d : drawn) {
                 TSeriesPlan s;
-                s.name = d.series->name;
+                s.name = d.name;
                 s.shape = shape;
                 s.colour = d.colour;
                 s.opacity = opacity;

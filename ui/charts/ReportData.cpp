@@ -26,6 +26,8 @@ void TReportData::ResetReport(int firstDayOfWeek)
     std::vector<TSlot>().swap(slots_);
     dense_ = false;
     std::vector<uint32_t>().swap(denseStamps_);
+    std::vector<TKeptName>().swap(keptNames_);
+    std::vector<std::u16string>().swap(nameBlocks_);
     used_ = 0;
     pushes_ = 0;
     labels_.clear();
@@ -219,6 +221,38 @@ QString TReportData::PeriodLabel(ADate day, ADate lastDay, const QStringList& mo
     case pkYear: return year;
     default: return {};
     }
+}
+
+uint32_t TReportData::KeepName(std::u16string_view text)
+{
+    // Blocks of 64K characters (a longer text gets a block of its own): the texts are copied once,
+    // never again as a single buffer would be each time it grew.
+    constexpr size_t kBlock = size_t{1} << 16;
+    if (nameBlocks_.empty() || nameBlocks_.back().size() + text.size() > nameBlocks_.back().capacity()) {
+        nameBlocks_.emplace_back();
+        nameBlocks_.back().reserve(std::max(kBlock, text.size()));
+    }
+    std::u16string& block = nameBlocks_.back();
+    keptNames_.push_back(TKeptName{static_cast<uint32_t>(nameBlocks_.size() - 1), static_cast<uint32_t>(block.size()),
+                                   static_cast<uint32_t>(text.size())});
+    block.append(text);
+    return static_cast<uint32_t>(keptNames_.size());
+}
+
+std::u16string_view TReportData::KeptName(uint32_t number) const
+{
+    if (number < 1 || number > keptNames_.size())
+        return {};
+    const TKeptName& k = keptNames_[number - 1];
+    return std::u16string_view(nameBlocks_[k.block]).substr(k.offset, k.length);
+}
+
+QString TReportData::Name(const TTrendData& series) const
+{
+    if (!dense_ || series.fixed != 0 || !series.name.isEmpty() || series.key > keptNames_.size())
+        return series.name;
+    const std::u16string_view text = KeptName(static_cast<uint32_t>(series.key));
+    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
 }
 
 size_t TReportData::Slot(uint64_t key) const

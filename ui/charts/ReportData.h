@@ -21,6 +21,8 @@
 #include <QStringList>
 #include <cstdint>
 #include <deque>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -47,7 +49,7 @@ struct TTrendData {
 
     double amountTotal = 0;  // sum of every amount added
     double quantityTotal = 0;
-    QString name;            // filled by the report computation
+    QString name;            // filled by the report computation (see TReportData::Name)
     uint64_t key = 0;        // a fixed code, an account or list entry id, or a description index
     uint32_t colour = 0;     // 0x00BBGGRR
     uint8_t carry = 0;       // a carrying series (set when created, never changed)
@@ -75,10 +77,21 @@ public:
 
     // Room for that many values (memory is taken only as they come).
     void Reserve(size_t values) { entries_.reserve(values); }
+    // Room for that many kept names (see KeepName).
+    void ReserveNames(size_t names) { keptNames_.reserve(names); }
     // The keys of this report are small numbers, each new one at most one above the largest so far
     // (descriptions numbered as they are met): series are then found by a plain table of keys
     // instead of the hash. Set after ResetReport, before the first value.
     void SetDenseKeys() { dense_ = true; }
+
+    // Names the report keeps itself, numbered from 1 in the order kept: with dense keys, a series
+    // that is not fixed and has no name of its own is named by the kept name of its key. A million
+    // descriptions then cost their characters in a few large blocks, not a string each.
+    uint32_t KeepName(std::u16string_view text);
+    uint32_t KeptNameCount() const { return static_cast<uint32_t>(keptNames_.size()); }
+    std::u16string_view KeptName(uint32_t number) const;
+    // The series' name as the legend and the chart show it.
+    QString Name(const TTrendData& series) const;
 
     int FirstDayOfWeek() const { return firstDayOfWeek_; }
     int Grouping() const { return grouping_; }
@@ -153,6 +166,13 @@ private:
     std::vector<TSlot> slots_;
     bool dense_ = false;
     std::vector<uint32_t> denseStamps_; // by key: the stamp + 1; 0 none
+    struct TKeptName {
+        uint32_t block = 0;
+        uint32_t offset = 0;
+        uint32_t length = 0;
+    };
+    std::vector<TKeptName> keptNames_;        // by number - 1
+    std::vector<std::u16string> nameBlocks_; // filled up to their first capacity, never moved
     size_t used_ = 0;
     uint64_t pushes_ = 0;
 };

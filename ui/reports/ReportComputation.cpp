@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <deque>
 #include <string_view>
 
 #include "model/Account.h"
@@ -30,52 +29,39 @@ QString FromText(std::u16string_view text)
 }
 
 // The descriptions met in one computation, by their text upper-cased and trimmed: the index of
-// each (from 1 in the order met; 0 for an empty one) and its name, the text as first met. A stored
-// transaction's text is kept where the store holds it (the store does not change while a report is
-// computed); only the texts of projected occurrences, which live no longer than their slice of
-// rows, are copied. An open-addressing table finds the texts by the hash of their upper-cased,
-// trimmed form, worked out as they are read: a slot holds the upper half of that hash, which
-// places the slot and settles most probes without reading the text, so the table grows without
-// reading the texts again. A million distinct descriptions cost a few bytes each until the report
-// names its series.
+// each (from 1 in the order met; 0 for an empty one), which is also the number of its name, the
+// text as first met, that the report keeps (TReportData::KeepName) while the text is at hand. An
+// open-addressing table finds them by the hash of their upper-cased, trimmed form, worked out as
+// they are read: a slot holds the upper half of that hash, which places the slot and settles most
+// probes without reading the text, so the table grows without reading the texts again.
 class TDescriptionIndex {
 public:
-    // owned: the text lives only as long as the row it came from.
-    uint32_t IndexOf(std::u16string_view description, bool owned)
+    explicit TDescriptionIndex(TReportData& report) : report_(report) {}
+
+    uint32_t IndexOf(std::u16string_view description)
     {
         const std::u16string_view trimmed = vemar::TrimText(description);
         if (trimmed.empty())
             return 0;
         const uint64_t tag = KeyHash(trimmed) >> 32 << 32;
-        if ((texts_.size() + 1) * 2 > slots_.size())
+        if ((count_ + 1) * 2 > slots_.size())
             Grow();
         const size_t mask = slots_.size() - 1;
         for (size_t at = Home(tag, mask);; at = (at + 1) & mask) {
             const uint64_t slot = slots_[at];
             if (slot == 0) {
-                if (owned) {
-                    copies_.emplace_back(description);
-                    description = copies_.back();
-                }
-                texts_.push_back(description);
-                const auto index = static_cast<uint32_t>(texts_.size());
+                const uint32_t index = report_.KeepName(description);
+                ++count_;
                 slots_[at] = tag | index;
                 return index;
             }
             const auto index = static_cast<uint32_t>(slot);
-            if ((slot & ~0xFFFFFFFFull) == tag && SameKey(vemar::TrimText(texts_[index - 1]), trimmed))
+            if ((slot & ~0xFFFFFFFFull) == tag && SameKey(vemar::TrimText(report_.KeptName(index)), trimmed))
                 return index;
         }
     }
-    // Room for that many descriptions (memory is taken only as they come).
-    void Reserve(size_t descriptions) { texts_.reserve(descriptions); }
     // No more lookups come: the table's memory goes.
     void EndLookups() { std::vector<uint64_t>().swap(slots_); }
-    // The name of an index.
-    QString Name(uint32_t index) const
-    {
-        return index >= 1 && index <= texts_.size() ? FromText(texts_[index - 1]) : QString();
-    }
 
 private:
     static uint64_t KeyHash(std::u16string_view trimmed)
@@ -110,9 +96,9 @@ private:
         slots_.swap(slots);
     }
 
-    std::vector<std::u16string_view> texts_; // by index - 1, as first met
-    std::deque<std::u16string> copies_;      // the texts of occurrences (a deque never moves them)
-    std::vector<uint64_t> slots_;            // hash tag and index; 0 empty
+    TReportData& report_;
+    size_t count_ = 0;
+    std::vector<uint64_t> slots_; // hash tag and index; 0 empty
 };
 
 // What the loop over the rows works out once per account or list entry.
@@ -155,13 +141,12 @@ public:
         return false;
     }
 
-    // Adds the transaction's values to the report. owned: the description lives only as long as
-    // its row (an occurrence's).
-    void Add(const TTransactionRecord& t, double net, double quantity, std::u16string_view description, bool owned)
+    // Adds the transaction's values to the report.
+    void Add(const TTransactionRecord& t, double net, double quantity, std::u16string_view description)
     {
         if (t.date > last_)
             return;
-        const uint64_t key = Key(t, net, description, owned);
+        const uint64_t key = Key(t, net, description);
         if (!(p_.statusOn || t.status != 0 || t.date > today_))
             return;
         const bool fromIn = In(t.fromAccountId), toIn = In(t.toAccountId);
@@ -246,7 +231,7 @@ private:
         return under;
     }
 
-    uint64_t Key(const TTransactionRecord& t, double net, std::u16string_view description, bool owned)
+    uint64_t Key(const TTransactionRecord& t, double net, std::u16string_view description)
     {
         switch (p_.grouping) {
         case rgIncomeExpenses: {
@@ -279,7 +264,7 @@ private:
                 key = t.toAccountId;
             return key;
         }
-        case rgDescription: return descriptions_.IndexOf(description, owned);
+        case rgDescription: return descriptions_.IndexOf(description);
         default: return fsOther;
         }
     }
@@ -331,10 +316,10 @@ void TLegendStates::BeginReport(int kind, int grouping)
 
 bool TLegendStates::ByText(const TTrendData& series) const { return grouping_ == rgDescription && series.fixed == 0; }
 
-void TLegendStates::Remember(const TTrendData& series, bool shown)
+void TLegendStates::Remember(const TReportData& report, const TTrendData& series, bool shown)
 {
     if (ByText(series))
-        byText_[vemar::MatchKey(series.name.toStdU16String())] = shown;
+        byText_[vemar::MatchKey(report.Name(series).toStdU16String())] = shown;
     else
         byKey_[series.key] = shown;
 }
@@ -346,11 +331,11 @@ void TLegendStates::RememberAll(bool shown)
     all_ = shown;
 }
 
-std::optional<bool> TLegendStates::Find(const TTrendData& series) const
+std::optional<bool> TLegendStates::Find(const TReportData& report, const TTrendData& series) const
 {
     if (ByText(series)) {
         if (!byText_.empty()) {
-            const auto it = byText_.find(vemar::MatchKey(series.name.toStdU16String()));
+            const auto it = byText_.find(vemar::MatchKey(report.Name(series).toStdU16String()));
             if (it != byText_.end())
                 return it->second;
         }
@@ -454,14 +439,14 @@ void TReportComputation::Compute(const TReportParameters& p, const TReportTexts&
     const size_t bound = db_.TransactionIndex().Size() + opening.size() + 64;
     kept_.reserve(bound);
     report.Reserve(bound);
-    TDescriptionIndex descriptions;
+    TDescriptionIndex descriptions(report);
     if (p.grouping == rgDescription) {
-        descriptions.Reserve(bound);
         report.SetDenseKeys();
+        report.ReserveNames(bound);
     }
     TFeeder feeder(db_, p, accounts, currency_, last, report, descriptions);
     for (const vemar::TTransaction& t : opening)
-        feeder.Add(t, t.signedAmount, t.GetQuantity(), t.description, true);
+        feeder.Add(t, t.signedAmount, t.GetQuantity(), t.description);
 
     vemar::TTransactionQuery q;
     q.AccountIds = accounts;
@@ -498,7 +483,7 @@ void TReportComputation::Compute(const TReportParameters& p, const TReportTexts&
                 if (row.whole != nullptr)
                     keptOccurrences_.push_back(*row.whole);
             }
-            feeder.Add(t, row.signedAmount, row.GetQuantity(), row.Description(), row.whole != nullptr);
+            feeder.Add(t, row.signedAmount, row.GetQuantity(), row.Description());
         }
     }
     rows = {};
@@ -531,11 +516,11 @@ void TReportComputation::Compute(const TReportParameters& p, const TReportTexts&
         } else if (p.grouping == rgAccounts) {
             s.name = FromText(db_.GetAccountName(s.key));
         } else if (p.grouping == rgDescription) {
-            s.name = descriptions.Name(static_cast<uint32_t>(s.key));
+            // Named by the text the report kept for its number (TReportData::Name).
         } else {
             s.name = FromText(db_.GetCategoryName(s.key));
         }
-        if (const std::optional<bool> shown = states.Find(s))
+        if (const std::optional<bool> shown = states.Find(report, s))
             s.shown = *shown ? 1 : 0;
     }
 }

@@ -103,10 +103,10 @@ class TLegendStates {
 public:
     // Starts a report of the kind and grouping; forgets the states of another kind or grouping.
     void BeginReport(int kind, int grouping);
-    void Remember(const TTrendData& series, bool shown);
+    void Remember(const TReportData& report, const TTrendData& series, bool shown);
     // Every series checked or unchecked at once (what each remembered alone is forgotten).
     void RememberAll(bool shown);
-    std::optional<bool> Find(const TTrendData& series) const;
+    std::optional<bool> Find(const TReportData& report, const TTrendData& series) const;
     void Clear();
 
 private:

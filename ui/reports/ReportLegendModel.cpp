@@ -29,7 +29,7 @@ QVariant TReportLegendModel::data(const QModelIndex& index, int role) const
         return {};
     const TTrendData& s = report_->Series()[static_cast<size_t>(index.row())];
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return s.name;
+        return report_->Name(s);
     if (role == Qt::CheckStateRole)
         return s.shown != 0 ? Qt::Checked : Qt::Unchecked;
     return {};

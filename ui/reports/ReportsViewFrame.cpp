@@ -312,7 +312,7 @@ void TFrameReportsView::CheckAll(bool check)
                 continue;
             TTrendData& s = series[static_cast<size_t>(index.row())];
             s.shown = check ? 1 : 0;
-            states_.Remember(s, check);
+            states_.Remember(report_, s, check);
         }
     }
     legendModel_->ChecksChanged();
@@ -324,7 +324,7 @@ void TFrameReportsView::LegendChecked(int row, bool shown)
     const auto& series = report_.Series();
     if (row < 0 || row >= static_cast<int>(series.size()))
         return;
-    states_.Remember(series[static_cast<size_t>(row)], shown);
+    states_.Remember(report_, series[static_cast<size_t>(row)], shown);
     ShowChart();
 }
 

@@ -241,12 +241,12 @@ void TTodayViewFrame::Localize()
     TransactionsFrame1->Localize();
     EventsFrame1->Localize();
     CalendarFrame1->Localize();
-    // Measured in the list's font, which follows the font size of the settings: the columns the
-    // user never sized follow a new size at once.
-    if (initialized_) {
-        TransactionsFrame1->SetDefaultColumnWidths(DefaultColumnWidths());
-        if (!TransactionsFrame1->TransactionsTreeView->Tree().Columns().empty())
-            TransactionsFrame1->LoadColumns();
+    // The default widths are measured in the list's font, which follows the font size of the
+    // settings: the columns the user never sized follow a new size at once.
+    widthsOf_.reset();
+    if (initialized_ && !TransactionsFrame1->TransactionsTreeView->Tree().Columns().empty()) {
+        MeasureColumnWidths();
+        TransactionsFrame1->LoadColumns();
     }
     SummaryPB->update();
     // Settings that change the texts of the lists come with a new language or after the settings
@@ -287,6 +287,14 @@ void TTodayViewFrame::Deinit()
     db_->RemoveTableObserver(&changes_);
     observing_ = false;
     initialized_ = false;
+}
+
+void TTodayViewFrame::MeasureColumnWidths()
+{
+    if (!db_->IsOpen())
+        return;
+    TransactionsFrame1->SetDefaultColumnWidths(DefaultColumnWidths());
+    widthsOf_ = db_->Header().databaseId;
 }
 
 TColumnWidths TTodayViewFrame::DefaultColumnWidths() const
@@ -382,6 +390,9 @@ void TTodayViewFrame::Refill(bool lists)
                                            bar.BtAscending->isChecked());
         TransactionsFrame1->SetGroupOptions(grouping == 1, grouping == 2, grouping == 3, grouping == 4, grouping == 0,
                                             false);
+        // Before the list first loads the columns of this database.
+        if (widthsOf_ != db_->Header().databaseId)
+            MeasureColumnWidths();
         std::set<uint64_t> accounts;
         db_->GetVisibleAccountIds(accounts, showHidden_);
         TransactionsFrame1->UpdateData(accounts, bar.IsStatusFilterOn(), bar.PeriodStart(), bar.PeriodEnd(), main,

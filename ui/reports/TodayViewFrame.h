@@ -154,8 +154,10 @@ private:
         bool operator==(const TListInputs&) const = default;
     };
     TListInputs ListInputs() const;
-    // The widths of the list's columns that the user has not sized.
+    // The widths of the list's columns that the user has not sized (in the main currency of the
+    // open database), and handing them to the list.
     TColumnWidths DefaultColumnWidths() const;
+    void MeasureColumnWidths();
     // The sums always; the calendar and the list when `lists` is set or what they show may differ
     // from the last refill.
     void Refill(bool lists);
@@ -192,6 +194,8 @@ private:
     // an activation (a child, the toolbar, a filter bar, a command), which always refills.
     std::optional<TListInputs> filled_;
     bool refillAsked_ = true;
+    // The database the default widths were measured for (forgotten when the font may change).
+    std::optional<uint64_t> widthsOf_;
 };
 
 } // namespace ui

@@ -238,3 +238,32 @@ TEST(ReportDataTest, PeriodLabelsNameEachPeriodAndNumberAsManyAsThePeriods)
 }
 
 } // namespace
+
+TEST(ReportDataTest, KeptNamesNameTheSeriesOfTheirNumbers)
+{
+    TReportData r = Report(ui::pkMonth, Day(2025, 1, 1));
+    r.SetDenseKeys();
+    // Enough names for several blocks, one of them longer than a block.
+    std::vector<std::u16string> texts;
+    for (int i = 1; i <= 20000; ++i) texts.push_back(QStringLiteral("Description %1").arg(i).toStdU16String());
+    texts[4999] = std::u16string(70000, u'L');
+    for (size_t i = 0; i < texts.size(); ++i) {
+        ASSERT_EQ(r.KeepName(texts[i]), i + 1);
+        r.AddValue(i + 1, Day(2025, 1, 1), static_cast<double>(i % 13), 1, false);
+    }
+    r.AddValue(0, Day(2025, 1, 1), 1, 1, false, true);
+    r.SortSeries();
+    ASSERT_EQ(r.Series().size(), texts.size() + 1);
+    for (const ui::TTrendData& s : r.Series()) {
+        if (s.key == 0)
+            EXPECT_TRUE(r.Name(s).isEmpty()); // a fixed series is named by the computation
+        else
+            ASSERT_EQ(r.Name(s), QString::fromStdU16String(texts[s.key - 1])) << s.key;
+    }
+    // A name of its own comes first; a reset forgets the kept ones.
+    r.Series().back().name = QStringLiteral("Own");
+    EXPECT_EQ(r.Name(r.Series().back()), "Own");
+    r.ResetReport(0);
+    EXPECT_EQ(r.KeptNameCount(), 0u);
+    EXPECT_TRUE(r.KeptName(1).empty());
+}

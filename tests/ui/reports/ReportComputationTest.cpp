@@ -50,13 +50,13 @@ protected:
     std::vector<Row> Rows() const
     {
         std::vector<Row> rows;
-        for (const TTrendData& s : report.Series()) rows.push_back({s.name, s.amountTotal});
+        for (const TTrendData& s : report.Series()) rows.push_back({report.Name(s), s.amountTotal});
         return rows;
     }
     const TTrendData& Series(const QString& name) const
     {
         for (const TTrendData& s : report.Series())
-            if (s.name == name) return s;
+            if (report.Name(s) == name) return s;
         ADD_FAILURE() << "no series " << name.toStdString();
         return report.Series().front();
     }
@@ -245,11 +245,11 @@ TEST_F(ReportComputationTest, TheEngineBalanceEqualsTheFullPass)
         for (size_t i = 0; i < report.Series().size(); ++i) {
             const TTrendData& a = engine.Series()[i];
             const TTrendData& b = report.Series()[i];
-            EXPECT_EQ(a.name, b.name);
+            EXPECT_EQ(engine.Name(a), report.Name(b));
             EXPECT_NEAR(a.amountTotal, b.amountTotal, 1e-9);
             const auto pa = engine.Pairs(a), pb = report.Pairs(b);
             ASSERT_EQ(pa.size(), pb.size());
-            for (size_t k = 0; k < pa.size(); ++k) EXPECT_NEAR(pa[k].second, pb[k].second, 1e-9) << a.name.toStdString();
+            for (size_t k = 0; k < pa.size(); ++k) EXPECT_NEAR(pa[k].second, pb[k].second, 1e-9) << engine.Name(a).toStdString();
         }
         EXPECT_EQ(listed.size(), transactions.size());
     }
@@ -285,12 +285,12 @@ TEST_F(ReportComputationTest, LegendStatesBelongToOneKindAndGroupingAndDescripti
     const auto hide = [this](const QString& name) {
         TTrendData& s = const_cast<TTrendData&>(Series(name));
         s.shown = 0;
-        states.Remember(s, false);
+        states.Remember(report, s, false);
     };
     const auto hidden = [this] {
         std::vector<QString> names;
         for (const TTrendData& s : report.Series())
-            if (s.shown == 0) names.push_back(s.name);
+            if (s.shown == 0) names.push_back(report.Name(s));
         return names;
     };
 

@@ -75,21 +75,21 @@ protected:
     std::vector<QString> Names() const
     {
         std::vector<QString> names;
-        for (const TTrendData& s : section->Report().Series()) names.push_back(s.name);
+        for (const TTrendData& s : section->Report().Series()) names.push_back(section->Report().Name(s));
         return names;
     }
     std::vector<QString> Hidden() const
     {
         std::vector<QString> names;
         for (const TTrendData& s : section->Report().Series())
-            if (s.shown == 0) names.push_back(s.name);
+            if (s.shown == 0) names.push_back(section->Report().Name(s));
         return names;
     }
     int Row(const QString& name) const
     {
         const auto& series = section->Report().Series();
         for (size_t i = 0; i < series.size(); ++i)
-            if (series[i].name == name) return static_cast<int>(i);
+            if (section->Report().Name(series[i]) == name) return static_cast<int>(i);
         ADD_FAILURE() << "no row " << name.toStdString();
         return -1;
     }

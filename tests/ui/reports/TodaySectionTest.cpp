@@ -648,22 +648,24 @@ TEST_F(TodaySectionTest, OverTheDemoDatabase)
 {
     const std::u16string path = dir->filePath("demo.xqd").toStdU16String();
     ASSERT_EQ(demo::WriteDemoDatabase(path, demo::TLanguage::English, ADate::Today()), 0);
-    vemar::TDataBase demoDb;
-    ASSERT_EQ(demoDb.OpenDataBase(path), 0);
     ui::FillEntryIcons();
     const auto [first, last] = ui::MonthOf(today);
-    demoDb.GetViewState().periodStart = first;
-    demoDb.GetViewState().periodEnd = last;
     const QString shots = qEnvironmentVariable("HOLLOWMERE_SCREENSHOTS");
     Settings::CSettingsStorage& settings = Settings::GetSettings();
     const int defaultSize = settings.FontSize;
     for (const int fontSize : {defaultSize, 18}) {
         SCOPED_TRACE(fontSize);
         settings.FontSize = fontSize;
+        // As in the program, the section is set up before the database opens (its main currency
+        // is known only then).
+        vemar::TDataBase demoDb;
         ui::TTodayViewFrame section(nullptr);
         section.resize(1280, 760);
         section.SetDatabase(&demoDb);
         section.Init();
+        ASSERT_EQ(demoDb.OpenDataBase(path), 0);
+        demoDb.GetViewState().periodStart = first;
+        demoDb.GetViewState().periodEnd = last;
         section.show();
         section.Activate();
         uitest::Settle();
