@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ExportUtils {
@@ -60,7 +61,10 @@ public:
     }
     ~ImportText() { Release(); }
 
-    std::u16string_view View() const { return bits_ != 0 ? std::u16string_view(Block() + 2, Length()) : std::u16string_view(); }
+    std::u16string_view View() const
+    {
+        return bits_ != 0 ? std::u16string_view(Block() + 2, Length()) : std::u16string_view();
+    }
     operator std::u16string_view() const { return View(); }
     std::u16string String() const { return std::u16string(View()); }
     bool empty() const { return bits_ == 0; }
@@ -98,9 +102,16 @@ class ImportTextStore {
 public:
     ImportTextStore() = default;
     ImportTextStore(const ImportTextStore&) {}
-    ImportTextStore(ImportTextStore&&) noexcept = default;
+    ImportTextStore(ImportTextStore&& other) noexcept { *this = std::move(other); }
     ImportTextStore& operator=(const ImportTextStore&) { return *this; }
-    ImportTextStore& operator=(ImportTextStore&&) noexcept = default;
+    ImportTextStore& operator=(ImportTextStore&& other) noexcept
+    {
+        blocks_ = std::exchange(other.blocks_, {});
+        used_ = std::exchange(other.used_, 0);
+        slots_ = std::exchange(other.slots_, {});
+        sharedCount_ = std::exchange(other.sharedCount_, 0);
+        return *this;
+    }
     ~ImportTextStore() = default;
 
     // The text, kept in the store: empty for an empty text.

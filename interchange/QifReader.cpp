@@ -245,7 +245,8 @@ private:
             r.Amount = total_;
             r.Kind = !transfer_.empty() ? 2 : total_ >= 0 ? 1 : 0;
             r.Account = file_.Texts.Share(transfer_);
-            r.Name = file_.Texts.Share(opening_ ? std::u16string_view(kOpeningBalanceMarker) : std::u16string_view(memo_));
+            r.Name = file_.Texts.Share(opening_ ? std::u16string_view(kOpeningBalanceMarker)
+                                                : std::u16string_view(memo_));
             r.Category = file_.Texts.Share(category_);
             Emit(std::move(r));
         }
