@@ -24,6 +24,8 @@ void TReportData::ResetReport(int firstDayOfWeek)
     std::deque<TTrendData>().swap(series_);
     std::vector<TEntry>().swap(entries_);
     std::vector<TSlot>().swap(slots_);
+    dense_ = false;
+    std::vector<uint32_t>().swap(denseStamps_);
     used_ = 0;
     pushes_ = 0;
     labels_.clear();
@@ -108,8 +110,8 @@ void TReportData::AdvanceToPeriod(ADate lastDay)
 
 void TReportData::SortSeries()
 {
-    // A stable sort of small records (group, key or total, place), then the series moved once into
-    // their new order: moving the series themselves through a merge sort costs far more.
+    // A sort of small records (group, key or total, place), then the series moved once into their
+    // new order: moving the series themselves through a sort costs far more.
     struct TOrder {
         double total;
         uint64_t key;
@@ -124,12 +126,14 @@ void TReportData::SortSeries()
         const double total = std::isnan(s.amountTotal) ? -std::numeric_limits<double>::infinity() : s.amountTotal;
         order.push_back(TOrder{total, s.key, static_cast<uint32_t>(i), s.fixed != 0});
     }
-    std::stable_sort(order.begin(), order.end(), [](const TOrder& a, const TOrder& b) {
+    // Equal totals keep their places: the order is total, so a sort in place (without the merge
+    // buffer of a stable sort) gives it.
+    std::sort(order.begin(), order.end(), [](const TOrder& a, const TOrder& b) {
         if (a.fixed != b.fixed)
             return a.fixed;
-        if (a.fixed)
-            return a.key < b.key;
-        return a.total > b.total;
+        if (a.fixed ? a.key != b.key : a.total != b.total)
+            return a.fixed ? a.key < b.key : a.total > b.total;
+        return a.place < b.place;
     });
     // Each series moves straight to its place, cycle by cycle: no second list.
     std::vector<uint32_t> target(order.size());
@@ -239,6 +243,12 @@ void TReportData::Rehash(size_t capacity)
 
 void TReportData::Place(uint64_t key, uint64_t stamp)
 {
+    if (dense_) {
+        if (key >= denseStamps_.size())
+            denseStamps_.resize(static_cast<size_t>(key) + 1, 0);
+        denseStamps_[static_cast<size_t>(key)] = static_cast<uint32_t>(stamp + 1);
+        return;
+    }
     if ((used_ + 1) * 2 > slots_.size())
         Rehash(std::max<size_t>(16, slots_.size() * 2));
     TSlot& slot = slots_[Slot(key)];
@@ -249,7 +259,10 @@ void TReportData::Place(uint64_t key, uint64_t stamp)
 
 TTrendData& TReportData::FindOrAdd(uint64_t key, bool carry, bool fixed)
 {
-    if (!slots_.empty()) {
+    if (dense_) {
+        if (key < denseStamps_.size() && denseStamps_[static_cast<size_t>(key)] != 0)
+            return series_[static_cast<size_t>(pushes_ - denseStamps_[static_cast<size_t>(key)])];
+    } else if (!slots_.empty()) {
         const TSlot& slot = slots_[Slot(key)];
         if (slot.stamp != 0)
             return series_[static_cast<size_t>(pushes_ - slot.stamp)];

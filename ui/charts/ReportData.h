@@ -75,6 +75,10 @@ public:
 
     // Room for that many values (memory is taken only as they come).
     void Reserve(size_t values) { entries_.reserve(values); }
+    // The keys of this report are small numbers, each new one at most one above the largest so far
+    // (descriptions numbered as they are met): series are then found by a plain table of keys
+    // instead of the hash. Set after ResetReport, before the first value.
+    void SetDenseKeys() { dense_ = true; }
 
     int FirstDayOfWeek() const { return firstDayOfWeek_; }
     int Grouping() const { return grouping_; }
@@ -147,6 +151,8 @@ private:
         uint64_t stamp = 0; // 0: empty; else the stamp + 1
     };
     std::vector<TSlot> slots_;
+    bool dense_ = false;
+    std::vector<uint32_t> denseStamps_; // by key: the stamp + 1; 0 none
     size_t used_ = 0;
     uint64_t pushes_ = 0;
 };

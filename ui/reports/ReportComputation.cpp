@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <deque>
 #include <string_view>
 
 #include "model/Account.h"
@@ -29,45 +30,51 @@ QString FromText(std::u16string_view text)
 }
 
 // The descriptions met in one computation, by their text upper-cased and trimmed: the index of
-// each (from 1 in the order met; 0 for an empty one) and its name, the text as first met. The texts
-// as first met lie end to end in one buffer, and an open-addressing table finds them by the hash of
-// their upper-cased, trimmed form, which is worked out as they are read and never stored: a million
-// distinct descriptions cost their characters and a few bytes each until the report names its
-// series.
+// each (from 1 in the order met; 0 for an empty one) and its name, the text as first met. A stored
+// transaction's text is kept where the store holds it (the store does not change while a report is
+// computed); only the texts of projected occurrences, which live no longer than their slice of
+// rows, are copied. An open-addressing table finds the texts by the hash of their upper-cased,
+// trimmed form, worked out as they are read: a slot holds the upper half of that hash, which
+// places the slot and settles most probes without reading the text, so the table grows without
+// reading the texts again. A million distinct descriptions cost a few bytes each until the report
+// names its series.
 class TDescriptionIndex {
 public:
-    uint32_t IndexOf(std::u16string_view description)
+    // owned: the text lives only as long as the row it came from.
+    uint32_t IndexOf(std::u16string_view description, bool owned)
     {
         const std::u16string_view trimmed = vemar::TrimText(description);
         if (trimmed.empty())
             return 0;
-        const uint64_t hash = KeyHash(trimmed);
-        if ((starts_.size() + 1) * 2 > slots_.size())
+        const uint64_t tag = KeyHash(trimmed) >> 32 << 32;
+        if ((texts_.size() + 1) * 2 > slots_.size())
             Grow();
         const size_t mask = slots_.size() - 1;
-        // A slot holds the index and the upper half of its text's hash, which settles most probes
-        // without reading the text.
-        const uint64_t tag = hash >> 32 << 32;
-        for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        for (size_t at = Home(tag, mask);; at = (at + 1) & mask) {
             const uint64_t slot = slots_[at];
             if (slot == 0) {
-                const uint32_t index = Add(description);
+                if (owned) {
+                    copies_.emplace_back(description);
+                    description = copies_.back();
+                }
+                texts_.push_back(description);
+                const auto index = static_cast<uint32_t>(texts_.size());
                 slots_[at] = tag | index;
                 return index;
             }
             const auto index = static_cast<uint32_t>(slot);
-            if ((slot & ~0xFFFFFFFFull) == tag && SameKey(vemar::TrimText(Text(index)), trimmed))
+            if ((slot & ~0xFFFFFFFFull) == tag && SameKey(vemar::TrimText(texts_[index - 1]), trimmed))
                 return index;
         }
     }
     // Room for that many descriptions (memory is taken only as they come).
-    void Reserve(size_t descriptions) { starts_.reserve(descriptions); }
+    void Reserve(size_t descriptions) { texts_.reserve(descriptions); }
     // No more lookups come: the table's memory goes.
     void EndLookups() { std::vector<uint64_t>().swap(slots_); }
     // The name of an index.
     QString Name(uint32_t index) const
     {
-        return index >= 1 && index <= starts_.size() ? FromText(Text(index)) : QString();
+        return index >= 1 && index <= texts_.size() ? FromText(texts_[index - 1]) : QString();
     }
 
 private:
@@ -78,6 +85,7 @@ private:
             hash = (hash ^ vemar::UpperUnit(unit)) * 1099511628211ull;
         return hash;
     }
+    static size_t Home(uint64_t tag, size_t mask) { return static_cast<size_t>(tag >> 32) & mask; }
     static bool SameKey(std::u16string_view a, std::u16string_view b)
     {
         if (a.size() != b.size())
@@ -87,35 +95,24 @@ private:
                 return false;
         return true;
     }
-    std::u16string_view Text(uint32_t index) const
-    {
-        const uint32_t start = starts_[index - 1];
-        const size_t end = index < starts_.size() ? starts_[index] : texts_.size();
-        return std::u16string_view(texts_).substr(start, end - start);
-    }
-    uint32_t Add(std::u16string_view description)
-    {
-        starts_.push_back(static_cast<uint32_t>(texts_.size()));
-        texts_ += description;
-        return static_cast<uint32_t>(starts_.size());
-    }
     void Grow()
     {
         std::vector<uint64_t> slots(std::max<size_t>(64, slots_.size() * 2), 0);
         const size_t mask = slots.size() - 1;
-        for (uint32_t index = 1; index <= starts_.size(); ++index) {
-            const uint64_t hash = KeyHash(vemar::TrimText(Text(index)));
-            size_t at = hash & mask;
+        for (const uint64_t slot : slots_) {
+            if (slot == 0)
+                continue;
+            size_t at = Home(slot, mask);
             while (slots[at] != 0)
                 at = (at + 1) & mask;
-            slots[at] = (hash >> 32 << 32) | index;
+            slots[at] = slot;
         }
         slots_.swap(slots);
     }
 
-    std::u16string texts_; // the texts as first met, end to end (a database holds far less than 4 GB of them)
-    std::vector<uint32_t> starts_;
-    std::vector<uint64_t> slots_; // hash tag and index; 0 empty
+    std::vector<std::u16string_view> texts_; // by index - 1, as first met
+    std::deque<std::u16string> copies_;      // the texts of occurrences (a deque never moves them)
+    std::vector<uint64_t> slots_;            // hash tag and index; 0 empty
 };
 
 // What the loop over the rows works out once per account or list entry.
@@ -158,12 +155,13 @@ public:
         return false;
     }
 
-    // Adds the transaction's values to the report.
-    void Add(const TTransactionRecord& t, double net, double quantity, std::u16string_view description)
+    // Adds the transaction's values to the report. owned: the description lives only as long as
+    // its row (an occurrence's).
+    void Add(const TTransactionRecord& t, double net, double quantity, std::u16string_view description, bool owned)
     {
         if (t.date > last_)
             return;
-        const uint64_t key = Key(t, net, description);
+        const uint64_t key = Key(t, net, description, owned);
         if (!(p_.statusOn || t.status != 0 || t.date > today_))
             return;
         const bool fromIn = In(t.fromAccountId), toIn = In(t.toAccountId);
@@ -248,7 +246,7 @@ private:
         return under;
     }
 
-    uint64_t Key(const TTransactionRecord& t, double net, std::u16string_view description)
+    uint64_t Key(const TTransactionRecord& t, double net, std::u16string_view description, bool owned)
     {
         switch (p_.grouping) {
         case rgIncomeExpenses: {
@@ -281,7 +279,7 @@ private:
                 key = t.toAccountId;
             return key;
         }
-        case rgDescription: return descriptions_.IndexOf(description);
+        case rgDescription: return descriptions_.IndexOf(description, owned);
         default: return fsOther;
         }
     }
@@ -457,11 +455,13 @@ void TReportComputation::Compute(const TReportParameters& p, const TReportTexts&
     kept_.reserve(bound);
     report.Reserve(bound);
     TDescriptionIndex descriptions;
-    if (p.grouping == rgDescription)
+    if (p.grouping == rgDescription) {
         descriptions.Reserve(bound);
+        report.SetDenseKeys();
+    }
     TFeeder feeder(db_, p, accounts, currency_, last, report, descriptions);
     for (const vemar::TTransaction& t : opening)
-        feeder.Add(t, t.signedAmount, t.GetQuantity(), t.description);
+        feeder.Add(t, t.signedAmount, t.GetQuantity(), t.description, true);
 
     vemar::TTransactionQuery q;
     q.AccountIds = accounts;
@@ -494,14 +494,11 @@ void TReportComputation::Compute(const TReportParameters& p, const TReportTexts&
             if (feeder.Excluded(t, row.signedAmount))
                 continue;
             if (t.date >= first) {
-                if (row.whole != nullptr) {
-                    kept_.push_back(TKept{0, static_cast<int32_t>(keptOccurrences_.size())});
+                kept_.push_back(t.GetId());
+                if (row.whole != nullptr)
                     keptOccurrences_.push_back(*row.whole);
-                } else {
-                    kept_.push_back(TKept{t.GetId(), -1});
-                }
             }
-            feeder.Add(t, row.signedAmount, row.GetQuantity(), row.Description());
+            feeder.Add(t, row.signedAmount, row.GetQuantity(), row.Description(), row.whole != nullptr);
         }
     }
     rows = {};
@@ -547,12 +544,13 @@ std::vector<vemar::TTransaction> TReportComputation::Transactions() const
 {
     std::vector<vemar::TTransaction> list;
     list.reserve(kept_.size());
-    for (const TKept& k : kept_) {
-        if (k.occurrence >= 0) {
-            list.push_back(keptOccurrences_[static_cast<size_t>(k.occurrence)]);
+    size_t occurrence = 0;
+    for (const uint64_t k : kept_) {
+        if (occurrence < keptOccurrences_.size() && keptOccurrences_[occurrence].GetId() == k) {
+            list.push_back(keptOccurrences_[occurrence++]);
             continue;
         }
-        const TTransactionRecord* stored = db_.FindTransaction(k.id);
+        const TTransactionRecord* stored = db_.FindTransaction(k);
         if (stored == nullptr)
             continue;
         vemar::TTransaction t(*stored);

@@ -144,15 +144,12 @@ public:
     size_t TransactionCount() const { return kept_.size(); }
 
 private:
-    struct TKept {
-        uint64_t id = 0;         // a stored transaction
-        int32_t occurrence = -1; // else its place among the kept occurrences
-    };
-
     vemar::TDataBase& db_;
     uint64_t currency_ = 0;
     bool usedEngine_ = false;
-    std::vector<TKept> kept_;
+    // The ids of the kept transactions; the projected occurrences among them (with ids of their own)
+    // are kept whole, in the same order.
+    std::vector<uint64_t> kept_;
     std::vector<vemar::TTransaction> keptOccurrences_;
 };
 

@@ -215,10 +215,6 @@ void TTodayViewFrame::Init()
         db_ = &vemar::DataBase();
     const QString section = SettingsSection();
     TodayFiltersFrame1->Init(this, section + QStringLiteral("_Filters"), db_);
-    // Until the user sizes them, names, categories and payees as a household writes them show whole,
-    // and so do both amounts of a transfer between two accounts.
-    TransactionsFrame1->SetDefaultColumnWidths({{tcName, 185}, {tcDate, 95}, {tcAmount, 175}, {tcCategory, 165},
-                                                {tcFamily, 115}, {tcPayee, 170}});
     TransactionsFrame1->Init(this, section + QStringLiteral("_Transactions"), false, false, false, true, db_);
     EventsFrame1->Init(this, section + QStringLiteral("_Events"), false, false, false, db_);
     CalendarFrame1->Init(this, section + QStringLiteral("_Calendar"), true, db_);
@@ -245,6 +241,13 @@ void TTodayViewFrame::Localize()
     TransactionsFrame1->Localize();
     EventsFrame1->Localize();
     CalendarFrame1->Localize();
+    // Measured in the list's font, which follows the font size of the settings: the columns the
+    // user never sized follow a new size at once.
+    if (initialized_) {
+        TransactionsFrame1->SetDefaultColumnWidths(DefaultColumnWidths());
+        if (!TransactionsFrame1->TransactionsTreeView->Tree().Columns().empty())
+            TransactionsFrame1->LoadColumns();
+    }
     SummaryPB->update();
     // Settings that change the texts of the lists come with a new language or after the settings
     // dialog: the next activation fills them again.
@@ -284,6 +287,32 @@ void TTodayViewFrame::Deinit()
     db_->RemoveTableObserver(&changes_);
     observing_ = false;
     initialized_ = false;
+}
+
+TColumnWidths TTodayViewFrame::DefaultColumnWidths() const
+{
+    // Until the user sizes them, names, categories and payees as a household writes them show whole
+    // beside their pictures, so do a date of any month and both amounts of a transfer between two
+    // accounts.
+    const TTransactionsTree& list = *TransactionsFrame1->TransactionsTreeView;
+    const QFontMetrics metrics(list.font());
+    const int letter = metrics.averageCharWidth();
+    constexpr int kPicture = 20;
+    constexpr int kMargins = 8;
+    const auto text = [&](int letters) { return kMargins + kPicture + letters * letter; };
+    int date = 0;
+    const int year = vemar::ADate::Year(vemar::ADate::Today());
+    for (int month = 1; month <= 12; ++month)
+        date = std::max(date, metrics.horizontalAdvance(Settings::GetSettings().FormatDateValue(
+                                  vemar::ADate::ToDateTime(vemar::ADate::Encode(year, month, 28)))));
+    const uint64_t main = db_->GetViewState().mainCurrencyId;
+    const QString amount = QString::fromStdU16String(db_->FormatCurrencyAmount(888.88, main, true));
+    return {{tcName, list.indentation() + text(22)},
+            {tcDate, kMargins + kPicture + date},
+            {tcAmount, kMargins + 4 + metrics.horizontalAdvance(amount + QStringLiteral(" \u279D ") + amount)},
+            {tcCategory, text(20)},
+            {tcFamily, text(13)},
+            {tcPayee, text(22)}};
 }
 
 bool TTodayViewFrame::TransactionsShown() const

@@ -23,6 +23,7 @@
 #include "model/Currency.h"
 #include "store/entries/TableObserver.h"
 #include "ui/common/SectionFrame.h"
+#include "ui/transactions/TransactionColumns.h"
 
 class QListWidget;
 class QMenu;
@@ -153,6 +154,8 @@ private:
         bool operator==(const TListInputs&) const = default;
     };
     TListInputs ListInputs() const;
+    // The widths of the list's columns that the user has not sized.
+    TColumnWidths DefaultColumnWidths() const;
     // The sums always; the calendar and the list when `lists` is set or what they show may differ
     // from the last refill.
     void Refill(bool lists);

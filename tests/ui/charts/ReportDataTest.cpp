@@ -160,20 +160,31 @@ TEST(ReportDataTest, SortPutsFixedSeriesFirstByKeyAndTheOthersByDescendingTotal)
 
 TEST(ReportDataTest, NewSeriesGoToTheFrontAndAreFoundAgainAfterSorting)
 {
-    TReportData r = Report(ui::pkDay, Day(2025, 1, 1));
+    // Keys found by the hash (ids far apart), and small keys numbered as met found by the plain table.
+    struct Case {
+        const char* what;
+        bool dense;
+        uint64_t first, step;
+    } cases[] = {{"ids", false, 1000, 4096}, {"numbered as met", true, 1, 1}};
     constexpr uint64_t kSeries = 5000;
-    for (uint64_t k = 0; k < kSeries; ++k) r.AddValue(1000 + k * 4096, Day(2025, 1, 1), static_cast<double>(k), 1, false);
-    EXPECT_EQ(r.Series().front().key, 1000 + (kSeries - 1) * 4096);
-    for (uint64_t k = 0; k < kSeries; ++k) r.AddValue(1000 + k * 4096, Day(2025, 1, 2), 1, 1, false);
-    r.SortSeries();
-    // Once more after the sort moved every series.
-    for (uint64_t k = 0; k < kSeries; ++k) r.AddValue(1000 + k * 4096, Day(2025, 1, 2), 1, 1, false);
-    ASSERT_EQ(r.Series().size(), kSeries);
-    for (size_t i = 0; i < kSeries; ++i) {
-        const ui::TTrendData& s = r.Series()[i];
-        const double k = static_cast<double>(kSeries - 1 - i);
-        EXPECT_EQ(s.key, 1000 + (kSeries - 1 - i) * 4096);
-        EXPECT_EQ(r.Pairs(s), (TPairs{{1, k}, {2, 2}}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TReportData r = Report(ui::pkDay, Day(2025, 1, 1));
+        if (c.dense) r.SetDenseKeys();
+        const auto key = [&c](uint64_t k) { return c.first + k * c.step; };
+        for (uint64_t k = 0; k < kSeries; ++k) r.AddValue(key(k), Day(2025, 1, 1), static_cast<double>(k), 1, false);
+        EXPECT_EQ(r.Series().front().key, key(kSeries - 1));
+        for (uint64_t k = 0; k < kSeries; ++k) r.AddValue(key(k), Day(2025, 1, 2), 1, 1, false);
+        r.SortSeries();
+        // Once more after the sort moved every series.
+        for (uint64_t k = 0; k < kSeries; ++k) r.AddValue(key(k), Day(2025, 1, 2), 1, 1, false);
+        ASSERT_EQ(r.Series().size(), kSeries);
+        for (size_t i = 0; i < kSeries; ++i) {
+            const ui::TTrendData& s = r.Series()[i];
+            const double k = static_cast<double>(kSeries - 1 - i);
+            EXPECT_EQ(s.key, key(kSeries - 1 - i));
+            EXPECT_EQ(r.Pairs(s), (TPairs{{1, k}, {2, 2}}));
+        }
     }
 }
 

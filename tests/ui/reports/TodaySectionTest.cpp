@@ -641,8 +641,9 @@ TEST_F(TodaySectionTest, PrintsTheVisibleList)
     section->Deinit();
 }
 
-// The section over the demo database, as a person sees it: every pane has content. With
-// HOLLOWMERE_SCREENSHOTS set, the picture is written there.
+// The section over the demo database, as a person sees it: every pane has content, and the list's
+// texts show whole at the default font size and at the largest the settings offer. With
+// HOLLOWMERE_SCREENSHOTS set, the pictures are written there.
 TEST_F(TodaySectionTest, OverTheDemoDatabase)
 {
     const std::u16string path = dir->filePath("demo.xqd").toStdU16String();
@@ -653,27 +654,34 @@ TEST_F(TodaySectionTest, OverTheDemoDatabase)
     const auto [first, last] = ui::MonthOf(today);
     demoDb.GetViewState().periodStart = first;
     demoDb.GetViewState().periodEnd = last;
-    ui::TTodayViewFrame section(nullptr);
-    section.resize(1280, 760);
-    section.SetDatabase(&demoDb);
-    section.Init();
-    section.show();
-    section.Activate();
-    uitest::Settle();
-    QTest::qWait(200);
-    EXPECT_GT(section.OverallBalance(), 0.0);
-    EXPECT_LT(section.LoansSummary(), 0.0);
-    for (int row = 0; row < static_cast<int>(section.Currencies().size()); ++row)
-        if (section.Currencies()[static_cast<size_t>(row)].GetId() != demoDb.GetViewState().mainCurrencyId) {
-            EXPECT_NE(section.CurrencyValueText(row), QString::fromStdU16String(demoDb.FormatCurrencyAmount(
-                                                          1.0, demoDb.GetViewState().mainCurrencyId, true)))
-                << "a rate for " << section.CurrencyName(row).toStdString();
-        }
-    EXPECT_FALSE(Listed(section).empty());
-    // The list's names, amounts, categories and payees show whole, pictures beside them included.
-    {
+    const QString shots = qEnvironmentVariable("HOLLOWMERE_SCREENSHOTS");
+    Settings::CSettingsStorage& settings = Settings::GetSettings();
+    const int defaultSize = settings.FontSize;
+    for (const int fontSize : {defaultSize, 18}) {
+        SCOPED_TRACE(fontSize);
+        settings.FontSize = fontSize;
+        ui::TTodayViewFrame section(nullptr);
+        section.resize(1280, 760);
+        section.SetDatabase(&demoDb);
+        section.Init();
+        section.show();
+        section.Activate();
+        uitest::Settle();
+        QTest::qWait(200);
+        EXPECT_GT(section.OverallBalance(), 0.0);
+        EXPECT_LT(section.LoansSummary(), 0.0);
+        for (int row = 0; row < static_cast<int>(section.Currencies().size()); ++row)
+            if (section.Currencies()[static_cast<size_t>(row)].GetId() != demoDb.GetViewState().mainCurrencyId) {
+                EXPECT_NE(section.CurrencyValueText(row), QString::fromStdU16String(demoDb.FormatCurrencyAmount(
+                                                              1.0, demoDb.GetViewState().mainCurrencyId, true)))
+                    << "a rate for " << section.CurrencyName(row).toStdString();
+            }
+        EXPECT_FALSE(Listed(section).empty());
+        // The list's names, dates, amounts, categories and payees show whole, pictures beside them
+        // included.
         ui::TTransactionsTree& list = *section.TransactionsFrame1->TransactionsTreeView;
         const QFontMetrics metrics(list.font());
+        EXPECT_EQ(list.font().pointSize(), fontSize);
         std::vector<const platform::TRowNode*> stack{&list.Tree().Root()};
         while (!stack.empty()) {
             const platform::TRowNode* node = stack.back();
@@ -682,7 +690,7 @@ TEST_F(TodaySectionTest, OverTheDemoDatabase)
                 stack.push_back(child);
             if (node->Row.RowKind != platform::rkEntry)
                 continue;
-            for (const int32_t type : {ui::tcName, ui::tcAmount, ui::tcCategory, ui::tcPayee}) {
+            for (const int32_t type : {ui::tcName, ui::tcDate, ui::tcAmount, ui::tcCategory, ui::tcPayee}) {
                 const int column = list.Tree().ColumnOfType(type);
                 ASSERT_GE(column, 0) << type;
                 const platform::VTColumn* cell = list.Tree().CellOf(node->Row, type);
@@ -703,24 +711,28 @@ TEST_F(TodaySectionTest, OverTheDemoDatabase)
                     << text.toStdString();
             }
         }
+        // Every caption of the summary shows whole beside its amount at the panel's first width (at
+        // a large font size the summary's own font gives way first, then its captions are cut).
+        if (fontSize == defaultSize) {
+            const QFontMetrics summary(section.SummaryFont());
+            for (int row = 0; row < 3; ++row)
+                EXPECT_LE(36 + summary.horizontalAdvance(section.SummaryCaption(row)) + 12 +
+                              summary.horizontalAdvance(section.SummaryAmountText(row)) + 6,
+                          section.SummaryPB->width())
+                    << section.SummaryCaption(row).toStdString() << " " << section.SummaryAmountText(row).toStdString();
+        }
+        const QString suffix = fontSize == defaultSize ? QString() : QStringLiteral("-%1pt").arg(fontSize);
+        if (!shots.isEmpty())
+            section.grab().save(QDir(shots).filePath(QStringLiteral("today-section%1.png").arg(suffix)));
+        section.TodayFiltersFrame1->BtEvents->trigger();
+        uitest::Settle();
+        if (!shots.isEmpty())
+            section.grab().save(QDir(shots).filePath(QStringLiteral("today-events%1.png").arg(suffix)));
+        section.TodayFiltersFrame1->BtTransactions->trigger();
+        uitest::Settle();
+        section.Deinit();
     }
-    // Every caption of the summary shows whole beside its amount at the panel's first width.
-    const QFontMetrics metrics(section.SummaryFont());
-    for (int row = 0; row < 3; ++row)
-        EXPECT_LE(36 + metrics.horizontalAdvance(section.SummaryCaption(row)) + 12 +
-                      metrics.horizontalAdvance(section.SummaryAmountText(row)) + 6,
-                  section.SummaryPB->width())
-            << section.SummaryCaption(row).toStdString() << " " << section.SummaryAmountText(row).toStdString();
-    const QString shots = qEnvironmentVariable("HOLLOWMERE_SCREENSHOTS");
-    if (!shots.isEmpty())
-        section.grab().save(QDir(shots).filePath("today-section.png"));
-    section.TodayFiltersFrame1->BtEvents->trigger();
-    uitest::Settle();
-    if (!shots.isEmpty())
-        section.grab().save(QDir(shots).filePath("today-events.png"));
-    section.TodayFiltersFrame1->BtTransactions->trigger();
-    uitest::Settle();
-    section.Deinit();
+    settings.FontSize = defaultSize;
 }
 
 } // namespace
