@@ -51,7 +51,7 @@ public:
     uint32_t reserved20 = 0;
 };
 
-class TBudget : public TBaseEntry, public TTaggedEntry {
+class TBudget : public TBaseEntry, public TTaggedEntry, public TTagList {
 public:
     static constexpr uint32_t kType = etBudget;
     static constexpr uint32_t kVersion = 1;

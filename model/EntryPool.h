@@ -2,14 +2,16 @@
 // The entry pool: memory for the small objects the store keeps by the million (entries, their
 // texts, the blocks of its id tables), without malloc's per-object header and with few page faults.
 //
-// Requests are rounded up to 16 bytes; each size up to kPoolMaxSize has a class of its own with a
-// free list. Memory comes from large address ranges mapped once (aligned to 2 MiB and marked for
+// Requests are rounded up to 8 bytes; each size up to kPoolMaxSize has a class of its own with a
+// free list (a million entries of 216 bytes would waste 8 MB each at a coarser step). Memory comes from large address ranges mapped once (aligned to 2 MiB and marked for
 // transparent huge pages; physical memory is only taken as it is touched), carved by a bump pointer
 // into runs per class. A freed block goes onto its class's free list and is handed out again for
 // that size; the pool never returns memory to the system: the program holds one open database, and
 // memory it once needed it is likely to need again. Larger requests go to ::operator new.
 //
-// Every block is aligned to 16 bytes. Allocation throws std::bad_alloc when no memory is left, as
+// A block is aligned to 16 bytes when its class's size is a multiple of 16, else to 8: an object (or
+// an array of them) gets the alignment its type needs, since a type's size is a multiple of its
+// alignment. Larger requests are aligned to 16. Allocation throws std::bad_alloc when no memory is left, as
 // operator new does. All functions are thread-safe (entries are also made on worker threads).
 //
 // Builds with HOLLOWMERE_PLAIN_ALLOCATION (the sanitizer builds) make entries and PoolAllocator use
@@ -21,7 +23,10 @@
 
 namespace vemar {
 
-inline constexpr std::size_t kPoolGranule = 16;
+inline constexpr std::size_t kPoolGranule = 8;
+// The greatest alignment a block can have: PoolAllocator and BlockAllocator leave types needing
+// more to ::operator new.
+inline constexpr std::size_t kPoolAlignment = 16;
 inline constexpr std::size_t kPoolMaxSize = 8192;
 
 #ifdef HOLLOWMERE_PLAIN_ALLOCATION
@@ -30,7 +35,7 @@ inline constexpr bool kPlainAllocation = true;
 inline constexpr bool kPlainAllocation = false;
 #endif
 
-// A block of at least `size` bytes, aligned to 16.
+// A block of at least `size` bytes, aligned as said above.
 [[nodiscard]] void* PoolAllocate(std::size_t size);
 // Gives back a block from PoolAllocate; `size` is the size it was asked with. Null is ignored.
 void PoolFree(void* block, std::size_t size) noexcept;
@@ -151,7 +156,7 @@ private:
 
     static constexpr bool UsesPool(std::size_t n)
     {
-        return !Plain && n == 1 && alignof(T) <= kPoolGranule;
+        return !Plain && n == 1 && alignof(T) <= kPoolAlignment;
     }
 };
 

@@ -28,7 +28,7 @@ void TEvent::SetDefaults()
     sourceNoEntries = 0;
 }
 
-void TEvent::LoadTags(IEntryStore& db) { TTaggedEntry::LoadTags(occurrence ? sourceId : GetId(), db); }
+void TEvent::LoadTags(IEntryStore& db) { TTagList::LoadTags(occurrence ? sourceId : GetId(), db); }
 
 void TEvent::AssignData(const TEvent& source)
 {

@@ -14,7 +14,7 @@
 
 namespace vemar {
 
-class TEvent : public TBaseEntry, public TTaggedEntry {
+class TEvent : public TBaseEntry, public TTaggedEntry, public TTagList {
 public:
     static constexpr uint32_t kType = etEvent;
     static constexpr uint32_t kVersion = 1;

@@ -32,7 +32,7 @@ void TLoan::ResetStringIds() { nameId = commentId = 0; }
 void TLoan::LoadStrings(IEntryStore& db)
 {
     LoadTexts(db, {{&nameId, &name}, {&commentId, &comment}});
-    TTaggedEntry::LoadTags(GetId(), db);
+    TTagList::LoadTags(GetId(), db);
 }
 
 std::array<uint8_t, TLoan::kFieldsSize> TLoan::EncodeFields() const

@@ -14,7 +14,7 @@
 
 namespace vemar {
 
-class TLoan : public TBaseEntry, public TTaggedEntry {
+class TLoan : public TBaseEntry, public TTaggedEntry, public TTagList {
 public:
     static constexpr uint32_t kType = etLoan;
     static constexpr uint32_t kVersion = 2;

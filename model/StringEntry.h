@@ -5,7 +5,7 @@
 //
 // A database holds millions of these: the text lies in a block of exactly its length from the
 // entry pool, shared with other entries of an equal text (model/SharedTexts.h), and the entry is no
-// larger than its header and that block's address.
+// larger than its header and that block's address: the header's version is the text's length.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,12 +27,10 @@ public:
     ~TStringEntry() override { Release(); }
 
     // Valid until the text is set again or the entry destroyed.
-    std::u16string_view Text() const { return {chars_, length_}; }
+    std::u16string_view Text() const { return {chars_, Length()}; }
     // A text beyond kLongestText is cut there.
     void SetText(std::u16string_view text);
 
-    // Writes the header with version and size as the text has them.
-    int32_t WriteHeader(IOutputStream& out) override;
     void SaveStrings(IEntryStore&) override {}
     void DeleteStrings(IEntryStore&) override {}
     void ClearStrings() override {}
@@ -46,12 +44,13 @@ public:
     std::unique_ptr<TBaseEntry> Clone() const override { return std::make_unique<TStringEntry>(*this); }
 
 private:
+    uint32_t Length() const { return header_.version; }
+    // Gives the block back; the text is then empty.
     void Release();
     // Takes the block of a text of that length (null when empty); version and size follow.
     void Adopt(const char16_t* chars, uint32_t length);
 
     const char16_t* chars_ = nullptr; // a shared block (model/SharedTexts.h); null when empty
-    uint32_t length_ = 0;
 };
 
 } // namespace vemar

@@ -24,7 +24,7 @@ void TTaggedPart::Decode(const uint8_t* bytes)
     projectId = r.U64();
 }
 
-void TTaggedEntry::SaveTags(uint64_t ownerId, IEntryStore& db)
+void TTagList::SaveTags(uint64_t ownerId, IEntryStore& db)
 {
     std::vector<uint64_t> seen;
     std::vector<std::unique_ptr<TBaseEntry>> links;
@@ -36,7 +36,7 @@ void TTaggedEntry::SaveTags(uint64_t ownerId, IEntryStore& db)
     db.SetChildEntries(ownerId, etTag, links);
 }
 
-void TTaggedEntry::LoadTags(uint64_t ownerId, IEntryStore& db)
+void TTagList::LoadTags(uint64_t ownerId, IEntryStore& db)
 {
     tags.clear();
     std::vector<TBaseEntry*> links;
@@ -48,13 +48,13 @@ void TTaggedEntry::LoadTags(uint64_t ownerId, IEntryStore& db)
     tagsLoaded = true;
 }
 
-void TTaggedEntry::DeleteTags(uint64_t ownerId, IEntryStore& db)
+void TTagList::DeleteTags(uint64_t ownerId, IEntryStore& db)
 {
     std::vector<std::unique_ptr<TBaseEntry>> none;
     db.SetChildEntries(ownerId, etTag, none);
 }
 
-bool TTaggedEntry::AddTag(uint64_t tagId)
+bool TTagList::AddTag(uint64_t tagId)
 {
     if (std::find(tags.begin(), tags.end(), tagId) != tags.end()) return false;
     tags.push_back(tagId);

@@ -1,8 +1,8 @@
 #pragma once
-// TTaggedEntry: the classification that transactions, events, budgets and loans share - one
-// category, family member, payee and project id (the 32-byte tagged part, stored first in the
-// owner's data block) and a list of tag ids, kept in the store as TTag link entries (table 3) owned
-// by the entry's id. TTag is one such link.
+// The classification that transactions, events, budgets and loans share: one category, family
+// member, payee and project id (TTaggedEntry: the 32-byte tagged part, stored first in the owner's
+// data block) and a list of tag ids (TTagList), kept in the store as TTag link entries (table 3)
+// owned by the entry's id. TTag is one such link.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -48,32 +48,49 @@ bool ReadTaggedPieces(IInputStream& in, TTaggedPart& tagged, DecodeFields&& deco
     return true;
 }
 
+// The classification part alone. Not polymorphic (a stored transaction keeps it, and a million
+// records would each carry a second vtable pointer): a TBaseEntry of a classified class reaches it
+// through dynamic_cast, and nobody deletes an entry through it.
 class TTaggedEntry {
 public:
-    TTaggedEntry() = default;
-    virtual ~TTaggedEntry() = default;
-
-    // Sets the four ids to 0; the tag list and the loaded flag stay.
+    // Sets the four ids to 0.
     void Reset() { tagged = TTaggedPart{}; }
+
+    TTaggedPart tagged;
+
+protected:
+    TTaggedEntry() = default;
+    ~TTaggedEntry() = default;
+    TTaggedEntry(const TTaggedEntry&) = default;
+    TTaggedEntry& operator=(const TTaggedEntry&) = default;
+    TTaggedEntry(TTaggedEntry&&) = default;
+    TTaggedEntry& operator=(TTaggedEntry&&) = default;
+};
+
+// The tag list of a classified entry, with the flag that it was read. Stored transaction records
+// carry none (their links stay in the store); the working TTransaction does.
+class TTagList {
+public:
     // Stores the tag list as links of the owner: one per distinct tag, in first-occurrence order;
     // the owner's stored links are reused in ascending id order, the surplus deleted.
     void SaveTags(uint64_t ownerId, IEntryStore& db);
     // Replaces the tag list by the owner's links in ascending id order and sets the loaded flag.
     void LoadTags(uint64_t ownerId, IEntryStore& db);
     // Deletes every link of the owner.
-    void DeleteTags(uint64_t ownerId, IEntryStore& db);
+    static void DeleteTags(uint64_t ownerId, IEntryStore& db);
     // Appends the tag unless the list holds it; true when appended.
     bool AddTag(uint64_t tagId);
 
     bool tagsLoaded = false;
-    TTaggedPart tagged;
     std::vector<uint64_t> tags;
 
 protected:
-    TTaggedEntry(const TTaggedEntry&) = default;
-    TTaggedEntry& operator=(const TTaggedEntry&) = default;
-    TTaggedEntry(TTaggedEntry&&) = default;
-    TTaggedEntry& operator=(TTaggedEntry&&) = default;
+    TTagList() = default;
+    ~TTagList() = default;
+    TTagList(const TTagList&) = default;
+    TTagList& operator=(const TTagList&) = default;
+    TTagList(TTagList&&) = default;
+    TTagList& operator=(TTagList&&) = default;
 };
 
 class TTag : public TBaseEntry {

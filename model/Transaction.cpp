@@ -49,7 +49,7 @@ double TTransaction::GetPrice() const
     return std::fabs(signedAmount / q);
 }
 
-void TTransaction::LoadTags(IEntryStore& db) { TTaggedEntry::LoadTags(occurrence ? sourceId : GetId(), db); }
+void TTransaction::LoadTags(IEntryStore& db) { TTagList::LoadTags(occurrence ? sourceId : GetId(), db); }
 
 void TTransaction::CopyData(const TTransaction& source)
 {
@@ -80,7 +80,7 @@ void TTransaction::SaveStrings(IEntryStore& db)
 void TTransactionRecord::DeleteStrings(IEntryStore& db)
 {
     DeleteTexts(db, {descriptionId, commentId, custom1Id, custom3Id, filesId});
-    DeleteTags(GetId(), db);
+    TTagList::DeleteTags(GetId(), db);
 }
 
 void TTransaction::ClearStrings()

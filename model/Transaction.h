@@ -6,7 +6,7 @@
 // filled by queries and the schedule engine and never stored. A value object; not thread-safe.
 //
 // The store holds a million of them, so it keeps each as a TTransactionRecord: the header, the
-// tagged part and the transaction fields, without texts, tag list or working members. A record is
+// tagged part and the transaction fields (216 bytes), without texts, tag list or working members. A record is
 // what FindEntry and GetEntries hand out for table 1; a TTransaction made from it (the explicit
 // constructor) is a value copy whose texts and tags LoadStrings reads. Storing a record leaves its
 // texts and tag links as they are stored.
@@ -39,11 +39,11 @@ public:
 
     bool IsTransfer() const { return fromAccountId != 0 && toAccountId != 0; }
 
-    // A record carries no texts: storing it keeps the stored texts and tag links.
+    // A record carries no texts or tags: storing it keeps the stored texts and tag links.
     void SaveStrings(IEntryStore&) override {}
     // Deletes the string entries of its text ids and its tag links.
     void DeleteStrings(IEntryStore& db) override;
-    void ClearStrings() override { tags.clear(); }
+    void ClearStrings() override {}
     void ResetStringIds() override;
     bool WriteBody(IOutputStream& out) override;
     bool ReadBody(IInputStream& in, uint32_t version) override;
@@ -83,7 +83,7 @@ protected:
     TTransactionRecord(uint32_t type, uint32_t version, uint32_t size) : TBaseEntry(type, version, size) {}
 };
 
-class TTransaction : public TTransactionRecord {
+class TTransaction : public TTransactionRecord, public TTagList {
 public:
     TTransaction();
     // A value copy of a stored record: texts empty and tags not loaded until LoadStrings.

@@ -33,7 +33,7 @@ struct BlockAllocator {
     }
     [[nodiscard]] T* allocate(std::size_t n)
     {
-        static_assert(alignof(T) <= kPoolGranule);
+        static_assert(alignof(T) <= kPoolAlignment);
         if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
         return static_cast<T*>(kPlainAllocation ? ::operator new(n * sizeof(T)) : PoolAllocate(n * sizeof(T)));
     }

@@ -1,7 +1,8 @@
-// The entry pool hands out 16-byte aligned blocks that never overlap, takes them back by size class
+// The entry pool hands out blocks aligned for any object of their size that never overlap, takes them back by size class
 // and serves node containers; entries use it through TBaseEntry's own operator new and delete.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <list>
@@ -27,23 +28,28 @@ using vemar::test::Intact;
 
 namespace {
 
-bool Aligned(const void* p)
+// A block of a multiple of 16 bytes (or larger than a class) is aligned to 16, any other to 8: an
+// object's size is a multiple of its alignment.
+bool Aligned(const void* p, size_t size)
 {
-    return reinterpret_cast<uintptr_t>(p) % 16 == 0;
+    const size_t rounded = std::max(kPoolGranule, (size + kPoolGranule - 1) / kPoolGranule * kPoolGranule);
+    const size_t needed = size > kPoolMaxSize || rounded % 16 == 0 ? 16 : 8;
+    return reinterpret_cast<uintptr_t>(p) % needed == 0;
 }
 
 } // namespace
 
 TEST(EntryPool, BlocksOfEverySizeAreAlignedWritableAndApart)
 {
-    const size_t sizes[] = {0, 1, 15, 16, 17, 48, 64, 80, 496, 1000, 1023, 1024, 1025, 4096, 8192, 8193, size_t{1} << 20};
+    const size_t sizes[] = {0,    1,    8,    15,   16,   17,   24,   48,   56,   64,   80,   216,
+                            496,  1000, 1023, 1024, 1025, 4096, 8184, 8192, 8193, size_t{1} << 20};
     std::vector<PoolBlock> blocks;
     uint8_t fill = 1;
     for (const size_t size : sizes) {
         for (int k = 0; k < 40; ++k) {
             PoolBlock b{static_cast<uint8_t*>(PoolAllocate(size)), size, fill++};
             ASSERT_NE(nullptr, b.p) << size;
-            EXPECT_TRUE(Aligned(b.p)) << size;
+            EXPECT_TRUE(Aligned(b.p, size)) << size;
             std::memset(b.p, b.fill, b.size);
             blocks.push_back(b);
         }
@@ -59,17 +65,17 @@ TEST(EntryPool, FreedBlocksAreReusedWithinTheirSizeClassOnly)
     for (int i = 0; i < 500; ++i) first.insert(PoolAllocate(72));
     for (void* p : first) PoolFree(p, 72);
 
-    // 65 to 80 bytes share one class; 64 and 96 belong to others.
+    // 65 to 72 bytes share one class; 64 and 80 belong to others.
     void* small = PoolAllocate(64);
-    void* large = PoolAllocate(96);
+    void* large = PoolAllocate(80);
     EXPECT_EQ(0u, first.count(small));
     EXPECT_EQ(0u, first.count(large));
     std::set<void*> again;
-    for (int i = 0; i < 500; ++i) again.insert(PoolAllocate(i % 2 ? 65 : 80));
+    for (int i = 0; i < 500; ++i) again.insert(PoolAllocate(i % 2 ? 65 : 72));
     EXPECT_EQ(first, again);
-    for (void* p : again) PoolFree(p, 80);
+    for (void* p : again) PoolFree(p, 72);
     PoolFree(small, 64);
-    PoolFree(large, 96);
+    PoolFree(large, 80);
 }
 
 TEST(EntryPool, RandomAllocationsAndFreesNeverOverlap)
@@ -81,7 +87,7 @@ TEST(EntryPool, RandomAllocationsAndFreesNeverOverlap)
         if (live.empty() || rng() % 3 != 0) {
             PoolBlock b{nullptr, sizeOf(rng), static_cast<uint8_t>(step)};
             b.p = static_cast<uint8_t*>(PoolAllocate(b.size));
-            ASSERT_TRUE(Aligned(b.p));
+            ASSERT_TRUE(Aligned(b.p, b.size));
             std::memset(b.p, b.fill, b.size);
             live.push_back(b);
         } else {
@@ -128,18 +134,35 @@ TEST(EntryPool, NodeContainersWorkWithThePoolAllocator)
     EXPECT_EQ(1000u, moved.size());
 }
 
+// The store keeps a million of each: a field, a second vtable pointer or a tag vector more costs
+// tens of megabytes at that size.
+TEST(EntryPool, StoredRecordsStaySlim)
+{
+    EXPECT_LE(sizeof(TTransactionRecord), 216u);
+    EXPECT_LE(sizeof(TStringEntry), 56u);
+    EXPECT_LE(sizeof(TTag), 64u);
+}
+
 TEST(EntryPool, EntriesGoBackToTheClassOfTheirDynamicSize)
 {
     if constexpr (kPlainAllocation) GTEST_SKIP() << "entries use plain new in this build";
-    // Deleted through either base, a transaction's block returns to the class of its own size.
-    for (int viaTagged = 0; viaTagged < 2; ++viaTagged) {
+    // Deleted through the base, an entry's block returns to the class of its own size: a working
+    // transaction's and the slimmer record the store keeps of it alike.
+    {
         auto* t = new TTransaction;
         void* where = t;
-        if (viaTagged) delete static_cast<TTaggedEntry*>(t);
-        else delete static_cast<TBaseEntry*>(t);
+        delete static_cast<TBaseEntry*>(t);
         void* again = PoolAllocate(sizeof(TTransaction));
         EXPECT_EQ(where, again);
         PoolFree(again, sizeof(TTransaction));
+    }
+    {
+        std::unique_ptr<TBaseEntry> record = TTransaction().StoredForm();
+        void* where = record.get();
+        record.reset();
+        void* again = PoolAllocate(sizeof(TTransactionRecord));
+        EXPECT_EQ(where, again);
+        PoolFree(again, sizeof(TTransactionRecord));
     }
     std::unique_ptr<TBaseEntry> text = std::make_unique<TStringEntry>();
     void* where = text.get();
@@ -193,7 +216,7 @@ TEST(EntryPool, LargeArraysAreWritableAndGivenBack)
     for (const size_t bytes : {size_t{1}, kLargeArrayFrom - 1, kLargeArrayFrom, size_t{3} << 20, (size_t{2} << 20) + 5}) {
         auto* p = static_cast<uint8_t*>(AllocateLargeArray(bytes));
         ASSERT_NE(nullptr, p);
-        EXPECT_TRUE(Aligned(p)) << bytes;
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(p) % 16) << bytes;
         if (bytes >= kLargeArrayFrom) {
             EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(p) % (size_t{2} << 20)) << bytes;
         }

@@ -157,7 +157,7 @@ void TBudgetTreeFill::AddBudgetRow(const TBudget& b)
         tree_.SetCellText(row, bcInterval, PeriodText(b.firstDayCovered, b.lastDayCovered));
         row.Base = row.Amount = row.Remainder = 0;
     }
-    cells_.Fill(row, b, b, Texts.Administrator, &TBudgetIcons::Shared());
+    cells_.Fill(row, b, b.tagged, b.tags, Texts.Administrator, &TBudgetIcons::Shared());
     FillTags(row, b.tags);
     if (!SearchText.isEmpty()) row.Present = tree_.RowContainsText(row, SearchText);
 }

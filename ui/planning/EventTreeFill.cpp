@@ -209,7 +209,7 @@ void TEventTreeFill::AddEventRow(const TEvent& e)
     }
     row.Dimmed = !Options.ScheduledMode && (row.IsOccurrence || closed || e.date > today_);
     if (!e.files.empty()) tree_.SetCellImage(row, ecFiles, &TEventIcons::Shared(), eiFiles);
-    cells_.Fill(row, e, e, Texts.Administrator, &TEventIcons::Shared());
+    cells_.Fill(row, e, e.tagged, e.tags, Texts.Administrator, &TEventIcons::Shared());
     if (!SearchText.isEmpty()) row.Present = tree_.RowContainsText(row, SearchText);
 }
 

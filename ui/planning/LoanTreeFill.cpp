@@ -236,7 +236,7 @@ void TLoanTreeFill::AddLoanRow(TLoan& loan)
             tree_.SetCellText(row, lcRate, text);
         }
     }
-    cells_.Fill(row, loan, loan, Texts.Administrator, &TLoanIcons::Shared());
+    cells_.Fill(row, loan, loan.tagged, loan.tags, Texts.Administrator, &TLoanIcons::Shared());
     if (!SearchText.isEmpty()) row.Present = tree_.RowContainsText(row, SearchText);
     if (row.Present)
         listings_[loan.GetId()] = {std::move(loan.repayments), loan.remainder, currency, borrowed};

@@ -20,14 +20,15 @@ void TPlanRowCells::Clear()
     users_.Clear();
 }
 
-void TPlanRowCells::Fill(VTRow& row, const vemar::TBaseEntry& entry, const vemar::TTaggedEntry& tagged,
-                         const QString& administrator, const platform::IImageList* accessIcons)
+void TPlanRowCells::Fill(VTRow& row, const vemar::TBaseEntry& entry, const vemar::TTaggedPart& tagged,
+                         const std::vector<uint64_t>& tags, const QString& administrator,
+                         const platform::IImageList* accessIcons)
 {
-    FillClassification(row, columns_.Category, tagged.tagged.categoryId);
-    FillClassification(row, columns_.Family, tagged.tagged.familyMemberId);
-    FillClassification(row, columns_.Payee, tagged.tagged.payeeId);
-    FillClassification(row, columns_.Project, tagged.tagged.projectId);
-    FillTags(row, tagged.tags);
+    FillClassification(row, columns_.Category, tagged.categoryId);
+    FillClassification(row, columns_.Family, tagged.familyMemberId);
+    FillClassification(row, columns_.Payee, tagged.payeeId);
+    FillClassification(row, columns_.Project, tagged.projectId);
+    FillTags(row, tags);
     if (columns_.Owner != kNoPlanColumn && tree_.HasCell(row, columns_.Owner)) {
         const TUserCaption& user = users_.Get(entry.GetOwner());
         if (user.Found) {

@@ -15,7 +15,7 @@
 namespace vemar {
 class TBaseEntry;
 class TDataBase;
-class TTaggedEntry;
+struct TTaggedPart;
 } // namespace vemar
 
 namespace ui {
@@ -49,8 +49,9 @@ public:
 
     // The shared cells of an entry's row; administrator names the owner no stored user stands for,
     // accessIcons holds the hidden and read-only pictures.
-    void Fill(platform::VTRow& row, const vemar::TBaseEntry& entry, const vemar::TTaggedEntry& tagged,
-              const QString& administrator, const platform::IImageList* accessIcons);
+    void Fill(platform::VTRow& row, const vemar::TBaseEntry& entry, const vemar::TTaggedPart& tagged,
+              const std::vector<uint64_t>& tags, const QString& administrator,
+              const platform::IImageList* accessIcons);
 
 private:
     void FillClassification(platform::VTRow& row, int32_t type, uint64_t id);

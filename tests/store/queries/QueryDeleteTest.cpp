@@ -195,11 +195,11 @@ TEST_F(DeleteCategory, ATagLeavesTheEntriesThatCarryIt)
     };
     const auto setTags = [this, &copyOf](uint64_t id, uint32_t table, std::vector<uint64_t> tags) {
         std::unique_ptr<TBaseEntry> copy = copyOf(id, table);
-        dynamic_cast<TTaggedEntry&>(*copy).tags = std::move(tags);
+        dynamic_cast<TTagList&>(*copy).tags = std::move(tags);
         db.StoreEntry(std::move(copy), CurrentTimestamp());
     };
     const auto tagsOf = [&copyOf](uint64_t id, uint32_t table) {
-        return dynamic_cast<TTaggedEntry&>(*copyOf(id, table)).tags;
+        return dynamic_cast<TTagList&>(*copyOf(id, table)).tags;
     };
     const auto links = [this](uint64_t tag) {
         size_t n = 0;
