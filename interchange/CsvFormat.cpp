@@ -299,17 +299,17 @@ ImportFile CsvRowsToImportInfos(const CsvTable& rows, const std::vector<int32_t>
             }
             filled = true;
             switch (type) {
-            case ctName: rec.Name = cell; break;
-            case ctComment: rec.Comment = cell; break;
-            case ctCategory: rec.Category = cell; break;
-            case ctFamilyMember: rec.FamilyMember = cell; break;
-            case ctPayee: rec.Payee = cell; break;
-            case ctProject: rec.Project = cell; break;
-            case ctAccount: rec.Account = cell; break;
-            case ctWithdrawAccount: rec.WithdrawAccount = cell; break;
-            case ctTargetAccount: rec.TargetAccount = cell; break;
-            case ctCustomField1: rec.CustomField1 = cell; break;
-            case ctCustomField3: rec.CustomField3 = cell; break;
+            case ctName: rec.Name = file.Texts.Share(cell); break;
+            case ctComment: rec.Comment = file.Texts.Share(cell); break;
+            case ctCategory: rec.Category = file.Texts.Share(cell); break;
+            case ctFamilyMember: rec.FamilyMember = file.Texts.Share(cell); break;
+            case ctPayee: rec.Payee = file.Texts.Share(cell); break;
+            case ctProject: rec.Project = file.Texts.Share(cell); break;
+            case ctAccount: rec.Account = file.Texts.Share(cell); break;
+            case ctWithdrawAccount: rec.WithdrawAccount = file.Texts.Share(cell); break;
+            case ctTargetAccount: rec.TargetAccount = file.Texts.Share(cell); break;
+            case ctCustomField1: rec.CustomField1 = file.Texts.Keep(cell); break;
+            case ctCustomField3: rec.CustomField3 = file.Texts.Keep(cell); break;
             case ctDate: {
                 const std::optional<double> date = TryParseDateText(cell, dateFormat);
                 if (date && IsPlausibleDate(*date, today)) {

@@ -1,24 +1,127 @@
 #include "interchange/ImportRecord.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
-
+#include "model/EntryPool.h"
 #include "store/history/SuggestionText.h"
 
 namespace ExportUtils {
 
-void ImportText::Assign(std::u16string_view text)
+namespace {
+
+// A text's block: its length in two units, then its characters. Texts of a file are at most its
+// size, far below 2^32 units.
+void WriteTextBlock(char16_t* block, std::u16string_view text)
 {
-    if (text.empty()) {
-        block_.reset();
-        return;
-    }
-    // Texts of a file are at most its size, far below 2^32 units.
-    auto block = std::make_unique_for_overwrite<char16_t[]>(text.size() + 2);
     block[0] = static_cast<char16_t>(text.size() & 0xFFFF);
     block[1] = static_cast<char16_t>(text.size() >> 16);
-    text.copy(block.get() + 2, text.size());
-    block_ = std::move(block);
+    text.copy(block + 2, text.size());
+}
+
+// The store's blocks grow from 32 Ki units to 2 Mi units (4 MiB, two huge pages); a longer text
+// gets a block of its own length.
+constexpr size_t kFirstStoreBlockUnits = size_t{32} << 10;
+constexpr size_t kLargestStoreBlockUnits = size_t{2} << 20;
+
+using TextBlockAllocator = vemar::LargeArrayAllocator<char16_t>;
+
+} // namespace
+
+void ImportText::Assign(std::u16string_view text)
+{
+    Release();
+    if (text.empty()) return;
+    auto* block = new char16_t[text.size() + 2];
+    WriteTextBlock(block, text);
+    bits_ = reinterpret_cast<uintptr_t>(block);
+}
+
+ImportTextStore::Block& ImportTextStore::Block::operator=(Block&& other) noexcept
+{
+    if (this != &other) {
+        if (data != nullptr) TextBlockAllocator().deallocate(data, units);
+        data = other.data;
+        units = other.units;
+        other.data = nullptr;
+    }
+    return *this;
+}
+
+ImportTextStore::Block::~Block()
+{
+    if (data != nullptr) TextBlockAllocator().deallocate(data, units);
+}
+
+char16_t* ImportTextStore::Add(std::u16string_view text)
+{
+    const size_t units = text.size() + 2;
+    if (blocks_.empty() || blocks_.back().units - used_ < units) {
+        const size_t next =
+            blocks_.empty() ? kFirstStoreBlockUnits : std::min(blocks_.back().units * 2, kLargestStoreBlockUnits);
+        const size_t size = std::max(next, units);
+        blocks_.emplace_back(TextBlockAllocator().allocate(size), size);
+        used_ = 0;
+    }
+    char16_t* block = blocks_.back().data + used_;
+    used_ += units;
+    WriteTextBlock(block, text);
+    return block;
+}
+
+ImportText ImportTextStore::Keep(std::u16string_view text)
+{
+    ImportText kept;
+    if (!text.empty()) kept.bits_ = reinterpret_cast<uintptr_t>(Add(text)) | ImportText::kStored;
+    return kept;
+}
+
+ImportText ImportTextStore::Share(std::u16string_view text)
+{
+    ImportText kept;
+    if (text.empty()) return kept;
+    if ((sharedCount_ + 1) * 2 > slots_.size()) GrowSlots();
+    const size_t hash = std::hash<std::u16string_view>()(text);
+    const size_t mask = slots_.size() - 1;
+    size_t i = hash & mask;
+    while (slots_[i].block != nullptr) {
+        const Slot& slot = slots_[i];
+        if (slot.hash == hash) {
+            const size_t length = static_cast<size_t>(slot.block[0]) | static_cast<size_t>(slot.block[1]) << 16;
+            if (std::u16string_view(slot.block + 2, length) == text) {
+                kept.bits_ = reinterpret_cast<uintptr_t>(slot.block) | ImportText::kStored;
+                return kept;
+            }
+        }
+        i = (i + 1) & mask;
+    }
+    const char16_t* block = Add(text);
+    slots_[i] = {block, hash};
+    ++sharedCount_;
+    kept.bits_ = reinterpret_cast<uintptr_t>(block) | ImportText::kStored;
+    return kept;
+}
+
+void ImportTextStore::GrowSlots()
+{
+    const size_t size = std::max<size_t>(1024, slots_.size() * 2);
+    const std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(size));
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+        if (slot.block == nullptr) continue;
+        size_t i = slot.hash & mask;
+        while (slots_[i].block != nullptr) i = (i + 1) & mask;
+        slots_[i] = slot;
+    }
+}
+
+size_t ImportTextStore::Capacity() const
+{
+    size_t units = 0;
+    for (const Block& b : blocks_) units += b.units;
+    return units;
 }
 
 bool IsPlausibleDate(double date, double today)

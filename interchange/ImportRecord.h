@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ExportUtils {
@@ -28,9 +29,13 @@ enum ImportProblem : uint32_t {
 // The bits that are problems of the file.
 inline constexpr uint32_t kFileProblems = ipDate | ipNumber | ipNoAmount;
 
+class ImportTextStore;
+
 // A text of an import record. Empty, it holds no memory; else one block of its length and its
-// characters, a third of what a std::u16string takes when most texts are short or empty (a large
-// file gives hundreds of thousands of records of fourteen texts). Converts to and from
+// characters: its own (a third of what a std::u16string takes when most texts are short or empty: a
+// large file gives hundreds of thousands of records of fourteen texts), or one that lies in the
+// ImportTextStore of the file the reader filled (ImportTextStore::Keep). Such a text lives as long as
+// that store: moving it keeps it there, a copy owns its characters. Converts to and from
 // std::u16string_view.
 class ImportText {
 public:
@@ -39,33 +44,108 @@ public:
     ImportText(const char16_t* text) { Assign(text); }
     ImportText(const std::u16string& text) { Assign(text); }
     ImportText(const ImportText& other) { Assign(other.View()); }
-    ImportText(ImportText&&) noexcept = default;
+    ImportText(ImportText&& other) noexcept : bits_(other.bits_) { other.bits_ = 0; }
     ImportText& operator=(const ImportText& other)
     {
         if (this != &other) Assign(other.View());
         return *this;
     }
-    ImportText& operator=(ImportText&&) noexcept = default;
+    ImportText& operator=(ImportText&& other) noexcept
+    {
+        if (this != &other) {
+            Release();
+            bits_ = other.bits_;
+            other.bits_ = 0;
+        }
+        return *this;
+    }
+    ~ImportText() { Release(); }
 
     std::u16string_view View() const
     {
-        return block_ ? std::u16string_view(block_.get() + 2, Length()) : std::u16string_view();
+        return bits_ != 0 ? std::u16string_view(Block() + 2, Length()) : std::u16string_view();
     }
     operator std::u16string_view() const { return View(); }
     std::u16string String() const { return std::u16string(View()); }
-    bool empty() const { return !block_; }
-    size_t size() const { return block_ ? Length() : 0; }
+    bool empty() const { return bits_ == 0; }
+    size_t size() const { return bits_ != 0 ? Length() : 0; }
 
     friend bool operator==(const ImportText& a, const ImportText& b) { return a.View() == b.View(); }
     friend bool operator==(const ImportText& a, std::u16string_view b) { return a.View() == b; }
     friend bool operator==(const ImportText& a, const char16_t* b) { return a.View() == std::u16string_view(b); }
 
 private:
-    // The length takes the block's first two units.
-    size_t Length() const { return static_cast<size_t>(block_[0]) | static_cast<size_t>(block_[1]) << 16; }
-    void Assign(std::u16string_view text);
+    friend class ImportTextStore;
+    // The block's address; its lowest bit (a block of char16_t is never at an odd address) marks
+    // a block in a store, which the text does not free.
+    static constexpr uintptr_t kStored = 1;
 
-    std::unique_ptr<char16_t[]> block_;
+    const char16_t* Block() const { return reinterpret_cast<const char16_t*>(bits_ & ~kStored); }
+    // The length takes the block's first two units.
+    size_t Length() const { return static_cast<size_t>(Block()[0]) | static_cast<size_t>(Block()[1]) << 16; }
+    void Assign(std::u16string_view text);
+    void Release() noexcept
+    {
+        if (bits_ != 0 && (bits_ & kStored) == 0) delete[] reinterpret_cast<char16_t*>(bits_);
+        bits_ = 0;
+    }
+
+    uintptr_t bits_ = 0;
+};
+
+// The texts of a file's records in a few large blocks (huge pages once they are large), so that a
+// reader does not make one small allocation per text: a large file gives hundreds of thousands, and
+// on the machines here the first touch of fresh memory costs more than the reading. Texts are never
+// freed one by one; the blocks go with the store. A copy of a store is empty (the records copied
+// with it own their texts), and assigning one keeps the blocks the store has. Not thread-safe.
+class ImportTextStore {
+public:
+    ImportTextStore() = default;
+    ImportTextStore(const ImportTextStore&) {}
+    ImportTextStore(ImportTextStore&& other) noexcept { *this = std::move(other); }
+    ImportTextStore& operator=(const ImportTextStore&) { return *this; }
+    ImportTextStore& operator=(ImportTextStore&& other) noexcept
+    {
+        blocks_ = std::exchange(other.blocks_, {});
+        used_ = std::exchange(other.used_, 0);
+        slots_ = std::exchange(other.slots_, {});
+        sharedCount_ = std::exchange(other.sharedCount_, 0);
+        return *this;
+    }
+    ~ImportTextStore() = default;
+
+    // The text, kept in the store: empty for an empty text.
+    ImportText Keep(std::u16string_view text);
+    // The same, but a text the store already holds from an earlier Share is not kept again: for
+    // the texts that repeat across a file's records (payees, categories, accounts, memos).
+    ImportText Share(std::u16string_view text);
+    // The units the blocks hold, and how many blocks there are (for tests and benches).
+    size_t Capacity() const;
+    size_t Blocks() const { return blocks_.size(); }
+
+private:
+    struct Block {
+        char16_t* data = nullptr;
+        size_t units = 0;
+        Block(char16_t* d, size_t u) : data(d), units(u) {}
+        Block(Block&& other) noexcept : data(other.data), units(other.units) { other.data = nullptr; }
+        Block& operator=(Block&& other) noexcept;
+        ~Block();
+    };
+
+    // A shared text's block and the hash of its characters; an empty slot has no block.
+    struct Slot {
+        const char16_t* block = nullptr;
+        size_t hash = 0;
+    };
+    // The block of a new text in the store.
+    char16_t* Add(std::u16string_view text);
+    void GrowSlots();
+
+    std::vector<Block> blocks_;
+    size_t used_ = 0;          // units taken of the last block
+    std::vector<Slot> slots_;  // the shared texts by hash, probed linearly; empty or a power of two
+    size_t sharedCount_ = 0;
 };
 
 // Dates further than this from today are taken as unreadable: nobody imports them on purpose, and
@@ -74,6 +154,7 @@ inline constexpr double kMaxDateDistanceDays = 50 * 365.25;
 // Whether a date value lies within kMaxDateDistanceDays of today (a readers reads today once).
 bool IsPlausibleDate(double date, double today);
 
+// The fields stand in an order that leaves no gaps: a large file gives hundreds of thousands.
 struct ImportTransactionInfo {
     uint64_t SplitGroup = 0; // 0: a whole transaction; else the number of its split transaction
     uint8_t Kind = 0;        // 0 expense, 1 income, 2 transfer
@@ -84,6 +165,14 @@ struct ImportTransactionInfo {
     uint8_t HasQuantity = 0;
     uint8_t HasTax = 0;
     uint8_t HasAmountWithoutTax = 0;
+    uint8_t Status = 1;       // 0 uncleared, 1 cleared, 2 reconciled
+    uint8_t CustomField2 = 0; // a yes/no field
+
+    // Where the record stands in its file.
+    uint32_t Line = 0;      // 1-based line where the record begins; 0 when not known
+    uint32_t Statement = 0; // index into ImportFile::Statements
+    uint32_t Problems = 0;  // ImportProblem bits
+
     double Date = 0; // date value (days since 1899-12-30); the readers give every record one
     double Amount = 0;
     double Debit = 0;
@@ -92,7 +181,6 @@ struct ImportTransactionInfo {
     double Price = 0;
     double Tax = 0;
     double AmountWithoutTax = 0;
-    uint8_t Status = 1; // 0 uncleared, 1 cleared, 2 reconciled
     ImportText Account;         // one name, or in CSV "from:to"
     ImportText WithdrawAccount; // the account money leaves
     ImportText TargetAccount;   // the account money enters
@@ -106,13 +194,7 @@ struct ImportTransactionInfo {
     ImportText CheckNumber;
     ImportText TransactionId;
     ImportText CustomField1;
-    uint8_t CustomField2 = 0;
     ImportText CustomField3;
-
-    // Where the record stands in its file.
-    uint32_t Line = 0;      // 1-based line where the record begins; 0 when not known
-    uint32_t Statement = 0; // index into ImportFile::Statements
-    uint32_t Problems = 0;  // ImportProblem bits
 };
 
 // The marker name of a QIF opening-balance record.
@@ -139,6 +221,8 @@ struct ImportFile {
     bool Ok = false;         // false: nothing to import; Message says why
     std::u16string Message;  // names the line where there is one ("Line 12: ...")
     uint32_t MessageLine = 0;
+    // Where the readers keep the records' texts; declared before Records, so that it goes after them.
+    ImportTextStore Texts;
     std::vector<ImportTransactionInfo> Records;
     std::vector<ImportStatement> Statements;
     std::vector<ImportCategory> Categories; // QIF category list, in file order

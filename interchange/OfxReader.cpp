@@ -91,11 +91,13 @@ std::u16string DecodeEntities(std::u16string_view text)
     return out;
 }
 
-// A value as a record keeps it: copied once when it holds no entity.
-ImportText RecordText(std::u16string_view value)
+// A value as a record keeps it, in the file's text store: copied once when it holds no entity.
+// Names and memos repeat across a statement and are kept once; transaction ids never repeat.
+ImportText RecordText(ImportTextStore& texts, std::u16string_view value, bool shared)
 {
-    if (value.find(u'&') == std::u16string_view::npos) return ImportText(value);
-    return ImportText(DecodeEntities(value));
+    if (value.find(u'&') == std::u16string_view::npos) return shared ? texts.Share(value) : texts.Keep(value);
+    const std::u16string decoded = DecodeEntities(value);
+    return shared ? texts.Share(decoded) : texts.Keep(decoded);
 }
 
 class OfxScanner {
@@ -203,13 +205,13 @@ private:
             record_.Kind = record_.Amount >= 0 ? 1 : 0;
             if (!amount) record_.Problems |= ipNumber;
         } else if (tag == u"NAME") {
-            record_.Name = RecordText(value);
+            record_.Name = RecordText(file_.Texts, value, true);
         } else if (tag == u"MEMO") {
-            record_.Comment = RecordText(value);
+            record_.Comment = RecordText(file_.Texts, value, true);
         } else if (tag == u"FITID") {
-            record_.TransactionId = RecordText(value);
+            record_.TransactionId = RecordText(file_.Texts, value, false);
         } else if (tag == u"CHECKNUM") {
-            record_.CheckNumber = RecordText(value);
+            record_.CheckNumber = RecordText(file_.Texts, value, false);
         }
     }
 

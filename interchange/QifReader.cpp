@@ -214,8 +214,8 @@ private:
         ImportTransactionInfo r;
         r.Date = date_;
         r.Status = status_;
-        r.Payee = payee_;
-        r.CheckNumber = check_;
+        r.Payee = file_.Texts.Share(payee_);
+        r.CheckNumber = file_.Texts.Keep(check_);
         r.Line = line_;
         // A record without a date is not given today's.
         r.Problems = problems_ | (dated_ ? 0u : uint32_t{ipDate});
@@ -228,10 +228,10 @@ private:
         r.SplitGroup = splitGroup_;
         r.Amount = part_.amount;
         r.Kind = part_.transfer ? 2 : part_.amount >= 0 ? 1 : 0;
-        r.Account = part_.account;
-        r.Name = part_.memo;
-        r.Comment = memo_;
-        r.Category = part_.category;
+        r.Account = file_.Texts.Share(part_.account);
+        r.Name = file_.Texts.Share(part_.memo);
+        r.Comment = file_.Texts.Share(memo_);
+        r.Category = file_.Texts.Share(part_.category);
         r.Problems |= part_.problems;
         Emit(std::move(r));
     }
@@ -244,9 +244,10 @@ private:
             ImportTransactionInfo r = Started();
             r.Amount = total_;
             r.Kind = !transfer_.empty() ? 2 : total_ >= 0 ? 1 : 0;
-            r.Account = transfer_;
-            r.Name = opening_ ? std::u16string_view(kOpeningBalanceMarker) : std::u16string_view(memo_);
-            r.Category = category_;
+            r.Account = file_.Texts.Share(transfer_);
+            r.Name = file_.Texts.Share(opening_ ? std::u16string_view(kOpeningBalanceMarker)
+                                                : std::u16string_view(memo_));
+            r.Category = file_.Texts.Share(category_);
             Emit(std::move(r));
         }
         // The next record starts afresh; the split counter goes on.

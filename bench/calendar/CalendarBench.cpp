@@ -155,11 +155,7 @@ void Run(int transactions, const QString& folder)
 
     // The section's whole refresh (grid and the accounts panel's balances) for the same month.
     ui::TCalendarViewFrame section(nullptr);
-    section.resize(1400, 900);
-    section.SetDatabase(&db);
-    section.Init();
-    section.Localize();
-    section.show();
+    bench::ShowSection(section, db);
     db.GetViewState().periodStart = monthStart;
     db.GetViewState().periodEnd = monthEnd;
     section.Activate();

@@ -125,16 +125,7 @@ const platform::TRowNode* FirstEntry(const platform::TRowNode& node)
 int RunWindow(const QString& folder, const QString& database)
 {
     using namespace mainwindow;
-    vemar::RetainFreedMemory(); // as the program does
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "listwaits_bench";
-    char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
-    SetExecutableFolder(folder + u'/');
-    app::PrepareApplicationLook();
-    app::InstallTransactionEditor();
+    const ProgramStart program(folder, "listwaits_bench");
 
     app::TFormMain form({database});
     auto& section = static_cast<ui::TTransactionsViewFrame&>(*form.Frame(ui::siTransactions));
@@ -230,15 +221,7 @@ int RunWindow(const QString& folder, const QString& database)
 void Measure(int transactions)
 {
     QTemporaryDir folder;
-    const QString database = folder.path() + QStringLiteral("/Data/household.xqd");
-    QDir().mkpath(folder.path() + QStringLiteral("/Data"));
-    {
-        vemar::TDataBase maker;
-        const auto start = bench::Clock::now();
-        bench::GenerateHousehold(maker, database.toStdU16String(), transactions);
-        std::printf("\n%d transactions (generated in %.0f ms)\n", transactions, bench::MsSince(start));
-    }
-    mainwindow::PrepareProgramFolder(folder.path());
+    const QString database = mainwindow::MakeHousehold(folder.path(), transactions);
     std::fflush(stdout);
     // A program of its own per size, started as the program starts.
     const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();

@@ -86,16 +86,7 @@ bool HasRows(platform::TRowTreeView& view)
 int RunWindow(const QString& folder, const QString& database, int64_t startedAt, int pipe)
 {
     using namespace mainwindow;
-    vemar::RetainFreedMemory(); // as the program does
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "mainwindow_bench";
-    char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
-    SetExecutableFolder(folder + u'/');
-    app::PrepareApplicationLook();
-    app::InstallTransactionEditor();
+    const ProgramStart program(folder, "mainwindow_bench");
 
     std::vector<double> figures(fCount, 0);
     app::TFormMain form({database});
@@ -250,16 +241,7 @@ void Print(const char* name, const std::vector<std::vector<double>>& runs, Figur
 void Measure(int transactions)
 {
     QTemporaryDir folder;
-    const QString database = folder.path() + QStringLiteral("/Data/household.xqd");
-    QDir().mkpath(folder.path() + QStringLiteral("/Data"));
-    {
-        vemar::TDataBase maker;
-        const auto start = bench::Clock::now();
-        bench::GenerateHousehold(maker, database.toStdU16String(), transactions);
-        std::printf("\n%d transactions (generated in %.0f ms, %.1f MB)\n", transactions, bench::MsSince(start),
-                    QFileInfo(database).size() / 1048576.0);
-    }
-    mainwindow::PrepareProgramFolder(folder.path());
+    const QString database = mainwindow::MakeHousehold(folder.path(), transactions);
     std::vector<std::vector<double>> runs;
     for (int i = 0; i < kLaunches; ++i) {
         std::vector<double> figures = Launch(folder.path(), database);

@@ -1,109 +1,16 @@
 #pragma once
-// What the main-window bench watches in the running window: when a widget first painted with content,
-// the longest the window's thread stood still, the process's memory, and the program itself started
-// on a household in a folder of its own (run mode 3: settings beside the executable folder).
-#include <QElapsedTimer>
-#include <QObject>
+// What the main-window benches need beside the window probes (bench/support/WindowProbes.h): the
+// program itself started on a household in a folder of its own (run mode 3: settings beside the
+// executable folder), the household made there, and the login answered.
+#include <QApplication>
 #include <QString>
 #include <QTimer>
-#include <functional>
-#include <memory>
-#include <vector>
 
-class QAbstractItemModel;
-
-namespace app {
-class TFormMain;
-}
+#include "bench/support/WindowProbes.h"
 
 namespace mainwindow {
 
-// Nanoseconds on the steady clock, comparable between processes of one machine.
-int64_t SteadyNow();
-
-// The first paint of a widget at which ready() holds: the moment what it shows was on screen.
-class FirstPaint : public QObject {
-public:
-    FirstPaint(QWidget* widget, std::function<bool()> ready);
-    bool Painted() const { return at_ != 0; }
-    int64_t At() const { return at_; }
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    std::function<bool()> ready_;
-    int64_t at_ = 0;
-};
-
-// The longest the window's thread could not handle its events while this lives: a timer asks every
-// millisecond, and the longest gap between its ticks is the longest the window stood still.
-class StallWatch {
-public:
-    StallWatch();
-    double WorstMs();
-
-private:
-    void Tick();
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 worst_ = 0;
-};
-
-// When the window last painted: the end of the last event batch in which a widget painted (the
-// blinking cursor of a line edit aside).
-class PaintClock : public QObject {
-public:
-    PaintClock();
-    ~PaintClock() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    // Handles events from start on until ready() held (when given) and the window was idle for a
-    // while after it; the ms from start to the end of the last paint (0 when nothing painted). A
-    // paint seen between start and the call counts too.
-    double Settle(int64_t start, const std::function<bool()>& ready = {});
-    // When the last paint that Settle saw ended (0: none).
-    int64_t LastPaint() const { return lastPaint_; }
-    // Whether a widget painted since the last call.
-    bool TakePainted();
-
-private:
-    bool painting_ = false;
-    int64_t seenAt_ = 0;
-    int64_t lastPaint_ = 0;
-};
-
-// When the rows of a list's model first changed while this lives (0: not yet).
-class ModelChange : public QObject {
-public:
-    explicit ModelChange(QAbstractItemModel* model);
-    int64_t At() const { return at_; }
-
-private:
-    void Seen();
-    int64_t at_ = 0;
-};
-
-// Handles events from start on until the list's model changed and the window was idle after it;
-// the ms from start to the end of the last paint after the change (0 when the list did not change
-// or was not painted after it).
-double UntilListPainted(PaintClock& paints, const ModelChange& change, int64_t start);
-
-// Types ch into the search box of a filter bar and waits until the list (model) painted what it
-// found; the ms from the end of the box's pause after typing to the list painted (0 when it did not
-// change). The pause goes to pauses.
-double TypeInSearch(PaintClock& paints, QAbstractItemModel* model, QWidget* searchBox, QTimer* searchTimer, char ch,
-                    std::vector<double>& pauses);
-
-// Resident and peak resident memory of this process in MB (VmRSS, VmHWM).
-struct Memory {
-    double resident = 0;
-    double peak = 0;
-};
-Memory ReadMemory();
-
-// Handles events until done() holds or the time runs out; false when it ran out.
-bool WaitFor(const std::function<bool()>& done, int timeoutMs);
-// Handles events for that long.
-void Idle(int ms);
+using namespace bench;
 
 // Prepares the program's folder for a launch on the database (run mode 3): settings beside the executable with
 // no first-start dialogs, no update reminder, no automatic backup (made once a week, not part of a
@@ -123,5 +30,24 @@ private:
     int64_t shownAt_ = 0;
     int64_t openNs_ = 0;
 };
+
+// The program in a launch of a window bench, as main() starts it: freed memory kept, the offscreen
+// platform unless a display or a platform is set, the application object, the program's folder,
+// its look and its transaction editor.
+class ProgramStart {
+public:
+    ProgramStart(const QString& folder, const char* name);
+
+private:
+    static bool Prepare();
+    bool prepared_ = Prepare();
+    int argc_ = 1;
+    char* argv_[2];
+    QApplication application_;
+};
+
+// Generates a household of that many transactions in folder/Data (printing how long it took and its
+// size) and prepares the folder for launches (PrepareProgramFolder); the database's path.
+QString MakeHousehold(const QString& folder, int transactions);
 
 } // namespace mainwindow

@@ -118,11 +118,7 @@ void Run(int transactions, const QString& folder)
     std::printf("100 loans in two currencies, 3,000 linked repayments, 20 scheduled, 5 loans of 30 years\n");
 
     ui::TFrameLoansView section(nullptr);
-    section.resize(1400, 900);
-    section.SetDatabase(&db);
-    section.Init();
-    section.Localize();
-    section.show();
+    bench::ShowSection(section, db);
     section.Activate();
     Settle();
 

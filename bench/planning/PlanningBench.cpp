@@ -146,10 +146,7 @@ void BudgetFigures(TDataBase& db)
 {
     AddBudgets(db);
     ui::TFrameBudgetView section(nullptr);
-    section.resize(1400, 900);
-    section.SetDatabase(&db);
-    section.Init();
-    section.show();
+    bench::ShowSection(section, db);
     section.Activate();
     Settle();
     // A step, every event it posts (the chart panes' layouts among them), and the whole section painted.
@@ -264,11 +261,7 @@ void Run(int transactions, const QString& folder)
     const ADate monthEnd = ADate::Encode(ADate::Year(today), ADate::Month(today) + 1, 0);
     {
         ui::TEventsViewFrame section(nullptr);
-        section.resize(1400, 900);
-        section.SetDatabase(&db);
-        section.Init();
-        section.Localize();
-        section.show();
+        bench::ShowSection(section, db);
         db.GetViewState().periodStart = monthStart;
         db.GetViewState().periodEnd = monthEnd;
         section.Activate();
@@ -281,10 +274,7 @@ void Run(int transactions, const QString& folder)
     }
     {
         ui::TSchedulerViewFrame section(nullptr);
-        section.resize(1400, 900);
-        section.SetDatabase(&db);
-        section.Init();
-        section.show();
+        bench::ShowSection(section, db);
         section.Activate();
         Settle();
         std::vector<double> runs;

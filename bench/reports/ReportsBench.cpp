@@ -91,11 +91,7 @@ template <size_t N>
 void RunSection(TDataBase& db, const TReport (&reports)[N])
 {
     TFrameReportsView section(nullptr);
-    section.resize(1400, 900);
-    section.SetDatabase(&db);
-    section.Init();
-    section.Localize();
-    section.show();
+    bench::ShowSection(section, db);
     db.GetViewState().periodStart = ADate::Today() - 364;
     db.GetViewState().periodEnd = ADate::Today();
     section.Activate();
@@ -215,11 +211,7 @@ void RunDistinct(int size, const QString& folder)
         out.push_back(bench::TimeMs([&] { computation.Compute(p, texts, states, report); }));
         // The same in the running section, and the legend scrolled to its last row.
         TFrameReportsView section(nullptr);
-        section.resize(1400, 900);
-        section.SetDatabase(&db);
-        section.Init();
-        section.Localize();
-        section.show();
+        bench::ShowSection(section, db);
         db.GetViewState().periodStart = p.first;
         db.GetViewState().periodEnd = p.last;
         TReportFiltersFrame& bar = *section.ReportFiltersFrame1;

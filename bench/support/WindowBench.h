@@ -26,4 +26,16 @@ HouseholdIds OpenHousehold(vemar::TDataBase& db, int transactions, const QString
 // One figure line: its name, best / median ms of the runs, and what else there is to say.
 void PrintFigure(const char* name, const std::vector<double>& runs, const std::string& extra = {});
 
+// A section frame made ready as the main window makes it, in a window of 1400 x 900: on db,
+// initialised, localised and shown. The caller sets the period and activates it.
+template <class Section>
+void ShowSection(Section& section, vemar::TDataBase& db)
+{
+    section.resize(1400, 900);
+    section.SetDatabase(&db);
+    section.Init();
+    section.Localize();
+    section.show();
+}
+
 } // namespace bench

@@ -52,10 +52,7 @@ void Run(int transactions, const QString& folder)
     db.GetViewState().periodEnd = last;
 
     ui::TTodayViewFrame section(nullptr);
-    section.resize(1400, 900);
-    section.SetDatabase(&db);
-    section.Init();
-    section.show();
+    bench::ShowSection(section, db);
     ActivateAndPaint(section);
     std::vector<double> runs;
     for (int i = 0; i < 9; ++i)

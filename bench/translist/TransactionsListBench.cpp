@@ -49,11 +49,7 @@ void Run(int transactions, const QString& folder)
     const ADate monthStart = ADate::Encode(ADate::Year(today), ADate::Month(today), 1);
 
     ui::TTransactionsViewFrame section(nullptr);
-    section.resize(1400, 900);
-    section.SetDatabase(&db);
-    section.Init();
-    section.Localize();
-    section.show();
+    bench::ShowSection(section, db);
     db.GetViewState().periodStart = monthStart;
     db.GetViewState().periodEnd = today;
     section.Activate();

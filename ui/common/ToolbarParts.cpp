@@ -80,6 +80,15 @@ QIcon EventStatusIcon(int mode)
     return mode == 0 ? QIcon::fromTheme(QStringLiteral("view-filter")) : FrameIcon(icons[std::clamp(mode, 1, 3) - 1]);
 }
 
+QVBoxLayout* SectionLayout(QWidget* section, QWidget* toolbar)
+{
+    auto* layout = new QVBoxLayout(section);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(6);
+    layout->addWidget(toolbar);
+    return layout;
+}
+
 QToolBar* AddViewButtons(QBoxLayout* layout, QWidget* owner, QToolButton*& view, QToolButton*& group)
 {
     auto* bar = new QToolBar(owner);

@@ -13,6 +13,7 @@ class QBoxLayout;
 class QMenu;
 class QToolBar;
 class QToolButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace ui {
@@ -33,6 +34,9 @@ QIcon GroupIcon(int mode);
 QIcon TransactionStatusIcon(int mode);
 QIcon EventStatusIcon(int mode);
 
+// The layout of a section's frame: 8 pixels from its edges, the toolbar at the top, what follows 6
+// pixels below.
+QVBoxLayout* SectionLayout(QWidget* section, QWidget* toolbar);
 // The View and Group by buttons in their toolbar (ViewToolBar), added to layout.
 QToolBar* AddViewButtons(QBoxLayout* layout, QWidget* owner, QToolButton*& view, QToolButton*& group);
 // The period selector (DateFrame1), 24 pixels away from what stands on either side, added to layout.

@@ -17,16 +17,6 @@ namespace ui {
 
 namespace {
 
-QIcon BudgetToolIcon(const char* name) { return QIcon::fromTheme(QString::fromLatin1(name)); }
-
-// The Filters button's picture: the status filter chosen while the filter bar is hidden.
-QIcon BudgetFiltersIcon(int mode)
-{
-    if (mode == 1) return FrameIcon(TFrameIcon::InProgress);
-    if (mode == 2) return FrameIcon(TFrameIcon::Completed);
-    return BudgetToolIcon("view-filter");
-}
-
 QToolButton* BudgetPeriodButton(QWidget* owner, const char* name, const QIcon& icon)
 {
     QToolButton* b = ToolbarButton(owner, name);
@@ -38,65 +28,33 @@ QToolButton* BudgetPeriodButton(QWidget* owner, const char* name, const QIcon& i
 
 } // namespace
 
-TFrameBudgetFilters::TFrameBudgetFilters(QWidget* parent) : QWidget(parent)
+TFrameBudgetFilters::TFrameBudgetFilters(QWidget* parent)
+    : TPlanFiltersFrame(parent, "FrameBudgetFilters", QStringLiteral("BudgetFilters"))
 {
-    setObjectName(QStringLiteral("FrameBudgetFilters"));
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    ViewToolBar = AddViewButtons(layout, this, BtView, BtGroup);
-    layout->addSpacing(24);
+    layout_->addSpacing(24);
     BtPrev = BudgetPeriodButton(this, "BtPrev", FrameIcon(TFrameIcon::Previous));
-    BtToday = BudgetPeriodButton(this, "BtToday", BudgetToolIcon("go-jump-today"));
+    BtToday = BudgetPeriodButton(this, "BtToday", ThemeIcon("go-jump-today"));
     BtNext = BudgetPeriodButton(this, "BtNext", FrameIcon(TFrameIcon::Next));
-    for (QToolButton* b : {BtPrev, BtToday, BtNext}) layout->addWidget(b);
-    layout->addStretch(1);
-    ActionsToolBar = AddFilterButtons(layout, this, this, "BtFilters", BtFilters, BtActions);
+    for (QToolButton* b : {BtPrev, BtToday, BtNext}) layout_->addWidget(b);
+    AddFiltersAndMenus();
 
-    ViewMenu = new QMenu(this);
-    ViewMenu->setObjectName(QStringLiteral("ViewMenu"));
     auto* views = new QActionGroup(ViewMenu);
     BtBudget = CheckItem(ViewMenu, "BtBudget");
-    BtBudget->setIcon(BudgetToolIcon("wallet-open"));
+    BtBudget->setIcon(ThemeIcon("wallet-open"));
     BtSavings = CheckItem(ViewMenu, "BtSavings");
-    BtSavings->setIcon(BudgetToolIcon("wallet-closed"));
+    BtSavings->setIcon(ThemeIcon("wallet-closed"));
     views->addAction(BtBudget);
     views->addAction(BtSavings);
     BtBudget->setChecked(true);
     ViewMenu->addSeparator();
     BtShowAll = CheckItem(ViewMenu, "BtShowAll");
-    BtCustomizeColumns = ViewMenu->addAction(BudgetToolIcon("configure"), QString());
-    BtCustomizeColumns->setObjectName(QStringLiteral("BtCustomizeColumns"));
-    GroupMenu = new QMenu(this);
-    GroupMenu->setObjectName(QStringLiteral("GroupMenu"));
-    AddGroupItems(GroupMenu, {{&BtFlat, "BtFlat"}, {&BtCategories, "BtCategories"}, {&BtFamily, "BtFamily"},
-                              {&BtPayee, "BtPayee"}, {&BtProjects, "BtProjects"}});
-    BtCategories->setChecked(true);
-    FiltersMenu = new QMenu(this);
-    FiltersMenu->setObjectName(QStringLiteral("FiltersMenu"));
-    AddStatusItems(FiltersMenu, {{&BtFilterNone, "BtFilterNone"}, {&BtInProgress, "BtInProgress"},
-                                 {&BtCompleted, "BtCompleted"}});
-    BtInProgress->setIcon(BudgetFiltersIcon(1));
-    BtCompleted->setIcon(BudgetFiltersIcon(2));
-    BtFilterNone->setChecked(true);
+    AddCustomizeColumnsItem();
+    BtFilters->setIcon(ThemeIcon("view-filter"));
 
-    BtView->setMenu(ViewMenu);
-    BtView->setPopupMode(QToolButton::InstantPopup);
-    BtGroup->setMenu(GroupMenu);
-    BtGroup->setPopupMode(QToolButton::InstantPopup);
-    BtFilters->setMenu(FiltersMenu);
-    BtFilters->setPopupMode(QToolButton::MenuButtonPopup);
-    BtFilters->setIcon(BudgetFiltersIcon(0));
     for (QAction* a : {BtBudget, BtSavings, BtFilterNone, BtInProgress, BtCompleted, BtFlat, BtCategories, BtFamily,
                        BtPayee, BtProjects})
         connect(a, &QAction::triggered, this, &TFrameBudgetFilters::BtUpdateDataClick);
     connect(BtShowAll, &QAction::triggered, this, &TFrameBudgetFilters::BtShowAllClick);
-    connect(BtCustomizeColumns, &QAction::triggered, this, [this] { Post(kMsgCustomizeColumnsOf); });
-    connect(BtFilters, &QToolButton::clicked, this, [this] {
-        BtFilters->setChecked(filterBarShown_); // the toggle decides, once the click is over
-        if (initialized_) platform::PostMessage(this, kMsgToggleFilter);
-    });
-    connect(BtActions, &QToolButton::clicked, this, [this] { Post(kMsgShowButtonsOf, BtActions->isChecked() ? 1 : 0); });
     connect(BtPrev, &QToolButton::clicked, this, [this] { StepPeriod(-1); });
     connect(BtNext, &QToolButton::clicked, this, [this] { StepPeriod(1); });
     connect(BtToday, &QToolButton::clicked, this, [this] { StepPeriod(-periodOffset_); });
@@ -108,10 +66,8 @@ void TFrameBudgetFilters::Init(QObject* host, const QString& section)
     host_ = host;
     section_ = section;
     (Clamp(ReadSettingInt(section_, QStringLiteral("ViewMode"), 0), 0, 1) == 0 ? BtBudget : BtSavings)->setChecked(true);
-    QAction* const groups[] = {BtFlat, BtCategories, BtFamily, BtPayee, BtProjects};
-    groups[Clamp(ReadSettingInt(section_, QStringLiteral("GroupMode"), 1), 0, 4)]->setChecked(true);
-    QAction* const filters[] = {BtFilterNone, BtInProgress, BtCompleted};
-    filters[Clamp(ReadSettingInt(section_, QStringLiteral("FilterMode"), 0), 0, 2)]->setChecked(true);
+    CheckGrouping(ReadSettingInt(section_, QStringLiteral("GroupMode"), 1));
+    CheckStatusFilter(ReadSettingInt(section_, QStringLiteral("FilterMode"), 0));
     BtShowAll->setChecked(ReadSettingInt(section_, QStringLiteral("ShowAllBudgets"), 0) == 1);
     filterBarShown_ = false;
     BtFilters->setChecked(false);
@@ -144,7 +100,7 @@ void TFrameBudgetFilters::Refresh()
 {
     if (!initialized_) return;
     ApplyViewMode();
-    Post(kMsgShowButtonsOf, BtActions->isChecked() ? 1 : 0);
+    PostButtonsPanel();
 }
 
 void TFrameBudgetFilters::Deinit()
@@ -165,19 +121,7 @@ void TFrameBudgetFilters::ExecuteCommand(int code)
 
 bool TFrameBudgetFilters::BudgetView() const { return BtBudget->isChecked(); }
 
-int TFrameBudgetFilters::Grouping() const
-{
-    const QAction* const groups[] = {BtFlat, BtCategories, BtFamily, BtPayee, BtProjects};
-    for (int i = 0; i < 5; ++i)
-        if (groups[i]->isChecked()) return i;
-    return 0;
-}
-
 bool TFrameBudgetFilters::ShowAll() const { return BtShowAll->isChecked(); }
-
-bool TFrameBudgetFilters::IsStatusFilterOn() const { return !filterBarShown_ && !BtFilterNone->isChecked(); }
-
-bool TFrameBudgetFilters::IsCompletedFilter() const { return BtCompleted->isChecked(); }
 
 void TFrameBudgetFilters::BtUpdateDataClick()
 {
@@ -201,30 +145,13 @@ void TFrameBudgetFilters::ApplyViewMode()
     BtView->setText(budget ? BtBudget->text() : BtSavings->text());
 }
 
-void TFrameBudgetFilters::ApplyGroupMode()
-{
-    const int mode = Grouping();
-    WriteSettingInt(section_, QStringLiteral("GroupMode"), mode);
-    BtGroup->setIcon(GroupIcon(mode));
-}
+// The Budget toolbar writes its choices as they change, also before Init.
+void TFrameBudgetFilters::ApplyGroupMode() { WriteSettingInt(section_, QStringLiteral("GroupMode"), ShowGrouping()); }
 
 void TFrameBudgetFilters::ApplyFilterMode()
 {
-    if (filterBarShown_) {
-        BtFilters->setIcon(BudgetFiltersIcon(0));
-        return;
-    }
-    const int mode = BtInProgress->isChecked() ? 1 : BtCompleted->isChecked() ? 2 : 0;
-    WriteSettingInt(section_, QStringLiteral("FilterMode"), mode);
-    BtFilters->setIcon(BudgetFiltersIcon(mode));
-}
-
-void TFrameBudgetFilters::ToggleFilterBar()
-{
-    filterBarShown_ = !filterBarShown_;
-    BtFilters->setChecked(filterBarShown_);
-    Post(kMsgShowFilterBarOf, filterBarShown_ ? 1 : 0);
-    ApplyFilterMode();
+    const int mode = ShowStatusFilter();
+    if (mode >= 0) WriteSettingInt(section_, QStringLiteral("FilterMode"), mode);
 }
 
 void TFrameBudgetFilters::StepPeriod(int64_t step)
@@ -232,26 +159,6 @@ void TFrameBudgetFilters::StepPeriod(int64_t step)
     if (!initialized_) return;
     periodOffset_ += step;
     Post(kMsgPeriodOffsetOf);
-}
-
-void TFrameBudgetFilters::RequestRefresh()
-{
-    if (initialized_ && host_ != nullptr) platform::PostMessage(host_, kMsgRefresh, 0, 0, platform::TPostMode::Coalesce);
-}
-
-void TFrameBudgetFilters::Post(int id, intptr_t lParam)
-{
-    if (initialized_ && host_ != nullptr) platform::PostMessage(host_, id, 0, lParam);
-}
-
-bool TFrameBudgetFilters::event(QEvent* event)
-{
-    if (const platform::TMessage* message = platform::TakeMessage(event)) {
-        if (message->id == kMsgToggleFilter && initialized_) ToggleFilterBar();
-        if (message->id == kMsgRefresh) RequestRefresh();
-        return true;
-    }
-    return QWidget::event(event);
 }
 
 } // namespace ui

@@ -12,17 +12,13 @@
 // 1034 query again, 1036 filter bar, 1037 buttons panel); the host reads its state when it
 // refreshes. Nothing is posted before Init. The period offset is not stored: every start shows the
 // current period. User interface thread only.
-#include <QWidget>
 #include <cstdint>
 
-class QAction;
-class QMenu;
-class QToolBar;
-class QToolButton;
+#include "ui/planning/PlanFiltersFrame.h"
 
 namespace ui {
 
-class TFrameBudgetFilters : public QWidget {
+class TFrameBudgetFilters : public TPlanFiltersFrame {
     Q_OBJECT
 public:
     explicit TFrameBudgetFilters(QWidget* parent = nullptr);
@@ -37,59 +33,24 @@ public:
     void ExecuteCommand(int code);
 
     bool BudgetView() const;
-    // 0 none, 1 categories, 2 family members, 3 payees, 4 projects.
-    int Grouping() const;
     bool ShowAll() const;
-    // The toolbar's status filter: only while the filter bar is hidden.
-    bool IsStatusFilterOn() const;
-    bool IsCompletedFilter() const;
     int64_t PeriodOffset() const { return periodOffset_; }
-    bool FilterBarShown() const { return filterBarShown_; }
-    bool Initialized() const { return initialized_; }
 
-    QToolBar* ViewToolBar;
-    QToolButton* BtView;
-    QToolButton* BtGroup;
     QToolButton* BtPrev;
     QToolButton* BtToday;
     QToolButton* BtNext;
-    QToolBar* ActionsToolBar;
-    QToolButton* BtFilters;
-    QToolButton* BtActions;
-    QMenu* ViewMenu;
-    QMenu* GroupMenu;
-    QMenu* FiltersMenu;
     QAction* BtBudget;
     QAction* BtSavings;
     QAction* BtShowAll;
-    QAction* BtCustomizeColumns;
-    QAction* BtFlat;
-    QAction* BtCategories;
-    QAction* BtFamily;
-    QAction* BtPayee;
-    QAction* BtProjects;
-    QAction* BtFilterNone;
-    QAction* BtInProgress;
-    QAction* BtCompleted;
-
-protected:
-    bool event(QEvent* event) override;
 
 private:
     void BtUpdateDataClick();
     void BtShowAllClick();
     void ApplyViewMode();
     void ApplyGroupMode();
-    void ApplyFilterMode();
-    void ToggleFilterBar();
+    void ApplyFilterMode() override;
     void StepPeriod(int64_t step);
-    void RequestRefresh();
-    void Post(int id, intptr_t lParam = 0);
 
-    QObject* host_ = nullptr;
-    QString section_ = QStringLiteral("BudgetFilters");
-    bool initialized_ = false;
-    bool filterBarShown_ = false;
     int64_t periodOffset_ = 0;
 };
 

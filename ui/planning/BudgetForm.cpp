@@ -215,7 +215,7 @@ TFormEditBudget::TFormEditBudget(QWidget* owner, vemar::TDataBase* db)
 
     connect(BtExSettings, &QAction::triggered, this, [this](bool checked) {
         rightPanelShown_ = checked;
-        ShowRightPanel();
+        ShowSidePanels(*FiltersPanel, *BtExSettings, checked);
     });
     connect(CBInterval, &QComboBox::currentIndexChanged, this, &TFormEditBudget::IntervalChanged);
     connect(CBAccumulate, &QCheckBox::toggled, CBDepth, &QWidget::setEnabled);
@@ -645,24 +645,18 @@ bool TFormEditBudget::eventFilter(QObject* watched, QEvent* event)
 void TFormEditBudget::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    rightPanelShown_ = ReadSettingInt(kBudgetFormSection, QStringLiteral("RightPanelVisible"), 0) == 1;
-    ShowRightPanel();
+    rightPanelShown_ = SidePanelsWereShown(kBudgetFormSection);
+    ShowSidePanels(*FiltersPanel, *BtExSettings, rightPanelShown_);
     PanelExpanding(IncludeFiltersPanel);
     IncludeFiltersPanel->SetExpanded(true);
     EdValue->setFocus();
 }
 
-void TFormEditBudget::ShowRightPanel()
-{
-    FiltersPanel->setVisible(rightPanelShown_);
-    BtExSettings->setChecked(rightPanelShown_);
-}
 
 void TFormEditBudget::PanelExpanding(TSidePanel* panel)
 {
     if (panel == CategoriesPanel) CategoriesPanel->SetBodyHeight(FrameCategorySelector1->GetPreferredHeight());
-    for (TSidePanel* p : panels_)
-        if (p != panel) p->SetExpanded(false);
+    CollapseOtherPanels(panels_, panel);
 }
 
 } // namespace ui

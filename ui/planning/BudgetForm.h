@@ -138,7 +138,6 @@ private:
     void UpdateOk();
     void IntervalChanged();
     void PanelExpanding(TSidePanel* panel);
-    void ShowRightPanel();
     QMenu* KindMenu(uint8_t kind);
     TKindMenuIds& KindIds(uint8_t kind);
     void BuildKindMenuOf(uint8_t kind, bool force);

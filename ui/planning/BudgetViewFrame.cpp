@@ -71,11 +71,8 @@ TFrameBudgetView::~TFrameBudgetView() = default;
 
 void TFrameBudgetView::BuildControls()
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->setSpacing(6);
     FrameBudgetFilters1 = new TFrameBudgetFilters(this);
-    layout->addWidget(FrameBudgetFilters1);
+    QVBoxLayout* layout = SectionLayout(this, FrameBudgetFilters1);
     auto* body = new QWidget(this);
     body->setObjectName(QStringLiteral("BodyPanel"));
     auto* columns = new QHBoxLayout(body);
@@ -91,35 +88,29 @@ void TFrameBudgetView::BuildControls()
     ButtonsPanel = AddButtonsPanel(body, {{&BtAdd, "BtAdd", "list-add"}, {&BtEdit, "BtEdit", "document-edit"},
                                           {&BtDelete, "BtDelete", "edit-delete"}},
                                    FrameActions1, buttons);
-    connect(BtAdd, &QPushButton::clicked, this, &TFrameBudgetView::BtAddClick);
-    connect(BtEdit, &QPushButton::clicked, this, &TFrameBudgetView::BtEditClick);
-    connect(BtDelete, &QPushButton::clicked, this, &TFrameBudgetView::BtDeleteClick);
     columns->addWidget(ButtonsPanel);
 
     BudgetMenu = ListMenu(this, "BudgetMenu",
                           {{&BtMenuAdd, "BtMenuAdd", "list-add"}, {&BtMenuEdit, "BtMenuEdit", "document-edit"},
                            {&BtMenuDelete, "BtMenuDelete", "edit-delete"}, {},
                            {&BtExpandAll, "BtExpandAll", "expand-all"}, {&BtCollapseAll, "BtCollapseAll", "collapse-all"}});
-    connect(BtMenuAdd, &QAction::triggered, this, &TFrameBudgetView::BtAddClick);
-    connect(BtMenuEdit, &QAction::triggered, this, &TFrameBudgetView::BtEditClick);
-    connect(BtMenuDelete, &QAction::triggered, this, &TFrameBudgetView::BtDeleteClick);
-    connect(BtExpandAll, &QAction::triggered, BudgetTree, &platform::TRowTreeView::ExpandAllRows);
-    connect(BtCollapseAll, &QAction::triggered, BudgetTree, &platform::TRowTreeView::CollapseAllRows);
-
-    TTransactionsTree* tree = BudgetTree;
-    ShowMenuOnRows(tree, BudgetMenu, [this] { UpdateButtons(); });
-    connect(tree, &QAbstractItemView::doubleClicked, this, &TFrameBudgetView::BtEditClick);
-    auto selectionMoved = [this] {
-        UpdateButtons();
-        PostChart();
-    };
-    connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this, selectionMoved);
-    connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this, selectionMoved);
-    connect(tree, &platform::TRowTreeView::customizeColumnsRequested, this, &TFrameBudgetView::CustomizeColumns);
-    connect(tree, &platform::TRowTreeView::columnsMoved, this, [this] {
-        LoadColumns();
-        Refresh(false);
-    });
+    ConnectCommand(BtAdd, BtMenuAdd, this, [this] { BtAddClick(); });
+    ConnectCommand(BtEdit, BtMenuEdit, this, [this] { BtEditClick(); });
+    ConnectCommand(BtDelete, BtMenuDelete, this, [this] { BtDeleteClick(); });
+    ConnectListTree(BudgetTree, BudgetMenu, BtExpandAll, BtCollapseAll, this,
+                    {.updateButtons = [this] { UpdateButtons(); },
+                     .selectionMoved =
+                         [this] {
+                             UpdateButtons();
+                             PostChart();
+                         },
+                     .edit = [this] { BtEditClick(); },
+                     .customizeColumns = [this] { CustomizeColumns(); },
+                     .columnsMoved =
+                         [this] {
+                             LoadColumns();
+                             Refresh(false);
+                         }});
     UpdateButtons();
 }
 
@@ -231,11 +222,7 @@ void TFrameBudgetView::Localize()
     FrameActions1->Localize();
     FrameFilters1->Localize();
     FrameChart1->Localize();
-    // The buttons panel: wide enough for its captions, within 100 .. 250 pixels.
-    const QFontMetrics metrics(BtAdd->font());
-    int w = std::max(50, metrics.horizontalAdvance(BtAdd->text()) + 12);
-    for (QPushButton* b : {BtEdit, BtDelete}) w = std::max(w, metrics.horizontalAdvance(b->text()));
-    ButtonsPanel->setFixedWidth(Clamp(std::max(FrameActions1->sizeHint().width(), w + 36), 100, 250));
+    FitButtonsPanel(ButtonsPanel, {BtAdd, BtEdit, BtDelete}, FrameActions1->sizeHint().width());
     if (!BudgetTree->Tree().Columns().empty()) LoadColumns();
 }
 
@@ -498,17 +485,7 @@ void TFrameBudgetView::BtDeleteClick()
 void TFrameBudgetView::ApplyActionToSelection(int code)
 {
     if (!initialized_) return;
-    const TFrameActions& panel = *FrameActions1;
-    TPlanBatchValues v;
-    v.CategoryId = panel.GetCategoryId();
-    v.FamilyMemberId = panel.GetFamilyMemberId();
-    v.PayeeId = panel.GetPayeeId();
-    v.ProjectId = panel.GetProjectId();
-    v.TagIds = panel.GetTagIds();
-    v.Text = panel.GetText().toStdU16String();
-    v.ReadOnly = panel.GetReadOnly();
-    v.Hidden = panel.GetHidden();
-    v.OwnerId = panel.GetOwnerId();
+    const TPlanBatchValues v = BatchValuesOf(*FrameActions1);
     vemar::TDataBase& db = *db_;
     const TChangeOutcome outcome = BatchPlanRows<TBudget>(db, code, v, SelectedEntryRows(),
                                                           [&db](const TBudget& b) { return db.UpdateBudget(b); });

@@ -131,7 +131,7 @@ TFormEditEvent::TFormEditEvent(QWidget* owner, vemar::TDataBase* db)
     connect(BtEvent, &QAction::triggered, this, [this] { ShowStatusRows(false); });
     connect(BtExSettings, &QAction::triggered, this, [this](bool checked) {
         rightPanelShown_ = checked;
-        ShowRightPanel();
+        ShowSidePanels(*AdvancedSettingsPanel, *BtExSettings, checked);
     });
 }
 
@@ -312,19 +312,14 @@ void TFormEditEvent::ShowStatusRows(bool task)
 void TFormEditEvent::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    rightPanelShown_ = session_.ScheduledMode() || ReadSettingInt(kSection, QStringLiteral("RightPanelVisible"), 0) == 1;
-    ShowRightPanel();
+    rightPanelShown_ = session_.ScheduledMode() || SidePanelsWereShown(kSection);
+    ShowSidePanels(*AdvancedSettingsPanel, *BtExSettings, rightPanelShown_);
     TSidePanel* open = session_.ScheduledMode() ? SchedulePanel : CategoriesPanel;
     PanelExpanding(open);
     open->SetExpanded(true);
     EdName->setFocus();
 }
 
-void TFormEditEvent::ShowRightPanel()
-{
-    AdvancedSettingsPanel->setVisible(rightPanelShown_);
-    BtExSettings->setChecked(rightPanelShown_);
-}
 
 void TFormEditEvent::PanelExpanding(TSidePanel* panel)
 {
@@ -334,8 +329,7 @@ void TFormEditEvent::PanelExpanding(TSidePanel* panel)
         SchedulePanel->SetBodyHeight(FScheduleFrame->GetPreferredHeight());
         FScheduleFrame->AdjustCheckListHeight();
     }
-    for (TSidePanel* p : panels_)
-        if (p != panel) p->SetExpanded(false);
+    CollapseOtherPanels(panels_, panel);
 }
 
 } // namespace ui

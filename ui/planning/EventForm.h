@@ -89,7 +89,6 @@ private:
     void EventToForm();
     void FormToEvent();
     void UpdateLayout();
-    void ShowRightPanel();
     void PanelExpanding(TSidePanel* panel);
     void ShowStatusRows(bool task);
     void ShowOutcome();

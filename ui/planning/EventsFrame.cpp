@@ -35,11 +35,6 @@ using platform::TRowNode;
 using platform::VTRow;
 using vemar::ADate;
 
-namespace {
-
-
-} // namespace
-
 TEventsFrame::TEventsFrame(QWidget* owner) : QWidget(owner)
 {
     setObjectName(QStringLiteral("EventsFrame"));
@@ -68,10 +63,6 @@ void TEventsFrame::BuildControls()
     BtClose->setIcon(ThemeIcon("window-close"));
     buttons->addWidget(BtClose);
     BtClose->hide();
-    connect(BtAdd, &QPushButton::clicked, this, &TEventsFrame::BtMenuAddClick);
-    connect(BtCopy, &QPushButton::clicked, this, &TEventsFrame::BtMenuCopyClick);
-    connect(BtEdit, &QPushButton::clicked, this, &TEventsFrame::BtMenuEditClick);
-    connect(BtDelete, &QPushButton::clicked, this, &TEventsFrame::BtMenuDeleteClick);
     connect(BtClose, &QPushButton::clicked, this, [this] {
         if (QWidget* w = window()) w->close();
     });
@@ -83,24 +74,21 @@ void TEventsFrame::BuildControls()
                           {&BtMenuDelete, "BtMenuDelete", "edit-delete"}, {},
                           {&BtExpandAll, "BtExpandAll", "expand-all"}, {&BtCollapseAll, "BtCollapseAll", "collapse-all"}});
     connect(BtApply, &QAction::triggered, this, &TEventsFrame::BtApplyClick);
-    connect(BtMenuAdd, &QAction::triggered, this, &TEventsFrame::BtMenuAddClick);
-    connect(BtMenuCopy, &QAction::triggered, this, &TEventsFrame::BtMenuCopyClick);
-    connect(BtMenuEdit, &QAction::triggered, this, &TEventsFrame::BtMenuEditClick);
-    connect(BtMenuDelete, &QAction::triggered, this, &TEventsFrame::BtMenuDeleteClick);
-    connect(BtExpandAll, &QAction::triggered, EventsTree, &platform::TRowTreeView::ExpandAllRows);
-    connect(BtCollapseAll, &QAction::triggered, EventsTree, &platform::TRowTreeView::CollapseAllRows);
-
-    TTransactionsTree* tree = EventsTree;
-    ShowMenuOnRows(tree, EventMenu, [this] { UpdateButtons(); });
-    connect(tree, &QAbstractItemView::doubleClicked, this, &TEventsFrame::BtMenuEditClick);
-    connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TEventsFrame::UpdateButtons);
-    connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &TEventsFrame::UpdateButtons);
-    connect(tree, &TTransactionsTree::rowsDropped, this, &TEventsFrame::DropOnto);
-    connect(tree, &platform::TRowTreeView::customizeColumnsRequested, this, &TEventsFrame::CustomizeColumns);
-    connect(tree, &platform::TRowTreeView::columnsMoved, this, [this] {
-        LoadColumns();
-        RequestRefresh();
-    });
+    ConnectCommand(BtAdd, BtMenuAdd, this, [this] { BtMenuAddClick(); });
+    ConnectCommand(BtCopy, BtMenuCopy, this, [this] { BtMenuCopyClick(); });
+    ConnectCommand(BtEdit, BtMenuEdit, this, [this] { BtMenuEditClick(); });
+    ConnectCommand(BtDelete, BtMenuDelete, this, [this] { BtMenuDeleteClick(); });
+    ConnectListTree(EventsTree, EventMenu, BtExpandAll, BtCollapseAll, this,
+                    {.updateButtons = [this] { UpdateButtons(); },
+                     .selectionMoved = {},
+                     .edit = [this] { BtMenuEditClick(); },
+                     .customizeColumns = [this] { CustomizeColumns(); },
+                     .columnsMoved =
+                         [this] {
+                             LoadColumns();
+                             RequestRefresh();
+                         }});
+    connect(EventsTree, &TTransactionsTree::rowsDropped, this, &TEventsFrame::DropOnto);
     UpdateButtons();
 }
 
@@ -158,12 +146,9 @@ void TEventsFrame::Localize()
     BtCollapseAll->setText(Tr(23015, "Collapse all"));
     FrameActions1->Localize();
     FrameFilters1->Localize();
-    // The buttons panel: wide enough for its captions, within 100 .. 250 pixels.
-    const QFontMetrics metrics(BtAdd->font());
-    int w = std::max(50, metrics.horizontalAdvance(BtAdd->text()) + 12);
-    for (QPushButton* b : {BtCopy, BtEdit, BtDelete, BtClose})
-        if (b != BtClose || !BtClose->isHidden()) w = std::max(w, metrics.horizontalAdvance(b->text()));
-    ButtonsPanel->setFixedWidth(Clamp(std::max(FrameActions1->sizeHint().width(), w + 36), 100, 250));
+    std::vector<QPushButton*> captioned = {BtAdd, BtCopy, BtEdit, BtDelete};
+    if (!BtClose->isHidden()) captioned.push_back(BtClose);
+    FitButtonsPanel(ButtonsPanel, captioned, FrameActions1->sizeHint().width());
     if (!EventsTree->Tree().Columns().empty()) LoadColumns();
 }
 
@@ -416,19 +401,9 @@ void TEventsFrame::BtApplyClick()
 void TEventsFrame::BatchAction(int code)
 {
     if (!initialized_) return;
-    const TFrameActions& panel = *FrameActions1;
-    TEventBatchValues v;
-    v.CategoryId = panel.GetCategoryId();
-    v.FamilyMemberId = panel.GetFamilyMemberId();
-    v.PayeeId = panel.GetPayeeId();
-    v.ProjectId = panel.GetProjectId();
-    v.TagIds = panel.GetTagIds();
-    v.Text = panel.GetText().toStdU16String();
-    v.ReadOnly = panel.GetReadOnly();
-    v.Hidden = panel.GetHidden();
-    v.OwnerId = panel.GetOwnerId();
-    v.Priority = panel.GetPriority();
-    v.Status = panel.GetEventStatus();
+    TEventBatchValues v = BatchValuesOf(*FrameActions1);
+    v.Priority = FrameActions1->GetPriority();
+    v.Status = FrameActions1->GetEventStatus();
     const TChangeOutcome outcome = BatchEventRows(*db_, code, v, SelectedRows());
     TellPassed(outcome);
     RequestRefresh();

@@ -7,6 +7,7 @@
 #include "platform/PostedMessage.h"
 #include "store/DataBase.h"
 #include "ui/common/FrameMessages.h"
+#include "ui/common/ToolbarParts.h"
 #include "ui/planning/EventsFilterFrame.h"
 #include "ui/planning/EventsFrame.h"
 #include "ui/planning/PlanningMessages.h"
@@ -22,10 +23,7 @@ TEventsViewFrame::TEventsViewFrame(QWidget* owner) : TSectionFrame(owner)
     EventsFilterFrame1->setObjectName(QStringLiteral("EventsFilterFrame1"));
     EventsFrame1 = new TEventsFrame(this);
     EventsFrame1->setObjectName(QStringLiteral("EventsFrame1"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->setSpacing(6);
-    layout->addWidget(EventsFilterFrame1);
+    QVBoxLayout* layout = SectionLayout(this, EventsFilterFrame1);
     layout->addWidget(EventsFrame1, 1);
 }
 

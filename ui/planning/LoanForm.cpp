@@ -118,7 +118,7 @@ TFormEditLoan::TFormEditLoan(QWidget* owner, vemar::TDataBase* db)
     connect(BtLend, &QAction::triggered, this, &TFormEditLoan::BtBorrowClick);
     connect(BtExSettings, &QAction::triggered, this, [this](bool checked) {
         rightPanelShown_ = checked;
-        ApplyRightPanel();
+        ShowSidePanels(*SettingsPanel, *BtExSettings, checked);
     });
     connect(CBAccount, &QComboBox::currentIndexChanged, this, &TFormEditLoan::CBAccountChange);
     connect(CBCurrency, &QComboBox::currentIndexChanged, this, &TFormEditLoan::ComputeAmountToPay);
@@ -445,26 +445,20 @@ bool TFormEditLoan::eventFilter(QObject* watched, QEvent* event)
 void TFormEditLoan::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    rightPanelShown_ = ReadSettingInt(kLoanFormSection, QStringLiteral("RightPanelVisible"), 0) == 1;
-    ApplyRightPanel();
+    rightPanelShown_ = SidePanelsWereShown(kLoanFormSection);
+    ShowSidePanels(*SettingsPanel, *BtExSettings, rightPanelShown_);
     PanelExpanding(CategoriesPanel);
     CategoriesPanel->SetExpanded(true);
     PercentPanel->SetExpanded(false);
     EdAmount->setFocus();
 }
 
-void TFormEditLoan::ApplyRightPanel()
-{
-    SettingsPanel->setVisible(rightPanelShown_);
-    BtExSettings->setChecked(rightPanelShown_);
-}
 
 void TFormEditLoan::PanelExpanding(TSidePanel* panel)
 {
     CategoriesPanel->SetBodyHeight(FrameCategorySelector1->GetPreferredHeight());
     if (panel == PercentPanel) PercentPanel->SetBodyHeight(Panel3->sizeHint().height());
-    for (TSidePanel* p : panels_)
-        if (p != panel) p->SetExpanded(false);
+    CollapseOtherPanels(panels_, panel);
 }
 
 } // namespace ui

@@ -107,7 +107,6 @@ private:
     void CBFixedClick();
     void ComputeAmountToPay();
     void UpdateOk();
-    void ApplyRightPanel();
     void PanelExpanding(TSidePanel* panel);
 
     vemar::TDataBase* db_;

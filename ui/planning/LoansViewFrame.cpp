@@ -47,8 +47,6 @@ using platform::TRowNode;
 
 namespace {
 
-
-
 // The repayment proposed for a loan: what is still owed, in the loan's currency at its decimals
 // (the amount the repayment is recorded in).
 double ProposedRepayment(vemar::TDataBase& db, const TLoanListing& listing)
@@ -72,11 +70,8 @@ TFrameLoansView::~TFrameLoansView() = default;
 
 void TFrameLoansView::BuildControls()
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->setSpacing(6);
     FrameLoansFilters1 = new TFrameLoansFilters(this);
-    layout->addWidget(FrameLoansFilters1);
+    QVBoxLayout* layout = SectionLayout(this, FrameLoansFilters1);
     auto* body = new QHBoxLayout;
     body->setSpacing(8);
     layout->addLayout(body, 1);
@@ -126,30 +121,23 @@ void TFrameLoansView::BuildControls()
                          {&BtMenuDelete, "BtMenuDelete", "edit-delete"}, {},
                          {&BtExpandAll, "BtExpandAll", "expand-all"}, {&BtCollapseAll, "BtCollapseAll", "collapse-all"}});
 
-    connect(BtAdd, &QPushButton::clicked, this, &TFrameLoansView::BtAddClick);
-    connect(BtEdit, &QPushButton::clicked, this, &TFrameLoansView::BtEditClick);
-    connect(BtDelete, &QPushButton::clicked, this, &TFrameLoansView::BtDeleteClick);
-    connect(BtMenuAdd, &QAction::triggered, this, &TFrameLoansView::BtAddClick);
-    connect(BtMenuEdit, &QAction::triggered, this, &TFrameLoansView::BtEditClick);
-    connect(BtMenuDelete, &QAction::triggered, this, &TFrameLoansView::BtDeleteClick);
-    connect(BtExpandAll, &QAction::triggered, LoansTree, &platform::TRowTreeView::ExpandAllRows);
-    connect(BtCollapseAll, &QAction::triggered, LoansTree, &platform::TRowTreeView::CollapseAllRows);
+    ConnectCommand(BtAdd, BtMenuAdd, this, [this] { BtAddClick(); });
+    ConnectCommand(BtEdit, BtMenuEdit, this, [this] { BtEditClick(); });
+    ConnectCommand(BtDelete, BtMenuDelete, this, [this] { BtDeleteClick(); });
     connect(BtAddRepayment, &QToolButton::clicked, this, &TFrameLoansView::BtAddRepaymentClick);
     connect(BtCustomizeColumns, &QToolButton::clicked, TransactionsFrame1, &TTransactionsFrame::CustomizeColumns);
-
-    TTransactionsTree* tree = LoansTree;
-    ShowMenuOnRows(tree, LoanMenu, [this] { UpdateButtons(); });
-    connect(tree, &QAbstractItemView::doubleClicked, this, &TFrameLoansView::BtEditClick);
-    connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TFrameLoansView::UpdateButtons);
-    connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-        UpdateButtons();
-        ShowRepayments();
-    });
-    connect(tree, &platform::TRowTreeView::customizeColumnsRequested, this, &TFrameLoansView::CustomizeColumns);
-    connect(tree, &platform::TRowTreeView::columnsMoved, this, [this] {
-        LoadColumns();
-        RequestRefresh();
-    });
+    ConnectListTree(LoansTree, LoanMenu, BtExpandAll, BtCollapseAll, this,
+                    {.updateButtons = [this] { UpdateButtons(); },
+                     .selectionMoved = {},
+                     .edit = [this] { BtEditClick(); },
+                     .customizeColumns = [this] { CustomizeColumns(); },
+                     .columnsMoved =
+                         [this] {
+                             LoadColumns();
+                             RequestRefresh();
+                         }});
+    // The repayments follow the focused loan.
+    connect(LoansTree->selectionModel(), &QItemSelectionModel::currentChanged, this, &TFrameLoansView::ShowRepayments);
     UpdateButtons();
 }
 
@@ -201,11 +189,7 @@ void TFrameLoansView::Localize()
     FrameActions1->Localize();
     TransactionsFrame1->Localize();
     FrameFilters1->Localize();
-    // The buttons panel: wide enough for its captions, within 100 .. 250 pixels.
-    const QFontMetrics metrics(BtAdd->font());
-    int w = std::max(50, metrics.horizontalAdvance(BtAdd->text()) + 12);
-    for (QPushButton* b : {BtEdit, BtDelete}) w = std::max(w, metrics.horizontalAdvance(b->text()));
-    ButtonsPanel->setFixedWidth(Clamp(std::max(FrameActions1->BtCategorize->minimumWidth(), w + 36 + 16), 100, 250));
+    FitButtonsPanel(ButtonsPanel, {BtAdd, BtEdit, BtDelete}, FrameActions1->BtCategorize->minimumWidth(), 36 + 16);
     if (!LoansTree->Tree().Columns().empty()) LoadColumns();
 }
 
@@ -441,18 +425,7 @@ void TFrameLoansView::BtAddRepaymentClick()
 void TFrameLoansView::ApplyActionToSelection(int code)
 {
     if (!initialized_) return;
-    const TFrameActions& panel = *FrameActions1;
-    TEventBatchValues v;
-    v.CategoryId = panel.GetCategoryId();
-    v.FamilyMemberId = panel.GetFamilyMemberId();
-    v.PayeeId = panel.GetPayeeId();
-    v.ProjectId = panel.GetProjectId();
-    v.TagIds = panel.GetTagIds();
-    v.Text = panel.GetText().toStdU16String();
-    v.ReadOnly = panel.GetReadOnly();
-    v.Hidden = panel.GetHidden();
-    v.OwnerId = panel.GetOwnerId();
-    TellPassed(BatchLoans(*db_, code, v, SelectedLoans()));
+    TellPassed(BatchLoans(*db_, code, BatchValuesOf(*FrameActions1), SelectedLoans()));
     RefreshData();
     LoansTree->setFocus();
 }

@@ -81,4 +81,21 @@ void StoreEditorWindow(const QWidget& editor, const QWidget& sidePanels, const Q
     WriteSettingInt(section, QStringLiteral("RightPanelVisible"), sidePanelsShown ? 1 : 0);
 }
 
+bool SidePanelsWereShown(const QString& section)
+{
+    return ReadSettingInt(section, QStringLiteral("RightPanelVisible"), 0) == 1;
+}
+
+void ShowSidePanels(QWidget& sidePanels, QAction& button, bool shown)
+{
+    sidePanels.setVisible(shown);
+    button.setChecked(shown);
+}
+
+void CollapseOtherPanels(const std::vector<TSidePanel*>& panels, const TSidePanel* opening)
+{
+    for (TSidePanel* p : panels)
+        if (p != opening) p->SetExpanded(false);
+}
+
 } // namespace ui

@@ -40,5 +40,11 @@ void RestoreEditorWindow(QWidget& editor, QSplitter& splitter, const QString& se
                          int defaultHeight, int splitterMinimum);
 // Keeps the window, the side panels' width and whether they are shown ("RightPanelVisible").
 void StoreEditorWindow(const QWidget& editor, const QWidget& sidePanels, const QString& section, bool sidePanelsShown);
+// Whether the side panels showed when the editor under section last closed.
+bool SidePanelsWereShown(const QString& section);
+// Shows or hides the side panels' area, the kind bar's button ("BtExSettings") checked to match.
+void ShowSidePanels(QWidget& sidePanels, QAction& button, bool shown);
+// One side panel open at a time: every panel but the one opening collapses.
+void CollapseOtherPanels(const std::vector<TSidePanel*>& panels, const TSidePanel* opening);
 
 } // namespace ui

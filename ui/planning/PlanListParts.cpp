@@ -1,21 +1,18 @@
 #include "ui/planning/PlanListParts.h"
 
 #include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 #include "ui/common/ActionsFrame.h"
+#include "ui/common/FormGround.h"
 #include "ui/common/ToolbarParts.h"
 #include "ui/transactions/TransactionsFrame.h"
 
 namespace ui {
-
-namespace {
-
-
-} // namespace
 
 QWidget* AddButtonsPanel(QWidget* parent, std::initializer_list<TPart<QPushButton>> buttons, TFrameActions*& actions,
                          QVBoxLayout*& layout)
@@ -86,6 +83,49 @@ void ShowMenuOnRows(QAbstractItemView* tree, QMenu* menu, const std::function<vo
         if (before) before();
         menu->popup(tree->viewport()->mapToGlobal(pos));
     });
+}
+
+void ConnectListTree(TTransactionsTree* tree, QMenu* menu, QAction* expandAll, QAction* collapseAll, QObject* context,
+                     const TListTreeHooks& hooks)
+{
+    QObject::connect(expandAll, &QAction::triggered, tree, &platform::TRowTreeView::ExpandAllRows);
+    QObject::connect(collapseAll, &QAction::triggered, tree, &platform::TRowTreeView::CollapseAllRows);
+    ShowMenuOnRows(tree, menu, hooks.updateButtons);
+    QObject::connect(tree, &QAbstractItemView::doubleClicked, context, [edit = hooks.edit] { edit(); });
+    const std::function<void()> moved = hooks.selectionMoved ? hooks.selectionMoved : hooks.updateButtons;
+    QObject::connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, context, [moved] { moved(); });
+    QObject::connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, context, [moved] { moved(); });
+    QObject::connect(tree, &platform::TRowTreeView::customizeColumnsRequested, context, hooks.customizeColumns);
+    QObject::connect(tree, &platform::TRowTreeView::columnsMoved, context, hooks.columnsMoved);
+}
+
+void ConnectCommand(QPushButton* button, QAction* item, QObject* context, const std::function<void()>& run)
+{
+    QObject::connect(button, &QPushButton::clicked, context, [run] { run(); });
+    QObject::connect(item, &QAction::triggered, context, [run] { run(); });
+}
+
+void FitButtonsPanel(QWidget* panel, const std::vector<QPushButton*>& buttons, int least, int margin)
+{
+    const QFontMetrics metrics(buttons.front()->font());
+    int w = std::max(50, metrics.horizontalAdvance(buttons.front()->text()) + 12);
+    for (size_t i = 1; i < buttons.size(); ++i) w = std::max(w, metrics.horizontalAdvance(buttons[i]->text()));
+    panel->setFixedWidth(Clamp(std::max(least, w + margin), 100, 250));
+}
+
+TPlanBatchValues BatchValuesOf(const TFrameActions& panel)
+{
+    TPlanBatchValues v;
+    v.CategoryId = panel.GetCategoryId();
+    v.FamilyMemberId = panel.GetFamilyMemberId();
+    v.PayeeId = panel.GetPayeeId();
+    v.ProjectId = panel.GetProjectId();
+    v.TagIds = panel.GetTagIds();
+    v.Text = panel.GetText().toStdU16String();
+    v.ReadOnly = panel.GetReadOnly();
+    v.Hidden = panel.GetHidden();
+    v.OwnerId = panel.GetOwnerId();
+    return v;
 }
 
 } // namespace ui

@@ -1,13 +1,18 @@
 #pragma once
-// What the planning lists (events, loans) build alike around their trees: the column of buttons
-// beside the list with the batch-actions panel below them, the list's popup menu, and the menu shown
-// on a right click over a row. User interface thread only.
+// What the planning lists (budgets, events, loans) build alike around their trees: the column of
+// buttons beside the list with the batch-actions panel below them, the list's popup menu, the menu
+// shown on a right click over a row, what the tree answers to, and the values the batch-actions panel
+// applies. User interface thread only.
 #include <QString>
 #include <functional>
 #include <initializer_list>
+#include <vector>
+
+#include "ui/planning/PlanChanges.h"
 
 class QAbstractItemView;
 class QAction;
+class QBoxLayout;
 class QMenu;
 class QPushButton;
 class QSplitter;
@@ -44,5 +49,32 @@ QMenu* ListMenu(QWidget* parent, const char* name, std::initializer_list<TPart<Q
 // A right click over a row of the tree runs before (which readies the items) and shows the menu; a
 // click on empty space shows nothing.
 void ShowMenuOnRows(QAbstractItemView* tree, QMenu* menu, const std::function<void()>& before);
+
+// What a list's tree answers to. updateButtons readies the buttons and the menu's items before the
+// menu shows; selectionMoved runs when the selection or the focused row changed (updateButtons when
+// empty); edit on a double click; customizeColumns from the header's menu; columnsMoved once the
+// user moved a column.
+struct TListTreeHooks {
+    std::function<void()> updateButtons;
+    std::function<void()> selectionMoved;
+    std::function<void()> edit;
+    std::function<void()> customizeColumns;
+    std::function<void()> columnsMoved;
+};
+// Connects the tree, its popup menu and the menu's Expand all and Collapse all items; the
+// connections live as long as context.
+void ConnectListTree(TTransactionsTree* tree, QMenu* menu, QAction* expandAll, QAction* collapseAll, QObject* context,
+                     const TListTreeHooks& hooks);
+
+// A command's button and its menu item run the command.
+void ConnectCommand(QPushButton* button, QAction* item, QObject* context, const std::function<void()>& run);
+
+// The buttons panel's width: its visible buttons' captions whole (the first decides the least, 50
+// pixels and a margin) plus margin, and at least least, within 100 .. 250 pixels.
+void FitButtonsPanel(QWidget* panel, const std::vector<QPushButton*>& buttons, int least, int margin = 36);
+
+// The values the batch-actions panel applies to the selected rows (priority and status stay at their
+// defaults: the lists that have them read them themselves).
+TPlanBatchValues BatchValuesOf(const TFrameActions& panel);
 
 } // namespace ui

@@ -10,6 +10,7 @@
 #include "platform/PostedMessage.h"
 #include "store/DataBase.h"
 #include "ui/common/FrameMessages.h"
+#include "ui/common/ToolbarParts.h"
 #include "ui/planning/EventsFrame.h"
 #include "ui/planning/PlanningMessages.h"
 #include "ui/planning/PlanningPrinting.h"
@@ -28,10 +29,7 @@ TSchedulerViewFrame::TSchedulerViewFrame(QWidget* owner) : TSectionFrame(owner)
     EventsFrame1 = new TEventsFrame(this);
     EventsFrame1->setObjectName(QStringLiteral("EventsFrame1"));
     EventsFrame1->hide();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->setSpacing(6);
-    layout->addWidget(SchedulerFiltersFrame1);
+    QVBoxLayout* layout = SectionLayout(this, SchedulerFiltersFrame1);
     layout->addWidget(TransactionsFrame1, 1);
     layout->addWidget(EventsFrame1, 1);
 }

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QIcon>
 #include <QSignalSpy>
 #include <QPushButton>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/SettingsStorage.h"
+#include "model/Account.h"
 
 namespace uitest {
 
@@ -117,19 +119,49 @@ void MessageBoxRecorder::StartRecording()
     });
 }
 
-NewDatabaseFixture::NewDatabaseFixture() { EnsureApplication(); }
+void UseProgramIcons()
+{
+    QIcon::setThemeSearchPaths({QStringLiteral("/usr/share/icons")});
+    QIcon::setThemeName(QStringLiteral("breeze"));
+}
 
-NewDatabaseFixture::~NewDatabaseFixture() = default;
+DatabaseFolderFixture::DatabaseFolderFixture() { EnsureApplication(); }
 
-void NewDatabaseFixture::SetUp()
+DatabaseFolderFixture::~DatabaseFolderFixture() = default;
+
+void DatabaseFolderFixture::MakeFolder()
 {
     dir = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(dir->isValid());
     Settings::CreateSettings(dir->filePath(QStringLiteral("hollowmere.ini")));
+}
+
+void DatabaseFolderFixture::OpenNewFile(vemar::TDataBase& db, const QString& fileName)
+{
+    const std::u16string path = dir->filePath(fileName).toStdU16String();
+    ASSERT_EQ(db.CreateDataBase(path), 0);
+    ASSERT_EQ(db.OpenDataBase(path), 0);
+}
+
+void DatabaseFolderFixture::DeleteDefaultAccounts(vemar::TDataBase& db)
+{
+    std::vector<vemar::TAccount> defaults;
+    db.GetAccounts(defaults, false);
+    for (const vemar::TAccount& a : defaults)
+        db.DeleteAccount(a.GetId());
+}
+
+void DatabaseFolderFixture::RemoveFolder()
+{
+    Settings::FreeSettings();
+    dir.reset();
+}
+
+void NewDatabaseFixture::SetUp()
+{
+    ASSERT_NO_FATAL_FAILURE(MakeFolder());
     db = std::make_unique<vemar::TDataBase>();
-    const std::u16string path = dir->filePath(QStringLiteral("test.xqd")).toStdU16String();
-    ASSERT_EQ(db->CreateDataBase(path), 0);
-    ASSERT_EQ(db->OpenDataBase(path), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenNewFile(*db, QStringLiteral("test.xqd")));
     StartRecording();
 }
 
@@ -137,8 +169,7 @@ void NewDatabaseFixture::TearDown()
 {
     StopRecording();
     db.reset();
-    Settings::FreeSettings();
-    dir.reset();
+    RemoveFolder();
 }
 
 } // namespace uitest

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QTemporaryDir>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -17,8 +18,6 @@
 
 #include "store/DataBase.h"
 #include "ui/common/MessageBoxes.h"
-
-class QTemporaryDir;
 
 // QString values in test failures read as text.
 inline void PrintTo(const QString& text, std::ostream* out)
@@ -31,6 +30,9 @@ namespace uitest {
 // Makes the application object once for the test binary (the platform is the caller's: widget tests
 // run with QT_QPA_PLATFORM=offscreen).
 void EnsureApplication();
+
+// The program's icon theme (Breeze from /usr/share/icons), as the program sets it at start.
+void UseProgramIcons();
 
 // Types the file's name into an open file dialog (after moving it to the file's folder) and accepts
 // it, as a user would.
@@ -72,17 +74,34 @@ private:
     std::unique_ptr<ui::TMessageResponder> responder_;
 };
 
+// What a fixture over a database file starts from: the application, a temporary folder with a
+// settings file ("hollowmere.ini") and, in it, a new database file (with the default contents),
+// created and opened. The steps fail the test fatally: call them under ASSERT_NO_FATAL_FAILURE.
+class DatabaseFolderFixture : public ::testing::Test {
+protected:
+    DatabaseFolderFixture();
+    ~DatabaseFolderFixture() override;
+
+    // The folder and its settings file.
+    void MakeFolder();
+    // The database file of that name in the folder, created and opened in db.
+    void OpenNewFile(vemar::TDataBase& db, const QString& fileName);
+    // Deletes the accounts a new database comes with.
+    static void DeleteDefaultAccounts(vemar::TDataBase& db);
+    // The settings freed and the folder removed (after the database is gone).
+    void RemoveFolder();
+
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
 // A new database (created with the default contents and opened) in a temporary folder, with a
 // settings file beside it, and message boxes recorded; the application exists before any member of
 // a derived fixture is made.
-class NewDatabaseFixture : public ::testing::Test, protected MessageBoxRecorder {
+class NewDatabaseFixture : public DatabaseFolderFixture, protected MessageBoxRecorder {
 protected:
-    NewDatabaseFixture();
-    ~NewDatabaseFixture() override;
     void SetUp() override;
     void TearDown() override;
 
-    std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<vemar::TDataBase> db;
 };
 

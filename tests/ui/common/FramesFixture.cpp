@@ -1,7 +1,5 @@
 #include "FramesFixture.h"
 
-#include <QIcon>
-
 #include "foundation/SettingsStorage.h"
 #include "foundation/core/FormatSettings.h"
 #include "model/Account.h"
@@ -27,17 +25,11 @@ bool Host::event(QEvent* e)
 
 void FramesFixture::SetUp()
 {
-    EnsureApplication();
-    QIcon::setThemeSearchPaths({QStringLiteral("/usr/share/icons")});
-    QIcon::setThemeName(QStringLiteral("breeze"));
-    dir = std::make_unique<QTemporaryDir>();
-    ASSERT_TRUE(dir->isValid());
-    Settings::CreateSettings(dir->filePath(QStringLiteral("hollowmere.ini")));
+    UseProgramIcons();
+    ASSERT_NO_FATAL_FAILURE(MakeFolder());
     Settings::SetCurrentFormatSettings(Settings::EnglishFormatSettings());
     db = std::make_unique<vemar::TDataBase>();
-    const std::u16string path = dir->filePath(QStringLiteral("test.xqd")).toStdU16String();
-    ASSERT_EQ(db->CreateDataBase(path), 0);
-    ASSERT_EQ(db->OpenDataBase(path), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenNewFile(*db, QStringLiteral("test.xqd")));
     host = std::make_unique<Host>();
 }
 
@@ -45,8 +37,7 @@ void FramesFixture::TearDown()
 {
     host.reset();
     db.reset();
-    Settings::FreeSettings();
-    dir.reset();
+    RemoveFolder();
 }
 
 uint64_t FramesFixture::AddCategory(const std::u16string& name, uint64_t parent, int32_t icon)

@@ -28,7 +28,7 @@ protected:
     bool event(QEvent* e) override;
 };
 
-class FramesFixture : public ::testing::Test {
+class FramesFixture : public DatabaseFolderFixture {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -39,7 +39,6 @@ protected:
     // only their own.
     void EmptyLists();
 
-    std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<vemar::TDataBase> db;
     std::unique_ptr<Host> host;
 };

@@ -1,7 +1,5 @@
 #include "EditorFixture.h"
 
-#include <QIcon>
-
 #include "foundation/SettingsStorage.h"
 #include "foundation/core/FormatSettings.h"
 #include "model/Currency.h"
@@ -12,17 +10,11 @@ namespace editortest {
 
 void EditorFixture::SetUp()
 {
-    uitest::EnsureApplication();
-    QIcon::setThemeSearchPaths({QStringLiteral("/usr/share/icons")});
-    QIcon::setThemeName(QStringLiteral("breeze"));
-    dir = std::make_unique<QTemporaryDir>();
-    ASSERT_TRUE(dir->isValid());
-    Settings::CreateSettings(dir->filePath(QStringLiteral("hollowmere.ini")));
+    uitest::UseProgramIcons();
+    ASSERT_NO_FATAL_FAILURE(MakeFolder());
     Settings::SetCurrentFormatSettings(Settings::EnglishFormatSettings());
     db = std::make_unique<FixtureDB>();
-    const std::u16string path = dir->filePath(QStringLiteral("test.xqd")).toStdU16String();
-    ASSERT_EQ(db->CreateDataBase(path), 0);
-    ASSERT_EQ(db->OpenDataBase(path), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenNewFile(*db, QStringLiteral("test.xqd")));
     std::vector<vemar::TAccount> accounts;
     db->GetAccounts(accounts, false);
     for (const vemar::TAccount& a : accounts) db->DeleteEntry(vemar::tblObjects, a.GetId());
@@ -36,8 +28,7 @@ void EditorFixture::SetUp()
 void EditorFixture::TearDown()
 {
     db.reset();
-    Settings::FreeSettings();
-    dir.reset();
+    RemoveFolder();
 }
 
 uint64_t EditorFixture::CurrencyOf(const char16_t* code)

@@ -13,6 +13,7 @@
 #include "model/Split.h"
 #include "model/Transaction.h"
 #include "store/DataBase.h"
+#include "support/ui/WidgetTestSupport.h"
 
 namespace editortest {
 
@@ -29,7 +30,7 @@ struct FixtureDB : vemar::TDataBase {
     bool failSplitStores = false;
 };
 
-class EditorFixture : public ::testing::Test {
+class EditorFixture : public uitest::DatabaseFolderFixture {
 protected:
     // The day the tests enter their transactions on.
     static inline const vemar::ADate kDay = vemar::ADate::Encode(2025, 3, 3);
@@ -48,7 +49,6 @@ protected:
     size_t StringCount() const { return db->GetTable(vemar::tblStrings).size(); }
     uint64_t CurrencyOf(const char16_t* code);
 
-    std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<FixtureDB> db;
     uint64_t cash = 0;
     uint64_t bank = 0;

@@ -1,6 +1,5 @@
 #include "ListsFixture.h"
 
-#include <QIcon>
 #include <QWidget>
 #include <cstdlib>
 
@@ -24,19 +23,13 @@ void Shoot(QWidget* widget, const char* name)
 
 void ListsFixture::SetUp()
 {
-    EnsureApplication();
-    QIcon::setThemeSearchPaths({QStringLiteral("/usr/share/icons")});
-    QIcon::setThemeName(QStringLiteral("breeze"));
+    UseProgramIcons();
     savedIterations = vemar::password::DefaultIterations();
     vemar::password::SetDefaultIterations(50);
-    dir = std::make_unique<QTemporaryDir>();
-    ASSERT_TRUE(dir->isValid());
-    Settings::CreateSettings(dir->filePath(QStringLiteral("hollowmere.ini")));
+    ASSERT_NO_FATAL_FAILURE(MakeFolder());
     Settings::SetCurrentFormatSettings(Settings::EnglishFormatSettings());
     db = std::make_unique<vemar::TDataBase>();
-    const std::u16string path = dir->filePath(QStringLiteral("test.xqd")).toStdU16String();
-    ASSERT_EQ(db->CreateDataBase(path), 0);
-    ASSERT_EQ(db->OpenDataBase(path), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenNewFile(*db, QStringLiteral("test.xqd")));
     std::vector<vemar::TAccount> accounts;
     db->GetAccounts(accounts, false);
     for (const vemar::TAccount& a : accounts)
@@ -60,8 +53,7 @@ void ListsFixture::TearDown()
 {
     responder.reset();
     db.reset();
-    Settings::FreeSettings();
-    dir.reset();
+    RemoveFolder();
     vemar::password::SetDefaultIterations(savedIterations);
 }
 

@@ -25,7 +25,7 @@ struct Owner {
     bool readOnly = false;
 };
 
-class ListsFixture : public ::testing::Test {
+class ListsFixture : public DatabaseFolderFixture {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -49,7 +49,6 @@ protected:
     std::vector<Box> boxes;
     bool answerYes = true;
 
-    std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<vemar::TDataBase> db;
     std::unique_ptr<ui::TMessageResponder> responder;
     uint32_t savedIterations = 0;

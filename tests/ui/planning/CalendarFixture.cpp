@@ -15,19 +15,11 @@ using namespace vemar;
 
 void CalendarFixture::SetUp()
 {
-    EnsureApplication();
-    dir = std::make_unique<QTemporaryDir>();
-    ASSERT_TRUE(dir->isValid());
-    Settings::CreateSettings(dir->filePath(QStringLiteral("hollowmere.ini")));
+    ASSERT_NO_FATAL_FAILURE(MakeFolder());
     Settings::GetSettings().SetFormats(QStringLiteral("dd.MM.yyyy"), QLatin1Char('.'), QLatin1Char(','));
     db = std::make_unique<TDataBase>();
-    const std::u16string path = dir->filePath(QStringLiteral("calendar.xqd")).toStdU16String();
-    ASSERT_EQ(db->CreateDataBase(path), 0);
-    ASSERT_EQ(db->OpenDataBase(path), 0);
-    std::vector<TAccount> defaults;
-    db->GetAccounts(defaults, false);
-    for (const TAccount& a : defaults)
-        db->DeleteAccount(a.GetId());
+    ASSERT_NO_FATAL_FAILURE(OpenNewFile(*db, QStringLiteral("calendar.xqd")));
+    DeleteDefaultAccounts(*db);
 
     db->BeginUndoStep(ukImport);
     auto usd = std::make_unique<TCurrency>();
@@ -89,8 +81,7 @@ void CalendarFixture::SetUp()
 void CalendarFixture::TearDown()
 {
     db.reset();
-    Settings::FreeSettings();
-    dir.reset();
+    RemoveFolder();
 }
 
 uint64_t CalendarFixture::Category(uint64_t id, uint64_t parent, const std::u16string& name, int32_t icon)

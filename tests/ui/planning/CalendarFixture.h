@@ -6,8 +6,6 @@
 // entered, the March one still projected), plain events and tasks, and a weekly scheduled event on
 // Mondays from 18 March (projected).
 #include <QCoreApplication>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
@@ -15,10 +13,11 @@
 #include "model/Event.h"
 #include "model/Transaction.h"
 #include "store/DataBase.h"
+#include "support/ui/WidgetTestSupport.h"
 
 namespace uitest {
 
-class CalendarFixture : public ::testing::Test {
+class CalendarFixture : public DatabaseFolderFixture {
 protected:
     static constexpr uint64_t kUsd = 9001;
     static constexpr uint64_t kCash = 100, kBank = 101;
@@ -46,7 +45,6 @@ protected:
 
     vemar::FixedClock clock{vemar::CivilDay{2024, 3, 15}, 17104896000000ull};
     vemar::ScopedClock pinned{clock};
-    std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<vemar::TDataBase> db;
     uint64_t rentSchedule = 0;
     uint64_t gymSchedule = 0;

@@ -1,7 +1,5 @@
 #include "PlanningFixture.h"
 
-#include <QIcon>
-
 #include "foundation/SettingsStorage.h"
 #include "foundation/core/FormatSettings.h"
 #include "model/Category.h"
@@ -17,24 +15,17 @@ void PlanningFixture::SetUp()
     // it (the stored count is what a login derives with).
     savedIterations = vemar::password::DefaultIterations();
     vemar::password::SetDefaultIterations(50);
-    uitest::EnsureApplication();
-    QIcon::setThemeSearchPaths({QStringLiteral("/usr/share/icons")});
-    QIcon::setThemeName(QStringLiteral("breeze"));
-    dir = std::make_unique<QTemporaryDir>();
-    ASSERT_TRUE(dir->isValid());
-    Settings::CreateSettings(dir->filePath(QStringLiteral("hollowmere.ini")));
+    uitest::UseProgramIcons();
+    ASSERT_NO_FATAL_FAILURE(MakeFolder());
     Settings::SetCurrentFormatSettings(Settings::EnglishFormatSettings());
     db = std::make_unique<vemar::TDataBase>();
-    const std::u16string path = dir->filePath(QStringLiteral("test.xqd")).toStdU16String();
-    ASSERT_EQ(db->CreateDataBase(path), 0);
-    ASSERT_EQ(db->OpenDataBase(path), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenNewFile(*db, QStringLiteral("test.xqd")));
 }
 
 void PlanningFixture::TearDown()
 {
     db.reset();
-    Settings::FreeSettings();
-    dir.reset();
+    RemoveFolder();
     vemar::password::SetDefaultIterations(savedIterations);
 }
 

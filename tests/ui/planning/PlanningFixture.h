@@ -2,8 +2,6 @@
 // What the planning lists' tests share: a new database in a temporary folder with a settings file
 // beside it, the clock pinned on Wednesday 12 March 2025, and helpers to add list entries and users,
 // to count entries and to write a list tree as text.
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,10 +9,11 @@
 #include "model/Clock.h"
 #include "platform/rowtree/RowTree.h"
 #include "store/DataBase.h"
+#include "support/ui/WidgetTestSupport.h"
 
 namespace planningtest {
 
-class PlanningFixture : public ::testing::Test {
+class PlanningFixture : public uitest::DatabaseFolderFixture {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -31,7 +30,6 @@ protected:
     vemar::FixedClock clock{vemar::CivilDay{2025, 3, 12}, 17417664000000ull};
     vemar::ScopedClock pinned{clock};
     vemar::ADate today = vemar::ADate::Today();
-    std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<vemar::TDataBase> db;
     uint32_t savedIterations = 0;
 };

@@ -28,19 +28,11 @@ uint64_t ReportsFixture::Add(TTransaction t) { return db->AddTransaction(t); }
 
 void ReportsFixture::SetUp()
 {
-    EnsureApplication();
-    dir = std::make_unique<QTemporaryDir>();
-    ASSERT_TRUE(dir->isValid());
-    Settings::CreateSettings(dir->filePath(QStringLiteral("hollowmere.ini")));
+    ASSERT_NO_FATAL_FAILURE(MakeFolder());
     Settings::GetSettings().SetFormats(QStringLiteral("dd.MM.yyyy"), QLatin1Char('.'), QLatin1Char(','));
     db = std::make_unique<TDataBase>();
-    const std::u16string path = dir->filePath(QStringLiteral("reports.xqd")).toStdU16String();
-    ASSERT_EQ(db->CreateDataBase(path), 0);
-    ASSERT_EQ(db->OpenDataBase(path), 0);
-    std::vector<TAccount> defaults;
-    db->GetAccounts(defaults, false);
-    for (const TAccount& a : defaults)
-        db->DeleteAccount(a.GetId());
+    ASSERT_NO_FATAL_FAILURE(OpenNewFile(*db, QStringLiteral("reports.xqd")));
+    DeleteDefaultAccounts(*db);
     db->SetFirstDayOfWeek(0);
 
     db->BeginUndoStep(ukImport);
@@ -163,7 +155,7 @@ void ReportsFixture::TearDown()
 {
     db->CloseDataBase(true);
     db.reset();
-    dir.reset();
+    RemoveFolder();
 }
 
 } // namespace uitest

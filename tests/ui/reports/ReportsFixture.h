@@ -17,8 +17,6 @@
 //          20 Bank "Uncleared future" 9 (Food, uncleared)
 //          25 Bank "Rent" 400 (Rent): the projected occurrence of a monthly schedule
 #include <QCoreApplication>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
@@ -26,10 +24,11 @@
 #include "model/CurrencyTable.h"
 #include "model/Transaction.h"
 #include "store/DataBase.h"
+#include "support/ui/WidgetTestSupport.h"
 
 namespace uitest {
 
-class ReportsFixture : public ::testing::Test {
+class ReportsFixture : public DatabaseFolderFixture {
 protected:
     static constexpr uint64_t kUsd = vemar::kFirstBuiltInCurrencyId;
     static constexpr uint64_t kEur = vemar::kFirstBuiltInCurrencyId + 1;
@@ -48,7 +47,6 @@ protected:
 
     vemar::FixedClock clock{vemar::CivilDay{2025, 3, 15}, 17420256000000ull};
     vemar::ScopedClock pinned{clock};
-    std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<vemar::TDataBase> db;
     uint64_t loan = 0;
 };

@@ -18,21 +18,12 @@ using namespace vemar;
 
 void ListFixture::SetUp()
 {
-    EnsureApplication();
-    dir = std::make_unique<QTemporaryDir>();
-    ASSERT_TRUE(dir->isValid());
-    Settings::CreateSettings(dir->filePath(QStringLiteral("hollowmere.ini")));
+    ASSERT_NO_FATAL_FAILURE(MakeFolder());
     Settings::GetSettings().SetFormats(QStringLiteral("dd.MM.yyyy"), QLatin1Char('.'), QLatin1Char(','));
     db = std::make_unique<ListDB>();
     if (WantsFile()) {
-        const std::u16string path = dir->filePath(QStringLiteral("list.xqd")).toStdU16String();
-        ASSERT_EQ(db->CreateDataBase(path), 0);
-        ASSERT_EQ(db->OpenDataBase(path), 0);
-        // Only the household's accounts.
-        std::vector<TAccount> defaults;
-        db->GetAccounts(defaults, false);
-        for (const TAccount& a : defaults)
-            db->DeleteAccount(a.GetId());
+        ASSERT_NO_FATAL_FAILURE(OpenNewFile(*db, QStringLiteral("list.xqd")));
+        DeleteDefaultAccounts(*db); // only the household's accounts
     }
     db->BeginUndoStep(ukImport);
     auto usd = std::make_unique<TCurrency>();
@@ -62,8 +53,7 @@ void ListFixture::TearDown()
     fill.reset();
     tree.Clear();
     db.reset();
-    Settings::FreeSettings();
-    dir.reset();
+    RemoveFolder();
 }
 
 uint64_t ListFixture::Put(std::unique_ptr<TBaseEntry> entry, uint64_t id, Access a)

@@ -4,8 +4,6 @@
 // euros, a few categories, payees and transactions, and a tree with the list's default columns (and
 // Balance). Outline prints a tree as indented lines for golden comparisons.
 #include <QString>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <memory>
 #include <set>
 #include <string>
@@ -15,6 +13,7 @@
 #include "model/Transaction.h"
 #include "platform/rowtree/RowTree.h"
 #include "store/DataBase.h"
+#include "support/ui/WidgetTestSupport.h"
 #include "ui/transactions/TransactionTreeFill.h"
 
 namespace uitest {
@@ -43,7 +42,7 @@ struct Tx {
     Access access{};
 };
 
-class ListFixture : public ::testing::Test {
+class ListFixture : public DatabaseFolderFixture {
 protected:
     // Ids of the household.
     static constexpr uint64_t kUsd = 9001, kEur = 9002;
@@ -76,7 +75,6 @@ protected:
     vemar::FixedClock clock{vemar::CivilDay{2024, 3, 15}, 17104896000000ull};
     vemar::ScopedClock pinned{clock};
     vemar::ADate today = vemar::ADate::Today();
-    std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<ListDB> db;
     platform::TRowTree tree;
     std::unique_ptr<ui::TTransactionTreeFill> fill;
