@@ -12,7 +12,7 @@
 namespace platform {
 namespace {
 
-constexpr int kTallRow = 30;  // a band taller than this keeps a gap above it
+constexpr int kTallRow = 30;  // a row whose rule is taller than this keeps a gap above its band
 constexpr int kTallGap = 20;
 constexpr int kCheckSize = 16;
 
@@ -44,14 +44,19 @@ QSize TCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIn
 {
     const TRowNode* node = NodeAt(index);
     const int rule = node != nullptr ? heightRule_(*node) : 27;
-    const int least = option.fontMetrics.height() + 8 + (rule > kTallRow ? kTallGap : 0);
+    const int least = option.fontMetrics.height() + 8 + GapAbove(node);
     return QSize(option.rect.width(), std::max(rule, least));
 }
 
-QRect TCellDelegate::CheckRect(const QStyleOptionViewItem& option)
+int TCellDelegate::GapAbove(const TRowNode* node) const
 {
-    return QRect(option.rect.left() + 4, option.rect.center().y() - kCheckSize / 2 + (option.rect.height() > kTallRow ? kTallGap / 2 : 0),
-                 kCheckSize, kCheckSize);
+    // Decided by the row's kind, not by its drawn height: a large list font makes every row taller.
+    return node != nullptr && heightRule_(*node) > kTallRow ? kTallGap : 0;
+}
+
+QRect TCellDelegate::CheckRect(const QStyleOptionViewItem& option, int gap)
+{
+    return QRect(option.rect.left() + 4, option.rect.center().y() - kCheckSize / 2 + gap / 2, kCheckSize, kCheckSize);
 }
 
 void TCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -66,8 +71,8 @@ void TCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
 
     // The band covers the cell; tall rows keep a gap above it.
     QRect band = option.rect;
-    if (band.height() > kTallRow)
-        band.setTop(band.top() + kTallGap);
+    const int gap = GapAbove(node);
+    band.setTop(band.top() + gap);
     const int left = band.left();
     const int right = band.left() + band.width(); // exclusive
     const int top = band.top();
@@ -96,7 +101,7 @@ void TCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     QRect content(left + (column == 0 ? 4 : 2), top, right - left - (column == 0 ? 4 : 2), bottom - top);
     if (column == 0 && node->Check() != TCheck::None) {
         QStyleOptionButton box;
-        box.rect = CheckRect(option);
+        box.rect = CheckRect(option, gap);
         box.state = QStyle::State_Enabled | (node->Check() == TCheck::Checked ? QStyle::State_On : QStyle::State_Off);
         const QWidget* widget = option.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
@@ -122,10 +127,10 @@ bool TCellDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const 
     bool toggle = false;
     if (event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        toggle = mouse->button() == Qt::LeftButton && CheckRect(option).contains(mouse->position().toPoint());
+        toggle = mouse->button() == Qt::LeftButton && CheckRect(option, GapAbove(node)).contains(mouse->position().toPoint());
     } else if (event->type() == QEvent::MouseButtonDblClick) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        return CheckRect(option).contains(mouse->position().toPoint());
+        return CheckRect(option, GapAbove(node)).contains(mouse->position().toPoint());
     } else if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         toggle = key == Qt::Key_Space || key == Qt::Key_Select;

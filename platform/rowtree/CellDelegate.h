@@ -31,7 +31,8 @@ protected:
                      const QModelIndex& index) override;
 
 private:
-    static QRect CheckRect(const QStyleOptionViewItem& option);
+    int GapAbove(const TRowNode* node) const; // the blank above a later group row's band
+    static QRect CheckRect(const QStyleOptionViewItem& option, int gap);
 
     THeightRule heightRule_;
 };

@@ -426,3 +426,28 @@ TEST_F(RowTreeViewTest, PaintsGroupsStripesAndSelection)
 }
 
 } // namespace
+
+namespace {
+
+// A large list font makes every row taller; only a later group row keeps the blank above its band,
+// so an entry row's band, and its text, start at the row's top.
+TEST_F(RowTreeViewTest, ALargeFontMakesRowsTallerWithoutABlankAboveTheirBand)
+{
+    QFont font = view->font();
+    font.setPointSize(22);
+    view->setFont(font);
+    Refill();
+    view->expandAll();
+    TRowNode* entry = Find(2);
+    ASSERT_NE(entry, nullptr);
+    view->selectionModel()->select(view->IndexOf(entry), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QApplication::processEvents();
+
+    const QImage shot = view->viewport()->grab().toImage();
+    const QRect rect = view->visualRect(view->IndexOf(entry, 1));
+    EXPECT_GE(rect.height(), QFontMetrics(font).height() + 8);
+    const QColor top(shot.pixel(rect.center().x(), rect.top() + 2));
+    EXPECT_GT(top.blue(), top.red() + 60) << "the selected band starts at the row's top";
+}
+
+} // namespace
