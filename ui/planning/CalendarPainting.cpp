@@ -114,9 +114,21 @@ void PaintHeader(QPainter& painter, const TCalendarPaintContext& context, int co
     painter.drawLine(l, b - 1, r - 1, b - 1);
     if (column == 6)
         painter.drawLine(r - 1, t, r - 1, b - 1);
-    painter.setFont(context.font);
+    // A large font in a narrow grid: the captions are set smaller, all alike, until the widest fits.
+    QFont font = context.font;
+    const auto widest = [&] {
+        const QFontMetrics metrics(font, painter.device());
+        int w = 0;
+        for (int day = 0; day < 7; ++day)
+            w = std::max(w, metrics.horizontalAdvance(context.month.Text(TCalendarMonth::kWeekdayTexts + day)));
+        return w;
+    };
+    while (font.pointSize() > 6 && widest() > rect.width() - 6)
+        font.setPointSize(font.pointSize() - 1);
+    const QString caption = context.month.Text(TCalendarMonth::kWeekdayTexts + column);
+    painter.setFont(font);
     painter.setPen(kBlack);
-    painter.drawText(rect, Qt::AlignCenter, context.month.Text(TCalendarMonth::kWeekdayTexts + column));
+    painter.drawText(rect, Qt::AlignCenter, caption);
 }
 
 } // namespace

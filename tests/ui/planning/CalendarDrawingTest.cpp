@@ -153,6 +153,27 @@ TEST_F(CalendarPrintTest, LongGridsGoOnNewPagesWithTheWeekdayRowAgain)
         EXPECT_LE(op.rect.bottom(), canvas.PageHeight()) << op.text.toStdString();
 }
 
+// A large grid font in narrow columns: the weekday captions are set smaller and stay in their column.
+TEST_F(CalendarPrintTest, WeekdayCaptionsStayInANarrowColumn)
+{
+    month.Localize();
+    QFont font;
+    font.setPointSize(22);
+    const ui::TCalendarPaintContext context{month, format, font, nullptr};
+    for (int column = 0; column < 7; ++column) {
+        QImage image(240, 30, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        const QRect cell(80, 0, 80, 30); // room for the longest name at a smaller size
+        ui::PaintCalendarCell(painter, context, column, 0, cell);
+        painter.end();
+        // A caption cut by its column leaves ink at the column's inner edges (the grid lines are grey).
+        for (const int x : {cell.left() + 1, cell.right() - 1})
+            for (int y = 2; y < image.height() - 2; ++y)
+                ASSERT_GT(image.pixelColor(x, y).lightness(), 100) << "column " << column << " ink at " << x;
+    }
+}
+
 TEST_F(CalendarPrintTest, CellsPaintWithoutAGridInTheWay)
 {
     month.Localize();
