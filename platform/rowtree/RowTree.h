@@ -33,9 +33,10 @@
 //   filled): when asked, the rows that earlier remarks left unmarked first come back, unmarked, under
 //   their old parents, after the rows there and in the order the last BeginRefill reached them (so
 //   that they stand as that refill's new rows would); at EndRefill the rows it leaves unmarked are
-//   set aside with their cells instead of being freed. The listener hears rows set aside as removed
-//   and rows that come back as added; while aside a row IsDead. BeginRefill, Clear, SetColumns
-//   and the destructor free the rows set aside.
+//   set aside with their cells instead of being freed (a remark adds no rows: FindOrAddRow would
+//   not look past the rows set aside). The listener hears rows set aside as removed and rows
+//   that come back as added; while aside a row IsDead. BeginRefill, Clear, SetColumns and the
+//   destructor free the rows set aside.
 // - Columns are set with SetColumns, which empties the tree (the lists refill after it). Visible
 //   columns come first, so the cells of a row belong to header columns 0 .. cells - 1; a hidden
 //   column has no cell, and a setter aimed at it does nothing.

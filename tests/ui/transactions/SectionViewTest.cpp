@@ -182,6 +182,18 @@ protected:
         return ShownRows(View()) + AllRows(View());
     }
 
+    // The year of every account with the filter bar shown, its search made at once after typing.
+    TFrameFilters& YearWithSearchBox()
+    {
+        section->FrameTransactionsFilters->DateFrame1->BtYear->trigger();
+        SettleSection();
+        QTest::mouseClick(section->FrameTransactionsFilters->BtFilters, Qt::LeftButton);
+        SettleSection();
+        TFrameFilters& bar = *section->TransactionsFrame->FrameFilters1;
+        bar.SearchTimer->setInterval(0);
+        return bar;
+    }
+
     std::unique_ptr<TTransactionsViewFrame> section;
 };
 
@@ -254,12 +266,7 @@ TEST_F(SectionViewTest, SearchTypedInTheFilterBarKeepsTheRowsThatShowItAndCleari
 
 TEST_F(SectionViewTest, ASearchMadeShorterOrClearedShowsWhatAFillShows)
 {
-    section->FrameTransactionsFilters->DateFrame1->BtYear->trigger();
-    SettleSection();
-    QTest::mouseClick(section->FrameTransactionsFilters->BtFilters, Qt::LeftButton);
-    SettleSection();
-    TFrameFilters& bar = *section->TransactionsFrame->FrameFilters1;
-    bar.SearchTimer->setInterval(0);
+    TFrameFilters& bar = YearWithSearchBox();
     const auto rows = [&] {
         QTest::qWait(5);
         SettleSection();
@@ -299,12 +306,7 @@ TEST_F(SectionViewTest, ASearchMadeShorterOrClearedShowsWhatAFillShows)
 
 TEST_F(SectionViewTest, ATransactionStoredBetweenTwoTypedCharactersIsSearchedToo)
 {
-    section->FrameTransactionsFilters->DateFrame1->BtYear->trigger();
-    SettleSection();
-    QTest::mouseClick(section->FrameTransactionsFilters->BtFilters, Qt::LeftButton);
-    SettleSection();
-    TFrameFilters& bar = *section->TransactionsFrame->FrameFilters1;
-    bar.SearchTimer->setInterval(0);
+    TFrameFilters& bar = YearWithSearchBox();
     TypeInto(bar.EdSearch, QStringLiteral("c"));
     QTest::qWait(5);
     SettleSection();
