@@ -109,18 +109,6 @@ void EditAndOk(mainwindow::PaintClock& paints, ui::TTransactionsFrame& list, Fig
         figures.editorOk.push_back((paints.LastPaint() - pressed) / 1e6);
 }
 
-// The first transaction row in the tree.
-const platform::TRowNode* FirstEntry(const platform::TRowNode& node)
-{
-    for (const platform::TRowNode* child : node.Children()) {
-        if (child->Row.RowKind == platform::rkEntry)
-            return child;
-        if (const platform::TRowNode* found = FirstEntry(*child))
-            return found;
-    }
-    return nullptr;
-}
-
 // The child: the program on the household, measured step by step; prints its figures.
 int RunWindow(const QString& folder, const QString& database)
 {

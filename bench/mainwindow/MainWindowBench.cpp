@@ -125,25 +125,13 @@ bool HasRows(platform::TRowTreeView& view)
     return view.Tree().Root().HasChildren();
 }
 
-// The first transaction row in a list.
-const platform::TRowNode* FirstEntry(const platform::TRowNode& node)
-{
-    for (const platform::TRowNode* child : node.Children()) {
-        if (child->Row.RowKind == platform::rkEntry)
-            return child;
-        if (const platform::TRowNode* found = FirstEntry(*child))
-            return found;
-    }
-    return nullptr;
-}
-
 // Opens the transaction editor with the Edit command on the first transaction of a list, types a new
 // amount, presses OK; the ms until the editor showed and from the OK until the window showed the change
 // (the typing between is not counted).
 bool EditFirstRow(app::TFormMain& form, bench::PaintClock& paints, ui::TTransactionsFrame& list,
                   double& opened, double& ok)
 {
-    const platform::TRowNode* row = FirstEntry(list.TransactionsTreeView->Tree().Root());
+    const platform::TRowNode* row = mainwindow::FirstEntry(list.TransactionsTreeView->Tree().Root());
     if (row == nullptr)
         return false;
     list.TransactionsTreeView->setFocus();

@@ -17,6 +17,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/RunMode.h"
 #include "model/HeapMemory.h"
+#include "platform/rowtree/RowTree.h"
 #include "store/DataBase.h"
 #include "ui/users/LoginDialogs.h"
 
@@ -84,6 +85,17 @@ ProgramStart::ProgramStart(const QString& folder, const char* name)
     SetExecutableFolder(folder + u'/');
     app::PrepareApplicationLook();
     app::InstallTransactionEditor();
+}
+
+const platform::TRowNode* FirstEntry(const platform::TRowNode& node)
+{
+    for (const platform::TRowNode* child : node.Children()) {
+        if (child->Row.RowKind == platform::rkEntry)
+            return child;
+        if (const platform::TRowNode* found = FirstEntry(*child))
+            return found;
+    }
+    return nullptr;
 }
 
 QString MakeHousehold(const QString& folder, int transactions)

@@ -12,6 +12,10 @@
 
 class QLineEdit;
 
+namespace platform {
+class TRowNode;
+}
+
 namespace app {
 class TFormMain;
 }
@@ -53,6 +57,9 @@ private:
     char* argv_[2];
     QApplication application_;
 };
+
+// The first transaction row in a list (depth first); null when it has none.
+const platform::TRowNode* FirstEntry(const platform::TRowNode& node);
 
 // Replaces the figure in a line edit as a person does: everything selected, another figure typed (one
 // that no earlier launch saved on the same household).
