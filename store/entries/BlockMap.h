@@ -8,6 +8,7 @@
 // Unlike std::map, every insert and erase invalidates iterators (references to the values too);
 // callers look a key up again after changing the map. Not thread-safe.
 #include <algorithm>
+#include <compare>
 #include <cstddef>
 #include <cstring>
 #include <iterator>
@@ -21,6 +22,18 @@
 #include "model/EntryPool.h"
 
 namespace vemar {
+
+// A 64-bit id as two 32-bit halves, aligned to 4: a key of ids and 32-bit numbers then packs
+// without padding (an id and a number in 12 bytes instead of 16), and a set of such keys, kept as
+// a map to bool, takes the key's size plus 4. Ordered as the id.
+struct SplitId {
+    uint32_t high = 0;
+    uint32_t low = 0;
+    SplitId() = default;
+    SplitId(uint64_t id) : high(static_cast<uint32_t>(id >> 32)), low(static_cast<uint32_t>(id)) {}
+    uint64_t Value() const { return uint64_t{high} << 32 | low; }
+    auto operator<=>(const SplitId&) const = default;
+};
 
 // Blocks come from the entry pool (plain operator new in the sanitizer builds).
 template <typename T>

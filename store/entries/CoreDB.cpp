@@ -183,7 +183,7 @@ void TCoreDB::RemoveTableObserver(ITableObserver* observer)
 
 void TCoreDB::IndexChild(const TBaseEntry& entry, bool add)
 {
-    const auto key = std::make_tuple(entry.GetOwnerId(), entry.GetType(), entry.GetId());
+    const ChildKey key{entry.GetOwnerId(), entry.GetType(), entry.GetId()};
     if (add) childIndex_.emplace(key, true);
     else childIndex_.erase(key);
 }
@@ -461,7 +461,7 @@ void TCoreDB::VisitChildren(std::vector<uint64_t>& owners, uint32_t type,
     for (uint64_t owner : owners) {
         if (owner == 0) continue;
         // Owners ascend: the index is walked forward, searched only across long gaps.
-        const auto from = std::make_tuple(owner, type, uint64_t{0});
+        const ChildKey from{owner, type, 0};
         for (int steps = 0; it != childIndex_.end() && it->first < from; ++steps) {
             if (steps == 16) {
                 it = childIndex_.lower_bound(from);
@@ -469,8 +469,8 @@ void TCoreDB::VisitChildren(std::vector<uint64_t>& owners, uint32_t type,
             }
             ++it;
         }
-        for (; it != childIndex_.end() && std::get<0>(it->first) == owner && std::get<1>(it->first) == type; ++it)
-            links.emplace_back(owner, std::get<2>(it->first));
+        for (; it != childIndex_.end() && it->first.owner.Value() == owner && it->first.type == type; ++it)
+            links.emplace_back(owner, it->first.id.Value());
     }
     ReadEntries(
         tables[tblChildren], links.size(), [&](size_t i) { return links[i].second; },
@@ -483,8 +483,8 @@ bool TCoreDB::GetChildEntries(uint64_t owner, uint32_t type, std::vector<TBaseEn
 {
     if (owner == 0) return false;
     for (auto it = childIndex_.lower_bound({owner, type, 0});
-         it != childIndex_.end() && std::get<0>(it->first) == owner && std::get<1>(it->first) == type; ++it) {
-        if (TBaseEntry* child = FindEntry(std::get<2>(it->first), tblChildren)) out.push_back(child);
+         it != childIndex_.end() && it->first.owner.Value() == owner && it->first.type == type; ++it) {
+        if (TBaseEntry* child = FindEntry(it->first.id.Value(), tblChildren)) out.push_back(child);
     }
     return true;
 }

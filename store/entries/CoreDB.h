@@ -324,9 +324,16 @@ private:
     bool notifyQuiet_ = false;
     // A load into empty tables is on: the quiet changes go to the observers' EntryLoaded.
     bool loading_ = false;
-    // Children of table 3 by (owner id, type code, id): reading or replacing one owner's children
-    // costs a lookup instead of a walk over every child entry.
-    BlockMap<std::tuple<uint64_t, uint32_t, uint64_t>, bool> childIndex_;
+    // Children of table 3 by owner id, type code and id: reading or replacing one owner's children
+    // costs a lookup instead of a walk over every child entry. A key takes 20 bytes (24 with its
+    // mark), a child link being one of the store's most numerous entries.
+    struct ChildKey {
+        SplitId owner;
+        uint32_t type = 0;
+        SplitId id;
+        auto operator<=>(const ChildKey&) const = default;
+    };
+    BlockMap<ChildKey, bool> childIndex_;
 };
 
 } // namespace vemar

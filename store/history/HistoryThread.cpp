@@ -249,12 +249,18 @@ void THistoryFollower::Text(uint64_t stringId)
     HistoryState& state = State();
     if (!Followable(state))
         return;
+    // A transaction's description: the transaction is taken as it is now (hidden ones are then
+    // found missing from the model, and nothing changes).
+    const uint64_t transaction = state.followed->TransactionIndex().DescriptionOwner(stringId);
+    if (transaction != 0) {
+        Entry(tblTransactions, transaction);
+        return;
+    }
     uint64_t owner = 0;
-    bool scheduled = false;
     {
         std::lock_guard<std::mutex> lock(state.lock);
         if (state.loading) {
-            // Whose text it is is known once the load is in.
+            // Whose text it is (a scheduled transaction's, a category's) is known once the load is in.
             PendingChange change;
             change.id = stringId;
             change.isText = true;
@@ -273,9 +279,8 @@ void THistoryFollower::Text(uint64_t stringId)
             state.sectionsStale = true;
             return;
         }
-        scheduled = state.model->Find(owner)->scheduled;
     }
-    Entry(scheduled ? tblObjects : tblTransactions, owner);
+    Entry(tblObjects, owner);
 }
 
 void THistoryFollower::BulkEnded()

@@ -138,7 +138,8 @@ void SuggestionModel::Build(const AutoCompleteSource& source, const RowItems& ro
     }
     members_.EndFill();
 
-    // Entries by id, and descriptions by string id: rows in the order of those keys.
+    // Entries by id, and the descriptions of scheduled transactions by string id: rows in the order
+    // of those keys.
     std::vector<uint32_t, LargeArrayAllocator<uint32_t>> order(rows);
     auto fillInOrder = [&](auto& map, auto keyOf, auto valueOf, bool (*wanted)(const AutoCompleteSource&, size_t)) {
         order.clear();
@@ -163,7 +164,7 @@ void SuggestionModel::Build(const AutoCompleteSource& source, const RowItems& ro
         [](const AutoCompleteSource&, size_t) { return true; });
     fillInOrder(
         textOwners_, [&](uint32_t row) { return source.DescriptionId(row); }, [&](uint32_t row) { return source.Id(row); },
-        [](const AutoCompleteSource& s, size_t row) { return s.DescriptionId(row) != 0; });
+        [](const AutoCompleteSource& s, size_t row) { return s.Scheduled(row) && s.DescriptionId(row) != 0; });
 }
 
 uint32_t SuggestionModel::FindItem(int32_t kind, uint64_t categoryId, std::u16string_view text) const
@@ -231,7 +232,7 @@ void SuggestionModel::Put(uint64_t id, const Facts& facts)
     ++item.members;
     members_.emplace(Member::Of(number, facts.scheduled, id), true);
     entries_.emplace(id, MakeEntry(id, number, facts.scheduled, facts.descriptionId));
-    if (facts.descriptionId != 0)
+    if (facts.scheduled && facts.descriptionId != 0)
         textOwners_.emplace(facts.descriptionId, id);
     NoteGroup(item);
 }
@@ -246,7 +247,7 @@ void SuggestionModel::Drop(uint64_t id)
     entries_.erase(found);
     if (entry.description == Entry::kFarDescription)
         farDescriptions_.erase(id);
-    if (descriptionId != 0) {
+    if (entry.Scheduled() && descriptionId != 0) {
         const auto owner = textOwners_.find(descriptionId);
         if (owner != textOwners_.end() && owner->second == id)
             textOwners_.erase(owner);
@@ -311,7 +312,7 @@ uint64_t SuggestionModel::DescriptionOf(uint64_t id, const Entry& entry) const
 
 uint64_t SuggestionModel::Representative(uint32_t item) const
 {
-    auto it = members_.lower_bound(Member{(item + 1) * 2, 0, 0});
+    auto it = members_.lower_bound(Member{(item + 1) * 2, 0});
     if (it == members_.begin())
         return 0;
     --it;

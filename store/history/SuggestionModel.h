@@ -52,7 +52,8 @@ public:
     void Drop(uint64_t id);
     // The facts of a known entry.
     std::optional<Facts> Find(uint64_t id) const;
-    // The entry whose description is that string entry; 0 when none is known.
+    // The scheduled transaction whose description is that string entry; 0 when none is known. (The
+    // transactions' descriptions are the transaction index's to know: TTransactionIndex::DescriptionOwner.)
     uint64_t TextOwner(uint64_t stringId) const;
 
     // The groups touched since the last call (each once).
@@ -95,24 +96,14 @@ private:
         bool Scheduled() const { return (item & kScheduled) != 0; }
     };
     // The members of an item ordered so that the last one is the one the item stands for. Twelve
-    // bytes aligned to four, so that a member takes 16 bytes in its block.
+    // bytes, so that a member takes 16 in its block.
     struct Member {
         uint32_t rank = 0; // the item's number times two, plus 1 for a transaction
-        uint32_t idHigh = 0;
-        uint32_t idLow = 0;
-        static Member Of(uint32_t item, bool scheduled, uint64_t id)
-        {
-            return {item * 2 + (scheduled ? 0u : 1u), static_cast<uint32_t>(id >> 32), static_cast<uint32_t>(id)};
-        }
+        SplitId id;
+        static Member Of(uint32_t item, bool scheduled, uint64_t id) { return {item * 2 + (scheduled ? 0u : 1u), id}; }
         uint32_t Item() const { return rank / 2; }
-        uint64_t Id() const { return uint64_t{idHigh} << 32 | idLow; }
-        bool operator<(const Member& o) const
-        {
-            if (rank != o.rank) return rank < o.rank;
-            if (idHigh != o.idHigh) return idHigh < o.idHigh;
-            return idLow < o.idLow;
-        }
-        bool operator==(const Member&) const = default;
+        uint64_t Id() const { return id.Value(); }
+        auto operator<=>(const Member&) const = default;
     };
     // Item numbers by a hash of what they stand for, open addressing; several may share a hash.
     class HashIndex {
@@ -160,7 +151,7 @@ private:
     BlockMap<uint64_t, Entry> entries_;
     BlockMap<uint64_t, uint64_t> farDescriptions_; // entry -> description's string id, when far
     BlockMap<Member, bool> members_;
-    BlockMap<uint64_t, uint64_t> textOwners_; // description's string id -> entry
+    BlockMap<uint64_t, uint64_t> textOwners_; // description's string id -> scheduled transaction
     std::vector<SuggestionGroup> changed_;
 };
 

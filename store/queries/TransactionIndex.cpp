@@ -237,6 +237,20 @@ void TTransactionIndex::EntryChanged(uint32_t table, const TBaseEntry* before, c
     if (now) Add(FactsOf(*now));
 }
 
+uint64_t TTransactionIndex::DescriptionOwner(uint64_t stringId) const
+{
+    std::lock_guard lock(mutex_);
+    if (built_) {
+        const auto owner = byDescription_.find(stringId);
+        return owner == byDescription_.end() ? 0 : owner->second;
+    }
+    for (const auto& [id, entry] : transactions_) {
+        const TTransactionRecord* t = Record(entry.get());
+        if (t != nullptr && t->descriptionId == stringId) return id;
+    }
+    return 0;
+}
+
 void TTransactionIndex::DescriptionChanged(uint64_t stringId)
 {
     const auto owner = byDescription_.find(stringId);

@@ -122,6 +122,9 @@ public:
 
     // Fills the index from every transaction of the store's table.
     void Build();
+    // The transaction whose description is that string entry (hidden ones too); 0 when none. Before
+    // the index is built, found by a walk over the table.
+    uint64_t DescriptionOwner(uint64_t stringId) const;
     bool IsBuilt() const { return built_; }
 
     // The rows of an account; null when no transaction names it.

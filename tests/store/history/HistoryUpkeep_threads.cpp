@@ -10,14 +10,15 @@
 
 // The suggestion lists kept up to date by the store's changes, compared with lists built from
 // scratch after random stores, edits, deletes, undos, redos and bulk changes, some of them made
-// while the load runs on its worker.
+// while the load runs on its worker; with the transaction index built (as the program has it,
+// which then tells whose description a changed text is) and without.
 
 using namespace vemar;
 using namespace std::chrono_literals;
 
 namespace {
 
-class HistoryUpkeep : public historytest::HistoryFixture {
+class HistoryUpkeep : public historytest::HistoryFixture, public ::testing::WithParamInterface<bool> {
 protected:
     HistoryUpkeep() { StopHistoryWork(); }
     ~HistoryUpkeep() override { StopHistoryWork(); }
@@ -29,6 +30,8 @@ protected:
         Category(31, 30, u"Lunches", 6);
         Category(20, 2, u"Salary", 7);
         Category(70, 7, u"Lunch bar", 8);
+        if (GetParam())
+            db.EnsureTransactionIndex();
     }
 
     std::u16string RandomText()
@@ -176,7 +179,7 @@ protected:
     std::mt19937 random{2024};
 };
 
-TEST_F(HistoryUpkeep, ChangesKeepTheListsAsABuildFromScratchWouldMakeThem)
+TEST_P(HistoryUpkeep, ChangesKeepTheListsAsABuildFromScratchWouldMakeThem)
 {
     for (int i = 0; i < 30; ++i)
         Change();
@@ -193,7 +196,7 @@ TEST_F(HistoryUpkeep, ChangesKeepTheListsAsABuildFromScratchWouldMakeThem)
     }
 }
 
-TEST_F(HistoryUpkeep, ChangesMadeWhileTheLoadRunsAreTakenInWhenItEnds)
+TEST_P(HistoryUpkeep, ChangesMadeWhileTheLoadRunsAreTakenInWhenItEnds)
 {
     for (int round = 0; round < 6; ++round) {
         for (int i = 0; i < 10; ++i)
@@ -211,7 +214,7 @@ TEST_F(HistoryUpkeep, ChangesMadeWhileTheLoadRunsAreTakenInWhenItEnds)
     }
 }
 
-TEST_F(HistoryUpkeep, AnotherUserOrAChangedRightLoadsAgain)
+TEST_P(HistoryUpkeep, AnotherUserOrAChangedRightLoadsAgain)
 {
     for (int i = 0; i < 40; ++i)
         Change();
@@ -242,5 +245,7 @@ TEST_F(HistoryUpkeep, AnotherUserOrAChangedRightLoadsAgain)
         std::this_thread::sleep_for(1ms);
     ExpectSameAsBuilt("payee hidden");
 }
+
+INSTANTIATE_TEST_SUITE_P(IndexBuiltOrNot, HistoryUpkeep, ::testing::Bool());
 
 } // namespace

@@ -47,8 +47,9 @@ void ExpectKnows(const SuggestionModel& model, const std::vector<Case>& cases)
         const std::optional<SuggestionModel::Facts> found = model.Find(c.id);
         ASSERT_TRUE(found) << c.id;
         EXPECT_EQ(*found, c.facts) << c.id;
+        // The model knows whose description a text is for scheduled transactions only.
         if (c.facts.descriptionId != 0) {
-            EXPECT_EQ(model.TextOwner(c.facts.descriptionId), c.id) << c.id;
+            EXPECT_EQ(model.TextOwner(c.facts.descriptionId), c.facts.scheduled ? c.id : 0) << c.id;
         }
     }
 }
