@@ -310,6 +310,14 @@ TRowNode& TRowTree::FindOrAddRow(TRowNode& parent, const TRowKey& key, bool* exi
     return *node;
 }
 
+TRowNode* TRowTree::KeepRow(TRowNode& parent, const TRowKey& key)
+{
+    TRowNode* node = index_.Find(&parent, key);
+    if (node != nullptr)
+        node->Row.Present = true;
+    return node;
+}
+
 void TRowTree::ReadAheadRow(const TRowNode& parent, const TRowKey& key, int step) const
 {
     if (step == 0) {

@@ -12,6 +12,7 @@
 //       tree.BeginRefill();                        // every row unmarked
 //       TRowNode& row = tree.FindOrAddRow(parent, {kind, groupCode, key}, &existed);
 //       ... the row's fields and cells ...
+//       tree.KeepRow(parent, key);                 // or a row kept as the last refill left it
 //       SumGroupRows(tree, sums);                  // optional (GroupSums.h): sums, unmarks empty groups
 //       tree.EndRefill(&comparator);               // sweep, publish, sort, stripes, report
 //   A row is found again among its parent's children by (row kind, group code, key) through a
@@ -240,6 +241,10 @@ public:
     // refill is returned untouched and *existed is true; otherwise *existed is false (a row kept
     // from an earlier refill counts as new, so the caller fills it again).
     TRowNode& FindOrAddRow(TRowNode& parent, const TRowKey& key, bool* existed = nullptr);
+    // Marks the child of parent with that key present again as an earlier refill left it, its
+    // fields and cells untouched, for a row the caller knows to show just what it showed; null when
+    // parent has no such child (the caller then fills one with FindOrAddRow).
+    TRowNode* KeepRow(TRowNode& parent, const TRowKey& key);
     // Reading ahead of FindOrAddRow over many rows: the memory that the call for (parent, key) will
     // read, asked for in three steps made some rows apart (0: the index, 1: the row, 2: its cells),
     // each step reading what the one before brought in. A hint only: it changes nothing.
