@@ -60,7 +60,7 @@ void Run(size_t transactions, size_t distinct)
 
     auto start = Clock::now();
     AutoCompleteSource source;
-    source.Reserve(transactions, transactions * 24);
+    source.Reserve(transactions);
     for (size_t i = 0; i < transactions; ++i) {
         const uint32_t r = random();
         source.Add(100000 + i, r % 10 == 0 ? kindIncome : kindExpense, 1000 + (r >> 8) % 200,

@@ -15,16 +15,28 @@
 // - a save after one change, on the month: until the save is done and the window shows the list again, and the
 //   longest the window's thread could not handle events while it ran (beside it, for comparison,
 //   the same save made on the window's thread in one piece);
-// then the memory after the save. Figures are best / median of the launches.
+// then the memory after the save. Before the save, on the month: the steps of a section switch and of
+// the editors, each from the input (a click on the toolbar, a command of the Edit menu, a button in a dialog) to the
+// window's last paint, idle after it:
+// - every other section shown from Transactions and Transactions shown again, a first visit and again;
+// - the transaction editor opened on a row of the list, its amount changed, OK until the list and the
+//   balances show the change; the same with a schedule of the Scheduler section;
+// - Directories > Accounts, the account editor opened on an account, its initial balance changed, OK
+//   until the accounts dialog shows it, the dialog closed until the section shows the balances.
+// Figures are best / median of the launches.
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -46,6 +58,10 @@
 #include "ui/common/DateFrame.h"
 #include "ui/common/FiltersFrame.h"
 #include "ui/common/SectionFrame.h"
+#include "ui/editor/BasicFieldsFrame.h"
+#include "ui/editor/TransactionForm.h"
+#include "ui/planning/SchedulerViewFrame.h"
+#include "ui/users/AccessRestrictionsFrame.h"
 #include "ui/transactions/TransactionsFilters.h"
 #include "ui/transactions/TransactionsFrame.h"
 #include "ui/transactions/TransactionsViewFrame.h"
@@ -74,12 +90,79 @@ enum Figure {
     fSaveInOnePiece,
     fSavedResident,
     fSavedPeak,
-    fCount
+    fEditorOpen,
+    fEditorOk,
+    fScheduleOpen,
+    fScheduleOk,
+    fAccountsOpen,
+    fAccountOpen,
+    fAccountOk,
+    fAccountsClosed,
+    fSwitches, // then the switches, SwitchFigure
+    fCount = fSwitches + 28
 };
+
+// The other sections, by their toolbar buttons.
+struct OtherSection {
+    const char* button;
+    const char* name;
+};
+constexpr OtherSection kOtherSections[] = {{"BtToday", "Overview"}, {"BtCalendar", "Calendar"},
+                                           {"BtScheduler", "Scheduler"}, {"BtEvents", "Events"},
+                                           {"BtBudget", "Budget"},   {"BtLoans", "Loans"},
+                                           {"BtReports", "Reports"}};
+constexpr int kOtherCount = static_cast<int>(std::size(kOtherSections));
+static_assert(fCount == fSwitches + kOtherCount * 4);
+
+// The figure of a switch to a section (back: to Transactions from it) on the first visit or again.
+int SwitchFigure(int section, bool again, bool back)
+{
+    return fSwitches + ((again ? kOtherCount : 0) + section) * 2 + (back ? 1 : 0);
+}
 
 bool HasRows(platform::TRowTreeView& view)
 {
     return view.Tree().Root().HasChildren();
+}
+
+// The first transaction row in a list.
+const platform::TRowNode* FirstEntry(const platform::TRowNode& node)
+{
+    for (const platform::TRowNode* child : node.Children()) {
+        if (child->Row.RowKind == platform::rkEntry)
+            return child;
+        if (const platform::TRowNode* found = FirstEntry(*child))
+            return found;
+    }
+    return nullptr;
+}
+
+// Opens the transaction editor with the Edit command on the first transaction of a list, types a new
+// amount, presses OK; the ms until the editor showed and from the OK until the window showed the change
+// (the typing between is not counted).
+bool EditFirstRow(app::TFormMain& form, bench::PaintClock& paints, ui::TTransactionsFrame& list,
+                  double& opened, double& ok)
+{
+    const platform::TRowNode* row = FirstEntry(list.TransactionsTreeView->Tree().Root());
+    if (row == nullptr)
+        return false;
+    list.TransactionsTreeView->setFocus();
+    list.TransactionsTreeView->setCurrentIndex(list.TransactionsTreeView->IndexOf(row));
+    paints.Settle(bench::SteadyNow());
+    const auto isEditor = [](QWidget* w) { return qobject_cast<ui::TFormTransaction*>(w) != nullptr; };
+    const std::vector<double> times = bench::AnswerDialogs(
+        paints, [&] { form.Action(QStringLiteral("BtEditEntry"))->trigger(); },
+        {{isEditor,
+          [&](QWidget* w) {
+              mainwindow::TypeOver(static_cast<ui::TFormTransaction*>(w)->TransactionBasicSettingsFrame1->EdAmount);
+          }},
+         {isEditor,
+          [](QWidget* w) { static_cast<ui::TFormTransaction*>(w)->FrameAccessRestrictions1->BtOk->click(); }}});
+    if (times.size() != 3)
+        return false;
+    opened = times[0];
+    ok = times[2];
+    return true;
 }
 
 // The child: the program on the household, measured step by step; the figures go to the pipe.
@@ -156,6 +239,46 @@ int RunWindow(const QString& folder, const QString& database, int64_t startedAt,
         paints.Settle(SteadyNow());
     }
 
+    // Section switches on the month: every other section and Transactions again, twice.
+    {
+        PaintClock paints;
+        paints.Settle(SteadyNow());
+        auto* transactions = form.ToolBar1->findChild<QToolButton*>(QStringLiteral("BtTransactions"));
+        const auto step = [&paints](QToolButton* button) {
+            const int64_t start = SteadyNow();
+            QTest::mouseClick(button, Qt::LeftButton);
+            return paints.Settle(start);
+        };
+        for (bool again : {false, true})
+            for (int i = 0; i < kOtherCount; ++i) {
+                auto* button = form.ToolBar1->findChild<QToolButton*>(QString::fromLatin1(kOtherSections[i].button));
+                if (button == nullptr || transactions == nullptr)
+                    continue;
+                figures[static_cast<size_t>(SwitchFigure(i, again, false))] = step(button);
+                figures[static_cast<size_t>(SwitchFigure(i, again, true))] = step(transactions);
+            }
+
+        // The editors: a transaction of the month, a schedule, an account.
+        EditFirstRow(form, paints, *section.TransactionsFrame, figures[fEditorOpen],
+                     figures[fEditorOk]);
+        auto* scheduler = form.ToolBar1->findChild<QToolButton*>(QStringLiteral("BtScheduler"));
+        auto& schedules = static_cast<ui::TSchedulerViewFrame&>(*form.Frame(ui::siScheduler));
+        if (scheduler != nullptr && transactions != nullptr) {
+            step(scheduler);
+            EditFirstRow(form, paints, *schedules.TransactionsFrame1, figures[fScheduleOpen],
+                         figures[fScheduleOk]);
+            step(transactions);
+        }
+        const std::vector<double> times =
+            mainwindow::EditAccount(form, paints, bench::FindHousehold(vemar::DataBase()).busyAccount);
+        if (times.size() == 5) {
+            figures[fAccountsOpen] = times[0];
+            figures[fAccountOpen] = times[1];
+            figures[fAccountOk] = times[3];
+            figures[fAccountsClosed] = times[4];
+        }
+    }
+
     // One change, as an editor's OK makes it, then File > Save.
     vemar::TDataBase& db = vemar::DataBase();
     db.BeginUndoStep(vemar::ukAdd);
@@ -230,12 +353,16 @@ std::vector<double> Launch(const QString& folder, const QString& database)
     return figures;
 }
 
-void Print(const char* name, const std::vector<std::vector<double>>& runs, Figure figure, const char* unit)
+void Print(const char* name, const std::vector<std::vector<double>>& runs, int figure, const char* unit)
 {
     std::vector<double> values;
     for (const std::vector<double>& run : runs)
-        values.push_back(run[figure]);
-    std::printf("%-58s %s %s\n", name, bench::Format(bench::Summarise(values), 1).c_str(), unit);
+        if (run[static_cast<size_t>(figure)] > 0) // 0: not measured in that launch
+            values.push_back(run[static_cast<size_t>(figure)]);
+    std::string missed;
+    if (values.size() < runs.size())
+        missed = " (" + std::to_string(values.size()) + " of " + std::to_string(runs.size()) + ")";
+    std::printf("%-58s %s %s%s\n", name, bench::Format(bench::Summarise(values), 1).c_str(), unit, missed.c_str());
 }
 
 void Measure(int transactions)
@@ -269,6 +396,21 @@ void Measure(int transactions)
     Print("  (the same save on the window's thread, in one piece)", runs, fSaveInOnePiece, "ms");
     Print("resident memory after the save", runs, fSavedResident, "MB");
     Print("peak memory after the save", runs, fSavedPeak, "MB");
+    for (bool again : {false, true})
+        for (int i = 0; i < kOtherCount; ++i) {
+            const std::string name =
+                std::string("switch to ") + kOtherSections[i].name + (again ? ", again" : ", first visit");
+            Print(name.c_str(), runs, SwitchFigure(i, again, false), "ms");
+            Print("  and back to Transactions", runs, SwitchFigure(i, again, true), "ms");
+        }
+    Print("transaction editor opened on a row (Edit)", runs, fEditorOpen, "ms");
+    Print("  amount changed, OK until the list shows it", runs, fEditorOk, "ms");
+    Print("schedule editor opened in the Scheduler (Edit)", runs, fScheduleOpen, "ms");
+    Print("  amount changed, OK until the list shows it", runs, fScheduleOk, "ms");
+    Print("Directories > Accounts, dialog shown", runs, fAccountsOpen, "ms");
+    Print("  account editor opened (Edit)", runs, fAccountOpen, "ms");
+    Print("  initial balance changed, OK until the dialog shows it", runs, fAccountOk, "ms");
+    Print("  dialog closed until the section shows the balances", runs, fAccountsClosed, "ms");
     std::fflush(stdout);
 }
 

@@ -5,8 +5,16 @@
 #include <QApplication>
 #include <QString>
 #include <QTimer>
+#include <cstdint>
+#include <vector>
 
 #include "bench/support/WindowProbes.h"
+
+class QLineEdit;
+
+namespace app {
+class TFormMain;
+}
 
 namespace mainwindow {
 
@@ -45,6 +53,16 @@ private:
     char* argv_[2];
     QApplication application_;
 };
+
+// Replaces the figure in a line edit as a person does: everything selected, another figure typed (one
+// that no earlier launch saved on the same household).
+void TypeOver(QLineEdit* edit);
+
+// Directories > Accounts, then the account editor opened on that account, its initial balance changed,
+// OK, the dialog closed (AccountSteps.cpp): the ms of the dialog shown, the editor shown, the typing,
+// the OK until the dialog showed the change, the close until the window was idle; empty when a step
+// failed.
+std::vector<double> EditAccount(app::TFormMain& form, PaintClock& paints, uint64_t account);
 
 // Generates a household of that many transactions in folder/Data (printing how long it took and its
 // size) and prepares the folder for launches (PrepareProgramFolder); the database's path.

@@ -3,13 +3,16 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -145,6 +148,60 @@ double TypeInSearch(PaintClock& paints, QAbstractItemModel* model, QWidget* sear
     if (change.At() == 0 || paints.LastPaint() < change.At())
         return 0;
     return (paints.LastPaint() - fired) / 1e6;
+}
+
+std::vector<double> AnswerDialogs(PaintClock& paints, const std::function<void()>& input,
+                                  const std::vector<DialogStep>& steps)
+{
+    std::vector<double> times;
+    size_t step = 0;
+    bool acting = false;   // an act is queued or running: its dialog is not looked at again
+    int64_t stepStart = 0; // when the current step began
+    int64_t lastSeen = 0;  // the last poll after a paint in the current step
+    QTimer poll;
+    poll.setInterval(2);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (acting || step >= steps.size())
+            return;
+        const int64_t now = SteadyNow();
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog == nullptr || !dialog->isVisible() || !steps[step].is(dialog)) {
+            paints.TakePainted();
+            // Another dialog (a message) standing in the way for long: closed, and the steps given up.
+            auto* other = qobject_cast<QDialog*>(dialog);
+            if (other != nullptr && now - stepStart > kLongestStepNs / 6) {
+                std::fprintf(stderr, "an unexpected dialog: %s\n", other->metaObject()->className());
+                step = steps.size();
+                other->reject();
+            }
+            return;
+        }
+        if (paints.TakePainted() || lastSeen == 0)
+            lastSeen = now;
+        if (now - lastSeen <= kQuietNs)
+            return;
+        times.push_back((lastSeen - stepStart) / 1e6);
+        acting = true;
+        QPointer<QWidget> target(dialog);
+        QTimer::singleShot(0, dialog, [&, target] {
+            stepStart = SteadyNow();
+            lastSeen = 0;
+            const DialogStep& current = steps[step++];
+            acting = false;
+            if (target)
+                current.act(target);
+        });
+    });
+    stepStart = SteadyNow();
+    paints.TakePainted();
+    poll.start();
+    input();
+    poll.stop();
+    if (times.size() != steps.size() || step != steps.size())
+        return {};
+    paints.Settle(stepStart);
+    times.push_back(paints.LastPaint() > stepStart ? (paints.LastPaint() - stepStart) / 1e6 : 0);
+    return times;
 }
 
 Memory ReadMemory()

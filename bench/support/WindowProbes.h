@@ -90,6 +90,21 @@ double UntilListPainted(PaintClock& paints, const ModelChange& change, int64_t s
 double TypeInSearch(PaintClock& paints, QAbstractItemModel* model, QWidget* searchBox, QTimer* searchTimer, char ch,
                     std::vector<double>& pauses);
 
+// One modal dialog a step waits for: once a visible modal widget for which is() holds has painted
+// and stood idle, the step ends at its last paint and act() answers the dialog (types, clicks), which
+// starts the next step. act() runs from the event loop, so it may open a dialog of its own.
+struct DialogStep {
+    std::function<bool(QWidget*)> is;
+    std::function<void(QWidget*)> act;
+};
+
+// Gives input (which opens modal dialogs) and answers them with the steps in order. Answers the ms of
+// each step (from input or the previous act to the dialog's last paint before it stood idle) and one
+// more: from the last act to the window's last paint after it, idle. Empty when input returned before
+// every step was answered, or another dialog stood in the way (it is closed after ten seconds).
+std::vector<double> AnswerDialogs(PaintClock& paints, const std::function<void()>& input,
+                                  const std::vector<DialogStep>& steps);
+
 // Resident and peak resident memory of this process in MB (VmRSS, VmHWM).
 struct Memory {
     double resident = 0;

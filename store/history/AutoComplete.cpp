@@ -16,22 +16,6 @@ int32_t TransactionKind(uint64_t fromAccountId, uint64_t toAccountId)
     return kindTransfer;
 }
 
-void AutoCompleteSource::Reserve(size_t entries, size_t textUnits)
-{
-    rows_.reserve(rows_.size() + entries);
-    texts_.reserve(texts_.size() + textUnits);
-}
-
-void AutoCompleteSource::Add(uint64_t id, int32_t kind, uint64_t categoryId,
-                             std::u16string_view description, uint64_t descriptionId, bool scheduled)
-{
-    // A description longer than 4G code units cannot come from the file; cut rather than wrap.
-    const size_t length = std::min<size_t>(description.size(), UINT32_MAX);
-    rows_.push_back(Row{id, categoryId, descriptionId, texts_.size(), static_cast<uint32_t>(length), kind,
-                        scheduled});
-    texts_.append(description.substr(0, length));
-}
-
 namespace {
 
 uint64_t HashText(std::u16string_view text)
@@ -50,47 +34,54 @@ uint64_t HashText(std::u16string_view text)
     return h;
 }
 
-// Numbers every distinct text of the source; texts[i] is the row that first had text i.
-class TextNumbers {
-public:
-    explicit TextNumbers(const AutoCompleteSource& source) : source_(source)
-    {
-        size_t capacity = 16;
-        while (capacity < source.Size() * 2)
+constexpr uint32_t kEmptySlot = UINT32_MAX;
+
+} // namespace
+
+void AutoCompleteSource::Reserve(size_t entries)
+{
+    rows_.reserve(rows_.size() + entries);
+}
+
+uint32_t AutoCompleteSource::Intern(std::u16string_view text)
+{
+    const size_t count = DistinctTextCount();
+    if ((count + 1) * 2 > slots_.size()) {
+        // Grown to keep at most half the slots in use; the texts are placed again.
+        size_t capacity = std::max<size_t>(64, slots_.size() * 2);
+        while (capacity < (count + 1) * 2)
             capacity <<= 1;
-        slots_.assign(capacity, kEmpty);
-        numbers_.resize(source.Size());
-        for (size_t row = 0; row < source.Size(); ++row)
-            numbers_[row] = Number(row);
-    }
-
-    uint32_t Of(size_t row) const { return numbers_[row]; }
-    uint32_t Count() const { return static_cast<uint32_t>(firstRows_.size()); }
-    size_t FirstRow(uint32_t number) const { return firstRows_[number]; }
-
-private:
-    static constexpr uint32_t kEmpty = UINT32_MAX;
-
-    uint32_t Number(size_t row)
-    {
-        const std::u16string_view text = source_.Text(row);
-        const size_t mask = slots_.size() - 1;
-        for (size_t slot = HashText(text) & mask;; slot = (slot + 1) & mask) {
-            if (slots_[slot] == kEmpty) {
-                slots_[slot] = static_cast<uint32_t>(firstRows_.size());
-                firstRows_.push_back(row);
-                return slots_[slot];
-            }
-            if (source_.Text(firstRows_[slots_[slot]]) == text)
-                return slots_[slot];
+        slots_.assign(capacity, kEmptySlot);
+        const size_t mask = capacity - 1;
+        for (uint32_t n = 0; n < count; ++n) {
+            size_t slot = HashText(DistinctText(n)) & mask;
+            while (slots_[slot] != kEmptySlot)
+                slot = (slot + 1) & mask;
+            slots_[slot] = n;
         }
     }
+    const size_t mask = slots_.size() - 1;
+    for (size_t slot = HashText(text) & mask;; slot = (slot + 1) & mask) {
+        if (slots_[slot] == kEmptySlot) {
+            slots_[slot] = static_cast<uint32_t>(count);
+            units_.insert(units_.end(), text.begin(), text.end());
+            starts_.push_back(units_.size());
+            return slots_[slot];
+        }
+        if (DistinctText(slots_[slot]) == text)
+            return slots_[slot];
+    }
+}
 
-    const AutoCompleteSource& source_;
-    std::vector<uint32_t> slots_;
-    std::vector<uint32_t> numbers_;
-    std::vector<size_t> firstRows_;
-};
+void AutoCompleteSource::Add(uint64_t id, int32_t kind, uint64_t categoryId,
+                             std::u16string_view description, uint64_t descriptionId, bool scheduled)
+{
+    // A description longer than 4G code units cannot come from the file; cut rather than wrap.
+    description = description.substr(0, std::min<size_t>(description.size(), UINT32_MAX));
+    rows_.push_back(Row{id, categoryId, descriptionId, Intern(description), static_cast<int16_t>(kind), scheduled});
+}
+
+namespace {
 
 struct Key {
     uint64_t categoryId;
@@ -99,7 +90,7 @@ struct Key {
     size_t row;
 };
 
-bool IsLastOfRun(const std::vector<Key>& keys, size_t i)
+bool IsLastOfRun(const std::vector<Key, LargeArrayAllocator<Key>>& keys, size_t i)
 {
     return i + 1 == keys.size() || keys[i + 1].kind != keys[i].kind
            || keys[i + 1].categoryId != keys[i].categoryId || keys[i + 1].textRank != keys[i].textRank;
@@ -109,27 +100,26 @@ bool IsLastOfRun(const std::vector<Key>& keys, size_t i)
 
 int32_t BuildAutoComplete(const AutoCompleteSource& source, std::vector<AutoCompleteItem>& items)
 {
-    std::vector<uint32_t> rowItems;
+    RowItems rowItems;
     return BuildAutoComplete(source, items, rowItems);
 }
 
 int32_t BuildAutoComplete(const AutoCompleteSource& source, std::vector<AutoCompleteItem>& items,
-                          std::vector<uint32_t>& rowItems)
+                          RowItems& rowItems)
 {
     items.clear();
     rowItems.assign(source.Size(), 0);
     // Sources come from the file, whose entry count fits 32 bits; refuse rather than wrap.
     if (source.Size() >= UINT32_MAX)
         return 0;
-    std::vector<Key> keys(source.Size());
+    std::vector<Key, LargeArrayAllocator<Key>> keys(source.Size());
     {
-        const TextNumbers numbers(source);
-        std::vector<std::u16string_view> texts(numbers.Count());
-        for (uint32_t n = 0; n < numbers.Count(); ++n)
-            texts[n] = source.Text(numbers.FirstRow(n));
+        std::vector<std::u16string_view> texts(source.DistinctTextCount());
+        for (uint32_t n = 0; n < texts.size(); ++n)
+            texts[n] = source.DistinctText(n);
         const std::vector<uint32_t> rank = RankTexts(texts);
         for (size_t row = 0; row < source.Size(); ++row)
-            keys[row] = Key{source.CategoryId(row), source.Kind(row), rank[numbers.Of(row)], row};
+            keys[row] = Key{source.CategoryId(row), source.Kind(row), rank[source.TextNumber(row)], row};
     }
     std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
         if (a.kind != b.kind)

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/EntryPool.h"
+
 namespace vemar {
 
 // Kind numbers of the editors; category list entries carry kind 3.
@@ -30,12 +32,14 @@ struct AutoCompleteItem {
 };
 
 // The entries an index is built from, in the order they are met: scheduled transactions first,
-// then transactions, each in ascending id order. Descriptions are packed into one buffer, so
-// gathering a million entries costs no allocation per entry.
+// then transactions, each in ascending id order. Each distinct description is kept once and
+// numbered in the order first met, so gathering a million entries costs no allocation per entry and
+// no copy of a text the household repeats. The arrays live on pages of their own (LargeArrayAllocator),
+// which go back to the system as soon as the source is dropped.
 class AutoCompleteSource {
 public:
-    // Room for that many more entries and description code units.
-    void Reserve(size_t entries, size_t textUnits);
+    // Room for that many more entries.
+    void Reserve(size_t entries);
     // descriptionId names the string entry of the description (0: unknown); scheduled marks a
     // scheduled transaction, which a transaction of the same kind, category and text outranks.
     void Add(uint64_t id, int32_t kind, uint64_t categoryId, std::u16string_view description,
@@ -47,23 +51,32 @@ public:
     uint64_t CategoryId(size_t i) const { return rows_[i].categoryId; }
     uint64_t DescriptionId(size_t i) const { return rows_[i].descriptionId; }
     bool Scheduled(size_t i) const { return rows_[i].scheduled; }
-    std::u16string_view Text(size_t i) const
+    std::u16string_view Text(size_t i) const { return DistinctText(rows_[i].text); }
+    // The number of the row's description among the distinct ones (equal texts, equal numbers).
+    uint32_t TextNumber(size_t i) const { return rows_[i].text; }
+    size_t DistinctTextCount() const { return starts_.size() - 1; }
+    std::u16string_view DistinctText(uint32_t number) const
     {
-        return std::u16string_view(texts_).substr(rows_[i].textOffset, rows_[i].textLength);
+        return {units_.data() + starts_[number], static_cast<size_t>(starts_[number + 1] - starts_[number])};
     }
 
 private:
+    template <typename T>
+    using Array = std::vector<T, LargeArrayAllocator<T>>;
     struct Row {
         uint64_t id;
         uint64_t categoryId;
         uint64_t descriptionId;
-        size_t textOffset;
-        uint32_t textLength;
-        int32_t kind;
+        uint32_t text;
+        int16_t kind;
         bool scheduled;
     };
-    std::vector<Row> rows_;
-    std::u16string texts_;
+    uint32_t Intern(std::u16string_view text);
+
+    Array<Row> rows_;
+    Array<char16_t> units_;              // the distinct texts one after another
+    Array<uint64_t> starts_{0};          // where each distinct text begins, and the end of the last
+    Array<uint32_t> slots_;              // open addressing over the distinct texts; UINT32_MAX: empty
 };
 
 // Empties items and fills them with one item per kind, category id and exact description (code
@@ -71,7 +84,8 @@ private:
 // has them; ordered by kind, then category id, then description. Returns the number of items.
 int32_t BuildAutoComplete(const AutoCompleteSource& source, std::vector<AutoCompleteItem>& items);
 // The same, also giving for each row of the source the position of its item in items.
+using RowItems = std::vector<uint32_t, LargeArrayAllocator<uint32_t>>;
 int32_t BuildAutoComplete(const AutoCompleteSource& source, std::vector<AutoCompleteItem>& items,
-                          std::vector<uint32_t>& rowItems);
+                          RowItems& rowItems);
 
 } // namespace vemar

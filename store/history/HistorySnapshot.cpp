@@ -59,60 +59,46 @@ std::u16string_view StoredText(TVemarDB& db, uint64_t id)
     return static_cast<const TStringEntry*>(entry)->Text();
 }
 
+// Whether the entry's own bytes hide it from the logged-in user (as the store's GetEntries says).
+bool HiddenByOwner(const TVemarDB& db, const TBaseEntry& entry)
+{
+    const uint64_t user = db.CurrentUser();
+    return user != 0 && entry.GetOwner() != user && entry.IsHidden();
+}
+
+// Adds the visible entries of the type in the table, ascending id, with their descriptions. The
+// descriptions are read in a walk along the string table rather than one search each: text ids are
+// made as the transactions are, so they mostly come in ascending order.
 void AddEntries(TVemarDB& db, uint32_t type, uint32_t table, THiddenTransactionTest& hidden,
                 AutoCompleteSource& source)
 {
-    std::vector<TBaseEntry*> entries;
-    db.GetEntries(type, table, entries);
-    struct Row {
-        const TTransactionRecord* transaction;
-        std::u16string_view description;
-    };
-    std::vector<Row> rows;
-    rows.reserve(entries.size());
-    for (const TBaseEntry* entry : entries) {
-        // Scheduled transactions derive from transactions and carry the same fields.
-        const auto* t = static_cast<const TTransactionRecord*>(entry);
-        if (!hidden(*t))
-            rows.push_back(Row{t, {}});
-    }
-
-    // The descriptions are read in one ordered walk over the string table rather than one lookup
-    // each: text ids are made as the transactions are, so they mostly come in ascending order.
-    std::vector<uint32_t> byTextId(rows.size());
-    for (uint32_t i = 0; i < rows.size(); ++i)
-        byTextId[i] = i;
-    auto textIdOf = [&rows](uint32_t i) { return rows[i].transaction->descriptionId; };
-    if (!std::is_sorted(byTextId.begin(), byTextId.end(),
-                        [&](uint32_t a, uint32_t b) { return textIdOf(a) < textIdOf(b); }))
-        std::sort(byTextId.begin(), byTextId.end(),
-                  [&](uint32_t a, uint32_t b) { return textIdOf(a) < textIdOf(b); });
+    const TCoreDB::Table& entries = db.GetTable(table);
     const TCoreDB::Table& strings = db.GetTable(tblStrings);
-    auto it = strings.begin();
-    for (uint32_t i : byTextId) {
-        const uint64_t id = textIdOf(i);
-        if (id == 0)
+    if (type == etTransaction)
+        source.Reserve(entries.size());
+    auto text = strings.begin();
+    for (const auto& [id, entry] : entries) {
+        if (entry->GetType() != type || HiddenByOwner(db, *entry))
             continue;
-        // Short gaps are walked, long ones searched.
-        for (int steps = 0; it != strings.end() && it->first < id; ++steps) {
-            if (steps == 16) {
-                it = strings.lower_bound(id);
-                break;
+        // Scheduled transactions derive from transactions and carry the same fields.
+        const auto& t = static_cast<const TTransactionRecord&>(*entry);
+        if (hidden(t))
+            continue;
+        std::u16string_view description;
+        if (const uint64_t textId = t.descriptionId; textId != 0) {
+            // Short steps forward are walked, anything else searched.
+            int steps = 0;
+            while (text != strings.end() && text->first < textId && steps < 16) {
+                ++text;
+                ++steps;
             }
-            ++it;
+            if (text == strings.end() || text->first != textId)
+                text = strings.lower_bound(textId);
+            if (text != strings.end() && text->first == textId && text->second->GetType() == etString)
+                description = static_cast<const TStringEntry&>(*text->second).Text();
         }
-        if (it != strings.end() && it->first == id && it->second->GetType() == etString)
-            rows[i].description = static_cast<const TStringEntry&>(*it->second).Text();
-    }
-
-    size_t units = 0;
-    for (const Row& row : rows)
-        units += row.description.size();
-    source.Reserve(rows.size(), units);
-    for (const Row& row : rows) {
-        const TTransactionRecord& t = *row.transaction;
-        source.Add(t.GetId(), TransactionKind(t.fromAccountId, t.toAccountId), t.tagged.categoryId,
-                   row.description, t.descriptionId, type == etScheduledTransaction);
+        source.Add(id, TransactionKind(t.fromAccountId, t.toAccountId), t.tagged.categoryId, description,
+                   t.descriptionId, type == etScheduledTransaction);
     }
 }
 
@@ -124,8 +110,7 @@ std::optional<SuggestionModel::Facts> SuggestionFacts(TVemarDB& db, uint32_t tab
     const uint32_t type = table == tblTransactions ? etTransaction : etScheduledTransaction;
     if (entry == nullptr || entry->GetType() != type)
         return std::nullopt;
-    const uint64_t user = db.CurrentUser();
-    if (user != 0 && entry->GetOwner() != user && entry->IsHidden())
+    if (HiddenByOwner(db, *entry))
         return std::nullopt;
     // Scheduled transactions derive from transactions and carry the same fields.
     const auto& t = static_cast<const TTransactionRecord&>(*entry);

@@ -499,7 +499,7 @@ void THistoryLoadThread::Execute()
     if (Terminated())
         return;
     // Built outside the lock, so searches go on answering from the old lists meanwhile.
-    std::vector<uint32_t> rowItems;
+    RowItems rowItems;
     auto lists = std::make_shared<const SuggestionListSet>(
         BuildSuggestionLists(snapshot_.source, *snapshot_.categories, rowItems));
     auto model = std::make_unique<SuggestionModel>();

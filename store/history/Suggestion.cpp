@@ -174,12 +174,12 @@ void HistoryOrder::Build(const SuggestionList& list)
 SuggestionListSet BuildSuggestionLists(const AutoCompleteSource& source,
                                        const CategorySnapshot& categories)
 {
-    std::vector<uint32_t> rowItems;
+    RowItems rowItems;
     return BuildSuggestionLists(source, categories, rowItems);
 }
 
 SuggestionListSet BuildSuggestionLists(const AutoCompleteSource& source, const CategorySnapshot& categories,
-                                       std::vector<uint32_t>& rowItems)
+                                       RowItems& rowItems)
 {
     SuggestionListSet lists;
     std::vector<AutoCompleteItem> working;

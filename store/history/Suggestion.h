@@ -159,7 +159,7 @@ SuggestionListSet BuildSuggestionLists(const AutoCompleteSource& source,
                                        const CategorySnapshot& categories);
 // The same, also giving the position in list 0 of each source row's entry.
 SuggestionListSet BuildSuggestionLists(const AutoCompleteSource& source, const CategorySnapshot& categories,
-                                       std::vector<uint32_t>& rowItems);
+                                       RowItems& rowItems);
 
 // Section titles of an answer, already translated on the user interface thread: categories, family
 // members, payees, projects, tags.

@@ -91,7 +91,7 @@ void SuggestionModel::HashIndex::Erase(uint64_t hash, uint32_t number)
     --used_;
 }
 
-void SuggestionModel::Build(const AutoCompleteSource& source, const std::vector<uint32_t>& rowItems,
+void SuggestionModel::Build(const AutoCompleteSource& source, const RowItems& rowItems,
                             std::shared_ptr<const SuggestionListSet> lists)
 {
     lists_ = std::move(lists);
@@ -125,7 +125,7 @@ void SuggestionModel::Build(const AutoCompleteSource& source, const std::vector<
     for (size_t row = 0; row < rows; ++row) {
         const uint32_t item = rowItems[row];
         ++items_[item].members;
-        members_.Slot(cursor[item]++) = {Member{item, source.Scheduled(row) ? 0u : 1u, source.Id(row)}, true};
+        members_.Slot(cursor[item]++) = {Member::Of(item, source.Scheduled(row), source.Id(row)), true};
     }
     bool ordered = true;
     for (size_t i = 1; i < rows && ordered; ++i)
@@ -139,7 +139,7 @@ void SuggestionModel::Build(const AutoCompleteSource& source, const std::vector<
     members_.EndFill();
 
     // Entries by id, and descriptions by string id: rows in the order of those keys.
-    std::vector<uint32_t> order(rows);
+    std::vector<uint32_t, LargeArrayAllocator<uint32_t>> order(rows);
     auto fillInOrder = [&](auto& map, auto keyOf, auto valueOf, bool (*wanted)(const AutoCompleteSource&, size_t)) {
         order.clear();
         for (uint32_t row = 0; row < rows; ++row)
@@ -154,9 +154,12 @@ void SuggestionModel::Build(const AutoCompleteSource& source, const std::vector<
             map.Slot(i) = {keyOf(order[i]), valueOf(order[i])};
         map.EndFill();
     };
+    farDescriptions_.clear();
     fillInOrder(
         entries_, [&](uint32_t row) { return source.Id(row); },
-        [&](uint32_t row) { return Entry{source.DescriptionId(row), rowItems[row], source.Scheduled(row)}; },
+        [&](uint32_t row) {
+            return MakeEntry(source.Id(row), rowItems[row], source.Scheduled(row), source.DescriptionId(row));
+        },
         [](const AutoCompleteSource&, size_t) { return true; });
     fillInOrder(
         textOwners_, [&](uint32_t row) { return source.DescriptionId(row); }, [&](uint32_t row) { return source.Id(row); },
@@ -226,8 +229,8 @@ void SuggestionModel::Put(uint64_t id, const Facts& facts)
         number = AddItem(facts.kind, facts.categoryId, facts.text);
     Item& item = items_[number];
     ++item.members;
-    members_.emplace(Member{number, facts.scheduled ? 0u : 1u, id}, true);
-    entries_.emplace(id, Entry{facts.descriptionId, number, facts.scheduled});
+    members_.emplace(Member::Of(number, facts.scheduled, id), true);
+    entries_.emplace(id, MakeEntry(id, number, facts.scheduled, facts.descriptionId));
     if (facts.descriptionId != 0)
         textOwners_.emplace(facts.descriptionId, id);
     NoteGroup(item);
@@ -239,17 +242,20 @@ void SuggestionModel::Drop(uint64_t id)
     if (found == entries_.end())
         return;
     const Entry entry = found->second;
+    const uint64_t descriptionId = DescriptionOf(id, entry);
     entries_.erase(found);
-    if (entry.descriptionId != 0) {
-        const auto owner = textOwners_.find(entry.descriptionId);
+    if (entry.description == Entry::kFarDescription)
+        farDescriptions_.erase(id);
+    if (descriptionId != 0) {
+        const auto owner = textOwners_.find(descriptionId);
         if (owner != textOwners_.end() && owner->second == id)
             textOwners_.erase(owner);
     }
-    members_.erase(Member{entry.item, entry.scheduled ? 0u : 1u, id});
-    Item& item = items_[entry.item];
+    members_.erase(Member::Of(entry.Item(), entry.Scheduled(), id));
+    Item& item = items_[entry.Item()];
     NoteGroup(item);
     if (--item.members == 0)
-        FreeItem(entry.item);
+        FreeItem(entry.Item());
 }
 
 std::optional<SuggestionModel::Facts> SuggestionModel::Find(uint64_t id) const
@@ -257,9 +263,9 @@ std::optional<SuggestionModel::Facts> SuggestionModel::Find(uint64_t id) const
     const auto found = entries_.find(id);
     if (found == entries_.end())
         return std::nullopt;
-    const Item& item = items_[found->second.item];
-    return Facts{item.kind, item.categoryId, found->second.descriptionId, found->second.scheduled,
-                 std::u16string(item.text)};
+    const Entry& entry = found->second;
+    const Item& item = items_[entry.Item()];
+    return Facts{item.kind, item.categoryId, DescriptionOf(id, entry), entry.Scheduled(), std::u16string(item.text)};
 }
 
 uint64_t SuggestionModel::TextOwner(uint64_t stringId) const
@@ -275,13 +281,41 @@ std::vector<SuggestionGroup> SuggestionModel::TakeChangedGroups()
     return groups;
 }
 
+SuggestionModel::Entry SuggestionModel::MakeEntry(uint64_t id, uint32_t item, bool scheduled, uint64_t descriptionId)
+{
+    Entry entry;
+    entry.item = item | (scheduled ? Entry::kScheduled : 0u);
+    if (descriptionId == 0)
+        return entry;
+    // The distance as a signed number (ids wrap around as unsigned ones do).
+    const auto distance = static_cast<int64_t>(descriptionId - id);
+    if (distance > Entry::kFarDescription && distance <= INT32_MAX) {
+        entry.description = static_cast<int32_t>(distance);
+    } else {
+        entry.description = Entry::kFarDescription;
+        farDescriptions_.emplace(id, descriptionId).first->second = descriptionId;
+    }
+    return entry;
+}
+
+uint64_t SuggestionModel::DescriptionOf(uint64_t id, const Entry& entry) const
+{
+    if (entry.description == Entry::kNoDescription)
+        return 0;
+    if (entry.description == Entry::kFarDescription) {
+        const auto far = farDescriptions_.find(id);
+        return far == farDescriptions_.end() ? 0 : far->second;
+    }
+    return id + static_cast<uint64_t>(static_cast<int64_t>(entry.description));
+}
+
 uint64_t SuggestionModel::Representative(uint32_t item) const
 {
-    auto it = members_.lower_bound(Member{item + 1, 0, 0});
+    auto it = members_.lower_bound(Member{(item + 1) * 2, 0, 0});
     if (it == members_.begin())
         return 0;
     --it;
-    return it->first.item == item ? it->first.id : 0;
+    return it->first.Item() == item ? it->first.Id() : 0;
 }
 
 std::optional<SuggestionModel::Offer> SuggestionModel::Winner(const SuggestionGroup& group) const

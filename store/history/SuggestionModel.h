@@ -43,7 +43,7 @@ public:
     // Filled from a source and the lists built from it, rowItems giving each row's position in list
     // 0 (BuildSuggestionLists). The texts of the lists are read from there, so the model keeps them.
     // No group is noted as changed.
-    void Build(const AutoCompleteSource& source, const std::vector<uint32_t>& rowItems,
+    void Build(const AutoCompleteSource& source, const RowItems& rowItems,
                std::shared_ptr<const SuggestionListSet> lists);
 
     // The entry is visible with these facts (new, or changed in any way).
@@ -81,21 +81,36 @@ private:
         uint64_t groupHash = 0;
         uint32_t members = 0; // 0: a free slot
     };
+    // What the model keeps of an entry, by its id: 8 bytes, so that a million entries cost 16 MB
+    // with their ids. The description's string id is kept as its distance from the entry's id
+    // (a text is made with its transaction, so the two ids lie close); one farther away is kept
+    // in farDescriptions_.
     struct Entry {
-        uint64_t descriptionId = 0;
-        uint32_t item = 0;
-        bool scheduled = false;
+        static constexpr uint32_t kScheduled = 0x80000000u;
+        static constexpr int32_t kNoDescription = INT32_MIN;
+        static constexpr int32_t kFarDescription = INT32_MIN + 1;
+        uint32_t item = 0; // the item's number, kScheduled added for a scheduled transaction
+        int32_t description = kNoDescription;
+        uint32_t Item() const { return item & ~kScheduled; }
+        bool Scheduled() const { return (item & kScheduled) != 0; }
     };
-    // The members of an item ordered so that the last one is the one the item stands for.
+    // The members of an item ordered so that the last one is the one the item stands for. Twelve
+    // bytes aligned to four, so that a member takes 16 bytes in its block.
     struct Member {
-        uint32_t item = 0;
-        uint32_t transaction = 0; // 1 for a transaction, 0 for a scheduled transaction
-        uint64_t id = 0;
+        uint32_t rank = 0; // the item's number times two, plus 1 for a transaction
+        uint32_t idHigh = 0;
+        uint32_t idLow = 0;
+        static Member Of(uint32_t item, bool scheduled, uint64_t id)
+        {
+            return {item * 2 + (scheduled ? 0u : 1u), static_cast<uint32_t>(id >> 32), static_cast<uint32_t>(id)};
+        }
+        uint32_t Item() const { return rank / 2; }
+        uint64_t Id() const { return uint64_t{idHigh} << 32 | idLow; }
         bool operator<(const Member& o) const
         {
-            if (item != o.item) return item < o.item;
-            if (transaction != o.transaction) return transaction < o.transaction;
-            return id < o.id;
+            if (rank != o.rank) return rank < o.rank;
+            if (idHigh != o.idHigh) return idHigh < o.idHigh;
+            return idLow < o.idLow;
         }
         bool operator==(const Member&) const = default;
     };
@@ -131,6 +146,10 @@ private:
     uint32_t AddItem(int32_t kind, uint64_t categoryId, std::u16string text);
     void FreeItem(uint32_t number);
     uint64_t Representative(uint32_t item) const;
+    // The entry as kept for an id (a description far from it noted in farDescriptions_), and the
+    // description's string id back from it.
+    Entry MakeEntry(uint64_t id, uint32_t item, bool scheduled, uint64_t descriptionId);
+    uint64_t DescriptionOf(uint64_t id, const Entry& entry) const;
     void NoteGroup(const Item& item);
 
     std::shared_ptr<const SuggestionListSet> lists_;
@@ -139,6 +158,7 @@ private:
     HashIndex itemIndex_;  // by kind, category and text
     HashIndex groupIndex_; // by kind, category and upper-cased text: the items of a group
     BlockMap<uint64_t, Entry> entries_;
+    BlockMap<uint64_t, uint64_t> farDescriptions_; // entry -> description's string id, when far
     BlockMap<Member, bool> members_;
     BlockMap<uint64_t, uint64_t> textOwners_; // description's string id -> entry
     std::vector<SuggestionGroup> changed_;

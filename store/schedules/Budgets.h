@@ -26,6 +26,8 @@ struct TBudgetQuery {
     uint8_t expenseBudgets = 1;
     // 0: every budget; else only this one.
     uint64_t budgetId = 0;
+
+    bool operator==(const TBudgetQuery&) const = default;
 };
 
 // An expense budget counts expenses and no income; every other budget is a savings budget.

@@ -365,9 +365,15 @@ void TFrameBudgetView::Refresh(bool rebuildOnly)
     if (!rebuildOnly) {
         query.typeFilter = 1;
         query.expenseBudgets = options.BudgetView ? 1 : 0;
-        budgets_.clear();
-        db_->ComputeBudgets(budgets_, query);
         ++queryCount_;
+        // Counted before the computation: a change made meanwhile makes the next count differ.
+        TComputedFrom from{query, db_, db_->ChangeCount(), db_->CurrentUser(), vemar::ADate::Today()};
+        if (computeCount_ == 0 || !(from == computedFrom_)) {
+            budgets_.clear();
+            db_->ComputeBudgets(budgets_, query);
+            computedFrom_ = std::move(from);
+            ++computeCount_;
+        }
     }
     fill_->Fill(budgets_);
     BudgetTree->EndRefill();

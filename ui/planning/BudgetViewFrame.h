@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "model/Budget.h"
+#include "store/schedules/Budgets.h"
 #include "ui/common/SectionFrame.h"
 
 class QAction;
@@ -114,7 +115,10 @@ public:
     const TBudgetChartRequest& ChartRequest() const { return chart_; }
     int HistoryDepth() const { return historyDepth_; }
     int ForecastDepth() const { return forecastDepth_; }
+    // Refreshes that asked for the budgets again, and the computations they took: an activation over
+    // unchanged data (the store's change count, the query, user and day) keeps the last budgets.
     int QueryCount() const { return queryCount_; }
+    int ComputeCount() const { return computeCount_; }
     int RebuildCount() const { return rebuildCount_; }
     // The budget whose periods fill the Transactions menu (0: none).
     uint64_t MenuBudgetId() const { return menuBudgetId_; }
@@ -175,6 +179,17 @@ private:
     uint64_t menuBudgetId_ = 0;
     bool menuHistory_ = true;
     int queryCount_ = 0;
+    int computeCount_ = 0;
+    // What budgets_ were computed from.
+    struct TComputedFrom {
+        vemar::TBudgetQuery query;
+        const vemar::TDataBase* db = nullptr;
+        uint64_t changes = 0;
+        uint64_t user = 0;
+        vemar::ADate today;
+        bool operator==(const TComputedFrom&) const = default;
+    };
+    TComputedFrom computedFrom_;
     int rebuildCount_ = 0;
     // The group rows opened once, by interval, row kind and key.
     std::set<std::tuple<uint64_t, int32_t, uint64_t>> opened_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "store/history/AutoComplete.h"
 
 using namespace vemar;
@@ -53,6 +55,32 @@ TEST(AutoComplete, OneItemPerKindCategoryAndExactDescriptionFromTheLastEntry)
         {kindTransfer, 107, 0, u"Lunch", 0},
     };
     EXPECT_EQ(items, expected);
+}
+
+TEST(AutoComplete, SourceKeepsEachDistinctDescriptionOnce)
+{
+    // Enough texts that the source's table of them grows several times while they come in.
+    AutoCompleteSource source;
+    std::vector<std::u16string> added;
+    for (int i = 0; i < 3000; ++i) {
+        std::u16string text = u"Payee " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26));
+        if (i % 3 == 0)
+            text += std::u16string(static_cast<size_t>(i % 500), u'x'); // 500 more distinct texts
+        if (i % 7 == 0)
+            text.clear();
+        source.Add(static_cast<uint64_t>(i), kindExpense, 0, text, 0, false);
+        added.push_back(std::move(text));
+    }
+    ASSERT_EQ(source.Size(), added.size());
+    std::vector<std::u16string> distinct(added);
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    EXPECT_EQ(source.DistinctTextCount(), distinct.size());
+    for (size_t i = 0; i < added.size(); ++i) {
+        ASSERT_EQ(source.Text(i), added[i]) << i;
+        for (size_t j : {i / 2, i / 3})
+            ASSERT_EQ(source.TextNumber(i) == source.TextNumber(j), added[i] == added[j]) << i << " " << j;
+    }
 }
 
 TEST(AutoComplete, DescriptionsOrderByUnsignedCodeUnits)

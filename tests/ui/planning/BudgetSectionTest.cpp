@@ -185,6 +185,38 @@ TEST_F(BudgetSectionTest, PeriodButtonsRebuildWithoutAQuery)
     section->Deinit();
 }
 
+// An activation over unchanged data shows the budgets it computed last; a stored transaction, another
+// day or another user computes them again, and the rows then equal those of a section opened afresh.
+TEST_F(BudgetSectionTest, AnActivationOverUnchangedDataKeepsTheBudgets)
+{
+    auto section = Open();
+    const std::vector<int32_t> figures{ui::bcInterval, ui::bcTarget, ui::bcActual, ui::bcRemainder, ui::bcProgress};
+    const int computed = section->ComputeCount();
+    const std::string shown = Rows(*section, figures);
+    section->Activate();
+    SettleBudgetSection();
+    EXPECT_EQ(section->ComputeCount(), computed) << "nothing changed";
+    EXPECT_EQ(Rows(*section, figures), shown);
+
+    const auto activateAndCompare = [&](const char* what) {
+        const int before = section->ComputeCount();
+        section->Activate();
+        SettleBudgetSection();
+        EXPECT_EQ(section->ComputeCount(), before + 1) << what;
+        auto fresh = Open();
+        EXPECT_EQ(Rows(*section, figures), Rows(*fresh, figures)) << what;
+        fresh->Deinit();
+    };
+    Spend(today, checking, 25, groceries);
+    activateAndCompare("a stored transaction");
+    EXPECT_NE(Rows(*section, figures), shown);
+    clock.SetToday(vemar::CivilDay{2025, 4, 2});
+    activateAndCompare("another day");
+    Login();
+    activateAndCompare("another user");
+    section->Deinit();
+}
+
 // A click on a header sorts by it (and stores the sort); the interval rows keep their order.
 TEST_F(BudgetSectionTest, HeaderSort)
 {
