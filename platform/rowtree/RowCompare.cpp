@@ -88,8 +88,21 @@ void TStandardRowComparator::PrepareLevel(const std::vector<TRowNode*>& siblings
     // The distinct texts first (a record's rank holds its text's index among them until the end).
     QHash<QString, int32_t> distinct;
     std::vector<const QString*> texts;
-    for (const TRowNode* node : siblings) {
-        TRecord r = RecordOf(*node);
+    const size_t count = siblings.size();
+    for (size_t i = 0; i < count; ++i) {
+        // The rows lie all over memory: the fields of those a few ahead are asked for first, then
+        // their sort cells, while this one is read.
+        if (i + 16 < count) {
+            const VTRow& ahead = siblings[i + 16]->Row;
+            __builtin_prefetch(&ahead.Key);
+            __builtin_prefetch(&ahead.Cells);
+        }
+        if (i + 8 < count) {
+            const VTRow& ahead = siblings[i + 8]->Row;
+            if (column_ >= 0 && static_cast<size_t>(column_) < ahead.Cells.size())
+                __builtin_prefetch(&ahead.Cells[static_cast<size_t>(column_)]);
+        }
+        TRecord r = RecordOf(*siblings[i]);
         if (r.hasCell && r.cellClass == 2 && !r.text->isEmpty()) {
             const auto it = distinct.constFind(*r.text);
             if (it != distinct.constEnd()) {

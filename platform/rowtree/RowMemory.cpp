@@ -1,5 +1,6 @@
 #include "platform/rowtree/RowMemory.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #ifdef __linux__
@@ -34,16 +35,37 @@ char* MapRange()
 }
 
 void UnmapRange(char* range) { munmap(range, kRangeBytes); }
+
+// Faults the pages in as writes would, without changing what they hold: blocks in them may be in
+// use already. Advice only: an older system without it leaves the pages to the first write.
+void BringIn(char* begin, std::size_t bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    madvise(begin, bytes, MADV_POPULATE_WRITE);
+#else
+    (void)begin;
+    (void)bytes;
+#endif
+}
 #else
 char* MapRange() { return static_cast<char*>(::operator new(kRangeBytes, std::align_val_t(kHugePage), std::nothrow)); }
 
 void UnmapRange(char* range) { ::operator delete(range, std::align_val_t(kHugePage)); }
+
+void BringIn(char*, std::size_t) {}
 #endif
 
 } // namespace
 
 TRowMemoryPool::~TRowMemoryPool()
 {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (worker_.joinable())
+        worker_.join();
     for (char* range : ranges_)
         UnmapRange(range);
 }
@@ -53,18 +75,35 @@ void* TRowMemoryPool::Allocate(std::size_t bytes)
     if (bytes > kLargestClass)
         return ::operator new(bytes);
     const std::size_t c = bytes == 0 ? 0 : (bytes - 1) / kGranule;
+    const std::size_t size = (c + 1) * kGranule;
     std::lock_guard lock(mutex_);
     if (TFreeBlock* block = free_[c]) {
         free_[c] = block->next;
+        freeBytes_ -= size;
         return block;
     }
-    const std::size_t size = (c + 1) * kGranule;
     if (static_cast<std::size_t>(end_ - next_) < size) {
         // The rest of the old range (under 64 KiB of 32 MiB) stays unused.
-        char* range = MapRange();
-        if (range == nullptr)
-            throw std::bad_alloc();
-        ranges_.push_back(range);
+        char* range = nullptr;
+        if (!spare_.empty()) {
+            range = spare_.front();
+            spare_.pop_front();
+        } else {
+            range = MapRange();
+            if (range == nullptr)
+                throw std::bad_alloc();
+            try {
+                ranges_.push_back(range);
+            } catch (...) {
+                UnmapRange(range);
+                throw;
+            }
+        }
+        // A mark in the old range stays behind the new one; one in a spare range keeps its place.
+        if (markRange_ == 0)
+            mark_ = range;
+        else
+            --markRange_;
         next_ = range;
         end_ = range + kRangeBytes;
     }
@@ -86,6 +125,110 @@ void TRowMemoryPool::Free(void* block, std::size_t bytes) noexcept
     std::lock_guard lock(mutex_);
     freed->next = free_[c];
     free_[c] = freed;
+    freeBytes_ += (c + 1) * kGranule;
+}
+
+std::size_t TRowMemoryPool::AheadOf(const char* at, std::size_t range) const
+{
+    if (range == 0)
+        return at > next_ ? static_cast<std::size_t>(at - next_) : 0;
+    return static_cast<std::size_t>(end_ - next_) + (range - 1) * kRangeBytes +
+           static_cast<std::size_t>(at - spare_[range - 1]);
+}
+
+void TRowMemoryPool::Prepare(std::size_t bytes) noexcept
+{
+    std::unique_lock lock(mutex_);
+    // Free blocks serve the first requests; only what goes beyond them is fresh memory.
+    const std::size_t fresh = bytes > freeBytes_ ? bytes - freeBytes_ : 0;
+    const std::size_t queued = AheadOf(mark_, markRange_);
+    if (stopping_ || fresh <= queued)
+        return;
+    std::size_t need = fresh - queued;
+    char* at = markRange_ == 0 ? std::max(mark_, next_) : mark_;
+    char* rangeEnd = markRange_ == 0 ? end_ : spare_[markRange_ - 1] + kRangeBytes;
+    try {
+        while (need > 0) {
+            if (at == rangeEnd) {
+                char* range = MapRange();
+                if (range == nullptr)
+                    break;
+                try {
+                    ranges_.push_back(range);
+                } catch (...) {
+                    UnmapRange(range);
+                    throw;
+                }
+                spare_.push_back(range);
+                markRange_ = spare_.size();
+                at = range;
+                rangeEnd = range + kRangeBytes;
+            }
+            const std::size_t take = std::min(need, static_cast<std::size_t>(rangeEnd - at));
+            work_.push_back({at, at + take});
+            at += take;
+            need -= take;
+            mark_ = at;
+        }
+        if (!worker_.joinable() && !work_.empty())
+            worker_ = std::thread([this] { BringInAhead(); });
+    } catch (...) {
+        // Out of memory or threads: the pages come in at their first use, as without a Prepare.
+        work_.clear();
+        return;
+    }
+    lock.unlock();
+    wake_.notify_one();
+}
+
+void TRowMemoryPool::BringInAhead()
+{
+    constexpr std::size_t kStep = kHugePage;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !work_.empty(); });
+        if (stopping_)
+            break;
+        TSpan& span = work_.front();
+        // What the current range has handed out already is being written by its owner: the
+        // thread goes on ahead of it.
+        if (next_ != nullptr && span.begin < next_ && span.begin >= end_ - kRangeBytes)
+            span.begin = std::min(next_, span.end);
+        char* begin = span.begin;
+        char* end = std::min(span.end, begin + std::min(kStep, static_cast<std::size_t>(span.end - begin)));
+        span.begin = end;
+        if (span.begin == span.end)
+            work_.pop_front();
+        if (end > begin) {
+            working_ = true;
+            lock.unlock();
+            BringIn(begin, static_cast<std::size_t>(end - begin));
+            lock.lock();
+            working_ = false;
+        }
+        if (work_.empty())
+            idle_.notify_all();
+    }
+    work_.clear();
+    idle_.notify_all();
+}
+
+std::size_t TRowMemoryPool::MappedAhead()
+{
+    std::lock_guard lock(mutex_);
+    return static_cast<std::size_t>(end_ - next_) + spare_.size() * kRangeBytes;
+}
+
+std::size_t TRowMemoryPool::PreparedAhead()
+{
+    std::lock_guard lock(mutex_);
+    return AheadOf(mark_, markRange_);
+}
+
+void TRowMemoryPool::WaitPrepared()
+{
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return (work_.empty() && !working_) || stopping_; });
 }
 
 #ifdef HOLLOWMERE_PLAIN_ALLOCATION
@@ -93,6 +236,8 @@ void TRowMemoryPool::Free(void* block, std::size_t bytes) noexcept
 void* AllocateRowMemory(std::size_t bytes) { return ::operator new(bytes == 0 ? 1 : bytes); }
 
 void FreeRowMemory(void* block, std::size_t) noexcept { ::operator delete(block); }
+
+void PrepareRowMemory(std::size_t) noexcept {}
 
 #else
 
@@ -107,6 +252,15 @@ TRowMemoryPool& RowPool()
 void* AllocateRowMemory(std::size_t bytes) { return RowPool().Allocate(bytes); }
 
 void FreeRowMemory(void* block, std::size_t bytes) noexcept { RowPool().Free(block, bytes); }
+
+void PrepareRowMemory(std::size_t bytes) noexcept
+{
+    try {
+        RowPool().Prepare(bytes);
+    } catch (...) {
+        // Without a pool there is nothing to prepare.
+    }
+}
 
 #endif
 

@@ -8,9 +8,18 @@
 // as the program's heap keeps what it frees (model/HeapMemory.h). Larger blocks, and every block
 // in the sanitizer builds (HOLLOWMERE_PLAIN_ALLOCATION, so that the sanitizers see each row), come
 // from operator new. Any thread may call; when no memory is left they throw std::bad_alloc.
+//
+// Even in huge pages the first touch is the system's work: zeroing, and on a machine short of free
+// huge pages, compacting memory for them, up to some hundred milliseconds for the hundred megabytes
+// of a year's rows. A list about to make many rows therefore asks for their memory beforehand
+// (PrepareRowMemory): the pool maps what the rows will take beyond the blocks it holds free, and a
+// thread of its own brings those pages in while the list fills the first rows.
+#include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -18,6 +27,9 @@ namespace platform {
 void* AllocateRowMemory(std::size_t bytes);
 // bytes: as passed to AllocateRowMemory.
 void FreeRowMemory(void* block, std::size_t bytes) noexcept;
+// The next requests will take about that many bytes: see above. A hint only, which changes no
+// block handed out and nothing a block holds; the sanitizer builds ignore it.
+void PrepareRowMemory(std::size_t bytes) noexcept;
 
 // The ranges and size classes behind them (one for the program; tests make their own). Blocks are
 // aligned to 64 bytes; the ranges go when the pool goes.
@@ -33,18 +45,49 @@ public:
 
     void* Allocate(std::size_t bytes);
     void Free(void* block, std::size_t bytes) noexcept;
+    // Maps the ranges that the next `bytes` take beyond the free blocks and has the pool's thread
+    // bring their pages in (started at the first call, stopped by the destructor). Never throws:
+    // memory that cannot be mapped now is left to Allocate.
+    void Prepare(std::size_t bytes) noexcept;
+    // Fresh bytes mapped ahead of the blocks handed out, and those asked to be brought in: for tests.
+    std::size_t MappedAhead();
+    std::size_t PreparedAhead();
+    // Waits until the pool's thread has nothing left to bring in: for tests.
+    void WaitPrepared();
 
 private:
     struct TFreeBlock {
         TFreeBlock* next;
     };
+    struct TSpan {
+        char* begin;
+        char* end;
+    };
     static constexpr std::size_t kClasses = kLargestClass / kGranule;
+
+    // The fresh bytes after `at`, which lies in the current range or a spare one (`range` 0 for the
+    // current, k for spare_[k - 1]); the mutex is held.
+    std::size_t AheadOf(const char* at, std::size_t range) const;
+    // The pool's thread: brings in the spans of work_, a huge page at a time.
+    void BringInAhead();
 
     std::mutex mutex_;
     TFreeBlock* free_[kClasses] = {};
+    std::size_t freeBytes_ = 0;
     char* next_ = nullptr; // the unused rest of the current range
     char* end_ = nullptr;
     std::vector<char*> ranges_;
+    std::deque<char*> spare_; // mapped for a Prepare, used in this order once the current range is full
+    // Up to where the fresh memory has been handed to the pool's thread: in the current range
+    // (markRange_ 0) or in spare_[markRange_ - 1].
+    char* mark_ = nullptr;
+    std::size_t markRange_ = 0;
+    std::deque<TSpan> work_;
+    bool working_ = false;
+    bool stopping_ = false;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::thread worker_;
 };
 
 // For containers of row data (the cells of a row).

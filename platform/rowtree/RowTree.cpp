@@ -131,6 +131,9 @@ public:
 #endif
     }
 
+    // Nodes freed and kept for the next rows.
+    size_t FreeCount() const { return free_.size(); }
+
 private:
     static constexpr size_t kBlock = 256;
     std::vector<void*> blocks_;
@@ -151,6 +154,7 @@ TRowTree::TRowTree() : pool_(std::make_unique<TNodePool>()), root_(pool_->New())
 TRowTree::~TRowTree()
 {
     ReleaseRemoved();
+    FreeAside();
     DeleteChildren(*root_);
     pool_->Delete(root_);
 }
@@ -174,6 +178,60 @@ void TRowTree::DeleteNode(TRowNode* node, bool bury)
     }
 }
 
+void TRowTree::Drop(TRowNode* node, bool bury)
+{
+    if (remarking_)
+        SetAside(node);
+    else
+        DeleteNode(node, bury);
+}
+
+void TRowTree::SetAside(TRowNode* node)
+{
+    // The row keeps its parent, its place in the index and the rows below it; none of them is shown.
+    aside_.push_back(node);
+    std::vector<TRowNode*> stack{node};
+    while (!stack.empty()) {
+        TRowNode* n = stack.back();
+        stack.pop_back();
+        n->dead_ = true;
+        ++asideRows_;
+        stack.insert(stack.end(), n->children_.begin(), n->children_.end());
+    }
+}
+
+void TRowTree::RestoreAside()
+{
+    if (aside_.empty())
+        return;
+    // Back under their parents in the order the last refill reached them, as its new rows stood; a
+    // row set aside below a row set aside later comes back below it.
+    const auto byReach = [](const TRowNode* a, const TRowNode* b) { return a->reached_ < b->reached_; };
+    std::sort(aside_.begin(), aside_.end(), byReach);
+    for (TRowNode* node : aside_)
+        node->parent_->children_.push_back(node);
+    // Everything below a row that comes back is new to the listener.
+    std::vector<TRowNode*> stack(aside_.begin(), aside_.end());
+    while (!stack.empty()) {
+        TRowNode* n = stack.back();
+        stack.pop_back();
+        n->dead_ = false;
+        n->shown_ = 0;
+        std::sort(n->children_.begin(), n->children_.end(), byReach);
+        stack.insert(stack.end(), n->children_.begin(), n->children_.end());
+    }
+    aside_.clear();
+    asideRows_ = 0;
+}
+
+void TRowTree::FreeAside()
+{
+    for (TRowNode* node : aside_)
+        DeleteNode(node, false);
+    aside_.clear();
+    asideRows_ = 0;
+}
+
 void TRowTree::DeleteChildren(TRowNode& node)
 {
     for (TRowNode* child : node.children_)
@@ -189,6 +247,7 @@ void TRowTree::SetColumns(const std::vector<Settings::TColumn>& columns, int32_t
     if (listener_)
         listener_->BeginReset();
     ReleaseRemoved();
+    FreeAside();
     DeleteChildren(*root_);
     ++refills_;
 
@@ -250,9 +309,21 @@ void TRowTree::ReleaseRemoved()
     graveyard_.clear();
 }
 
-void TRowTree::BeginRefill()
+void TRowTree::BeginRefill() { StartRefill(false, false); }
+
+void TRowTree::BeginRemark(bool bringBack) { StartRefill(true, bringBack); }
+
+void TRowTree::StartRefill(bool remark, bool bringBack)
 {
     ReleaseRemoved();
+    if (remark) {
+        if (bringBack)
+            RestoreAside();
+    } else {
+        FreeAside();
+        reached_ = 0;
+    }
+    remarking_ = remark;
     refilling_ = true;
     ++refills_;
     // Depth first, without recursion: every row below the root loses its mark.
@@ -303,6 +374,7 @@ TRowNode& TRowTree::FindOrAddRow(TRowNode& parent, const TRowKey& key, bool* exi
     }
     if (existed != nullptr)
         *existed = false;
+    node->reached_ = reached_++;
     ResetCells(node->Row);
     node->Row.Present = true;
     node->Row.RowKind = key.RowKind;
@@ -313,9 +385,21 @@ TRowNode& TRowTree::FindOrAddRow(TRowNode& parent, const TRowKey& key, bool* exi
 TRowNode* TRowTree::KeepRow(TRowNode& parent, const TRowKey& key)
 {
     TRowNode* node = index_.Find(&parent, key);
-    if (node != nullptr)
-        node->Row.Present = true;
+    if (node == nullptr || node->dead_)
+        return nullptr;
+    node->reached_ = reached_++; // reached, as FindOrAddRow would
+    node->Row.Present = true;
     return node;
+}
+
+void TRowTree::PrepareRows(size_t rows) const
+{
+    const size_t held = index_.Size() + pool_->FreeCount();
+    if (rows <= held)
+        return;
+    const size_t cells = static_cast<size_t>(std::max(visibleColumns_, 1)) * sizeof(VTColumn);
+    const size_t granule = TRowMemoryPool::kGranule;
+    PrepareRowMemory((rows - held) * (sizeof(TRowNode) + (cells + granule - 1) / granule * granule));
 }
 
 void TRowTree::ReadAheadRow(const TRowNode& parent, const TRowKey& key, int step) const
@@ -359,11 +443,12 @@ void TRowTree::EndRefill(IRowComparator* comparator)
     if (announced && listener_)
         listener_->EndReorder();
     // The rows removed inside the reorder are freed later (ReleaseRemoved), once the view shows
-    // the list without them.
+    // the list without them; a remark has set them aside.
     // Stripes follow insertions, removals and reorders, each of which repaints the view.
     UpdateRowStripes(*root_, true);
     ReportChanged(*root_);
     refilling_ = false;
+    remarking_ = false;
 }
 
 void TRowTree::Survey(TRowNode& node, TSurvey& survey, bool nodeShown)
@@ -409,7 +494,7 @@ void TRowTree::Settle(TRowNode& node, bool quietly)
         for (size_t i = 0; i < children.size(); ++i) {
             TRowNode* child = children[i];
             if (!child->Row.Present) {
-                DeleteNode(child, static_cast<int>(i) < node.shown_);
+                Drop(child, static_cast<int>(i) < node.shown_);
                 continue;
             }
             if (static_cast<int>(i) < node.shown_)
@@ -459,7 +544,7 @@ void TRowTree::RemoveRun(TRowNode& parent, int first, int last, bool report)
         listener_->BeginRemoveRows(parent, first, last);
     auto& children = parent.children_;
     for (int i = first; i <= last; ++i)
-        DeleteNode(children[static_cast<size_t>(i)], false);
+        Drop(children[static_cast<size_t>(i)], false);
     children.erase(children.begin() + first, children.begin() + last + 1);
     for (size_t i = static_cast<size_t>(first); i < children.size(); ++i)
         children[i]->index_ = static_cast<int32_t>(i);
@@ -477,7 +562,7 @@ void TRowTree::ShowSubtree(TRowNode& node)
     size_t kept = 0;
     for (TRowNode* child : children) {
         if (!child->Row.Present) {
-            DeleteNode(child, false);
+            Drop(child, false);
             continue;
         }
         child->index_ = static_cast<int32_t>(kept);
@@ -495,9 +580,11 @@ void TRowTree::Clear()
     if (listener_)
         listener_->BeginReset();
     ReleaseRemoved();
+    FreeAside();
     DeleteChildren(*root_);
     index_.Clear();
     refilling_ = false;
+    remarking_ = false;
     ++refills_;
     if (listener_)
         listener_->EndReset();

@@ -30,6 +30,13 @@
 //   rows in many places, or changes many rows, the listener hears one reorder that takes in all
 //   of it (as a sorting proxy does when its filter changes): removed rows are then IsDead, and
 //   freed only by ReleaseRemoved (which the view calls once it has painted the list without them).
+// - A refill begun with BeginRemark only marks again rows the tree holds (a search over rows already
+//   filled): when asked, the rows that earlier remarks left unmarked first come back, unmarked, under
+//   their old parents, after the rows there and in the order the last BeginRefill reached them (so
+//   that they stand as that refill's new rows would); at EndRefill the rows it leaves unmarked are
+//   set aside with their cells instead of being freed. The listener hears rows set aside as removed
+//   and rows that come back as added; while aside a row IsDead. BeginRefill, Clear, SetColumns
+//   and the destructor free the rows set aside.
 // - Columns are set with SetColumns, which empties the tree (the lists refill after it). Visible
 //   columns come first, so the cells of a row belong to header columns 0 .. cells - 1; a hidden
 //   column has no cell, and a setter aimed at it does nothing.
@@ -162,7 +169,8 @@ public:
     int ShownCount() const { return shown_; }
     const TRowKey& Key() const { return key_; }
     TCheck Check() const { return check_; }
-    // A row removed during a reorder, from then until it is freed (TRowTree::ReleaseRemoved).
+    // A row removed during a reorder, from then until it is freed (TRowTree::ReleaseRemoved), or a
+    // row set aside (BeginRemark) until it comes back.
     bool IsDead() const { return dead_; }
 
 private:
@@ -179,6 +187,7 @@ private:
     bool fresh_ = false;   // shown in the current refill
     bool changed_ = false; // its content changed in the current refill
     bool dead_ = false;
+    uint32_t reached_ = 0; // when the current or last refill reached it (FindOrAddRow)
 
 public:
     VTRow Row;
@@ -216,8 +225,8 @@ public:
 
     TRowNode& Root() { return *root_; }
     const TRowNode& Root() const { return *root_; }
-    // Rows below the root.
-    size_t RowCount() const { return index_.Size(); }
+    // Rows below the root (not those set aside).
+    size_t RowCount() const { return index_.Size() - asideRows_; }
 
     // --- columns ----------------------------------------------------------------------------
     // Rebuilds the header columns from a saved column list in display order: the visible and not
@@ -236,6 +245,9 @@ public:
 
     // --- refill -----------------------------------------------------------------------------
     void BeginRefill();
+    // A refill that marks again only rows the tree holds, and with bringBack those set aside too
+    // (see the contract above).
+    void BeginRemark(bool bringBack);
     // Finds the child of parent with that key or adds one, and gives it fresh cells, marks it
     // present and sets its kind and group code. With `existed`: a row already filled in this
     // refill is returned untouched and *existed is true; otherwise *existed is false (a row kept
@@ -245,6 +257,9 @@ public:
     // fields and cells untouched, for a row the caller knows to show just what it showed; null when
     // parent has no such child (the caller then fills one with FindOrAddRow).
     TRowNode* KeepRow(TRowNode& parent, const TRowKey& key);
+    // A refill about to reach that many rows: the memory of those it will add is made ready
+    // beforehand (PrepareRowMemory), the rows the tree holds counted as found again. A hint only.
+    void PrepareRows(size_t rows) const;
     // Reading ahead of FindOrAddRow over many rows: the memory that the call for (parent, key) will
     // read, asked for in three steps made some rows apart (0: the index, 1: the row, 2: its cells),
     // each step reading what the one before brought in. A hint only: it changes nothing.
@@ -306,6 +321,12 @@ private:
 
     TRowNode* NewNode();
     void DeleteNode(TRowNode* node, bool bury);
+    // A row a refill did not reach goes: set aside in a remark, else deleted (buried: see DeleteNode).
+    void Drop(TRowNode* node, bool bury);
+    void SetAside(TRowNode* node);
+    void RestoreAside();
+    void FreeAside();
+    void StartRefill(bool remark, bool bringBack);
     void DeleteChildren(TRowNode& node);
     void Survey(TRowNode& node, TSurvey& survey, bool nodeShown);
     void Settle(TRowNode& node, bool quietly);
@@ -332,6 +353,11 @@ private:
     uint64_t refills_ = 0;
     // Rows removed inside a reorder, dead since the listener heard the reorder's end: ReleaseRemoved.
     std::vector<TRowNode*> graveyard_;
+    // Rows a remark left unmarked, each with the rows below it, and their number.
+    std::vector<TRowNode*> aside_;
+    size_t asideRows_ = 0;
+    bool remarking_ = false;
+    uint32_t reached_ = 0;
 };
 
 } // namespace platform

@@ -575,7 +575,7 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
     const TFillInputs inputs{Options, AccountIds, CurrencyId, PeriodStart, PeriodEnd, today};
     const bool keep = unchanged != nullptr && unchanged->size() == transactions.size() && narrowable_ &&
                       !Options.CheckBoxes && tree_.RefillNumber() == filledRefill_ && inputs == filled_ &&
-                      SearchText == filledSearch_;
+                      SearchText == searched_;
     narrowable_ = false;
     fillDate_ = today;
     looks_.clear();
@@ -589,6 +589,7 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
     loans_.clear();
     dates_.clear();
 
+    tree_.PrepareRows(transactions.size());
     tree_.BeginRefill();
     awaitingRow_ = nullptr;
     splits_.clear();
@@ -667,7 +668,7 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
     upperTexts_.clear();
     splits_.clear();
     filled_ = {Options, AccountIds, CurrencyId, PeriodStart, PeriodEnd, today};
-    filledSearch_ = SearchText;
+    filledSearch_ = searched_ = SearchText;
     narrowable_ = true;
 }
 
@@ -682,7 +683,7 @@ void TTransactionTreeFill::EndFill()
 
 void TTransactionTreeFill::MarkSearched(TRowNode& parent)
 {
-    // Every row the last fill left stays but the transactions whose cells lack the text; the % cell
+    // Every row the last fill made stays but the transactions whose cells lack the text; the % cell
     // is not searched, as Fill searches a row before the shares are written. The rows lie all over
     // memory: those a few rows ahead are asked for first, then their cells, then the cells' texts.
     const std::vector<TRowNode*>& children = parent.Children();
@@ -710,13 +711,15 @@ bool TTransactionTreeFill::Narrow(bool sameRows, ADate today)
 {
     const TFillInputs inputs{Options, AccountIds, CurrencyId, PeriodStart, PeriodEnd, today};
     if (!sameRows || !narrowable_ || Options.CheckBoxes || tree_.RefillNumber() != filledRefill_ ||
-        !(inputs == filled_) || SearchText == filledSearch_ || !SearchText.contains(filledSearch_))
+        !(inputs == filled_) || SearchText == searched_ || !SearchText.contains(filledSearch_))
         return false;
     fillDate_ = today;
-    tree_.BeginRefill();
+    // The rows the last fill made are all in the tree or set aside. Those set aside lack the last
+    // search, so a search that holds it leaves them there; any other searches every row again.
+    tree_.BeginRemark(!SearchText.contains(searched_));
     MarkSearched(tree_.Root());
     EndFill();
-    filledSearch_ = SearchText;
+    searched_ = SearchText;
     return true;
 }
 

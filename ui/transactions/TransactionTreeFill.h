@@ -155,14 +155,15 @@ public:
     void Fill(const std::vector<vemar::TTransaction>& transactions, vemar::ADate today);
 
     // Searching the rows of the last fill again for SearchText, without filling any row anew: the
-    // rows whose cells hold it stay, the others go, the group rows are summed again. Done only when
-    // nothing else changed: the caller has the same rows as for the last fill (sameRows), options,
-    // accounts, currency, period and today are those of that fill, the tree was not refilled by
-    // anybody else meanwhile, there are no check boxes, and SearchText is the last fill's search
-    // made longer (an empty one is part of every text): any other refill, the same search asked
-    // again included, formats every row anew. Then it gives the same rows as Fill would,
-    // inside a refill the caller ends as after Fill, and answers true; otherwise it does nothing and
-    // answers false (the caller then calls Fill).
+    // rows whose cells hold it are shown, the others set aside (TRowTree::BeginRemark), so that a
+    // shorter search or none brings them back as they were; the group rows are summed again. Done
+    // only when nothing else changed: the caller has the same rows as for the last fill (sameRows),
+    // options, accounts, currency, period and today are those of that fill, the tree was not
+    // refilled by anybody else meanwhile, there are no check boxes, and SearchText holds the last
+    // fill's search (an empty one is part of every text) and differs from the last search: any
+    // other refill, the same search asked again included, formats every row anew. Then it gives
+    // the same rows as Fill would, inside a refill the caller ends as after Fill, and answers true;
+    // otherwise it does nothing and answers false (the caller then calls Fill).
     bool Narrow(bool sameRows, vemar::ADate today);
     // The next refill fills every row anew (texts or formats changed).
     void Forget() { narrowable_ = false; }
@@ -262,7 +263,8 @@ private:
         bool operator==(const TFillInputs&) const = default;
     };
     TFillInputs filled_;
-    QString filledSearch_;
+    QString filledSearch_; // of the last fill
+    QString searched_;     // of the last fill or narrowing
     uint64_t filledRefill_ = 0;
     bool narrowable_ = false;
 };

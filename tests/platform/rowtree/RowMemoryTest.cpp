@@ -1,9 +1,12 @@
 // The memory of the list rows: blocks of every size hold what is written into them, apart from one
-// another, and a freed block serves the next request of its size class.
+// another, and a freed block serves the next request of its size class. Memory prepared for the
+// next rows is mapped ahead beyond the free blocks, serves the next requests, and its preparation
+// never changes a block in use.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/rowtree/RowMemory.h"
@@ -43,6 +46,70 @@ TEST(RowMemoryTest, BlocksOfEverySizeKeepTheirBytesApartAndFreedOnesAreTakenAgai
     EXPECT_EQ(pool.Allocate(520), freed.at);
     for (std::size_t i = 6; i < blocks.size(); ++i)
         pool.Free(blocks[i].at, blocks[i].bytes);
+}
+
+TEST(RowMemoryTest, PreparedMemoryLiesAheadBeyondTheFreeBlocksAndServesTheNextRequests)
+{
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    TRowMemoryPool pool;
+    // Free blocks are counted first: preparing no more than they hold maps nothing.
+    std::vector<void*> kept;
+    for (int i = 0; i < 64; ++i)
+        kept.push_back(pool.Allocate(64 * 1024));
+    const std::size_t ahead = pool.MappedAhead();
+    for (void* block : kept)
+        pool.Free(block, 64 * 1024);
+    pool.Prepare(4 * kMiB);
+    EXPECT_EQ(pool.MappedAhead(), ahead);
+    EXPECT_EQ(pool.PreparedAhead(), 0u);
+
+    // Beyond them: ranges mapped for what is asked (here more than one range), asked again only
+    // for what was not asked before.
+    pool.Prepare(4 * kMiB + 70 * kMiB);
+    const std::size_t prepared = pool.PreparedAhead();
+    EXPECT_GE(prepared, 70 * kMiB);
+    EXPECT_GE(pool.MappedAhead(), prepared);
+    pool.Prepare(4 * kMiB + 10 * kMiB);
+    EXPECT_EQ(pool.PreparedAhead(), prepared);
+    pool.WaitPrepared();
+
+    // The next requests take the prepared ranges in order: no range is mapped for them.
+    const std::size_t mapped = pool.MappedAhead();
+    std::vector<Block> blocks;
+    unsigned char mark = 1;
+    for (std::size_t taken = 0; taken + 4 * kMiB < prepared; taken += 65536) {
+        auto* at = static_cast<unsigned char*>(pool.Allocate(65536));
+        std::memset(at, mark, 65536);
+        blocks.push_back({at, 65536, mark++});
+    }
+    EXPECT_LT(pool.MappedAhead(), mapped);
+    EXPECT_LE(pool.PreparedAhead(), pool.MappedAhead());
+    for (const Block& b : blocks)
+        ASSERT_EQ(b.at[b.bytes - 1], b.mark);
+}
+
+TEST(RowMemoryTest, PreparingWhileBlocksAreWrittenChangesNoneOfThem)
+{
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    std::vector<Block> blocks;
+    {
+        TRowMemoryPool pool;
+        // The pool's thread brings pages in while this one takes blocks from them and writes them.
+        pool.Prepare(48 * kMiB);
+        unsigned char mark = 1;
+        for (int i = 0; i < 12000; ++i) {
+            if (i % 3000 == 0)
+                pool.Prepare(24 * kMiB);
+            auto* at = static_cast<unsigned char*>(pool.Allocate(576));
+            std::memset(at, mark, 576);
+            blocks.push_back({at, 576, mark++});
+        }
+        for (const Block& b : blocks)
+            for (std::size_t i = 0; i < b.bytes; i += 61)
+                ASSERT_EQ(b.at[i], b.mark);
+        // Work left when the pool goes is dropped: the destructor stops its thread first.
+        pool.Prepare(96 * kMiB);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <random>
+#include <set>
 
 #include "TreeFixture.h"
 
@@ -393,6 +394,85 @@ TEST_F(RowTreeTest, ManyRowsAreFoundAgainAndSweptAway)
     }
     tree.EndRefill(nullptr);
     EXPECT_EQ(tree.RowCount(), 5000u);
+}
+
+TEST_F(RowTreeTest, ARemarkSetsRowsAsideAndALaterOneBringsThemBackAsAFillWould)
+{
+    RecordingListener listener;
+    tree.SetListener(&listener);
+    // Two groups of rows reached in this order (those kept only, when given); no sort, so the order
+    // shows where rows come back. The other tree gets fills of the rows kept, for comparison.
+    TRowTree other;
+    other.SetColumns(ListColumns(), 2);
+    const auto fill = [](TRowTree& into, const std::set<uint64_t>* kept) {
+        into.BeginRefill();
+        for (uint64_t g : {1u, 2u}) {
+            for (uint64_t key : {5u, 3u, 9u, 1u}) {
+                if (kept != nullptr && kept->count(g * 10 + key) == 0)
+                    continue;
+                TRowNode& group = into.FindOrAddRow(into.Root(), {rkGroup, gcCategory, g});
+                into.SetCellText(group.Row, 0, QStringLiteral("G%1").arg(g));
+                TRowNode& row = into.FindOrAddRow(group, {rkEntry, gcCombined, g * 10 + key});
+                into.SetCellText(row.Row, 0, QStringLiteral("T%1").arg(g * 10 + key));
+            }
+        }
+        into.EndRefill(nullptr);
+    };
+    // Marks again the entries kept and the groups holding one of them (without bringing rows back,
+    // those set aside stay aside).
+    const auto remark = [&](const std::set<uint64_t>& kept, bool bringBack = true) {
+        tree.BeginRemark(bringBack);
+        for (TRowNode* group : tree.Root().Children()) {
+            group->Row.Present = false;
+            for (TRowNode* row : group->Children()) {
+                row->Row.Present = kept.count(row->Row.Key) != 0;
+                group->Row.Present = group->Row.Present || row->Row.Present;
+            }
+        }
+        tree.EndRefill(nullptr);
+        fill(other, &kept);
+        EXPECT_EQ(Outline(tree), Outline(other));
+        EXPECT_EQ(tree.RowCount(), other.RowCount());
+    };
+    fill(tree, nullptr);
+    fill(other, nullptr);
+    const size_t rows = tree.RowCount();
+    std::vector<const TRowNode*> nodes;
+    for (const TRowNode* group : tree.Root().Children())
+        nodes.insert(nodes.end(), group->Children().begin(), group->Children().end());
+    const TRowNode* secondGroup = tree.Root().Children()[1];
+
+    // Narrower and narrower: rows of the first group in two steps, the second group whole.
+    remark({13, 11, 23});
+    remark({11}, false);
+    for (const TRowNode* n : nodes)
+        EXPECT_EQ(n->IsDead(), n->Row.Key != 11) << n->Row.Key;
+    EXPECT_TRUE(secondGroup->IsDead());
+
+    // Every row again: the same nodes, alive, after the row that stayed in the order the fill
+    // reached them; the listener hears them added.
+    listener.events.clear();
+    remark({15, 13, 19, 11, 25, 23, 29, 21});
+    EXPECT_EQ(tree.RowCount(), rows);
+    EXPECT_EQ(tree.Root().Children()[1], secondGroup);
+    std::set<const TRowNode*> back;
+    for (const TRowNode* group : tree.Root().Children())
+        back.insert(group->Children().begin(), group->Children().end());
+    EXPECT_EQ(back, std::set<const TRowNode*>(nodes.begin(), nodes.end()));
+    for (const TRowNode* n : nodes)
+        EXPECT_FALSE(n->IsDead()) << n->Row.Key;
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"insert #1 1..3", "insert root 1..1"}));
+
+    // Set aside again, then a fill: the rows aside are let go and the fill makes them anew.
+    remark({});
+    fill(tree, nullptr);
+    fill(other, nullptr);
+    EXPECT_EQ(Outline(tree), Outline(other));
+    EXPECT_EQ(tree.RowCount(), rows);
+    remark({21});
+    tree.Clear();
+    EXPECT_EQ(tree.RowCount(), 0u);
+    tree.SetListener(nullptr);
 }
 
 TEST(CaptionCache, ReadsEachCategoryOnce)

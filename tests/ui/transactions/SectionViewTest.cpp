@@ -252,6 +252,51 @@ TEST_F(SectionViewTest, SearchTypedInTheFilterBarKeepsTheRowsThatShowItAndCleari
     EXPECT_EQ(AllRows(View()), all);
 }
 
+TEST_F(SectionViewTest, ASearchMadeShorterOrClearedShowsWhatAFillShows)
+{
+    section->FrameTransactionsFilters->DateFrame1->BtYear->trigger();
+    SettleSection();
+    QTest::mouseClick(section->FrameTransactionsFilters->BtFilters, Qt::LeftButton);
+    SettleSection();
+    TFrameFilters& bar = *section->TransactionsFrame->FrameFilters1;
+    bar.SearchTimer->setInterval(0);
+    const auto rows = [&] {
+        QTest::qWait(5);
+        SettleSection();
+        return ShownRows(View()) + AllRows(View());
+    };
+    const std::string year = rows();
+    // Longer, then shorter: the rows the longer search hid come back; then cleared.
+    TypeInto(bar.EdSearch, QStringLiteral("caf"));
+    const std::string caf = rows();
+    EXPECT_NE(caf, year);
+    QTest::keyClick(bar.EdSearch, Qt::Key_Backspace);
+    const std::string ca = rows();
+    EXPECT_NE(ca, caf);
+    bar.EdSearchClear->trigger();
+    EXPECT_EQ(rows(), year);
+    // The same searches over rows filled anew.
+    TypeInto(bar.EdSearch, QStringLiteral("ca"));
+    EXPECT_EQ(rows(), ca);
+    EXPECT_EQ(RefilledRows(), ca);
+    TypeInto(bar.EdSearch, QStringLiteral("f"));
+    EXPECT_EQ(rows(), caf);
+    EXPECT_EQ(RefilledRows(), caf);
+
+    // A transaction stored while a search shows: clearing shows it with the rest, as a fill does.
+    bar.EdSearchClear->trigger();
+    rows();
+    TypeInto(bar.EdSearch, QStringLiteral("c"));
+    rows();
+    const uint64_t added = Transaction(1301, {.from = kCash, .out = 7.25, .day = -2, .category = kCafe, .name = u"Tea"});
+    bar.EdSearchClear->trigger();
+    const std::string cleared = rows();
+    std::set<uint64_t> shown;
+    CollectEntries(View().Tree().Root(), shown);
+    EXPECT_EQ(shown.count(added), 1u);
+    EXPECT_EQ(RefilledRows(), cleared);
+}
+
 TEST_F(SectionViewTest, ATransactionStoredBetweenTwoTypedCharactersIsSearchedToo)
 {
     section->FrameTransactionsFilters->DateFrame1->BtYear->trigger();

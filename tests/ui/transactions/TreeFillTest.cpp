@@ -2,6 +2,7 @@
 // and day rows for account selections, periods and groupings, as golden outlines.
 #include <QString>
 #include <functional>
+#include <map>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -310,12 +311,46 @@ TEST_F(TreeNarrowTest, AnythingElseChangedSinceTheFillMakesItFillAgain)
         c.change();
         EXPECT_FALSE(Search(QStringLiteral("BR"), c.sameRows, c.day)) << c.what;
     }
-    // A search that is not the last one made longer fills too.
+    // A search that does not hold the last fill's search fills too, and so does the same search
+    // asked again.
     Search(QString());
-    ASSERT_TRUE(Search(QStringLiteral("BR")));
+    fill->Forget();
+    ASSERT_FALSE(Search(QStringLiteral("BR")));
     EXPECT_FALSE(Search(QStringLiteral("BX")));
     EXPECT_FALSE(Search(QStringLiteral("B")));
     EXPECT_FALSE(Search(QStringLiteral("B"))) << "the same search asked again";
+    ASSERT_TRUE(Search(QStringLiteral("BR")));
+    EXPECT_FALSE(Search(QStringLiteral("BR"))) << "the same search asked again";
+}
+
+TEST_F(TreeNarrowTest, AShorterSearchOrNoneBringsBackTheRowsAsAFillGivesThem)
+{
+    // What a fill gives for each search.
+    const std::vector<QString> searches = {QString(),          QStringLiteral("B"),    QStringLiteral("BR"),
+                                           QStringLiteral("BREAD"), QStringLiteral("G"), QStringLiteral("GROC"),
+                                           QStringLiteral("12.5"),  QStringLiteral("ZZ")};
+    std::map<QString, std::string> filled;
+    for (const QString& upper : searches)
+        filled[upper] = Filled(upper);
+    // Then searches made longer, shorter and cleared in turn over the rows of one fill: each but the
+    // first only marks rows again, the rows of no match and whole groups coming back included.
+    fill->Forget();
+    EXPECT_FALSE(Search(QString()));
+    const size_t rows = tree.RowCount();
+    for (const QString& upper :
+         {QStringLiteral("B"), QStringLiteral("BR"), QStringLiteral("BREAD"), QStringLiteral("BR"), QString(),
+          QStringLiteral("ZZ"), QStringLiteral("G"), QStringLiteral("GROC"), QStringLiteral("B"),
+          QStringLiteral("12.5"), QString()}) {
+        EXPECT_TRUE(Search(upper)) << upper.toStdString();
+        EXPECT_EQ(Outline({tcAmount, tcCategory}), filled[upper]) << upper.toStdString();
+    }
+    EXPECT_EQ(tree.RowCount(), rows);
+    // A fill after them makes every row anew from the rows it is given.
+    ASSERT_TRUE(Search(QStringLiteral("BR")));
+    fill->Forget();
+    EXPECT_FALSE(Search(QString()));
+    EXPECT_EQ(Outline({tcAmount, tcCategory}), filled[QString()]);
+    EXPECT_EQ(tree.RowCount(), rows);
 }
 
 } // namespace uitest
