@@ -1,20 +1,25 @@
 // Times the Today section on a generated household (bench/support): an activation as the person waits
 // for it (the sums, the currencies, this month's calendar and this month's transactions list, painted),
-// over unchanged data and after a change in the store, then the parts of that refill alone, and the
-// events list of the month for comparison. Runs offscreen; prints best and median of runs.
+// over unchanged data, after a transaction was edited or added elsewhere and after a rate was stored,
+// then the parts of that refill alone, and the events list of the month for comparison. Runs
+// offscreen; prints best and median of runs.
 //
 //   today_bench [transactions...]     (default: 100000 1000000)
 #include <QCoreApplication>
 #include <QListWidget>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/support/BenchSupport.h"
 #include "bench/support/WindowBench.h"
 #include "model/CurrencyTable.h"
+#include "model/Transaction.h"
 #include "platform/rowtree/RowTreeView.h"
 #include "store/DataBase.h"
+#include "store/entries/Ids.h"
+#include "store/queries/QueryTypes.h"
 #include "ui/planning/CalendarFrame.h"
 #include "ui/reports/TodayFiltersFrame.h"
 #include "ui/reports/TodaySummary.h"
@@ -31,6 +36,50 @@ size_t CountRows(const platform::TRowNode& node)
     for (const platform::TRowNode* child : node.Children())
         n += 1 + CountRows(*child);
     return n;
+}
+
+// The stored transactions dated in the month.
+std::vector<uint64_t> MonthTransactions(TDataBase& db, ADate first, ADate last)
+{
+    TTransactionQuery query;
+    query.PeriodStart = first;
+    query.PeriodEnd = last;
+    query.WithoutTexts = true;
+    TTransactionRows rows;
+    db.QueryTransactionRows(rows, db.GetViewState().mainCurrencyId, query);
+    std::vector<uint64_t> ids;
+    for (const TTransactionRow& r : rows.rows)
+        if (r.whole == nullptr && r.Record().splitId == 0)
+            ids.push_back(r.Record().GetId());
+    return ids;
+}
+
+// Change i of the runs: the amount of a transaction of the month, its status (cleared or not), or
+// a new transaction of today, each as the editor stores it.
+void ChangeATransaction(TDataBase& db, const std::vector<uint64_t>& month, int i)
+{
+    const uint64_t id = month.at(static_cast<size_t>(i) * 37 % month.size());
+    const auto* stored = static_cast<const TTransactionRecord*>(db.FindEntry(id, tblTransactions));
+    TTransaction t(*stored);
+    t.LoadStrings(db);
+    switch (i % 3) {
+    case 0:
+        db.BeginUndoStep(ukEdit);
+        t.amountOut = t.amountIn = t.amountOut + 1.25;
+        db.StoreEntry(std::make_unique<TTransaction>(t), CurrentTimestamp());
+        break;
+    case 1:
+        db.BeginUndoStep(ukEdit);
+        t.status = t.status == TTransaction::kUncleared ? TTransaction::kCleared : TTransaction::kUncleared;
+        db.StoreEntry(std::make_unique<TTransaction>(t), CurrentTimestamp());
+        break;
+    default:
+        db.BeginUndoStep(ukAdd);
+        t.date = ADate::Today();
+        t.amountOut = t.amountIn = 12.5 + i;
+        db.AddTransaction(t);
+        break;
+    }
 }
 
 // The section is shown: activation, the posted refill, and the painting of the whole section.
@@ -60,7 +109,17 @@ void Run(int transactions, const QString& folder)
     const size_t rows = CountRows(section.TransactionsFrame1->TransactionsTreeView->Tree().Root());
     bench::PrintFigure("activation: sums, currencies, month, month's list, painted", runs,
                        bench::Counted(rows, "rows"));
-    // A change in the store meanwhile (a rate stored) has the calendar and the list filled again.
+    // A change made elsewhere meanwhile, as a person makes it in another section before coming
+    // back: a transaction of this month edited (its amount, then its status), or one added today,
+    // each in an undo step of its own as the editor stores it.
+    runs.clear();
+    const std::vector<uint64_t> month = MonthTransactions(db, first, last);
+    for (int i = 0; i < 60; ++i) {
+        ChangeATransaction(db, month, i);
+        runs.push_back(bench::TimeMs([&] { ActivateAndPaint(section); }));
+    }
+    bench::PrintFigure("activation after a transaction edited or added", runs);
+    // A rate stored meanwhile changes the amounts of every account in the other currency.
     runs.clear();
     const uint64_t main = db.GetViewState().mainCurrencyId;
     const uint64_t other = main == kFirstBuiltInCurrencyId ? kFirstBuiltInCurrencyId + 1 : kFirstBuiltInCurrencyId;
@@ -69,7 +128,7 @@ void Run(int transactions, const QString& folder)
             std::printf("(no rate stored)\n");
         runs.push_back(bench::TimeMs([&] { ActivateAndPaint(section); }));
     }
-    bench::PrintFigure("activation after a change, the list filled again", runs);
+    bench::PrintFigure("activation after a rate stored", runs);
 
     runs.clear();
     for (int i = 0; i < 9; ++i)
@@ -84,6 +143,20 @@ void Run(int transactions, const QString& folder)
         runs.push_back(bench::TimeMs([&] { section.RefreshData(); }));
     bench::PrintFigure("  refill without painting", runs);
 
+    for (bool grouping : {true, false}) {
+        runs.clear();
+        std::set<uint64_t> accounts;
+        db.GetVisibleAccountIds(accounts, false);
+        TTransactionQuery q;
+        q.PeriodStart = first;
+        q.PeriodEnd = last;
+        q.AccountIds = accounts;
+        q.DayGrouping = grouping;
+        size_t n = 0;
+        for (int i = 0; i < 9; ++i)
+            runs.push_back(bench::TimeMs([&] { TTransactionRows rows; n = db.QueryTransactionRows(rows, db.GetViewState().mainCurrencyId, q); }));
+        bench::PrintFigure(grouping ? "  query with awaiting" : "  query of the period", runs, std::to_string(n));
+    }
     section.TodayFiltersFrame1->BtEvents->trigger();
     ActivateAndPaint(section);
     runs.clear();

@@ -117,6 +117,11 @@ void TTransactionSums::WriteShares(const TRowTree& tree, TRowNode& node)
         int share = 0;
         if (base > 0 && !child->Row.Awaiting)
             share = CheckedTrunc(std::fabs(child->Row.Amount) / base * 100 + 0.5, 0, 100);
+        // A row kept from the last refill (or narrowed by a search) that holds its share already
+        // stays as it is: written again, it would count as changed.
+        const VTColumn* cell = tree.CellOf(child->Row, ctShare);
+        if (cell != nullptr && cell->CellKind == TCellKind::Integer && cell->IntValue == share)
+            continue;
         tree.SetCellInteger(child->Row, ctShare, share);
         tree.SetCellText(child->Row, ctShare, ShareText(share));
     }

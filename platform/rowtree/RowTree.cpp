@@ -382,6 +382,16 @@ TRowNode& TRowTree::FindOrAddRow(TRowNode& parent, const TRowKey& key, bool* exi
     return *node;
 }
 
+TRowNode* TRowTree::KeepRow(TRowNode& parent, const TRowKey& key)
+{
+    TRowNode* node = index_.Find(&parent, key);
+    if (node == nullptr || node->dead_)
+        return nullptr;
+    node->reached_ = reached_++; // reached, as FindOrAddRow would
+    node->Row.Present = true;
+    return node;
+}
+
 void TRowTree::PrepareRows(size_t rows) const
 {
     const size_t held = index_.Size() + pool_->FreeCount();

@@ -12,6 +12,7 @@
 //       tree.BeginRefill();                        // every row unmarked
 //       TRowNode& row = tree.FindOrAddRow(parent, {kind, groupCode, key}, &existed);
 //       ... the row's fields and cells ...
+//       tree.KeepRow(parent, key);                 // or a row kept as the last refill left it
 //       SumGroupRows(tree, sums);                  // optional (GroupSums.h): sums, unmarks empty groups
 //       tree.EndRefill(&comparator);               // sweep, publish, sort, stripes, report
 //   A row is found again among its parent's children by (row kind, group code, key) through a
@@ -253,6 +254,10 @@ public:
     // refill is returned untouched and *existed is true; otherwise *existed is false (a row kept
     // from an earlier refill counts as new, so the caller fills it again).
     TRowNode& FindOrAddRow(TRowNode& parent, const TRowKey& key, bool* existed = nullptr);
+    // Marks the child of parent with that key present again as an earlier refill left it, its
+    // fields and cells untouched, for a row the caller knows to show just what it showed; null when
+    // parent has no such child (the caller then fills one with FindOrAddRow).
+    TRowNode* KeepRow(TRowNode& parent, const TRowKey& key);
     // A refill about to reach that many rows: the memory of those it will add is made ready
     // beforehand (PrepareRowMemory), the rows the tree holds counted as found again. A hint only.
     void PrepareRows(size_t rows) const;

@@ -79,6 +79,17 @@ void TRowTreeView::ApplyHeader()
     applyingHeader_ = false;
 }
 
+void TRowTreeView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    if (topLeft == bottomRight) {
+        QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    // A run of rows: what shows of it is painted again with the rest of the view. Finding the run's
+    // own rectangle would place every row of it, each from the top of the view.
+    viewport()->update();
+}
+
 void TRowTreeView::EndRefill()
 {
     TStandardRowComparator comparator(tree_.SortColumn(), ascending_, oldestDayFirst_);

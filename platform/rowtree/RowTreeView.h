@@ -85,6 +85,11 @@ protected:
     // Then the rows the last refill removed are freed (TRowTree::ReleaseRemoved), after the person
     // sees the list.
     void paintEvent(QPaintEvent* event) override;
+    // Changed cells repaint their rows without measuring and placing each row of a run again as
+    // QTreeView would (thousands of rows when a running balance moves): a row's height follows its
+    // kind and place (TCellDelegate's rule) and the font, never its cells.
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
 
 Q_SIGNALS:
     // A right click on the header.

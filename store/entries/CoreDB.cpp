@@ -141,13 +141,54 @@ std::unique_ptr<TBaseEntry> TCoreDB::Replace(uint32_t table, Table::iterator it,
 
 void TCoreDB::Notify(uint32_t table, const TBaseEntry* before, const TBaseEntry* after)
 {
-    changes_.fetch_add(1, std::memory_order_acq_rel);
+    const uint64_t count = changes_.fetch_add(1, std::memory_order_acq_rel) + 1;
     if (notifyQuiet_) {
+        LogBarrier(count);
         if (loading_)
             for (ITableObserver* observer : observers_) observer->EntryLoaded(table, before, after);
         return;
     }
+    LogChange(count, table, before, after);
     for (ITableObserver* observer : observers_) observer->EntryChanged(table, before, after);
+}
+
+void TCoreDB::LogChange(uint64_t count, uint32_t table, const TBaseEntry* before, const TBaseEntry* after)
+{
+    std::lock_guard lock(logMutex_);
+    if (log_.empty())
+        log_.resize(kChangeLogSize);
+    const auto add = [&](const TBaseEntry& e) {
+        TLoggedChange& slot = log_[logNext_];
+        // The change it overwrites is no longer known.
+        if (slot.count != 0)
+            logFloor_ = std::max(logFloor_, slot.count);
+        slot = {count, {table, e.GetType(), e.GetId(), e.GetOwnerId(), before == nullptr}};
+        logNext_ = (logNext_ + 1) % log_.size();
+    };
+    if (after != nullptr)
+        add(*after);
+    if (before != nullptr && (after == nullptr || before->GetOwnerId() != after->GetOwnerId()))
+        add(*before);
+}
+
+void TCoreDB::LogBarrier(uint64_t count)
+{
+    std::lock_guard lock(logMutex_);
+    logFloor_ = std::max(logFloor_, count);
+}
+
+bool TCoreDB::ChangesSince(uint64_t since, std::vector<TChangedEntry>& out) const
+{
+    out.clear();
+    std::lock_guard lock(logMutex_);
+    if (since < logFloor_ || since > ChangeCount())
+        return false;
+    for (size_t i = 0; i < log_.size(); ++i) {
+        const TLoggedChange& c = log_[(logNext_ + i) % log_.size()];
+        if (c.count > since)
+            out.push_back(c.entry);
+    }
+    return true;
 }
 
 TCoreDB::TBulkChange::TBulkChange(TCoreDB& db) : db_(db)
@@ -166,7 +207,7 @@ TCoreDB::TBulkChange::~TBulkChange()
 
 void TCoreDB::NotifyReset()
 {
-    changes_.fetch_add(1, std::memory_order_acq_rel);
+    LogBarrier(changes_.fetch_add(1, std::memory_order_acq_rel) + 1);
     for (ITableObserver* observer : observers_) observer->TablesReset();
 }
 

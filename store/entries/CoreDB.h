@@ -17,6 +17,7 @@
 // Not thread-safe: changes come from one thread at a time.
 #include <array>
 #include <atomic>
+#include <mutex>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -261,6 +262,22 @@ public:
     // Grows with every change the observers hear of (and with quiet ones, a merge's entries):
     // a result read from the tables is still what they hold while it stays the same.
     uint64_t ChangeCount() const { return changes_.load(std::memory_order_acquire); }
+    // One entry changed (inserted, replaced or removed): its table, type code, id and owner id
+    // (GetOwnerId; a replaced entry whose owner changed is told once per version), and whether it
+    // was inserted (no version of its id stood before).
+    struct TChangedEntry {
+        uint32_t table = 0;
+        uint32_t type = 0;
+        uint64_t id = 0;
+        uint64_t owner = 0;
+        bool inserted = false;
+    };
+    static constexpr size_t kChangeLogSize = 1024;
+    // The entries changed since ChangeCount gave `since`, oldest first, so that a result read from
+    // the tables then can be brought up to date instead of read again. False when the store no
+    // longer knows them all: more than the last kChangeLogSize changes, or a load, a merge or a reset
+    // of the tables since.
+    bool ChangesSince(uint64_t since, std::vector<TChangedEntry>& out) const;
 
     // Set by every store, delete, undo, redo and by loads that changed something.
     bool IsModified() const { return modified; }
@@ -321,6 +338,18 @@ private:
     int bulk_ = 0;
     std::vector<ITableObserver*> observers_;
     std::atomic<uint64_t> changes_{0};
+    // The last changes told to the observers, each under the count it made (a ring); every change
+    // after logFloor_ is in it.
+    struct TLoggedChange {
+        uint64_t count = 0;
+        TChangedEntry entry;
+    };
+    void LogChange(uint64_t count, uint32_t table, const TBaseEntry* before, const TBaseEntry* after);
+    void LogBarrier(uint64_t count);
+    mutable std::mutex logMutex_;
+    std::vector<TLoggedChange> log_;
+    size_t logNext_ = 0;
+    uint64_t logFloor_ = 0;
     bool notifyQuiet_ = false;
     // A load into empty tables is on: the quiet changes go to the observers' EntryLoaded.
     bool loading_ = false;

@@ -182,6 +182,14 @@ public:
     // The same rows, in the same order with the same figures, texts and tags, without copying the
     // stored records or their texts (TTransactionRow). Lists of many rows read this.
     int32_t QueryTransactionRows(TTransactionRows& out, const uint64_t& currency, TTransactionQuery query);
+    // The rows that query lists before its period (with day grouping: the uncleared transactions up
+    // to today) among the stored transactions of these ids, as QueryTransactionRows gives them; their
+    // balance is `opening`, the balance before the period (TTransactionRows::opening), which rows
+    // that do not count leave as it is. Ids of transactions that are gone or not listed there give
+    // no row. A list that holds the query's rows reads again this way only the transactions that
+    // changed since.
+    int32_t QueryRowsBeforePeriod(TTransactionRows& out, const uint64_t& currency, TTransactionQuery query,
+                                  std::vector<uint64_t> ids, double opening);
     virtual bool QueryEvents(std::vector<TEvent>& out, TEventQuery query);
     // Stores a split and its parts: changed parts keep their ids, new ones are added, removed ones
     // deleted. Refuses (false, nothing changed) when the user may not change the split or a part.
@@ -310,6 +318,10 @@ private:
                              ADate today, double opening);
     // Whether the index answers the query (else the full pass does).
     bool IndexAnswers(const TTransactionQuery& q) const;
+    // The texts and tags of the stored rows (given in ascending id order) as the query wants them,
+    // then its tag filter over out.rows.
+    void ReadTextsAndTags(TTransactionRows& out, const std::vector<TTransactionRow*>& stored,
+                          const TTransactionQuery& q);
     // The indexed query's stored rows (keys in list order) and the balance before the period.
     double IndexedKeys(const TTransactionQuery& q, TQueryContext& ctx, ADate today,
                        std::vector<TTransactionIndex::Key>& keys);

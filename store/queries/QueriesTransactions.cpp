@@ -400,6 +400,7 @@ int32_t TVemarDB::QueryTransactionRows(TTransactionRows& out, const uint64_t& cu
     out.rows.clear();
     out.values.clear();
     out.tags.clear();
+    out.opening = std::numeric_limits<double>::quiet_NaN();
     if (q.LoansOnly || !useIndex_ || q.AccountIds.count(0) != 0) {
         // The loans list and the full pass read values anyway.
         QueryTransactions(out.values, currency, std::move(q));
@@ -421,6 +422,7 @@ int32_t TVemarDB::QueryTransactionRows(TTransactionRows& out, const uint64_t& cu
     IdOrder byId;
     const std::vector<const TTransactionRecord*> records = StoredRecords(GetTable(tblTransactions), keys, byId);
     PlaceProjections(projected, ctx, q, today, opening);
+    out.opening = opening;
     if (q.WithoutTexts && !q.TagIds.empty())
         for (TTransaction& p : projected)
             p.LoadTags(*this); // the tags of its scheduled transaction
@@ -443,16 +445,64 @@ int32_t TVemarDB::QueryTransactionRows(TTransactionRows& out, const uint64_t& cu
         rows.push_back(TTransactionRow::Of(*next));
 
     BalanceAndFilter(*this, rows, ctx, q, today, opening);
-    const std::vector<TTransactionRow*> stored = StoredRowsById(records, byId, rows);
+    ReadTextsAndTags(out, StoredRowsById(records, byId, rows), q);
+    return static_cast<int32_t>(rows.size());
+}
+
+void TVemarDB::ReadTextsAndTags(TTransactionRows& out, const std::vector<TTransactionRow*>& stored,
+                                const TTransactionQuery& q)
+{
     if (!q.WithoutTexts)
         ReadRowTexts(GetTable(tblStrings), stored, q.DescriptionOnly);
     if ((!q.WithoutTexts && !q.DescriptionOnly) || !q.TagIds.empty())
         ReadRowTags(*this, stored, out.tags);
     if (!q.TagIds.empty())
-        std::erase_if(rows, [&](const TTransactionRow& r) {
+        std::erase_if(out.rows, [&](const TTransactionRow& r) {
             return std::none_of(r.TagsBegin(), r.TagsEnd(), [&](uint64_t tag) { return IsDescendantOfAny(q.TagIds, tag); });
         });
-    return static_cast<int32_t>(rows.size());
+}
+
+int32_t TVemarDB::QueryRowsBeforePeriod(TTransactionRows& out, const uint64_t& currency, TTransactionQuery q,
+                                        std::vector<uint64_t> ids, double opening)
+{
+    out.rows.clear();
+    out.values.clear();
+    out.tags.clear();
+    out.opening = opening;
+    if (!q.DayGrouping || q.LoansOnly)
+        return 0; // nothing is listed before the period
+    if (q.PeriodStart > q.PeriodEnd)
+        std::swap(q.PeriodStart, q.PeriodEnd);
+    if (q.AccountIds.empty())
+        GetVisibleAccountIds(q.AccountIds, true);
+    const ADate today = ADate::Today();
+    TQueryContext ctx(*this, currency);
+    // As the full pass keeps them: listed for the user, not hidden, uncleared, up to today and
+    // before the period.
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    std::vector<const TTransactionRecord*> records;
+    for (uint64_t id : ids) {
+        const TTransactionRecord* t = FindTransaction(id);
+        if (t != nullptr && t->status == 0 && t->date < q.PeriodStart && t->date <= today && ctx.Listed(*t) &&
+            !ctx.IsHidden(*t))
+            records.push_back(t);
+    }
+    // Ascending id is the order of their texts and tags; the rows go in list order.
+    std::vector<TTransactionRow*> stored;
+    out.rows.resize(records.size());
+    for (size_t i = 0; i < records.size(); ++i)
+        out.rows[i].record = records[i];
+    std::sort(out.rows.begin(), out.rows.end(),
+              [](const TTransactionRow& a, const TTransactionRow& b) { return RecordBefore(*a.record, *b.record); });
+    BalanceAndFilter(*this, out.rows, ctx, q, today, opening);
+    stored.reserve(out.rows.size());
+    for (TTransactionRow& r : out.rows)
+        stored.push_back(&r);
+    std::sort(stored.begin(), stored.end(),
+              [](const TTransactionRow* a, const TTransactionRow* b) { return a->record->GetId() < b->record->GetId(); });
+    ReadTextsAndTags(out, stored, q);
+    return static_cast<int32_t>(out.rows.size());
 }
 
 int32_t TVemarDB::QueryTransactionsScan(std::vector<TTransaction>& out, TQueryContext& ctx,

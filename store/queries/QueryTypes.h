@@ -2,6 +2,7 @@
 // The filters and result records of the typed queries (TVemarDB): the transaction, loan and event
 // filters, one day of the day balances, and one account's balance sums. Plain values.
 #include <cstdint>
+#include <limits>
 #include <set>
 #include <string>
 #include <string_view>
@@ -82,6 +83,8 @@ struct TTransactionRows {
     std::vector<TTransactionRow> rows;
     std::vector<TTransaction> values; // projected occurrences, or every row when read as values
     std::vector<uint64_t> tags;       // tags of the stored rows
+    // The balance before the period, where the transaction index answered the query; else NaN.
+    double opening = std::numeric_limits<double>::quiet_NaN();
 };
 
 // Rows over values (TTransactionRow::Of), which must outlive them.

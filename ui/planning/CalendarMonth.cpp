@@ -79,8 +79,10 @@ void TCalendarMonth::Update(vemar::TDataBase& db, const std::set<uint64_t>& acco
     SetPeriod(accountIds, start, end, currency);
     searchText_ = filters.searchText.toUpper();
 
+    // A compact cell draws no transaction, neither alone nor in groups: only the day's entries mark
+    // (from the balances) and its events' marks.
     std::vector<vemar::TTransaction> transactions;
-    if (compact_ || showTransactions_) {
+    if (!compact_ && showTransactions_) {
         vemar::TTransactionQuery query;
         query.PeriodStart = start_;
         query.PeriodEnd = end_;

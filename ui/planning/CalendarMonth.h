@@ -92,7 +92,8 @@ public:
     void SetGroupOptions(bool byCategory, bool byFamily, bool byPayee, bool byProject);
 
     // Queries the database and rebuilds every cell. An empty account set stands for every account
-    // the current user may see; a start after the end is swapped.
+    // the current user may see; a start after the end is swapped. A compact month, whose cells
+    // draw no transaction, reads none.
     void Update(vemar::TDataBase& db, const std::set<uint64_t>& accountIds, vemar::ADate start, vemar::ADate end,
                 uint64_t currency, const TCalendarFilters& filters);
     // Rebuilds every cell from the two lists (taken over) for the period set by Update or SetPeriod.

@@ -1,8 +1,13 @@
 #include "ui/transactions/TransactionQuery.h"
 
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
 #include <utility>
 
 #include "model/Account.h"
+#include "model/BaseEntry.h"
+#include "model/Transaction.h"
 #include "store/DataBase.h"
 
 namespace ui {
@@ -49,26 +54,239 @@ TPreparedQuery PrepareTransactionQuery(vemar::TDataBase& db, const THostChoice& 
     return p;
 }
 
+namespace {
+
+// Transaction order (date, split link, id) over stored records.
+bool StoredBefore(const vemar::TTransactionRecord& a, const vemar::TTransactionRecord& b)
+{
+    if (a.date != b.date)
+        return a.date < b.date;
+    if (a.splitId != b.splitId)
+        return a.splitId < b.splitId;
+    return a.GetId() < b.GetId();
+}
+
+bool Holds(const std::vector<uint64_t>& sorted, uint64_t id)
+{
+    return std::binary_search(sorted.begin(), sorted.end(), id);
+}
+
+void SortUnique(std::vector<uint64_t>& ids)
+{
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+}
+
+bool TextChanged(const vemar::TTransactionRecord& t, const std::vector<uint64_t>& texts)
+{
+    if (texts.empty())
+        return false;
+    for (uint64_t id : {t.descriptionId, t.commentId, t.custom1Id, t.custom3Id, t.filesId})
+        if (id != 0 && Holds(texts, id))
+            return true;
+    return false;
+}
+
+// How a new row of a stored transaction differs from the held one: not at all, only in its
+// running balance (an earlier row changed), or otherwise.
+uint8_t Compare(const vemar::TTransactionRow& held, const vemar::TTransactionRow& now)
+{
+    if (held.record != now.record || held.signedAmount != now.signedAmount || held.tagCount != now.tagCount)
+        return rcNew;
+    for (int k = 0; k < vemar::TTransactionRow::tCount; ++k)
+        if (held.texts[k].data() != now.texts[k].data() || held.texts[k].size() != now.texts[k].size())
+            return rcNew;
+    if (!std::equal(held.TagsBegin(), held.TagsEnd(), now.TagsBegin()))
+        return rcNew;
+    return held.balance == now.balance ? rcSame : rcNewBalance;
+}
+
+// What changed in the store since the rows were read: the ids of the transactions (a tag link
+// counts for its transaction) and of the texts. False when anything else changed that rows show or
+// are chosen by (accounts, categories, currencies, rates, users, loans): then every row may differ.
+bool ChangedTransactions(const std::vector<vemar::TCoreDB::TChangedEntry>& changes, std::vector<uint64_t>& ids,
+                         std::vector<uint64_t>& texts)
+{
+    for (const vemar::TCoreDB::TChangedEntry& c : changes) {
+        switch (c.table) {
+        case vemar::tblTransactions: ids.push_back(c.id); break;
+        case vemar::tblStrings:
+            // A new text is no held row's; one replaced or removed may be.
+            if (!c.inserted)
+                texts.push_back(c.id);
+            break;
+        case vemar::tblEvents: break;
+        case vemar::tblChildren:
+            if (c.type != vemar::etTag && c.type != vemar::etBudgetFilter)
+                return false;
+            ids.push_back(c.owner);
+            break;
+        case vemar::tblObjects:
+            // Rows show none of these, and the period, where projected occurrences are, is read
+            // anew anyway.
+            if (c.type != vemar::etScheduledTransaction && c.type != vemar::etScheduledEvent &&
+                c.type != vemar::etBudget && c.type != vemar::etSortOrder && c.type != vemar::etSplit)
+                return false;
+            break;
+        default: return false;
+        }
+    }
+    SortUnique(ids);
+    SortUnique(texts);
+    return true;
+}
+
+} // namespace
+
 const std::vector<vemar::TTransactionRow>& TTransactionRowsCache::Query(vemar::TDataBase& db, uint64_t currency,
                                                                         const vemar::TTransactionQuery& query,
                                                                         bool* reused)
 {
+    // Counted before the query: a change made while it runs makes the next count differ.
     TKey key{query, currency, db.CurrentUser(), db.ChangeCount(), &db, vemar::ADate::Today()};
     *reused = held_ && key == key_;
-    if (*reused)
+    if (*reused) {
+        unchanged_.clear();
+        return result_.rows;
+    }
+    if (Update(db, key))
         return result_.rows;
     held_ = false;
-    // Counted before the query: a change made while it runs makes the next count differ.
+    unchanged_.clear();
+    ids_.clear();
     db.QueryTransactionRows(result_, currency, query);
+    before_ = 0;
+    if (query.DayGrouping) {
+        // The rows dated before the period come first (uncleared ones, stored).
+        const vemar::ADate start = std::min(query.PeriodStart, query.PeriodEnd);
+        ids_.reserve(result_.rows.size());
+        for (const vemar::TTransactionRow& r : result_.rows) {
+            ids_.push_back(r.whole == nullptr ? r.Record().GetId() : 0);
+            if (r.whole == nullptr && r.Record().date < start && before_ + 1 == ids_.size())
+                ++before_;
+        }
+    }
     key_ = std::move(key);
     held_ = true;
     return result_.rows;
+}
+
+bool TTransactionRowsCache::Update(vemar::TDataBase& db, const TKey& key)
+{
+    TKey asHeld = key;
+    asHeld.changes = key_.changes;
+    if (!held_ || !(asHeld == key_) || !key.query.DayGrouping || std::isnan(result_.opening) ||
+        ids_.size() != result_.rows.size())
+        return false;
+    std::vector<vemar::TCoreDB::TChangedEntry> changes;
+    std::vector<uint64_t> ids, texts;
+    if (!db.ChangesSince(key_.changes, changes) || !ChangedTransactions(changes, ids, texts))
+        return false;
+
+    // The period with its balances and projected occurrences, read anew.
+    vemar::TTransactionQuery periodOnly = key.query;
+    periodOnly.DayGrouping = false;
+    db.QueryTransactionRows(period_, key.currency, periodOnly);
+    if (std::isnan(period_.opening))
+        return false;
+
+    // The held rows before the period (the first ones) but those of changed transactions, whose
+    // records may be gone; transactions whose texts changed are read again with those.
+    kept_.clear();
+    std::vector<uint64_t> changed = ids; // the transactions whose held rows are not kept
+    for (size_t i = 0; i < before_; ++i) {
+        if (Holds(ids, ids_[i]))
+            continue;
+        if (TextChanged(result_.rows[i].Record(), texts))
+            changed.push_back(ids_[i]);
+        else
+            kept_.push_back(i);
+    }
+    SortUnique(changed);
+    db.QueryRowsBeforePeriod(again_, key.currency, key.query, changed, period_.opening);
+    // Reading may enter due occurrences of schedules: then the rows are read whole.
+    if (db.ChangeCount() != key.changes)
+        return false;
+
+    // The held rows of the period by transaction, to tell which of the new ones are the same.
+    heldPeriod_.clear();
+    for (size_t i = before_; i < result_.rows.size(); ++i)
+        if (ids_[i] != 0 && !Holds(changed, ids_[i]))
+            heldPeriod_.emplace(ids_[i], i);
+
+    // The new rows are made in the buffers of the rows before the last (their memory kept).
+    vemar::TTransactionRows& next = spare_;
+    next.rows.clear();
+    next.tags.clear();
+    spareIds_.clear();
+    unchanged_.clear();
+    const size_t count = kept_.size() + again_.rows.size() + period_.rows.size();
+    next.rows.reserve(count);
+    spareIds_.reserve(count);
+    unchanged_.reserve(count);
+    size_t tagCount = 0;
+    const auto add = [&](const vemar::TTransactionRow& r, uint64_t id, uint8_t change) {
+        next.rows.push_back(r);
+        spareIds_.push_back(id);
+        unchanged_.push_back(change);
+        if (r.whole == nullptr)
+            tagCount += r.tagCount;
+    };
+    const auto idOf = [](const vemar::TTransactionRow& r) { return r.whole == nullptr ? r.Record().GetId() : 0; };
+    // Before the period: the kept rows and those read again, merged in list order. None of them
+    // counts, so each stands at the balance before the period.
+    auto fresh = again_.rows.begin();
+    for (size_t i : kept_) {
+        const vemar::TTransactionRow& held = result_.rows[i];
+        for (; fresh != again_.rows.end() && StoredBefore(fresh->Record(), held.Record()); ++fresh)
+            add(*fresh, idOf(*fresh), rcNew);
+        vemar::TTransactionRow row = held;
+        row.balance = period_.opening;
+        add(row, ids_[i], held.balance == row.balance ? rcSame : rcNewBalance);
+    }
+    for (; fresh != again_.rows.end(); ++fresh)
+        add(*fresh, idOf(*fresh), rcNew);
+    const size_t before = next.rows.size();
+    for (const vemar::TTransactionRow& r : period_.rows) {
+        const uint64_t id = idOf(r);
+        uint8_t change = rcNew;
+        if (id != 0 && !TextChanged(r.Record(), texts)) {
+            const auto held = heldPeriod_.find(id);
+            if (held != heldPeriod_.end())
+                change = Compare(result_.rows[held->second], r);
+        }
+        add(r, id, change);
+    }
+    // One pool for the tags of the stored rows.
+    next.tags.reserve(tagCount);
+    for (vemar::TTransactionRow& r : next.rows) {
+        if (r.whole != nullptr)
+            continue;
+        const size_t first = next.tags.size();
+        next.tags.insert(next.tags.end(), r.TagsBegin(), r.TagsEnd());
+        r.tags = next.tags.data() + first;
+    }
+    next.values.swap(period_.values); // the occurrences' rows view them; the swap keeps them
+    next.opening = period_.opening;
+
+    std::swap(result_, spare_);
+    ids_.swap(spareIds_);
+    before_ = before;
+    key_ = key;
+    return true;
 }
 
 void TTransactionRowsCache::Clear()
 {
     held_ = false;
     result_ = vemar::TTransactionRows();
+    spare_ = vemar::TTransactionRows();
+    period_ = vemar::TTransactionRows();
+    again_ = vemar::TTransactionRows();
+    ids_ = std::vector<uint64_t>();
+    spareIds_ = std::vector<uint64_t>();
+    unchanged_ = std::vector<uint8_t>();
+    before_ = 0;
     key_ = TKey();
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "model/ADate.h"
@@ -49,15 +50,31 @@ struct TPreparedQuery {
 TPreparedQuery PrepareTransactionQuery(vemar::TDataBase& db, const THostChoice& host, const TFilterBarValues* bar,
                                        bool accountsFromFilterBar, bool dayGrouping);
 
+// How a row of a query compares with the row of its transaction in the query before.
+enum TRowChange : uint8_t {
+    rcNew = 0,        // not there before, or changed
+    rcSame = 1,       // the same transaction as stored then, with the same figures, texts and tags
+    rcNewBalance = 2, // the same but for its running balance (an earlier row changed)
+};
+
 // The rows of the last query a list made, kept while the list shows them, so that a refill that
 // only searches them again (the filter bar's search box) does not ask the store again. The rows
 // view the store's records and texts: they are handed out again only while the store has changed
 // nothing since (TCoreDB::ChangeCount), for the same query, currency, user and day.
+//
+// With day grouping the rows begin with every uncleared transaction up to today dated before the
+// period, however far back: after a change of transactions only (their texts and tags included),
+// those rows are kept but for the transactions that changed (TCoreDB::ChangesSince), which are
+// read again, and only the period is queried anew. The rows then equal a new query's, and
+// Unchanged tells which of them are the same as before.
 class TTransactionRowsCache {
 public:
     // The rows of the query; *reused tells whether they are those of the last call.
     const std::vector<vemar::TTransactionRow>& Query(vemar::TDataBase& db, uint64_t currency,
                                                       const vemar::TTransactionQuery& query, bool* reused);
+    // For each row of the last Query, how it compares with the row of its transaction that the
+    // call before gave (TRowChange); empty when not known (rows read anew).
+    const std::vector<uint8_t>& Unchanged() const { return unchanged_; }
     // Lets the rows go (the list shows other rows now).
     void Clear();
 
@@ -71,9 +88,25 @@ private:
         vemar::ADate today;
         bool operator==(const TKey&) const = default;
     };
+    // Brings the held rows of a day grouping query up to date after changes of transactions only;
+    // false (nothing changed) when it cannot.
+    bool Update(vemar::TDataBase& db, const TKey& key);
+
     TKey key_;
     bool held_ = false;
     vemar::TTransactionRows result_;
+    // The transaction id of each row (0 for a projected occurrence) while day grouping rows are
+    // held: a held row of a transaction changed since may view a record that is gone. The first
+    // before_ rows are dated before the period.
+    std::vector<uint64_t> ids_;
+    size_t before_ = 0;
+    std::vector<uint8_t> unchanged_;
+    // What Update works in, kept from one call to the next: fresh memory costs more than the
+    // copying (tens of thousands of rows).
+    vemar::TTransactionRows spare_, period_, again_;
+    std::vector<uint64_t> spareIds_;
+    std::vector<size_t> kept_;
+    std::unordered_map<uint64_t, size_t> heldPeriod_;
 };
 
 // The first account marked as shown, in the user's order, that lies in the set; 0 when none does.

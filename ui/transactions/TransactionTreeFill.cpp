@@ -54,14 +54,15 @@ vemar::TSplit ReadSplit(vemar::TDataBase& db, uint64_t id)
 // rows ahead lets the work on one row overlap the wait for the next ones.
 constexpr size_t kReadAhead = 8;
 
-void ReadAhead(const vemar::TTransactionRow& r)
+void ReadAhead(const vemar::TTransactionRow& r, bool texts = true)
 {
     const char* record = reinterpret_cast<const char*>(r.record);
     for (size_t at = 0; at < sizeof(TTransactionRecord); at += 64)
         __builtin_prefetch(record + at);
-    for (const std::u16string_view& text : r.texts)
-        if (!text.empty())
-            __builtin_prefetch(text.data());
+    if (texts)
+        for (const std::u16string_view& text : r.texts)
+            if (!text.empty())
+                __builtin_prefetch(text.data());
 }
 
 platform::TRowKey EntryKey(uint64_t id) { return {platform::rkEntry, platform::gcCombined, id}; }
@@ -238,9 +239,12 @@ TRowNode& TTransactionTreeFill::PlaceTopLevel(const vemar::TTransactionRow& r)
     const TTransactionRecord& t = r.Record();
     if (Options.DayGrouping) {
         if (t.status == TTransaction::kUncleared && t.date <= fillDate_) {
-            TRowNode& row = GroupRow(gkAwaiting, platform::gcCombined, riAwaiting, Texts.Awaiting);
-            row.Row.Date = 0;
-            return row;
+            // Made once per fill: a list may hold tens of thousands of them.
+            if (awaitingRow_ == nullptr) {
+                awaitingRow_ = &GroupRow(gkAwaiting, platform::gcCombined, riAwaiting, Texts.Awaiting);
+                awaitingRow_->Row.Date = 0;
+            }
+            return *awaitingRow_;
         }
         TRowNode& day = GroupRow(static_cast<uint64_t>(static_cast<uint32_t>(static_cast<int32_t>(t.date))),
                                  platform::gcDay, riDay, DayCaption(t.date));
@@ -309,7 +313,10 @@ void TTransactionTreeFill::FillAccessCells(VTRow& row, uint64_t owner, bool hidd
 TRowNode& TTransactionTreeFill::AddSplitRow(TRowNode& parent, const vemar::TTransactionRow& r)
 {
     const TTransactionRecord& t = r.Record();
-    const vemar::TSplit split = ReadSplit(db_, t.splitId);
+    auto known = splits_.find(t.splitId);
+    if (known == splits_.end())
+        known = splits_.emplace(t.splitId, ReadSplit(db_, t.splitId)).first;
+    const vemar::TSplit& split = known->second;
     TRowNode& node = tree_.FindOrAddRow(parent, {platform::rkSplit, platform::gcCombined, t.splitId});
     VTRow& row = node.Row;
     if (Options.CheckBoxes)
@@ -467,10 +474,7 @@ void TTransactionTreeFill::FillTransactionCells(VTRow& row, const vemar::TTransa
         tree.SetCellText(row, tcQuantity,
                          Settings::GetSettings().FormatNumber(quantity, FloatFormat::General, 10, 10));
     }
-    if ((t.status != 0 || t.date > fillDate_) && tree.HasCell(row, tcBalance)) {
-        tree.SetCellNumber(row, tcBalance, r.balance);
-        tree.SetCellText(row, tcBalance, FormatAmount(r.balance, false));
-    }
+    FillBalance(row, r);
     if (tree.HasCell(row, tcTax) || tree.HasCell(row, tcAmountWithoutTax)) {
         double tax = 0;
         if (!(t.IsTransfer() && !InSet(t.toAccountId))) {
@@ -498,6 +502,16 @@ void TTransactionTreeFill::FillTransactionCells(VTRow& row, const vemar::TTransa
     if (tree.HasCell(row, tcRemainder)) {
         tree.SetCellNumber(row, tcRemainder, r.LoanRemainder());
         tree.SetCellText(row, tcRemainder, FormatAmount(r.LoanRemainder(), false));
+    }
+}
+
+void TTransactionTreeFill::FillBalance(VTRow& row, const vemar::TTransactionRow& r)
+{
+    // A transaction not yet effective shows no balance.
+    const TTransactionRecord& t = r.Record();
+    if ((t.status != 0 || t.date > fillDate_) && tree_.HasCell(row, tcBalance)) {
+        tree_.SetCellNumber(row, tcBalance, r.balance);
+        tree_.SetCellText(row, tcBalance, FormatAmount(r.balance, false));
     }
 }
 
@@ -555,8 +569,13 @@ void TTransactionTreeFill::Fill(const std::vector<TTransaction>& transactions, A
     Fill(vemar::RowsOf(transactions), today);
 }
 
-void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& transactions, ADate today)
+void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& transactions, ADate today,
+                                const std::vector<uint8_t>* unchanged)
 {
+    const TFillInputs inputs{Options, AccountIds, CurrencyId, PeriodStart, PeriodEnd, today};
+    const bool keep = unchanged != nullptr && unchanged->size() == transactions.size() && narrowable_ &&
+                      !Options.CheckBoxes && tree_.RefillNumber() == filledRefill_ && inputs == filled_ &&
+                      SearchText == searched_;
     narrowable_ = false;
     fillDate_ = today;
     looks_.clear();
@@ -572,26 +591,28 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
 
     tree_.PrepareRows(transactions.size());
     tree_.BeginRefill();
+    awaitingRow_ = nullptr;
+    splits_.clear();
     CreateGroupNodes();
 
     // Where each shown transaction goes. The description grouping counts the names under each
     // parent, and the split grouping puts split rows before their parts' siblings, before the first
     // transaction row is added: there every row is placed first. Otherwise a row is placed a few
     // rows ahead of being added, so that its record is read from memory once.
-    struct TPlaced {
-        const vemar::TTransactionRow* row;
-        TRowNode* parent;
-        uint64_t id;
-    };
     const size_t placeAhead =
         Options.GroupByDescription || Options.GroupBySplit ? transactions.size() : kReadAhead * 3;
-    std::vector<TPlaced> placed;
+    std::vector<TPlaced>& placed = placed_; // its memory kept from fill to fill
+    placed.clear();
     placed.reserve(transactions.size());
+    // A row kept as it is needs its record to be placed, but neither its texts nor its cells.
+    const auto kept = [&](const vemar::TTransactionRow* r) {
+        return keep && (*unchanged)[static_cast<size_t>(r - transactions.data())] != rcNew;
+    };
     size_t next = 0;
     const auto placeUpTo = [&](size_t count) {
         for (; next < transactions.size() && placed.size() < count; ++next) {
             if (next + kReadAhead < transactions.size())
-                ReadAhead(transactions[next + kReadAhead]);
+                ReadAhead(transactions[next + kReadAhead], !kept(&transactions[next + kReadAhead]));
             const vemar::TTransactionRow& r = transactions[next];
             if (!Options.ShowFutureTransactions && r.Record().date > today)
                 continue;
@@ -612,10 +633,10 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
         // The row's node and cells, in steps (RowTree.h), and its record and texts.
         for (int step = 0; step < 3; ++step) {
             const size_t ahead = i + ((kReadAhead * 2) >> step);
-            if (ahead < placed.size())
+            if (ahead < placed.size() && (step < 2 || !kept(placed[ahead].row)))
                 tree_.ReadAheadRow(*placed[ahead].parent, EntryKey(placed[ahead].id), step);
         }
-        if (i + kReadAhead < placed.size())
+        if (i + kReadAhead < placed.size() && !kept(placed[i + kReadAhead].row))
             ReadAhead(*placed[i + kReadAhead].row);
         const auto& [r, parent, id] = placed[i];
         TRowNode* below = parent;
@@ -631,6 +652,13 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
                 below = &group;
             }
         }
+        if (kept(r)) {
+            if (TRowNode* node = tree_.KeepRow(*below, EntryKey(id))) {
+                if ((*unchanged)[static_cast<size_t>(r - transactions.data())] == rcNewBalance)
+                    FillBalance(node->Row, *r);
+                continue;
+            }
+        }
         AddTransactionRow(*below, *r);
     }
 
@@ -638,6 +666,7 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
     // Their keys view the rows' texts, which need not outlive the fill.
     texts_.clear();
     upperTexts_.clear();
+    splits_.clear();
     filled_ = {Options, AccountIds, CurrencyId, PeriodStart, PeriodEnd, today};
     filledSearch_ = searched_ = SearchText;
     narrowable_ = true;

@@ -32,7 +32,9 @@
 #include "model/ADate.h"
 #include "platform/rowtree/CategoryRows.h"
 #include "platform/rowtree/RowTree.h"
+#include "model/Split.h"
 #include "ui/common/StoreCaptions.h"
+#include "ui/transactions/TransactionQuery.h"
 
 namespace vemar {
 class TDataBase;
@@ -144,7 +146,12 @@ public:
 
     // Places the transactions (in list order) into the tree, inside a refill that the caller ends:
     // tree.EndRefill(comparator). The list is only read. today: the day rows are compared with.
-    void Fill(const std::vector<vemar::TTransactionRow>& transactions, vemar::ADate today);
+    // unchanged (optional, one flag per transaction): the transactions that show just what they
+    // showed in the last fill (TTransactionRowsCache::Unchanged). Their rows are kept as they are
+    // when nothing else changed since that fill (as for Narrow, the search included); every other
+    // row is filled anew.
+    void Fill(const std::vector<vemar::TTransactionRow>& transactions, vemar::ADate today,
+              const std::vector<uint8_t>* unchanged = nullptr);
     void Fill(const std::vector<vemar::TTransaction>& transactions, vemar::ADate today);
 
     // Searching the rows of the last fill again for SearchText, without filling any row anew: the
@@ -196,6 +203,7 @@ private:
     platform::TRowNode& AddSplitRow(platform::TRowNode& parent, const vemar::TTransactionRow& r);
     void AddTransactionRow(platform::TRowNode& parent, const vemar::TTransactionRow& r);
     void FillTransactionCells(platform::VTRow& row, const vemar::TTransactionRow& r);
+    void FillBalance(platform::VTRow& row, const vemar::TTransactionRow& r);
     void FillAccessCells(platform::VTRow& row, uint64_t owner, bool hidden, bool readOnly);
     void FillClassification(platform::VTRow& row, int32_t type, uint64_t id, platform::TCaptionCache& cache);
     void FillTotal();
@@ -225,6 +233,7 @@ private:
     platform::TRowNode* transfersRow_ = nullptr;
     platform::TRowNode* loansRow_ = nullptr;
     platform::TRowNode* totalRow_ = nullptr;
+    platform::TRowNode* awaitingRow_ = nullptr; // of the fill under way
 
     // Read once per fill.
     platform::TCategoryRowCache categoryRows_;
@@ -232,6 +241,14 @@ private:
     std::unordered_map<uint64_t, TAccountInfo> accounts_;
     TUserCaptions users_;
     std::unordered_map<uint64_t, QString> loans_;
+    std::unordered_map<uint64_t, vemar::TSplit> splits_;
+    // Where each transaction of a fill goes.
+    struct TPlaced {
+        const vemar::TTransactionRow* row;
+        platform::TRowNode* parent;
+        uint64_t id;
+    };
+    std::vector<TPlaced> placed_;
     // Texts of this fill: the keys view texts of the rows being placed.
     std::unordered_map<std::u16string_view, QString> texts_, upperTexts_;
     std::unordered_map<int32_t, QString> dates_;

@@ -203,15 +203,16 @@ TEST_F(TodaySectionTest, HiddenAccountsAreReadAgainAtActivation)
     const uint64_t safe = AddAccount(u"Safe", usd, 700, false);
     const uint64_t fromSafe = AddExpense(safe, today, 25, u"From the safe");
     const uint64_t fromChecking = AddExpense(main, today, 10, u"From checking");
+    const uint64_t earlier = AddExpense(safe, today - 1, 5, u"Earlier from the safe");
     auto section = Open();
     EXPECT_DOUBLE_EQ(section->OverallBalance(), 490.0);
     EXPECT_EQ(Listed(*section), std::set<uint64_t>{fromChecking});
     const ui::TCalendarCell* cell = nullptr;
     for (const ui::TCalendarCell& c : section->CalendarFrame1->Month().Cells())
-        if (c.day == today)
+        if (c.day == today - 1)
             cell = &c;
     ASSERT_NE(cell, nullptr);
-    EXPECT_EQ(cell->transactions.size(), 2u) << "the calendar takes hidden accounts too";
+    EXPECT_TRUE(cell->hasEntries) << "the calendar takes hidden accounts too";
 
     Store("Accounts", "ShowHiddenAccounts", 1);
     section->TodayFiltersFrame1->BtCategories->trigger(); // a refresh, not an activation
@@ -220,8 +221,8 @@ TEST_F(TodaySectionTest, HiddenAccountsAreReadAgainAtActivation)
     section->Activate();
     uitest::Settle();
     EXPECT_TRUE(section->ShowHiddenAccounts());
-    EXPECT_DOUBLE_EQ(section->OverallBalance(), 1165.0);
-    EXPECT_EQ(Listed(*section), (std::set<uint64_t>{fromSafe, fromChecking}));
+    EXPECT_DOUBLE_EQ(section->OverallBalance(), 1160.0);
+    EXPECT_EQ(Listed(*section), (std::set<uint64_t>{fromSafe, fromChecking, earlier}));
     section->Deinit();
 }
 

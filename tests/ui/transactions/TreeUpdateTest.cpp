@@ -1,0 +1,271 @@
+// A list grouped by day (every uncleared transaction up to today under "Awaiting approval", however
+// far back) brought up to date after a change: the rows the list's cache gives equal a new query's,
+// and the tree filled from them, keeping the rows that show the same, equals the tree filled whole
+// (rows, cells, sums and order), change after change.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ListFixture.h"
+#include "foundation/SettingsStorage.h"
+#include "model/Account.h"
+#include "model/ScheduledTransaction.h"
+#include "model/Transaction.h"
+#include "platform/rowtree/RowCompare.h"
+#include "store/entries/Ids.h"
+#include "ui/transactions/TransactionColumns.h"
+#include "ui/transactions/TransactionQuery.h"
+
+namespace uitest {
+namespace {
+
+using vemar::TTransaction;
+using namespace ui;
+
+constexpr uint64_t kHidden = 103; // an account the list does not show
+constexpr uint64_t kTagA = 220, kTagB = 221;
+
+std::string Bits(double value)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return std::to_string(bits);
+}
+
+// Everything a row holds that shows or sums, its children after it.
+void Dump(const platform::TRowNode& node, std::string& out, int depth = 0)
+{
+    for (const platform::TRowNode* child : node.Children()) {
+        const platform::VTRow& row = child->Row;
+        // A projected occurrence takes a new id at every query.
+        const std::string key = row.IsOccurrence ? "occurrence" : std::to_string(row.Key);
+        out += std::string(static_cast<size_t>(depth), ' ') + std::to_string(row.RowKind) + "/" +
+               std::to_string(row.GroupCode) + "/" + key + " present " +
+               std::to_string(row.Present) + " awaiting " + std::to_string(row.Awaiting) + " dim " +
+               std::to_string(row.Dimmed) + " stripe " + std::to_string(row.Stripe) + " date " +
+               std::to_string(row.Date) + " sums " + Bits(row.Amount) + " " + Bits(row.Debit) + " " +
+               Bits(row.Credit) + " " + Bits(row.Quantity) + " " + Bits(row.Tax) + " " + Bits(row.NetAmount) + ":";
+        for (const platform::VTColumn& cell : row.Cells) {
+            out += " [" + cell.Text.toStdString() + "|" + Bits(cell.Value) + "|" + std::to_string(cell.IntValue) +
+                   "|" + std::to_string(static_cast<int>(cell.CellKind));
+            for (int32_t image : cell.ImageIndexes)
+                out += "|i" + std::to_string(image);
+            out += "]";
+        }
+        out += "\n";
+        Dump(*child, out, depth + 1);
+    }
+}
+
+std::string Dump(const platform::TRowTree& tree)
+{
+    std::string out;
+    Dump(tree.Root(), out);
+    return out;
+}
+
+// A row as a query gives it, its texts and tags by value.
+std::string RowText(const vemar::TTransactionRow& r)
+{
+    std::string out = r.whole != nullptr ? "occurrence" : "stored " + std::to_string(r.Record().GetId());
+    out += " " + std::to_string(r.Record().date) + " " + Bits(r.signedAmount) +
+           " " + Bits(r.balance);
+    for (const std::u16string_view& text : r.texts)
+        out += " '" + QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())).toStdString() + "'";
+    for (const uint64_t* tag = r.TagsBegin(); tag != r.TagsEnd(); ++tag)
+        out += " #" + std::to_string(*tag);
+    return out;
+}
+
+class TreeUpdateTest : public ListFixture {
+protected:
+    void SetUp() override
+    {
+        ListFixture::SetUp();
+        whole = std::make_unique<TTransactionTreeFill>(wholeTree, *db);
+        AddHousehold();
+        Account(kHidden, u"Hidden", kUsd, 10);
+        Category(kTagA, 5, u"Tag A");
+        Category(kTagB, 5, u"Tag B");
+        // Awaiting approval, well before the period: in each account, a transfer, in euros, with
+        // tags, and a split of two parts; cleared ones before the period make its opening balance.
+        Transaction(1010, {.from = kCash, .out = 5, .day = -40, .status = TTransaction::kUncleared,
+                           .category = kCafe, .name = u"Old coffee"});
+        Transaction(1011, {.from = kBank, .to = kSavings, .out = 80, .in = 40, .day = -60,
+                           .status = TTransaction::kUncleared, .name = u"To savings"});
+        Transaction(1012, {.to = kSavings, .in = 15, .day = -50, .status = TTransaction::kUncleared,
+                           .name = u"Interest"});
+        Transaction(1013, {.from = kBank, .out = 70, .day = -45, .category = kGroceries, .name = u"Market"});
+        Transaction(1014, {.from = kCash, .out = 3, .day = -20, .status = TTransaction::kUncleared,
+                           .category = kCafe, .name = u"Tea"});
+        Split(1100, -30, u"Split purchase");
+        Transaction(1101, {.from = kBank, .out = 20, .day = -30, .status = TTransaction::kUncleared,
+                           .category = kGroceries, .name = u"Part one", .split = 1100});
+        Transaction(1102, {.from = kBank, .out = 25, .day = -30, .status = TTransaction::kUncleared,
+                           .category = kCafe, .name = u"Part two", .split = 1100});
+        Transaction(1103, {.from = kHidden, .out = 9, .day = -25, .status = TTransaction::kUncleared,
+                           .name = u"Elsewhere"});
+        Edit(1010, [](TTransaction& t) { t.tags = {kTagA, kTagB}; });
+        // A standing order: an occurrence in the period, which the list shows but does not store.
+        vemar::TScheduledTransaction order;
+        order.fromAccountId = kCash;
+        order.amountOut = 15;
+        order.description = u"Rent";
+        order.schedule.kind = vemar::ScheduleRecord::kEveryNDays;
+        order.schedule.start = today + 2;
+        order.schedule.stepOrDay = 30;
+        db->AddScheduledTransaction(order);
+        db->DiscardUndoStep();
+
+        for (TTransactionTreeFill* f : {fill.get(), whole.get()}) {
+            f->Options.DayGrouping = true;
+            f->Options.GroupBySplit = true;
+            f->Options.ShowFutureTransactions = true;
+        }
+        whole->Texts.Localize();
+        LoadColumns(ui::tcName, true);
+        const QString section = ui::LayoutSectionOf(QStringLiteral("TransactionsFrame"), 1);
+        wholeTree.SetColumns(ui::LoadTransactionColumns(Settings::GetSettings(), section, 28, false, {}), ui::tcName);
+    }
+
+    void Edit(uint64_t id, const std::function<void(TTransaction&)>& change)
+    {
+        TTransaction t(*Stored(id));
+        t.LoadStrings(*db);
+        change(t);
+        db->StoreEntry(std::make_unique<TTransaction>(t), vemar::CurrentTimestamp());
+    }
+
+    // Both lists queried and filled again: this one through the cache, kept rows and all, the
+    // other from a new query, every row filled. Answers whether the cache brought its rows up to
+    // date (rather than query them all).
+    bool Refresh()
+    {
+        THostChoice host;
+        host.AccountIds = {kCash, kBank, kSavings};
+        host.Start = today - 5;
+        host.End = today + 5;
+        host.CurrencyId = kUsd;
+        const TPreparedQuery prepared = PrepareTransactionQuery(*db, host, nullptr, false, true);
+        bool reused = false;
+        const std::vector<vemar::TTransactionRow>& rows = cache.Query(*db, kUsd, prepared.Query, &reused);
+        const bool updated = !cache.Unchanged().empty();
+        db->QueryTransactionRows(fresh, kUsd, prepared.Query);
+        EXPECT_EQ(rows.size(), fresh.rows.size());
+        for (size_t i = 0; i < std::min(rows.size(), fresh.rows.size()); ++i)
+            EXPECT_EQ(RowText(rows[i]), RowText(fresh.rows[i])) << "row " << i;
+
+        for (TTransactionTreeFill* f : {fill.get(), whole.get()}) {
+            f->AccountIds = prepared.AccountIds;
+            f->CurrencyId = kUsd;
+            f->PeriodStart = prepared.Query.PeriodStart;
+            f->PeriodEnd = prepared.Query.PeriodEnd;
+        }
+        fill->Fill(rows, today, &cache.Unchanged());
+        whole->Forget();
+        whole->Fill(fresh.rows, today);
+        platform::TStandardRowComparator comparator(tree.SortColumn(), true, false);
+        tree.EndRefill(&comparator);
+        platform::TStandardRowComparator wholeComparator(wholeTree.SortColumn(), true, false);
+        wholeTree.EndRefill(&wholeComparator);
+        return updated;
+    }
+
+    void TearDown() override
+    {
+        whole.reset();
+        wholeTree.Clear();
+        cache.Clear();
+        ListFixture::TearDown();
+    }
+
+    platform::TRowTree wholeTree;
+    std::unique_ptr<TTransactionTreeFill> whole;
+    TTransactionRowsCache cache;
+    vemar::TTransactionRows fresh;
+};
+
+TEST_F(TreeUpdateTest, AfterEachChangeTheListEqualsOneFilledWhole)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool updated; // brought up to date rather than queried whole
+    };
+    const Case cases[] = {
+        {"nothing changed since", [] {}, false},
+        {"a transaction added in the period", [&] { Transaction(1200, {.from = kCash, .out = 6, .day = -1, .name = u"Soap"}); }, true},
+        {"an uncleared one added long ago", [&] {
+             Transaction(1201, {.from = kBank, .out = 8, .day = -90, .status = TTransaction::kUncleared, .name = u"Late"});
+         }, true},
+        {"an amount in the period (later balances move)", [&] { Edit(1002, [](TTransaction& t) { t.amountOut = 9.5; }); }, true},
+        {"an amount awaiting approval", [&] { Edit(1010, [](TTransaction& t) { t.amountOut = 6; }); }, true},
+        {"a date from awaiting into the period", [&] { Edit(1014, [&](TTransaction& t) { t.date = today - 2; }); }, true},
+        {"a date from the period to before it", [&] { Edit(1003, [&](TTransaction& t) { t.date = today - 30; }); }, true},
+        {"awaiting approval cleared", [&] { Edit(1012, [](TTransaction& t) { t.status = TTransaction::kCleared; }); }, true},
+        {"one of the period made uncleared", [&] { Edit(1001, [](TTransaction& t) { t.status = TTransaction::kUncleared; }); }, true},
+        {"a cleared one before the period (the opening balance)", [&] { Edit(1013, [](TTransaction& t) { t.amountOut = 75; }); }, true},
+        {"a description awaiting approval", [&] { Edit(1011, [](TTransaction& t) { t.description = u"To the savings"; }); }, true},
+        {"tags awaiting approval", [&] { Edit(1010, [](TTransaction& t) { t.tags = {kTagB}; }); }, true},
+        {"a split part awaiting approval", [&] { Edit(1101, [](TTransaction& t) { t.amountOut = 21; }); }, true},
+        {"a transaction in an account not shown", [&] { Edit(1103, [](TTransaction& t) { t.amountOut = 11; }); }, true},
+        {"a transfer from an account not shown", [&] { Edit(1103, [](TTransaction& t) { t.toAccountId = kCash; t.amountIn = 11; }); }, true},
+        {"one awaiting approval deleted", [&] { db->DeleteEntry(vemar::tblTransactions, 1010); }, true},
+        {"one of the period deleted", [&] { db->DeleteEntry(vemar::tblTransactions, 1004); }, true},
+        {"the deletion undone", [&] { db->Undo(); }, true},
+        {"a rate stored", [&] { db->SetExRate(kEur, kUsd, 2.5); }, false},
+        {"the standing order changed", [&] {
+             std::vector<vemar::TScheduledTransaction> orders;
+             db->GetScheduledTransactions(orders, true);
+             auto order = std::make_unique<vemar::TScheduledTransaction>(orders.front());
+             order->amountOut = 16;
+             db->StoreEntry(std::move(order), vemar::CurrentTimestamp());
+         }, true},
+        {"an account renamed", [&] {
+             auto account = std::make_unique<vemar::TAccount>(*db->FindAccount(kBank));
+             account->LoadStrings(*db);
+             account->name = u"Main bank";
+             db->StoreEntry(std::move(account), vemar::CurrentTimestamp());
+         }, false},
+        {"two changes at once", [&] {
+             Edit(1000, [](TTransaction& t) { t.amountIn = 2100; });
+             Transaction(1202, {.from = kCash, .out = 1, .day = -70, .status = TTransaction::kUncleared, .name = u"Stamp"});
+         }, true},
+    };
+    Refresh();
+    ASSERT_EQ(Dump(tree), Dump(wholeTree));
+    for (const Case& c : cases) {
+        db->BeginUndoStep(vemar::ukEdit);
+        c.change();
+        EXPECT_EQ(Refresh(), c.updated) << c.what;
+        EXPECT_EQ(Dump(tree), Dump(wholeTree)) << c.what;
+    }
+}
+
+// The store keeps the changes it told of for a while; past that, or after a reset, it says it no
+// longer knows them and the list queries everything again.
+TEST_F(TreeUpdateTest, ChangesTheStoreNoLongerKnowsMakeTheListQueryAgain)
+{
+    std::vector<vemar::TCoreDB::TChangedEntry> changes;
+    const uint64_t start = db->ChangeCount();
+    Edit(1010, [](TTransaction& t) { t.amountOut = 7; });
+    ASSERT_TRUE(db->ChangesSince(start, changes));
+    EXPECT_TRUE(std::any_of(changes.begin(), changes.end(), [](const auto& c) {
+        return c.table == vemar::tblTransactions && c.id == 1010 && !c.inserted;
+    }));
+    EXPECT_FALSE(db->ChangesSince(db->ChangeCount() + 1, changes)) << "a count not given yet";
+
+    Refresh();
+    for (size_t i = 0; i <= vemar::TCoreDB::kChangeLogSize; ++i)
+        Edit(1014, [i](TTransaction& t) { t.amountOut = 3 + static_cast<double>(i % 7); });
+    EXPECT_FALSE(db->ChangesSince(start, changes));
+    EXPECT_FALSE(Refresh());
+    EXPECT_EQ(Dump(tree), Dump(wholeTree));
+}
+
+} // namespace
+} // namespace uitest
