@@ -29,7 +29,7 @@ int8_t ClassOf(TCellKind kind)
     }
 }
 
-int CompareImages(const std::vector<int32_t>& a, const std::vector<int32_t>& b)
+int CompareImages(const TCellImages& a, const TCellImages& b)
 {
     if (a.size() != b.size())
         return Three(a.size(), b.size());

@@ -27,6 +27,7 @@
 namespace platform {
 
 class TRowNode;
+class TCellImages;
 
 class IRowComparator {
 public:
@@ -69,7 +70,7 @@ private:
         int32_t intValue = 0;
         uint64_t key = 0;
         const QString* text = nullptr;
-        const std::vector<int32_t>* images = nullptr;
+        const TCellImages* images = nullptr;
         int32_t rank = -1; // prepared non-empty texts: by collation, equal for texts that collate equal
     };
 

@@ -83,10 +83,21 @@ void TRowKeyIndex::Clear()
     size_ = 0;
 }
 
-void TRowKeyIndex::Grow()
+void TRowKeyIndex::Grow() { Rebuild(slots_.empty() ? 16 : slots_.size() * 2); }
+
+void TRowKeyIndex::Reserve(size_t count)
+{
+    size_t slots = slots_.empty() ? 16 : slots_.size();
+    while (count * 2 > slots)
+        slots *= 2;
+    if (slots != slots_.size())
+        Rebuild(slots);
+}
+
+void TRowKeyIndex::Rebuild(size_t slots)
 {
     std::vector<TRowNode*> old = std::move(slots_);
-    slots_.assign(old.empty() ? 16 : old.size() * 2, nullptr);
+    slots_.assign(slots, nullptr);
     size_ = 0;
     for (TRowNode* node : old)
         if (node != nullptr)

@@ -29,12 +29,15 @@ public:
     // The node's parent and key must not be in the index yet.
     void Insert(TRowNode* node);
     void Erase(const TRowNode* node);
+    // Room for that many nodes without growing again.
+    void Reserve(size_t count);
     void Clear();
     size_t Size() const { return size_; }
 
 private:
     static uint64_t Hash(const TRowNode* parent, const TRowKey& key);
     void Grow();
+    void Rebuild(size_t slots);
 
     std::vector<TRowNode*> slots_;
     size_t size_ = 0;

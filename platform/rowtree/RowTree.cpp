@@ -83,6 +83,75 @@ bool MayBeInFigure(const QString& text)
 
 } // namespace
 
+TCellImages::TCellImages(TCellImages&& other) noexcept : TCellImages()
+{
+    *this = std::move(other);
+}
+
+TCellImages& TCellImages::operator=(const TCellImages& other)
+{
+    if (this != &other)
+        assign(other.begin(), other.end());
+    return *this;
+}
+
+TCellImages& TCellImages::operator=(TCellImages&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    clear();
+    if (other.size_ > kInline)
+        heap_ = other.heap_;
+    else
+        std::copy(other.inline_, other.inline_ + kInline, inline_);
+    size_ = other.size_;
+    other.size_ = 0;
+    return *this;
+}
+
+void TCellImages::clear() noexcept
+{
+    if (size_ > kInline)
+        delete[] heap_;
+    inline_[0] = inline_[1] = 0;
+    size_ = 0;
+}
+
+void TCellImages::push_back(int32_t index)
+{
+    if (size_ < kInline) {
+        inline_[size_++] = index;
+        return;
+    }
+    if (size_ == std::numeric_limits<uint16_t>::max())
+        return;
+    auto* grown = new int32_t[size_ + 1u];
+    std::copy(begin(), end(), grown);
+    grown[size_] = index;
+    const uint16_t size = size_;
+    clear();
+    heap_ = grown;
+    size_ = static_cast<uint16_t>(size + 1u);
+}
+
+void TCellImages::assign(const int32_t* first, const int32_t* last)
+{
+    const size_t count = std::min<size_t>(static_cast<size_t>(last - first), std::numeric_limits<uint16_t>::max());
+    if (count <= kInline) {
+        int32_t kept[kInline] = {0, 0};
+        std::copy(first, first + count, kept); // before clear(): the indexes may be this list's own
+        clear();
+        std::copy(kept, kept + kInline, inline_);
+        size_ = static_cast<uint16_t>(count);
+        return;
+    }
+    auto* copy = new int32_t[count];
+    std::copy(first, first + count, copy);
+    clear();
+    heap_ = copy;
+    size_ = static_cast<uint16_t>(count);
+}
+
 QString VTColumn::ValueText() const
 {
     switch (CellKind) {
@@ -339,13 +408,13 @@ void TRowTree::StartRefill(bool remark, bool bringBack)
 void TRowTree::ResetCells(VTRow& row) const
 {
     // One cell per visible column; a tree without columns gives its rows one cell.
-    row.Cells.resize(visibleColumns_ > 0 ? static_cast<size_t>(visibleColumns_) : 1);
-    for (VTColumn& cell : row.Cells) {
-        // The image list keeps its memory: a refill gives most cells their images again.
-        std::vector<int32_t> images = std::move(cell.ImageIndexes);
-        images.clear();
-        cell = VTColumn();
-        cell.ImageIndexes = std::move(images);
+    const size_t cells = visibleColumns_ > 0 ? static_cast<size_t>(visibleColumns_) : 1;
+    if (row.Cells.size() == cells) {
+        for (VTColumn& cell : row.Cells)
+            cell = VTColumn();
+    } else {
+        row.Cells.clear();
+        row.Cells.resize(cells);
     }
     row.cellsHash_ = 0;
 }
@@ -392,8 +461,12 @@ TRowNode* TRowTree::KeepRow(TRowNode& parent, const TRowKey& key)
     return node;
 }
 
-void TRowTree::PrepareRows(size_t rows) const
+void TRowTree::PrepareRows(size_t rows)
 {
+    // The index grows once, not by doubling while the rows come (each step moving every entry);
+    // a tree that holds that many already (a search over the rows it shows) is left as it is.
+    if (rows > index_.Size())
+        index_.Reserve(rows + rows / 64);
     const size_t held = index_.Size() + pool_->FreeCount();
     if (rows <= held)
         return;
@@ -806,10 +879,10 @@ void TRowTree::SetCellProgress(VTRow& row, int32_t type, double fraction, bool w
     }
 }
 
-void TRowTree::SetCellImages(VTRow& row, int32_t type, const IImageList* images, std::vector<int32_t> indexes) const
+void TRowTree::SetCellImages(VTRow& row, int32_t type, const IImageList* images, std::span<const int32_t> indexes) const
 {
     if (VTColumn* cell = CellOf(row, type)) {
-        cell->ImageIndexes = std::move(indexes);
+        cell->ImageIndexes.assign(indexes.data(), indexes.data() + indexes.size());
         NoteImages(row, type, *cell, images);
     }
 }
@@ -817,7 +890,7 @@ void TRowTree::SetCellImages(VTRow& row, int32_t type, const IImageList* images,
 void TRowTree::SetCellImage(VTRow& row, int32_t type, const IImageList* images, int32_t index) const
 {
     if (VTColumn* cell = CellOf(row, type)) {
-        cell->ImageIndexes.assign(1, index); // in the memory the cell kept
+        cell->ImageIndexes.assign(&index, &index + 1);
         NoteImages(row, type, *cell, images);
     }
 }

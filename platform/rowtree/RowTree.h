@@ -45,9 +45,11 @@
 //   kMaxCategoryDepth, CategoryRows.h).
 // User interface thread only; nothing throws.
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/rowtree/RowKeyIndex.h"
@@ -94,20 +96,67 @@ enum TGroupCode : int32_t {
 
 enum class TCellKind : int8_t { Text = 1, Number = 2, Integer = 3, Progress = 4 };
 
+// The picture indexes of a cell. Nearly every cell shows one picture or none, and a list of a year
+// holds close to a million cells: two indexes are kept in the cell itself, and only a longer list
+// (the tags of a row) takes memory of its own. At most 65535 are kept.
+class TCellImages {
+public:
+    using value_type = int32_t;
+    using const_iterator = const int32_t*;
+    using iterator = const_iterator;
+
+    TCellImages() noexcept : inline_{0, 0} {}
+    TCellImages(const TCellImages& other) : TCellImages() { assign(other.begin(), other.end()); }
+    TCellImages(TCellImages&& other) noexcept;
+    TCellImages& operator=(const TCellImages& other);
+    TCellImages& operator=(TCellImages&& other) noexcept;
+    ~TCellImages() { clear(); }
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const int32_t* data() const { return size_ > kInline ? heap_ : inline_; }
+    const_iterator begin() const { return data(); }
+    const_iterator end() const { return data() + size_; }
+    int32_t operator[](size_t i) const { return data()[i]; }
+
+    void clear() noexcept;
+    void push_back(int32_t index);
+    void assign(const int32_t* first, const int32_t* last);
+
+    friend bool operator==(const TCellImages& a, const TCellImages& b)
+    {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+    friend bool operator==(const TCellImages& a, const std::vector<int32_t>& b)
+    {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+
+private:
+    static constexpr size_t kInline = 2;
+    union {
+        int32_t inline_[kInline];
+        int32_t* heap_; // exactly size_ indexes
+    };
+    uint16_t size_ = 0;
+};
+
 // One cell. A default cell is an empty text cell.
 struct VTColumn {
     QString Text;
-    std::vector<int32_t> ImageIndexes; // drawn left to right before the text
     const IImageList* Images = nullptr;
-    double Value = 0;                  // number cells; progress cells hold a fraction (1.0 = 100 %)
-    int32_t IntValue = 0;              // integer cells
+    double Value = 0; // number cells; progress cells hold a fraction (1.0 = 100 %)
+    // Drawn left to right before the text. The members after it take the room it leaves.
+    [[no_unique_address]] TCellImages ImageIndexes;
     TCellKind CellKind = TCellKind::Text;
-    bool Warn = false; // number cells: negative (drawn maroon); progress: the overflow drawn red
+    bool Warn = false;     // number cells: negative (drawn maroon); progress: the overflow drawn red
+    int32_t IntValue = 0;  // integer cells
 
     // The plain text of a number (15 significant digits, current decimal separator) or integer
     // cell; empty for other cells. The filter bar's search looks at it.
     QString ValueText() const;
 };
+static_assert(sizeof(void*) != 8 || sizeof(VTColumn) == 56, "a cell fills 56 bytes");
 
 // The record of one row. Key, RowKind and GroupCode are set by FindOrAddRow and identify the row
 // among its siblings; a list never changes them. Cells are written through TRowTree's setters,
@@ -259,8 +308,9 @@ public:
     // parent has no such child (the caller then fills one with FindOrAddRow).
     TRowNode* KeepRow(TRowNode& parent, const TRowKey& key);
     // A refill about to reach that many rows: the memory of those it will add is made ready
-    // beforehand (PrepareRowMemory), the rows the tree holds counted as found again. A hint only.
-    void PrepareRows(size_t rows) const;
+    // beforehand (PrepareRowMemory), the rows the tree holds counted as found again, and the key
+    // index made large enough. A hint only.
+    void PrepareRows(size_t rows);
     // Reading ahead of FindOrAddRow over many rows: the memory that the call for (parent, key) will
     // read, asked for in three steps made some rows apart (0: the index, 1: the row, 2: its cells),
     // each step reading what the one before brought in. A hint only: it changes nothing.
@@ -304,7 +354,7 @@ public:
     void SetCellNumber(VTRow& row, int32_t type, double value) const;
     void SetCellInteger(VTRow& row, int32_t type, int32_t value) const;
     void SetCellProgress(VTRow& row, int32_t type, double fraction, bool warn) const;
-    void SetCellImages(VTRow& row, int32_t type, const IImageList* images, std::vector<int32_t> indexes) const;
+    void SetCellImages(VTRow& row, int32_t type, const IImageList* images, std::span<const int32_t> indexes) const;
     void SetCellImage(VTRow& row, int32_t type, const IImageList* images, int32_t index) const;
     // On the row's first cell: the image list, one more image index and the text.
     void SetRowCaption(VTRow& row, const IImageList* images, int32_t index, const QString& text) const;

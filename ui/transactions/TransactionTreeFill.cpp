@@ -301,12 +301,13 @@ void TTransactionTreeFill::FillAccessCells(VTRow& row, uint64_t owner, bool hidd
         }
     }
     if (tree_.HasCell(row, tcAccess)) {
-        std::vector<int32_t> images;
+        int32_t images[2];
+        size_t count = 0;
         if (hidden)
-            images.push_back(riHidden);
+            images[count++] = riHidden;
         if (readOnly)
-            images.push_back(riReadOnly);
-        tree_.SetCellImages(row, tcAccess, rowIcons_, std::move(images));
+            images[count++] = riReadOnly;
+        tree_.SetCellImages(row, tcAccess, rowIcons_, {images, count});
     }
 }
 
@@ -417,11 +418,11 @@ void TTransactionTreeFill::FillTransactionCells(VTRow& row, const vemar::TTransa
     FillClassification(row, tcPayee, t.tagged.payeeId, payeeCaptions_);
     FillClassification(row, tcProject, t.tagged.projectId, projectCaptions_);
     if (r.tagCount != 0 && tree.HasCell(row, tcTags)) {
-        std::vector<int32_t> images;
-        images.reserve(r.tagCount);
+        std::vector<int32_t>& images = images_;
+        images.clear();
         for (const uint64_t* tag = r.TagsBegin(); tag != r.TagsEnd(); ++tag)
             images.push_back(tagCaptions_.Get(*tag, categories_).Icon);
-        tree.SetCellImages(row, tcTags, entryIcons_, std::move(images));
+        tree.SetCellImages(row, tcTags, entryIcons_, images);
         if (r.tagCount == 1)
             tree.SetCellText(row, tcTags, tagCaptions_.Get(*r.TagsBegin(), categories_).Name);
     }

@@ -249,6 +249,7 @@ private:
         uint64_t id;
     };
     std::vector<TPlaced> placed_;
+    std::vector<int32_t> images_; // a row's tag pictures while its cells are written
     // Texts of this fill: the keys view texts of the rows being placed.
     std::unordered_map<std::u16string_view, QString> texts_, upperTexts_;
     std::unordered_map<int32_t, QString> dates_;

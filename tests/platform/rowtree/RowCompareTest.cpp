@@ -166,7 +166,7 @@ TEST_F(RowOrder, EmptyTextsSortByTheirPictures)
     const std::vector<int32_t> pictures[] = {{3}, {1, 2}, {2}, {}};
     uint64_t key = 1;
     for (const auto& list : pictures)
-        rows.Add(rkEntry, 0, key++).Row.Cells[0].ImageIndexes = list;
+        rows.Add(rkEntry, 0, key++).Row.Cells[0].ImageIndexes.assign(list.data(), list.data() + list.size());
     rows.Done();
     EXPECT_EQ(Sorted(0, true), (std::vector<uint64_t>{4, 3, 1, 2}));
 }

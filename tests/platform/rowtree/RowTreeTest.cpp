@@ -92,6 +92,57 @@ TEST_F(RowTreeTest, CellsBelongToVisibleColumnsOnly)
     EXPECT_EQ(built.front().MinWidth, 150);
 }
 
+// A cell keeps two picture indexes in itself and more beside it: every length reads back as
+// written, through copies, moves and a list assigned its own pictures, and a refill that changes
+// only a picture past the second still tells the view that the row changed.
+TEST_F(RowTreeTest, CellPicturesOfAnyLengthReadBackAndCountAsContent)
+{
+    const std::vector<int32_t> lists[] = {{}, {7}, {7, 8}, {7, 8, 9}, {1, 2, 3, 4, 5}, {-1, 1001}};
+    for (const auto& written : lists) {
+        SCOPED_TRACE(written.size());
+        VTColumn cell;
+        cell.ImageIndexes.assign(written.data(), written.data() + written.size());
+        EXPECT_EQ(cell.ImageIndexes, written);
+        VTColumn copy = cell;
+        EXPECT_EQ(copy.ImageIndexes, written);
+        copy.ImageIndexes.assign(copy.ImageIndexes.begin(), copy.ImageIndexes.end()); // its own pictures
+        EXPECT_EQ(copy.ImageIndexes, written);
+        copy.ImageIndexes.push_back(42);
+        std::vector<int32_t> longer = written;
+        longer.push_back(42);
+        EXPECT_EQ(copy.ImageIndexes, longer);
+        EXPECT_EQ(cell.ImageIndexes, written) << "a copy shares nothing";
+        VTColumn moved = std::move(copy);
+        EXPECT_EQ(moved.ImageIndexes, longer);
+        cell = moved;
+        EXPECT_EQ(cell.ImageIndexes, longer);
+        cell = VTColumn();
+        EXPECT_TRUE(cell.ImageIndexes.empty());
+    }
+
+    RecordingListener listener;
+    const auto fill = [&](std::vector<int32_t> pictures) {
+        tree.BeginRefill();
+        VTRow& row = tree.FindOrAddRow(tree.Root(), {rkEntry, 0, 1}).Row;
+        tree.SetCellImages(row, 4, nullptr, pictures);
+        tree.SetRowCaption(row, nullptr, 5, QStringLiteral("caption"));
+        tree.SetRowCaption(row, nullptr, 6, QStringLiteral("caption"));
+        tree.SetRowCaption(row, nullptr, 7, QStringLiteral("caption")); // a third in the caption cell
+        tree.EndRefill(nullptr);
+        return tree.Root().Children()[0]->Row.Cells;
+    };
+    fill({1, 2, 3});
+    tree.SetListener(&listener);
+    const auto cells = fill({1, 2, 4});
+    EXPECT_EQ(cells[static_cast<size_t>(tree.ColumnOfType(4))].ImageIndexes, (std::vector<int32_t>{1, 2, 4}));
+    EXPECT_EQ(cells[0].ImageIndexes, (std::vector<int32_t>{5, 6, 7}));
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"changed root 0..0"}));
+    listener.events.clear();
+    EXPECT_EQ(fill({1, 2, 4})[0].ImageIndexes, (std::vector<int32_t>{5, 6, 7})) << "fresh cells at every fill";
+    EXPECT_TRUE(listener.events.empty());
+    tree.SetListener(nullptr);
+}
+
 TEST_F(RowTreeTest, SortColumnIsTheVisibleColumnOfTheSortType)
 {
     tree.SetColumns(ListColumns(false), 3);
@@ -383,6 +434,7 @@ TEST_F(RowTreeTest, ManyRowsAreFoundAgainAndSweptAway)
         tree.FindOrAddRow(tree.Root(), {rkEntry, 0, key});
     tree.EndRefill(nullptr);
     ASSERT_EQ(tree.RowCount(), 1667u);
+    tree.PrepareRows(40000); // the index made larger around the rows it holds
     tree.BeginRefill();
     for (uint64_t key = 0; key < 5000; ++key) {
         for (int step = 0; step < 3; ++step)
