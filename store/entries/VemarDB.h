@@ -182,6 +182,12 @@ public:
     // The same rows, in the same order with the same figures, texts and tags, without copying the
     // stored records or their texts (TTransactionRow). Lists of many rows read this.
     int32_t QueryTransactionRows(TTransactionRows& out, const uint64_t& currency, TTransactionQuery query);
+    // About how many rows that query gives, from the transaction index's count of each day's rows
+    // without reading a row, so that a list can make room for them before it asks: the rows of the
+    // queried accounts in the period (a transfer between two of them counts twice), with day
+    // grouping their uncleared rows too; filters, rights and projected occurrences are not looked
+    // at. 0 when the index is not built or the query names no account.
+    size_t EstimateTransactionRows(const TTransactionQuery& query) const;
     // The rows that query lists before its period (with day grouping: the uncleared transactions up
     // to today) among the stored transactions of these ids, as QueryTransactionRows gives them; their
     // balance is `opening`, the balance before the period (TTransactionRows::opening), which rows

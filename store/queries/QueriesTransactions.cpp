@@ -449,6 +449,28 @@ int32_t TVemarDB::QueryTransactionRows(TTransactionRows& out, const uint64_t& cu
     return static_cast<int32_t>(rows.size());
 }
 
+size_t TVemarDB::EstimateTransactionRows(const TTransactionQuery& q) const
+{
+    if (!txIndex_.IsBuilt() || q.AccountIds.empty())
+        return 0;
+    const ADate first = std::min(q.PeriodStart, q.PeriodEnd);
+    const ADate last = std::max(q.PeriodStart, q.PeriodEnd);
+    std::unique_lock lock(txIndex_.Lock());
+    size_t rows = 0;
+    for (uint64_t account : q.AccountIds) {
+        const TTransactionIndex::Account* a = txIndex_.FindAccount(account);
+        if (a == nullptr)
+            continue;
+        auto day = std::lower_bound(a->days.begin(), a->days.end(), first,
+                                    [](const TTransactionIndex::Day& d, ADate date) { return d.date < date; });
+        for (; day != a->days.end() && day->date <= last; ++day)
+            rows += day->sums.rows;
+        if (q.DayGrouping)
+            rows += a->uncleared.size();
+    }
+    return rows;
+}
+
 void TVemarDB::ReadTextsAndTags(TTransactionRows& out, const std::vector<TTransactionRow*>& stored,
                                 const TTransactionQuery& q)
 {

@@ -615,6 +615,9 @@ void TTransactionsFrame::UpdateData(const std::set<uint64_t>& accountIds, bool s
     defaultAccountId_ = prepared.DefaultAccountId;
     searchText_ = prepared.SearchText;
     bool sameRows = false;
+    // The row memory of a list of many rows is brought in by the row pool's thread while the store
+    // answers, rather than by this thread as the fill first writes each row.
+    TransactionsTreeView->Tree().PrepareRows(db_->EstimateTransactionRows(prepared.Query));
     const std::vector<vemar::TTransactionRow>& rows = rows_.Query(*db_, currencyId_, prepared.Query, &sameRows);
     FillTree(rows, sameRows);
 }

@@ -384,6 +384,49 @@ protected:
     }
 };
 
+// How many rows a list should make room for before it asks: the index's count of the accounts'
+// rows in the period (a transfer between two of them twice, and with day grouping every uncleared
+// row of theirs), never fewer than the query gives; nothing without an index or accounts.
+class RowEstimateTest : public QueryTest {};
+
+TEST_F(RowEstimateTest, CountsTheAccountsRowsOfThePeriodFromTheIndex)
+{
+    Account(1000);
+    Account(1001);
+    Transaction(5001, {1000, 0, 10, 0, -40});                          // before the period
+    Transaction(5002, {1000, 0, 10, 0, -5});
+    Transaction(5003, {0, 1000, 0, 20, 0});
+    Transaction(5004, {1000, 1001, 5, 5, 1});                          // a transfer between both
+    Transaction(5005, {1001, 0, 3, 0, -2, TTransaction::kUncleared});  // uncleared, in the period
+    Transaction(5006, {1000, 0, 7, 0, -20, TTransaction::kUncleared}); // uncleared, before it
+    Transaction(5007, {1000, 0, 1, 0, 30});                            // after the period
+    TTransactionQuery q;
+    q.PeriodStart = today + 10; // either way round
+    q.PeriodEnd = today - 10;
+    q.AccountIds = {1000};
+    EXPECT_EQ(db.EstimateTransactionRows(q), 0u) << "no index yet";
+
+    struct Case {
+        std::set<uint64_t> accounts;
+        bool dayGrouping;
+        size_t estimate;
+        size_t rows; // the query's
+    };
+    const Case cases[] = {
+        {{1000}, false, 3, 3}, {{1001}, false, 2, 2}, {{1000, 1001}, false, 5, 4},
+        {{1000}, true, 4, 4},  {{1001}, true, 3, 2},  {{}, false, 0, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.accounts.size() << " accounts, day grouping " << c.dayGrouping);
+        q.AccountIds = c.accounts;
+        q.DayGrouping = c.dayGrouping;
+        TTransactionRows got;
+        db.QueryTransactionRows(got, 0, q);
+        EXPECT_EQ(got.rows.size(), c.rows);
+        EXPECT_EQ(db.EstimateTransactionRows(q), c.estimate);
+    }
+}
+
 TEST_F(TransactionIndexTest, AnswersLikeTheFullPassThroughChanges)
 {
     Fill();
