@@ -276,8 +276,11 @@ public:
                                             TTransactionQuery query);
     bool ScheduledEventOccurrences(std::vector<TEvent>& out, TEventQuery query);
     // The budgets the query chooses, with texts, filters and both period lists with their actual
-    // amounts, targets and remainders, and the projected actual (store/schedules/Budgets.h).
-    bool ComputeBudgets(std::vector<TBudget>& budgets, TBudgetQuery query);
+    // amounts, targets and remainders, and the projected actual (store/schedules/Budgets.h). Over
+    // many transactions the days are split into parts, each read on a thread of its own, whose sums
+    // are added in the order of the days: the same sums as one pass, to the last bit. parts: at most
+    // that many parts whatever the transactions (tests); 0: by the transactions and the processor.
+    bool ComputeBudgets(std::vector<TBudget>& budgets, TBudgetQuery query, int parts = 0);
     // The transactions that count in one period of a budget ComputeBudgets gave, read now (as a
     // computation now would count them), in the query's order, each with the period's progress and
     // remainder after it against the period's target; the projected occurrences among them are

@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <set>
+#include <thread>
 #include <unordered_map>
 
 #include "model/Budget.h"
@@ -201,6 +202,15 @@ Candidate FromValue(const TTransaction& t, Classes& classes, int32_t occurrence)
     return c;
 }
 
+// What one part of the covered days, after the first, adds to one budget's periods (by index in its
+// lists): the sums of the periods that begin in the part, and, in order, the amounts that fall in the
+// period begun before it. Added to what the parts before gave, in their order, they make the sums
+// a single pass makes, to the last bit.
+struct TPartSums {
+    std::vector<double> past, coming;
+    std::vector<double> pastCarried, comingCarried;
+};
+
 // What one budget keeps while the computation runs.
 struct TBudgetWork {
     TBudget* budget = nullptr;
@@ -214,6 +224,9 @@ struct TBudgetWork {
     // what counts is listed there, with the projected occurrences among it, instead of summed.
     std::vector<TBudget::TPeriodTransaction>* listed = nullptr;
     std::vector<TTransaction>* listedOccurrences = nullptr;
+    // Set in the copies that read a later part of the days: the part's own sums, from its first day.
+    TPartSums* part = nullptr;
+    ADate partStart;
 
     explicit TBudgetWork(TBudget& b) : budget(&b), filters(b) {}
 };
@@ -280,14 +293,36 @@ void PlaceInPeriods(TVemarDB& db, TBudgetWork& w, const Candidate& t, const std:
             w.listedOccurrences->push_back(projected[static_cast<size_t>(t.occurrence)]);
         return;
     }
+    auto add = [&](std::vector<TBudget::TBudgetHistory>& periods, std::vector<double>* sums,
+                   std::vector<double>* carried) {
+        TBudget::TBudgetHistory* p = PeriodOf(periods, t.key.date);
+        if (p == nullptr) return;
+        if (w.part == nullptr) {
+            p->actual += value;
+        } else if (p->start < w.partStart) {
+            carried->push_back(value);
+        } else {
+            if (sums->empty()) sums->resize(periods.size(), 0.0);
+            (*sums)[static_cast<size_t>(p - periods.data())] += value;
+        }
+    };
+    TPartSums* part = w.part;
     // The current period is in both lists: the history counts what is dated up to today, the
     // forecast the whole period.
-    if (t.key.date <= today && t.key.date <= b.pastPeriods.back().end) {
-        if (auto* p = PeriodOf(b.pastPeriods, t.key.date)) p->actual += value;
-    }
-    if (t.key.date >= b.comingPeriods.front().start) {
-        if (auto* p = PeriodOf(b.comingPeriods, t.key.date)) p->actual += value;
-    }
+    if (t.key.date <= today && t.key.date <= b.pastPeriods.back().end)
+        add(b.pastPeriods, part ? &part->past : nullptr, part ? &part->pastCarried : nullptr);
+    if (t.key.date >= b.comingPeriods.front().start)
+        add(b.comingPeriods, part ? &part->coming : nullptr, part ? &part->comingCarried : nullptr);
+}
+
+// Adds a later part's sums to the periods, after those of the parts before it.
+void AddPart(std::vector<TBudget::TBudgetHistory>& periods, const std::vector<double>& sums,
+             const std::vector<double>& carried, ADate partStart)
+{
+    if (!carried.empty())
+        if (TBudget::TBudgetHistory* p = PeriodOf(periods, partStart))
+            for (double value : carried) p->actual += value;
+    for (size_t i = 0; i < sums.size(); ++i) periods[i].actual += sums[i];
 }
 
 // Places the transactions a tag-filtering budget held back, with their tags read in one pass.
@@ -316,15 +351,17 @@ bool CandidateBefore(const Candidate& x, const Candidate& y) { return x.key < y.
 
 // Hands each transaction of the days from first to last, as the transaction query with every filter
 // off gives them (every account the user sees, the hidden ones left out, the projected occurrences),
-// in the query's order, to the budgets of `interest` that cover its day. The visible accounts' rows
-// of those days are read from the transaction index, merged into one date order as they are read,
-// so that nothing is copied or sorted but the few occurrences; a row whose classification no budget
-// accepts is passed over on its class number alone. Without the index, a full pass over the stored
-// transactions gives the same.
-void Stream(TVemarDB& db, ADate first, ADate last, const std::set<uint64_t>& visible,
-            const std::vector<TTransaction>& projected, Classes& classes, TInterest& interest,
-            std::vector<TBudgetWork>& works, ADate today)
+// in the query's order, to the budgets of `works` that cover its day. The visible accounts' rows
+// of those days are read from the transaction index (its lock held by the caller), merged into one
+// date order as they are read, so that nothing is copied or sorted but the few occurrences; a row
+// whose classification no budget accepts is passed over on its class number alone. Without the
+// index, a full pass over the stored transactions gives the same. Reads the store only: the parts
+// of one computation run on threads of their own, each with its own works.
+void StreamPart(TVemarDB& db, ADate first, ADate last, const std::set<uint64_t>& visible,
+                const std::vector<TTransaction>& projected, std::vector<TBudgetWork>& works, ADate today)
 {
+    Classes classes;
+    TInterest interest(db, works, classes);
     auto give = [&](const Candidate& c) {
         for (uint32_t i : interest.Of(c.classes)) {
             TBudgetWork& w = works[i];
@@ -353,9 +390,8 @@ void Stream(TVemarDB& db, ADate first, ADate last, const std::set<uint64_t>& vis
         give(c);
     };
 
-    const TTransactionIndex& index = db.EnsureTransactionIndex();
     if (db.UsesTransactionIndex()) {
-        std::lock_guard lock(index.Lock());
+        const TTransactionIndex& index = db.TransactionIndex();
         TIndexRights rights(db, index, ctx);
         std::vector<uint8_t> queried(index.AccountCount(), 0);
         // One cursor per visible account over its rows of the days; a heap of the cursors' next
@@ -430,9 +466,107 @@ void Stream(TVemarDB& db, ADate first, ADate last, const std::set<uint64_t>& vis
     for (; next < coming.size(); ++next) give(coming[next]);
 }
 
+// Index rows a part of a computation split by days reads at the least.
+constexpr size_t kRowsPerPart = 60000;
+
+// The first days of the parts the days from first to last split into, with about as many index rows
+// of the visible accounts in each: at most `most` parts of at least `leastRows` rows (one part, from
+// first, when the rows are fewer).
+std::vector<ADate> PartStarts(const TTransactionIndex& index, const std::set<uint64_t>& visible, ADate first,
+                              ADate last, size_t most, size_t leastRows)
+{
+    std::vector<ADate> starts{first};
+    if (most <= 1) return starts;
+    // The accounts' days with rows, then the rows of each day from the first such day to the last.
+    std::vector<std::pair<std::vector<TTransactionIndex::Day>::const_iterator,
+                          std::vector<TTransactionIndex::Day>::const_iterator>> spans;
+    int32_t low = last, high = first;
+    for (uint64_t id : visible)
+        if (const TTransactionIndex::Account* a = index.FindAccount(id)) {
+            auto byDate = [](const TTransactionIndex::Day& d, int32_t date) { return d.date < date; };
+            const auto from = std::lower_bound(a->days.begin(), a->days.end(), int32_t{first}, byDate);
+            const auto to = std::lower_bound(from, a->days.end(), int32_t{last} + 1, byDate);
+            if (from == to) continue;
+            low = std::min(low, from->date);
+            high = std::max(high, std::prev(to)->date);
+            spans.emplace_back(from, to);
+        }
+    if (spans.empty() || high <= low) return starts;
+    std::vector<size_t> byDay(static_cast<size_t>(int64_t{high} - low + 1), 0);
+    size_t rows = 0;
+    for (const auto& [from, to] : spans)
+        for (auto day = from; day != to; ++day) {
+            byDay[static_cast<size_t>(day->date - low)] += day->sums.rows;
+            rows += day->sums.rows;
+        }
+    const size_t parts = std::min(most, rows / std::max<size_t>(leastRows, 1));
+    if (parts <= 1) return starts;
+    size_t seen = 0;
+    for (size_t d = 0; d < byDay.size() && starts.size() < parts; ++d) {
+        if (d > 0 && seen >= rows * starts.size() / parts) starts.push_back(ADate(static_cast<int32_t>(low + d)));
+        seen += byDay[d];
+    }
+    return starts;
+}
+
+// Stream over the days from first to last, split by days into parts read each on a thread of its own
+// when the index holds many rows (up to `parts` of them; 0: as many as the processor runs at once);
+// each later part's sums are then added to the periods in the order of the days, so that every
+// period's sum is the one a single pass makes. The works' held transactions come in the query's order.
+void Stream(TVemarDB& db, ADate first, ADate last, const std::set<uint64_t>& visible,
+            const std::vector<TTransaction>& projected, std::vector<TBudgetWork>& works, ADate today, int parts)
+{
+    const TTransactionIndex& index = db.EnsureTransactionIndex();
+    if (!db.UsesTransactionIndex()) {
+        StreamPart(db, first, last, visible, projected, works, today);
+        return;
+    }
+    // Nothing changes the index while the parts read it: this thread, the store's only writer,
+    // waits for them, and a reader on another thread takes this lock before it brings the index up to date.
+    std::lock_guard lock(index.Lock());
+    const size_t most =
+        parts > 0 ? static_cast<size_t>(parts) : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    const std::vector<ADate> starts = PartStarts(index, visible, first, last, most, parts > 0 ? 1 : kRowsPerPart);
+    // The later parts, each with copies of the works that keep the part's own sums and held transactions.
+    struct Part {
+        ADate first, last;
+        std::vector<TBudgetWork> works;
+        std::vector<TPartSums> sums;
+    };
+    std::vector<Part> later(starts.size() - 1);
+    for (size_t k = 0; k < later.size(); ++k) {
+        Part& part = later[k];
+        part.first = starts[k + 1];
+        part.last = k + 2 < starts.size() ? ADate(starts[k + 2] - 1) : last;
+        part.works = works;
+        part.sums.resize(works.size());
+        for (size_t i = 0; i < works.size(); ++i) {
+            part.works[i].part = &part.sums[i];
+            part.works[i].partStart = part.first;
+        }
+    }
+    std::vector<std::thread> threads;
+    threads.reserve(later.size());
+    for (Part& part : later)
+        threads.emplace_back([&db, &visible, &projected, &part, today] {
+            StreamPart(db, part.first, part.last, visible, projected, part.works, today);
+        });
+    StreamPart(db, first, starts.size() > 1 ? ADate(starts[1] - 1) : last, visible, projected, works, today);
+    for (std::thread& t : threads) t.join();
+    for (Part& part : later)
+        for (size_t i = 0; i < works.size(); ++i) {
+            TBudget& b = *works[i].budget;
+            const TPartSums& sums = part.sums[i];
+            AddPart(b.pastPeriods, sums.past, sums.pastCarried, part.first);
+            AddPart(b.comingPeriods, sums.coming, sums.comingCarried, part.first);
+            std::vector<Candidate>& held = part.works[i].held;
+            works[i].held.insert(works[i].held.end(), held.begin(), held.end());
+        }
+}
+
 } // namespace
 
-bool TVemarDB::ComputeBudgets(std::vector<TBudget>& budgets, TBudgetQuery query)
+bool TVemarDB::ComputeBudgets(std::vector<TBudget>& budgets, TBudgetQuery query, int parts)
 {
     const ADate today = ADate::Today();
     budgets.clear();
@@ -482,9 +616,7 @@ bool TVemarDB::ComputeBudgets(std::vector<TBudget>& budgets, TBudgetQuery query)
         works.emplace_back(b);
         firstDay = std::min(firstDay, b.firstDayCovered);
     }
-    Classes classes;
-    TInterest interest(*this, works, classes);
-    if (!works.empty()) Stream(*this, firstDay, lastDay, visible, projected, classes, interest, works, today);
+    if (!works.empty()) Stream(*this, firstDay, lastDay, visible, projected, works, today, parts);
 
     std::vector<TBudget> kept;
     kept.reserve(budgets.size());
@@ -544,9 +676,7 @@ void TVemarDB::ListBudgetPeriod(const TBudget& budget, const TBudget::TBudgetHis
     TBudgetWork& w = works.front();
     w.listed = &out;
     w.listedOccurrences = occurrences;
-    Classes classes;
-    TInterest interest(*this, works, classes);
-    Stream(*this, first, last, visible, projected, classes, interest, works, today);
+    Stream(*this, first, last, visible, projected, works, today, 1);
     if (w.filters.Tags()) PlaceHeldBack(*this, w, projected, today);
     TotalEntries(out, period.target);
 }

@@ -361,8 +361,18 @@ protected:
         const uint32_t recent = Pick(3) == 0 ? 0 : 1 + Pick(30);
         std::vector<TransactionHistory> recentIndexed, recentScanned, templates;
         CollectTransactionHistory(db, recentIndexed, templates, recent, 0, from, to);
-        std::vector<TBudget> budgetsIndexed, budgetsScanned;
+        std::vector<TBudget> budgetsIndexed, budgetsScanned, budgetsSplit;
         db.ComputeBudgets(budgetsIndexed, TBudgetQuery{});
+        // Split into parts read on threads of their own: the same sums to the last bit.
+        db.ComputeBudgets(budgetsSplit, TBudgetQuery{}, 3);
+        ASSERT_EQ(budgetsSplit.size(), budgetsIndexed.size());
+        for (size_t b = 0; b < budgetsSplit.size(); ++b)
+            for (const bool history : {true, false}) {
+                const auto& want = history ? budgetsIndexed[b].pastPeriods : budgetsIndexed[b].comingPeriods;
+                const auto& got = history ? budgetsSplit[b].pastPeriods : budgetsSplit[b].comingPeriods;
+                ASSERT_EQ(want.size(), got.size());
+                for (size_t p = 0; p < want.size(); ++p) EXPECT_EQ(want[p].actual, got[p].actual) << b << " " << p;
+            }
         db.UseTransactionIndex(false);
         db.QueryTransactions(scanned, currency, q);
         db.QueryTransactions(loansScanned, currency, loansOnly);
