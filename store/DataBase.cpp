@@ -100,29 +100,6 @@ ReplaceGuard StillMerged(IFileEnv& env, const std::string& target, bool force, s
     };
 }
 
-// Keeps what a stream writes in the pieces it came in (no growing copy of the whole).
-class MemorySink : public IWritableFile {
-public:
-    bool Append(const void* data, size_t n) override
-    {
-        const auto* p = static_cast<const uint8_t*>(data);
-        pieces_.emplace_back(p, p + n);
-        return true;
-    }
-    bool Sync() override { return true; }
-    bool Close() override { return true; }
-    bool WriteTo(IWritableFile& file) const
-    {
-        for (const std::vector<uint8_t>& piece : pieces_)
-            if (!file.Append(piece.data(), piece.size())) return false;
-        return true;
-    }
-    void Release() { pieces_ = {}; }
-
-private:
-    std::vector<std::vector<uint8_t>> pieces_;
-};
-
 // Raises a stamp to at least now and at least one above its old value.
 uint64_t NextStamp(uint64_t stamp) { return std::max(stamp + 1, CurrentTimestamp()); }
 
@@ -460,26 +437,23 @@ int8_t TDataBase::BeginSave(std::function<void()> done)
     TRunningSave& s = *save;
     try {
         s.thread = std::thread([this, &s, merged, target = diskPath_, taken = std::move(taken)]() mutable {
-            MemorySink compressed;
-            bool ok = false;
-            {
-                std::shared_lock<std::shared_mutex> store(StoreLock());
-                taken.set_value();
-                ok = WriteDatabase(compressed);
-            }
-            if (ok) {
-                s.result = ReplaceFileSafely(
-                    *env_, target,
-                    [&](IWritableFile& f) {
-                        EndsRecorder recorder(f);
-                        const bool written = compressed.WriteTo(recorder);
-                        s.ends = recorder.Ends();
-                        return written;
-                    },
-                    StillMerged(*env_, target, false, merged));
-                if (s.result == ReplaceResult::ok) s.identity = env_->Identify(target);
-            }
-            compressed.Release();
+            // The store is compressed straight into the new file, so that no copy of the file is
+            // held in memory; the store is let go once the entries are written, before the flush.
+            std::shared_lock<std::shared_mutex> store(StoreLock());
+            taken.set_value();
+            s.result = ReplaceFileSafely(
+                *env_, target,
+                [&](IWritableFile& f) {
+                    EndsRecorder recorder(f);
+                    const bool written = WriteDatabase(recorder);
+                    store.unlock();
+                    s.ends = recorder.Ends();
+                    return written;
+                },
+                StillMerged(*env_, target, false, merged));
+            // No file could be made: the entries were never written.
+            if (store.owns_lock()) store.unlock();
+            if (s.result == ReplaceResult::ok) s.identity = env_->Identify(target);
             s.lock.reset();
             if (s.done) s.done();
         });

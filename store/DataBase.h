@@ -57,16 +57,17 @@ public:
     // SaveDataBase(false) in two halves, so that the user interface goes on while the file is
     // written. BeginSave does on the calling thread what changes the store (the view state, due
     // occurrences, the merge of a file another program wrote), then hands the store as it stands to
-    // a thread of its own, which compresses it into memory holding StoreLock shared (the store may
-    // be read meanwhile; a change waits until it is taken), writes the file and then calls done on
-    // that thread. Returns 0 once started; else the status of what failed first, and nothing is
-    // started. With no database open, or inside a change of the store (where the thread could never
-    // take the store), it saves at once instead: done is not called, SaveRunning() is false and
-    // EndSave answers that save's status. EndSave, on the calling
-    // thread, waits for that thread and answers the status SaveDataBase would have answered. A change
-    // made after BeginSave returned stays to be saved (IsModified), as does everything after a failed
-    // save. Every other operation on the file (the saves, copies, close, open, merges and part files)
-    // waits for a running save first.
+    // a thread of its own, which compresses it straight into the new file holding StoreLock shared
+    // (the store may be read meanwhile; a change waits until the entries are written, not for the
+    // file's flush; no copy of the file is held in memory), puts the file in place and then calls
+    // done on that thread. Returns 0 once started; else the status of what failed first, and
+    // nothing is started. With no database open, or inside a change of the store (where the thread
+    // could never take the store), it saves at once instead: done is not called, SaveRunning() is
+    // false and EndSave answers that save's status. EndSave, on the calling thread, waits for that
+    // thread and answers the status SaveDataBase would have answered. A change made after BeginSave
+    // returned stays to be saved (IsModified), as does everything after a failed save. Every other
+    // operation on the file (the saves, copies, close, open, merges and part files) waits for a
+    // running save first.
     int8_t BeginSave(std::function<void()> done);
     int8_t EndSave();
     bool SaveRunning() const { return running_ != nullptr; }

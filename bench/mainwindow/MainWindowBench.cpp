@@ -15,9 +15,10 @@
 // - a save after one change, on the month: until the save is done and the window shows the list again, and the
 //   longest the window's thread could not handle events while it ran (beside it, for comparison,
 //   the same save made on the window's thread in one piece);
-// then the memory after the save. Before the save, on the month: the steps of a section switch and of
-// the editors, each from the input (a click on the toolbar, a command of the Edit menu, a button in a dialog) to the
-// window's last paint, idle after it:
+// then the memory before the save (after the steps below), after it, and the peak while it ran.
+// Before the save, on the month: the steps of a section switch and of the editors, each from the input
+// (a click on the toolbar, a command of the Edit menu, a button in a dialog) to the window's last
+// paint, idle after it:
 // - every other section shown from Transactions and Transactions shown again, a first visit and again;
 // - the transaction editor opened on a row of the list, its amount changed, OK until the list and the
 //   balances show the change; the same with a schedule of the Scheduler section;
@@ -85,11 +86,14 @@ enum Figure {
     fSearchPause,
     fViewResident,
     fViewPeak,
+    fBeforeSaveResident,
+    fBeforeSavePeak,
     fSave,
     fSaveStall,
     fSaveInOnePiece,
     fSavedResident,
     fSavedPeak,
+    fSaveOwnPeak,
     fEditorOpen,
     fEditorOk,
     fScheduleOpen,
@@ -278,6 +282,10 @@ int RunWindow(const QString& folder, const QString& database, int64_t startedAt,
     db.AddTransaction(added);
     form.ReactivatePanel();
     Idle(300);
+    memory = ReadMemory();
+    figures[fBeforeSaveResident] = memory.resident;
+    figures[fBeforeSavePeak] = memory.peak;
+    const bool peakRestarted = RestartPeakMemory();
     {
         StallWatch stall;
         const int64_t start = SteadyNow();
@@ -289,7 +297,9 @@ int RunWindow(const QString& folder, const QString& database, int64_t startedAt,
     }
     memory = ReadMemory();
     figures[fSavedResident] = memory.resident;
-    figures[fSavedPeak] = memory.peak;
+    figures[fSavedPeak] = std::max(memory.peak, figures[fBeforeSavePeak]);
+    if (peakRestarted)
+        figures[fSaveOwnPeak] = memory.peak;
     // For comparison: the same save made in one piece on the window's thread, which stands still
     // for all of it, then the list shown again.
     db.BeginUndoStep(vemar::ukAdd);
@@ -379,11 +389,14 @@ void Measure(int transactions)
     Print("  (the search box's pause after the last keystroke)", runs, fSearchPause, "ms");
     Print("resident memory after the year and the search", runs, fViewResident, "MB");
     Print("peak memory after the year and the search", runs, fViewPeak, "MB");
+    Print("resident memory before the save (after the steps below)", runs, fBeforeSaveResident, "MB");
+    Print("peak memory before the save", runs, fBeforeSavePeak, "MB");
     Print("save after one change, until the list shows again", runs, fSave, "ms");
     Print("  longest the window's thread stood still meanwhile", runs, fSaveStall, "ms");
     Print("  (the same save on the window's thread, in one piece)", runs, fSaveInOnePiece, "ms");
     Print("resident memory after the save", runs, fSavedResident, "MB");
     Print("peak memory after the save", runs, fSavedPeak, "MB");
+    Print("  (the peak while the save ran)", runs, fSaveOwnPeak, "MB");
     for (bool again : {false, true})
         for (int i = 0; i < kOtherCount; ++i) {
             const std::string name =

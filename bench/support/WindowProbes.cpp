@@ -220,6 +220,14 @@ Memory ReadMemory()
     return memory;
 }
 
+bool RestartPeakMemory()
+{
+    std::ofstream refs("/proc/self/clear_refs");
+    refs << "5";
+    refs.flush();
+    return static_cast<bool>(refs);
+}
+
 bool WaitFor(const std::function<bool()>& done, int timeoutMs)
 {
     // The thread sleeps between events (a timer wakes it to look again): a loop that only polls

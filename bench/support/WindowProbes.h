@@ -111,6 +111,9 @@ struct Memory {
     double peak = 0;
 };
 Memory ReadMemory();
+// Starts the peak (VmHWM) again from the resident memory of now, so that the next ReadMemory gives the
+// peak of what ran in between; false where the system does not allow it.
+bool RestartPeakMemory();
 
 // Handles events until done() holds or the time runs out; false when it ran out.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs);

@@ -50,7 +50,7 @@ TFormAccounts::TFormAccounts(QWidget* owner, vemar::TDataBase* db)
     AccountsTree->canDrag = [this](const platform::TRowNode* node) { return list_.CanDrag(node); };
     AccountsTree->canDrop = [this](const platform::TRowNode* target) { return list_.CanDrop(target); };
     AccountsTree->drop = [this](const platform::TRowNode* target) {
-        const TAccRow* dragged = list_.RowOf(AccountsTree->ChosenNode());
+        const TAccountsListRow* dragged = list_.RowOf(AccountsTree->ChosenNode());
         if (dragged != nullptr && list_.CanDrag(AccountsTree->ChosenNode()))
             list_.Drop(dragged->id, target);
         ExpandNewGroups();
@@ -163,8 +163,8 @@ void TFormAccounts::FillTree()
 void TFormAccounts::ExpandNewGroups()
 {
     for (const platform::TRowNode* node : AccountsTree->Tree().Root().Children()) {
-        const TAccRow* row = list_.RowOf(node);
-        if (row != nullptr && row->kind == TAccRow::kGroup && knownGroups_.insert(row->id).second)
+        const TAccountsListRow* row = list_.RowOf(node);
+        if (row != nullptr && row->kind == TAccountsListRow::kGroup && knownGroups_.insert(row->id).second)
             AccountsTree->SetExpandedQuietly(node, true);
     }
 }
@@ -205,12 +205,12 @@ void TFormAccounts::AddEntry(bool group)
 
 void TFormAccounts::Edit(const platform::TRowNode* node)
 {
-    const TAccRow* row = list_.RowOf(node);
+    const TAccountsListRow* row = list_.RowOf(node);
     if (row == nullptr)
         return;
     uint64_t id = 0;
     const uint64_t rowId = row->id;
-    if (row->kind == TAccRow::kGroup) {
+    if (row->kind == TAccountsListRow::kGroup) {
         TFormEditAccGroup editor(this, db_);
         id = editor.Execute(rowId);
     } else {
@@ -283,11 +283,11 @@ QSize TAccountsTreeDelegate::sizeHint(const QStyleOptionViewItem& option, const 
 void TAccountsTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const auto* node = static_cast<const platform::TRowNode*>(index.internalPointer());
-    const TAccRow* row = list_.RowOf(node);
+    const TAccountsListRow* row = list_.RowOf(node);
     if (row == nullptr)
         return;
     const bool selected = option.state & QStyle::State_Selected;
-    const bool account = row->kind == TAccRow::kAccount;
+    const bool account = row->kind == TAccountsListRow::kAccount;
     QRect r = option.rect;
     if (account)
         r.setLeft(r.left() + 20);

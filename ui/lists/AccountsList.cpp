@@ -14,7 +14,7 @@ namespace {
 // Siblings by their order index; equal indexes keep their places.
 class TAccountOrder : public platform::IRowComparator {
 public:
-    explicit TAccountOrder(const std::unordered_map<uint64_t, TAccRow>& rows) : rows_(rows) {}
+    explicit TAccountOrder(const std::unordered_map<uint64_t, TAccountsListRow>& rows) : rows_(rows) {}
     int Compare(const platform::TRowNode& a, const platform::TRowNode& b) const override
     {
         const uint32_t x = OrderOf(a);
@@ -28,7 +28,7 @@ private:
         const auto it = rows_.find(node.Row.Key);
         return it != rows_.end() ? it->second.order : 0;
     }
-    const std::unordered_map<uint64_t, TAccRow>& rows_;
+    const std::unordered_map<uint64_t, TAccountsListRow>& rows_;
 };
 
 QString Text(const std::u16string& text) { return QString::fromStdU16String(text); }
@@ -49,8 +49,8 @@ void TAccountsList::Fill()
         platform::TRowNode& node = tree_.FindOrAddRow(tree_.Root(), {platform::rkSubGroup, 0, g.GetId()});
         tree_.SetCellText(node.Row, 0, Text(g.name));
         groupNodes[g.GetId()] = &node;
-        rows_[g.GetId()] = {g.GetId(), TAccRow::kGroup, g.sortIndex,  g.sortIndex, g.expanded, g.currencyId,
-                            g.icon,    0,               true,         Text(g.name), Text(g.comment)};
+        rows_[g.GetId()] = {g.GetId(), TAccountsListRow::kGroup, g.sortIndex, g.sortIndex, g.expanded,
+                            g.currencyId, g.icon, 0, true, Text(g.name), Text(g.comment)};
     }
     for (const vemar::TAccount& a : accounts) {
         const auto group = a.groupId != 0 ? groupNodes.find(a.groupId) : groupNodes.end();
@@ -58,9 +58,9 @@ void TAccountsList::Fill()
         platform::TRowNode& node = tree_.FindOrAddRow(parent, {platform::rkEntry, 0, a.GetId()});
         tree_.SetCellText(node.Row, 0, Text(a.name));
         node.Row.Dimmed = a.visible == 0;
-        rows_[a.GetId()] = {a.GetId(),        TAccRow::kAccount, a.sortIndex,  a.sortIndex,
-                            a.expanded,       a.currencyId,      a.icon,       a.initialBalance,
-                            a.visible != 0,   Text(a.name),      Text(a.comment)};
+        rows_[a.GetId()] = {a.GetId(),      TAccountsListRow::kAccount, a.sortIndex, a.sortIndex,
+                            a.expanded,     a.currencyId,               a.icon,      a.initialBalance,
+                            a.visible != 0, Text(a.name),               Text(a.comment)};
     }
     TAccountOrder order(rows_);
     tree_.EndRefill(&order);
@@ -70,19 +70,19 @@ void TAccountsList::Fill()
 
 void TAccountsList::Renumber(platform::TRowNode& node, uint32_t& counter)
 {
-    TAccRow* parent = node.Parent() != nullptr ? &rows_[node.Row.Key] : nullptr;
-    if (parent != nullptr && parent->kind == TAccRow::kGroup)
+    TAccountsListRow* parent = node.Parent() != nullptr ? &rows_[node.Row.Key] : nullptr;
+    if (parent != nullptr && parent->kind == TAccountsListRow::kGroup)
         parent->amount = 0;
     for (platform::TRowNode* child : node.Children()) {
         Renumber(*child, counter);
-        TAccRow& row = rows_[child->Row.Key];
+        TAccountsListRow& row = rows_[child->Row.Key];
         row.order = counter++;
         if (parent != nullptr)
             parent->amount += db_.GetExRate(row.currency, parent->currency) * row.amount;
     }
 }
 
-const TAccRow* TAccountsList::RowOf(const platform::TRowNode* node) const
+const TAccountsListRow* TAccountsList::RowOf(const platform::TRowNode* node) const
 {
     if (node == nullptr || node->Parent() == nullptr)
         return nullptr;
@@ -134,8 +134,8 @@ bool TAccountsList::Move(const platform::TRowNode* node, int direction)
     if (other < 0 || other >= static_cast<int>(siblings.size()))
         return false;
     StoreShownOrder();
-    TAccRow& a = rows_[node->Row.Key];
-    TAccRow& b = rows_[siblings[static_cast<size_t>(other)]->Row.Key];
+    TAccountsListRow& a = rows_[node->Row.Key];
+    TAccountsListRow& b = rows_[siblings[static_cast<size_t>(other)]->Row.Key];
     db_.SetSortOrder(a.id, b.order, a.storedExpanded);
     db_.SetSortOrder(b.id, a.order, b.storedExpanded);
     Fill();
@@ -144,26 +144,26 @@ bool TAccountsList::Move(const platform::TRowNode* node, int direction)
 
 void TAccountsList::StoreExpanded(const platform::TRowNode* node, bool expanded)
 {
-    const TAccRow* found = RowOf(node);
+    const TAccountsListRow* found = RowOf(node);
     if (found == nullptr)
         return;
-    TAccRow& row = rows_[found->id];
+    TAccountsListRow& row = rows_[found->id];
     row.storedExpanded = expanded ? 1 : 0;
     db_.SetSortOrder(row.id, row.storedOrder, row.storedExpanded);
 }
 
 bool TAccountsList::CanDrag(const platform::TRowNode* node) const
 {
-    const TAccRow* row = RowOf(node);
-    return row != nullptr && row->kind == TAccRow::kAccount;
+    const TAccountsListRow* row = RowOf(node);
+    return row != nullptr && row->kind == TAccountsListRow::kAccount;
 }
 
 bool TAccountsList::CanDrop(const platform::TRowNode* target) const
 {
     if (target == nullptr)
         return true;
-    const TAccRow* row = RowOf(target);
-    return row != nullptr && row->kind == TAccRow::kGroup;
+    const TAccountsListRow* row = RowOf(target);
+    return row != nullptr && row->kind == TAccountsListRow::kGroup;
 }
 
 bool TAccountsList::Drop(uint64_t accountId, const platform::TRowNode* target)
@@ -190,11 +190,11 @@ bool TAccountsList::Drop(uint64_t accountId, const platform::TRowNode* target)
 TAccountsList::TDeletePlan TAccountsList::PlanDelete(const platform::TRowNode* node)
 {
     TDeletePlan plan;
-    const TAccRow* row = RowOf(node);
+    const TAccountsListRow* row = RowOf(node);
     if (row == nullptr)
         return plan;
     plan.name = row->name;
-    if (row->kind == TAccRow::kAccount) {
+    if (row->kind == TAccountsListRow::kAccount) {
         const vemar::TVemarDB::TDeleteImpact impact = db_.AccountDeleteImpact(row->id);
         plan.allowed = impact.allowed && !db_.IsAccountReadOnlyById(row->id);
         plan.transactions = impact.transactions;
@@ -209,11 +209,11 @@ TAccountsList::TDeletePlan TAccountsList::PlanDelete(const platform::TRowNode* n
 
 bool TAccountsList::Delete(const platform::TRowNode* node)
 {
-    const TAccRow* row = RowOf(node);
+    const TAccountsListRow* row = RowOf(node);
     if (row == nullptr)
         return false;
     db_.BeginUndoStep(vemar::ukDelete);
-    const bool deleted = row->kind == TAccRow::kAccount ? db_.DeleteAccount(row->id)
+    const bool deleted = row->kind == TAccountsListRow::kAccount ? db_.DeleteAccount(row->id)
                                                         : db_.DeleteEntry(vemar::tblObjects, row->id);
     Fill();
     return deleted;

@@ -24,7 +24,7 @@ class TDataBase;
 namespace ui {
 
 // The record of one row.
-struct TAccRow {
+struct TAccountsListRow {
     enum Kind : uint8_t { kGroup = 1, kAccount = 2 };
     uint64_t id = 0;
     Kind kind = kAccount;
@@ -47,7 +47,7 @@ public:
     // Reads the accounts (hidden ones included) and groups and refills the rows; stores nothing.
     void Fill();
     // The record of a row; null for the root or a row of no fill.
-    const TAccRow* RowOf(const platform::TRowNode* node) const;
+    const TAccountsListRow* RowOf(const platform::TRowNode* node) const;
     platform::TRowNode* NodeOf(uint64_t id) const;
 
     struct TButtons {
@@ -90,7 +90,7 @@ private:
 
     vemar::TDataBase& db_;
     platform::TRowTree& tree_;
-    std::unordered_map<uint64_t, TAccRow> rows_;
+    std::unordered_map<uint64_t, TAccountsListRow> rows_;
 };
 
 } // namespace ui

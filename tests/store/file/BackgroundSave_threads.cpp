@@ -2,8 +2,13 @@
 // store exactly as it stood when the save began, however the store changes meanwhile; what changed
 // meanwhile stays to be saved; a failure is answered; the file's other operations wait for it.
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <mutex>
 
 #include "tests/store/DataBaseFixture.h"
 #include "tests/store/file/FaultFileEnv.h"
@@ -32,6 +37,67 @@ protected:
         EXPECT_EQ(0, other.OpenDataBase(U(file)));
         return EntryStream(other);
     }
+
+    static Bytes BytesOf(const std::string& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+};
+
+// A disk whose flush of a new file waits until the test lets it go (or ten seconds pass).
+class HeldFlushEnv : public FaultFileEnv {
+public:
+    std::unique_ptr<IWritableFile> CreateExclusive(const std::string& path, std::optional<uint32_t> mode) override
+    {
+        auto real = FaultFileEnv::CreateExclusive(path, mode);
+        if (!real) return nullptr;
+        return std::make_unique<File>(*this, std::move(real));
+    }
+
+    // Waits until a flush has begun.
+    bool WaitForFlush()
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(10), [this] { return flushing_; });
+    }
+    void LetGo()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            letGo_ = true;
+        }
+        changed_.notify_all();
+    }
+    // Whether the flush ended because the test let it go (not by the time running out).
+    bool LetGoInTime() const { return letGoInTime_; }
+
+private:
+    class File : public IWritableFile {
+    public:
+        File(HeldFlushEnv& env, std::unique_ptr<IWritableFile> real) : env_(env), real_(std::move(real)) {}
+        bool Append(const void* data, size_t n) override { return real_->Append(data, n); }
+        bool Sync() override
+        {
+            std::unique_lock lock(env_.mutex_);
+            env_.flushing_ = true;
+            env_.changed_.notify_all();
+            env_.letGoInTime_ =
+                env_.changed_.wait_for(lock, std::chrono::seconds(10), [this] { return env_.letGo_; });
+            return real_->Sync();
+        }
+        bool Close() override { return real_->Close(); }
+
+    private:
+        HeldFlushEnv& env_;
+        std::unique_ptr<IWritableFile> real_;
+    };
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool flushing_ = false;
+    bool letGo_ = false;
+    bool letGoInTime_ = false;
 };
 
 TEST_F(BackgroundSave, WritesTheStoreAsItStoodWhileTheUserGoesOnChangingIt)
@@ -113,6 +179,34 @@ TEST_F(BackgroundSave, AFailureIsAnsweredAndLeavesTheFileAndTheChangesAsTheyWere
     EXPECT_EQ(0, db.EndSave());
     EXPECT_FALSE(db.IsModified());
     db.SetFileEnv(nullptr);
+    // Written as every other writer of the store writes it, byte for byte.
+    const std::string copy = dir.File("copy.xqd");
+    ASSERT_EQ(0, db.SaveDataBaseCopy(U(copy)));
+    EXPECT_EQ(BytesOf(file), BytesOf(copy));
+}
+
+// The store is let go once its entries are in the file: a change made while the disk flushes the
+// file goes ahead at once and stays out of the file.
+TEST_F(BackgroundSave, AChangeWaitsOnlyForTheEntriesNotForTheFlush)
+{
+    TDataBase db;
+    const std::string file = Filled(db, 300);
+    AddSpending(db, 5, u"saved");
+    const Bytes picture = EntryStream(db);
+    HeldFlushEnv env;
+    db.SetFileEnv(&env);
+
+    ASSERT_EQ(0, db.BeginSave({}));
+    ASSERT_TRUE(env.WaitForFlush());
+    const uint64_t during = AddSpending(db, 6, u"made while the disk flushes");
+    env.LetGo();
+    EXPECT_EQ(0, db.EndSave());
+    db.SetFileEnv(nullptr);
+
+    EXPECT_TRUE(env.LetGoInTime()) << "the change waited for the flush";
+    EXPECT_NE(db.FindEntry(during, tblTransactions), nullptr);
+    EXPECT_TRUE(db.IsModified());
+    EXPECT_EQ(StreamOfFile(file), picture);
 }
 
 // Closing, another save, a copy and opening never run beside a save: each waits for it, and its
