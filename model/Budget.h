@@ -74,11 +74,10 @@ public:
     // Most periods either list holds; ten years of daily periods.
     static constexpr int kMaxPeriods = 3660;
 
-    // One transaction that counts in a period: the stored transaction (or a projected occurrence,
-    // then one of the budget's `occurrences`) by its id, its amount in the budget's currency, and
-    // the budget progress and remainder of the period after it. A million transactions may count:
-    // the budget computation lists them so, and TVemarDB::GetBudgetTransactions makes full copies
-    // of one period's when they are shown.
+    // One transaction that counts in a period: the stored transaction (or a projected occurrence) by
+    // its id, its amount in the budget's currency, and the budget progress and remainder of the
+    // period after it. The budget computation keeps only the periods' sums; the transactions of one
+    // period are listed so when they are shown (TVemarDB::ListBudgetPeriod).
     struct TPeriodTransaction {
         uint64_t id = 0;
         ADate date;
@@ -96,7 +95,6 @@ public:
         double actual = 0;
         double remainder = 0;
         bool inRange = false;
-        std::vector<TPeriodTransaction> transactions;
     };
 
     TBudget();
@@ -163,10 +161,8 @@ public:
     ADate firstDayCovered;
     ADate lastDayCovered;
 
-    // Set by the budget computation: the actual amount extrapolated over the current period, and
-    // the projected occurrences that count in one of the periods.
+    // Set by the budget computation: the actual amount extrapolated over the current period.
     double projectedActual = 0;
-    std::vector<TTransaction> occurrences;
 };
 
 } // namespace vemar

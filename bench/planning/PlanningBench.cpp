@@ -14,6 +14,7 @@
 #include <QItemSelectionModel>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -214,18 +215,21 @@ void BudgetFigures(TDataBase& db)
     bench::PrintFigure("  chart after a click: one budget, depth 30", one);
     bench::PrintFigure("  chart after a click: all budgets, depth 30", all, bench::Counted(rows.size(), "rows"));
 
-    // A monthly period's transactions, read and filled into their window.
+    // A monthly period's transactions, read and filled into their window: last month of the monthly
+    // budget that spent the most in it.
     const TBudget* month = nullptr;
+    auto lastMonth = [](const TBudget& b) -> const TBudget::TBudgetHistory& { return b.pastPeriods[b.pastPeriods.size() - 2]; };
     for (const TBudget& b : section.Budgets())
-        if (b.interval == TBudget::kMonth && (month == nullptr || b.pastPeriods[b.pastPeriods.size() - 2].transactions.size() >
-                                                                      month->pastPeriods[month->pastPeriods.size() - 2].transactions.size()))
+        if (b.interval == TBudget::kMonth && (month == nullptr || std::abs(lastMonth(b).actual) > std::abs(lastMonth(*month).actual)))
             month = &b;
-    const TBudget::TBudgetHistory& last = month->pastPeriods[month->pastPeriods.size() - 2];
+    const TBudget::TBudgetHistory& last = lastMonth(*month);
     std::vector<double> windows;
+    size_t listed = 0;
     for (int i = 0; i < 5; ++i) {
         windows.push_back(bench::TimeMs([&] {
             std::vector<TTransaction> transactions;
             db.GetBudgetTransactions(*month, last, transactions);
+            listed = transactions.size();
             ui::TFormTransactions form(&section, &db);
             form.PrepareListMode(1, transactions, true, 0, month->currencyId);
             form.show();
@@ -234,7 +238,7 @@ void BudgetFigures(TDataBase& db)
         }));
     }
     bench::PrintFigure("  last month's transactions of a budget, window painted", windows,
-                       bench::Counted(last.transactions.size(), "transactions"));
+                       bench::Counted(listed, "transactions"));
 
     std::vector<double> editors;
     const uint64_t id = month->GetId();

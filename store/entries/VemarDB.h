@@ -269,12 +269,19 @@ public:
     int32_t ScheduledTransactionOccurrences(std::vector<TTransaction>& out, const uint64_t& currency,
                                             TTransactionQuery query);
     bool ScheduledEventOccurrences(std::vector<TEvent>& out, TEventQuery query);
-    // The budgets the query chooses, with texts, filters and both period lists filled with the
-    // transactions that count, actual amounts, remainders and the projected actual (store/schedules/Budgets.h).
+    // The budgets the query chooses, with texts, filters and both period lists with their actual
+    // amounts, targets and remainders, and the projected actual (store/schedules/Budgets.h).
     bool ComputeBudgets(std::vector<TBudget>& budgets, TBudgetQuery query);
-    // Copies, with their texts, of the transactions a period of a computed budget lists, in its
-    // order; each carries its converted amount (signedAmount) and the period's budget progress and
-    // remainder after it (loanProgress, loanRemainder). Transactions deleted since are left out.
+    // The transactions that count in one period of a budget ComputeBudgets gave, read now (as a
+    // computation now would count them), in the query's order, each with the period's progress and
+    // remainder after it against the period's target; the projected occurrences among them are
+    // copied to `occurrences` when given. The current period lists its whole days, also in the history.
+    void ListBudgetPeriod(const TBudget& budget, const TBudget::TBudgetHistory& period,
+                          std::vector<TBudget::TPeriodTransaction>& out,
+                          std::vector<TTransaction>* occurrences = nullptr);
+    // Copies, with their texts, of the transactions ListBudgetPeriod lists; each carries its
+    // converted amount (signedAmount) and the period's budget progress and remainder after it
+    // (loanProgress, loanRemainder).
     void GetBudgetTransactions(const TBudget& budget, const TBudget::TBudgetHistory& period,
                                std::vector<TTransaction>& out);
 

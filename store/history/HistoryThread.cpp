@@ -9,7 +9,9 @@
 #include "store/entries/VemarDB.h"
 #include "store/history/HistorySnapshot.h"
 #include "store/history/SuggestionModel.h"
+#include "model/Account.h"
 #include "model/BaseEntry.h"
+#include "model/Category.h"
 
 namespace vemar {
 
@@ -192,6 +194,26 @@ bool Followable(HistoryState& state)
     return true;
 }
 
+// Whether a change of an account or category may hide or show entries from a logged-in user: its
+// owner or access, or where it hangs (an account's group, a category's parent), changed; an entry
+// added or deleted may too.
+bool ChangesRights(const TBaseEntry* before, const TBaseEntry* after)
+{
+    if (before == nullptr || after == nullptr)
+        return true;
+    if (before->GetOwner() != after->GetOwner() || before->IsHidden() != after->IsHidden() ||
+        before->IsReadOnly() != after->IsReadOnly())
+        return true;
+    switch (after->GetType()) {
+    case etAccount:
+        return static_cast<const TAccount&>(*before).groupId != static_cast<const TAccount&>(*after).groupId;
+    case etCategory:
+        return static_cast<const TCategory&>(*before).parentId != static_cast<const TCategory&>(*after).parentId;
+    default:
+        return false;
+    }
+}
+
 void THistoryFollower::EntryChanged(uint32_t table, const TBaseEntry* before, const TBaseEntry* after)
 {
     const TBaseEntry* entry = after != nullptr ? after : before;
@@ -211,8 +233,10 @@ void THistoryFollower::EntryChanged(uint32_t table, const TBaseEntry* before, co
                 std::lock_guard<std::mutex> lock(state.lock);
                 state.sectionsStale = state.sectionsStale || type == etCategory;
             }
-            // The rights of a logged-in user may hide or show many entries with it.
-            if (state.followed != nullptr && state.followed->CurrentUser() != 0)
+            // The rights of a logged-in user may hide or show many entries with it. Any other change
+            // (a balance, a name) leaves every suggestion as it was, and a load is the whole build
+            // again, with its memory.
+            if (state.followed != nullptr && state.followed->CurrentUser() != 0 && ChangesRights(before, after))
                 Reload(state);
         }
     }

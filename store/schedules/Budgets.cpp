@@ -8,8 +8,9 @@
 // answer. Each classification met is judged once against
 // every budget's classification filters, so that a transaction goes only to the budgets that may
 // count it; each budget then tests its share with the rest of its filters, in the query's order. A
-// period lists what counts in it by id, with its amount and running figures (GetBudgetTransactions
-// makes full copies of one period's).
+// period keeps only its sums: the transactions that count in one period are read again, by the same
+// pass over that period's days, when they are shown (ListBudgetPeriod, GetBudgetTransactions), so
+// that a computation touches no memory per transaction and keeps none.
 #include "store/schedules/Budgets.h"
 
 #include <algorithm>
@@ -160,14 +161,14 @@ TBudget::TBudgetHistory* PeriodOf(std::vector<TBudget::TBudgetHistory>& periods,
     return it == periods.end() ? nullptr : &*it;
 }
 
-// Progress and remainder after each transaction of the period, running over it.
-void TotalEntries(TBudget::TBudgetHistory& period)
+// Progress and remainder after each transaction of a period's list, running over it.
+void TotalEntries(std::vector<TBudget::TPeriodTransaction>& listed, double target)
 {
     double cumulative = 0;
-    for (TBudget::TPeriodTransaction& t : period.transactions) {
+    for (TBudget::TPeriodTransaction& t : listed) {
         cumulative += t.amount;
-        t.progress = period.target != 0 ? cumulative / period.target : 0;
-        t.remainder = cumulative - period.target;
+        t.progress = target != 0 ? cumulative / target : 0;
+        t.remainder = cumulative - target;
     }
 }
 
@@ -209,7 +210,10 @@ struct TBudgetWork {
     std::vector<Candidate> held;
     std::vector<double> rateByNumber;  // from an index account's currency to the budget's; NaN: not asked
     std::unordered_map<uint64_t, double> rates; // accounts the index does not number
-    std::vector<bool> occurrenceTaken;          // by index in the projected occurrences
+    // Set when one period's transactions are listed (the pass then covers that period's days only):
+    // what counts is listed there, with the projected occurrences among it, instead of summed.
+    std::vector<TBudget::TPeriodTransaction>* listed = nullptr;
+    std::vector<TTransaction>* listedOccurrences = nullptr;
 
     explicit TBudgetWork(TBudget& b) : budget(&b), filters(b) {}
 };
@@ -255,8 +259,9 @@ double RateOf(TVemarDB& db, TBudgetWork& w, uint64_t account, uint32_t number)
     return it->second;
 }
 
-// Places one transaction of the budget's covered days into its periods, when it counts. Each
-// budget is handed its transactions in the query's order, so the periods list them in that order.
+// Adds one transaction of the budget's covered days to its periods' sums (or to the list being made),
+// when it counts. Each budget is handed its transactions in the query's order, so that a period's sum
+// adds them in that order and a list keeps it: the sum of a list, made in its order, is the period's.
 void PlaceInPeriods(TVemarDB& db, TBudgetWork& w, const Candidate& t, const std::vector<uint64_t>* tags,
            const std::vector<TTransaction>& projected, ADate today)
 {
@@ -269,28 +274,19 @@ void PlaceInPeriods(TVemarDB& db, TBudgetWork& w, const Candidate& t, const std:
     double value = 0;
     if (counted(t.from)) value -= t.amountOut * RateOf(db, w, t.from, t.fromNumber);
     if (counted(t.to)) value += t.amountIn * RateOf(db, w, t.to, t.toNumber);
-    const TBudget::TPeriodTransaction entry{t.key.id, t.key.date, value, 0, 0, t.occurrence >= 0};
+    if (w.listed != nullptr) {
+        w.listed->push_back({t.key.id, t.key.date, value, 0, 0, t.occurrence >= 0});
+        if (t.occurrence >= 0 && w.listedOccurrences != nullptr)
+            w.listedOccurrences->push_back(projected[static_cast<size_t>(t.occurrence)]);
+        return;
+    }
     // The current period is in both lists: the history counts what is dated up to today, the
     // forecast the whole period.
-    if (t.key.date <= b.pastPeriods.back().end) {
-        if (auto* p = PeriodOf(b.pastPeriods, t.key.date)) {
-            if (t.key.date <= today) p->actual += value;
-            p->transactions.push_back(entry);
-        }
+    if (t.key.date <= today && t.key.date <= b.pastPeriods.back().end) {
+        if (auto* p = PeriodOf(b.pastPeriods, t.key.date)) p->actual += value;
     }
     if (t.key.date >= b.comingPeriods.front().start) {
-        if (auto* p = PeriodOf(b.comingPeriods, t.key.date)) {
-            p->actual += value;
-            p->transactions.push_back(entry);
-        }
-    }
-    if (t.occurrence >= 0) {
-        const auto at = static_cast<size_t>(t.occurrence);
-        if (w.occurrenceTaken.empty()) w.occurrenceTaken.resize(projected.size(), false);
-        if (!w.occurrenceTaken[at]) {
-            w.occurrenceTaken[at] = true;
-            b.occurrences.push_back(projected[at]);
-        }
+        if (auto* p = PeriodOf(b.comingPeriods, t.key.date)) p->actual += value;
     }
 }
 
@@ -505,13 +501,11 @@ bool TVemarDB::ComputeBudgets(std::vector<TBudget>& budgets, TBudgetQuery query)
             p.remainder = p.target - p.actual;
             carry = running;
             running = amount + p.remainder;
-            TotalEntries(p);
         }
         for (auto& p : b.comingPeriods) {
             if (b.accumulate != 0) p.target = carry;
             p.remainder = p.target - p.actual;
             carry = amount + p.remainder;
-            TotalEntries(p);
         }
 
         if (!PassesStatus(*this, b, query)) continue;
@@ -529,15 +523,46 @@ bool TVemarDB::ComputeBudgets(std::vector<TBudget>& budgets, TBudgetQuery query)
     return true;
 }
 
+void TVemarDB::ListBudgetPeriod(const TBudget& budget, const TBudget::TBudgetHistory& period,
+                                std::vector<TBudget::TPeriodTransaction>& out, std::vector<TTransaction>* occurrences)
+{
+    out.clear();
+    if (occurrences != nullptr) occurrences->clear();
+    const ADate today = ADate::Today();
+    const ADate first = std::max(period.start, budget.firstDayCovered);
+    const ADate last = std::min(period.end, budget.lastDayCovered);
+    if (last < first) return;
+    // The same pass as the computation's, over the period's days: the same transactions in the same
+    // order, the same amounts.
+    std::set<uint64_t> visible;
+    GetVisibleAccountIds(visible, true);
+    std::vector<TTransaction> projected;
+    GenerateScheduledTransactions(std::max(today, last), projected, OnWriterThread());
+    TBudget copy(budget);
+    std::vector<TBudgetWork> works;
+    works.emplace_back(copy);
+    TBudgetWork& w = works.front();
+    w.listed = &out;
+    w.listedOccurrences = occurrences;
+    Classes classes;
+    TInterest interest(*this, works, classes);
+    Stream(*this, first, last, visible, projected, classes, interest, works, today);
+    if (w.filters.Tags()) PlaceHeldBack(*this, w, projected, today);
+    TotalEntries(out, period.target);
+}
+
 void TVemarDB::GetBudgetTransactions(const TBudget& budget, const TBudget::TBudgetHistory& period,
                                      std::vector<TTransaction>& out)
 {
     out.clear();
-    out.reserve(period.transactions.size());
+    std::vector<TBudget::TPeriodTransaction> listed;
+    std::vector<TTransaction> projected;
+    ListBudgetPeriod(budget, period, listed, &projected);
+    out.reserve(listed.size());
     std::unordered_map<uint64_t, const TTransaction*> occurrences;
-    for (const TTransaction& o : budget.occurrences)
+    for (const TTransaction& o : projected)
         occurrences.emplace(o.GetId(), &o);
-    for (const TBudget::TPeriodTransaction& t : period.transactions) {
+    for (const TBudget::TPeriodTransaction& t : listed) {
         if (t.occurrence) {
             const auto it = occurrences.find(t.id);
             if (it == occurrences.end())
@@ -546,7 +571,7 @@ void TVemarDB::GetBudgetTransactions(const TBudget& budget, const TBudget::TBudg
         } else if (const TTransactionRecord* stored = FindTransaction(t.id)) {
             out.emplace_back(*stored);
         } else {
-            continue; // deleted since
+            continue;
         }
         out.back().signedAmount = t.amount;
         out.back().loanProgress = t.progress;

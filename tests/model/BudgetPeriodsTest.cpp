@@ -196,7 +196,6 @@ TEST(BudgetPeriods, TargetIsNegatedForExpenseBudgets)
         for (const auto& p : b.pastPeriods) EXPECT_EQ(c.target, p.target);
         for (const auto& p : b.comingPeriods) EXPECT_EQ(c.target, p.target);
         EXPECT_EQ(0.0, b.comingPeriods[0].actual);
-        EXPECT_TRUE(b.comingPeriods[0].transactions.empty());
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -176,6 +177,25 @@ protected:
         }
     }
 
+    // Stores an account, group or category again with a change, as an editor's OK does.
+    template <class T>
+    void Restore(uint64_t id, const std::function<void(T&)>& change)
+    {
+        auto copy = std::make_unique<T>(static_cast<const T&>(*db.FindEntry(id, tblObjects)));
+        copy->LoadStrings(db);
+        change(*copy);
+        TStoreChange storing;
+        db.BeginUndoStep(ukEdit);
+        db.StoreEntry(std::move(copy), 0);
+    }
+
+    // Until every worker started so far is done.
+    static void WaitForLoads()
+    {
+        while (HistoryWorkers().Reap(), HistoryWorkers().Count() > 0)
+            std::this_thread::sleep_for(1ms);
+    }
+
     std::mt19937 random{2024};
 };
 
@@ -241,9 +261,48 @@ TEST_P(HistoryUpkeep, AnotherUserOrAChangedRightLoadsAgain)
         db.StoreEntry(std::move(hidden), 0);
     }
     EXPECT_EQ(StartHistoryLoad(db), nullptr) << "the change of the category started the load already";
-    while (HistoryWorkers().Reap(), HistoryWorkers().Count() > 0)
-        std::this_thread::sleep_for(1ms);
+    WaitForLoads();
     ExpectSameAsBuilt("payee hidden");
+
+    // Accounts, groups and categories: loaded again only where the change may hide or show
+    // entries (others' rights stay as their owners set them; where an entry hangs may change).
+    Put(std::make_unique<TAccGroup>(), 600, {historytest::kOther, false, true}); // hidden from me
+    WaitForLoads();
+    const auto intoGroup = [this](uint64_t account, uint64_t group) {
+        Restore<TAccount>(account, [group](TAccount& a) {
+            a.groupId = group;
+            a.inGroup = group != 0;
+        });
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool loads;
+    } cases[] = {
+        {"an account's balance and name",
+         [this] {
+             Restore<TAccount>(1, [](TAccount& a) {
+                 a.initialBalance += 5;
+                 a.name = u"Cash";
+             });
+         },
+         false},
+        {"an account put into a group hidden from me", [&] { intoGroup(2, 600); }, true},
+        {"the group renamed", [this] { Restore<TAccGroup>(600, [](TAccGroup& g) { g.name = u"Savings"; }); }, false},
+        {"the account taken out of the group", [&] { intoGroup(2, 0); }, true},
+        {"a category renamed", [this] { Restore<TCategory>(31, [](TCategory& c) { c.name = u"Meals"; }); }, false},
+        {"a category moved under one hidden from me",
+         [this] { Restore<TCategory>(31, [](TCategory& c) { c.parentId = 70; }); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WaitForLoads(); // and the searches of the last comparison
+        c.change();
+        EXPECT_EQ(HistoryWorkers().Count() > 0, c.loads);
+        WaitForLoads();
+        UpdateSuggestionSections(*TakeHistorySnapshot(db).categories); // as an editor's search does first
+        ExpectSameAsBuilt(c.what);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(IndexBuiltOrNot, HistoryUpkeep, ::testing::Bool());

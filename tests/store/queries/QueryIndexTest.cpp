@@ -162,19 +162,6 @@ protected:
         for (size_t p = 0; p < want.size(); ++p) {
             EXPECT_NEAR(want[p].actual, got[p].actual, 1e-6) << p;
             EXPECT_NEAR(want[p].target, got[p].target, 1e-6) << p;
-            ASSERT_EQ(want[p].transactions.size(), got[p].transactions.size()) << p;
-            for (size_t i = 0; i < want[p].transactions.size(); ++i) {
-                const auto& w = want[p].transactions[i];
-                const auto& g = got[p].transactions[i];
-                EXPECT_EQ(w.occurrence, g.occurrence);
-                if (!w.occurrence) {
-                    EXPECT_EQ(w.id, g.id) << p << " " << i;
-                }
-                ++budgetEntries;
-                EXPECT_NEAR(w.amount, g.amount, 1e-9);
-                EXPECT_NEAR(w.progress, g.progress, 1e-9);
-                EXPECT_NEAR(w.remainder, g.remainder, 1e-6);
-            }
         }
     }
     static void ExpectSameBudgets(const std::vector<TBudget>& want, const std::vector<TBudget>& got)
@@ -186,6 +173,48 @@ protected:
             ExpectSamePeriods(want[b].comingPeriods, got[b].comingPeriods);
             EXPECT_NEAR(want[b].projectedActual, got[b].projectedActual, 1e-6);
         }
+    }
+    // Every period's transactions, listed from the index and by the full pass: the same, and their
+    // sum, added in the list's order (up to today in the history), is the period's actual amount as
+    // the computation of that way gave it, to the last bit.
+    void ExpectSameLists(const std::vector<TBudget>& indexed, const std::vector<TBudget>& scanned)
+    {
+        ASSERT_EQ(indexed.size(), scanned.size());
+        for (size_t b = 0; b < indexed.size(); ++b)
+            for (const bool history : {true, false}) {
+                const auto& periods = history ? indexed[b].pastPeriods : indexed[b].comingPeriods;
+                const auto& scannedPeriods = history ? scanned[b].pastPeriods : scanned[b].comingPeriods;
+                for (size_t p = 0; p < periods.size(); ++p) {
+                    // The transactions lie within 90 days before and 30 after today; a few
+                    // periods with the schedule's occurrences alone beyond.
+                    if (periods[p].end < today - 100 || periods[p].start > today + 60) continue;
+                    SCOPED_TRACE(::testing::Message() << "budget " << indexed[b].GetId() << " period " << p);
+                    std::vector<TBudget::TPeriodTransaction> want, got;
+                    db.UseTransactionIndex(true);
+                    db.ListBudgetPeriod(indexed[b], periods[p], got);
+                    db.UseTransactionIndex(false);
+                    db.ListBudgetPeriod(scanned[b], scannedPeriods[p], want);
+                    ASSERT_EQ(want.size(), got.size());
+                    double sumIndexed = 0, sumScanned = 0;
+                    for (size_t i = 0; i < want.size(); ++i) {
+                        const auto& w = want[i];
+                        const auto& g = got[i];
+                        EXPECT_EQ(w.occurrence, g.occurrence);
+                        if (!w.occurrence) {
+                            EXPECT_EQ(w.id, g.id) << i;
+                        }
+                        EXPECT_EQ(w.date, g.date) << i;
+                        ++budgetEntries;
+                        EXPECT_NEAR(w.amount, g.amount, 1e-9);
+                        EXPECT_NEAR(w.progress, g.progress, 1e-9);
+                        EXPECT_NEAR(w.remainder, g.remainder, 1e-6);
+                        if (!history || g.date <= today) sumIndexed += g.amount;
+                        if (!history || w.date <= today) sumScanned += w.amount;
+                    }
+                    EXPECT_EQ(sumIndexed, periods[p].actual);
+                    EXPECT_EQ(sumScanned, scannedPeriods[p].actual);
+                }
+            }
     }
 
     // The index the store kept up to date holds what one built afresh from its tables holds (the
@@ -344,6 +373,8 @@ protected:
         EXPECT_EQ(recentScanned, recentIndexed) << "history of " << recent << " " << from << " " << to;
         db.ComputeBudgets(budgetsScanned, TBudgetQuery{});
         ExpectSameBudgets(budgetsScanned, budgetsIndexed);
+        ExpectSameLists(budgetsIndexed, budgetsScanned);
+        db.UseTransactionIndex(false);
 
         ASSERT_EQ(scanned.size(), indexed.size());
         rows += scanned.size();

@@ -72,6 +72,12 @@ protected:
         EXPECT_EQ(all.size(), 1u);
         return all.empty() ? TBudget{} : all.front();
     }
+    std::vector<TBudget::TPeriodTransaction> List(const TBudget& budget, const TBudget::TBudgetHistory& period)
+    {
+        std::vector<TBudget::TPeriodTransaction> listed;
+        db.ListBudgetPeriod(budget, period, listed);
+        return listed;
+    }
 
     uint64_t a = 0;
     uint64_t b = 0;
@@ -93,10 +99,11 @@ TEST_F(Budgets, ExpensesCountInTheirPeriodsAndTheCurrentPeriodIsInBothLists)
     EXPECT_DOUBLE_EQ(june.target, -100);
     EXPECT_DOUBLE_EQ(june.actual, -30); // what is dated after today counts in the forecast only
     EXPECT_DOUBLE_EQ(june.remainder, -70);
-    ASSERT_EQ(june.transactions.size(), 2u);
-    EXPECT_DOUBLE_EQ(june.transactions[0].amount, -30);
-    EXPECT_DOUBLE_EQ(june.transactions[0].progress, 0.3);
-    EXPECT_DOUBLE_EQ(june.transactions[1].remainder, -40 + 100);
+    const auto listed = List(budget, june); // the whole period, as in the forecast
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_DOUBLE_EQ(listed[0].amount, -30);
+    EXPECT_DOUBLE_EQ(listed[0].progress, 0.3);
+    EXPECT_DOUBLE_EQ(listed[1].remainder, -40 + 100);
     EXPECT_DOUBLE_EQ(budget.pastPeriods[28].actual, -20);
     EXPECT_DOUBLE_EQ(budget.comingPeriods.front().actual, -40);
     EXPECT_DOUBLE_EQ(budget.projectedActual, -30.0 / 10 * 30);
@@ -268,9 +275,11 @@ TEST_F(Budgets, ScheduledOccurrencesCountInTheForecast)
     db.StoreEntry(std::move(s), CurrentTimestamp());
     const TBudget budget = One();
     EXPECT_DOUBLE_EQ(budget.pastPeriods.back().actual, 0);
-    ASSERT_EQ(budget.pastPeriods.back().transactions.size(), 1u); // listed, not counted
+    ASSERT_EQ(List(budget, budget.pastPeriods.back()).size(), 1u); // listed, not counted
     EXPECT_DOUBLE_EQ(budget.comingPeriods.front().actual, -25);
-    EXPECT_TRUE(budget.comingPeriods.front().transactions.front().occurrence);
+    const auto listed = List(budget, budget.comingPeriods.front());
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_TRUE(listed.front().occurrence);
 }
 
 TEST_F(Budgets, TheQueryChoosesTheBudgets)
@@ -347,12 +356,14 @@ TEST_F(Budgets, ProjectedActualOfAPeriodNotBegunAndATargetOfZero)
     for (TBudget& x : Compute()) byId[x.GetId()] = x;
     EXPECT_DOUBLE_EQ(byId.at(expense).projectedActual, 0);
     EXPECT_DOUBLE_EQ(byId.at(savings).projectedActual, 100);
-    ASSERT_EQ(byId.at(zero).pastPeriods.back().transactions.size(), 1u);
-    EXPECT_DOUBLE_EQ(byId.at(zero).pastPeriods.back().transactions[0].progress, 0);
+    const auto listed = List(byId.at(zero), byId.at(zero).pastPeriods.back());
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_DOUBLE_EQ(listed[0].progress, 0);
 }
 
-// A period lists its transactions by id; full copies of them come with their texts and figures,
-// the projected occurrences from the budget itself, and what was deleted since is left out.
+// A period's transactions are read when shown: full copies with their texts and figures, the
+// projected occurrences among them; what was deleted since is left out and the running figures
+// follow what is listed.
 TEST_F(Budgets, APeriodsTransactionsAreCopiedWhenShown)
 {
     AddBudget([](TBudget& x) { x.leaveOutUncleared = 0; });
@@ -361,9 +372,14 @@ TEST_F(Budgets, APeriodsTransactionsAreCopiedWhenShown)
     AddSchedule(EveryNDays(Day(2024, 6, 20), 100), a, 0, 20, 0);
     const TBudget budget = One();
     const auto& june = budget.comingPeriods.front();
-    ASSERT_EQ(june.transactions.size(), 3u);
-    EXPECT_TRUE(june.transactions[2].occurrence);
-    EXPECT_EQ(budget.occurrences.size(), 9u); // every 100 days over the coming periods
+    const auto listed = List(budget, june);
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_TRUE(listed[2].occurrence);
+    EXPECT_DOUBLE_EQ(listed[2].remainder, -60 + 100);
+    size_t occurrences = 0;
+    for (const auto& period : budget.comingPeriods)
+        for (const auto& t : List(budget, period)) occurrences += t.occurrence ? 1 : 0;
+    EXPECT_EQ(occurrences, 9u); // every 100 days over the coming periods
 
     db.DeleteEntry(tblTransactions, gone);
     std::vector<TTransaction> shown;
@@ -376,7 +392,7 @@ TEST_F(Budgets, APeriodsTransactionsAreCopiedWhenShown)
     EXPECT_DOUBLE_EQ(shown[0].loanRemainder, -30 + 100);
     EXPECT_EQ(shown[1].occurrence, 1);
     EXPECT_EQ(shown[1].date, Day(2024, 6, 20));
-    EXPECT_DOUBLE_EQ(shown[1].loanRemainder, -60 + 100);
+    EXPECT_DOUBLE_EQ(shown[1].loanRemainder, -50 + 100);
 }
 
 TEST_F(Budgets, WithoutBudgetsTheQueryStillEntersDueOccurrences)
