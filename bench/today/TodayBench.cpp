@@ -100,10 +100,21 @@ void Run(int transactions, const QString& folder)
     db.GetViewState().periodStart = first;
     db.GetViewState().periodEnd = last;
 
+    // A first visit: a section that never showed a list, activated and painted (each run a new
+    // section, so the rows are queried and the list filled from nothing).
+    std::vector<double> runs;
+    for (int i = 0; i < 5; ++i) {
+        ui::TTodayViewFrame fresh(nullptr);
+        bench::ShowSection(fresh, db);
+        runs.push_back(bench::TimeMs([&] { ActivateAndPaint(fresh); }));
+        fresh.Deinit();
+    }
+    bench::PrintFigure("first visit: a new section activated, painted", runs);
+    runs.clear();
+
     ui::TTodayViewFrame section(nullptr);
     bench::ShowSection(section, db);
     ActivateAndPaint(section);
-    std::vector<double> runs;
     for (int i = 0; i < 9; ++i)
         runs.push_back(bench::TimeMs([&] { ActivateAndPaint(section); }));
     const size_t rows = CountRows(section.TransactionsFrame1->TransactionsTreeView->Tree().Root());

@@ -159,7 +159,7 @@ const std::vector<vemar::TTransactionRow>& TTransactionRowsCache::Query(vemar::T
     if (query.DayGrouping) {
         // The rows dated before the period come first (uncleared ones, stored).
         const vemar::ADate start = std::min(query.PeriodStart, query.PeriodEnd);
-        ids_.reserve(result_.rows.size());
+        ReserveWithRoom(ids_, result_.rows.size());
         for (const vemar::TTransactionRow& r : result_.rows) {
             ids_.push_back(r.whole == nullptr ? r.Record().GetId() : 0);
             if (r.whole == nullptr && r.Record().date < start && before_ + 1 == ids_.size())
@@ -221,9 +221,9 @@ bool TTransactionRowsCache::Update(vemar::TDataBase& db, const TKey& key)
     spareIds_.clear();
     unchanged_.clear();
     const size_t count = kept_.size() + again_.rows.size() + period_.rows.size();
-    next.rows.reserve(count);
-    spareIds_.reserve(count);
-    unchanged_.reserve(count);
+    ReserveWithRoom(next.rows, count);
+    ReserveWithRoom(spareIds_, count);
+    ReserveWithRoom(unchanged_, count);
     size_t tagCount = 0;
     const auto add = [&](const vemar::TTransactionRow& r, uint64_t id, uint8_t change) {
         next.rows.push_back(r);
@@ -258,7 +258,7 @@ bool TTransactionRowsCache::Update(vemar::TDataBase& db, const TKey& key)
         add(r, id, change);
     }
     // One pool for the tags of the stored rows.
-    next.tags.reserve(tagCount);
+    ReserveWithRoom(next.tags, tagCount);
     for (vemar::TTransactionRow& r : next.rows) {
         if (r.whole != nullptr)
             continue;

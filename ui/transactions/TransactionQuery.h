@@ -109,6 +109,16 @@ private:
     std::unordered_map<uint64_t, size_t> heldPeriod_;
 };
 
+// Makes room for n elements and some more when v holds less: the rows of a list grow a few at a
+// time (a transaction added), and a buffer grown to the exact count each time would move into fresh
+// memory at every such change, whose first touch costs far more than the copying.
+template <class Vector>
+void ReserveWithRoom(Vector& v, size_t n)
+{
+    if (v.capacity() < n)
+        v.reserve(n + n / 8 + 64);
+}
+
 // The first account marked as shown, in the user's order, that lies in the set; 0 when none does.
 // Reads names and order only.
 uint64_t DefaultAccountOf(vemar::TDataBase& db, const std::set<uint64_t>& accountIds);

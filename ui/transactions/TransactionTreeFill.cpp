@@ -604,7 +604,7 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
         Options.GroupByDescription || Options.GroupBySplit ? transactions.size() : kReadAhead * 3;
     std::vector<TPlaced>& placed = placed_; // its memory kept from fill to fill
     placed.clear();
-    placed.reserve(transactions.size());
+    ReserveWithRoom(placed, transactions.size());
     // A row kept as it is needs its record to be placed, but neither its texts nor its cells.
     const auto kept = [&](const vemar::TTransactionRow* r) {
         return keep && (*unchanged)[static_cast<size_t>(r - transactions.data())] != rcNew;

@@ -246,6 +246,66 @@ TEST_F(TreeUpdateTest, AfterEachChangeTheListEqualsOneFilledWhole)
     }
 }
 
+// Logged in as a user who may not see what another user hid: rows hidden or shown again by their
+// owner, and hidden ones changed or added, come and go on the update path as in a new query.
+TEST_F(TreeUpdateTest, EntriesHiddenFromTheUserComeAndGoAsInAFilledWholeList)
+{
+    constexpr uint64_t kUser = 55, kOther = 77;
+    // A change the other user makes (the store keeps the owner's flags of what others store).
+    const auto asOther = [&](const std::function<void()>& change) {
+        db->SetCurrentUser(kOther);
+        change();
+        db->SetCurrentUser(kUser);
+    };
+    const auto own = [&](uint64_t id, bool hidden) {
+        Edit(id, [hidden](TTransaction& t) { t.SetOwner(false, hidden, kOther); });
+    };
+    own(1014, false); // awaiting approval, seen
+    own(1012, true);  // awaiting approval, hidden
+    own(1003, false); // in the period, seen
+    db->SetCurrentUser(kUser);
+    db->BeginUndoStep(vemar::ukEdit);
+    Refresh();
+    const std::string before = Dump(tree);
+    ASSERT_EQ(before, Dump(wholeTree));
+    ASSERT_EQ(before.find("/1012 present"), std::string::npos) << "hidden from the user from the start";
+    ASSERT_NE(before.find("/1014 present"), std::string::npos);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"one awaiting approval hidden by its owner", [&] { asOther([&] { own(1014, true); }); }},
+        {"one of the period hidden by its owner", [&] { asOther([&] { own(1003, true); }); }},
+        {"a hidden one awaiting approval changed", [&] {
+             asOther([&] { Edit(1012, [](TTransaction& t) { t.amountIn = 16; }); });
+         }},
+        {"a hidden one added awaiting approval", [&] {
+             asOther([&] {
+                 Transaction(1203, {.from = kCash, .out = 4, .day = -80, .status = TTransaction::kUncleared,
+                                    .name = u"Theirs", .access = {.owner = kOther, .hidden = true}});
+             });
+         }},
+        {"one awaiting approval shown again", [&] { asOther([&] { own(1012, false); }); }},
+        {"one of the period shown again", [&] { asOther([&] { own(1003, false); }); }},
+        {"the user's own one hidden (the user still sees it)", [&] {
+             Edit(1010, [](TTransaction& t) { t.SetOwner(false, true, kUser); });
+         }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_TRUE(Refresh()) << c.what;
+        EXPECT_EQ(Dump(tree), Dump(wholeTree)) << c.what;
+    }
+    const std::string after = Dump(tree);
+    EXPECT_EQ(after.find("/1014 present"), std::string::npos);
+    EXPECT_EQ(after.find("/1203 present"), std::string::npos);
+    EXPECT_NE(after.find("/1012 present"), std::string::npos);
+    EXPECT_NE(after.find("/1003 present"), std::string::npos);
+    EXPECT_NE(after.find("/1010 present"), std::string::npos);
+}
+
 // The store keeps the changes it told of for a while; past that, or after a reset, it says it no
 // longer knows them and the list queries everything again.
 TEST_F(TreeUpdateTest, ChangesTheStoreNoLongerKnowsMakeTheListQueryAgain)
