@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <set>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -547,10 +548,17 @@ void Stream(TVemarDB& db, ADate first, ADate last, const std::set<uint64_t>& vis
     }
     std::vector<std::thread> threads;
     threads.reserve(later.size());
-    for (Part& part : later)
-        threads.emplace_back([&db, &visible, &projected, &part, today] {
+    for (Part& part : later) {
+        const auto read = [&db, &visible, &projected, &part, today] {
             StreamPart(db, part.first, part.last, visible, projected, part.works, today);
-        });
+        };
+        // A part no thread could be started for is read here: the sums are the same either way.
+        try {
+            threads.emplace_back(read);
+        } catch (const std::system_error&) {
+            read();
+        }
+    }
     StreamPart(db, first, starts.size() > 1 ? ADate(starts[1] - 1) : last, visible, projected, works, today);
     for (std::thread& t : threads) t.join();
     for (Part& part : later)
