@@ -7,6 +7,7 @@
 #include "model/Budget.h"
 #include "model/Category.h"
 #include "store/schedules/Budgets.h"
+#include "tests/store/schedules/BudgetFilters.h"
 #include "tests/store/EngineFixture.h"
 
 namespace vemar::testing {
@@ -31,14 +32,6 @@ protected:
         b->interval = interval;
         if (setup) setup(*b);
         return db.StoreEntry(std::move(b), CurrentTimestamp());
-    }
-    static TBudgetFilter Filter(uint8_t kind, uint64_t item, uint8_t mode = TBudgetFilter::kInclude)
-    {
-        TBudgetFilter f;
-        f.itemKind = kind;
-        f.itemId = item;
-        f.mode = mode;
-        return f;
     }
 
     // Four accounts (one in another currency, one hidden from user 77), two categories and a tag,
@@ -67,11 +60,11 @@ protected:
             db.StoreEntry(std::move(t), CurrentTimestamp());
         }
         AddBudget(TBudget::kMonth);
-        AddBudget(TBudget::kWeek, [&](TBudget& b) { b.filters = {Filter(TBudgetFilter::kCategory, food)}; });
+        AddBudget(TBudget::kWeek, [&](TBudget& b) { b.filters = {BudgetFilter(TBudgetFilter::kCategory, food)}; });
         AddBudget(TBudget::kTwoWeeksOdd, [](TBudget& b) { b.accumulate = 1, b.historyDepth = 40; });
-        AddBudget(TBudget::kYear, [&](TBudget& b) { b.filters = {Filter(TBudgetFilter::kTag, tag)}; });
+        AddBudget(TBudget::kYear, [&](TBudget& b) { b.filters = {BudgetFilter(TBudgetFilter::kTag, tag)}; });
         AddBudget(TBudget::kQuarter, [&](TBudget& b) {
-            b.filters = {Filter(TBudgetFilter::kTag, tag, TBudgetFilter::kExclude)};
+            b.filters = {BudgetFilter(TBudgetFilter::kTag, tag, TBudgetFilter::kExclude)};
         });
         AddBudget(TBudget::kNone, [&](TBudget& b) {
             b.startLimitOn = 1;
@@ -84,7 +77,7 @@ protected:
             b.transfers = 1;
             b.currencyId = 1002;
             b.leaveOutUncleared = 0;
-            b.filters = {Filter(TBudgetFilter::kAccount, accounts[2])};
+            b.filters = {BudgetFilter(TBudgetFilter::kAccount, accounts[2])};
         });
         AddBudget(TBudget::kDay, [](TBudget& b) { b.customExclude = 1; });
     }

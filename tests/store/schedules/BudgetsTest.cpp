@@ -7,6 +7,7 @@
 #include "model/Budget.h"
 #include "model/Category.h"
 #include "store/schedules/Budgets.h"
+#include "tests/store/schedules/BudgetFilters.h"
 #include "tests/store/EngineFixture.h"
 
 namespace vemar::testing {
@@ -29,14 +30,6 @@ protected:
         budget->leaveOutUncleared = 0;
         setup(*budget);
         return db.StoreEntry(std::move(budget), CurrentTimestamp());
-    }
-    static TBudgetFilter Filter(uint8_t kind, uint64_t item, uint8_t mode = TBudgetFilter::kInclude)
-    {
-        TBudgetFilter f;
-        f.itemKind = kind;
-        f.itemId = item;
-        f.mode = mode;
-        return f;
     }
 
     uint64_t AddTransaction(ADate date, uint64_t from, uint64_t to, double amount,
@@ -206,13 +199,13 @@ TEST_F(Budgets, IncludeAndExcludeFiltersPickTheTransactions)
     };
     const Case cases[] = {
         {"no filter", {}, {}, -127},
-        {"include a category with its children", {Filter(TBudgetFilter::kCategory, food)}, {}, -1},
+        {"include a category with its children", {BudgetFilter(TBudgetFilter::kCategory, food)}, {}, -1},
         {"exclude it: transactions without category count",
-         {Filter(TBudgetFilter::kCategory, food, TBudgetFilter::kExclude)}, {}, -126},
-        {"include a tag", {Filter(TBudgetFilter::kTag, holiday)}, {}, -4},
-        {"exclude a tag", {Filter(TBudgetFilter::kTag, holiday, TBudgetFilter::kExclude)}, {}, -123},
-        {"include an account", {Filter(TBudgetFilter::kAccount, b)}, {}, -8},
-        {"exclude an account", {Filter(TBudgetFilter::kAccount, b, TBudgetFilter::kExclude)}, {}, -119},
+         {BudgetFilter(TBudgetFilter::kCategory, food, TBudgetFilter::kExclude)}, {}, -126},
+        {"include a tag", {BudgetFilter(TBudgetFilter::kTag, holiday)}, {}, -4},
+        {"exclude a tag", {BudgetFilter(TBudgetFilter::kTag, holiday, TBudgetFilter::kExclude)}, {}, -123},
+        {"include an account", {BudgetFilter(TBudgetFilter::kAccount, b)}, {}, -8},
+        {"exclude an account", {BudgetFilter(TBudgetFilter::kAccount, b, TBudgetFilter::kExclude)}, {}, -119},
         {"custom field included", {}, [](TBudget& x) { x.customInclude = 1; }, -16},
         {"custom field excluded", {}, [](TBudget& x) { x.customExclude = 1; }, -111},
         {"no loans", {}, [](TBudget& x) { x.loans = 0; }, -95},
@@ -246,10 +239,11 @@ TEST_F(Budgets, TransfersCountTheSideOfTheFilteredAccount)
         double actual;
     };
     const Case cases[] = {
-        {"account a", {Filter(TBudgetFilter::kAccount, a)}, 0, -40 + 15},
-        {"account b", {Filter(TBudgetFilter::kAccount, b)}, 0, 40 - 15},
-        {"both sides: transfers count 0", {Filter(TBudgetFilter::kAccount, a), Filter(TBudgetFilter::kAccount, b)}, 0, 0},
-        {"euros in dollars at the latest rate", {Filter(TBudgetFilter::kAccount, euros)}, usd, -110},
+        {"account a", {BudgetFilter(TBudgetFilter::kAccount, a)}, 0, -40 + 15},
+        {"account b", {BudgetFilter(TBudgetFilter::kAccount, b)}, 0, 40 - 15},
+        {"both sides: transfers count 0",
+         {BudgetFilter(TBudgetFilter::kAccount, a), BudgetFilter(TBudgetFilter::kAccount, b)}, 0, 0},
+        {"euros in dollars at the latest rate", {BudgetFilter(TBudgetFilter::kAccount, euros)}, usd, -110},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
