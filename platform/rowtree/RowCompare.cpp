@@ -4,6 +4,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "platform/rowtree/RowTree.h"
 
@@ -138,6 +139,50 @@ void TStandardRowComparator::PrepareLevel(const std::vector<TRowNode*>& siblings
     for (TRecord& r : records_)
         if (r.rank >= 0)
             r.rank = rankOf[static_cast<size_t>(r.rank)];
+}
+
+bool TStandardRowComparator::OrderPrepared(std::vector<uint32_t>& positions) const
+{
+    // The order CompareRecords gives such rows: rows that are not entries first (whatever the
+    // direction), then by the cell in the direction: empty texts first, by their pictures (their
+    // count, then each index unsigned), then the ranks of the texts.
+    const size_t count = records_.size();
+    std::map<std::vector<uint32_t>, uint32_t> pictures; // of the empty texts: their place among them
+    std::vector<const uint32_t*> placeOf(count, nullptr);
+    uint32_t ranks = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const TRecord& r = records_[i];
+        if (r.isGroup || !r.hasCell || r.cellClass != 2)
+            return false;
+        if (r.text->isEmpty()) {
+            std::vector<uint32_t> key{static_cast<uint32_t>(r.images->size())};
+            for (int32_t index : *r.images)
+                key.push_back(static_cast<uint32_t>(index));
+            placeOf[i] = &pictures.emplace(std::move(key), 0).first->second;
+        } else if (r.rank < 0) {
+            return false;
+        } else {
+            ranks = std::max(ranks, static_cast<uint32_t>(r.rank) + 1);
+        }
+    }
+    uint32_t next = 0;
+    for (auto& [key, place] : pictures)
+        place = next++;
+    const size_t values = pictures.size() + ranks;
+    std::vector<uint32_t> bucketOf(count);
+    std::vector<uint32_t> starts(2 * values + 1, 0);
+    for (size_t i = 0; i < count; ++i) {
+        const TRecord& r = records_[i];
+        const size_t v = placeOf[i] != nullptr ? *placeOf[i] : pictures.size() + static_cast<size_t>(r.rank);
+        bucketOf[i] = static_cast<uint32_t>((r.isEntry ? values : 0) + (ascending_ ? v : values - 1 - v));
+        ++starts[bucketOf[i] + 1];
+    }
+    for (size_t b = 1; b < starts.size(); ++b)
+        starts[b] += starts[b - 1];
+    positions.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        positions[starts[bucketOf[i]]++] = static_cast<uint32_t>(i);
+    return true;
 }
 
 int TStandardRowComparator::Compare(const TRowNode& a, const TRowNode& b) const

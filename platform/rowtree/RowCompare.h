@@ -38,6 +38,13 @@ public:
     virtual int Compare(const TRowNode& a, const TRowNode& b) const = 0;
     // The same for siblings i and j of the prepared list.
     virtual int ComparePrepared(size_t i, size_t j) const { return Compare(*(*prepared_)[i], *(*prepared_)[j]); }
+    // The prepared list's stable order (positions[k]: the sibling that goes k-th) when the
+    // comparator can tell it without comparing pairs; false (positions untouched) otherwise.
+    virtual bool OrderPrepared(std::vector<uint32_t>& positions) const
+    {
+        (void)positions;
+        return false;
+    }
     // Equal for comparators that order rows alike, so that a refill need not sort again what
     // stands in order; 0 when the order depends on more than the rows' content (always sorted).
     virtual uint64_t Signature() const { return 0; }
@@ -54,6 +61,9 @@ public:
     void PrepareLevel(const std::vector<TRowNode*>& siblings) override;
     int Compare(const TRowNode& a, const TRowNode& b) const override;
     int ComparePrepared(size_t i, size_t j) const override;
+    // A level of rows that are not group rows and whose sort cells all hold texts (a list of many
+    // transactions sorted by a text column): ordered by counting their ranks.
+    bool OrderPrepared(std::vector<uint32_t>& positions) const override;
     uint64_t Signature() const override;
 
 private:

@@ -698,7 +698,31 @@ bool TRowTree::SortLevels(IRowComparator& comparator, bool incremental, bool ann
 void TRowTree::SortAll(IRowComparator& comparator, TRowNode& node, std::vector<TRowNode*>& order)
 {
     comparator.PrepareLevel(node.children_);
-    std::vector<uint32_t> positions(node.children_.size());
+    const size_t count = node.children_.size();
+    std::vector<uint32_t> positions;
+    if (comparator.OrderPrepared(positions)) {
+        order.resize(count);
+        for (size_t i = 0; i < count; ++i)
+            order[i] = node.children_[positions[i]];
+        return;
+    }
+    // Rows mostly come in the order of the store's answer, which is often the list's order or its
+    // reverse (many rows under one group): one pass tells, where a sort compares each row many
+    // times. Only a strictly descending level is reversed, so ties keep their places as in a
+    // stable sort.
+    bool ascending = true, descending = true;
+    for (size_t i = 1; i < count && (ascending || descending); ++i) {
+        const int c = comparator.ComparePrepared(i - 1, i);
+        ascending = ascending && c <= 0;
+        descending = descending && c > 0;
+    }
+    if (ascending || descending) {
+        order.assign(node.children_.begin(), node.children_.end());
+        if (descending)
+            std::reverse(order.begin(), order.end());
+        return;
+    }
+    positions.resize(count);
     for (uint32_t i = 0; i < positions.size(); ++i)
         positions[i] = i;
     std::stable_sort(positions.begin(), positions.end(),

@@ -317,9 +317,16 @@ double TVemarDB::IndexedKeys(const TTransactionQuery& q, TQueryContext& ctx, ADa
             if (!rights.Hidden(a->number, it->second))
                 keys.push_back(it->first.OfTransaction());
         if (q.DayGrouping) {
+            // Every uncleared key is one of the account's rows; only the rights need the row itself,
+            // and looking each up costs a search of the rows (tens of thousands at a time).
+            const bool allVisible = rights.AllRowsVisible(a->number);
             for (const auto& [k, unused] : a->uncleared) {
                 if (k.date >= q.PeriodStart || k.date > today)
                     break;
+                if (allVisible) {
+                    keys.push_back(k.OfTransaction());
+                    continue;
+                }
                 const auto row = a->rows.find(k);
                 if (row != a->rows.end() && !rights.Hidden(a->number, row->second))
                     keys.push_back(k.OfTransaction());

@@ -185,4 +185,60 @@ TEST_F(RowOrder, NumbersPutNaNLastAndKeepTiesInPlace)
     EXPECT_EQ(Sorted(2, false), (std::vector<uint64_t>{2, 1, 4, 3})); // the tie 1, 4 stays as it stood
 }
 
+// Sorting a level takes shortcuts: a level of text cells is ordered by counting their ranks, and a
+// level already in order (or in strictly reverse order) is taken as it stands. Each gives exactly
+// what a stable sort by the comparator gives, from whatever order the rows stood in.
+TEST_F(RowOrder, EveryLevelEndsInTheStableOrderOfTheComparator)
+{
+    enum class Cells { Texts, TextsAndAGroupRow, TextsAndANumber, Dates, DatesReversed, DatesTied, DatesOneOff };
+    const QString texts[] = {QString(), QStringLiteral("apple"), QStringLiteral("Apple"), QStringLiteral("banana"),
+                             QStringLiteral("\u00e9clair"), QStringLiteral("coop"), QStringLiteral("co\u00adop"),
+                             QStringLiteral("Zebra")};
+    const int32_t kinds[] = {rkSubGroup, rkDescription, rkSplit, rkEntry, rkEntry};
+    for (Cells cells : {Cells::Texts, Cells::TextsAndAGroupRow, Cells::TextsAndANumber, Cells::Dates,
+                        Cells::DatesReversed, Cells::DatesTied, Cells::DatesOneOff}) {
+        for (bool ascending : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "cells " << static_cast<int>(cells) << " ascending " << ascending);
+            std::mt19937 random(7 + static_cast<unsigned>(cells));
+            Rows level;
+            const uint64_t count = 300;
+            for (uint64_t key = 1; key <= count; ++key) {
+                const bool dates = cells >= Cells::Dates;
+                // A tie: a description row of the same key and date as the entry before it.
+                const bool tie = cells == Cells::DatesTied && key == 150;
+                const int32_t kind = tie ? rkDescription : dates ? rkEntry : kinds[random() % std::size(kinds)];
+                TRowNode& node = level.Add(kind, kind == rkSubGroup ? gcCategory : gcCombined, tie ? key - 1 : key);
+                VTColumn& name = node.Row.Cells[0];
+                name.Text = texts[random() % std::size(texts)];
+                for (int i = static_cast<int>(random() % 3); i > 0; --i)
+                    name.ImageIndexes.push_back(static_cast<int32_t>(random() % 3) - 1);
+                VTColumn& date = node.Row.Cells[1];
+                date.CellKind = TCellKind::Integer;
+                const int32_t day = static_cast<int32_t>(tie ? key - 1 : key) * 2;
+                date.IntValue = cells == Cells::DatesReversed ? -day : day;
+                if (cells == Cells::DatesOneOff && key == 150)
+                    date.IntValue = 1000;
+            }
+            if (cells == Cells::TextsAndAGroupRow)
+                level.Add(rkGroup, gcTotal, count + 1);
+            if (cells == Cells::TextsAndANumber) {
+                VTColumn& cell = level.Add(rkEntry, gcCombined, count + 1).Row.Cells[0];
+                cell.CellKind = TCellKind::Number;
+                cell.Value = 3;
+            }
+            level.Done();
+            const int column = cells >= Cells::Dates ? 1 : 0;
+            // Dates as added stand in order the one way and strictly reversed the other (but for
+            // the tie); the random texts stand in no order.
+            std::vector<TRowNode*> expected = level.Nodes();
+            TStandardRowComparator plain(column, ascending, true);
+            std::stable_sort(expected.begin(), expected.end(),
+                             [&](const TRowNode* a, const TRowNode* b) { return plain.Compare(*a, *b) < 0; });
+            TStandardRowComparator comparator(column, ascending, true);
+            level.tree.Sort(comparator);
+            ASSERT_EQ(level.Nodes(), expected);
+        }
+    }
+}
+
 } // namespace
