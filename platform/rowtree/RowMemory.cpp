@@ -80,8 +80,39 @@ void* TRowMemoryPool::Allocate(std::size_t bytes)
     if (bytes > kLargestClass)
         return ::operator new(bytes);
     const std::size_t c = bytes == 0 ? 0 : (bytes - 1) / kGranule;
-    const std::size_t size = (c + 1) * kGranule;
     std::lock_guard lock(mutex_);
+    return AllocateLocked(c, (c + 1) * kGranule);
+}
+
+void TRowMemoryPool::AllocateMany(std::size_t bytes, std::size_t count, void** out)
+{
+    if (bytes > kLargestClass) {
+        for (std::size_t i = 0; i < count; ++i) {
+            try {
+                out[i] = ::operator new(bytes);
+            } catch (...) {
+                for (std::size_t j = 0; j < i; ++j)
+                    ::operator delete(out[j]);
+                throw;
+            }
+        }
+        return;
+    }
+    const std::size_t c = bytes == 0 ? 0 : (bytes - 1) / kGranule;
+    std::lock_guard lock(mutex_);
+    for (std::size_t i = 0; i < count; ++i) {
+        try {
+            out[i] = AllocateLocked(c, (c + 1) * kGranule);
+        } catch (...) {
+            for (std::size_t j = 0; j < i; ++j)
+                FreeLocked(out[j], c);
+            throw;
+        }
+    }
+}
+
+void* TRowMemoryPool::AllocateLocked(std::size_t c, std::size_t size)
+{
     if (TFreeBlock* block = free_[c]) {
         free_[c] = block->next;
         freeBytes_ -= size;
@@ -125,12 +156,36 @@ void TRowMemoryPool::Free(void* block, std::size_t bytes) noexcept
         ::operator delete(block);
         return;
     }
-    const std::size_t c = bytes == 0 ? 0 : (bytes - 1) / kGranule;
-    auto* freed = static_cast<TFreeBlock*>(block);
     std::lock_guard lock(mutex_);
+    FreeLocked(block, bytes == 0 ? 0 : (bytes - 1) / kGranule);
+}
+
+void TRowMemoryPool::FreeMany(void* const* blocks, std::size_t count, std::size_t bytes) noexcept
+{
+    if (bytes > kLargestClass) {
+        for (std::size_t i = 0; i < count; ++i)
+            ::operator delete(blocks[i]);
+        return;
+    }
+    const std::size_t c = bytes == 0 ? 0 : (bytes - 1) / kGranule;
+    std::lock_guard lock(mutex_);
+    for (std::size_t i = 0; i < count; ++i)
+        if (blocks[i] != nullptr)
+            FreeLocked(blocks[i], c);
+}
+
+void TRowMemoryPool::FreeLocked(void* block, std::size_t c) noexcept
+{
+    auto* freed = static_cast<TFreeBlock*>(block);
     freed->next = free_[c];
     free_[c] = freed;
     freeBytes_ += (c + 1) * kGranule;
+}
+
+std::size_t TRowMemoryPool::FreeBytes()
+{
+    std::lock_guard lock(mutex_);
+    return freeBytes_;
 }
 
 std::size_t TRowMemoryPool::AheadOf(const char* at, std::size_t range) const
@@ -246,6 +301,25 @@ void FreeRowMemory(void* block, std::size_t) noexcept { ::operator delete(block)
 
 void PrepareRowMemory(std::size_t) noexcept {}
 
+void AllocateRowMemory(std::size_t bytes, std::size_t count, void** out)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        try {
+            out[i] = ::operator new(bytes == 0 ? 1 : bytes);
+        } catch (...) {
+            for (std::size_t j = 0; j < i; ++j)
+                ::operator delete(out[j]);
+            throw;
+        }
+    }
+}
+
+void FreeRowMemory(void* const* blocks, std::size_t count, std::size_t) noexcept
+{
+    for (std::size_t i = 0; i < count; ++i)
+        ::operator delete(blocks[i]);
+}
+
 #else
 
 namespace {
@@ -259,6 +333,13 @@ TRowMemoryPool& RowPool()
 void* AllocateRowMemory(std::size_t bytes) { return RowPool().Allocate(bytes); }
 
 void FreeRowMemory(void* block, std::size_t bytes) noexcept { RowPool().Free(block, bytes); }
+
+void AllocateRowMemory(std::size_t bytes, std::size_t count, void** out) { RowPool().AllocateMany(bytes, count, out); }
+
+void FreeRowMemory(void* const* blocks, std::size_t count, std::size_t bytes) noexcept
+{
+    RowPool().FreeMany(blocks, count, bytes);
+}
 
 void PrepareRowMemory(std::size_t bytes) noexcept
 {

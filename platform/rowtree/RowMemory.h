@@ -27,6 +27,10 @@ namespace platform {
 void* AllocateRowMemory(std::size_t bytes);
 // bytes: as passed to AllocateRowMemory.
 void FreeRowMemory(void* block, std::size_t bytes) noexcept;
+// Many blocks of one size at once (the nodes of a list), under one lock: fills out[0..count) or,
+// when no memory is left, takes none and throws std::bad_alloc.
+void AllocateRowMemory(std::size_t bytes, std::size_t count, void** out);
+void FreeRowMemory(void* const* blocks, std::size_t count, std::size_t bytes) noexcept;
 // The next requests will take about that many bytes: see above. A hint only, which changes no
 // block handed out and nothing a block holds; the sanitizer builds ignore it.
 void PrepareRowMemory(std::size_t bytes) noexcept;
@@ -45,6 +49,10 @@ public:
 
     void* Allocate(std::size_t bytes);
     void Free(void* block, std::size_t bytes) noexcept;
+    void AllocateMany(std::size_t bytes, std::size_t count, void** out);
+    void FreeMany(void* const* blocks, std::size_t count, std::size_t bytes) noexcept;
+    // Bytes in freed blocks, kept for the next requests: for tests.
+    std::size_t FreeBytes();
     // Maps the ranges that the next `bytes` take beyond the free blocks and has the pool's thread
     // bring their pages in (started at the first call, stopped by the destructor). Never throws:
     // memory that cannot be mapped now is left to Allocate.
@@ -65,6 +73,9 @@ private:
     };
     static constexpr std::size_t kClasses = kLargestClass / kGranule;
 
+    // A block of class c (size bytes) with the mutex held.
+    void* AllocateLocked(std::size_t c, std::size_t size);
+    void FreeLocked(void* block, std::size_t c) noexcept;
     // The fresh bytes after `at`, which lies in the current range or a spare one (`range` 0 for the
     // current, k for spare_[k - 1]); the mutex is held.
     std::size_t AheadOf(const char* at, std::size_t range) const;

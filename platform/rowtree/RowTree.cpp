@@ -164,15 +164,12 @@ QString VTColumn::ValueText() const
     }
 }
 
-// Nodes come from blocks of many, so that the walks of a refill stay close in memory. The
-// sanitizer builds allocate each node on its own, so that every use after free is seen.
+// Nodes come from the row memory many at a time (side by side when the memory is fresh), so that
+// the walks of a refill stay close in memory; a tree keeps a few free ones and gives the rest back.
+// The sanitizer builds allocate each node on its own, so that every use after free is seen.
 class TRowTree::TNodePool {
 public:
-    ~TNodePool()
-    {
-        for (void* block : blocks_)
-            FreeRowMemory(block, sizeof(TRowNode) * kBlock);
-    }
+    ~TNodePool() { GiveBack(0); }
     TRowNode* New()
     {
 #ifdef HOLLOWMERE_PLAIN_ALLOCATION
@@ -180,12 +177,13 @@ public:
 #else
         if (free_.empty()) {
             static_assert(alignof(TRowNode) <= 64);
-            auto* block = static_cast<TRowNode*>(AllocateRowMemory(sizeof(TRowNode) * kBlock));
-            blocks_.push_back(block);
-            for (size_t i = kBlock; i > 0; --i)
-                free_.push_back(block + i - 1);
+            free_.reserve(kBatch);
+            void* blocks[kBatch];
+            AllocateRowMemory(sizeof(TRowNode), kBatch, blocks);
+            for (size_t i = kBatch; i > 0; --i)
+                free_.push_back(blocks[i - 1]);
         }
-        TRowNode* slot = free_.back();
+        void* slot = free_.back();
         free_.pop_back();
         return new (slot) TRowNode;
 #endif
@@ -203,10 +201,24 @@ public:
     // Nodes freed and kept for the next rows.
     size_t FreeCount() const { return free_.size(); }
 
+    // Hands the free nodes beyond `keep` back to the row memory, where the rows of any list take
+    // them: a list that dropped a year's rows would otherwise hold their nodes for itself alone.
+    void GiveBack(size_t keep) noexcept
+    {
+        if (free_.size() <= keep)
+            return;
+        FreeRowMemory(free_.data() + keep, free_.size() - keep, sizeof(TRowNode));
+        free_.resize(keep);
+        if (free_.capacity() > 4 * kKeep && free_.capacity() > 4 * keep)
+            free_.shrink_to_fit();
+    }
+
+    // Free nodes a tree keeps after dropping rows, for the next few it adds.
+    static constexpr size_t kKeep = 1024;
+
 private:
-    static constexpr size_t kBlock = 256;
-    std::vector<void*> blocks_;
-    std::vector<TRowNode*> free_;
+    static constexpr size_t kBatch = 256;
+    std::vector<void*> free_;
 };
 
 // What EndRefill learns of the tree before it changes anything.
@@ -229,6 +241,8 @@ TRowTree::~TRowTree()
 }
 
 TRowNode* TRowTree::NewNode() { return pool_->New(); }
+
+size_t TRowTree::KeptFreeNodes() const { return pool_->FreeCount(); }
 
 void TRowTree::DeleteNode(TRowNode* node, bool bury)
 {
@@ -299,6 +313,7 @@ void TRowTree::FreeAside()
         DeleteNode(node, false);
     aside_.clear();
     asideRows_ = 0;
+    pool_->GiveBack(TNodePool::kKeep);
 }
 
 void TRowTree::DeleteChildren(TRowNode& node)
@@ -376,6 +391,7 @@ void TRowTree::ReleaseRemoved()
     for (TRowNode* node : graveyard_)
         pool_->Delete(node);
     graveyard_.clear();
+    pool_->GiveBack(TNodePool::kKeep);
 }
 
 void TRowTree::BeginRefill() { StartRefill(false, false); }
@@ -520,6 +536,7 @@ void TRowTree::EndRefill(IRowComparator* comparator)
     // Stripes follow insertions, removals and reorders, each of which repaints the view.
     UpdateRowStripes(*root_, true);
     ReportChanged(*root_);
+    pool_->GiveBack(TNodePool::kKeep);
     refilling_ = false;
     remarking_ = false;
 }
@@ -656,6 +673,7 @@ void TRowTree::Clear()
     FreeAside();
     DeleteChildren(*root_);
     index_.Clear();
+    pool_->GiveBack(TNodePool::kKeep);
     refilling_ = false;
     remarking_ = false;
     ++refills_;

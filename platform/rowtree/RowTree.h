@@ -329,6 +329,9 @@ public:
     // this frees them. BeginRefill, Clear, SetColumns and the destructor free them too.
     void ReleaseRemoved();
     bool HasRemoved() const { return !graveyard_.empty(); }
+    // Nodes freed and kept by the tree for its next rows (the rest go back to the row memory once
+    // a refill, Clear or ReleaseRemoved is done): for tests.
+    size_t KeptFreeNodes() const;
 
     // --- order ------------------------------------------------------------------------------
     // Sorts every sibling list with the comparator (stable), then renews the stripes.

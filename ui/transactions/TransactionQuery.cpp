@@ -155,6 +155,8 @@ const std::vector<vemar::TTransactionRow>& TTransactionRowsCache::Query(vemar::T
     unchanged_.clear();
     ids_.clear();
     db.QueryTransactionRows(result_, currency, query);
+    // A list of a year followed by one of a month would keep the year's row memory for good.
+    ShrinkWhenFarLarger(result_.rows);
     before_ = 0;
     if (query.DayGrouping) {
         // The rows dated before the period come first (uncleared ones, stored).

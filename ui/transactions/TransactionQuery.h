@@ -5,6 +5,7 @@
 // thread only.
 #include <QString>
 #include <cstdint>
+#include <iterator>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -117,6 +118,21 @@ void ReserveWithRoom(Vector& v, size_t n)
 {
     if (v.capacity() < n)
         v.reserve(n + n / 8 + 64);
+}
+
+// Lets the unused room of v go when it is far larger than what v holds (a list of many rows followed
+// by one of few): from 1 MiB of room and more than four times the elements, v keeps its elements with
+// room for an eighth more, as ReserveWithRoom makes it.
+template <class Vector>
+void ShrinkWhenFarLarger(Vector& v)
+{
+    const size_t room = v.capacity() - v.size();
+    if (room * sizeof(typename Vector::value_type) < (size_t{1} << 20) || v.capacity() <= v.size() * 4)
+        return;
+    Vector kept;
+    ReserveWithRoom(kept, v.size());
+    kept.assign(std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
+    v.swap(kept);
 }
 
 // The first account marked as shown, in the user's order, that lies in the set; 0 when none does.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -52,6 +53,49 @@ TEST(RowMemoryTest, BlocksOfEverySizeKeepTheirBytesApartAndFreedOnesAreTakenAgai
     EXPECT_EQ(pool.Allocate(520), freed.at);
     for (std::size_t i = 6; i < blocks.size(); ++i)
         pool.Free(blocks[i].at, blocks[i].bytes);
+}
+
+TEST(RowMemoryTest, ManyBlocksAtOnceAreApartAndGivenBackServeSingleRequestsOfTheirClass)
+{
+    TRowMemoryPool pool;
+    // Node-sized blocks in batches (the second batch crosses into a second range), and blocks beyond
+    // the largest class, which come from the heap.
+    for (const std::size_t bytes : {std::size_t{256}, std::size_t{200}, std::size_t{70000}}) {
+        SCOPED_TRACE(bytes);
+        const std::size_t count = bytes > TRowMemoryPool::kLargestClass ? 8 : 140000;
+        std::vector<void*> blocks(count);
+        pool.AllocateMany(bytes, count, blocks.data());
+        std::vector<std::uintptr_t> sorted;
+        for (std::size_t i = 0; i < count; ++i) {
+            ASSERT_NE(blocks[i], nullptr);
+            std::memset(blocks[i], static_cast<int>(i & 0xff), bytes);
+            sorted.push_back(reinterpret_cast<std::uintptr_t>(blocks[i]));
+        }
+        std::sort(sorted.begin(), sorted.end());
+        for (std::size_t i = 1; i < sorted.size(); ++i)
+            ASSERT_GE(sorted[i] - sorted[i - 1], bytes) << "blocks overlap";
+        for (std::size_t i = 0; i < count; ++i)
+            ASSERT_EQ(static_cast<unsigned char*>(blocks[i])[bytes - 1], i & 0xff);
+
+        const std::size_t freeBefore = pool.FreeBytes();
+        pool.FreeMany(blocks.data(), count, bytes);
+        if (bytes > TRowMemoryPool::kLargestClass) {
+            EXPECT_EQ(pool.FreeBytes(), freeBefore);
+            continue;
+        }
+        EXPECT_EQ(pool.FreeBytes(), freeBefore + count * 256);
+        // Given back, they serve the next requests of their class, one by one or many at once.
+        const std::set<void*> given(blocks.begin(), blocks.end());
+        void* single = pool.Allocate(241);
+        EXPECT_EQ(given.count(single), 1u);
+        std::vector<void*> again(count - 1);
+        pool.AllocateMany(bytes, count - 1, again.data());
+        for (void* block : again)
+            ASSERT_EQ(given.count(block), 1u);
+        EXPECT_EQ(pool.FreeBytes(), freeBefore);
+        pool.Free(single, 241);
+        pool.FreeMany(again.data(), again.size(), bytes);
+    }
 }
 
 TEST(RowMemoryTest, PreparedMemoryLiesAheadBeyondTheFreeBlocksAndServesTheNextRequests)

@@ -448,6 +448,45 @@ TEST_F(RowTreeTest, ManyRowsAreFoundAgainAndSweptAway)
     EXPECT_EQ(tree.RowCount(), 5000u);
 }
 
+TEST_F(RowTreeTest, ATreeThatDropsMostOfItsRowsKeepsFewFreeNodes)
+{
+#ifdef HOLLOWMERE_PLAIN_ALLOCATION
+    GTEST_SKIP() << "every node comes from the heap in this build";
+#endif
+    // A year's rows, then a month's: the nodes of the rows gone are given back for other lists,
+    // whether the refill removed them at once, in a reorder (freed by ReleaseRemoved), by a
+    // remark's rows set aside and freed later, or by Clear.
+    RecordingListener listener;
+    tree.SetListener(&listener);
+    const auto fill = [this](uint64_t rows, uint64_t step) {
+        tree.BeginRefill();
+        for (uint64_t key = 0; key < rows; key += step)
+            tree.SetCellText(tree.FindOrAddRow(tree.Root(), {rkEntry, 0, key}).Row, 0, QStringLiteral("row"));
+        tree.EndRefill(nullptr);
+        tree.ReleaseRemoved();
+    };
+    constexpr size_t kKept = 1024;
+    fill(20000, 1);
+    fill(20000, 1000); // the rows kept lie far apart
+    EXPECT_EQ(tree.RowCount(), 20u);
+    EXPECT_LE(tree.KeptFreeNodes(), kKept);
+    fill(20000, 1);
+    tree.BeginRemark(false);
+    for (uint64_t key = 0; key < 20; ++key)
+        tree.FindOrAddRow(tree.Root(), {rkEntry, 0, key});
+    tree.EndRefill(nullptr);
+    fill(20, 1); // the rows set aside are freed by the next refill
+    EXPECT_LE(tree.KeptFreeNodes(), kKept);
+    fill(20000, 1);
+    tree.Clear();
+    EXPECT_LE(tree.KeptFreeNodes(), kKept);
+    // Nodes taken back from the row memory make rows as fresh ones do.
+    fill(20000, 1);
+    EXPECT_EQ(tree.RowCount(), 20000u);
+    for (const TRowNode* row : tree.Root().Children())
+        ASSERT_EQ(row->Row.Cells[0].Text, QStringLiteral("row"));
+}
+
 TEST_F(RowTreeTest, ARemarkSetsRowsAsideAndALaterOneBringsThemBackAsAFillWould)
 {
     RecordingListener listener;

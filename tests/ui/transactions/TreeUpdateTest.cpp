@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ListFixture.h"
 #include "foundation/SettingsStorage.h"
@@ -325,6 +327,41 @@ TEST_F(TreeUpdateTest, ChangesTheStoreNoLongerKnowsMakeTheListQueryAgain)
     EXPECT_FALSE(db->ChangesSince(start, changes));
     EXPECT_FALSE(Refresh());
     EXPECT_EQ(Dump(tree), Dump(wholeTree));
+}
+
+// The rows of a year followed by those of a month: the room left over goes, not the rows.
+TEST(RowsRoomTest, RoomFarBeyondTheRowsGoesAndTheRowsStay)
+{
+    struct Case {
+        size_t capacity, size;
+        bool shrinks;
+    };
+    // 16-byte elements: 1 MiB is 65536 of them.
+    const Case cases[] = {
+        {200000, 1000, true},    // a year's room, a month's rows
+        {200000, 0, true},       // nothing left
+        {200000, 50001, false},  // a quarter or more in use: kept for the next rows
+        {200000, 49999, true},   //
+        {65536 + 100, 100, true}, // 1 MiB of room exactly
+        {65535 + 100, 100, false}, // under 1 MiB: small lists keep theirs
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.capacity) + " " + std::to_string(c.size));
+        std::vector<std::pair<uint64_t, std::unique_ptr<int>>> v;
+        v.reserve(c.capacity);
+        for (size_t i = 0; i < c.size; ++i)
+            v.emplace_back(i, std::make_unique<int>(static_cast<int>(i)));
+        ui::ShrinkWhenFarLarger(v);
+        if (c.shrinks) {
+            EXPECT_GE(v.capacity(), c.size);
+            EXPECT_LE(v.capacity(), c.size + c.size / 8 + 64);
+        } else {
+            EXPECT_EQ(v.capacity(), c.capacity);
+        }
+        ASSERT_EQ(v.size(), c.size);
+        for (size_t i = 0; i < c.size; ++i)
+            ASSERT_TRUE(v[i].first == i && *v[i].second == static_cast<int>(i));
+    }
 }
 
 } // namespace
