@@ -36,15 +36,20 @@ char* MapRange()
 
 void UnmapRange(char* range) { munmap(range, kRangeBytes); }
 
-// Faults the pages in as writes would, without changing what they hold: blocks in them may be in
-// use already. Advice only: an older system without it leaves the pages to the first write.
-void BringIn(char* begin, std::size_t bytes)
+// Faults the pages holding [begin, end) in as writes would, without changing what they hold:
+// blocks in them may be in use already. The system takes whole pages from a page boundary (a start
+// inside a page is refused), so the span is widened to the pages around it, which lie in its range.
+// Advice only: an older system without it leaves the pages to the first write.
+void BringIn(char* begin, char* end)
 {
 #ifdef MADV_POPULATE_WRITE
-    madvise(begin, bytes, MADV_POPULATE_WRITE);
+    constexpr std::uintptr_t kPage = 4096;
+    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(begin) & ~(kPage - 1);
+    const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(end) + kPage - 1) & ~(kPage - 1);
+    madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 #else
     (void)begin;
-    (void)bytes;
+    (void)end;
 #endif
 }
 #else
@@ -52,7 +57,7 @@ char* MapRange() { return static_cast<char*>(::operator new(kRangeBytes, std::al
 
 void UnmapRange(char* range) { ::operator delete(range, std::align_val_t(kHugePage)); }
 
-void BringIn(char*, std::size_t) {}
+void BringIn(char*, char*) {}
 #endif
 
 } // namespace
@@ -249,15 +254,17 @@ void TRowMemoryPool::BringInAhead()
         // thread goes on ahead of it.
         if (next_ != nullptr && span.begin < next_ && span.begin >= end_ - kRangeBytes)
             span.begin = std::min(next_, span.end);
+        // A step ends at a huge page's end, so that each huge page is asked for once.
         char* begin = span.begin;
-        char* end = std::min(span.end, begin + std::min(kStep, static_cast<std::size_t>(span.end - begin)));
+        const std::uintptr_t stepEnd = (reinterpret_cast<std::uintptr_t>(begin) + kStep) & ~(std::uintptr_t{kStep} - 1);
+        char* end = std::min(span.end, begin + (stepEnd - reinterpret_cast<std::uintptr_t>(begin)));
         span.begin = end;
         if (span.begin == span.end)
             work_.pop_front();
         if (end > begin) {
             working_ = true;
             lock.unlock();
-            BringIn(begin, static_cast<std::size_t>(end - begin));
+            BringIn(begin, end);
             lock.lock();
             working_ = false;
         }

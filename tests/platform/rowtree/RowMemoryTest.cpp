@@ -13,6 +13,11 @@
 
 #include "platform/rowtree/RowMemory.h"
 
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 using platform::TRowMemoryPool;
@@ -156,5 +161,66 @@ TEST(RowMemoryTest, PreparingWhileBlocksAreWrittenChangesNoneOfThem)
         pool.Prepare(96 * kMiB);
     }
 }
+
+#ifdef __linux__
+// Whether the system brings pages in on request (MADV_POPULATE_WRITE, Linux 5.14).
+bool SystemBringsPagesIn()
+{
+#ifdef MADV_POPULATE_WRITE
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    void* probe = mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (probe == MAP_FAILED)
+        return false;
+    const bool works = madvise(probe, page, MADV_POPULATE_WRITE) == 0;
+    munmap(probe, page);
+    return works;
+#else
+    return false;
+#endif
+}
+
+// The pages of [begin, end) that are not in memory.
+std::size_t PagesMissing(const unsigned char* begin, const unsigned char* end)
+{
+    const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
+    const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(end) & ~(page - 1);
+    if (last <= first)
+        return 0;
+    std::vector<unsigned char> resident((last - first) / page);
+    if (mincore(reinterpret_cast<void*>(first), last - first, resident.data()) != 0)
+        return resident.size();
+    std::size_t missing = 0;
+    for (unsigned char r : resident)
+        missing += (r & 1) == 0 ? 1 : 0;
+    return missing;
+}
+
+TEST(RowMemoryTest, PreparedMemoryIsBroughtInWhereverTheFreshMemoryStarts)
+{
+    if (!SystemBringsPagesIn())
+        GTEST_SKIP() << "the system does not bring pages in on request";
+    constexpr std::size_t kKiB = 1024;
+    constexpr std::size_t kMiB = kKiB * kKiB;
+    // What the blocks handed out before the Prepare took of a fresh range: the fresh memory then
+    // starts inside a page, on a page boundary, or past the range's first huge page. None of the
+    // blocks is written, so only the pool's thread can have brought their pages in.
+    const std::size_t taken[] = {576, 64 * kKiB, 2 * kMiB + 64, 3 * kMiB - 64};
+    for (std::size_t bytes : taken) {
+        TRowMemoryPool pool;
+        unsigned char* end = nullptr;
+        for (std::size_t left = bytes; left > 0;) {
+            const std::size_t block = std::min<std::size_t>(left, TRowMemoryPool::kLargestClass);
+            end = static_cast<unsigned char*>(pool.Allocate(block)) + block;
+            left -= block;
+        }
+        pool.Prepare(5 * kMiB);
+        pool.WaitPrepared();
+        EXPECT_EQ(PagesMissing(end, end + 5 * kMiB), 0u) << "fresh memory after " << bytes << " bytes";
+        // And the requests that follow take that memory.
+        EXPECT_EQ(pool.Allocate(64), end) << bytes;
+    }
+}
+#endif
 
 } // namespace
