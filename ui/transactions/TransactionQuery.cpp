@@ -147,12 +147,15 @@ const std::vector<vemar::TTransactionRow>& TTransactionRowsCache::Query(vemar::T
     *reused = held_ && key == key_;
     if (*reused) {
         unchanged_.clear();
+        previous_.clear();
         return result_.rows;
     }
+    ++generation_;
     if (Update(db, key))
         return result_.rows;
     held_ = false;
     unchanged_.clear();
+    previous_.clear();
     ids_.clear();
     db.QueryTransactionRows(result_, currency, query);
     before_ = 0;
@@ -220,15 +223,18 @@ bool TTransactionRowsCache::Update(vemar::TDataBase& db, const TKey& key)
     next.tags.clear();
     spareIds_.clear();
     unchanged_.clear();
+    previous_.clear();
     const size_t count = kept_.size() + again_.rows.size() + period_.rows.size();
     ReserveWithRoom(next.rows, count);
     ReserveWithRoom(spareIds_, count);
     ReserveWithRoom(unchanged_, count);
+    ReserveWithRoom(previous_, count);
     size_t tagCount = 0;
-    const auto add = [&](const vemar::TTransactionRow& r, uint64_t id, uint8_t change) {
+    const auto add = [&](const vemar::TTransactionRow& r, uint64_t id, uint8_t change, size_t held) {
         next.rows.push_back(r);
         spareIds_.push_back(id);
         unchanged_.push_back(change);
+        previous_.push_back(change == rcNew ? kNoRow : static_cast<uint32_t>(held));
         if (r.whole == nullptr)
             tagCount += r.tagCount;
     };
@@ -239,23 +245,26 @@ bool TTransactionRowsCache::Update(vemar::TDataBase& db, const TKey& key)
     for (size_t i : kept_) {
         const vemar::TTransactionRow& held = result_.rows[i];
         for (; fresh != again_.rows.end() && StoredBefore(fresh->Record(), held.Record()); ++fresh)
-            add(*fresh, idOf(*fresh), rcNew);
+            add(*fresh, idOf(*fresh), rcNew, 0);
         vemar::TTransactionRow row = held;
         row.balance = period_.opening;
-        add(row, ids_[i], held.balance == row.balance ? rcSame : rcNewBalance);
+        add(row, ids_[i], held.balance == row.balance ? rcSame : rcNewBalance, i);
     }
     for (; fresh != again_.rows.end(); ++fresh)
-        add(*fresh, idOf(*fresh), rcNew);
+        add(*fresh, idOf(*fresh), rcNew, 0);
     const size_t before = next.rows.size();
     for (const vemar::TTransactionRow& r : period_.rows) {
         const uint64_t id = idOf(r);
         uint8_t change = rcNew;
+        size_t heldAt = 0;
         if (id != 0 && !TextChanged(r.Record(), texts)) {
             const auto held = heldPeriod_.find(id);
-            if (held != heldPeriod_.end())
+            if (held != heldPeriod_.end()) {
                 change = Compare(result_.rows[held->second], r);
+                heldAt = held->second;
+            }
         }
-        add(r, id, change);
+        add(r, id, change, heldAt);
     }
     // One pool for the tags of the stored rows.
     ReserveWithRoom(next.tags, tagCount);
@@ -286,6 +295,8 @@ void TTransactionRowsCache::Clear()
     ids_ = std::vector<uint64_t>();
     spareIds_ = std::vector<uint64_t>();
     unchanged_ = std::vector<uint8_t>();
+    previous_ = std::vector<uint32_t>();
+    ++generation_;
     before_ = 0;
     key_ = TKey();
 }

@@ -234,21 +234,33 @@ void TTransactionTreeFill::CreateGroupNodes()
         totalRow_ = &GroupRow(gkTotal, platform::gcTotal, -1, Texts.Total);
 }
 
+TRowNode& TTransactionTreeFill::AwaitingRow()
+{
+    // Made once per fill: a list may hold tens of thousands of rows below it.
+    if (awaitingRow_ == nullptr) {
+        awaitingRow_ = &GroupRow(gkAwaiting, platform::gcCombined, riAwaiting, Texts.Awaiting);
+        awaitingRow_->Row.Date = 0;
+    }
+    return *awaitingRow_;
+}
+
 TRowNode& TTransactionTreeFill::PlaceTopLevel(const vemar::TTransactionRow& r)
 {
     const TTransactionRecord& t = r.Record();
     if (Options.DayGrouping) {
-        if (t.status == TTransaction::kUncleared && t.date <= fillDate_) {
-            // Made once per fill: a list may hold tens of thousands of them.
-            if (awaitingRow_ == nullptr) {
-                awaitingRow_ = &GroupRow(gkAwaiting, platform::gcCombined, riAwaiting, Texts.Awaiting);
-                awaitingRow_->Row.Date = 0;
-            }
-            return *awaitingRow_;
+        if (t.status == TTransaction::kUncleared && t.date <= fillDate_)
+            return AwaitingRow();
+        // A day's row is made by its first transaction (or with every day of the period); the
+        // others only bring the balance.
+        bool existed = false;
+        TRowNode& day = tree_.FindOrAddRow(
+            tree_.Root(),
+            {platform::rkGroup, platform::gcDay, static_cast<uint64_t>(static_cast<uint32_t>(static_cast<int32_t>(t.date)))},
+            &existed);
+        if (!existed) {
+            tree_.SetRowCaption(day.Row, rowIcons_, riDay, DayCaption(t.date));
+            day.Row.Date = t.date;
         }
-        TRowNode& day = GroupRow(static_cast<uint64_t>(static_cast<uint32_t>(static_cast<int32_t>(t.date))),
-                                 platform::gcDay, riDay, DayCaption(t.date));
-        day.Row.Date = t.date;
         // The day shows the balance after its last transaction in the list's order.
         tree_.SetCellNumber(day.Row, tcBalance, r.balance);
         tree_.SetCellText(day.Row, tcBalance, FormatAmount(r.balance, true));
@@ -314,12 +326,22 @@ void TTransactionTreeFill::FillAccessCells(VTRow& row, uint64_t owner, bool hidd
 TRowNode& TTransactionTreeFill::AddSplitRow(TRowNode& parent, const vemar::TTransactionRow& r)
 {
     const TTransactionRecord& t = r.Record();
+    bool existed = false;
+    TRowNode& node = tree_.FindOrAddRow(parent, {platform::rkSplit, platform::gcCombined, t.splitId}, &existed);
+    VTRow& row = node.Row;
+    if (existed) {
+        // Made by an earlier part of this fill; a split that is in effect shows the balance after
+        // its last part in the list's order.
+        if (!row.Awaiting) {
+            tree_.SetCellNumber(row, tcBalance, r.balance);
+            tree_.SetCellText(row, tcBalance, FormatAmount(r.balance, false));
+        }
+        return node;
+    }
     auto known = splits_.find(t.splitId);
     if (known == splits_.end())
         known = splits_.emplace(t.splitId, ReadSplit(db_, t.splitId)).first;
     const vemar::TSplit& split = known->second;
-    TRowNode& node = tree_.FindOrAddRow(parent, {platform::rkSplit, platform::gcCombined, t.splitId});
-    VTRow& row = node.Row;
     if (Options.CheckBoxes)
         tree_.SetCheck(node, split.status != 0 ? platform::TCheck::Checked : platform::TCheck::Unchecked);
     tree_.SetRowCaption(row, rowIcons_, riSplit, Texts.Split);
@@ -356,7 +378,7 @@ void TTransactionTreeFill::FillClassification(VTRow& row, int32_t type, uint64_t
     tree_.SetCellText(row, type, caption.Name);
 }
 
-void TTransactionTreeFill::AddTransactionRow(TRowNode& parent, const vemar::TTransactionRow& r)
+TRowNode& TTransactionTreeFill::AddTransactionRow(TRowNode& parent, const vemar::TTransactionRow& r)
 {
     const TTransactionRecord& t = r.Record();
     TRowNode& node = tree_.FindOrAddRow(parent, EntryKey(t.GetId()));
@@ -384,6 +406,7 @@ void TTransactionTreeFill::AddTransactionRow(TRowNode& parent, const vemar::TTra
         // Only what the row shows: the texts of its visible cells and the figures of its amounts.
         row.Present = tree_.RowContainsText(row, SearchText);
     }
+    return node;
 }
 
 void TTransactionTreeFill::FillTransactionCells(VTRow& row, const vemar::TTransactionRow& r)
@@ -571,12 +594,23 @@ void TTransactionTreeFill::Fill(const std::vector<TTransaction>& transactions, A
 }
 
 void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& transactions, ADate today,
-                                const std::vector<uint8_t>* unchanged)
+                                const TTransactionRowsCache* rows)
 {
     const TFillInputs inputs{Options, AccountIds, CurrencyId, PeriodStart, PeriodEnd, today};
-    const bool keep = unchanged != nullptr && unchanged->size() == transactions.size() && narrowable_ &&
-                      !Options.CheckBoxes && tree_.RefillNumber() == filledRefill_ && inputs == filled_ &&
-                      SearchText == searched_;
+    const std::vector<uint8_t>* unchanged = rows != nullptr ? &rows->Unchanged() : nullptr;
+    const bool keep = unchanged != nullptr && &rows->Rows() == &transactions &&
+                      unchanged->size() == transactions.size() && narrowable_ && !Options.CheckBoxes &&
+                      tree_.RefillNumber() == filledRefill_ && inputs == filled_ && SearchText == searched_;
+    // The awaiting rows the last fill left straight under "Awaiting approval" are kept through their
+    // nodes when these are the rows that fill had before the update: nothing else refilled the tree
+    // since (keep), so those nodes live. A description row could come or go above them, so not
+    // with that grouping.
+    const std::vector<uint32_t>* previous = keep ? &rows->Previous() : nullptr;
+    const bool byNode = keep && awaitingNodesValid_ && Options.DayGrouping && !Options.GroupByDescription &&
+                        rows->Generation() == awaitingGeneration_ + 1 && previous->size() == transactions.size();
+    const bool recordNodes = rows != nullptr && &rows->Rows() == &transactions && Options.DayGrouping &&
+                             !Options.GroupByDescription;
+    awaitingNodesValid_ = false;
     narrowable_ = false;
     fillDate_ = today;
     looks_.clear();
@@ -595,6 +629,10 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
     awaitingRow_ = nullptr;
     splits_.clear();
     CreateGroupNodes();
+    std::vector<TRowNode*>& nodes = nextAwaitingNodes_;
+    nodes.clear();
+    if (recordNodes)
+        nodes.resize(transactions.size(), nullptr);
 
     // Where each shown transaction goes. The description grouping counts the names under each
     // parent, and the split grouping puts split rows before their parts' siblings, before the first
@@ -605,62 +643,92 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
     std::vector<TPlaced>& placed = placed_; // its memory kept from fill to fill
     placed.clear();
     ReserveWithRoom(placed, transactions.size());
-    // A row kept as it is needs its record to be placed, but neither its texts nor its cells.
+    // A row kept as it is needs its record to be placed, but neither its texts nor its cells; one
+    // kept through its node needs nothing.
     const auto kept = [&](const vemar::TTransactionRow* r) {
         return keep && (*unchanged)[static_cast<size_t>(r - transactions.data())] != rcNew;
+    };
+    const auto keptNode = [&](size_t at) -> TRowNode* {
+        if (!byNode || (*unchanged)[at] == rcNew)
+            return nullptr;
+        const uint32_t before = (*previous)[at];
+        return before < awaitingNodes_.size() ? awaitingNodes_[before] : nullptr;
     };
     size_t next = 0;
     const auto placeUpTo = [&](size_t count) {
         for (; next < transactions.size() && placed.size() < count; ++next) {
-            if (next + kReadAhead < transactions.size())
-                ReadAhead(transactions[next + kReadAhead], !kept(&transactions[next + kReadAhead]));
+            const size_t ahead = next + kReadAhead;
+            if (ahead < transactions.size() && keptNode(ahead) == nullptr)
+                ReadAhead(transactions[ahead], !kept(&transactions[ahead]));
             const vemar::TTransactionRow& r = transactions[next];
+            if (TRowNode* node = keptNode(next)) {
+                // Awaiting then, and the same record on the same day now: awaiting again.
+                placed.push_back({&r, &AwaitingRow(), 0, node});
+                continue;
+            }
             if (!Options.ShowFutureTransactions && r.Record().date > today)
                 continue;
             TRowNode& top = PlaceTopLevel(r);
-            placed.push_back({&r, &PlaceBelow(top, r), r.Record().GetId()});
+            placed.push_back({&r, &PlaceBelow(top, r), r.Record().GetId(), nullptr});
         }
     };
     placeUpTo(placeAhead);
     // With the description grouping, names met more than once under one parent get a description row.
     std::unordered_map<const TRowNode*, std::unordered_map<QString, int>> names;
     if (Options.GroupByDescription) {
-        for (const auto& [r, parent, id] : placed)
-            if (!r->Description().empty())
-                ++names[parent][UpperText(r->Description())];
+        for (const TPlaced& p : placed)
+            if (!p.row->Description().empty())
+                ++names[p.parent][UpperText(p.row->Description())];
     }
     for (size_t i = 0; i < placed.size(); ++i) {
         placeUpTo(i + placeAhead);
         // The row's node and cells, in steps (RowTree.h), and its record and texts.
         for (int step = 0; step < 3; ++step) {
             const size_t ahead = i + ((kReadAhead * 2) >> step);
-            if (ahead < placed.size() && (step < 2 || !kept(placed[ahead].row)))
+            if (ahead >= placed.size())
+                continue;
+            if (placed[ahead].kept != nullptr) {
+                if (step == 1)
+                    __builtin_prefetch(placed[ahead].kept);
+            } else if (step < 2 || !kept(placed[ahead].row)) {
                 tree_.ReadAheadRow(*placed[ahead].parent, EntryKey(placed[ahead].id), step);
+            }
         }
-        if (i + kReadAhead < placed.size() && !kept(placed[i + kReadAhead].row))
+        if (i + kReadAhead < placed.size() && placed[i + kReadAhead].kept == nullptr &&
+            !kept(placed[i + kReadAhead].row))
             ReadAhead(*placed[i + kReadAhead].row);
-        const auto& [r, parent, id] = placed[i];
-        TRowNode* below = parent;
+        const TPlaced& p = placed[i];
+        const vemar::TTransactionRow* r = p.row;
+        const size_t at = static_cast<size_t>(r - transactions.data());
+        if (p.kept != nullptr) {
+            tree_.KeepRow(*p.kept);
+            if (recordNodes)
+                nodes[at] = p.kept;
+            continue;
+        }
+        TRowNode* below = p.parent;
         if (Options.GroupByDescription && !r->Description().empty()) {
             const QString& upper = UpperText(r->Description());
-            if (names[parent][upper] > 1) {
+            if (names[p.parent][upper] > 1) {
                 // The key follows the name, so the row is found again by the next fill.
                 const uint64_t key = qHash(upper, 0x7a3c9e11u) | 1u;
-                TRowNode& group = tree_.FindOrAddRow(*parent, {platform::rkDescription, platform::gcCombined, key});
+                TRowNode& group = tree_.FindOrAddRow(*p.parent, {platform::rkDescription, platform::gcCombined, key});
                 tree_.SetRowCaption(group.Row, rowIcons_, riDescription, QString());
                 tree_.SetCellText(group.Row, tcName, CellText(r->Description()));
                 group.Row.UpperName = upper;
                 below = &group;
             }
         }
+        TRowNode* node = nullptr;
         if (kept(r)) {
-            if (TRowNode* node = tree_.KeepRow(*below, EntryKey(id))) {
-                if ((*unchanged)[static_cast<size_t>(r - transactions.data())] == rcNewBalance)
-                    FillBalance(node->Row, *r);
-                continue;
-            }
+            node = tree_.KeepRow(*below, EntryKey(p.id));
+            if (node != nullptr && (*unchanged)[at] == rcNewBalance)
+                FillBalance(node->Row, *r);
         }
-        AddTransactionRow(*below, *r);
+        if (node == nullptr)
+            node = &AddTransactionRow(*below, *r);
+        if (recordNodes && below == awaitingRow_ && node->Row.Present)
+            nodes[at] = node;
     }
 
     EndFill();
@@ -671,6 +739,9 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
     filled_ = {Options, AccountIds, CurrencyId, PeriodStart, PeriodEnd, today};
     filledSearch_ = searched_ = SearchText;
     narrowable_ = true;
+    awaitingNodes_.swap(nextAwaitingNodes_);
+    awaitingNodesValid_ = recordNodes;
+    awaitingGeneration_ = recordNodes ? rows->Generation() : 0;
 }
 
 void TTransactionTreeFill::EndFill()
@@ -715,6 +786,9 @@ bool TTransactionTreeFill::Narrow(bool sameRows, ADate today)
         !(inputs == filled_) || SearchText == searched_ || !SearchText.contains(filledSearch_))
         return false;
     fillDate_ = today;
+    // Rows set aside now are freed by the next fill's BeginRefill: no node of the last fill is
+    // held past a narrowing.
+    awaitingNodesValid_ = false;
     // The rows the last fill made are all in the tree or set aside. Those set aside lack the last
     // search, so a search that holds it leaves them there; any other searches every row again.
     tree_.BeginRemark(!SearchText.contains(searched_));
