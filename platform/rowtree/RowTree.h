@@ -314,6 +314,9 @@ public:
         node.reached_ = reached_++;
         node.Row.Present = true;
     }
+    // The child of parent with that key, as it stands (present or not, set aside or not); null
+    // when there is none. Changes nothing.
+    TRowNode* FindRow(TRowNode& parent, const TRowKey& key) const { return index_.Find(&parent, key); }
     // A refill about to reach that many rows: the memory of those it will add is made ready
     // beforehand (PrepareRowMemory), the rows the tree holds counted as found again, and the key
     // index made large enough. A hint only.

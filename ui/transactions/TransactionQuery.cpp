@@ -104,8 +104,9 @@ uint8_t Compare(const vemar::TTransactionRow& held, const vemar::TTransactionRow
 // What changed in the store since the rows were read: the ids of the transactions (a tag link
 // counts for its transaction) and of the texts. False when anything else changed that rows show or
 // are chosen by (accounts, categories, currencies, rates, users, loans): then every row may differ.
+// The splits changed are gathered too (split rows show them).
 bool ChangedTransactions(const std::vector<vemar::TCoreDB::TChangedEntry>& changes, std::vector<uint64_t>& ids,
-                         std::vector<uint64_t>& texts)
+                         std::vector<uint64_t>& texts, std::vector<uint64_t>& splits)
 {
     for (const vemar::TCoreDB::TChangedEntry& c : changes) {
         switch (c.table) {
@@ -127,12 +128,15 @@ bool ChangedTransactions(const std::vector<vemar::TCoreDB::TChangedEntry>& chang
             if (c.type != vemar::etScheduledTransaction && c.type != vemar::etScheduledEvent &&
                 c.type != vemar::etBudget && c.type != vemar::etSortOrder && c.type != vemar::etSplit)
                 return false;
+            if (c.type == vemar::etSplit)
+                splits.push_back(c.id);
             break;
         default: return false;
         }
     }
     SortUnique(ids);
     SortUnique(texts);
+    SortUnique(splits);
     return true;
 }
 
@@ -148,6 +152,8 @@ const std::vector<vemar::TTransactionRow>& TTransactionRowsCache::Query(vemar::T
     if (*reused) {
         unchanged_.clear();
         previous_.clear();
+        changedSplits_.clear();
+        changedTexts_.clear();
         return result_.rows;
     }
     ++generation_;
@@ -156,6 +162,8 @@ const std::vector<vemar::TTransactionRow>& TTransactionRowsCache::Query(vemar::T
     held_ = false;
     unchanged_.clear();
     previous_.clear();
+    changedSplits_.clear();
+    changedTexts_.clear();
     ids_.clear();
     db.QueryTransactionRows(result_, currency, query);
     before_ = 0;
@@ -182,8 +190,8 @@ bool TTransactionRowsCache::Update(vemar::TDataBase& db, const TKey& key)
         ids_.size() != result_.rows.size())
         return false;
     std::vector<vemar::TCoreDB::TChangedEntry> changes;
-    std::vector<uint64_t> ids, texts;
-    if (!db.ChangesSince(key_.changes, changes) || !ChangedTransactions(changes, ids, texts))
+    std::vector<uint64_t> ids, texts, splits;
+    if (!db.ChangesSince(key_.changes, changes) || !ChangedTransactions(changes, ids, texts, splits))
         return false;
 
     // The period with its balances and projected occurrences, read anew.
@@ -278,6 +286,8 @@ bool TTransactionRowsCache::Update(vemar::TDataBase& db, const TKey& key)
     next.values.swap(period_.values); // the occurrences' rows view them; the swap keeps them
     next.opening = period_.opening;
 
+    changedSplits_ = std::move(splits);
+    changedTexts_ = std::move(texts);
     std::swap(result_, spare_);
     ids_.swap(spareIds_);
     before_ = before;
@@ -296,6 +306,8 @@ void TTransactionRowsCache::Clear()
     spareIds_ = std::vector<uint64_t>();
     unchanged_ = std::vector<uint8_t>();
     previous_ = std::vector<uint32_t>();
+    changedSplits_ = std::vector<uint64_t>();
+    changedTexts_ = std::vector<uint64_t>();
     ++generation_;
     before_ = 0;
     key_ = TKey();

@@ -85,6 +85,10 @@ public:
     // Generation() - 1.
     const std::vector<vemar::TTransactionRow>& Rows() const { return result_.rows; }
     uint64_t Generation() const { return generation_; }
+    // With Unchanged: the splits (stored, changed or deleted) and the texts (replaced or deleted)
+    // the store changed since the call before, sorted.
+    const std::vector<uint64_t>& ChangedSplits() const { return changedSplits_; }
+    const std::vector<uint64_t>& ChangedTexts() const { return changedTexts_; }
     // Lets the rows go (the list shows other rows now).
     void Clear();
 
@@ -112,6 +116,7 @@ private:
     size_t before_ = 0;
     std::vector<uint8_t> unchanged_;
     std::vector<uint32_t> previous_;
+    std::vector<uint64_t> changedSplits_, changedTexts_;
     uint64_t generation_ = 0;
     // What Update works in, kept from one call to the next: fresh memory costs more than the
     // copying (tens of thousands of rows).

@@ -323,25 +323,57 @@ void TTransactionTreeFill::FillAccessCells(VTRow& row, uint64_t owner, bool hidd
     }
 }
 
+const TTransactionTreeFill::TKnownSplit& TTransactionTreeFill::SplitOf(uint64_t id)
+{
+    auto known = splits_.find(id);
+    if (known != splits_.end())
+        return known->second;
+    // One the last fill read, when neither it nor any of its texts changed since.
+    if (changesSince_ != nullptr) {
+        auto last = lastSplits_.find(id);
+        if (last != lastSplits_.end()) {
+            const vemar::TSplit& split = last->second.split;
+            const auto changed = [](const std::vector<uint64_t>& ids, uint64_t id) {
+                return id != 0 && std::binary_search(ids.begin(), ids.end(), id);
+            };
+            const std::vector<uint64_t>& texts = changesSince_->ChangedTexts();
+            bool same = !changed(changesSince_->ChangedSplits(), id);
+            for (uint64_t text : {split.descriptionId, split.commentId, split.custom1Id, split.custom3Id, split.filesId})
+                same = same && !changed(texts, text);
+            if (same) {
+                TKnownSplit& carried = splits_.emplace(id, std::move(last->second)).first->second;
+                carried.carried = true;
+                return carried;
+            }
+        }
+    }
+    return splits_.emplace(id, TKnownSplit{ReadSplit(db_, id), false}).first->second;
+}
+
 TRowNode& TTransactionTreeFill::AddSplitRow(TRowNode& parent, const vemar::TTransactionRow& r)
 {
     const TTransactionRecord& t = r.Record();
-    bool existed = false;
-    TRowNode& node = tree_.FindOrAddRow(parent, {platform::rkSplit, platform::gcCombined, t.splitId}, &existed);
-    VTRow& row = node.Row;
-    if (existed) {
+    const platform::TRowKey key{platform::rkSplit, platform::gcCombined, t.splitId};
+    TRowNode* found = tree_.FindRow(parent, key);
+    if (found != nullptr && found->Row.Present && !found->IsDead()) {
         // Made by an earlier part of this fill; a split that is in effect shows the balance after
         // its last part in the list's order.
-        if (!row.Awaiting) {
-            tree_.SetCellNumber(row, tcBalance, r.balance);
-            tree_.SetCellText(row, tcBalance, FormatAmount(r.balance, false));
+        if (!found->Row.Awaiting) {
+            tree_.SetCellNumber(found->Row, tcBalance, r.balance);
+            tree_.SetCellText(found->Row, tcBalance, FormatAmount(r.balance, false));
         }
-        return node;
+        return *found;
     }
-    auto known = splits_.find(t.splitId);
-    if (known == splits_.end())
-        known = splits_.emplace(t.splitId, ReadSplit(db_, t.splitId)).first;
-    const vemar::TSplit& split = known->second;
+    const TKnownSplit& known = SplitOf(t.splitId);
+    const vemar::TSplit& split = known.split;
+    // A split awaiting approval, unchanged since the last fill (so on the same day), shows no
+    // balance: its row shows just what it showed.
+    if (known.carried && found != nullptr && !found->IsDead() && split.status == 0 && split.date <= fillDate_) {
+        tree_.KeepRow(*found);
+        return *found;
+    }
+    TRowNode& node = tree_.FindOrAddRow(parent, key);
+    VTRow& row = node.Row;
     if (Options.CheckBoxes)
         tree_.SetCheck(node, split.status != 0 ? platform::TCheck::Checked : platform::TCheck::Unchecked);
     tree_.SetRowCaption(row, rowIcons_, riSplit, Texts.Split);
@@ -597,19 +629,19 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
                                 const TTransactionRowsCache* rows)
 {
     const TFillInputs inputs{Options, AccountIds, CurrencyId, PeriodStart, PeriodEnd, today};
-    const std::vector<uint8_t>* unchanged = rows != nullptr ? &rows->Unchanged() : nullptr;
-    const bool keep = unchanged != nullptr && &rows->Rows() == &transactions &&
-                      unchanged->size() == transactions.size() && narrowable_ && !Options.CheckBoxes &&
+    const bool fromCache = rows != nullptr && &rows->Rows() == &transactions;
+    const std::vector<uint8_t>* unchanged = fromCache ? &rows->Unchanged() : nullptr;
+    // Unchanged compares with the rows the cache gave before: those of the last fill.
+    const bool keep = unchanged != nullptr && unchanged->size() == transactions.size() && filledFromCache_ &&
+                      rows->Generation() == filledGeneration_ + 1 && narrowable_ && !Options.CheckBoxes &&
                       tree_.RefillNumber() == filledRefill_ && inputs == filled_ && SearchText == searched_;
     // The awaiting rows the last fill left straight under "Awaiting approval" are kept through their
-    // nodes when these are the rows that fill had before the update: nothing else refilled the tree
-    // since (keep), so those nodes live. A description row could come or go above them, so not
-    // with that grouping.
+    // nodes: nothing else refilled the tree since (keep), so those nodes live. A description row
+    // could come or go above them, so not with that grouping.
     const std::vector<uint32_t>* previous = keep ? &rows->Previous() : nullptr;
     const bool byNode = keep && awaitingNodesValid_ && Options.DayGrouping && !Options.GroupByDescription &&
-                        rows->Generation() == awaitingGeneration_ + 1 && previous->size() == transactions.size();
-    const bool recordNodes = rows != nullptr && &rows->Rows() == &transactions && Options.DayGrouping &&
-                             !Options.GroupByDescription;
+                        previous->size() == transactions.size();
+    const bool recordNodes = fromCache && Options.DayGrouping && !Options.GroupByDescription;
     awaitingNodesValid_ = false;
     narrowable_ = false;
     fillDate_ = today;
@@ -628,6 +660,9 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
     tree_.BeginRefill();
     awaitingRow_ = nullptr;
     splits_.clear();
+    if (!keep)
+        lastSplits_.clear();
+    changesSince_ = keep ? rows : nullptr;
     CreateGroupNodes();
     std::vector<TRowNode*>& nodes = nextAwaitingNodes_;
     nodes.clear();
@@ -735,13 +770,16 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
     // Their keys view the rows' texts, which need not outlive the fill.
     texts_.clear();
     upperTexts_.clear();
+    lastSplits_.swap(splits_);
     splits_.clear();
+    changesSince_ = nullptr;
     filled_ = {Options, AccountIds, CurrencyId, PeriodStart, PeriodEnd, today};
     filledSearch_ = searched_ = SearchText;
     narrowable_ = true;
     awaitingNodes_.swap(nextAwaitingNodes_);
     awaitingNodesValid_ = recordNodes;
-    awaitingGeneration_ = recordNodes ? rows->Generation() : 0;
+    filledFromCache_ = fromCache;
+    filledGeneration_ = fromCache ? rows->Generation() : 0;
 }
 
 void TTransactionTreeFill::EndFill()

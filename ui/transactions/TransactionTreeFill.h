@@ -243,7 +243,16 @@ private:
     std::unordered_map<uint64_t, TAccountInfo> accounts_;
     TUserCaptions users_;
     std::unordered_map<uint64_t, QString> loans_;
-    std::unordered_map<uint64_t, vemar::TSplit> splits_;
+    // The splits of this fill, read with their texts, and those of the last fill: a split neither
+    // the store nor its texts changed since is taken over (carried) rather than read again, while
+    // the fill keeps rows.
+    struct TKnownSplit {
+        vemar::TSplit split;
+        bool carried = false;
+    };
+    const TKnownSplit& SplitOf(uint64_t id);
+    std::unordered_map<uint64_t, TKnownSplit> splits_, lastSplits_;
+    const TTransactionRowsCache* changesSince_ = nullptr; // while the fill keeps rows
     // Where each transaction of a fill goes; kept: the node of a row kept as the last fill left it.
     struct TPlaced {
         const vemar::TTransactionRow* row;
@@ -253,11 +262,13 @@ private:
     };
     std::vector<TPlaced> placed_;
     // For each transaction of the last fill, the node of its row when the fill left it present
-    // straight under "Awaiting approval" (else null); valid while awaitingGeneration_ names the
-    // rows of that fill and no other refill began since (filledRefill_). Two buffers, swapped.
+    // straight under "Awaiting approval" (else null); valid while no other refill began since
+    // (filledRefill_). Two buffers, swapped.
     std::vector<platform::TRowNode*> awaitingNodes_, nextAwaitingNodes_;
-    uint64_t awaitingGeneration_ = 0;
     bool awaitingNodesValid_ = false;
+    // The rows of the last fill were those the cache gave as this generation.
+    uint64_t filledGeneration_ = 0;
+    bool filledFromCache_ = false;
     std::vector<int32_t> images_; // a row's tag pictures while its cells are written
     // Texts of this fill: the keys view texts of the rows being placed.
     std::unordered_map<std::u16string_view, QString> texts_, upperTexts_;

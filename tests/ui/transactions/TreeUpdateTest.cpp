@@ -226,6 +226,21 @@ TEST_F(TreeUpdateTest, AfterEachChangeTheListEqualsOneFilledWhole)
              split->description = u"Split shopping";
              db->StoreEntry(std::move(split), vemar::CurrentTimestamp());
          }, true},
+        {"a split awaiting approval added", [&] {
+             Split(1300, -35, u"Pending split", TTransaction::kUncleared);
+             Transaction(1301, {.from = kBank, .out = 6, .day = -35, .status = TTransaction::kUncleared,
+                                .category = kCafe, .name = u"Pending one", .split = 1300});
+             Transaction(1302, {.from = kBank, .out = 7, .day = -35, .status = TTransaction::kUncleared,
+                                .category = kGroceries, .name = u"Pending two", .split = 1300});
+         }, true},
+        {"a part of the awaiting split (its row kept)", [&] { Edit(1302, [](TTransaction& t) { t.amountOut = 8; }); }, true},
+        {"the awaiting split's own comment", [&] {
+             auto split = std::make_unique<vemar::TSplit>(
+                 static_cast<const vemar::TSplit&>(*db->FindEntry(1300, vemar::tblObjects)));
+             split->LoadStrings(*db);
+             split->comment = u"Half of it is mine";
+             db->StoreEntry(std::move(split), vemar::CurrentTimestamp());
+         }, true},
         {"a transaction in an account not shown", [&] { Edit(1103, [](TTransaction& t) { t.amountOut = 11; }); }, true},
         {"a transfer from an account not shown", [&] { Edit(1103, [](TTransaction& t) { t.toAccountId = kCash; t.amountIn = 11; }); }, true},
         {"one awaiting approval deleted", [&] { db->DeleteEntry(vemar::tblTransactions, 1010); }, true},
