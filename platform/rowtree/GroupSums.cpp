@@ -1,6 +1,7 @@
 #include "platform/rowtree/GroupSums.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "foundation/core/NumberText.h"
@@ -67,6 +68,12 @@ const QString& ShareText(int share)
 
 void SetAmount(const TRowTree& tree, VTRow& row, int32_t type, double value, const QString& text)
 {
+    // A group row kept from the last refill that holds this sum already stays as it is: written
+    // again, it would count as changed.
+    const VTColumn* cell = tree.CellOf(row, type);
+    if (cell != nullptr && cell->CellKind == TCellKind::Number && std::memcmp(&cell->Value, &value, sizeof value) == 0 &&
+        cell->Text == text)
+        return;
     tree.SetCellNumber(row, type, value);
     tree.SetCellText(row, type, text);
 }

@@ -307,6 +307,16 @@ public:
     // fields and cells untouched, for a row the caller knows to show just what it showed; null when
     // parent has no such child (the caller then fills one with FindOrAddRow).
     TRowNode* KeepRow(TRowNode& parent, const TRowKey& key);
+    // The same for a row the caller holds the node of: one the last refill left present under a
+    // present parent, while RefillNumber is still that refill's (so that the node lives).
+    void KeepRow(TRowNode& node)
+    {
+        node.reached_ = reached_++;
+        node.Row.Present = true;
+    }
+    // The child of parent with that key, as it stands (present or not, set aside or not); null
+    // when there is none. Changes nothing.
+    TRowNode* FindRow(TRowNode& parent, const TRowKey& key) const { return index_.Find(&parent, key); }
     // A refill about to reach that many rows: the memory of those it will add is made ready
     // beforehand (PrepareRowMemory), the rows the tree holds counted as found again, and the key
     // index made large enough. A hint only.

@@ -104,8 +104,9 @@ uint8_t Compare(const vemar::TTransactionRow& held, const vemar::TTransactionRow
 // What changed in the store since the rows were read: the ids of the transactions (a tag link
 // counts for its transaction) and of the texts. False when anything else changed that rows show or
 // are chosen by (accounts, categories, currencies, rates, users, loans): then every row may differ.
+// The splits changed are gathered too (split rows show them).
 bool ChangedTransactions(const std::vector<vemar::TCoreDB::TChangedEntry>& changes, std::vector<uint64_t>& ids,
-                         std::vector<uint64_t>& texts)
+                         std::vector<uint64_t>& texts, std::vector<uint64_t>& splits)
 {
     for (const vemar::TCoreDB::TChangedEntry& c : changes) {
         switch (c.table) {
@@ -127,12 +128,15 @@ bool ChangedTransactions(const std::vector<vemar::TCoreDB::TChangedEntry>& chang
             if (c.type != vemar::etScheduledTransaction && c.type != vemar::etScheduledEvent &&
                 c.type != vemar::etBudget && c.type != vemar::etSortOrder && c.type != vemar::etSplit)
                 return false;
+            if (c.type == vemar::etSplit)
+                splits.push_back(c.id);
             break;
         default: return false;
         }
     }
     SortUnique(ids);
     SortUnique(texts);
+    SortUnique(splits);
     return true;
 }
 
@@ -147,12 +151,19 @@ const std::vector<vemar::TTransactionRow>& TTransactionRowsCache::Query(vemar::T
     *reused = held_ && key == key_;
     if (*reused) {
         unchanged_.clear();
+        previous_.clear();
+        changedSplits_.clear();
+        changedTexts_.clear();
         return result_.rows;
     }
+    ++generation_;
     if (Update(db, key))
         return result_.rows;
     held_ = false;
     unchanged_.clear();
+    previous_.clear();
+    changedSplits_.clear();
+    changedTexts_.clear();
     ids_.clear();
     db.QueryTransactionRows(result_, currency, query);
     // A list of a year followed by one of a month would keep the year's row memory for good.
@@ -181,8 +192,8 @@ bool TTransactionRowsCache::Update(vemar::TDataBase& db, const TKey& key)
         ids_.size() != result_.rows.size())
         return false;
     std::vector<vemar::TCoreDB::TChangedEntry> changes;
-    std::vector<uint64_t> ids, texts;
-    if (!db.ChangesSince(key_.changes, changes) || !ChangedTransactions(changes, ids, texts))
+    std::vector<uint64_t> ids, texts, splits;
+    if (!db.ChangesSince(key_.changes, changes) || !ChangedTransactions(changes, ids, texts, splits))
         return false;
 
     // The period with its balances and projected occurrences, read anew.
@@ -222,15 +233,18 @@ bool TTransactionRowsCache::Update(vemar::TDataBase& db, const TKey& key)
     next.tags.clear();
     spareIds_.clear();
     unchanged_.clear();
+    previous_.clear();
     const size_t count = kept_.size() + again_.rows.size() + period_.rows.size();
     ReserveWithRoom(next.rows, count);
     ReserveWithRoom(spareIds_, count);
     ReserveWithRoom(unchanged_, count);
+    ReserveWithRoom(previous_, count);
     size_t tagCount = 0;
-    const auto add = [&](const vemar::TTransactionRow& r, uint64_t id, uint8_t change) {
+    const auto add = [&](const vemar::TTransactionRow& r, uint64_t id, uint8_t change, size_t held) {
         next.rows.push_back(r);
         spareIds_.push_back(id);
         unchanged_.push_back(change);
+        previous_.push_back(change == rcNew ? kNoRow : static_cast<uint32_t>(held));
         if (r.whole == nullptr)
             tagCount += r.tagCount;
     };
@@ -241,23 +255,26 @@ bool TTransactionRowsCache::Update(vemar::TDataBase& db, const TKey& key)
     for (size_t i : kept_) {
         const vemar::TTransactionRow& held = result_.rows[i];
         for (; fresh != again_.rows.end() && StoredBefore(fresh->Record(), held.Record()); ++fresh)
-            add(*fresh, idOf(*fresh), rcNew);
+            add(*fresh, idOf(*fresh), rcNew, 0);
         vemar::TTransactionRow row = held;
         row.balance = period_.opening;
-        add(row, ids_[i], held.balance == row.balance ? rcSame : rcNewBalance);
+        add(row, ids_[i], held.balance == row.balance ? rcSame : rcNewBalance, i);
     }
     for (; fresh != again_.rows.end(); ++fresh)
-        add(*fresh, idOf(*fresh), rcNew);
+        add(*fresh, idOf(*fresh), rcNew, 0);
     const size_t before = next.rows.size();
     for (const vemar::TTransactionRow& r : period_.rows) {
         const uint64_t id = idOf(r);
         uint8_t change = rcNew;
+        size_t heldAt = 0;
         if (id != 0 && !TextChanged(r.Record(), texts)) {
             const auto held = heldPeriod_.find(id);
-            if (held != heldPeriod_.end())
+            if (held != heldPeriod_.end()) {
                 change = Compare(result_.rows[held->second], r);
+                heldAt = held->second;
+            }
         }
-        add(r, id, change);
+        add(r, id, change, heldAt);
     }
     // One pool for the tags of the stored rows.
     ReserveWithRoom(next.tags, tagCount);
@@ -271,6 +288,8 @@ bool TTransactionRowsCache::Update(vemar::TDataBase& db, const TKey& key)
     next.values.swap(period_.values); // the occurrences' rows view them; the swap keeps them
     next.opening = period_.opening;
 
+    changedSplits_ = std::move(splits);
+    changedTexts_ = std::move(texts);
     std::swap(result_, spare_);
     ids_.swap(spareIds_);
     before_ = before;
@@ -288,6 +307,10 @@ void TTransactionRowsCache::Clear()
     ids_ = std::vector<uint64_t>();
     spareIds_ = std::vector<uint64_t>();
     unchanged_ = std::vector<uint8_t>();
+    previous_ = std::vector<uint32_t>();
+    changedSplits_ = std::vector<uint64_t>();
+    changedTexts_ = std::vector<uint64_t>();
+    ++generation_;
     before_ = 0;
     key_ = TKey();
 }

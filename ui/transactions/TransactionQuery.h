@@ -76,6 +76,20 @@ public:
     // For each row of the last Query, how it compares with the row of its transaction that the
     // call before gave (TRowChange); empty when not known (rows read anew).
     const std::vector<uint8_t>& Unchanged() const { return unchanged_; }
+    // For each row of the last Query that Unchanged does not call rcNew, where the row of its
+    // transaction stood in the rows the call before gave (kNoRow for the others); empty with
+    // Unchanged.
+    static constexpr uint32_t kNoRow = UINT32_MAX;
+    const std::vector<uint32_t>& Previous() const { return previous_; }
+    // The rows the last Query gave, and their number: it changes whenever other rows are given (a
+    // query, an update, Clear), so "the call before" of Unchanged and Previous gave the rows of
+    // Generation() - 1.
+    const std::vector<vemar::TTransactionRow>& Rows() const { return result_.rows; }
+    uint64_t Generation() const { return generation_; }
+    // With Unchanged: the splits (stored, changed or deleted) and the texts (replaced or deleted)
+    // the store changed since the call before, sorted.
+    const std::vector<uint64_t>& ChangedSplits() const { return changedSplits_; }
+    const std::vector<uint64_t>& ChangedTexts() const { return changedTexts_; }
     // Lets the rows go (the list shows other rows now).
     void Clear();
 
@@ -102,6 +116,9 @@ private:
     std::vector<uint64_t> ids_;
     size_t before_ = 0;
     std::vector<uint8_t> unchanged_;
+    std::vector<uint32_t> previous_;
+    std::vector<uint64_t> changedSplits_, changedTexts_;
+    uint64_t generation_ = 0;
     // What Update works in, kept from one call to the next: fresh memory costs more than the
     // copying (tens of thousands of rows).
     vemar::TTransactionRows spare_, period_, again_;

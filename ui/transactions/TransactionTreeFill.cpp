@@ -234,21 +234,33 @@ void TTransactionTreeFill::CreateGroupNodes()
         totalRow_ = &GroupRow(gkTotal, platform::gcTotal, -1, Texts.Total);
 }
 
+TRowNode& TTransactionTreeFill::AwaitingRow()
+{
+    // Made once per fill: a list may hold tens of thousands of rows below it.
+    if (awaitingRow_ == nullptr) {
+        awaitingRow_ = &GroupRow(gkAwaiting, platform::gcCombined, riAwaiting, Texts.Awaiting);
+        awaitingRow_->Row.Date = 0;
+    }
+    return *awaitingRow_;
+}
+
 TRowNode& TTransactionTreeFill::PlaceTopLevel(const vemar::TTransactionRow& r)
 {
     const TTransactionRecord& t = r.Record();
     if (Options.DayGrouping) {
-        if (t.status == TTransaction::kUncleared && t.date <= fillDate_) {
-            // Made once per fill: a list may hold tens of thousands of them.
-            if (awaitingRow_ == nullptr) {
-                awaitingRow_ = &GroupRow(gkAwaiting, platform::gcCombined, riAwaiting, Texts.Awaiting);
-                awaitingRow_->Row.Date = 0;
-            }
-            return *awaitingRow_;
+        if (t.status == TTransaction::kUncleared && t.date <= fillDate_)
+            return AwaitingRow();
+        // A day's row is made by its first transaction (or with every day of the period); the
+        // others only bring the balance.
+        bool existed = false;
+        TRowNode& day = tree_.FindOrAddRow(
+            tree_.Root(),
+            {platform::rkGroup, platform::gcDay, static_cast<uint64_t>(static_cast<uint32_t>(static_cast<int32_t>(t.date)))},
+            &existed);
+        if (!existed) {
+            tree_.SetRowCaption(day.Row, rowIcons_, riDay, DayCaption(t.date));
+            day.Row.Date = t.date;
         }
-        TRowNode& day = GroupRow(static_cast<uint64_t>(static_cast<uint32_t>(static_cast<int32_t>(t.date))),
-                                 platform::gcDay, riDay, DayCaption(t.date));
-        day.Row.Date = t.date;
         // The day shows the balance after its last transaction in the list's order.
         tree_.SetCellNumber(day.Row, tcBalance, r.balance);
         tree_.SetCellText(day.Row, tcBalance, FormatAmount(r.balance, true));
@@ -311,14 +323,56 @@ void TTransactionTreeFill::FillAccessCells(VTRow& row, uint64_t owner, bool hidd
     }
 }
 
+const TTransactionTreeFill::TKnownSplit& TTransactionTreeFill::SplitOf(uint64_t id)
+{
+    auto known = splits_.find(id);
+    if (known != splits_.end())
+        return known->second;
+    // One the last fill read, when neither it nor any of its texts changed since.
+    if (changesSince_ != nullptr) {
+        auto last = lastSplits_.find(id);
+        if (last != lastSplits_.end()) {
+            const vemar::TSplit& split = last->second.split;
+            const auto changed = [](const std::vector<uint64_t>& ids, uint64_t id) {
+                return id != 0 && std::binary_search(ids.begin(), ids.end(), id);
+            };
+            const std::vector<uint64_t>& texts = changesSince_->ChangedTexts();
+            bool same = !changed(changesSince_->ChangedSplits(), id);
+            for (uint64_t text : {split.descriptionId, split.commentId, split.custom1Id, split.custom3Id, split.filesId})
+                same = same && !changed(texts, text);
+            if (same) {
+                TKnownSplit& carried = splits_.emplace(id, std::move(last->second)).first->second;
+                carried.carried = true;
+                return carried;
+            }
+        }
+    }
+    return splits_.emplace(id, TKnownSplit{ReadSplit(db_, id), false}).first->second;
+}
+
 TRowNode& TTransactionTreeFill::AddSplitRow(TRowNode& parent, const vemar::TTransactionRow& r)
 {
     const TTransactionRecord& t = r.Record();
-    auto known = splits_.find(t.splitId);
-    if (known == splits_.end())
-        known = splits_.emplace(t.splitId, ReadSplit(db_, t.splitId)).first;
-    const vemar::TSplit& split = known->second;
-    TRowNode& node = tree_.FindOrAddRow(parent, {platform::rkSplit, platform::gcCombined, t.splitId});
+    const platform::TRowKey key{platform::rkSplit, platform::gcCombined, t.splitId};
+    TRowNode* found = tree_.FindRow(parent, key);
+    if (found != nullptr && found->Row.Present && !found->IsDead()) {
+        // Made by an earlier part of this fill; a split that is in effect shows the balance after
+        // its last part in the list's order.
+        if (!found->Row.Awaiting) {
+            tree_.SetCellNumber(found->Row, tcBalance, r.balance);
+            tree_.SetCellText(found->Row, tcBalance, FormatAmount(r.balance, false));
+        }
+        return *found;
+    }
+    const TKnownSplit& known = SplitOf(t.splitId);
+    const vemar::TSplit& split = known.split;
+    // A split awaiting approval, unchanged since the last fill (so on the same day), shows no
+    // balance: its row shows just what it showed.
+    if (known.carried && found != nullptr && !found->IsDead() && split.status == 0 && split.date <= fillDate_) {
+        tree_.KeepRow(*found);
+        return *found;
+    }
+    TRowNode& node = tree_.FindOrAddRow(parent, key);
     VTRow& row = node.Row;
     if (Options.CheckBoxes)
         tree_.SetCheck(node, split.status != 0 ? platform::TCheck::Checked : platform::TCheck::Unchecked);
@@ -356,7 +410,7 @@ void TTransactionTreeFill::FillClassification(VTRow& row, int32_t type, uint64_t
     tree_.SetCellText(row, type, caption.Name);
 }
 
-void TTransactionTreeFill::AddTransactionRow(TRowNode& parent, const vemar::TTransactionRow& r)
+TRowNode& TTransactionTreeFill::AddTransactionRow(TRowNode& parent, const vemar::TTransactionRow& r)
 {
     const TTransactionRecord& t = r.Record();
     TRowNode& node = tree_.FindOrAddRow(parent, EntryKey(t.GetId()));
@@ -384,6 +438,7 @@ void TTransactionTreeFill::AddTransactionRow(TRowNode& parent, const vemar::TTra
         // Only what the row shows: the texts of its visible cells and the figures of its amounts.
         row.Present = tree_.RowContainsText(row, SearchText);
     }
+    return node;
 }
 
 void TTransactionTreeFill::FillTransactionCells(VTRow& row, const vemar::TTransactionRow& r)
@@ -571,12 +626,23 @@ void TTransactionTreeFill::Fill(const std::vector<TTransaction>& transactions, A
 }
 
 void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& transactions, ADate today,
-                                const std::vector<uint8_t>* unchanged)
+                                const TTransactionRowsCache* rows)
 {
     const TFillInputs inputs{Options, AccountIds, CurrencyId, PeriodStart, PeriodEnd, today};
-    const bool keep = unchanged != nullptr && unchanged->size() == transactions.size() && narrowable_ &&
-                      !Options.CheckBoxes && tree_.RefillNumber() == filledRefill_ && inputs == filled_ &&
-                      SearchText == searched_;
+    const bool fromCache = rows != nullptr && &rows->Rows() == &transactions;
+    const std::vector<uint8_t>* unchanged = fromCache ? &rows->Unchanged() : nullptr;
+    // Unchanged compares with the rows the cache gave before: those of the last fill.
+    const bool keep = unchanged != nullptr && unchanged->size() == transactions.size() && filledFromCache_ &&
+                      rows->Generation() == filledGeneration_ + 1 && narrowable_ && !Options.CheckBoxes &&
+                      tree_.RefillNumber() == filledRefill_ && inputs == filled_ && SearchText == searched_;
+    // The awaiting rows the last fill left straight under "Awaiting approval" are kept through their
+    // nodes: nothing else refilled the tree since (keep), so those nodes live. A description row
+    // could come or go above them, so not with that grouping.
+    const std::vector<uint32_t>* previous = keep ? &rows->Previous() : nullptr;
+    const bool byNode = keep && awaitingNodesValid_ && Options.DayGrouping && !Options.GroupByDescription &&
+                        previous->size() == transactions.size();
+    const bool recordNodes = fromCache && Options.DayGrouping && !Options.GroupByDescription;
+    awaitingNodesValid_ = false;
     narrowable_ = false;
     fillDate_ = today;
     looks_.clear();
@@ -594,7 +660,14 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
     tree_.BeginRefill();
     awaitingRow_ = nullptr;
     splits_.clear();
+    if (!keep)
+        lastSplits_.clear();
+    changesSince_ = keep ? rows : nullptr;
     CreateGroupNodes();
+    std::vector<TRowNode*>& nodes = nextAwaitingNodes_;
+    nodes.clear();
+    if (recordNodes)
+        nodes.resize(transactions.size(), nullptr);
 
     // Where each shown transaction goes. The description grouping counts the names under each
     // parent, and the split grouping puts split rows before their parts' siblings, before the first
@@ -605,72 +678,108 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
     std::vector<TPlaced>& placed = placed_; // its memory kept from fill to fill
     placed.clear();
     ReserveWithRoom(placed, transactions.size());
-    // A row kept as it is needs its record to be placed, but neither its texts nor its cells.
+    // A row kept as it is needs its record to be placed, but neither its texts nor its cells; one
+    // kept through its node needs nothing.
     const auto kept = [&](const vemar::TTransactionRow* r) {
         return keep && (*unchanged)[static_cast<size_t>(r - transactions.data())] != rcNew;
+    };
+    const auto keptNode = [&](size_t at) -> TRowNode* {
+        if (!byNode || (*unchanged)[at] == rcNew)
+            return nullptr;
+        const uint32_t before = (*previous)[at];
+        return before < awaitingNodes_.size() ? awaitingNodes_[before] : nullptr;
     };
     size_t next = 0;
     const auto placeUpTo = [&](size_t count) {
         for (; next < transactions.size() && placed.size() < count; ++next) {
-            if (next + kReadAhead < transactions.size())
-                ReadAhead(transactions[next + kReadAhead], !kept(&transactions[next + kReadAhead]));
+            const size_t ahead = next + kReadAhead;
+            if (ahead < transactions.size() && keptNode(ahead) == nullptr)
+                ReadAhead(transactions[ahead], !kept(&transactions[ahead]));
             const vemar::TTransactionRow& r = transactions[next];
+            if (TRowNode* node = keptNode(next)) {
+                // Awaiting then, and the same record on the same day now: awaiting again.
+                placed.push_back({&r, &AwaitingRow(), 0, node});
+                continue;
+            }
             if (!Options.ShowFutureTransactions && r.Record().date > today)
                 continue;
             TRowNode& top = PlaceTopLevel(r);
-            placed.push_back({&r, &PlaceBelow(top, r), r.Record().GetId()});
+            placed.push_back({&r, &PlaceBelow(top, r), r.Record().GetId(), nullptr});
         }
     };
     placeUpTo(placeAhead);
     // With the description grouping, names met more than once under one parent get a description row.
     std::unordered_map<const TRowNode*, std::unordered_map<QString, int>> names;
     if (Options.GroupByDescription) {
-        for (const auto& [r, parent, id] : placed)
-            if (!r->Description().empty())
-                ++names[parent][UpperText(r->Description())];
+        for (const TPlaced& p : placed)
+            if (!p.row->Description().empty())
+                ++names[p.parent][UpperText(p.row->Description())];
     }
     for (size_t i = 0; i < placed.size(); ++i) {
         placeUpTo(i + placeAhead);
         // The row's node and cells, in steps (RowTree.h), and its record and texts.
         for (int step = 0; step < 3; ++step) {
             const size_t ahead = i + ((kReadAhead * 2) >> step);
-            if (ahead < placed.size() && (step < 2 || !kept(placed[ahead].row)))
+            if (ahead >= placed.size())
+                continue;
+            if (placed[ahead].kept != nullptr) {
+                if (step == 1)
+                    __builtin_prefetch(placed[ahead].kept);
+            } else if (step < 2 || !kept(placed[ahead].row)) {
                 tree_.ReadAheadRow(*placed[ahead].parent, EntryKey(placed[ahead].id), step);
+            }
         }
-        if (i + kReadAhead < placed.size() && !kept(placed[i + kReadAhead].row))
+        if (i + kReadAhead < placed.size() && placed[i + kReadAhead].kept == nullptr &&
+            !kept(placed[i + kReadAhead].row))
             ReadAhead(*placed[i + kReadAhead].row);
-        const auto& [r, parent, id] = placed[i];
-        TRowNode* below = parent;
+        const TPlaced& p = placed[i];
+        const vemar::TTransactionRow* r = p.row;
+        const size_t at = static_cast<size_t>(r - transactions.data());
+        if (p.kept != nullptr) {
+            tree_.KeepRow(*p.kept);
+            if (recordNodes)
+                nodes[at] = p.kept;
+            continue;
+        }
+        TRowNode* below = p.parent;
         if (Options.GroupByDescription && !r->Description().empty()) {
             const QString& upper = UpperText(r->Description());
-            if (names[parent][upper] > 1) {
+            if (names[p.parent][upper] > 1) {
                 // The key follows the name, so the row is found again by the next fill.
                 const uint64_t key = qHash(upper, 0x7a3c9e11u) | 1u;
-                TRowNode& group = tree_.FindOrAddRow(*parent, {platform::rkDescription, platform::gcCombined, key});
+                TRowNode& group = tree_.FindOrAddRow(*p.parent, {platform::rkDescription, platform::gcCombined, key});
                 tree_.SetRowCaption(group.Row, rowIcons_, riDescription, QString());
                 tree_.SetCellText(group.Row, tcName, CellText(r->Description()));
                 group.Row.UpperName = upper;
                 below = &group;
             }
         }
+        TRowNode* node = nullptr;
         if (kept(r)) {
-            if (TRowNode* node = tree_.KeepRow(*below, EntryKey(id))) {
-                if ((*unchanged)[static_cast<size_t>(r - transactions.data())] == rcNewBalance)
-                    FillBalance(node->Row, *r);
-                continue;
-            }
+            node = tree_.KeepRow(*below, EntryKey(p.id));
+            if (node != nullptr && (*unchanged)[at] == rcNewBalance)
+                FillBalance(node->Row, *r);
         }
-        AddTransactionRow(*below, *r);
+        if (node == nullptr)
+            node = &AddTransactionRow(*below, *r);
+        if (recordNodes && below == awaitingRow_ && node->Row.Present)
+            nodes[at] = node;
     }
 
     EndFill();
     // Their keys view the rows' texts, which need not outlive the fill.
     texts_.clear();
     upperTexts_.clear();
+    lastSplits_.swap(splits_);
     splits_.clear();
+    changesSince_ = nullptr;
     filled_ = {Options, AccountIds, CurrencyId, PeriodStart, PeriodEnd, today};
     filledSearch_ = searched_ = SearchText;
     narrowable_ = true;
+    awaitingNodes_.swap(nextAwaitingNodes_);
+    awaitingNodesValid_ = recordNodes;
+    filledFromCache_ = fromCache;
+    filledGeneration_ = fromCache ? rows->Generation() : 0;
 }
 
 void TTransactionTreeFill::EndFill()
@@ -715,6 +824,9 @@ bool TTransactionTreeFill::Narrow(bool sameRows, ADate today)
         !(inputs == filled_) || SearchText == searched_ || !SearchText.contains(filledSearch_))
         return false;
     fillDate_ = today;
+    // Rows set aside now are freed by the next fill's BeginRefill: no node of the last fill is
+    // held past a narrowing.
+    awaitingNodesValid_ = false;
     // The rows the last fill made are all in the tree or set aside. Those set aside lack the last
     // search, so a search that holds it leaves them there; any other searches every row again.
     tree_.BeginRemark(!SearchText.contains(searched_));

@@ -146,12 +146,13 @@ public:
 
     // Places the transactions (in list order) into the tree, inside a refill that the caller ends:
     // tree.EndRefill(comparator). The list is only read. today: the day rows are compared with.
-    // unchanged (optional, one flag per transaction): the transactions that show just what they
-    // showed in the last fill (TTransactionRowsCache::Unchanged). Their rows are kept as they are
-    // when nothing else changed since that fill (as for Narrow, the search included); every other
-    // row is filled anew.
+    // rows (optional): the cache the transactions are the rows of (TTransactionRowsCache::Rows).
+    // The transactions it says show just what they showed in the last fill (Unchanged) keep their
+    // rows as they are when nothing else changed since that fill (as for Narrow, the search
+    // included); an awaiting one the last fill put straight under "Awaiting approval" is kept
+    // through that node (Previous), without reading its record. Every other row is filled anew.
     void Fill(const std::vector<vemar::TTransactionRow>& transactions, vemar::ADate today,
-              const std::vector<uint8_t>* unchanged = nullptr);
+              const TTransactionRowsCache* rows = nullptr);
     void Fill(const std::vector<vemar::TTransaction>& transactions, vemar::ADate today);
 
     // Searching the rows of the last fill again for SearchText, without filling any row anew: the
@@ -198,10 +199,11 @@ private:
 
     void CreateGroupNodes();
     platform::TRowNode& GroupRow(uint64_t key, int32_t code, int32_t icon, const QString& caption);
+    platform::TRowNode& AwaitingRow();
     platform::TRowNode& PlaceTopLevel(const vemar::TTransactionRow& r);
     platform::TRowNode& PlaceBelow(platform::TRowNode& parent, const vemar::TTransactionRow& r);
     platform::TRowNode& AddSplitRow(platform::TRowNode& parent, const vemar::TTransactionRow& r);
-    void AddTransactionRow(platform::TRowNode& parent, const vemar::TTransactionRow& r);
+    platform::TRowNode& AddTransactionRow(platform::TRowNode& parent, const vemar::TTransactionRow& r);
     void FillTransactionCells(platform::VTRow& row, const vemar::TTransactionRow& r);
     void FillBalance(platform::VTRow& row, const vemar::TTransactionRow& r);
     void FillAccessCells(platform::VTRow& row, uint64_t owner, bool hidden, bool readOnly);
@@ -241,14 +243,32 @@ private:
     std::unordered_map<uint64_t, TAccountInfo> accounts_;
     TUserCaptions users_;
     std::unordered_map<uint64_t, QString> loans_;
-    std::unordered_map<uint64_t, vemar::TSplit> splits_;
-    // Where each transaction of a fill goes.
+    // The splits of this fill, read with their texts, and those of the last fill: a split neither
+    // the store nor its texts changed since is taken over (carried) rather than read again, while
+    // the fill keeps rows.
+    struct TKnownSplit {
+        vemar::TSplit split;
+        bool carried = false;
+    };
+    const TKnownSplit& SplitOf(uint64_t id);
+    std::unordered_map<uint64_t, TKnownSplit> splits_, lastSplits_;
+    const TTransactionRowsCache* changesSince_ = nullptr; // while the fill keeps rows
+    // Where each transaction of a fill goes; kept: the node of a row kept as the last fill left it.
     struct TPlaced {
         const vemar::TTransactionRow* row;
         platform::TRowNode* parent;
         uint64_t id;
+        platform::TRowNode* kept;
     };
     std::vector<TPlaced> placed_;
+    // For each transaction of the last fill, the node of its row when the fill left it present
+    // straight under "Awaiting approval" (else null); valid while no other refill began since
+    // (filledRefill_). Two buffers, swapped.
+    std::vector<platform::TRowNode*> awaitingNodes_, nextAwaitingNodes_;
+    bool awaitingNodesValid_ = false;
+    // The rows of the last fill were those the cache gave as this generation.
+    uint64_t filledGeneration_ = 0;
+    bool filledFromCache_ = false;
     std::vector<int32_t> images_; // a row's tag pictures while its cells are written
     // Texts of this fill: the keys view texts of the rows being placed.
     std::unordered_map<std::u16string_view, QString> texts_, upperTexts_;

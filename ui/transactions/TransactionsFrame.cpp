@@ -727,7 +727,7 @@ void TTransactionsFrame::FillTree(const std::vector<vemar::TTransactionRow>& tra
     const vemar::ADate today = vemar::ADate::Today();
     // A search typed into the filter bar over the same rows only drops rows: no row is filled anew.
     if (!fill.Narrow(sameRows, today))
-        fill.Fill(transactions, today, &rows_.Unchanged());
+        fill.Fill(transactions, today, &rows_);
     TransactionsTreeView->setRootIsDecorated(!options_.HasTopGroups());
     TransactionsTreeView->EndRefill();
     if (options_.HasTopGroups()) {

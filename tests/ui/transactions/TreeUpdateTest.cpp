@@ -16,6 +16,7 @@
 #include "foundation/SettingsStorage.h"
 #include "model/Account.h"
 #include "model/ScheduledTransaction.h"
+#include "model/Split.h"
 #include "model/Transaction.h"
 #include "platform/rowtree/RowCompare.h"
 #include "store/entries/Ids.h"
@@ -144,8 +145,9 @@ protected:
 
     // Both lists queried and filled again: this one through the cache, kept rows and all, the
     // other from a new query, every row filled. Answers whether the cache brought its rows up to
-    // date (rather than query them all).
-    bool Refresh()
+    // date (rather than query them all). search (upper case): the filter bar's search, which this
+    // list narrows its rows to when they are those of its last query, as the list does.
+    bool Refresh(const QString& search = QString(), bool* narrowed = nullptr)
     {
         THostChoice host;
         host.AccountIds = {kCash, kBank, kSavings};
@@ -166,8 +168,13 @@ protected:
             f->CurrencyId = kUsd;
             f->PeriodStart = prepared.Query.PeriodStart;
             f->PeriodEnd = prepared.Query.PeriodEnd;
+            f->SearchText = search;
         }
-        fill->Fill(rows, today, &cache.Unchanged());
+        const bool narrow = fill->Narrow(reused, today);
+        if (!narrow)
+            fill->Fill(rows, today, &cache);
+        if (narrowed != nullptr)
+            *narrowed = narrow;
         whole->Forget();
         whole->Fill(fresh.rows, today);
         platform::TStandardRowComparator comparator(tree.SortColumn(), true, false);
@@ -214,6 +221,28 @@ TEST_F(TreeUpdateTest, AfterEachChangeTheListEqualsOneFilledWhole)
         {"a description awaiting approval", [&] { Edit(1011, [](TTransaction& t) { t.description = u"To the savings"; }); }, true},
         {"tags awaiting approval", [&] { Edit(1010, [](TTransaction& t) { t.tags = {kTagB}; }); }, true},
         {"a split part awaiting approval", [&] { Edit(1101, [](TTransaction& t) { t.amountOut = 21; }); }, true},
+        {"the split's own description", [&] {
+             auto split = std::make_unique<vemar::TSplit>(
+                 static_cast<const vemar::TSplit&>(*db->FindEntry(1100, vemar::tblObjects)));
+             split->LoadStrings(*db);
+             split->description = u"Split shopping";
+             db->StoreEntry(std::move(split), vemar::CurrentTimestamp());
+         }, true},
+        {"a split awaiting approval added", [&] {
+             Split(1300, -35, u"Pending split", TTransaction::kUncleared);
+             Transaction(1301, {.from = kBank, .out = 6, .day = -35, .status = TTransaction::kUncleared,
+                                .category = kCafe, .name = u"Pending one", .split = 1300});
+             Transaction(1302, {.from = kBank, .out = 7, .day = -35, .status = TTransaction::kUncleared,
+                                .category = kGroceries, .name = u"Pending two", .split = 1300});
+         }, true},
+        {"a part of the awaiting split (its row kept)", [&] { Edit(1302, [](TTransaction& t) { t.amountOut = 8; }); }, true},
+        {"the awaiting split's own comment", [&] {
+             auto split = std::make_unique<vemar::TSplit>(
+                 static_cast<const vemar::TSplit&>(*db->FindEntry(1300, vemar::tblObjects)));
+             split->LoadStrings(*db);
+             split->comment = u"Half of it is mine";
+             db->StoreEntry(std::move(split), vemar::CurrentTimestamp());
+         }, true},
         {"a transaction in an account not shown", [&] { Edit(1103, [](TTransaction& t) { t.amountOut = 11; }); }, true},
         {"a transfer from an account not shown", [&] { Edit(1103, [](TTransaction& t) { t.toAccountId = kCash; t.amountIn = 11; }); }, true},
         {"one awaiting approval deleted", [&] { db->DeleteEntry(vemar::tblTransactions, 1010); }, true},
@@ -306,6 +335,50 @@ TEST_F(TreeUpdateTest, EntriesHiddenFromTheUserComeAndGoAsInAFilledWholeList)
     EXPECT_NE(after.find("/1012 present"), std::string::npos);
     EXPECT_NE(after.find("/1003 present"), std::string::npos);
     EXPECT_NE(after.find("/1010 present"), std::string::npos);
+}
+
+// A search typed between changes narrows the rows the list holds, setting the others aside (they
+// are freed by the next fill); the changes after it, with the search kept, longer or cleared, still
+// leave the list equal to one filled whole. Under the sanitizers a row kept through a node the
+// narrowing set aside is a use after free.
+TEST_F(TreeUpdateTest, ASearchBetweenChangesLeavesTheListEqualToOneFilledWhole)
+{
+    Refresh();
+    db->BeginUndoStep(vemar::ukEdit);
+    Edit(1014, [](TTransaction& t) { t.amountOut = 4; });
+    ASSERT_TRUE(Refresh()) << "the rows of the awaiting ones are kept from here on";
+    struct Step {
+        const char* what;
+        QString search;
+        std::function<void()> change;
+        bool narrowed;
+    };
+    const auto nothing = [] {};
+    const Step steps[] = {
+        {"a search typed", QStringLiteral("T"), nothing, true},
+        {"a change, the search kept", QStringLiteral("T"), [&] { Edit(1010, [](TTransaction& t) { t.amountOut = 7; }); }, false},
+        {"a longer search", QStringLiteral("TE"), nothing, true},
+        {"one awaiting approval added, the search kept", QStringLiteral("TE"), [&] {
+             Transaction(1204, {.from = kCash, .out = 2, .day = -75, .status = TTransaction::kUncleared, .name = u"Teacup"});
+         }, false},
+        {"a split part changed, the search kept", QStringLiteral("TE"), [&] { Edit(1102, [](TTransaction& t) { t.amountOut = 26; }); }, false},
+        {"the search cleared", QString(), nothing, false},
+        {"a change after it", QString(), [&] { Edit(1011, [](TTransaction& t) { t.amountOut = 81; }); }, false},
+        {"a search typed again", QStringLiteral("O"), nothing, true},
+        {"one awaiting approval deleted, the search kept", QStringLiteral("O"), [&] {
+             db->DeleteEntry(vemar::tblTransactions, 1010);
+         }, false},
+        {"the search cleared after the deletion", QString(), nothing, false},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        bool narrowed = false;
+        Refresh(step.search, &narrowed);
+        EXPECT_EQ(narrowed, step.narrowed) << step.what;
+        EXPECT_EQ(Dump(tree), Dump(wholeTree)) << step.what;
+    }
+    EXPECT_NE(Dump(tree).find("/1204 present"), std::string::npos);
+    EXPECT_EQ(Dump(tree).find("/1010 present"), std::string::npos);
 }
 
 // The store keeps the changes it told of for a while; past that, or after a reset, it says it no
