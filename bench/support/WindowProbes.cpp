@@ -63,6 +63,8 @@ namespace {
 // The window counts as idle once nothing was painted for this long.
 constexpr int64_t kQuietNs = 300'000'000;
 constexpr int64_t kLongestStepNs = 60'000'000'000LL;
+// One pass of the event loop longer than this did work (an idle pass ends at the 10 ms wake).
+constexpr int64_t kBusyNs = 50'000'000;
 
 } // namespace
 
@@ -85,15 +87,21 @@ double PaintClock::Settle(int64_t start, const std::function<bool()>& ready)
     int64_t readyAt = ready ? 0 : start;
     QTimer wake;
     wake.start(10);
+    // Quiet is time the window's thread spent waiting: a long piece of work (a list filled after
+    // the first paint of a section) is no pause, and the paint that follows it belongs to the step.
+    int64_t busyUntil = start;
     for (;;) {
         painting_ = false;
+        const int64_t before = SteadyNow();
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         const int64_t now = SteadyNow();
+        if (now - before > kBusyNs)
+            busyUntil = now;
         if (painting_)
             last = now;
         if (readyAt == 0 && ready())
             readyAt = now;
-        if ((readyAt != 0 && now - std::max(last, readyAt) > kQuietNs) || now - start > kLongestStepNs)
+        if ((readyAt != 0 && now - std::max({last, readyAt, busyUntil}) > kQuietNs) || now - start > kLongestStepNs)
             break;
     }
     lastPaint_ = last;

@@ -116,6 +116,10 @@ void* TRowMemoryPool::AllocateLocked(std::size_t c, std::size_t size)
     if (TFreeBlock* block = free_[c]) {
         free_[c] = block->next;
         freeBytes_ -= size;
+        // Freed blocks lie all over the ranges: the next one's link is asked for now, so that the
+        // next allocation of this size (a row's cells, while a list fills) need not wait for it.
+        if (free_[c] != nullptr)
+            __builtin_prefetch(free_[c]);
         return block;
     }
     if (static_cast<std::size_t>(end_ - next_) < size) {

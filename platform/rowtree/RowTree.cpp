@@ -963,6 +963,7 @@ void TRowTree::SetCheck(TRowNode& node, TCheck check)
     if (node.check_ == check)
         return;
     node.check_ = check;
+    hadChecks_ = hadChecks_ || check != TCheck::None;
     // A shown row outside a refill: its view hears of it now. Inside a refill the row is painted
     // anew with the rest.
     if (!refilling_ && listener_ && node.parent_ != nullptr && node.index_ < node.parent_->shown_)

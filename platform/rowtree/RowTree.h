@@ -373,6 +373,8 @@ public:
     void SetRowCaption(VTRow& row, const IImageList* images, int32_t index, const QString& text) const;
 
     // --- check boxes ------------------------------------------------------------------------
+    // Whether any row was ever given a check box in this tree; while not, every row has none.
+    bool HadChecks() const { return hadChecks_; }
     // Inside a refill the change shows with the row; outside it the listener hears CheckChanged.
     void SetCheck(TRowNode& node, TCheck check);
     // SetCheck on every child of parent that has a check box; outside a refill the listener hears
@@ -410,6 +412,7 @@ private:
     TRowKeyIndex index_;
     std::vector<TTreeColumn> columns_;
     int visibleColumns_ = 0;
+    bool hadChecks_ = false;
     int sortColumn_ = 0;
     int32_t cellIndex_[kColumnTypeSlots];
     IRowTreeListener* listener_ = nullptr;

@@ -104,7 +104,9 @@ Qt::ItemFlags TRowTreeModel::flags(const QModelIndex& index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() == 0 && NodeOf(index)->Check() != TCheck::None)
+    // The view asks for every row of an expanded group as it lays them out: a tree that never had
+    // a check box need not read the rows (tens of thousands lying all over memory).
+    if (index.column() == 0 && tree_.HadChecks() && NodeOf(index)->Check() != TCheck::None)
         flags |= Qt::ItemIsUserCheckable;
     return flags;
 }

@@ -283,10 +283,22 @@ TEST_F(RowTreeViewTest, ExpandAndCollapseAllFollowTheFocusedRow)
 
 TEST_F(RowTreeViewTest, CheckBoxesAreToggledAndReported)
 {
+    // Only a row with a check box can be checked: before any row has one, and beside one that has.
     view->Tree().BeginRefill();
     TRowNode& row = view->Tree().FindOrAddRow(view->Tree().Root(), {rkEntry, 0, 1});
+    TRowNode& plain = view->Tree().FindOrAddRow(view->Tree().Root(), {rkEntry, 0, 2});
+    view->EndRefill();
+    const auto checkable = [&](const TRowNode& node) {
+        return view->Model().flags(view->IndexOf(&node)).testFlag(Qt::ItemIsUserCheckable);
+    };
+    EXPECT_FALSE(checkable(row));
+    view->Tree().BeginRefill();
+    view->Tree().FindOrAddRow(view->Tree().Root(), {rkEntry, 0, 1});
+    view->Tree().FindOrAddRow(view->Tree().Root(), {rkEntry, 0, 2});
     view->Tree().SetCheck(row, TCheck::Unchecked);
     view->EndRefill();
+    EXPECT_TRUE(checkable(row));
+    EXPECT_FALSE(checkable(plain));
     QSignalSpy checked(&view->Model(), &TRowTreeModel::rowChecked);
     const QModelIndex index = view->IndexOf(&row);
     EXPECT_EQ(view->Model().data(index, Qt::CheckStateRole).toInt(), Qt::Unchecked);
