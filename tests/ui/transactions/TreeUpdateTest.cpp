@@ -143,6 +143,14 @@ protected:
         db->StoreEntry(std::make_unique<TTransaction>(t), vemar::CurrentTimestamp());
     }
 
+    void EditSplit(uint64_t id, const std::function<void(vemar::TSplit&)>& change)
+    {
+        auto split = std::make_unique<vemar::TSplit>(static_cast<const vemar::TSplit&>(*db->FindEntry(id, vemar::tblObjects)));
+        split->LoadStrings(*db);
+        change(*split);
+        db->StoreEntry(std::move(split), vemar::CurrentTimestamp());
+    }
+
     // Both lists queried and filled again: this one through the cache, kept rows and all, the
     // other from a new query, every row filled. Answers whether the cache brought its rows up to
     // date (rather than query them all). search (upper case): the filter bar's search, which this
@@ -221,13 +229,7 @@ TEST_F(TreeUpdateTest, AfterEachChangeTheListEqualsOneFilledWhole)
         {"a description awaiting approval", [&] { Edit(1011, [](TTransaction& t) { t.description = u"To the savings"; }); }, true},
         {"tags awaiting approval", [&] { Edit(1010, [](TTransaction& t) { t.tags = {kTagB}; }); }, true},
         {"a split part awaiting approval", [&] { Edit(1101, [](TTransaction& t) { t.amountOut = 21; }); }, true},
-        {"the split's own description", [&] {
-             auto split = std::make_unique<vemar::TSplit>(
-                 static_cast<const vemar::TSplit&>(*db->FindEntry(1100, vemar::tblObjects)));
-             split->LoadStrings(*db);
-             split->description = u"Split shopping";
-             db->StoreEntry(std::move(split), vemar::CurrentTimestamp());
-         }, true},
+        {"the split's own description", [&] { EditSplit(1100, [](vemar::TSplit& s) { s.description = u"Split shopping"; }); }, true},
         {"a split awaiting approval added", [&] {
              Split(1300, -35, u"Pending split", TTransaction::kUncleared);
              Transaction(1301, {.from = kBank, .out = 6, .day = -35, .status = TTransaction::kUncleared,
@@ -236,13 +238,7 @@ TEST_F(TreeUpdateTest, AfterEachChangeTheListEqualsOneFilledWhole)
                                 .category = kGroceries, .name = u"Pending two", .split = 1300});
          }, true},
         {"a part of the awaiting split (its row kept)", [&] { Edit(1302, [](TTransaction& t) { t.amountOut = 8; }); }, true},
-        {"the awaiting split's own comment", [&] {
-             auto split = std::make_unique<vemar::TSplit>(
-                 static_cast<const vemar::TSplit&>(*db->FindEntry(1300, vemar::tblObjects)));
-             split->LoadStrings(*db);
-             split->comment = u"Half of it is mine";
-             db->StoreEntry(std::move(split), vemar::CurrentTimestamp());
-         }, true},
+        {"the awaiting split's own comment", [&] { EditSplit(1300, [](vemar::TSplit& s) { s.comment = u"Half of it is mine"; }); }, true},
         {"a transaction in an account not shown", [&] { Edit(1103, [](TTransaction& t) { t.amountOut = 11; }); }, true},
         {"a transfer from an account not shown", [&] { Edit(1103, [](TTransaction& t) { t.toAccountId = kCash; t.amountIn = 11; }); }, true},
         {"one awaiting approval deleted", [&] { db->DeleteEntry(vemar::tblTransactions, 1010); }, true},
