@@ -150,7 +150,9 @@ public:
     // The transactions it says show just what they showed in the last fill (Unchanged) keep their
     // rows as they are when nothing else changed since that fill (as for Narrow, the search
     // included); an awaiting one the last fill put straight under "Awaiting approval" is kept
-    // through that node (Previous), without reading its record. Every other row is filled anew.
+    // through that node (Previous), without reading its record. Those it says differ only in their
+    // running balance or their figures in the currency (a rate moved) keep their rows with just
+    // those cells written again. Every other row is filled anew.
     void Fill(const std::vector<vemar::TTransactionRow>& transactions, vemar::ADate today,
               const TTransactionRowsCache* rows = nullptr);
     void Fill(const std::vector<vemar::TTransaction>& transactions, vemar::ADate today);
@@ -205,6 +207,11 @@ private:
     platform::TRowNode& AddSplitRow(platform::TRowNode& parent, const vemar::TTransactionRow& r);
     platform::TRowNode& AddTransactionRow(platform::TRowNode& parent, const vemar::TTransactionRow& r);
     void FillTransactionCells(platform::VTRow& row, const vemar::TTransactionRow& r);
+    // The figures in the list's currency: the amount, debit, credit, price, tax and balance cells.
+    void FillFigures(platform::VTRow& row, const vemar::TTransactionRow& r);
+    // A row kept from the last fill whose balance (rcNewBalance) or figures (rcNewAmount) changed:
+    // those cells written again and the row searched again.
+    void RefreshFigures(platform::VTRow& row, const vemar::TTransactionRow& r, uint8_t change);
     void FillBalance(platform::VTRow& row, const vemar::TTransactionRow& r);
     void FillAccessCells(platform::VTRow& row, uint64_t owner, bool hidden, bool readOnly);
     void FillClassification(platform::VTRow& row, int32_t type, uint64_t id, platform::TCaptionCache& cache);
