@@ -101,6 +101,23 @@ TEST(IniFile, AFileThatCannotBeReadIsNeverWrittenOver)
     EXPECT_EQ("600", fresh.Read("Main", "Height"));
 }
 
+TEST(IniFile, AValueTheFileHoldsIsNotWrittenAgain)
+{
+    foundation_test::TempFolder folder;
+    const QString path = QString::fromStdString((folder.Path() / "a.ini").string());
+    IniFile ini(path);
+    ASSERT_TRUE(ini.Write("Main", "Key", "one"));
+    ASSERT_TRUE(ini.Write("Main", "Other", "two"));
+    // In a folder nobody may write to, only a write that changes nothing succeeds.
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0555), 0);
+    EXPECT_TRUE(AsUnprivilegedUser([&] { return IniFile(path).Write("main", "KEY", "one"); }));
+    EXPECT_TRUE(AsUnprivilegedUser([&] { return !IniFile(path).Write("Main", "Key", "ones"); }));
+    EXPECT_TRUE(AsUnprivilegedUser([&] { return !IniFile(path).Write("Main", "Third", "one"); }));
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
+    EXPECT_EQ("one", ini.Read("Main", "Key"));
+    EXPECT_FALSE(ini.Read("Main", "Third").has_value());
+}
+
 TEST(IniFile, FailedWriteKeepsTheOldFile)
 {
     foundation_test::TempFolder folder;
