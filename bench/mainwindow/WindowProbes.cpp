@@ -75,6 +75,7 @@ void AutoLogin::Poll()
 bool ProgramStart::Prepare()
 {
     vemar::RetainFreedMemory(); // as the program does
+    vemar::BringInHeap(16 << 20);
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     return true;

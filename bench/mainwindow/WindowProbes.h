@@ -44,9 +44,9 @@ private:
     int64_t openNs_ = 0;
 };
 
-// The program in a launch of a window bench, as main() starts it: freed memory kept, the offscreen
-// platform unless a display or a platform is set, the application object, the program's folder,
-// its look and its transaction editor.
+// The program in a launch of a window bench, as main() starts it: freed memory kept, the start of the
+// heap brought in, the offscreen platform unless a display or a platform is set, the application
+// object, the program's folder, its look and its transaction editor.
 class ProgramStart {
 public:
     ProgramStart(const QString& folder, const char* name);
