@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <numeric>
 #include <cmath>
+#include <system_error>
+#include <thread>
 
 #include "model/Account.h"
 #include "model/StringEntry.h"
@@ -29,6 +31,35 @@ double SignedAmount(const TTransactionRecord& t, const std::set<uint64_t>& ids, 
     return s;
 }
 
+// Rows from which a list's records, texts and tags are read in parts at once (RunTogether).
+constexpr size_t kRowsPerPart = 8192;
+
+// Runs work(0) .. work(count - 1) and returns when all are done: apart, each but the first on a
+// thread of its own and the first on this one; else one after the other here. A work no thread could
+// be started for runs here: the results are the same either way.
+template <typename Work>
+void RunTogether(size_t count, bool apart, const Work& work)
+{
+    std::vector<std::thread> threads;
+    if (apart)
+        threads.reserve(count);
+    for (size_t k = 1; k < count; ++k) {
+        if (!apart) {
+            work(k);
+            continue;
+        }
+        try {
+            threads.emplace_back([&work, k] { work(k); });
+        } catch (const std::system_error&) {
+            work(k);
+        }
+    }
+    if (count > 0)
+        work(0);
+    for (std::thread& t : threads)
+        t.join();
+}
+
 // The keys' places in ascending id order.
 using IdOrder = std::vector<std::pair<uint64_t, uint32_t>>;
 
@@ -43,12 +74,19 @@ std::vector<const TTransactionRecord*> StoredRecords(const TCoreDB::Table& table
         byId[i] = {keys[i].id, static_cast<uint32_t>(i)};
     std::sort(byId.begin(), byId.end());
     std::vector<const TTransactionRecord*> records(keys.size(), nullptr);
-    ReadEntries(
-        table, byId.size(), [&](size_t i) { return byId[i].first; },
-        [&](size_t i, const TBaseEntry* entry) {
-            if (entry != nullptr && entry->GetType() == etTransaction)
-                records[byId[i].second] = static_cast<const TTransactionRecord*>(entry);
-        });
+    // Each record waits on memory: the keys of a long list are read in two halves at once, each
+    // writing only its own keys' places.
+    const bool apart = byId.size() >= 2 * kRowsPerPart;
+    const size_t half = apart ? byId.size() / 2 : byId.size();
+    RunTogether(apart ? 2 : 1, apart, [&](size_t part) {
+        const size_t first = part == 0 ? 0 : half;
+        ReadEntries(
+            table, (part == 0 ? half : byId.size()) - first, [&](size_t i) { return byId[first + i].first; },
+            [&](size_t i, const TBaseEntry* entry) {
+                if (entry != nullptr && entry->GetType() == etTransaction)
+                    records[byId[first + i].second] = static_cast<const TTransactionRecord*>(entry);
+            });
+    });
     return records;
 }
 
@@ -163,15 +201,15 @@ void BalanceAndFilter(const TVemarDB& db, std::vector<Item>& list, TQueryContext
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
 }
 
-// The texts of the stored rows, given in ascending id order, read in place from the strings table.
-// A transaction's texts were stored with it, so their ids mostly ascend with the rows' ids: the
-// table is read forward without sorting them.
-void ReadRowTexts(const TCoreDB::Table& strings, const std::vector<TTransactionRow*>& rows, bool descriptionOnly)
+// The texts of the stored rows [begin, end), given in ascending id order, read in place from the
+// strings table. A transaction's texts were stored with it, so their ids mostly ascend with the rows'
+// ids: the table is read forward without sorting them.
+void ReadRowTexts(const TCoreDB::Table& strings, const std::vector<TTransactionRow*>& rows, size_t begin, size_t end,
+                  bool descriptionOnly, std::vector<std::pair<uint64_t, std::u16string_view*>>& wanted)
 {
-    std::vector<std::pair<uint64_t, std::u16string_view*>> wanted;
-    wanted.reserve(rows.size() * 2);
     const int count = descriptionOnly ? 1 : TTransactionRow::tCount;
-    for (TTransactionRow* r : rows) {
+    for (size_t at = begin; at < end; ++at) {
+        TTransactionRow* r = rows[at];
         const TTransactionRecord& t = *r->record;
         const uint64_t ids[TTransactionRow::tCount] = {t.descriptionId, t.commentId, t.custom1Id, t.custom3Id,
                                                        t.filesId};
@@ -189,23 +227,31 @@ void ReadRowTexts(const TCoreDB::Table& strings, const std::vector<TTransactionR
         });
 }
 
-// The tags of the stored rows, given in ascending id order, in the order TTaggedEntry::LoadTags
-// gives them, into one pool.
-void ReadRowTags(TVemarDB& db, const std::vector<TTransactionRow*>& rows, std::vector<uint64_t>& pool)
+// The tag links of the stored rows [begin, end), given in ascending id order: (owner, tag id) in
+// the order TTaggedEntry::LoadTags gives them, owners ascending.
+void ReadRowTagLinks(TVemarDB& db, const std::vector<TTransactionRow*>& rows, size_t begin, size_t end,
+                     std::vector<uint64_t>& owners, std::vector<std::pair<uint64_t, uint64_t>>& links)
 {
-    std::vector<uint64_t> owners;
-    owners.reserve(rows.size());
-    for (const TTransactionRow* r : rows)
-        owners.push_back(r->record->GetId());
-    // Owners come in ascending order, each owner's links together.
+    for (size_t at = begin; at < end; ++at)
+        owners.push_back(rows[at]->record->GetId());
+    db.VisitChildren(owners, etTag, [&](uint64_t owner, const TBaseEntry& link) {
+        if (link.GetType() == etTag)
+            links.emplace_back(owner, static_cast<const TTag&>(link).tagId);
+    });
+}
+
+// The tags of the stored rows, given in ascending id order, from their links (each part's links in
+// the rows' order, the parts one after the other) into one pool.
+void PlaceRowTags(const std::vector<TTransactionRow*>& rows,
+                  const std::vector<std::vector<std::pair<uint64_t, uint64_t>>>& parts, std::vector<uint64_t>& pool)
+{
     std::vector<uint64_t> ownerOf;
     pool.clear();
-    db.VisitChildren(owners, etTag, [&](uint64_t owner, const TBaseEntry& link) {
-        if (link.GetType() != etTag)
-            return;
-        ownerOf.push_back(owner);
-        pool.push_back(static_cast<const TTag&>(link).tagId);
-    });
+    for (const auto& links : parts)
+        for (const auto& [owner, tag] : links) {
+            ownerOf.push_back(owner);
+            pool.push_back(tag);
+        }
     size_t at = 0;
     for (TTransactionRow* r : rows) {
         const uint64_t id = r->record->GetId();
@@ -481,10 +527,39 @@ size_t TVemarDB::EstimateTransactionRows(const TTransactionQuery& q) const
 void TVemarDB::ReadTextsAndTags(TTransactionRows& out, const std::vector<TTransactionRow*>& stored,
                                 const TTransactionQuery& q)
 {
-    if (!q.WithoutTexts)
-        ReadRowTexts(GetTable(tblStrings), stored, q.DescriptionOnly);
-    if ((!q.WithoutTexts && !q.DescriptionOnly) || !q.TagIds.empty())
-        ReadRowTags(*this, stored, out.tags);
+    const bool texts = !q.WithoutTexts;
+    const bool tags = (!q.WithoutTexts && !q.DescriptionOnly) || !q.TagIds.empty();
+    // Both wait on memory for nearly every row (the texts and the tag links lie all over it). The
+    // rows of a long list are read in parts at once, texts and tags apart: each part writes only its
+    // own rows' texts or its own links, and reads only what this thread would read itself while it
+    // waits for them.
+    constexpr size_t kMostParts = 2;
+    const bool apart = stored.size() >= kRowsPerPart;
+    const size_t parts = std::clamp<size_t>(stored.size() / kRowsPerPart, 1, kMostParts);
+    const size_t textParts = texts ? parts : 0;
+    const size_t tagParts = tags ? parts : 0;
+    const auto bound = [&](size_t part, size_t of) { return stored.size() * part / of; };
+    // The parts' lists are made here, so that the threads take little memory of their own.
+    std::vector<std::vector<std::pair<uint64_t, std::u16string_view*>>> wanted(textParts);
+    for (size_t k = 0; k < textParts; ++k)
+        wanted[k].reserve((bound(k + 1, textParts) - bound(k, textParts)) * 2);
+    std::vector<std::vector<uint64_t>> owners(tagParts);
+    std::vector<std::vector<std::pair<uint64_t, uint64_t>>> links(tagParts);
+    for (size_t k = 0; k < tagParts; ++k) {
+        owners[k].reserve(bound(k + 1, tagParts) - bound(k, tagParts));
+        links[k].reserve(bound(k + 1, tagParts) - bound(k, tagParts));
+    }
+    const TCoreDB::Table& strings = GetTable(tblStrings);
+    RunTogether(textParts + tagParts, apart, [&](size_t k) {
+        if (k < textParts) {
+            ReadRowTexts(strings, stored, bound(k, textParts), bound(k + 1, textParts), q.DescriptionOnly, wanted[k]);
+            return;
+        }
+        const size_t part = k - textParts;
+        ReadRowTagLinks(*this, stored, bound(part, tagParts), bound(part + 1, tagParts), owners[part], links[part]);
+    });
+    if (tags)
+        PlaceRowTags(stored, links, out.tags);
     if (!q.TagIds.empty())
         std::erase_if(out.rows, [&](const TTransactionRow& r) {
             return std::none_of(r.TagsBegin(), r.TagsEnd(), [&](uint64_t tag) { return IsDescendantOfAny(q.TagIds, tag); });

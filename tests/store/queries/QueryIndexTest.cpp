@@ -498,6 +498,50 @@ TEST_F(TransactionIndexTest, ALargeBuildMatchesTheIndexKeptUpToDate)
     ExpectIndexAsBuilt();
 }
 
+// A list of many rows has its texts and tags read in parts at once: the same rows, texts and tags
+// as the value query, with and without day grouping and the tag filter, and with the descriptions
+// alone.
+TEST_F(TransactionIndexTest, ALongListReadsItsTextsAndTagsAsTheValueQuery)
+{
+    Fill();
+    db.EnsureTransactionIndex();
+    for (int i = 0; i < 20500; ++i)
+        Random();
+    const std::set<uint64_t> every = {1000, 1001, 1002, 1003, 1004, 1005};
+    for (const bool grouping : {false, true})
+        for (const bool tagged : {false, true})
+            for (const bool descriptionOnly : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << grouping << tagged << descriptionOnly);
+                TTransactionQuery q;
+                q.PeriodStart = today - 100;
+                q.PeriodEnd = today + 40;
+                q.AccountIds = every;
+                q.DayGrouping = grouping;
+                if (tagged)
+                    q.TagIds = {3001};
+                std::vector<TTransaction> want;
+                TTransactionRows got;
+                db.UseTransactionIndex(true);
+                db.QueryTransactions(want, 100000, q);
+                q.DescriptionOnly = descriptionOnly;
+                db.QueryTransactionRows(got, 100000, q);
+                EXPECT_GT(got.rows.size(), tagged ? 3000u : 16384u); // read in two parts
+                if (!descriptionOnly) {
+                    ExpectSameRows(want, got);
+                    continue;
+                }
+                ASSERT_EQ(want.size(), got.rows.size());
+                for (size_t i = 0; i < want.size(); ++i) {
+                    ASSERT_EQ(want[i].description, got.rows[i].Description()) << i;
+                    if (got.rows[i].Occurrence() != 0)
+                        continue;
+                    ASSERT_EQ(tagged ? want[i].tags : std::vector<uint64_t>{},
+                              std::vector<uint64_t>(got.rows[i].TagsBegin(), got.rows[i].TagsEnd()))
+                        << i;
+                }
+            }
+}
+
 // Opening a file, the index gathers its first pass while the entries load (on a thread of its own
 // past the first batch) and is built from that: the same index as one built from the tables, and the
 // same answers as the full pass. A stream that replaces or removes a transaction while it loads, and

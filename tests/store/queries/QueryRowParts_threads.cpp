@@ -1,0 +1,88 @@
+// A long list's records, texts and tags are read in parts on threads of their own: the rows are
+// those of the value query, in its order, with the same texts and tags, whether the list is long
+// enough to be read in parts or not.
+#include <random>
+#include <vector>
+
+#include "model/Category.h"
+#include "model/Transaction.h"
+#include "tests/store/EngineFixture.h"
+
+namespace vemar::testing {
+namespace {
+
+class QueryRowParts : public EngineFixture {
+protected:
+    std::mt19937 rng{20261215};
+    int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
+
+    // Three accounts, two tags and `count` transactions over the 200 days before today and the
+    // month after it, about half of them with texts and a third with tags.
+    void Fill(int count)
+    {
+        accounts = {AddAccount(), AddAccount(), AddAccount()};
+        for (int i = 0; i < 2; ++i) {
+            auto tag = std::make_unique<TCategory>();
+            tag->parentId = rootTags;
+            tag->name = u"Tag";
+            tags.push_back(db.StoreEntry(std::move(tag), CurrentTimestamp()));
+        }
+        db.EnsureTransactionIndex();
+        for (int i = 0; i < count; ++i) {
+            auto t = std::make_unique<TTransaction>();
+            t->date = today - 200 + Pick(230);
+            t->fromAccountId = accounts[static_cast<size_t>(Pick(3))];
+            t->toAccountId = Pick(4) == 0 ? accounts[static_cast<size_t>(Pick(3))] : 0;
+            t->amountOut = t->amountIn = 1 + Pick(100000) / 100.0;
+            t->status = static_cast<uint8_t>(Pick(3));
+            if (Pick(2) == 0)
+                t->description = u"Shop " + std::u16string(1, static_cast<char16_t>(u'a' + Pick(26)));
+            if (Pick(4) == 0)
+                t->comment = u"Note " + std::u16string(1, static_cast<char16_t>(u'0' + Pick(10)));
+            if (Pick(9) == 0)
+                t->custom1 = u"Extra";
+            if (Pick(3) == 0)
+                t->tags = {tags[static_cast<size_t>(Pick(2))]};
+            if (Pick(8) == 0)
+                t->tags.push_back(tags[static_cast<size_t>(Pick(2))]);
+            db.StoreEntry(std::move(t), CurrentTimestamp());
+        }
+    }
+
+    std::vector<uint64_t> accounts, tags;
+};
+
+TEST_F(QueryRowParts, RowsReadInPartsAreThoseOfTheValueQuery)
+{
+    Fill(18000);
+    // The whole range (read in two parts), a month (one part) and a list with the awaiting rows.
+    struct Case {
+        ADate start, end;
+        bool grouping;
+    };
+    const Case cases[] = {{today - 220, today + 40, false}, {today - 30, today, false}, {today - 10, today + 5, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.start << " " << c.end << " " << c.grouping);
+        TTransactionQuery q;
+        q.PeriodStart = c.start;
+        q.PeriodEnd = c.end;
+        q.AccountIds = {accounts.begin(), accounts.end()};
+        q.DayGrouping = c.grouping;
+        std::vector<TTransaction> want;
+        db.QueryTransactions(want, 0, q);
+        TTransactionRows got;
+        db.QueryTransactionRows(got, 0, q);
+        ASSERT_EQ(want.size(), got.rows.size());
+        for (size_t i = 0; i < want.size(); ++i) {
+            const TTransactionRow& g = got.rows[i];
+            ASSERT_EQ(want[i].GetId(), g.Record().GetId()) << i;
+            ASSERT_EQ(want[i].description, g.Description()) << i;
+            ASSERT_EQ(want[i].comment, g.Comment()) << i;
+            ASSERT_EQ(want[i].custom1, g.Custom1()) << i;
+            ASSERT_EQ(want[i].tags, std::vector<uint64_t>(g.TagsBegin(), g.TagsEnd())) << i;
+        }
+    }
+}
+
+} // namespace
+} // namespace vemar::testing
