@@ -48,6 +48,10 @@ public:
     // Equal for comparators that order rows alike, so that a refill need not sort again what
     // stands in order; 0 when the order depends on more than the rows' content (always sorted).
     virtual uint64_t Signature() const { return 0; }
+    // The header column whose cell alone decides where a row that is not a group row goes among
+    // its siblings (besides its kind and key, which a list never changes), so that a refill need
+    // not place again a row whose cell there stayed; -1 when the order reads more of the rows.
+    virtual int SortColumn() const { return -1; }
 
 private:
     const std::vector<TRowNode*>* prepared_ = nullptr;
@@ -65,6 +69,7 @@ public:
     // transactions sorted by a text column): ordered by counting their ranks.
     bool OrderPrepared(std::vector<uint32_t>& positions) const override;
     uint64_t Signature() const override;
+    int SortColumn() const override { return column_; }
 
 private:
     // What the order reads of one row.

@@ -434,6 +434,7 @@ void TRowTree::ResetCells(VTRow& row) const
         row.Cells.resize(cells);
     }
     row.cellsHash_ = 0;
+    row.sortMoved_ = true;
 }
 
 // Every setter folds what it wrote into the row's hash while the values are at hand, so that the
@@ -475,6 +476,7 @@ TRowNode* TRowTree::KeepRow(TRowNode& parent, const TRowKey& key)
         return nullptr;
     node->reached_ = reached_++; // reached, as FindOrAddRow would
     node->Row.Present = true;
+    node->Row.sortMoved_ = false;
     return node;
 }
 
@@ -753,9 +755,10 @@ bool TRowTree::InsertChanged(IRowComparator& comparator, TRowNode& node, std::ve
     // The rows that kept their content stand in order already (the level was sorted with this
     // comparator, and removing rows keeps an order). The few new or changed ones are put in their
     // places, ties going by position as in a stable sort of the whole level.
+    const bool bySortCell = comparator.SortColumn() >= 0 && comparator.SortColumn() == sortColumn_;
     std::vector<TRowNode*> moved;
     for (TRowNode* child : node.children_)
-        if (child->fresh_ || child->changed_)
+        if (child->fresh_ || (child->changed_ && MayMove(*child, bySortCell)))
             moved.push_back(child);
     order.clear();
     if (moved.empty())
@@ -771,7 +774,7 @@ bool TRowTree::InsertChanged(IRowComparator& comparator, TRowNode& node, std::ve
     std::vector<TRowNode*> kept;
     kept.reserve(node.children_.size() - moved.size());
     for (TRowNode* child : node.children_)
-        if (!child->fresh_ && !child->changed_)
+        if (!child->fresh_ && !(child->changed_ && MayMove(*child, bySortCell)))
             kept.push_back(child);
     order.reserve(node.children_.size());
     auto next = kept.begin();
@@ -783,6 +786,13 @@ bool TRowTree::InsertChanged(IRowComparator& comparator, TRowNode& node, std::ve
     }
     order.insert(order.end(), next, kept.end());
     return true;
+}
+
+bool TRowTree::MayMove(const TRowNode& node, bool bySortCell)
+{
+    // The standard order places a group row by its date too, and any row by its kind and key,
+    // which a list never changes; entry and sub-group rows by the sort cell alone.
+    return !bySortCell || node.Row.RowKind == rkGroup || node.Row.sortMoved_;
 }
 
 void TRowTree::Sort(IRowComparator& comparator)
@@ -887,6 +897,7 @@ const VTColumn* TRowTree::CellOf(const VTRow& row, int32_t type) const
 void TRowTree::SetCellText(VTRow& row, int32_t type, const QString& text) const
 {
     if (VTColumn* cell = CellOf(row, type)) {
+        NoteSortCell(row, static_cast<size_t>(cell - row.Cells.data()), cell->Text != text);
         cell->Text = text;
         Note(row, static_cast<uint64_t>(type) << 3 | 1,
              HashBytes(text.utf16(), static_cast<size_t>(text.size()) * sizeof(char16_t), 0));
@@ -896,6 +907,8 @@ void TRowTree::SetCellText(VTRow& row, int32_t type, const QString& text) const
 void TRowTree::SetCellNumber(VTRow& row, int32_t type, double value) const
 {
     if (VTColumn* cell = CellOf(row, type)) {
+        NoteSortCell(row, static_cast<size_t>(cell - row.Cells.data()),
+                     cell->CellKind != TCellKind::Number || BitsOf(cell->Value) != BitsOf(value));
         cell->Value = value;
         cell->Warn = value < 0; // false for NaN
         cell->CellKind = TCellKind::Number;
@@ -906,6 +919,8 @@ void TRowTree::SetCellNumber(VTRow& row, int32_t type, double value) const
 void TRowTree::SetCellInteger(VTRow& row, int32_t type, int32_t value) const
 {
     if (VTColumn* cell = CellOf(row, type)) {
+        NoteSortCell(row, static_cast<size_t>(cell - row.Cells.data()),
+                     cell->CellKind != TCellKind::Integer || cell->IntValue != value);
         cell->IntValue = value;
         cell->CellKind = TCellKind::Integer;
         Note(row, static_cast<uint64_t>(type) << 3 | 3, static_cast<uint32_t>(value));
@@ -915,6 +930,8 @@ void TRowTree::SetCellInteger(VTRow& row, int32_t type, int32_t value) const
 void TRowTree::SetCellProgress(VTRow& row, int32_t type, double fraction, bool warn) const
 {
     if (VTColumn* cell = CellOf(row, type)) {
+        NoteSortCell(row, static_cast<size_t>(cell - row.Cells.data()),
+                     cell->CellKind != TCellKind::Progress || BitsOf(cell->Value) != BitsOf(fraction));
         cell->Value = fraction;
         cell->Warn = warn;
         cell->CellKind = TCellKind::Progress;
@@ -925,6 +942,8 @@ void TRowTree::SetCellProgress(VTRow& row, int32_t type, double fraction, bool w
 void TRowTree::SetCellImages(VTRow& row, int32_t type, const IImageList* images, std::span<const int32_t> indexes) const
 {
     if (VTColumn* cell = CellOf(row, type)) {
+        NoteSortCell(row, static_cast<size_t>(cell - row.Cells.data()),
+                     !std::equal(cell->ImageIndexes.begin(), cell->ImageIndexes.end(), indexes.begin(), indexes.end()));
         cell->ImageIndexes.assign(indexes.data(), indexes.data() + indexes.size());
         NoteImages(row, type, *cell, images);
     }
@@ -933,6 +952,8 @@ void TRowTree::SetCellImages(VTRow& row, int32_t type, const IImageList* images,
 void TRowTree::SetCellImage(VTRow& row, int32_t type, const IImageList* images, int32_t index) const
 {
     if (VTColumn* cell = CellOf(row, type)) {
+        NoteSortCell(row, static_cast<size_t>(cell - row.Cells.data()),
+                     cell->ImageIndexes.size() != 1 || cell->ImageIndexes[0] != index);
         cell->ImageIndexes.assign(&index, &index + 1);
         NoteImages(row, type, *cell, images);
     }
@@ -952,6 +973,8 @@ void TRowTree::SetRowCaption(VTRow& row, const IImageList* images, int32_t index
     if (row.Cells.empty())
         return;
     VTColumn& cell = row.Cells.front();
+    // A caption adds a picture to the cell's: only a cell filled anew comes out the same.
+    NoteSortCell(row, 0, true);
     cell.Images = images;
     cell.ImageIndexes.push_back(index);
     cell.Text = text;

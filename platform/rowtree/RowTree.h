@@ -174,6 +174,14 @@ struct VTRow {
     bool Dimmed = false;      // drawn and printed grey
     bool OverflowRed = false; // colour of the overflow of progress cells, passed down by the sums
     bool Stripe = false;      // alternate shading
+
+private:
+    friend class TRowTree;
+    // A row kept from the last refill (KeepRow) whose sort cell was since written with another
+    // value, or a row filled anew: it may have to move. In the byte the fields above leave free.
+    bool sortMoved_ = true;
+
+public:
     uint64_t ScheduleId = 0;  // occurrence rows: the scheduled entry
     int32_t Date = 0;         // day number (ADate)
     QString UpperName;        // the description in upper case, for the description grouping
@@ -315,6 +323,7 @@ public:
     {
         node.reached_ = reached_++;
         node.Row.Present = true;
+        node.Row.sortMoved_ = false;
     }
     // The child of parent with that key, as it stands (present or not, set aside or not); null
     // when there is none. Changes nothing.
@@ -408,6 +417,16 @@ private:
     uint64_t ContentHash(const TRowNode& node) const;
     void ResetCells(VTRow& row) const;
     static void Note(VTRow& row, uint64_t what, uint64_t value);
+    // Whether a setter writing cell i of the row with a value that differs from the cell's
+    // (`differs`) may move the row among its siblings.
+    void NoteSortCell(VTRow& row, size_t i, bool differs) const
+    {
+        if (static_cast<int>(i) == sortColumn_ && differs)
+            row.sortMoved_ = true;
+    }
+    // Whether a changed row may stand elsewhere now: rows filled anew, group rows, and with a
+    // comparator that orders by the tree's sort column only rows whose sort cell changed.
+    static bool MayMove(const TRowNode& node, bool bySortCell);
     static void NoteImages(VTRow& row, int32_t type, VTColumn& cell, const IImageList* images);
 
     std::unique_ptr<TNodePool> pool_;

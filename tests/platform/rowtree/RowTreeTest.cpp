@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <set>
@@ -643,6 +644,88 @@ TEST(RowTreeSort, ARefillSortsOnlyWhatMovedAndEndsAsAFullSortWould)
             }
         }
         ASSERT_EQ(Keys(incremental.Root()), Keys(full.Root())) << "round " << round;
+    }
+}
+
+// The standard order, counting the levels it prepares for a whole sort.
+class CountingSort : public TStandardRowComparator {
+public:
+    using TStandardRowComparator::TStandardRowComparator;
+    void PrepareLevel(const std::vector<TRowNode*>& siblings) override
+    {
+        ++prepared;
+        TStandardRowComparator::PrepareLevel(siblings);
+    }
+    mutable int prepared = 0;
+};
+
+// Rows kept from the last refill with some cells written again (as a list writes new figures into
+// rows that show otherwise the same): a row moves when its sort cell changed, and only then; the
+// list ends as a full sort would order it, by a text column and by a number column.
+TEST(RowTreeSort, KeptRowsWithNewCellsEndAsAFullSortWould)
+{
+    std::mt19937 random(7);
+    std::map<uint64_t, std::pair<QString, double>> rows;
+    for (uint64_t key = 1; key <= 400; ++key)
+        rows[key] = {QStringLiteral("n%1").arg(random() % 60), static_cast<double>(random() % 80)};
+    for (const int column : {0, 2}) { // by name, then by amount
+        SCOPED_TRACE(column);
+        TRowTree kept;
+        TRowTree full;
+        for (TRowTree* tree : {&kept, &full}) {
+            tree->SetColumns(ListColumns(), column == 0 ? 0 : 3);
+            ASSERT_EQ(tree->SortColumn(), column);
+        }
+        const auto fillFull = [&rows](TRowTree& tree) {
+            tree.BeginRefill();
+            for (const auto& [key, row] : rows) {
+                VTRow& r = tree.FindOrAddRow(tree.Root(), {rkEntry, 0, key}).Row;
+                tree.SetCellText(r, 0, row.first);
+                tree.SetCellNumber(r, 3, row.second);
+            }
+        };
+        for (int round = 0; round < 12; ++round) {
+            SCOPED_TRACE(round);
+            // The first round fills; then the names (rounds 1-3), the amounts (4-7) or both change
+            // in a third of the rows, which are kept and written again; in the last rounds nothing
+            // of the sort column changes.
+            const bool names = round % 8 < 4 || round % 8 == 0, amounts = round % 8 >= 4 || round % 8 == 0;
+            std::vector<uint64_t> changed;
+            if (round > 0) {
+                for (auto& [key, row] : rows) {
+                    if (random() % 3 != 0)
+                        continue;
+                    if (names && round < 10)
+                        row.first = QStringLiteral("n%1").arg(random() % 60);
+                    if (amounts || round >= 10)
+                        row.second = static_cast<double>(random() % 80);
+                    changed.push_back(key);
+                }
+            }
+            if (round == 0) {
+                fillFull(kept);
+            } else {
+                kept.BeginRefill();
+                for (const auto& [key, row] : rows) {
+                    TRowNode* node = kept.KeepRow(kept.Root(), {rkEntry, 0, key});
+                    ASSERT_NE(node, nullptr);
+                    if (std::binary_search(changed.begin(), changed.end(), key)) {
+                        kept.SetCellText(node->Row, 0, row.first);
+                        kept.SetCellNumber(node->Row, 3, row.second);
+                    }
+                }
+            }
+            fillFull(full);
+            const bool ascending = round < 6;
+            CountingSort comparator(column, ascending, true);
+            kept.EndRefill(&comparator);
+            AlwaysFullSort fullComparator(column, ascending, true);
+            full.EndRefill(&fullComparator);
+            ASSERT_EQ(Keys(kept.Root()), Keys(full.Root()));
+            if (round >= 10 && column == 0) {
+                EXPECT_EQ(comparator.prepared, 0) << "a third of the rows changed, none of their names";
+            }
+        }
     }
 }
 
