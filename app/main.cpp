@@ -15,6 +15,11 @@
 int main(int argc, char* argv[])
 {
     vemar::RetainFreedMemory();
+    // What the launch builds before the first paint (widgets, the open file's bookkeeping, the first
+    // lists) takes about this much of the heap, at 100k transactions as at 1M; brought in beside it,
+    // the window's thread takes no page faults on it. No more: pages nobody uses stay resident until
+    // the heap is trimmed.
+    vemar::BringInHeap(16 << 20);
     QApplication application(argc, argv);
     try {
         QApplication::setApplicationName(QStringLiteral("Hollowmere"));

@@ -109,6 +109,10 @@ bool IniFile::Write(const QString& section, const QString& key, const QString& v
         QString lineKey;
         const qsizetype equals = KeyOf(lines[i], lineKey);
         if (equals >= 0 && SameName(lineKey, key)) {
+            // A value the file already holds is not written again: the layout is stored this way
+            // at every start, and each rewrite waits for the disk.
+            if (QStringView(lines[i]).mid(equals + 1) == oneLine)
+                return true;
             lines[i] = lines[i].left(equals + 1) + oneLine;  // keeps the key as the file spells it
             done = true;
         } else if (!lines[i].trimmed().isEmpty()) {

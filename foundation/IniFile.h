@@ -1,8 +1,9 @@
 #pragma once
 // The settings file's INI layer: "[Section]" lines followed by "key=value" lines, UTF-8.
 //
-// Nothing is cached: every read parses the file anew and every write rewrites it by atomic replace (a
-// temporary file renamed over the old one), so a failed write leaves the old file whole. Section and
+// Nothing is cached: every read parses the file anew and every write that changes a value rewrites it
+// by atomic replace (a temporary file renamed over the old one), so a failed write leaves the old file
+// whole; writing the value a key already holds leaves the file untouched. Section and
 // key names compare without regard to ASCII case; a value is everything after the first "=" up to the
 // end of its line, blanks included, so that a blank stored as a separator reads back as a blank. A
 // value written with a line break is cut at it (one key never writes another).

@@ -1,6 +1,8 @@
 #pragma once
 // How the program's heap treats memory it frees.
 
+#include <cstddef>
+
 namespace vemar {
 
 // Has the C library keep the heap memory the program frees (blocks up to 32 MiB, and up to 256 MiB
@@ -10,6 +12,13 @@ namespace vemar {
 // what it once needed, as the entry pool's does. Call once at start, before other threads run;
 // without the GNU C library it does nothing.
 void RetainFreedMemory() noexcept;
+
+// Has the heap's next `bytes` (under 32 MiB) brought into memory on a thread of its own, while the
+// caller goes on: what a start-up builds (widgets, the open file, the first lists) then lands on
+// pages that are there instead of taking a page fault every 4 KiB on the window's thread. Call right
+// after RetainFreedMemory, before other threads allocate; answers the bytes being brought in (0 when
+// the system or the build does not allow it: sanitizer builds, another C library).
+std::size_t BringInHeap(std::size_t bytes) noexcept;
 
 // Gives the heap memory that is free at this moment back to the system, in every thread's heap.
 // For the end of a one-off piece of work whose temporaries far exceed what later requests need

@@ -6,8 +6,8 @@
 //
 // Per size, three launches, each measuring:
 // - launch: from starting the program to the first paint of the Transactions list with its rows and of
-//   the accounts panel with its balances (the login dialog's own time, which the bench answers at
-//   once, is taken out);
+//   the accounts panel with its balances (the person's time in the login dialog, up to its OK, is
+//   taken out: the bench answers it at once);
 // - memory once settled (the suggestion lists built and a second of idle), resident and peak;
 // - the year of every account grouped by category (after the month), until laid out and painted;
 // - a character typed into the list's search box on that year, and a second, each from the end of
@@ -379,7 +379,7 @@ void Measure(int transactions)
     if (runs.empty())
         return;
     Print("launch to the painted Transactions list with balances", runs, fLaunch, "ms");
-    Print("  (the login dialog, answered at once, taken out)", runs, fLoginDialog, "ms");
+    Print("  (the login dialog up to its OK, answered at once, taken out)", runs, fLoginDialog, "ms");
     Print("resident memory once settled", runs, fSettledResident, "MB");
     Print("peak memory once settled", runs, fSettledPeak, "MB");
     Print("year of every account by category, laid out and painted", runs, fYear, "ms");

@@ -56,17 +56,18 @@ void AutoLogin::Poll()
 {
     auto* dialog = qobject_cast<ui::TFormLogin*>(QApplication::activeModalWidget());
     if (dialog == nullptr || !dialog->isVisible()) {
-        if (shownAt_ != 0) {
-            openNs_ += SteadyNow() - shownAt_;
-            shownAt_ = 0;
-        }
+        answered_ = false;
         return;
     }
-    if (shownAt_ == 0) {
-        shownAt_ = SteadyNow();
+    if (!answered_) {
+        answered_ = true;
+        // Only the person's part is taken out: from the dialog shown to the OK. What the OK sets
+        // off (the login, the dialog closing, the window filling and painting) is waited for.
+        const int64_t shownAt = SteadyNow();
         // The Administrator needs a password while users exist: the first user (Alice) has none.
         dialog->CBUser->setCurrentIndex(std::min(1, dialog->CBUser->count() - 1));
         dialog->EdPassword->clear();
+        openNs_ += SteadyNow() - shownAt;
         dialog->BtOk->click();
     }
 }
@@ -74,6 +75,7 @@ void AutoLogin::Poll()
 bool ProgramStart::Prepare()
 {
     vemar::RetainFreedMemory(); // as the program does
+    vemar::BringInHeap(16 << 20);
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     return true;

@@ -30,7 +30,8 @@ using namespace bench;
 void PrepareProgramFolder(const QString& folder);
 
 // Logs in the household's first user (Alice, no password) as soon as the login dialog shows, and
-// counts how long it was open: the person's own time, taken out of what they wait for.
+// counts the person's own time in it (choosing the user, up to the OK), taken out of what they wait
+// for; the login the OK starts and everything after it count.
 class AutoLogin : public QObject {
 public:
     AutoLogin();
@@ -39,13 +40,13 @@ public:
 private:
     void Poll();
     QTimer timer_;
-    int64_t shownAt_ = 0;
+    bool answered_ = false;
     int64_t openNs_ = 0;
 };
 
-// The program in a launch of a window bench, as main() starts it: freed memory kept, the offscreen
-// platform unless a display or a platform is set, the application object, the program's folder,
-// its look and its transaction editor.
+// The program in a launch of a window bench, as main() starts it: freed memory kept, the start of the
+// heap brought in, the offscreen platform unless a display or a platform is set, the application
+// object, the program's folder, its look and its transaction editor.
 class ProgramStart {
 public:
     ProgramStart(const QString& folder, const char* name);

@@ -161,7 +161,7 @@ void TCoreDB::LogChange(uint64_t count, uint32_t table, const TBaseEntry* before
         TLoggedChange& slot = log_[logNext_];
         // The change it overwrites is no longer known.
         if (slot.count != 0)
-            logFloor_ = std::max(logFloor_, slot.count);
+            LogBarrier(slot.count);
         slot = {count, {table, e.GetType(), e.GetId(), e.GetOwnerId(), before == nullptr}};
         logNext_ = (logNext_ + 1) % log_.size();
     };
@@ -173,15 +173,16 @@ void TCoreDB::LogChange(uint64_t count, uint32_t table, const TBaseEntry* before
 
 void TCoreDB::LogBarrier(uint64_t count)
 {
-    std::lock_guard lock(logMutex_);
-    logFloor_ = std::max(logFloor_, count);
+    uint64_t floor = logFloor_.load(std::memory_order_relaxed);
+    while (floor < count && !logFloor_.compare_exchange_weak(floor, count, std::memory_order_acq_rel)) {
+    }
 }
 
 bool TCoreDB::ChangesSince(uint64_t since, std::vector<TChangedEntry>& out) const
 {
     out.clear();
     std::lock_guard lock(logMutex_);
-    if (since < logFloor_ || since > ChangeCount())
+    if (since < logFloor_.load(std::memory_order_acquire) || since > ChangeCount())
         return false;
     for (size_t i = 0; i < log_.size(); ++i) {
         const TLoggedChange& c = log_[(logNext_ + i) % log_.size()];

@@ -339,7 +339,8 @@ private:
     std::vector<ITableObserver*> observers_;
     std::atomic<uint64_t> changes_{0};
     // The last changes told to the observers, each under the count it made (a ring); every change
-    // after logFloor_ is in it.
+    // after logFloor_ is in it. The floor is raised without the lock (a quiet load raises it for every
+    // entry it takes in); the ring and its readers hold the lock.
     struct TLoggedChange {
         uint64_t count = 0;
         TChangedEntry entry;
@@ -349,7 +350,7 @@ private:
     mutable std::mutex logMutex_;
     std::vector<TLoggedChange> log_;
     size_t logNext_ = 0;
-    uint64_t logFloor_ = 0;
+    std::atomic<uint64_t> logFloor_{0};
     bool notifyQuiet_ = false;
     // A load into empty tables is on: the quiet changes go to the observers' EntryLoaded.
     bool loading_ = false;

@@ -101,6 +101,47 @@ TEST(IniFile, AFileThatCannotBeReadIsNeverWrittenOver)
     EXPECT_EQ("600", fresh.Read("Main", "Height"));
 }
 
+// Writing the value a key already holds leaves the file as it is (no rewrite, no wait for the disk);
+// any other value, or the same value under another section, is written.
+TEST(IniFile, AValueTheFileHoldsIsNotWrittenAgain)
+{
+    foundation_test::TempFolder folder;
+    const QString path = QString::fromStdString((folder.Path() / "c.ini").string());
+    const std::string local = path.toStdString();
+    IniFile ini(path);
+    ASSERT_TRUE(ini.Write("Main", "Key", "three"));
+    ASSERT_TRUE(ini.Write("Main", "Blank", ""));
+    // Each rewrite renames a new file over the old one, so the file's inode tells whether it was.
+    const auto inode = [&] {
+        struct stat st {};
+        return ::stat(local.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+        bool rewritten;
+    };
+    const Case cases[] = {
+        {"Main", "Key", "three", false},
+        {"MAIN", "key", "three", false},        // names ignore case
+        {"Main", "Key", "three\nEvil=1", false}, // cut at the line break: the same value
+        {"Main", "Blank", "", false},
+        {"Main", "Key", "Three", true},         // values keep their case
+        {"Main", "Key", "three ", true},
+        {"Other", "Key", "three", true},        // another section
+        {"Main", "New", "", true},              // a key not there yet
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.key + "=" + c.value);
+        const auto before = inode();
+        ASSERT_NE(0u, before);
+        EXPECT_TRUE(ini.Write(c.section, c.key, c.value));
+        EXPECT_EQ(c.rewritten, inode() != before);
+        EXPECT_EQ(QString::fromUtf8(c.value).section(u'\n', 0, 0), ini.Read(c.section, c.key));
+    }
+}
+
 TEST(IniFile, FailedWriteKeepsTheOldFile)
 {
     foundation_test::TempFolder folder;

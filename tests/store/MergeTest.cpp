@@ -1,6 +1,7 @@
 // The entry stream: writing, reading, the merge rule, damaged streams and two copies converging.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "store/StoreFixtures.h"
@@ -320,6 +321,49 @@ TEST_F(Merge, LoadingNeitherJournalsNorLeavesAnUndoStepButEndsRedo)
     EXPECT_EQ(uint32_t{ukNone}, db.GetRedoKind());
     EXPECT_EQ(uint32_t{ukNone}, db.GetUndoKind());
     EXPECT_TRUE(db.IsModified());
+}
+
+// A load tells its entries to nobody one by one: whoever asks what changed since a count from before
+// it, while it runs or after it, must hear that this is not known (and read everything again); the
+// changes after it are known.
+TEST_F(Merge, ChangesSinceBeforeALoadAreUnknownAndThoseAfterItKnown)
+{
+    // Asks at every entry of a load into empty tables, as a reader on another thread may.
+    struct Asker : ITableObserver {
+        TCoreDB* db = nullptr;
+        uint64_t since = 0;
+        int asked = 0, known = 0;
+        void EntryChanged(uint32_t, const TBaseEntry*, const TBaseEntry*) override {}
+        void TablesReset() override {}
+        void EntryLoaded(uint32_t, const TBaseEntry*, const TBaseEntry*) override
+        {
+            std::vector<TCoreDB::TChangedEntry> out;
+            ++asked;
+            known += db->ChangesSince(since, out) ? 1 : 0;
+        }
+    } asker;
+    asker.db = &db;
+    db.AddTableObserver(&asker);
+    std::vector<TCoreDB::TChangedEntry> changes;
+    for (const bool intoEmpty : {true, false}) {
+        SCOPED_TRACE(intoEmpty ? "into empty tables" : "merged");
+        const uint64_t before = db.ChangeCount();
+        ASSERT_TRUE(db.ChangesSince(before, changes));
+        asker.since = before;
+        std::vector<uint8_t> stream;
+        for (uint64_t id = intoEmpty ? 100 : 200, n = 0; n < 3; ++id, ++n)
+            AppendItem(stream, id, 10, n);
+        ASSERT_TRUE(db.Load(stream));
+        EXPECT_FALSE(db.ChangesSince(before, changes));
+        const uint64_t loaded = db.ChangeCount();
+        const uint64_t added = db.Add(intoEmpty ? 1 : 2);
+        ASSERT_TRUE(db.ChangesSince(loaded, changes));
+        EXPECT_TRUE(std::any_of(changes.begin(), changes.end(),
+                                [&](const TCoreDB::TChangedEntry& c) { return c.id == added && c.inserted; }));
+    }
+    db.RemoveTableObserver(&asker);
+    EXPECT_EQ(3, asker.asked); // the load into empty tables
+    EXPECT_EQ(0, asker.known);
 }
 
 TEST_F(Merge, ChangesWriteTheCurrentStateOfEachJournalledIdOnce)
