@@ -38,8 +38,9 @@ uint64_t BitsOf(double value)
     return bits;
 }
 
-// More runs of removed, added or changed rows than this in one refill: the listener hears one
-// reorder instead of each run (a view looks each run up, and a sibling list is compacted once).
+// More runs of removed or added rows than this in one refill: the listener hears one reorder
+// instead of each run (a view looks each run up, and a sibling list is compacted once). More runs
+// of changed rows: it hears one run per parent, from the first changed row to the last.
 constexpr int kManyRuns = 64;
 
 // Whether text in upper case contains upperNeedle. ASCII text is compared letter by letter without
@@ -540,19 +541,16 @@ void TRowTree::EndRefill(IRowComparator* comparator)
     Settle(*root_, announced);
     if (comparator != nullptr)
         announced = SortLevels(*comparator, true, announced);
-    // Many changed rows: a view lays out once rather than looking up each run.
-    if (!announced && survey.changedRuns > kManyRuns) {
-        announced = true;
-        if (listener_)
-            listener_->BeginReorder();
-    }
     if (announced && listener_)
         listener_->EndReorder();
     // The rows removed inside the reorder are freed later (ReleaseRemoved), once the view shows
     // the list without them; a remark has set them aside.
     // Stripes follow insertions, removals and reorders, each of which repaints the view.
     UpdateRowStripes(*root_, true);
-    ReportChanged(*root_);
+    // Changed rows in many places: their rows are only painted again, so a run that takes in
+    // unchanged rows between them costs a view nothing, where placing the view's rows anew for a
+    // reorder, or each run of a list of many, would.
+    ReportChanged(*root_, survey.changedRuns > kManyRuns);
     pool_->GiveBack(TNodePool::kKeep);
     refilling_ = false;
     remarking_ = false;
@@ -811,9 +809,10 @@ void TRowTree::Sort(IRowComparator& comparator)
     UpdateRowStripes(*root_, true);
 }
 
-void TRowTree::ReportChanged(TRowNode& node)
+void TRowTree::ReportChanged(TRowNode& node, bool spans)
 {
     int runStart = -1;
+    int lastChanged = -1;
     const int count = static_cast<int>(node.children_.size());
     for (int i = 0; i <= count; ++i) {
         bool changed = false;
@@ -825,15 +824,17 @@ void TRowTree::ReportChanged(TRowNode& node)
         }
         if (changed && runStart < 0)
             runStart = i;
-        if (!changed && runStart >= 0) {
+        if (changed)
+            lastChanged = i;
+        if (!changed && runStart >= 0 && (!spans || i == count)) {
             if (listener_)
-                listener_->RowsChanged(node, runStart, i - 1);
+                listener_->RowsChanged(node, runStart, lastChanged);
             runStart = -1;
         }
     }
     for (TRowNode* child : node.children_)
         if (child->HasChildren())
-            ReportChanged(*child);
+            ReportChanged(*child, spans);
 }
 
 uint64_t TRowTree::ContentHash(const TRowNode& node) const

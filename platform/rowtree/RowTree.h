@@ -22,13 +22,15 @@
 //   siblings), the new rows (one run at the end of each parent), one reorder when any sibling list
 //   changed its order, and the surviving rows whose painted content (cells, stripe, dimming)
 //   differs from before (stripes follow the insertions, removals and reorders, which repaint the
-//   view anyway); Sort reports one reorder. A refill that changes nothing reports nothing.
+//   view anyway), in runs of siblings, or when there are many runs one run per parent from its
+//   first changed row to its last; Sort reports one reorder. A refill that changes nothing
+//   reports nothing.
 // - EndRefill sorts only what may have moved: a sibling list last sorted with the same comparator
 //   (IRowComparator::Signature) puts its few new and changed rows in place and leaves the rest.
 //   Rows added during a refill are not shown to the listener before EndRefill: until then
 //   TRowNode::ShownCount counts only the children it has heard of. When a refill removes or adds
-//   rows in many places, or changes many rows, the listener hears one reorder that takes in all
-//   of it (as a sorting proxy does when its filter changes): removed rows are then IsDead, and
+//   rows in many places, the listener hears one reorder that takes in all of it (as a sorting
+//   proxy does when its filter changes): removed rows are then IsDead, and
 //   freed only by ReleaseRemoved (which the view calls once it has painted the list without them).
 // - A refill begun with BeginRemark only marks again rows the tree holds (a search over rows already
 //   filled): when asked, the rows that earlier remarks left unmarked first come back, unmarked, under
@@ -407,7 +409,8 @@ private:
     bool SortLevels(IRowComparator& comparator, bool incremental, bool announced);
     void SortAll(IRowComparator& comparator, TRowNode& node, std::vector<TRowNode*>& order);
     bool InsertChanged(IRowComparator& comparator, TRowNode& node, std::vector<TRowNode*>& order);
-    void ReportChanged(TRowNode& node);
+    // spans: each parent's changed rows as one run, from the first to the last.
+    void ReportChanged(TRowNode& node, bool spans);
     uint64_t ContentHash(const TRowNode& node) const;
     void ResetCells(VTRow& row) const;
     TRowNode& Reach(TRowNode& parent, const TRowKey& key, bool* existed, bool cellsLater);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <span>
 #include <thread>
 #include <unordered_set>
 #include <utility>
@@ -196,6 +197,14 @@ public:
     // changed since.
     int32_t QueryRowsBeforePeriod(TTransactionRows& out, const uint64_t& currency, TTransactionQuery query,
                                   std::vector<uint64_t> ids, double opening);
+    // The rate each account's amounts are converted with into the currency by the queries above,
+    // in the set's order: a list that holds rows tells by them which rows a stored rate changed.
+    void AccountRates(const std::set<uint64_t>& accountIds, const uint64_t& currency, std::vector<double>& out);
+    // The signed amounts of stored rows worked out again in the currency for the accounts, as the
+    // queries above work them out (rows over values keep theirs): a list that holds rows takes a
+    // changed rate into them this way rather than read them again.
+    void ConvertRowAmounts(std::span<TTransactionRow* const> rows, const uint64_t& currency,
+                           const std::set<uint64_t>& accountIds);
     virtual bool QueryEvents(std::vector<TEvent>& out, TEventQuery query);
     // Stores a split and its parts: changed parts keep their ids, new ones are added, removed ones
     // deleted. Refuses (false, nothing changed) when the user may not change the split or a part.

@@ -609,6 +609,31 @@ int32_t TVemarDB::QueryRowsBeforePeriod(TTransactionRows& out, const uint64_t& c
     return static_cast<int32_t>(out.rows.size());
 }
 
+void TVemarDB::AccountRates(const std::set<uint64_t>& accountIds, const uint64_t& currency, std::vector<double>& out)
+{
+    TQueryContext ctx(*this, currency);
+    out.clear();
+    for (uint64_t account : accountIds)
+        out.push_back(ctx.AccountRate(account));
+}
+
+void TVemarDB::ConvertRowAmounts(std::span<TTransactionRow* const> rows, const uint64_t& currency,
+                                 const std::set<uint64_t>& accountIds)
+{
+    TQueryContext ctx(*this, currency);
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i + kAhead < rows.size() && rows[i + kAhead]->whole == nullptr) {
+            const TTransactionRecord* ahead = rows[i + kAhead]->record;
+            __builtin_prefetch(&ahead->fromAccountId);
+            __builtin_prefetch(&ahead->amountIn);
+        }
+        TTransactionRow& r = *rows[i];
+        if (r.whole == nullptr)
+            r.signedAmount = SignedAmount(*r.record, accountIds, ctx);
+    }
+}
+
 int32_t TVemarDB::QueryTransactionsScan(std::vector<TTransaction>& out, TQueryContext& ctx,
                                         const TTransactionQuery& q, ADate today,
                                         std::vector<TTransaction>& projected)

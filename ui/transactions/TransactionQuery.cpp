@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 
@@ -88,29 +89,36 @@ bool TextChanged(const vemar::TTransactionRecord& t, const std::vector<uint64_t>
 }
 
 // How a new row of a stored transaction differs from the held one: not at all, only in its
-// running balance (an earlier row changed), or otherwise.
-uint8_t Compare(const vemar::TTransactionRow& held, const vemar::TTransactionRow& now)
+// running balance (an earlier row changed), only in its figures in the currency (rateMoved: a rate
+// it is converted with moved since), or otherwise.
+uint8_t Compare(const vemar::TTransactionRow& held, const vemar::TTransactionRow& now, bool rateMoved)
 {
-    if (held.record != now.record || held.signedAmount != now.signedAmount || held.tagCount != now.tagCount)
+    if (held.record != now.record || (!rateMoved && held.signedAmount != now.signedAmount) ||
+        held.tagCount != now.tagCount)
         return rcNew;
     for (int k = 0; k < vemar::TTransactionRow::tCount; ++k)
         if (held.texts[k].data() != now.texts[k].data() || held.texts[k].size() != now.texts[k].size())
             return rcNew;
     if (!std::equal(held.TagsBegin(), held.TagsEnd(), now.TagsBegin()))
         return rcNew;
+    if (rateMoved)
+        return rcNewAmount;
     return held.balance == now.balance ? rcSame : rcNewBalance;
 }
 
 // What changed in the store since the rows were read: the ids of the transactions (a tag link
-// counts for its transaction) and of the texts. False when anything else changed that rows show or
-// are chosen by (accounts, categories, currencies, rates, users, loans): then every row may differ.
-// The splits changed are gathered too (split rows show them).
+// counts for its transaction) and of the texts, and whether any exchange rate was stored or deleted.
+// False when anything else changed that rows show or are chosen by (accounts, categories,
+// currencies, users, loans): then every row may differ. The splits changed are gathered too (split
+// rows show them).
 bool ChangedTransactions(const std::vector<vemar::TCoreDB::TChangedEntry>& changes, std::vector<uint64_t>& ids,
-                         std::vector<uint64_t>& texts, std::vector<uint64_t>& splits)
+                         std::vector<uint64_t>& texts, std::vector<uint64_t>& splits, bool& rates)
 {
+    rates = false;
     for (const vemar::TCoreDB::TChangedEntry& c : changes) {
         switch (c.table) {
         case vemar::tblTransactions: ids.push_back(c.id); break;
+        case vemar::tblExRates: rates = true; break;
         case vemar::tblStrings:
             // A new text is no held row's; one replaced or removed may be.
             if (!c.inserted)
@@ -165,6 +173,9 @@ const std::vector<vemar::TTransactionRow>& TTransactionRowsCache::Query(vemar::T
     changedSplits_.clear();
     changedTexts_.clear();
     ids_.clear();
+    // Taken before the rows: a rate stored meanwhile then shows as changed at the next update.
+    if (query.DayGrouping)
+        db.AccountRates(query.AccountIds, currency, rates_);
     db.QueryTransactionRows(result_, currency, query);
     // A list of a year followed by one of a month would keep the year's row memory for good.
     ShrinkWhenFarLarger(result_.rows);
@@ -193,8 +204,30 @@ bool TTransactionRowsCache::Update(vemar::TDataBase& db, const TKey& key)
         return false;
     std::vector<vemar::TCoreDB::TChangedEntry> changes;
     std::vector<uint64_t> ids, texts, splits;
-    if (!db.ChangesSince(key_.changes, changes) || !ChangedTransactions(changes, ids, texts, splits))
+    bool rates = false;
+    if (!db.ChangesSince(key_.changes, changes) || !ChangedTransactions(changes, ids, texts, splits, rates))
         return false;
+    // A stored rate changes the figures of the rows of the accounts whose rate to the list's
+    // currency moved, not which rows there are nor their order (date, split, id): those rows take
+    // their amounts anew, the others stay as they are.
+    rateMoved_.clear();
+    if (rates) {
+        if (key.query.AccountIds.empty())
+            return false;
+        db.AccountRates(key.query.AccountIds, key.currency, nextRates_);
+        if (nextRates_.size() != rates_.size())
+            return false;
+        size_t k = 0;
+        for (uint64_t account : key.query.AccountIds) {
+            if (std::memcmp(&nextRates_[k], &rates_[k], sizeof(double)) != 0)
+                rateMoved_.push_back(account); // ascending, as the set
+            ++k;
+        }
+    }
+    const auto rateMoved = [&](const vemar::TTransactionRecord& t) {
+        return !rateMoved_.empty() && ((t.fromAccountId != 0 && Holds(rateMoved_, t.fromAccountId)) ||
+                                       (t.toAccountId != 0 && Holds(rateMoved_, t.toAccountId)));
+    };
 
     // The period with its balances and projected occurrences, read anew.
     vemar::TTransactionQuery periodOnly = key.query;
@@ -234,6 +267,7 @@ bool TTransactionRowsCache::Update(vemar::TDataBase& db, const TKey& key)
     spareIds_.clear();
     unchanged_.clear();
     previous_.clear();
+    converted_.clear();
     const size_t count = kept_.size() + again_.rows.size() + period_.rows.size();
     ReserveWithRoom(next.rows, count);
     ReserveWithRoom(spareIds_, count);
@@ -252,13 +286,24 @@ bool TTransactionRowsCache::Update(vemar::TDataBase& db, const TKey& key)
     // Before the period: the kept rows and those read again, merged in list order. None of them
     // counts, so each stands at the balance before the period.
     auto fresh = again_.rows.begin();
-    for (size_t i : kept_) {
+    for (size_t k = 0; k < kept_.size(); ++k) {
+        // Whether a moved rate converts a row is told by its accounts: the records, all over the
+        // store's memory, are asked for some rows ahead.
+        constexpr size_t kAhead = 8;
+        if (!rateMoved_.empty() && k + kAhead < kept_.size())
+            __builtin_prefetch(&result_.rows[kept_[k + kAhead]].Record().fromAccountId);
+        const size_t i = kept_[k];
         const vemar::TTransactionRow& held = result_.rows[i];
         for (; fresh != again_.rows.end() && StoredBefore(fresh->Record(), held.Record()); ++fresh)
             add(*fresh, idOf(*fresh), rcNew, 0);
         vemar::TTransactionRow row = held;
         row.balance = period_.opening;
-        add(row, ids_[i], held.balance == row.balance ? rcSame : rcNewBalance, i);
+        if (rateMoved(held.Record())) {
+            converted_.push_back(next.rows.size());
+            add(row, ids_[i], rcNewAmount, i);
+        } else {
+            add(row, ids_[i], held.balance == row.balance ? rcSame : rcNewBalance, i);
+        }
     }
     for (; fresh != again_.rows.end(); ++fresh)
         add(*fresh, idOf(*fresh), rcNew, 0);
@@ -270,11 +315,18 @@ bool TTransactionRowsCache::Update(vemar::TDataBase& db, const TKey& key)
         if (id != 0 && !TextChanged(r.Record(), texts)) {
             const auto held = heldPeriod_.find(id);
             if (held != heldPeriod_.end()) {
-                change = Compare(result_.rows[held->second], r);
+                change = Compare(result_.rows[held->second], r, rateMoved(r.Record()));
                 heldAt = held->second;
             }
         }
         add(r, id, change, heldAt);
+    }
+    // The kept rows of the accounts whose rate moved, converted as the period's rows were.
+    if (!converted_.empty()) {
+        convertedRows_.clear();
+        for (size_t at : converted_)
+            convertedRows_.push_back(&next.rows[at]);
+        db.ConvertRowAmounts(convertedRows_, key.currency, key.query.AccountIds);
     }
     // One pool for the tags of the stored rows.
     ReserveWithRoom(next.tags, tagCount);
@@ -294,6 +346,8 @@ bool TTransactionRowsCache::Update(vemar::TDataBase& db, const TKey& key)
     ids_.swap(spareIds_);
     before_ = before;
     key_ = key;
+    if (rates)
+        rates_.swap(nextRates_);
     return true;
 }
 
@@ -310,6 +364,7 @@ void TTransactionRowsCache::Clear()
     previous_ = std::vector<uint32_t>();
     changedSplits_ = std::vector<uint64_t>();
     changedTexts_ = std::vector<uint64_t>();
+    rates_ = std::vector<double>();
     ++generation_;
     before_ = 0;
     key_ = TKey();

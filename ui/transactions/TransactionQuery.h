@@ -56,6 +56,8 @@ enum TRowChange : uint8_t {
     rcNew = 0,        // not there before, or changed
     rcSame = 1,       // the same transaction as stored then, with the same figures, texts and tags
     rcNewBalance = 2, // the same but for its running balance (an earlier row changed)
+    rcNewAmount = 3,  // the same but for its figures in the currency (a rate it is converted with
+                      // moved): its signed amount, its balance and what the rate converts
 };
 
 // The rows of the last query a list made, kept while the list shows them, so that a refill that
@@ -64,9 +66,10 @@ enum TRowChange : uint8_t {
 // nothing since (TCoreDB::ChangeCount), for the same query, currency, user and day.
 //
 // With day grouping the rows begin with every uncleared transaction up to today dated before the
-// period, however far back: after a change of transactions only (their texts and tags included),
-// those rows are kept but for the transactions that changed (TCoreDB::ChangesSince), which are
-// read again, and only the period is queried anew. The rows then equal a new query's, and
+// period, however far back: after a change of transactions only (their texts and tags included)
+// and of exchange rates, those rows are kept but for the transactions that changed
+// (TCoreDB::ChangesSince), which are read again, and those of an account whose rate into the
+// currency moved, whose amounts are converted again; only the period is queried anew. The rows then equal a new query's, and
 // Unchanged tells which of them are the same as before.
 class TTransactionRowsCache {
 public:
@@ -125,6 +128,13 @@ private:
     std::vector<uint64_t> spareIds_;
     std::vector<size_t> kept_;
     std::unordered_map<uint64_t, size_t> heldPeriod_;
+    // The rate of each queried account into the currency when the rows were read (in the set's
+    // order), while day grouping rows are held; the accounts whose rate moved since, and the rows
+    // before the period that Update converts again.
+    std::vector<double> rates_, nextRates_;
+    std::vector<uint64_t> rateMoved_;
+    std::vector<size_t> converted_;
+    std::vector<vemar::TTransactionRow*> convertedRows_;
 };
 
 // Makes room for n elements and some more when v holds less: the rows of a list grow a few at a

@@ -505,7 +505,6 @@ void TTransactionTreeFill::FillTransactionRow(TLookups& l, VTRow& row, const vem
     tree_.SetRowCaption(row, rowIcons_, t.IsTransfer() ? riTransfer : (t.fromAccountId != 0 ? riExpense : riIncome),
                         QString());
     FillTransactionCells(l, row, r);
-    row.Amount = r.signedAmount;
     row.Quantity = r.GetQuantity();
     if (!SearchText.isEmpty()) {
         // Only what the row shows: the texts of its visible cells and the figures of its amounts.
@@ -554,17 +553,6 @@ void TTransactionTreeFill::FillTransactionCells(TLookups& l, VTRow& row, const v
         else if (r.Occurrence() != 0)
             tree.SetCellImage(row, tcDate, rowIcons_, riOccurrence);
     }
-    if (tree.HasCell(row, tcAmount)) {
-        tree.SetCellNumber(row, tcAmount, r.signedAmount);
-        if (t.IsTransfer() && InSet(t.fromAccountId) && InSet(t.toAccountId)) {
-            tree.SetCellText(row, tcAmount,
-                             CurrencyText(l, t.amountOut, Account(l, t.fromAccountId).Currency, true) +
-                                 QStringLiteral(" \u279D ") +
-                                 CurrencyText(l, t.amountIn, Account(l, t.toAccountId).Currency, true));
-        } else {
-            tree.SetCellText(row, tcAmount, FormatAmount(l, r.signedAmount, false));
-        }
-    }
     FillClassification(row, tcCategory, t.tagged.categoryId, l.categoryCaptions);
     FillClassification(row, tcFamily, t.tagged.familyMemberId, l.familyCaptions);
     FillClassification(row, tcPayee, t.tagged.payeeId, l.payeeCaptions);
@@ -598,6 +586,47 @@ void TTransactionTreeFill::FillTransactionCells(TLookups& l, VTRow& row, const v
         tree.SetCellImage(row, tcTargetAccount, entryIcons_, to->Icon);
     }
 
+    FillFigures(l, row, r);
+    const bool transferOrLoan = t.IsTransfer() || t.loanId != 0;
+    if (!transferOrLoan && tree.HasCell(row, tcQuantity)) {
+        const double quantity = r.GetQuantity();
+        tree.SetCellNumber(row, tcQuantity, quantity);
+        tree.SetCellText(row, tcQuantity,
+                         settings_->FormatNumber(quantity, FloatFormat::General, 10, 10));
+    }
+    tree.SetCellText(row, tcCustom1, CellText(l, r.Custom1()));
+    tree.SetCellImage(row, tcCustom2, rowIcons_, t.custom2 != 0 ? riFlagSet : riFlagClear);
+    tree.SetCellText(row, tcCustom3, CellText(l, r.Custom3()));
+    tree.SetCellImage(row, tcStatus, rowIcons_, riUncleared + t.status);
+    if (t.loanId != 0 && tree.HasCell(row, tcLoan))
+        tree.SetCellText(row, tcLoan, LoanName(l, t.loanId));
+    if (!r.Files().empty())
+        tree.SetCellImage(row, tcFiles, rowIcons_, riFiles);
+    FillAccessCells(l, row, t.GetOwner(), t.IsHidden(), t.IsReadOnly());
+    if (tree.HasCell(row, tcProgress))
+        tree.SetCellProgress(row, tcProgress, r.LoanProgress(), Options.ProgressOverrunStyle);
+    if (tree.HasCell(row, tcRemainder)) {
+        tree.SetCellNumber(row, tcRemainder, r.LoanRemainder());
+        tree.SetCellText(row, tcRemainder, FormatAmount(l, r.LoanRemainder(), false));
+    }
+}
+
+void TTransactionTreeFill::FillFigures(TLookups& l, VTRow& row, const vemar::TTransactionRow& r)
+{
+    const TTransactionRecord& t = r.Record();
+    platform::TRowTree& tree = tree_;
+    row.Amount = r.signedAmount;
+    if (tree.HasCell(row, tcAmount)) {
+        tree.SetCellNumber(row, tcAmount, r.signedAmount);
+        if (t.IsTransfer() && InSet(t.fromAccountId) && InSet(t.toAccountId)) {
+            tree.SetCellText(row, tcAmount,
+                             CurrencyText(l, t.amountOut, Account(l, t.fromAccountId).Currency, true) +
+                                 QStringLiteral(" \u279D ") +
+                                 CurrencyText(l, t.amountIn, Account(l, t.toAccountId).Currency, true));
+        } else {
+            tree.SetCellText(row, tcAmount, FormatAmount(l, r.signedAmount, false));
+        }
+    }
     // Debit and credit: the value in the list's currency, the text in the account's or the
     // transaction's own currency.
     row.Debit = row.Credit = row.Tax = row.NetAmount = 0;
@@ -623,12 +652,6 @@ void TTransactionTreeFill::FillTransactionCells(TLookups& l, VTRow& row, const v
         tree.SetCellNumber(row, tcPrice, price);
         tree.SetCellText(row, tcPrice, FormatAmount(l, price, false));
     }
-    if (!transferOrLoan && tree.HasCell(row, tcQuantity)) {
-        const double quantity = r.GetQuantity();
-        tree.SetCellNumber(row, tcQuantity, quantity);
-        tree.SetCellText(row, tcQuantity,
-                         settings_->FormatNumber(quantity, FloatFormat::General, 10, 10));
-    }
     FillBalance(l, row, r);
     if (tree.HasCell(row, tcTax) || tree.HasCell(row, tcAmountWithoutTax)) {
         double tax = 0;
@@ -642,21 +665,19 @@ void TTransactionTreeFill::FillTransactionCells(TLookups& l, VTRow& row, const v
         tree.SetCellNumber(row, tcAmountWithoutTax, row.NetAmount);
         tree.SetCellText(row, tcAmountWithoutTax, FormatAmount(l, row.NetAmount, false));
     }
-    tree.SetCellText(row, tcCustom1, CellText(l, r.Custom1()));
-    tree.SetCellImage(row, tcCustom2, rowIcons_, t.custom2 != 0 ? riFlagSet : riFlagClear);
-    tree.SetCellText(row, tcCustom3, CellText(l, r.Custom3()));
-    tree.SetCellImage(row, tcStatus, rowIcons_, riUncleared + t.status);
-    if (t.loanId != 0 && tree.HasCell(row, tcLoan))
-        tree.SetCellText(row, tcLoan, LoanName(l, t.loanId));
-    if (!r.Files().empty())
-        tree.SetCellImage(row, tcFiles, rowIcons_, riFiles);
-    FillAccessCells(l, row, t.GetOwner(), t.IsHidden(), t.IsReadOnly());
-    if (tree.HasCell(row, tcProgress))
-        tree.SetCellProgress(row, tcProgress, r.LoanProgress(), Options.ProgressOverrunStyle);
-    if (tree.HasCell(row, tcRemainder)) {
-        tree.SetCellNumber(row, tcRemainder, r.LoanRemainder());
-        tree.SetCellText(row, tcRemainder, FormatAmount(l, r.LoanRemainder(), false));
-    }
+}
+
+void TTransactionTreeFill::RefreshFigures(VTRow& row, const vemar::TTransactionRow& r, uint8_t change)
+{
+    if (change == rcNewBalance)
+        FillBalance(lookups_, row, r);
+    else if (change == rcNewAmount)
+        FillFigures(lookups_, row, r);
+    else
+        return;
+    // A search finds the figures of the amounts and the balance too.
+    if (!SearchText.isEmpty())
+        row.Present = tree_.RowContainsText(row, SearchText);
 }
 
 void TTransactionTreeFill::FillBalance(TLookups& l, VTRow& row, const vemar::TTransactionRow& r)
@@ -780,6 +801,8 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
     const auto kept = [&](const vemar::TTransactionRow* r) {
         return keep && (*unchanged)[static_cast<size_t>(r - transactions.data())] != rcNew;
     };
+    // A row kept whose figures a moved rate changed: its record is read, not its texts.
+    const auto refigured = [&](size_t at) { return keep && (*unchanged)[at] == rcNewAmount; };
     const auto keptNode = [&](size_t at) -> TRowNode* {
         if (!byNode || (*unchanged)[at] == rcNew)
             return nullptr;
@@ -790,7 +813,7 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
     const auto placeUpTo = [&](size_t count) {
         for (; next < transactions.size() && placed.size() < count; ++next) {
             const size_t ahead = next + kReadAhead;
-            if (ahead < transactions.size() && keptNode(ahead) == nullptr)
+            if (ahead < transactions.size() && (keptNode(ahead) == nullptr || refigured(ahead)))
                 ReadAhead(transactions[ahead], !kept(&transactions[ahead]));
             const vemar::TTransactionRow& r = transactions[next];
             if (TRowNode* node = keptNode(next)) {
@@ -835,7 +858,8 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
         const size_t at = static_cast<size_t>(r - transactions.data());
         if (p.kept != nullptr) {
             tree_.KeepRow(*p.kept);
-            if (recordNodes)
+            RefreshFigures(p.kept->Row, *r, (*unchanged)[at]);
+            if (recordNodes && p.kept->Row.Present)
                 nodes[at] = p.kept;
             continue;
         }
@@ -855,8 +879,8 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
         TRowNode* node = nullptr;
         if (kept(r)) {
             node = tree_.KeepRow(*below, EntryKey(p.id));
-            if (node != nullptr && (*unchanged)[at] == rcNewBalance)
-                FillBalance(lookups_, node->Row, *r);
+            if (node != nullptr)
+                RefreshFigures(node->Row, *r, (*unchanged)[at]);
         }
         if (node == nullptr && later && below == awaitingRow_) {
             // Marked until its cells are written: a list naming one transaction twice writes

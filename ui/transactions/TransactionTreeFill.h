@@ -154,7 +154,9 @@ public:
     // The transactions it says show just what they showed in the last fill (Unchanged) keep their
     // rows as they are when nothing else changed since that fill (as for Narrow, the search
     // included); an awaiting one the last fill put straight under "Awaiting approval" is kept
-    // through that node (Previous), without reading its record. Every other row is filled anew.
+    // through that node (Previous), without reading its record. Those it says differ only in their
+    // running balance or their figures in the currency (a rate moved) keep their rows with just
+    // those cells written again. Every other row is filled anew.
     void Fill(const std::vector<vemar::TTransactionRow>& transactions, vemar::ADate today,
               const TTransactionRowsCache* rows = nullptr);
     void Fill(const std::vector<vemar::TTransaction>& transactions, vemar::ADate today);
@@ -239,6 +241,11 @@ private:
     void FillTransactionRow(TLookups& l, platform::VTRow& row, const vemar::TTransactionRow& r);
     void FillLaterRows(const std::vector<TLaterRow>& rows, bool oneThread);
     void FillTransactionCells(TLookups& l, platform::VTRow& row, const vemar::TTransactionRow& r);
+    // The figures in the list's currency: the amount, debit, credit, price, tax and balance cells.
+    void FillFigures(TLookups& l, platform::VTRow& row, const vemar::TTransactionRow& r);
+    // A row kept from the last fill whose balance (rcNewBalance) or figures (rcNewAmount) changed:
+    // those cells written again and the row searched again.
+    void RefreshFigures(platform::VTRow& row, const vemar::TTransactionRow& r, uint8_t change);
     void FillBalance(TLookups& l, platform::VTRow& row, const vemar::TTransactionRow& r);
     void FillAccessCells(TLookups& l, platform::VTRow& row, uint64_t owner, bool hidden, bool readOnly);
     void FillClassification(platform::VTRow& row, int32_t type, uint64_t id, platform::TCaptionCache& cache);
@@ -306,6 +313,7 @@ private:
     // The rows of the last fill were those the cache gave as this generation.
     uint64_t filledGeneration_ = 0;
     bool filledFromCache_ = false;
+    // Texts of this fill: the keys view texts of the rows being placed.
 
     // What the last fill was made of, for Narrow.
     struct TFillInputs {

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "../QtApp.h"
 #include "TreeFixture.h"
 #include "foundation/SettingsStorage.h"
@@ -156,7 +158,9 @@ TEST_F(RowTreeViewTest, SelectedNodesComeInTreeOrderFromAnySelection)
 
 TEST_F(RowTreeViewTest, ChangesInManyPlacesComeAsOneReorder)
 {
-    // A hundred groups of six rows; every other row goes, comes back, then every row changes.
+    // A hundred groups of six rows; every other row goes, comes back, then every row changes, then
+    // every other one. Rows that come or go in many places make one reorder; changed rows are
+    // only painted again, with no reorder (a view would place all its rows anew).
     TRowTree& tree = view->Tree();
     const auto fill = [&tree, this](uint64_t step, double amount) {
         tree.BeginRefill();
@@ -196,14 +200,41 @@ TEST_F(RowTreeViewTest, ChangesInManyPlacesComeAsOneReorder)
 
     layout.clear();
     changed.clear();
-    fill(1, 0.5); // every row changes: a run in each group
-    EXPECT_EQ(layout.count(), 1);
+    fill(1, 0.5); // every row changes: a run in each group, painted again where it shows
+    EXPECT_EQ(layout.count(), 0);
     EXPECT_EQ(changed.count(), 100);
 
     layout.clear();
     changed.clear();
     fill(1, 0.5);
     EXPECT_EQ(layout.count() + changed.count(), 0);
+
+    // Every other row of each group as it stands changes: three runs in each group come as one
+    // from the first to the last.
+    std::set<uint64_t> alternate;
+    for (const TRowNode* group : tree.Root().Children())
+        for (const TRowNode* row : group->Children())
+            if (row->Index() % 2 == 0)
+                alternate.insert(row->Row.Key);
+    tree.BeginRefill();
+    for (uint64_t key = 1; key <= 600; ++key) {
+        TRowNode& group = tree.FindOrAddRow(tree.Root(), {rkGroup, gcById, (key - 1) / 6});
+        VTRow& row = tree.FindOrAddRow(group, {rkEntry, 0, key}).Row;
+        tree.SetCellNumber(row, 3, (alternate.count(key) != 0 ? 0.25 : 0.5) + static_cast<double>(key));
+    }
+    layout.clear();
+    changed.clear();
+    view->EndRefill();
+    EXPECT_EQ(layout.count() + removed.count() + inserted.count(), 0);
+    ASSERT_EQ(changed.count(), 100);
+    for (const QList<QVariant>& signal : changed) {
+        const QModelIndex top = signal.at(0).value<QModelIndex>();
+        const QModelIndex bottom = signal.at(1).value<QModelIndex>();
+        EXPECT_EQ(top.parent(), bottom.parent());
+        EXPECT_EQ(top.row(), 0);
+        EXPECT_EQ(bottom.row(), 4);
+    }
+    EXPECT_EQ(view->FocusedNode(), Find(3));
 }
 
 TEST_F(RowTreeViewTest, HeaderClicksSortStoreTheSortAndKeepTheSelection)

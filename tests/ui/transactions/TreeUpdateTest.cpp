@@ -14,7 +14,10 @@
 
 #include "ListFixture.h"
 #include "foundation/SettingsStorage.h"
+#include "foundation/SharedKeys.h"
 #include "model/Account.h"
+#include "model/Currency.h"
+#include "model/ExRate.h"
 #include "model/ScheduledTransaction.h"
 #include "model/Split.h"
 #include "model/Transaction.h"
@@ -158,7 +161,7 @@ protected:
     bool Refresh(const QString& search = QString(), bool* narrowed = nullptr)
     {
         THostChoice host;
-        host.AccountIds = {kCash, kBank, kSavings};
+        host.AccountIds = shown;
         host.Start = today - 5;
         host.End = today + 5;
         host.CurrencyId = kUsd;
@@ -185,9 +188,9 @@ protected:
             *narrowed = narrow;
         whole->Forget();
         whole->Fill(fresh.rows, today);
-        platform::TStandardRowComparator comparator(tree.SortColumn(), true, false);
+        platform::TStandardRowComparator comparator(tree.SortColumn(), ascending, false);
         tree.EndRefill(&comparator);
-        platform::TStandardRowComparator wholeComparator(wholeTree.SortColumn(), true, false);
+        platform::TStandardRowComparator wholeComparator(wholeTree.SortColumn(), ascending, false);
         wholeTree.EndRefill(&wholeComparator);
         return updated;
     }
@@ -200,6 +203,17 @@ protected:
         ListFixture::TearDown();
     }
 
+    // Both trees with the default columns, Balance and these, sorted by the column of sortType.
+    void ShowColumns(const std::vector<int32_t>& types, int32_t sortType, bool sortAscending)
+    {
+        const QString section = ui::LayoutSectionOf(QStringLiteral("TransactionsFrame"), 1);
+        for (int32_t type : types)
+            Settings::GetSettings().WriteInteger(section, Settings::PrefixedKey(SharedHeaderConstants::ShowColumns_, type), 1);
+        LoadColumns(sortType, sortAscending);
+        wholeTree.SetColumns(ui::LoadTransactionColumns(Settings::GetSettings(), section, 28, false, {}), sortType);
+    }
+
+    std::set<uint64_t> shown{kCash, kBank, kSavings};
     platform::TRowTree wholeTree;
     std::unique_ptr<TTransactionTreeFill> whole;
     TTransactionRowsCache cache;
@@ -244,7 +258,7 @@ TEST_F(TreeUpdateTest, AfterEachChangeTheListEqualsOneFilledWhole)
         {"one awaiting approval deleted", [&] { db->DeleteEntry(vemar::tblTransactions, 1010); }, true},
         {"one of the period deleted", [&] { db->DeleteEntry(vemar::tblTransactions, 1004); }, true},
         {"the deletion undone", [&] { db->Undo(); }, true},
-        {"a rate stored", [&] { db->SetExRate(kEur, kUsd, 2.5); }, false},
+        {"a rate stored", [&] { db->SetExRate(kEur, kUsd, 2.5); }, true},
         {"the standing order changed", [&] {
              std::vector<vemar::TScheduledTransaction> orders;
              db->GetScheduledTransactions(orders, true);
@@ -270,6 +284,88 @@ TEST_F(TreeUpdateTest, AfterEachChangeTheListEqualsOneFilledWhole)
         c.change();
         EXPECT_EQ(Refresh(), c.updated) << c.what;
         EXPECT_EQ(Dump(tree), Dump(wholeTree)) << c.what;
+    }
+}
+
+// A stored rate changes the figures of the rows of the accounts it converts (their amounts, debit,
+// credit, price and tax, every later balance, the groups' sums), not which rows there are: the list
+// keeps its rows and writes those figures again. However the list is shown (more figures, sorted
+// by the amount so that rows move, grouped by category, searched for a converted figure), it ends
+// as one filled whole, rate after rate.
+TEST_F(TreeUpdateTest, AfterEachStoredRateTheListEqualsOneFilledWhole)
+{
+    constexpr uint64_t kGbp = 9003, kPounds = 104;
+    auto gbp = std::make_unique<vemar::TCurrency>();
+    gbp->symbol = u"\u00A3";
+    Put(std::move(gbp), kGbp);
+    db->SetExRate(kGbp, kUsd, 1.25);
+    Account(kPounds, u"Pounds", kGbp, 20);
+    // Awaiting approval, from euros to pounds, as much out as in: with both rates moved by as much
+    // its signed amount stays, its debit and credit do not.
+    Transaction(1020, {.from = kSavings, .to = kPounds, .out = 10, .in = 10, .day = -15,
+                       .status = TTransaction::kUncleared, .name = u"Euros to pounds"});
+    // In the period: income in euros with tax, an expense in pounds, a transfer from dollars to euros.
+    Transaction(1021, {.to = kSavings, .in = 15, .day = -4, .category = kSalary, .name = u"Dividend"});
+    Edit(1021, [](TTransaction& t) { t.tax = 1.5; });
+    Transaction(1022, {.from = kPounds, .out = 12, .day = -1, .category = kCafe, .name = u"Tea room"});
+    Transaction(1023, {.from = kCash, .to = kSavings, .out = 30, .in = 14, .day = -2, .name = u"Cash to euros"});
+    shown.insert(kPounds);
+    db->DiscardUndoStep();
+
+    const auto rates = [&](double eur, double gbp) {
+        EXPECT_TRUE(db->SetExRates({{kEur, kUsd, eur}, {kGbp, kUsd, gbp}}) == std::vector<bool>({true, true}));
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a rate stored", [&] { db->SetExRate(kEur, kUsd, 2.5); }},
+        {"the same rate stored again", [&] { db->SetExRate(kEur, kUsd, 2.5); }},
+        {"the rate the other way round", [&] { db->SetExRate(kUsd, kEur, 0.25); }},
+        {"both rates moved alike", [&] { rates(4.5, 1.75); }},
+        {"a rate no account is converted with", [&] { db->SetExRate(kGbp, kEur, 3); }},
+        {"a rate with a transaction of its account", [&] {
+             db->SetExRate(kGbp, kUsd, 1.5);
+             Edit(1022, [](TTransaction& t) { t.amountOut = 13; });
+         }},
+        {"a rate deleted", [&] {
+             std::vector<vemar::TExRate> stored;
+             db->GetAllExRates(stored, false);
+             for (const vemar::TExRate& r : stored) {
+                 if (std::min(r.firstId, r.secondId) == kUsd && std::max(r.firstId, r.secondId) == kGbp) {
+                     EXPECT_TRUE(db->DeleteExRate(r.GetId()));
+                 }
+             }
+         }},
+        {"the deletion undone", [&] { db->Undo(); }},
+        {"back to the start", [&] { rates(2, 1.25); }},
+    };
+    struct View {
+        const char* what;
+        std::vector<int32_t> columns;
+        int32_t sortType;
+        bool byCategory;
+        QString search;
+    };
+    const View views[] = {
+        {"by name, every figure shown", {tcDebit, tcCredit, tcPrice, tcTax, tcAmountWithoutTax}, tcName, false, {}},
+        {"by amount, grouped by category", {tcDebit, tcCredit}, tcAmount, true, {}},
+        {"searched for a figure that comes and goes", {}, tcName, false, QStringLiteral("37")},
+    };
+    for (const View& view : views) {
+        SCOPED_TRACE(view.what);
+        ShowColumns(view.columns, view.sortType, true);
+        for (TTransactionTreeFill* f : {fill.get(), whole.get()})
+            f->Options.GroupByCategory = view.byCategory;
+        Refresh(view.search);
+        ASSERT_EQ(Dump(tree), Dump(wholeTree));
+        for (const Case& c : cases) {
+            db->BeginUndoStep(vemar::ukEdit);
+            c.change();
+            EXPECT_TRUE(Refresh(view.search)) << c.what;
+            EXPECT_EQ(Dump(tree), Dump(wholeTree)) << c.what;
+        }
     }
 }
 
