@@ -446,6 +446,16 @@ void TRowTree::Note(VTRow& row, uint64_t what, uint64_t value)
 
 TRowNode& TRowTree::FindOrAddRow(TRowNode& parent, const TRowKey& key, bool* existed)
 {
+    return Reach(parent, key, existed, false);
+}
+
+TRowNode& TRowTree::FindOrAddRowCellsLater(TRowNode& parent, const TRowKey& key)
+{
+    return Reach(parent, key, nullptr, true);
+}
+
+TRowNode& TRowTree::Reach(TRowNode& parent, const TRowKey& key, bool* existed, bool cellsLater)
+{
     TRowNode* node = index_.Find(&parent, key);
     if (node == nullptr) {
         node = NewNode();
@@ -462,7 +472,14 @@ TRowNode& TRowTree::FindOrAddRow(TRowNode& parent, const TRowKey& key, bool* exi
     if (existed != nullptr)
         *existed = false;
     node->reached_ = reached_++;
-    ResetCells(node->Row);
+    if (!cellsLater) {
+        ResetCells(node->Row);
+    } else {
+        // Room for every cell, so that ResetCells makes them without taking memory.
+        const size_t cells = visibleColumns_ > 0 ? static_cast<size_t>(visibleColumns_) : 1;
+        if (node->Row.Cells.capacity() < cells)
+            node->Row.Cells.reserve(cells);
+    }
     node->Row.Present = true;
     node->Row.RowKind = key.RowKind;
     node->Row.GroupCode = key.GroupCode;

@@ -313,6 +313,12 @@ public:
     // refill is returned untouched and *existed is true; otherwise *existed is false (a row kept
     // from an earlier refill counts as new, so the caller fills it again).
     TRowNode& FindOrAddRow(TRowNode& parent, const TRowKey& key, bool* existed = nullptr);
+    // FindOrAddRow without existed, but the row's fresh cells are left to FreshCells, which the
+    // caller runs before it writes them: the memory they need is taken here, so FreshCells and
+    // the setters may then run on another thread (each row on one thread at a time) while this
+    // one goes on adding rows. Until FreshCells the cells hold whatever they held.
+    TRowNode& FindOrAddRowCellsLater(TRowNode& parent, const TRowKey& key);
+    void FreshCells(VTRow& row) const { ResetCells(row); }
     // Marks the child of parent with that key present again as an earlier refill left it, its
     // fields and cells untouched, for a row the caller knows to show just what it showed; null when
     // parent has no such child (the caller then fills one with FindOrAddRow).
@@ -416,6 +422,7 @@ private:
     void ReportChanged(TRowNode& node, bool spans);
     uint64_t ContentHash(const TRowNode& node) const;
     void ResetCells(VTRow& row) const;
+    TRowNode& Reach(TRowNode& parent, const TRowKey& key, bool* existed, bool cellsLater);
     static void Note(VTRow& row, uint64_t what, uint64_t value);
     // Whether a setter writing cell i of the row with a value that differs from the cell's
     // (`differs`) may move the row among its siblings.

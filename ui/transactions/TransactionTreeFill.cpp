@@ -3,6 +3,10 @@
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <limits>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "foundation/SettingsStorage.h"
@@ -67,6 +71,43 @@ void ReadAhead(const vemar::TTransactionRow& r, bool texts = true)
 
 platform::TRowKey EntryKey(uint64_t id) { return {platform::rkEntry, platform::gcCombined, id}; }
 
+// Parts of the cells of a long list written at once.
+constexpr size_t kMaxCellParts = 4;
+// The date of a row whose cells are still to be written (no day is that far back).
+constexpr int32_t kLaterMark = std::numeric_limits<int32_t>::min();
+
+// Runs work(0) .. work(count - 1) and returns when all are done: each but the first on a thread of
+// its own, the first on this one; a work no thread could be started for runs here. What a work
+// throws is thrown here once every thread has ended.
+template <typename Work>
+void RunParts(size_t count, const Work& work)
+{
+    std::vector<std::exception_ptr> failed(count);
+    const auto run = [&work, &failed](size_t part) {
+        try {
+            work(part);
+        } catch (...) {
+            failed[part] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(count);
+    for (size_t k = 1; k < count; ++k) {
+        try {
+            threads.emplace_back(run, k);
+        } catch (const std::system_error&) {
+            run(k);
+        }
+    }
+    if (count > 0)
+        run(0);
+    for (std::thread& t : threads)
+        t.join();
+    for (const std::exception_ptr& e : failed)
+        if (e)
+            std::rethrow_exception(e);
+}
+
 } // namespace
 
 void TListTexts::Localize()
@@ -85,8 +126,24 @@ void TListTexts::Localize()
     Awaiting = Translate(32001, QStringLiteral("Awaiting approval"));
 }
 
+void TTransactionTreeFill::TLookups::Clear()
+{
+    categoryCaptions.Clear();
+    familyCaptions.Clear();
+    payeeCaptions.Clear();
+    projectCaptions.Clear();
+    tagCaptions.Clear();
+    accounts.clear();
+    users.Clear();
+    loans.clear();
+    texts.clear();
+    upperTexts.clear();
+    dates.clear();
+    looks.clear();
+}
+
 TTransactionTreeFill::TTransactionTreeFill(platform::TRowTree& tree, vemar::TDataBase& db)
-    : tree_(tree), db_(db), categories_(db), users_(db)
+    : tree_(tree), db_(db), categories_(db), lookups_(db)
 {
 }
 
@@ -105,10 +162,10 @@ QString TTransactionTreeFill::DayCaption(ADate day) const
            QString::number(ADate::Day(day));
 }
 
-QString TTransactionTreeFill::CurrencyText(double amount, uint64_t currency, bool withSymbol) const
+QString TTransactionTreeFill::CurrencyText(TLookups& l, double amount, uint64_t currency, bool withSymbol) const
 {
-    auto it = looks_.find(currency);
-    if (it == looks_.end()) {
+    auto it = l.looks.find(currency);
+    if (it == l.looks.end()) {
         TCurrencyLook look;
         const vemar::TBaseEntry* stored = db_.FindEntry(currency, vemar::tblObjects);
         if (stored != nullptr && stored->GetType() == vemar::etCurrency) {
@@ -118,7 +175,7 @@ QString TTransactionTreeFill::CurrencyText(double amount, uint64_t currency, boo
             look.Symbol = FromU16(copy.symbol);
             look.SymbolAfter = copy.symbolAfter != 0;
         }
-        it = looks_.emplace(currency, look).first;
+        it = l.looks.emplace(currency, look).first;
     }
     const TCurrencyLook& look = it->second;
     QString number = FromU16(::FormatAmount(amount, look.Decimals));
@@ -129,43 +186,43 @@ QString TTransactionTreeFill::CurrencyText(double amount, uint64_t currency, boo
 
 QString TTransactionTreeFill::FormatAmount(double amount, bool withSymbol) const
 {
-    return CurrencyText(amount, CurrencyId, withSymbol);
+    return CurrencyText(lookups_, amount, CurrencyId, withSymbol);
 }
 
-const QString& TTransactionTreeFill::CellText(std::u16string_view text)
+const QString& TTransactionTreeFill::CellText(TLookups& l, std::u16string_view text)
 {
     static const QString empty;
     if (text.empty())
         return empty;
-    auto it = texts_.find(text);
-    if (it == texts_.end())
-        it = texts_.emplace(text, FromU16(text)).first;
+    auto it = l.texts.find(text);
+    if (it == l.texts.end())
+        it = l.texts.emplace(text, FromU16(text)).first;
     return it->second;
 }
 
-const QString& TTransactionTreeFill::UpperText(std::u16string_view text)
+const QString& TTransactionTreeFill::UpperText(TLookups& l, std::u16string_view text)
 {
     static const QString empty;
     if (text.empty())
         return empty;
-    auto it = upperTexts_.find(text);
-    if (it == upperTexts_.end())
-        it = upperTexts_.emplace(text, CellText(text).toUpper()).first;
+    auto it = l.upperTexts.find(text);
+    if (it == l.upperTexts.end())
+        it = l.upperTexts.emplace(text, CellText(l, text).toUpper()).first;
     return it->second;
 }
 
-const QString& TTransactionTreeFill::DateText(ADate day)
+const QString& TTransactionTreeFill::DateText(TLookups& l, ADate day)
 {
-    auto it = dates_.find(day);
-    if (it == dates_.end())
-        it = dates_.emplace(day, Settings::GetSettings().FormatDateValue(ADate::ToDateTime(day))).first;
+    auto it = l.dates.find(day);
+    if (it == l.dates.end())
+        it = l.dates.emplace(day, settings_->FormatDateValue(ADate::ToDateTime(day))).first;
     return it->second;
 }
 
-const TTransactionTreeFill::TAccountInfo& TTransactionTreeFill::Account(uint64_t id)
+const TTransactionTreeFill::TAccountInfo& TTransactionTreeFill::Account(TLookups& l, uint64_t id)
 {
-    auto it = accounts_.find(id);
-    if (it != accounts_.end())
+    auto it = l.accounts.find(id);
+    if (it != l.accounts.end())
         return it->second;
     TAccountInfo info;
     if (const vemar::TAccount* account = db_.FindAccount(id)) {
@@ -177,13 +234,14 @@ const TTransactionTreeFill::TAccountInfo& TTransactionTreeFill::Account(uint64_t
         info.Currency = account->currencyId;
         info.Found = true;
     }
-    return accounts_.emplace(id, info).first->second;
+    info.Rate = db_.GetExRate(info.Currency, CurrencyId);
+    return l.accounts.emplace(id, info).first->second;
 }
 
-QString TTransactionTreeFill::LoanName(uint64_t id)
+QString TTransactionTreeFill::LoanName(TLookups& l, uint64_t id)
 {
-    auto it = loans_.find(id);
-    if (it != loans_.end())
+    auto it = l.loans.find(id);
+    if (it != l.loans.end())
         return it->second;
     QString name;
     const vemar::TBaseEntry* stored = db_.FindEntry(id, vemar::tblObjects);
@@ -193,7 +251,7 @@ QString TTransactionTreeFill::LoanName(uint64_t id)
         if (loan.nameId != 0 && db_.GetString(loan.nameId, text))
             name = FromU16(text);
     }
-    return loans_.emplace(id, name).first->second;
+    return l.loans.emplace(id, name).first->second;
 }
 
 // --- fill --------------------------------------------------------------------------------------
@@ -301,10 +359,10 @@ TRowNode& TTransactionTreeFill::PlaceBelow(TRowNode& parent, const vemar::TTrans
     return *node;
 }
 
-void TTransactionTreeFill::FillAccessCells(VTRow& row, uint64_t owner, bool hidden, bool readOnly)
+void TTransactionTreeFill::FillAccessCells(TLookups& l, VTRow& row, uint64_t owner, bool hidden, bool readOnly)
 {
     if (tree_.HasCell(row, tcOwner)) {
-        const TUserCaption& user = users_.Get(owner);
+        const TUserCaption& user = l.users.Get(owner);
         if (user.Found) {
             tree_.SetCellImage(row, tcOwner, entryIcons_, user.Icon);
             tree_.SetCellText(row, tcOwner, user.Name);
@@ -360,7 +418,7 @@ TRowNode& TTransactionTreeFill::AddSplitRow(TRowNode& parent, const vemar::TTran
         // its last part in the list's order.
         if (!found->Row.Awaiting) {
             tree_.SetCellNumber(found->Row, tcBalance, r.balance);
-            tree_.SetCellText(found->Row, tcBalance, FormatAmount(r.balance, false));
+            tree_.SetCellText(found->Row, tcBalance, FormatAmount(lookups_, r.balance, false));
         }
         return *found;
     }
@@ -382,11 +440,11 @@ TRowNode& TTransactionTreeFill::AddSplitRow(TRowNode& parent, const vemar::TTran
     tree_.SetCellText(row, tcComment, FromU16(split.comment));
     if (tree_.HasCell(row, tcDate)) {
         tree_.SetCellInteger(row, tcDate, split.date);
-        tree_.SetCellText(row, tcDate, Settings::GetSettings().FormatDateValue(ADate::ToDateTime(split.date)));
+        tree_.SetCellText(row, tcDate, settings_->FormatDateValue(ADate::ToDateTime(split.date)));
     }
     if (split.status != 0 || split.date > fillDate_) {
         tree_.SetCellNumber(row, tcBalance, r.balance);
-        tree_.SetCellText(row, tcBalance, FormatAmount(r.balance, false));
+        tree_.SetCellText(row, tcBalance, FormatAmount(lookups_, r.balance, false));
     }
     tree_.SetCellText(row, tcCustom1, FromU16(split.custom1));
     tree_.SetCellText(row, tcCustom3, FromU16(split.custom3));
@@ -394,7 +452,7 @@ TRowNode& TTransactionTreeFill::AddSplitRow(TRowNode& parent, const vemar::TTran
     tree_.SetCellImage(row, tcStatus, rowIcons_, riUncleared + split.status);
     if (!split.files.empty())
         tree_.SetCellImage(row, tcFiles, rowIcons_, riFiles);
-    FillAccessCells(row, split.GetOwner(), split.IsHidden(), split.IsReadOnly());
+    FillAccessCells(lookups_, row, split.GetOwner(), split.IsHidden(), split.IsReadOnly());
     row.Awaiting = split.status == 0 && split.date <= fillDate_;
     row.Dimmed = row.Awaiting || split.date > fillDate_;
     row.Date = split.date;
@@ -412,13 +470,28 @@ void TTransactionTreeFill::FillClassification(VTRow& row, int32_t type, uint64_t
 
 TRowNode& TTransactionTreeFill::AddTransactionRow(TRowNode& parent, const vemar::TTransactionRow& r)
 {
+    TRowNode& node = AddTransactionNode(parent, r, false);
+    FillTransactionRow(lookups_, node.Row, r);
+    return node;
+}
+
+TRowNode& TTransactionTreeFill::AddTransactionNode(TRowNode& parent, const vemar::TTransactionRow& r, bool cellsLater)
+{
     const TTransactionRecord& t = r.Record();
-    TRowNode& node = tree_.FindOrAddRow(parent, EntryKey(t.GetId()));
-    VTRow& row = node.Row;
+    TRowNode& node = cellsLater ? tree_.FindOrAddRowCellsLater(parent, EntryKey(t.GetId()))
+                                : tree_.FindOrAddRow(parent, EntryKey(t.GetId()));
     const bool inSplitRow = Options.GroupBySplit && t.splitId != 0;
     if (Options.CheckBoxes && !inSplitRow)
         tree_.SetCheck(node, t.status != 0 ? platform::TCheck::Checked : platform::TCheck::Unchecked);
-    row.UpperName = UpperText(r.Description());
+    return node;
+}
+
+// Everything of a transaction row but its node: only the row is written, and only l is looked
+// into, so rows of one fill may be written on several threads at once, each with lookups of its own.
+void TTransactionTreeFill::FillTransactionRow(TLookups& l, VTRow& row, const vemar::TTransactionRow& r)
+{
+    const TTransactionRecord& t = r.Record();
+    row.UpperName = UpperText(l, r.Description());
     row.IsOccurrence = r.Occurrence() != 0;
     row.ScheduleId = row.IsOccurrence ? r.SourceId() : 0;
     row.Date = t.date;
@@ -431,50 +504,74 @@ TRowNode& TTransactionTreeFill::AddTransactionRow(TRowNode& parent, const vemar:
     }
     tree_.SetRowCaption(row, rowIcons_, t.IsTransfer() ? riTransfer : (t.fromAccountId != 0 ? riExpense : riIncome),
                         QString());
-    FillTransactionCells(row, r);
+    FillTransactionCells(l, row, r);
     row.Quantity = r.GetQuantity();
     if (!SearchText.isEmpty()) {
         // Only what the row shows: the texts of its visible cells and the figures of its amounts.
         row.Present = tree_.RowContainsText(row, SearchText);
     }
-    return node;
 }
 
-void TTransactionTreeFill::FillTransactionCells(VTRow& row, const vemar::TTransactionRow& r)
+void TTransactionTreeFill::FillLaterRows(const std::vector<TLaterRow>& rows, bool oneThread)
+{
+    const size_t parts =
+        oneThread ? 1 : std::clamp<size_t>(rows.size() / std::max<size_t>(CellPartRows, 1), 1, kMaxCellParts);
+    // Parts but the first read through lookups of their own, dropped with their texts' keys when
+    // the parts are done (the cells share the strings).
+    std::vector<std::unique_ptr<TLookups>> own;
+    for (size_t k = 1; k < parts; ++k)
+        own.push_back(std::make_unique<TLookups>(db_));
+    RunParts(parts, [&](size_t part) {
+        TLookups& l = part == 0 ? lookups_ : *own[part - 1];
+        const size_t first = rows.size() * part / parts;
+        const size_t end = rows.size() * (part + 1) / parts;
+        for (size_t i = first; i < end; ++i) {
+            if (i + kReadAhead < end) {
+                ReadAhead(*rows[i + kReadAhead].row);
+                __builtin_prefetch(rows[i + kReadAhead].node->Row.Cells.data());
+            }
+            VTRow& row = rows[i].node->Row;
+            tree_.FreshCells(row);
+            FillTransactionRow(l, row, *rows[i].row);
+        }
+    });
+}
+
+void TTransactionTreeFill::FillTransactionCells(TLookups& l, VTRow& row, const vemar::TTransactionRow& r)
 {
     const TTransactionRecord& t = r.Record();
     platform::TRowTree& tree = tree_;
-    tree.SetCellText(row, tcName, CellText(r.Description()));
-    tree.SetCellText(row, tcComment, CellText(r.Comment()));
+    tree.SetCellText(row, tcName, CellText(l, r.Description()));
+    tree.SetCellText(row, tcComment, CellText(l, r.Comment()));
     if (tree.HasCell(row, tcDate)) {
         const bool dated = !Options.SchedulerMode || t.date >= 1;
         tree.SetCellInteger(row, tcDate, t.date);
         if (dated)
-            tree.SetCellText(row, tcDate, DateText(t.date));
+            tree.SetCellText(row, tcDate, DateText(l, t.date));
         if (Options.SchedulerMode)
             tree.SetCellImage(row, tcDate, rowIcons_, t.date >= 1 ? riDated : riUndated);
         else if (r.Occurrence() != 0)
             tree.SetCellImage(row, tcDate, rowIcons_, riOccurrence);
     }
-    FillClassification(row, tcCategory, t.tagged.categoryId, categoryCaptions_);
-    FillClassification(row, tcFamily, t.tagged.familyMemberId, familyCaptions_);
-    FillClassification(row, tcPayee, t.tagged.payeeId, payeeCaptions_);
-    FillClassification(row, tcProject, t.tagged.projectId, projectCaptions_);
+    FillClassification(row, tcCategory, t.tagged.categoryId, l.categoryCaptions);
+    FillClassification(row, tcFamily, t.tagged.familyMemberId, l.familyCaptions);
+    FillClassification(row, tcPayee, t.tagged.payeeId, l.payeeCaptions);
+    FillClassification(row, tcProject, t.tagged.projectId, l.projectCaptions);
     if (r.tagCount != 0 && tree.HasCell(row, tcTags)) {
-        std::vector<int32_t>& images = images_;
+        std::vector<int32_t>& images = l.images;
         images.clear();
         for (const uint64_t* tag = r.TagsBegin(); tag != r.TagsEnd(); ++tag)
-            images.push_back(tagCaptions_.Get(*tag, categories_).Icon);
+            images.push_back(l.tagCaptions.Get(*tag, categories_).Icon);
         tree.SetCellImages(row, tcTags, entryIcons_, images);
         if (r.tagCount == 1)
-            tree.SetCellText(row, tcTags, tagCaptions_.Get(*r.TagsBegin(), categories_).Name);
+            tree.SetCellText(row, tcTags, l.tagCaptions.Get(*r.TagsBegin(), categories_).Name);
     }
 
     // Accounts.
     const bool wantFrom = tree.HasCell(row, tcAccount) || tree.HasCell(row, tcWithdrawAccount);
     const bool wantTo = tree.HasCell(row, tcAccount) || tree.HasCell(row, tcTargetAccount);
-    const TAccountInfo* from = wantFrom && t.fromAccountId != 0 ? &Account(t.fromAccountId) : nullptr;
-    const TAccountInfo* to = wantTo && t.toAccountId != 0 ? &Account(t.toAccountId) : nullptr;
+    const TAccountInfo* from = wantFrom && t.fromAccountId != 0 ? &Account(l, t.fromAccountId) : nullptr;
+    const TAccountInfo* to = wantTo && t.toAccountId != 0 ? &Account(l, t.toAccountId) : nullptr;
     if (from != nullptr && from->Found) {
         tree.SetCellText(row, tcAccount, from->Name);
         tree.SetCellText(row, tcWithdrawAccount, from->Name);
@@ -489,32 +586,32 @@ void TTransactionTreeFill::FillTransactionCells(VTRow& row, const vemar::TTransa
         tree.SetCellImage(row, tcTargetAccount, entryIcons_, to->Icon);
     }
 
-    FillFigures(row, r);
+    FillFigures(l, row, r);
     const bool transferOrLoan = t.IsTransfer() || t.loanId != 0;
     if (!transferOrLoan && tree.HasCell(row, tcQuantity)) {
         const double quantity = r.GetQuantity();
         tree.SetCellNumber(row, tcQuantity, quantity);
         tree.SetCellText(row, tcQuantity,
-                         Settings::GetSettings().FormatNumber(quantity, FloatFormat::General, 10, 10));
+                         settings_->FormatNumber(quantity, FloatFormat::General, 10, 10));
     }
-    tree.SetCellText(row, tcCustom1, CellText(r.Custom1()));
+    tree.SetCellText(row, tcCustom1, CellText(l, r.Custom1()));
     tree.SetCellImage(row, tcCustom2, rowIcons_, t.custom2 != 0 ? riFlagSet : riFlagClear);
-    tree.SetCellText(row, tcCustom3, CellText(r.Custom3()));
+    tree.SetCellText(row, tcCustom3, CellText(l, r.Custom3()));
     tree.SetCellImage(row, tcStatus, rowIcons_, riUncleared + t.status);
     if (t.loanId != 0 && tree.HasCell(row, tcLoan))
-        tree.SetCellText(row, tcLoan, LoanName(t.loanId));
+        tree.SetCellText(row, tcLoan, LoanName(l, t.loanId));
     if (!r.Files().empty())
         tree.SetCellImage(row, tcFiles, rowIcons_, riFiles);
-    FillAccessCells(row, t.GetOwner(), t.IsHidden(), t.IsReadOnly());
+    FillAccessCells(l, row, t.GetOwner(), t.IsHidden(), t.IsReadOnly());
     if (tree.HasCell(row, tcProgress))
         tree.SetCellProgress(row, tcProgress, r.LoanProgress(), Options.ProgressOverrunStyle);
     if (tree.HasCell(row, tcRemainder)) {
         tree.SetCellNumber(row, tcRemainder, r.LoanRemainder());
-        tree.SetCellText(row, tcRemainder, FormatAmount(r.LoanRemainder(), false));
+        tree.SetCellText(row, tcRemainder, FormatAmount(l, r.LoanRemainder(), false));
     }
 }
 
-void TTransactionTreeFill::FillFigures(VTRow& row, const vemar::TTransactionRow& r)
+void TTransactionTreeFill::FillFigures(TLookups& l, VTRow& row, const vemar::TTransactionRow& r)
 {
     const TTransactionRecord& t = r.Record();
     platform::TRowTree& tree = tree_;
@@ -523,58 +620,59 @@ void TTransactionTreeFill::FillFigures(VTRow& row, const vemar::TTransactionRow&
         tree.SetCellNumber(row, tcAmount, r.signedAmount);
         if (t.IsTransfer() && InSet(t.fromAccountId) && InSet(t.toAccountId)) {
             tree.SetCellText(row, tcAmount,
-                             CurrencyText(t.amountOut, Account(t.fromAccountId).Currency, true) +
+                             CurrencyText(l, t.amountOut, Account(l, t.fromAccountId).Currency, true) +
                                  QStringLiteral(" \u279D ") +
-                                 CurrencyText(t.amountIn, Account(t.toAccountId).Currency, true));
+                                 CurrencyText(l, t.amountIn, Account(l, t.toAccountId).Currency, true));
         } else {
-            tree.SetCellText(row, tcAmount, FormatAmount(r.signedAmount, false));
+            tree.SetCellText(row, tcAmount, FormatAmount(l, r.signedAmount, false));
         }
     }
     // Debit and credit: the value in the list's currency, the text in the account's or the
     // transaction's own currency.
     row.Debit = row.Credit = row.Tax = row.NetAmount = 0;
     if (tree.HasCell(row, tcDebit) && InSet(t.fromAccountId)) {
-        const uint64_t currency = Account(t.fromAccountId).Currency;
-        row.Debit = db_.GetExRate(currency, CurrencyId) * t.amountOut;
+        const TAccountInfo& account = Account(l, t.fromAccountId);
+        const uint64_t currency = account.Currency;
+        row.Debit = account.Rate * t.amountOut;
         tree.SetCellNumber(row, tcDebit, row.Debit);
-        tree.SetCellText(row, tcDebit, t.currencyId != 0 ? CurrencyText(t.currencyAmount, t.currencyId, true)
-                                                          : CurrencyText(t.amountOut, currency, true));
+        tree.SetCellText(row, tcDebit, t.currencyId != 0 ? CurrencyText(l, t.currencyAmount, t.currencyId, true)
+                                                          : CurrencyText(l, t.amountOut, currency, true));
     }
     if (tree.HasCell(row, tcCredit) && InSet(t.toAccountId)) {
-        const uint64_t currency = Account(t.toAccountId).Currency;
-        row.Credit = db_.GetExRate(currency, CurrencyId) * t.amountIn;
+        const TAccountInfo& account = Account(l, t.toAccountId);
+        const uint64_t currency = account.Currency;
+        row.Credit = account.Rate * t.amountIn;
         tree.SetCellNumber(row, tcCredit, row.Credit);
-        tree.SetCellText(row, tcCredit, t.currencyId != 0 ? CurrencyText(t.currencyAmount, t.currencyId, true)
-                                                           : CurrencyText(t.amountIn, currency, true));
+        tree.SetCellText(row, tcCredit, t.currencyId != 0 ? CurrencyText(l, t.currencyAmount, t.currencyId, true)
+                                                           : CurrencyText(l, t.amountIn, currency, true));
     }
     const bool transferOrLoan = t.IsTransfer() || t.loanId != 0;
     if (!transferOrLoan && tree.HasCell(row, tcPrice)) {
         const double price = r.GetPrice();
         tree.SetCellNumber(row, tcPrice, price);
-        tree.SetCellText(row, tcPrice, FormatAmount(price, false));
+        tree.SetCellText(row, tcPrice, FormatAmount(l, price, false));
     }
-    FillBalance(row, r);
+    FillBalance(l, row, r);
     if (tree.HasCell(row, tcTax) || tree.HasCell(row, tcAmountWithoutTax)) {
         double tax = 0;
         if (!(t.IsTransfer() && !InSet(t.toAccountId))) {
-            const uint64_t currency = Account(t.toAccountId != 0 ? t.toAccountId : t.fromAccountId).Currency;
-            tax = db_.GetExRate(currency, CurrencyId) * t.tax;
+            tax = Account(l, t.toAccountId != 0 ? t.toAccountId : t.fromAccountId).Rate * t.tax;
         }
         row.Tax = tax;
         row.NetAmount = t.toAccountId != 0 ? r.signedAmount - tax : r.signedAmount + tax;
         tree.SetCellNumber(row, tcTax, row.Tax);
-        tree.SetCellText(row, tcTax, FormatAmount(row.Tax, false));
+        tree.SetCellText(row, tcTax, FormatAmount(l, row.Tax, false));
         tree.SetCellNumber(row, tcAmountWithoutTax, row.NetAmount);
-        tree.SetCellText(row, tcAmountWithoutTax, FormatAmount(row.NetAmount, false));
+        tree.SetCellText(row, tcAmountWithoutTax, FormatAmount(l, row.NetAmount, false));
     }
 }
 
 void TTransactionTreeFill::RefreshFigures(VTRow& row, const vemar::TTransactionRow& r, uint8_t change)
 {
     if (change == rcNewBalance)
-        FillBalance(row, r);
+        FillBalance(lookups_, row, r);
     else if (change == rcNewAmount)
-        FillFigures(row, r);
+        FillFigures(lookups_, row, r);
     else
         return;
     // A search finds the figures of the amounts and the balance too.
@@ -582,13 +680,13 @@ void TTransactionTreeFill::RefreshFigures(VTRow& row, const vemar::TTransactionR
         row.Present = tree_.RowContainsText(row, SearchText);
 }
 
-void TTransactionTreeFill::FillBalance(VTRow& row, const vemar::TTransactionRow& r)
+void TTransactionTreeFill::FillBalance(TLookups& l, VTRow& row, const vemar::TTransactionRow& r)
 {
     // A transaction not yet effective shows no balance.
     const TTransactionRecord& t = r.Record();
     if ((t.status != 0 || t.date > fillDate_) && tree_.HasCell(row, tcBalance)) {
         tree_.SetCellNumber(row, tcBalance, r.balance);
-        tree_.SetCellText(row, tcBalance, FormatAmount(r.balance, false));
+        tree_.SetCellText(row, tcBalance, FormatAmount(l, r.balance, false));
     }
 }
 
@@ -611,7 +709,7 @@ void TTransactionTreeFill::FillTotal()
     tree_.SetCellText(total, tcAmount, FormatAmount(amount, true));
     tree_.SetCellNumber(total, tcQuantity, quantity);
     tree_.SetCellText(total, tcQuantity,
-                      Settings::GetSettings().FormatNumber(quantity, FloatFormat::General, 10, 10));
+                      settings_->FormatNumber(quantity, FloatFormat::General, 10, 10));
     tree_.SetCellNumber(total, tcDebit, debit);
     tree_.SetCellText(total, tcDebit, FormatAmount(debit, true));
     tree_.SetCellNumber(total, tcCredit, credit);
@@ -666,16 +764,8 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
     awaitingNodesValid_ = false;
     narrowable_ = false;
     fillDate_ = today;
-    looks_.clear();
-    categoryCaptions_.Clear();
-    familyCaptions_.Clear();
-    payeeCaptions_.Clear();
-    projectCaptions_.Clear();
-    tagCaptions_.Clear();
-    accounts_.clear();
-    users_.Clear();
-    loans_.clear();
-    dates_.clear();
+    lookups_.Clear();
+    settings_ = &Settings::GetSettings();
 
     tree_.PrepareRows(transactions.size());
     tree_.BeginRefill();
@@ -689,6 +779,13 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
     nodes.clear();
     if (recordNodes)
         nodes.resize(transactions.size(), nullptr);
+    // A long list's rows straight under "Awaiting approval" (tens of thousands in a list of years)
+    // get their nodes here and their cells after the loop, in parts at once (FillLaterRows): the
+    // tree's nodes and index are this thread's alone, a row's cells are the row's own.
+    const bool later = transactions.size() / 2 >= CellPartRows;
+    std::vector<TLaterRow>& laterRows = laterRows_;
+    laterRows.clear();
+    bool twice = false;
 
     // Where each shown transaction goes. The description grouping counts the names under each
     // parent, and the split grouping puts split rows before their parts' siblings, before the first
@@ -736,7 +833,7 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
     if (Options.GroupByDescription) {
         for (const TPlaced& p : placed)
             if (!p.row->Description().empty())
-                ++names[p.parent][UpperText(p.row->Description())];
+                ++names[p.parent][UpperText(lookups_, p.row->Description())];
     }
     for (size_t i = 0; i < placed.size(); ++i) {
         placeUpTo(i + placeAhead);
@@ -748,13 +845,14 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
             if (placed[ahead].kept != nullptr) {
                 if (step == 1)
                     __builtin_prefetch(placed[ahead].kept);
-            } else if (step < 2 || !kept(placed[ahead].row)) {
+            } else if (step < 2 || !(kept(placed[ahead].row) || (later && placed[ahead].parent == awaitingRow_))) {
+                // (The cells of a row written later are read there.)
                 tree_.ReadAheadRow(*placed[ahead].parent, EntryKey(placed[ahead].id), step);
             }
         }
         if (i + kReadAhead < placed.size() && placed[i + kReadAhead].kept == nullptr &&
             !kept(placed[i + kReadAhead].row))
-            ReadAhead(*placed[i + kReadAhead].row);
+            ReadAhead(*placed[i + kReadAhead].row, !later || placed[i + kReadAhead].parent != awaitingRow_);
         const TPlaced& p = placed[i];
         const vemar::TTransactionRow* r = p.row;
         const size_t at = static_cast<size_t>(r - transactions.data());
@@ -767,13 +865,13 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
         }
         TRowNode* below = p.parent;
         if (Options.GroupByDescription && !r->Description().empty()) {
-            const QString& upper = UpperText(r->Description());
+            const QString& upper = UpperText(lookups_, r->Description());
             if (names[p.parent][upper] > 1) {
                 // The key follows the name, so the row is found again by the next fill.
                 const uint64_t key = qHash(upper, 0x7a3c9e11u) | 1u;
                 TRowNode& group = tree_.FindOrAddRow(*p.parent, {platform::rkDescription, platform::gcCombined, key});
                 tree_.SetRowCaption(group.Row, rowIcons_, riDescription, QString());
-                tree_.SetCellText(group.Row, tcName, CellText(r->Description()));
+                tree_.SetCellText(group.Row, tcName, CellText(lookups_, r->Description()));
                 group.Row.UpperName = upper;
                 below = &group;
             }
@@ -784,16 +882,31 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
             if (node != nullptr)
                 RefreshFigures(node->Row, *r, (*unchanged)[at]);
         }
+        if (node == nullptr && later && below == awaitingRow_) {
+            // Marked until its cells are written: a list naming one transaction twice writes
+            // that row twice, the last time winning, so its parts must not run at once.
+            TRowNode& added = AddTransactionNode(*below, *r, true);
+            twice = twice || added.Row.Date == kLaterMark;
+            added.Row.Date = kLaterMark;
+            laterRows.push_back({&added, r});
+            continue;
+        }
         if (node == nullptr)
             node = &AddTransactionRow(*below, *r);
         if (recordNodes && below == awaitingRow_ && node->Row.Present)
             nodes[at] = node;
     }
+    FillLaterRows(laterRows, twice);
+    if (recordNodes)
+        for (const TLaterRow& l : laterRows)
+            if (l.node->Row.Present)
+                nodes[static_cast<size_t>(l.row - transactions.data())] = l.node;
+    laterRows.clear();
 
     EndFill();
     // Their keys view the rows' texts, which need not outlive the fill.
-    texts_.clear();
-    upperTexts_.clear();
+    lookups_.texts.clear();
+    lookups_.upperTexts.clear();
     lastSplits_.swap(splits_);
     splits_.clear();
     changesSince_ = nullptr;
@@ -848,6 +961,7 @@ bool TTransactionTreeFill::Narrow(bool sameRows, ADate today)
         !(inputs == filled_) || SearchText == searched_ || !SearchText.contains(filledSearch_))
         return false;
     fillDate_ = today;
+    settings_ = &Settings::GetSettings();
     // Rows set aside now are freed by the next fill's BeginRefill: no node of the last fill is
     // held past a narrowing.
     awaitingNodesValid_ = false;

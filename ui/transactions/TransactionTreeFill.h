@@ -46,6 +46,10 @@ namespace platform {
 class IImageList;
 }
 
+namespace Settings {
+class CSettingsStorage;
+}
+
 namespace ui {
 
 // What the hosts choose about the list; all off (28 column types) until a host sets them.
@@ -185,11 +189,18 @@ public:
     // An amount in the list's currency as the cells write it.
     QString FormatAmount(double amount, bool withSymbol) const;
 
+    // The rows placed straight under "Awaiting approval" have their nodes made first and their
+    // cells written afterwards, in parts at once on threads of their own, when the list holds at
+    // least twice this many transactions: one part per this many such rows, at most four. The
+    // rows come out the same either way.
+    size_t CellPartRows = 8192;
+
 private:
     struct TAccountInfo {
         QString Name;
         int32_t Icon = 0;
         uint64_t Currency = 0;
+        double Rate = 1.0; // to the list's currency
         bool Found = false;
     };
     // What an amount of one currency looks like, read once per fill.
@@ -197,6 +208,26 @@ private:
         int Decimals = 2;
         QString Symbol;
         bool SymbolAfter = false;
+    };
+    // What the cells read of the store, each read once per fill: the fill has its own, and each
+    // part of the cells written on another thread has its own too, so that no thread looks into
+    // a map another one adds to. The text maps' keys view texts of the rows being placed.
+    struct TLookups {
+        explicit TLookups(vemar::TDataBase& db) : users(db) {}
+        void Clear();
+        platform::TCaptionCache categoryCaptions, familyCaptions, payeeCaptions, projectCaptions, tagCaptions;
+        std::unordered_map<uint64_t, TAccountInfo> accounts;
+        TUserCaptions users;
+        std::unordered_map<uint64_t, QString> loans;
+        std::unordered_map<std::u16string_view, QString> texts, upperTexts;
+        std::unordered_map<int32_t, QString> dates;
+        std::unordered_map<uint64_t, TCurrencyLook> looks;
+        std::vector<int32_t> images; // a row's tag pictures while its cells are written
+    };
+    // A row whose cells are written after the nodes are made.
+    struct TLaterRow {
+        platform::TRowNode* node;
+        const vemar::TTransactionRow* row;
     };
 
     void CreateGroupNodes();
@@ -206,28 +237,35 @@ private:
     platform::TRowNode& PlaceBelow(platform::TRowNode& parent, const vemar::TTransactionRow& r);
     platform::TRowNode& AddSplitRow(platform::TRowNode& parent, const vemar::TTransactionRow& r);
     platform::TRowNode& AddTransactionRow(platform::TRowNode& parent, const vemar::TTransactionRow& r);
-    void FillTransactionCells(platform::VTRow& row, const vemar::TTransactionRow& r);
+    platform::TRowNode& AddTransactionNode(platform::TRowNode& parent, const vemar::TTransactionRow& r, bool cellsLater);
+    void FillTransactionRow(TLookups& l, platform::VTRow& row, const vemar::TTransactionRow& r);
+    void FillLaterRows(const std::vector<TLaterRow>& rows, bool oneThread);
+    void FillTransactionCells(TLookups& l, platform::VTRow& row, const vemar::TTransactionRow& r);
     // The figures in the list's currency: the amount, debit, credit, price, tax and balance cells.
-    void FillFigures(platform::VTRow& row, const vemar::TTransactionRow& r);
+    void FillFigures(TLookups& l, platform::VTRow& row, const vemar::TTransactionRow& r);
     // A row kept from the last fill whose balance (rcNewBalance) or figures (rcNewAmount) changed:
     // those cells written again and the row searched again.
     void RefreshFigures(platform::VTRow& row, const vemar::TTransactionRow& r, uint8_t change);
-    void FillBalance(platform::VTRow& row, const vemar::TTransactionRow& r);
-    void FillAccessCells(platform::VTRow& row, uint64_t owner, bool hidden, bool readOnly);
+    void FillBalance(TLookups& l, platform::VTRow& row, const vemar::TTransactionRow& r);
+    void FillAccessCells(TLookups& l, platform::VTRow& row, uint64_t owner, bool hidden, bool readOnly);
     void FillClassification(platform::VTRow& row, int32_t type, uint64_t id, platform::TCaptionCache& cache);
     void FillTotal();
     void FillEmptyDays();
     void EndFill();
     void MarkSearched(platform::TRowNode& parent);
 
-    const TAccountInfo& Account(uint64_t id);
-    QString LoanName(uint64_t id);
-    QString CurrencyText(double amount, uint64_t currency, bool withSymbol) const;
+    const TAccountInfo& Account(TLookups& l, uint64_t id);
+    QString LoanName(TLookups& l, uint64_t id);
+    QString CurrencyText(TLookups& l, double amount, uint64_t currency, bool withSymbol) const;
+    QString FormatAmount(TLookups& l, double amount, bool withSymbol) const
+    {
+        return CurrencyText(l, amount, CurrencyId, withSymbol);
+    }
     // A text as a cell holds it, and its upper-case form; rows with equal texts share one string.
-    const QString& CellText(std::u16string_view text);
-    const QString& UpperText(std::u16string_view text);
+    static const QString& CellText(TLookups& l, std::u16string_view text);
+    static const QString& UpperText(TLookups& l, std::u16string_view text);
     // The date cell's text of a day.
-    const QString& DateText(vemar::ADate day);
+    const QString& DateText(TLookups& l, vemar::ADate day);
     bool InSet(uint64_t accountId) const { return accountId != 0 && AccountIds.count(accountId) != 0; }
 
     platform::TRowTree& tree_;
@@ -246,10 +284,9 @@ private:
 
     // Read once per fill.
     platform::TCategoryRowCache categoryRows_;
-    platform::TCaptionCache categoryCaptions_, familyCaptions_, payeeCaptions_, projectCaptions_, tagCaptions_;
-    std::unordered_map<uint64_t, TAccountInfo> accounts_;
-    TUserCaptions users_;
-    std::unordered_map<uint64_t, QString> loans_;
+    mutable TLookups lookups_;
+    const Settings::CSettingsStorage* settings_ = nullptr; // taken on the window thread
+    std::vector<TLaterRow> laterRows_;
     // The splits of this fill, read with their texts, and those of the last fill: a split neither
     // the store nor its texts changed since is taken over (carried) rather than read again, while
     // the fill keeps rows.
@@ -276,11 +313,7 @@ private:
     // The rows of the last fill were those the cache gave as this generation.
     uint64_t filledGeneration_ = 0;
     bool filledFromCache_ = false;
-    std::vector<int32_t> images_; // a row's tag pictures while its cells are written
     // Texts of this fill: the keys view texts of the rows being placed.
-    std::unordered_map<std::u16string_view, QString> texts_, upperTexts_;
-    std::unordered_map<int32_t, QString> dates_;
-    mutable std::unordered_map<uint64_t, TCurrencyLook> looks_;
 
     // What the last fill was made of, for Narrow.
     struct TFillInputs {

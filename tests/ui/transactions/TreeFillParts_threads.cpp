@@ -1,0 +1,230 @@
+// The cells of a long list's awaiting rows are written in parts on threads of their own: the tree
+// must come out just as when every row is written on the filling thread (rows, cells, sums, order),
+// on a first fill and on a refill over the rows the first one left. Built from the list's sources
+// over QtCore only, so that the ThreadSanitizer tree runs it too.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <limits>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/SettingsStorage.h"
+#include "model/Account.h"
+#include "model/Category.h"
+#include "model/Clock.h"
+#include "model/Currency.h"
+#include "model/Loan.h"
+#include "model/Transaction.h"
+#include "model/User.h"
+#include "platform/rowtree/RowCompare.h"
+#include "platform/rowtree/RowTree.h"
+#include "store/DataBase.h"
+#include "ui/transactions/TransactionColumns.h"
+#include "ui/transactions/TransactionTreeFill.h"
+
+namespace {
+
+using namespace vemar;
+
+constexpr uint64_t kUsd = 9001, kEur = 9002;
+constexpr uint64_t kCash = 100, kBank = 101, kSavings = 102;
+constexpr uint64_t kFood = 200, kCafe = 201, kShop = 300, kTag = 400, kProject = 500, kLoan = 600, kUser = 700;
+
+// Every row of a tree as text: its place, fields and cells, children in their order.
+void Dump(const platform::TRowNode& node, int depth, std::ostringstream& out)
+{
+    for (const platform::TRowNode* child : node.Children()) {
+        const platform::VTRow& r = child->Row;
+        out << std::string(static_cast<size_t>(depth), ' ') << r.Key << '/' << r.RowKind << '/' << r.GroupCode
+            << " p" << r.Present << " a" << r.Awaiting << " d" << r.Dimmed << " o" << r.IsOccurrence << " date"
+            << r.Date << ' ' << r.UpperName.toStdString() << " amt" << r.Amount << " q" << r.Quantity << " dr"
+            << r.Debit << " cr" << r.Credit << " tax" << r.Tax << " net" << r.NetAmount << '\n';
+        for (const platform::VTColumn& c : r.Cells) {
+            out << std::string(static_cast<size_t>(depth) + 2, ' ') << '[' << c.Text.toStdString() << "] k"
+                << static_cast<int>(c.CellKind) << " v" << c.Value << " i" << c.IntValue << " w" << c.Warn << " img"
+                << (c.Images != nullptr);
+            for (int32_t image : c.ImageIndexes)
+                out << ',' << image;
+            out << '\n';
+        }
+        Dump(*child, depth + 1, out);
+    }
+}
+
+class TreeFillParts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        Settings::CreateSettings(dir.filePath(QStringLiteral("hollowmere.ini")));
+        Settings::GetSettings().SetFormats(QStringLiteral("dd.MM.yyyy"), QLatin1Char('.'), QLatin1Char(','));
+        db = std::make_unique<TDataBase>();
+        db->BeginUndoStep(ukImport);
+        auto usd = std::make_unique<TCurrency>();
+        usd->symbol = u"$";
+        Put(std::move(usd), kUsd);
+        auto eur = std::make_unique<TCurrency>();
+        eur->symbol = u" EUR";
+        eur->symbolAfter = 1;
+        Put(std::move(eur), kEur);
+        db->SetExRate(kEur, kUsd, 2.0);
+        for (const auto& [id, name, currency] :
+             {std::tuple{kCash, u"Cash", kUsd}, std::tuple{kBank, u"Bank", kUsd}, std::tuple{kSavings, u"Savings", kEur}}) {
+            auto a = std::make_unique<TAccount>();
+            a->name = name;
+            a->currencyId = currency;
+            Put(std::move(a), id);
+        }
+        for (const auto& [id, parent, name] : {std::tuple{kFood, uint64_t{3}, u"Food"}, std::tuple{kCafe, kFood, u"Cafe"},
+                                               std::tuple{kShop, uint64_t{7}, u"Corner shop"},
+                                               std::tuple{kTag, uint64_t{8}, u"Holiday"},
+                                               std::tuple{kProject, uint64_t{6}, u"Garden"}}) {
+            auto c = std::make_unique<TCategory>();
+            c->parentId = parent;
+            c->name = name;
+            Put(std::move(c), id);
+        }
+        auto loan = std::make_unique<TLoan>();
+        loan->name = u"Car loan";
+        Put(std::move(loan), kLoan);
+        auto user = std::make_unique<TUser>();
+        user->name = u"Ann";
+        Put(std::move(user), kUser);
+    }
+    void TearDown() override
+    {
+        db.reset();
+        Settings::FreeSettings();
+    }
+
+    void Put(std::unique_ptr<TBaseEntry> entry, uint64_t id, uint64_t owner = 0)
+    {
+        entry->SetOwner(0, 0, owner);
+        ASSERT_EQ(db->AddEntry(std::move(entry), id, 1), id);
+    }
+
+    // count transactions over the 300 days before today and the 20 after it, most of them awaiting
+    // approval (uncleared, today or earlier), with every kind of cell: texts shared and not,
+    // transfers between accounts of both currencies, foreign amounts, tax, tags, a loan, owners.
+    void AddTransactions(int count)
+    {
+        std::mt19937 rng(20261215);
+        const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+        const uint64_t accounts[] = {kCash, kBank, kSavings};
+        for (int i = 0; i < count; ++i) {
+            auto t = std::make_unique<TTransaction>();
+            t->date = today - 300 + pick(320);
+            t->status = static_cast<uint8_t>(pick(5) < 3 ? TTransaction::kUncleared : pick(3));
+            t->fromAccountId = pick(4) != 0 ? accounts[pick(3)] : 0;
+            t->toAccountId = t->fromAccountId == 0 || pick(5) == 0 ? accounts[pick(3)] : 0;
+            if (t->toAccountId == t->fromAccountId)
+                t->toAccountId = 0;
+            if (t->fromAccountId == 0 && t->toAccountId == 0)
+                t->toAccountId = kBank;
+            t->amountOut = t->amountIn = 1 + pick(100000) / 100.0;
+            if (pick(10) == 0) {
+                t->currencyId = kEur;
+                t->currencyAmount = t->amountOut / 2;
+            }
+            t->tax = pick(6) == 0 ? 0.5 : 0;
+            t->tagged.categoryId = pick(3) == 0 ? kFood : (pick(2) == 0 ? kCafe : 0);
+            t->tagged.payeeId = pick(2) == 0 ? kShop : 0;
+            t->tagged.projectId = pick(7) == 0 ? kProject : 0;
+            if (pick(5) == 0)
+                t->tags = {kTag};
+            if (pick(40) == 0)
+                t->loanId = kLoan;
+            t->description = pick(3) == 0 ? u"Shop " + std::u16string(1, static_cast<char16_t>(u'a' + pick(26)))
+                                          : u"Row " + std::u16string(1, static_cast<char16_t>(u'0' + pick(10))) +
+                                                std::u16string(1, static_cast<char16_t>(u'0' + i % 10));
+            if (pick(4) == 0)
+                t->comment = u"Note " + std::u16string(1, static_cast<char16_t>(u'0' + pick(10)));
+            if (pick(9) == 0)
+                t->custom1 = u"Extra";
+            t->custom2 = static_cast<uint8_t>(pick(2));
+            Put(std::move(t), 10000 + static_cast<uint64_t>(i), pick(6) == 0 ? kUser : 0);
+        }
+        db->EnsureTransactionIndex();
+    }
+
+    std::vector<Settings::TColumn> EveryColumn() const
+    {
+        std::vector<Settings::TColumn> columns;
+        for (int32_t type = 0; type <= ui::tcRemainder; ++type) {
+            Settings::TColumn column;
+            column.ColumnType = type;
+            column.Order = type;
+            column.Visible = true;
+            column.Width = 80;
+            columns.push_back(column);
+        }
+        return columns;
+    }
+
+    // The list of every account from 300 days back to 20 ahead, by day, filled into tree with rows
+    // of cells per part (the list is always long enough to be split when that is small).
+    std::string FillAndDump(platform::TRowTree& tree, ui::TTransactionTreeFill& fill, size_t partRows,
+                            const QString& search)
+    {
+        TTransactionQuery q;
+        q.PeriodStart = today - 300;
+        q.PeriodEnd = today + 20;
+        q.AccountIds = {kCash, kBank, kSavings};
+        q.DayGrouping = true;
+        TTransactionRows rows;
+        db->QueryTransactionRows(rows, kUsd, q);
+        fill.Options.DayGrouping = true;
+        fill.Options.ShowTotal = true;
+        fill.Options.ShowFutureTransactions = true;
+        fill.AccountIds = q.AccountIds;
+        fill.CurrencyId = kUsd;
+        fill.PeriodStart = q.PeriodStart;
+        fill.PeriodEnd = q.PeriodEnd;
+        fill.SearchText = search;
+        fill.CellPartRows = partRows;
+        fill.Fill(rows.rows, today);
+        platform::TStandardRowComparator comparator(ui::tcName, true, false);
+        tree.EndRefill(&comparator);
+        std::ostringstream out;
+        Dump(tree.Root(), 0, out);
+        return out.str();
+    }
+
+    vemar::FixedClock clock{vemar::CivilDay{2024, 3, 15}, 17104896000000ull};
+    vemar::ScopedClock pinned{clock};
+    ADate today = ADate::Today();
+    QTemporaryDir dir;
+    std::unique_ptr<TDataBase> db;
+};
+
+TEST_F(TreeFillParts, CellsWrittenInPartsAreThoseWrittenOnOneThread)
+{
+    AddTransactions(3000);
+    platform::TRowTree apartTree, oneTree;
+    apartTree.SetColumns(EveryColumn(), ui::tcName);
+    oneTree.SetColumns(EveryColumn(), ui::tcName);
+    ui::TTransactionTreeFill apart(apartTree, *db), one(oneTree, *db);
+    apart.Texts.Localize();
+    one.Texts.Localize();
+    // A first fill, a refill over its rows with a search (rows left out, the others written again
+    // over their old cells), and one without a search again.
+    for (const QString& search : {QString(), QStringLiteral("SHOP"), QString()}) {
+        SCOPED_TRACE(search.toStdString());
+        const std::string want = FillAndDump(oneTree, one, std::numeric_limits<size_t>::max(), search);
+        const std::string got = FillAndDump(apartTree, apart, 300, search);
+        ASSERT_NE(want.find("Shop"), std::string::npos);
+        ASSERT_GT(oneTree.Root().Children().size(), 2u);
+        // Awaiting rows enough for four parts.
+        const platform::TRowNode* awaiting = apartTree.FindRow(apartTree.Root(), {platform::rkGroup, platform::gcCombined, ui::gkAwaiting});
+        ASSERT_NE(awaiting, nullptr);
+        EXPECT_GT(awaiting->Children().size(), 4u * 300u);
+        EXPECT_TRUE(want == got) << "first difference at byte "
+                                 << std::mismatch(want.begin(), want.end(), got.begin(), got.end()).first - want.begin();
+    }
+}
+
+} // namespace
