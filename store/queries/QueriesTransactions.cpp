@@ -8,10 +8,9 @@
 #include <algorithm>
 #include <numeric>
 #include <cmath>
-#include <system_error>
-#include <thread>
 
 #include "model/Account.h"
+#include "model/RunParts.h"
 #include "model/StringEntry.h"
 #include "store/queries/QueryContext.h"
 #include "store/entries/IdCursor.h"
@@ -31,34 +30,8 @@ double SignedAmount(const TTransactionRecord& t, const std::set<uint64_t>& ids, 
     return s;
 }
 
-// Rows from which a list's records, texts and tags are read in parts at once (RunTogether).
+// Rows from which a list's records, texts and tags are read in parts at once (RunParts).
 constexpr size_t kRowsPerPart = 8192;
-
-// Runs work(0) .. work(count - 1) and returns when all are done: apart, each but the first on a
-// thread of its own and the first on this one; else one after the other here. A work no thread could
-// be started for runs here: the results are the same either way.
-template <typename Work>
-void RunTogether(size_t count, bool apart, const Work& work)
-{
-    std::vector<std::thread> threads;
-    if (apart)
-        threads.reserve(count);
-    for (size_t k = 1; k < count; ++k) {
-        if (!apart) {
-            work(k);
-            continue;
-        }
-        try {
-            threads.emplace_back([&work, k] { work(k); });
-        } catch (const std::system_error&) {
-            work(k);
-        }
-    }
-    if (count > 0)
-        work(0);
-    for (std::thread& t : threads)
-        t.join();
-}
 
 // The keys' places in ascending id order.
 using IdOrder = std::vector<std::pair<uint64_t, uint32_t>>;
@@ -78,7 +51,7 @@ std::vector<const TTransactionRecord*> StoredRecords(const TCoreDB::Table& table
     // writing only its own keys' places.
     const bool apart = byId.size() >= 2 * kRowsPerPart;
     const size_t half = apart ? byId.size() / 2 : byId.size();
-    RunTogether(apart ? 2 : 1, apart, [&](size_t part) {
+    RunParts(apart ? 2 : 1, [&](size_t part) {
         const size_t first = part == 0 ? 0 : half;
         ReadEntries(
             table, (part == 0 ? half : byId.size()) - first, [&](size_t i) { return byId[first + i].first; },
@@ -550,14 +523,18 @@ void TVemarDB::ReadTextsAndTags(TTransactionRows& out, const std::vector<TTransa
         links[k].reserve(bound(k + 1, tagParts) - bound(k, tagParts));
     }
     const TCoreDB::Table& strings = GetTable(tblStrings);
-    RunTogether(textParts + tagParts, apart, [&](size_t k) {
-        if (k < textParts) {
-            ReadRowTexts(strings, stored, bound(k, textParts), bound(k + 1, textParts), q.DescriptionOnly, wanted[k]);
-            return;
-        }
-        const size_t part = k - textParts;
-        ReadRowTagLinks(*this, stored, bound(part, tagParts), bound(part + 1, tagParts), owners[part], links[part]);
-    });
+    RunParts(
+        textParts + tagParts,
+        [&](size_t k) {
+            if (k < textParts) {
+                ReadRowTexts(strings, stored, bound(k, textParts), bound(k + 1, textParts), q.DescriptionOnly,
+                             wanted[k]);
+                return;
+            }
+            const size_t part = k - textParts;
+            ReadRowTagLinks(*this, stored, bound(part, tagParts), bound(part + 1, tagParts), owners[part], links[part]);
+        },
+        apart);
     if (tags)
         PlaceRowTags(stored, links, out.tags);
     if (!q.TagIds.empty())

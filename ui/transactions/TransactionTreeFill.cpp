@@ -3,10 +3,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <limits>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 
 #include "foundation/SettingsStorage.h"
@@ -16,6 +13,7 @@
 #include "model/Category.h"
 #include "model/Currency.h"
 #include "model/Loan.h"
+#include "model/RunParts.h"
 #include "model/Split.h"
 #include "model/Transaction.h"
 #include "model/User.h"
@@ -29,6 +27,7 @@ namespace ui {
 using platform::TRowNode;
 using platform::VTRow;
 using vemar::ADate;
+using vemar::RunParts;
 using vemar::TTransaction;
 using vemar::TTransactionRecord;
 
@@ -75,38 +74,6 @@ platform::TRowKey EntryKey(uint64_t id) { return {platform::rkEntry, platform::g
 constexpr size_t kMaxCellParts = 4;
 // The date of a row whose cells are still to be written (no day is that far back).
 constexpr int32_t kLaterMark = std::numeric_limits<int32_t>::min();
-
-// Runs work(0) .. work(count - 1) and returns when all are done: each but the first on a thread of
-// its own, the first on this one; a work no thread could be started for runs here. What a work
-// throws is thrown here once every thread has ended.
-template <typename Work>
-void RunParts(size_t count, const Work& work)
-{
-    std::vector<std::exception_ptr> failed(count);
-    const auto run = [&work, &failed](size_t part) {
-        try {
-            work(part);
-        } catch (...) {
-            failed[part] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> threads;
-    threads.reserve(count);
-    for (size_t k = 1; k < count; ++k) {
-        try {
-            threads.emplace_back(run, k);
-        } catch (const std::system_error&) {
-            run(k);
-        }
-    }
-    if (count > 0)
-        run(0);
-    for (std::thread& t : threads)
-        t.join();
-    for (const std::exception_ptr& e : failed)
-        if (e)
-            std::rethrow_exception(e);
-}
 
 } // namespace
 
