@@ -17,11 +17,11 @@
 #include <array>
 #include <cmath>
 #include <set>
-#include <system_error>
 #include <thread>
 #include <unordered_map>
 
 #include "model/Budget.h"
+#include "model/RunParts.h"
 #include "model/Transaction.h"
 #include "store/queries/QueryContext.h"
 #include "store/entries/VemarDB.h"
@@ -546,21 +546,15 @@ void Stream(TVemarDB& db, ADate first, ADate last, const std::set<uint64_t>& vis
             part.works[i].partStart = part.first;
         }
     }
-    std::vector<std::thread> threads;
-    threads.reserve(later.size());
-    for (Part& part : later) {
-        const auto read = [&db, &visible, &projected, &part, today] {
-            StreamPart(db, part.first, part.last, visible, projected, part.works, today);
-        };
-        // A part no thread could be started for is read here: the sums are the same either way.
-        try {
-            threads.emplace_back(read);
-        } catch (const std::system_error&) {
-            read();
+    // The first part is read here into the works themselves, the later ones on threads of their own.
+    RunParts(starts.size(), [&](size_t k) {
+        if (k == 0) {
+            StreamPart(db, first, starts.size() > 1 ? ADate(starts[1] - 1) : last, visible, projected, works, today);
+            return;
         }
-    }
-    StreamPart(db, first, starts.size() > 1 ? ADate(starts[1] - 1) : last, visible, projected, works, today);
-    for (std::thread& t : threads) t.join();
+        Part& part = later[k - 1];
+        StreamPart(db, part.first, part.last, visible, projected, part.works, today);
+    });
     for (Part& part : later)
         for (size_t i = 0; i < works.size(); ++i) {
             TBudget& b = *works[i].budget;
