@@ -6,7 +6,10 @@
 // or, when the rights hide more than whole accounts from the user, from the rows themselves. The
 // rows variant hands out the same rows without copying records or texts (TTransactionRow).
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <numeric>
+#include <utility>
 #include <cmath>
 
 #include "model/Account.h"
@@ -36,28 +39,142 @@ constexpr size_t kRowsPerPart = 8192;
 // The keys' places in ascending id order.
 using IdOrder = std::vector<std::pair<uint64_t, uint32_t>>;
 
-// The stored records of the keys, in the keys' order (null for an id not stored as a transaction).
-// Dates and ids need not go together: the table is walked in ascending id order (byId), which reads
-// it forward rather than searching it from the top for every key.
+// Sorts the keys' places by id, then place: the order std::sort gives the pairs, in a few passes
+// over them. The ids less the smallest are sorted by their bytes from the lowest, each pass keeping
+// the order of equal bytes (the places ascend to begin with); a byte that all ids share (the
+// generator's node, the high bytes of the time) costs no pass.
+void SortById(IdOrder& byId)
+{
+    constexpr size_t kFewKeys = 4096;
+    if (byId.size() < kFewKeys) {
+        std::sort(byId.begin(), byId.end());
+        return;
+    }
+    uint64_t low = UINT64_MAX;
+    for (const auto& entry : byId)
+        low = std::min(low, entry.first);
+    constexpr int kBytes = 8;
+    std::vector<std::array<uint32_t, 256>> counts(kBytes);
+    for (auto& count : counts)
+        count.fill(0);
+    for (const auto& entry : byId) {
+        const uint64_t v = entry.first - low;
+        for (int b = 0; b < kBytes; ++b)
+            ++counts[static_cast<size_t>(b)][(v >> (8 * b)) & 0xFF];
+    }
+    IdOrder other;
+    for (int b = 0; b < kBytes; ++b) {
+        std::array<uint32_t, 256>& starts = counts[static_cast<size_t>(b)];
+        if (std::count(starts.begin(), starts.end(), static_cast<uint32_t>(byId.size())) == 1)
+            continue; // every id has this byte
+        uint32_t sum = 0;
+        for (uint32_t& start : starts)
+            sum += std::exchange(start, sum);
+        other.resize(byId.size());
+        for (const auto& entry : byId)
+            other[starts[((entry.first - low) >> (8 * b)) & 0xFF]++] = entry;
+        byId.swap(other);
+    }
+}
+
+// What the query works out of one stored record alone, before the rows are put in list order: its
+// signed amount in the currency, whether it counts towards the balance, and whether it passes the
+// filters that need nothing but its own fields (the classification lists are tested in list order).
+struct RecordFacts {
+    double signedAmount = 0;
+    bool counts = false;
+    bool passes = false;
+};
+
+// The rates of the queried accounts into the currency, in the set's order, taken from the query's
+// context on the calling thread: the parts then only read them.
+class QueriedRates {
+public:
+    QueriedRates(const std::set<uint64_t>& ids, TQueryContext& ctx)
+    {
+        rates_.reserve(ids.size());
+        for (uint64_t id : ids)
+            rates_.emplace_back(id, ctx.AccountRate(id));
+    }
+    // The rate of an account of the set; nullptr for any other.
+    const double* Of(uint64_t account) const
+    {
+        const auto it = std::lower_bound(rates_.begin(), rates_.end(), account,
+                                         [](const std::pair<uint64_t, double>& r, uint64_t id) { return r.first < id; });
+        return it != rates_.end() && it->first == account ? &it->second : nullptr;
+    }
+
+private:
+    std::vector<std::pair<uint64_t, double>> rates_;
+};
+
+// The filters a record passes or fails by its own fields: favourite, status and the queried accounts.
+bool PassesOwnFilters(const TTransactionRecord& t, const TTransactionQuery& q)
+{
+    if (q.FavoritesOn && (t.custom2 != 0) != q.FavoriteWanted)
+        return false;
+    if (q.StatusOn && static_cast<int32_t>(static_cast<int8_t>(t.status)) != q.Status)
+        return false;
+    return q.AccountIds.count(t.fromAccountId) != 0 || q.AccountIds.count(t.toAccountId) != 0;
+}
+
+// The filters of the classification lists.
+bool PassesLists(const TVemarDB& db, const TTransactionRecord& t, const TTransactionQuery& q)
+{
+    return PassesList(db, q.CategoryIds, t.tagged.categoryId) &&
+           PassesList(db, q.FamilyMemberIds, t.tagged.familyMemberId) &&
+           PassesList(db, q.PayeeIds, t.tagged.payeeId) && PassesList(db, q.ProjectIds, t.tagged.projectId);
+}
+
+RecordFacts FactsOf(const TTransactionRecord& t, double signedAmount, const TTransactionQuery& q, ADate today)
+{
+    return {signedAmount, Counts(t.status, t.date, today), PassesOwnFilters(t, q)};
+}
+
+// SignedAmount with the rates taken beforehand.
+double SignedAmount(const TTransactionRecord& t, const QueriedRates& rates)
+{
+    double s = 0.0;
+    if (const double* rate = t.fromAccountId != 0 ? rates.Of(t.fromAccountId) : nullptr)
+        s -= t.amountOut * *rate;
+    if (const double* rate = t.toAccountId != 0 ? rates.Of(t.toAccountId) : nullptr)
+        s += t.amountIn * *rate;
+    return s;
+}
+
+// The stored records of the keys, in the keys' order (null for an id not stored as a transaction),
+// with the facts of each (facts, when given). Dates and ids need not go together: the table is
+// walked in ascending id order (byId), which reads it forward rather than searching it from the top
+// for every key, and meets the records themselves in the order they lie in memory.
 std::vector<const TTransactionRecord*> StoredRecords(const TCoreDB::Table& table,
-                                                     const std::vector<TTransactionIndex::Key>& keys, IdOrder& byId)
+                                                     const std::vector<TTransactionIndex::Key>& keys, IdOrder& byId,
+                                                     const std::function<RecordFacts(const TTransactionRecord&)>& factsOf = {},
+                                                     std::vector<RecordFacts>* facts = nullptr)
 {
     byId.resize(keys.size());
     for (size_t i = 0; i < keys.size(); ++i)
         byId[i] = {keys[i].id, static_cast<uint32_t>(i)};
-    std::sort(byId.begin(), byId.end());
+    SortById(byId);
     std::vector<const TTransactionRecord*> records(keys.size(), nullptr);
-    // Each record waits on memory: the keys of a long list are read in two halves at once, each
-    // writing only its own keys' places.
-    const bool apart = byId.size() >= 2 * kRowsPerPart;
-    const size_t half = apart ? byId.size() / 2 : byId.size();
-    RunParts(apart ? 2 : 1, [&](size_t part) {
-        const size_t first = part == 0 ? 0 : half;
+    if (facts != nullptr)
+        facts->assign(keys.size(), RecordFacts{});
+    // Each record waits on memory: the keys of a long list are read in parts at once (one per
+    // kRowsPerPart keys, from two to kMostRecordParts), each writing only its own keys' places.
+    constexpr size_t kMostRecordParts = 4;
+    const size_t parts = byId.size() >= 2 * kRowsPerPart ? std::min(byId.size() / kRowsPerPart, kMostRecordParts) : 1;
+    const auto bound = [&](size_t part) { return byId.size() * part / parts; };
+    RunParts(parts, [&](size_t part) {
+        const size_t first = bound(part);
         ReadEntries(
-            table, (part == 0 ? half : byId.size()) - first, [&](size_t i) { return byId[first + i].first; },
+            table, bound(part + 1) - first, [&](size_t i) { return byId[first + i].first; },
             [&](size_t i, const TBaseEntry* entry) {
-                if (entry != nullptr && entry->GetType() == etTransaction)
-                    records[byId[first + i].second] = static_cast<const TTransactionRecord*>(entry);
+                if (entry == nullptr || entry->GetType() != etTransaction)
+                    return;
+                const size_t at = byId[first + i].second;
+                const auto* t = static_cast<const TTransactionRecord*>(entry);
+                records[at] = t;
+                if (facts != nullptr)
+                    (*facts)[at] = factsOf(*t);
             });
     });
     return records;
@@ -157,18 +274,39 @@ void BalanceAndFilter(const TVemarDB& db, std::vector<Item>& list, TQueryContext
         if (Counts(t.status, t.date, today))
             running += item.signedAmount;
         item.balance = running;
-        if (q.FavoritesOn && (t.custom2 != 0) != q.FavoriteWanted)
-            continue;
-        if (q.StatusOn && static_cast<int32_t>(static_cast<int8_t>(t.status)) != q.Status)
-            continue;
-        if (!q.AccountIds.count(t.fromAccountId) && !q.AccountIds.count(t.toAccountId))
-            continue;
-        if (!PassesList(db, q.CategoryIds, t.tagged.categoryId) ||
-            !PassesList(db, q.FamilyMemberIds, t.tagged.familyMemberId) ||
-            !PassesList(db, q.PayeeIds, t.tagged.payeeId) || !PassesList(db, q.ProjectIds, t.tagged.projectId))
+        if (!PassesOwnFilters(t, q) || !PassesLists(db, t, q))
             continue;
         if (kept != i)
             list[kept] = std::move(item);
+        ++kept;
+    }
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
+}
+
+// BalanceAndFilter over rows whose stored records' facts were worked out already (factOf: the facts
+// of each row's record, null for an occurrence): the same balances and rows, in the same order,
+// without reading the records again but for the classification lists.
+void BalanceAndFilterRows(const TVemarDB& db, std::vector<TTransactionRow>& list,
+                          const std::vector<const RecordFacts*>& factOf, TQueryContext& ctx, const TTransactionQuery& q,
+                          ADate today, double opening)
+{
+    const bool lists = !q.CategoryIds.empty() || !q.FamilyMemberIds.empty() || !q.PayeeIds.empty() ||
+                       !q.ProjectIds.empty();
+    double running = opening;
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        TTransactionRow& item = list[i];
+        const TTransactionRecord& t = *item.record;
+        const RecordFacts f =
+            factOf[i] != nullptr ? *factOf[i] : FactsOf(t, SignedAmount(t, q.AccountIds, ctx), q, today);
+        item.signedAmount = f.signedAmount;
+        if (f.counts)
+            running += item.signedAmount;
+        item.balance = running;
+        if (!f.passes || (lists && !PassesLists(db, t, q)))
+            continue;
+        if (kept != i)
+            list[kept] = item;
         ++kept;
     }
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
@@ -446,7 +584,13 @@ int32_t TVemarDB::QueryTransactionRows(TTransactionRows& out, const uint64_t& cu
     std::vector<TTransactionIndex::Key> keys;
     double opening = IndexedKeys(q, ctx, today, keys);
     IdOrder byId;
-    const std::vector<const TTransactionRecord*> records = StoredRecords(GetTable(tblTransactions), keys, byId);
+    // The records' own figures and filters are worked out as they are found, in the parts that find
+    // them; only the running balance needs the list order.
+    const QueriedRates rates(q.AccountIds, ctx);
+    std::vector<RecordFacts> facts;
+    const std::vector<const TTransactionRecord*> records = StoredRecords(
+        GetTable(tblTransactions), keys, byId,
+        [&](const TTransactionRecord& t) { return FactsOf(t, SignedAmount(t, rates), q, today); }, &facts);
     PlaceProjections(projected, ctx, q, today, opening);
     out.opening = opening;
     if (q.WithoutTexts && !q.TagIds.empty())
@@ -457,20 +601,28 @@ int32_t TVemarDB::QueryTransactionRows(TTransactionRows& out, const uint64_t& cu
     // The stored rows and the occurrences merged as the value query merges them.
     std::vector<TTransactionRow>& rows = out.rows;
     rows.reserve(records.size() + out.values.size());
+    std::vector<const RecordFacts*> factOf;
+    factOf.reserve(records.size() + out.values.size());
     auto next = out.values.cbegin();
-    for (const TTransactionRecord* t : records) {
+    for (size_t k = 0; k < records.size(); ++k) {
+        const TTransactionRecord* t = records[k];
         if (t == nullptr)
             continue;
-        for (; next != out.values.cend() && RecordBefore(*next, *t); ++next)
+        for (; next != out.values.cend() && RecordBefore(*next, *t); ++next) {
             rows.push_back(TTransactionRow::Of(*next));
+            factOf.push_back(nullptr);
+        }
         TTransactionRow row;
         row.record = t;
         rows.push_back(row);
+        factOf.push_back(&facts[k]);
     }
-    for (; next != out.values.cend(); ++next)
+    for (; next != out.values.cend(); ++next) {
         rows.push_back(TTransactionRow::Of(*next));
+        factOf.push_back(nullptr);
+    }
 
-    BalanceAndFilter(*this, rows, ctx, q, today, opening);
+    BalanceAndFilterRows(*this, rows, factOf, ctx, q, today, opening);
     ReadTextsAndTags(out, StoredRowsById(records, byId, rows), q);
     return static_cast<int32_t>(rows.size());
 }
@@ -506,7 +658,7 @@ void TVemarDB::ReadTextsAndTags(TTransactionRows& out, const std::vector<TTransa
     // rows of a long list are read in parts at once, texts and tags apart: each part writes only its
     // own rows' texts or its own links, and reads only what this thread would read itself while it
     // waits for them.
-    constexpr size_t kMostParts = 2;
+    constexpr size_t kMostParts = 4;
     const bool apart = stored.size() >= kRowsPerPart;
     const size_t parts = std::clamp<size_t>(stored.size() / kRowsPerPart, 1, kMostParts);
     const size_t textParts = texts ? parts : 0;

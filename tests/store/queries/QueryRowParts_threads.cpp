@@ -1,6 +1,7 @@
-// A long list's records, texts and tags are read in parts on threads of their own: the rows are
-// those of the value query, in its order, with the same texts and tags, whether the list is long
-// enough to be read in parts or not.
+// A long list's records (with their figures and the filters of their own fields), texts and tags
+// are read in parts on threads of their own: the rows are those of the value query, in its order,
+// with the same figures, balances, texts and tags, whether the list is long enough to be read in
+// parts or not.
 #include <random>
 #include <vector>
 
@@ -35,6 +36,7 @@ protected:
             t->toAccountId = Pick(4) == 0 ? accounts[static_cast<size_t>(Pick(3))] : 0;
             t->amountOut = t->amountIn = 1 + Pick(100000) / 100.0;
             t->status = static_cast<uint8_t>(Pick(3));
+            t->custom2 = static_cast<uint8_t>(Pick(2));
             if (Pick(2) == 0)
                 t->description = u"Shop " + std::u16string(1, static_cast<char16_t>(u'a' + Pick(26)));
             if (Pick(4) == 0)
@@ -55,19 +57,31 @@ protected:
 TEST_F(QueryRowParts, RowsReadInPartsAreThoseOfTheValueQuery)
 {
     Fill(18000);
-    // The whole range (read in two parts), a month (one part) and a list with the awaiting rows.
+    // The whole range (read in parts), a month (one part) and a list with the awaiting rows; the
+    // whole range again with the status and favourite filters, and with two of the three accounts
+    // (transfers from the third then count on one side).
     struct Case {
         ADate start, end;
         bool grouping;
+        int status; // -1: no status filter
+        int favorite; // -1: no favourite filter
+        size_t accounts;
     };
-    const Case cases[] = {{today - 220, today + 40, false}, {today - 30, today, false}, {today - 10, today + 5, true}};
+    const Case cases[] = {{today - 220, today + 40, false, -1, -1, 3}, {today - 30, today, false, -1, -1, 3},
+                          {today - 10, today + 5, true, -1, -1, 3},    {today - 220, today + 40, false, 1, -1, 3},
+                          {today - 220, today + 40, true, -1, 1, 3},   {today - 220, today + 40, true, -1, -1, 2}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.start << " " << c.end << " " << c.grouping);
+        SCOPED_TRACE(::testing::Message() << c.start << " " << c.end << " " << c.grouping << " " << c.status << " "
+                                          << c.favorite << " " << c.accounts);
         TTransactionQuery q;
         q.PeriodStart = c.start;
         q.PeriodEnd = c.end;
-        q.AccountIds = {accounts.begin(), accounts.end()};
+        q.AccountIds = {accounts.begin(), accounts.begin() + static_cast<std::ptrdiff_t>(c.accounts)};
         q.DayGrouping = c.grouping;
+        q.StatusOn = c.status >= 0;
+        q.Status = c.status;
+        q.FavoritesOn = c.favorite >= 0;
+        q.FavoriteWanted = c.favorite == 1;
         std::vector<TTransaction> want;
         db.QueryTransactions(want, 0, q);
         TTransactionRows got;
@@ -76,6 +90,8 @@ TEST_F(QueryRowParts, RowsReadInPartsAreThoseOfTheValueQuery)
         for (size_t i = 0; i < want.size(); ++i) {
             const TTransactionRow& g = got.rows[i];
             ASSERT_EQ(want[i].GetId(), g.Record().GetId()) << i;
+            ASSERT_EQ(want[i].signedAmount, g.signedAmount) << i;
+            ASSERT_EQ(want[i].balance, g.balance) << i;
             ASSERT_EQ(want[i].description, g.Description()) << i;
             ASSERT_EQ(want[i].comment, g.Comment()) << i;
             ASSERT_EQ(want[i].custom1, g.Custom1()) << i;
