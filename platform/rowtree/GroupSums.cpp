@@ -36,7 +36,10 @@ void SumNode(TRowTree& tree, TRowNode& node, IGroupSums& sums)
         sums.Clear(row);
         row.PresentChildren = 0;
     }
-    for (TRowNode* child : node.Children()) {
+    const std::vector<TRowNode*>& children = node.Children();
+    for (size_t i = 0; i < children.size(); ++i) {
+        ReadAheadSibling(children, i);
+        TRowNode* child = children[i];
         if (hasRow && sums.PassesOverflowDown())
             child->Row.OverflowRed = row.OverflowRed;
         SumNode(tree, *child, sums);
@@ -120,7 +123,15 @@ void TTransactionSums::WriteCells(const TRowTree& tree, VTRow& row)
 void TTransactionSums::WriteShares(const TRowTree& tree, TRowNode& node)
 {
     const double base = node.Row.Base;
-    for (TRowNode* child : node.Children()) {
+    const std::vector<TRowNode*>& children = node.Children();
+    for (size_t i = 0; i < children.size(); ++i) {
+        // The node some rows ahead, then the share cell of a nearer one (its node asked for already).
+        ReadAheadSibling(children, i);
+        constexpr size_t kCellAhead = 4;
+        if (i + kCellAhead < children.size())
+            if (const VTColumn* ahead = tree.CellOf(children[i + kCellAhead]->Row, ctShare))
+                __builtin_prefetch(ahead);
+        TRowNode* child = children[i];
         int share = 0;
         if (base > 0 && !child->Row.Awaiting)
             share = CheckedTrunc(std::fabs(child->Row.Amount) / base * 100 + 0.5, 0, 100);

@@ -565,6 +565,7 @@ void TRowTree::Survey(TRowNode& node, TSurvey& survey, bool nodeShown)
     bool adding = false;
     const int count = static_cast<int>(node.children_.size());
     for (int i = 0; i < count; ++i) {
+        ReadAheadSibling(node.children_, static_cast<size_t>(i));
         TRowNode& child = *node.children_[static_cast<size_t>(i)];
         const bool shown = i < node.shown_;
         if (!child.Row.Present) {
@@ -667,7 +668,9 @@ void TRowTree::ShowSubtree(TRowNode& node)
     // A new row's own rows are new too: those left unmarked go unseen.
     auto& children = node.children_;
     size_t kept = 0;
-    for (TRowNode* child : children) {
+    for (size_t i = 0; i < children.size(); ++i) {
+        ReadAheadSibling(children, i);
+        TRowNode* child = children[i];
         if (!child->Row.Present) {
             Drop(child, false);
             continue;
@@ -827,6 +830,7 @@ void TRowTree::ReportChanged(TRowNode& node, bool spans)
     for (int i = 0; i <= count; ++i) {
         bool changed = false;
         if (i < count) {
+            ReadAheadSibling(node.children_, static_cast<size_t>(i));
             TRowNode& child = *node.children_[static_cast<size_t>(i)];
             changed = child.changed_;
             child.changed_ = false;
@@ -866,7 +870,9 @@ TRowNode* TRowTree::FindMarkedRowByName(TRowNode& node, const QString& upperText
 
 void TRowTree::UpdateRowStripes(TRowNode& node, bool flag)
 {
-    for (TRowNode* child : node.children_) {
+    for (size_t i = 0; i < node.children_.size(); ++i) {
+        ReadAheadSibling(node.children_, i);
+        TRowNode* child = node.children_[i];
         flag = !flag;
         child->Row.Stripe = flag;
         if (child->HasChildren())

@@ -253,6 +253,18 @@ public:
     VTRow Row;
 };
 
+// The rows of a level lie all over memory: a walk over a level of many asks for the whole node (its
+// links, flags, figures and cell list) of the row some rows ahead while it works on row i.
+inline void ReadAheadSibling(const std::vector<TRowNode*>& siblings, size_t i)
+{
+    constexpr size_t kAhead = 8;
+    if (i + kAhead >= siblings.size())
+        return;
+    const char* node = reinterpret_cast<const char*>(siblings[i + kAhead]);
+    for (size_t at = 0; at < sizeof(TRowNode); at += 64)
+        __builtin_prefetch(node + at);
+}
+
 // What a view hears of the tree's changes; the arguments follow QAbstractItemModel's signals.
 class IRowTreeListener {
 public:

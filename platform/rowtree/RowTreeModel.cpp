@@ -37,7 +37,13 @@ QModelIndex TRowTreeModel::index(int row, int column, const QModelIndex& parent)
     const TRowNode* node = NodeOf(parent);
     if (row < 0 || row >= node->ShownCount() || column < 0 || column >= columnCount())
         return QModelIndex();
-    return createIndex(row, column, node->Children()[static_cast<size_t>(row)]);
+    const std::vector<TRowNode*>& children = node->Children();
+    // The view lays out an expanded group row by row and asks each whether it has children: the
+    // nodes lie all over memory, so the one some rows ahead is asked for now.
+    constexpr size_t kAhead = 16;
+    if (static_cast<size_t>(row) + kAhead < children.size())
+        __builtin_prefetch(children[static_cast<size_t>(row) + kAhead]);
+    return createIndex(row, column, children[static_cast<size_t>(row)]);
 }
 
 QModelIndex TRowTreeModel::parent(const QModelIndex& child) const
