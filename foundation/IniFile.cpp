@@ -75,6 +75,34 @@ std::optional<QString> IniFile::Read(const QString& section, const QString& key)
     return std::nullopt;
 }
 
+std::vector<std::optional<QString>> IniFile::ReadKeys(const QString& section, const std::vector<QString>& keys) const
+{
+    std::vector<std::optional<QString>> values(keys.size());
+    if (path_.isEmpty())
+        return values;
+    size_t left = keys.size();
+    bool inSection = false;
+    for (const QString& line : ReadLines(path_).value_or(QStringList{})) {
+        if (std::optional<QString> name = SectionOf(line)) {
+            inSection = SameName(*name, section);
+            continue;
+        }
+        QString lineKey;
+        const qsizetype equals = inSection ? KeyOf(line, lineKey) : -1;
+        if (equals < 0)
+            continue;
+        // The first line of a key holds its value, as for Read.
+        for (size_t k = 0; k < keys.size(); ++k)
+            if (!values[k] && SameName(lineKey, keys[k])) {
+                values[k] = line.mid(equals + 1);
+                --left;
+            }
+        if (left == 0)
+            break;
+    }
+    return values;
+}
+
 bool IniFile::Unreadable() const
 {
     return !path_.isEmpty() && !ReadLines(path_).has_value();

@@ -9,6 +9,7 @@
 // value written with a line break is cut at it (one key never writes another).
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace Settings {
 
@@ -20,6 +21,9 @@ public:
     // The value of the key; nullopt when the file, the section or the key is absent, or the file
     // cannot be read.
     std::optional<QString> Read(const QString& section, const QString& key) const;
+    // The values of several keys of one section, each as Read gives it, from one reading of the file
+    // (a list's layout reads some eighty keys at once).
+    std::vector<std::optional<QString>> ReadKeys(const QString& section, const std::vector<QString>& keys) const;
     // False when the file cannot be written, or when it is there but cannot be read: it is then left
     // as it is rather than replaced by a file that holds only this key.
     bool Write(const QString& section, const QString& key, const QString& value);

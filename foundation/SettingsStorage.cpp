@@ -257,13 +257,29 @@ void CSettingsStorage::AddTaxRate(double rate)
 void CSettingsStorage::LoadColumnSettings(const QString& section, std::vector<TColumn>& columns, int count) const
 {
     columns.clear();
+    // Three keys a column, read from one reading of the file.
+    std::vector<QString> keys;
+    keys.reserve(3 * static_cast<size_t>(std::max(count, 0)));
+    for (int n = 0; n < count; ++n) {
+        keys.push_back(PrefixedKey(SharedHeaderConstants::ShowColumns_, n));
+        keys.push_back(PrefixedKey(SharedHeaderConstants::ColumnsOrder_, n));
+        keys.push_back(PrefixedKey(SharedHeaderConstants::ColumnWidth_, n));
+    }
+    const std::vector<std::optional<QString>> values =
+        ini_ ? ini_->ReadKeys(section, keys) : std::vector<std::optional<QString>>(keys.size());
+    const auto integer = [&](size_t k, int defaultValue) {
+        bool ok = false;
+        const int value = values[k].value_or(QString()).toInt(&ok, 10);
+        return ok ? value : defaultValue;
+    };
     for (int n = 0; n < count; ++n) {
         TColumn column;
         column.ColumnType = n;
         const int shownByDefault = (n == 1 || n > 8) ? 0 : 1;
-        column.Visible = ReadInteger(section, PrefixedKey(SharedHeaderConstants::ShowColumns_, n), shownByDefault) == 1;
-        column.Order = ReadInteger(section, PrefixedKey(SharedHeaderConstants::ColumnsOrder_, n), n);
-        column.Width = ReadInteger(section, PrefixedKey(SharedHeaderConstants::ColumnWidth_, n), n == 0 ? 150 : 110);
+        const size_t at = 3 * static_cast<size_t>(n);
+        column.Visible = integer(at, shownByDefault) == 1;
+        column.Order = integer(at + 1, n);
+        column.Width = integer(at + 2, n == 0 ? 150 : 110);
         columns.push_back(std::move(column));
     }
     std::stable_sort(columns.begin(), columns.end(),

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "foundation/IniFile.h"
 #include "foundation/TempFolder.h"
@@ -70,6 +72,32 @@ TEST(IniFile, ReadsHandWrittenFiles)
     ASSERT_TRUE(ini.Write("Empty", "New", "1"));
     EXPECT_EQ("1", ini.Read("Empty", "New"));
     EXPECT_EQ("800", ini.Read("Main", "Width"));
+}
+
+// Several keys read at once give, each, what Read gives: the first line of the key in any block of
+// the section, names compared without regard to case, nothing for a key that is not there.
+TEST(IniFile, KeysReadAtOnceAreThoseReadOneByOne)
+{
+    foundation_test::TempFolder folder;
+    const QString path = QString::fromStdString((folder.Path() / "c.ini").string());
+    const std::vector<QString> keys = {"Width", "width", "Order", "Empty", "Missing", "Late", "Other", "Twice"};
+    IniFile ini(path);
+    EXPECT_EQ(std::vector<std::optional<QString>>(keys.size()), ini.ReadKeys("View", keys)); // no file yet
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBF[Other]\r\nWidth=1\r\n[view]\r\nWIDTH=2\r\nOrder= 3 \r\n; Missing=4\r\nEmpty=\r\n"
+               "Twice=a\r\nTwice=b\r\n[Other]\r\nOther=5\r\n[ View ]\r\nLate=6\r\nWidth=7\r\n");
+    file.close();
+    for (const QString& section : {QString("View"), QString("Other"), QString("None")}) {
+        SCOPED_TRACE(section.toStdString());
+        const std::vector<std::optional<QString>> got = ini.ReadKeys(section, keys);
+        ASSERT_EQ(keys.size(), got.size());
+        for (size_t k = 0; k < keys.size(); ++k)
+            EXPECT_EQ(ini.Read(section, keys[k]), got[k]) << keys[k].toStdString();
+    }
+    const std::vector<std::optional<QString>> view = ini.ReadKeys("View", keys);
+    EXPECT_EQ((std::vector<std::optional<QString>>{"2", "2", " 3 ", "", std::nullopt, "6", std::nullopt, "a"}), view);
+    EXPECT_TRUE(IniFile(QString()).ReadKeys("View", keys).size() == keys.size());
 }
 
 // A settings file that is there but cannot be read is not an empty one: a write refuses rather than
