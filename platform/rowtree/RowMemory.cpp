@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -178,6 +179,13 @@ void TRowMemoryPool::FreeMany(void* const* blocks, std::size_t count, std::size_
             FreeLocked(blocks[i], c);
 }
 
+void TRowMemoryPool::FreeInOrder(void** blocks, std::size_t count, std::size_t bytes) noexcept
+{
+    // The last block freed is the first handed out: from the highest address down.
+    std::sort(blocks, blocks + count, std::greater<void*>());
+    FreeMany(blocks, count, bytes);
+}
+
 void TRowMemoryPool::FreeLocked(void* block, std::size_t c) noexcept
 {
     auto* freed = static_cast<TFreeBlock*>(block);
@@ -324,6 +332,10 @@ void FreeRowMemory(void* const* blocks, std::size_t count, std::size_t) noexcept
         ::operator delete(blocks[i]);
 }
 
+TRowFreeBatch::TRowFreeBatch() noexcept = default;
+
+TRowFreeBatch::~TRowFreeBatch() = default;
+
 #else
 
 namespace {
@@ -332,17 +344,76 @@ TRowMemoryPool& RowPool()
     static auto* pool = new TRowMemoryPool; // outlives every list, at exit too
     return *pool;
 }
+
+// The blocks a TRowFreeBatch holds back on this thread, by size class.
+struct THeldFrees {
+    struct TClass {
+        std::size_t bytes; // of the class's blocks
+        std::vector<void*> blocks;
+    };
+    int depth = 0;
+    std::vector<TClass> classes;
+
+    // Whether the block is held back (else the caller frees it).
+    bool Hold(void* block, std::size_t bytes) noexcept
+    {
+        if (depth == 0 || block == nullptr || bytes > TRowMemoryPool::kLargestClass)
+            return false;
+        const std::size_t size = ClassBytes(bytes);
+        try {
+            for (TClass& c : classes)
+                if (c.bytes == size) {
+                    c.blocks.push_back(block);
+                    return true;
+                }
+            classes.push_back({size, {}});
+            classes.back().blocks.push_back(block);
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+    static std::size_t ClassBytes(std::size_t bytes)
+    {
+        const std::size_t g = TRowMemoryPool::kGranule;
+        return bytes == 0 ? g : (bytes + g - 1) / g * g;
+    }
+};
+
+thread_local THeldFrees held;
+
 } // namespace
 
 void* AllocateRowMemory(std::size_t bytes) { return RowPool().Allocate(bytes); }
 
-void FreeRowMemory(void* block, std::size_t bytes) noexcept { RowPool().Free(block, bytes); }
+void FreeRowMemory(void* block, std::size_t bytes) noexcept
+{
+    if (!held.Hold(block, bytes))
+        RowPool().Free(block, bytes);
+}
 
 void AllocateRowMemory(std::size_t bytes, std::size_t count, void** out) { RowPool().AllocateMany(bytes, count, out); }
 
 void FreeRowMemory(void* const* blocks, std::size_t count, std::size_t bytes) noexcept
 {
-    RowPool().FreeMany(blocks, count, bytes);
+    std::size_t i = 0;
+    while (i < count && held.Hold(blocks[i], bytes))
+        ++i;
+    if (i < count)
+        RowPool().FreeMany(blocks + i, count - i, bytes);
+}
+
+TRowFreeBatch::TRowFreeBatch() noexcept { ++held.depth; }
+
+TRowFreeBatch::~TRowFreeBatch()
+{
+    if (--held.depth > 0)
+        return;
+    // The notes go with the batch: a batch of a year's rows holds a few hundred thousand.
+    std::vector<THeldFrees::TClass> classes;
+    classes.swap(held.classes);
+    for (THeldFrees::TClass& c : classes)
+        RowPool().FreeInOrder(c.blocks.data(), c.blocks.size(), c.bytes);
 }
 
 void PrepareRowMemory(std::size_t bytes) noexcept

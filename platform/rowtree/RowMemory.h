@@ -14,6 +14,12 @@
 // of a year's rows. A list about to make many rows therefore asks for their memory beforehand
 // (PrepareRowMemory): the pool maps what the rows will take beyond the blocks it holds free, and a
 // thread of its own brings those pages in while the list fills the first rows.
+//
+// A freed block is the first one handed out again for its size. Rows dropped one by one would so
+// hand out their blocks in the order they were dropped, all over the ranges, and the next list to
+// fill would wait for each one's link to come from memory. A list dropping many rows at once frees
+// them inside a TRowFreeBatch instead: their blocks go back together, the lowest address handed out
+// first, so that the next fill walks its memory forward.
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -31,6 +37,18 @@ void FreeRowMemory(void* block, std::size_t bytes) noexcept;
 // when no memory is left, takes none and throws std::bad_alloc.
 void AllocateRowMemory(std::size_t bytes, std::size_t count, void** out);
 void FreeRowMemory(void* const* blocks, std::size_t count, std::size_t bytes) noexcept;
+
+// While one lives, the blocks this thread frees through FreeRowMemory are held back and handed to
+// the pool when the outermost one ends, each size's blocks in address order (FreeInOrder). A block
+// the batch cannot note (no memory for the note) goes back at once. The sanitizer builds free each
+// block at once.
+class TRowFreeBatch {
+public:
+    TRowFreeBatch() noexcept;
+    ~TRowFreeBatch();
+    TRowFreeBatch(const TRowFreeBatch&) = delete;
+    TRowFreeBatch& operator=(const TRowFreeBatch&) = delete;
+};
 // The next requests will take about that many bytes: see above. A hint only, which changes no
 // block handed out and nothing a block holds; the sanitizer builds ignore it.
 void PrepareRowMemory(std::size_t bytes) noexcept;
@@ -51,6 +69,9 @@ public:
     void Free(void* block, std::size_t bytes) noexcept;
     void AllocateMany(std::size_t bytes, std::size_t count, void** out);
     void FreeMany(void* const* blocks, std::size_t count, std::size_t bytes) noexcept;
+    // FreeMany in address order: the blocks (put in order in place) are then handed out lowest
+    // address first, before the blocks freed earlier.
+    void FreeInOrder(void** blocks, std::size_t count, std::size_t bytes) noexcept;
     // Bytes in freed blocks, kept for the next requests: for tests.
     std::size_t FreeBytes();
     // Maps the ranges that the next `bytes` take beyond the free blocks and has the pool's thread

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <new>
 
 #include "foundation/SettingsStorage.h"
@@ -204,12 +205,16 @@ public:
 
     // Hands the free nodes beyond `keep` back to the row memory, where the rows of any list take
     // them: a list that dropped a year's rows would otherwise hold their nodes for itself alone.
+    // The tree keeps the lowest ones and takes them lowest first, so that its next rows, going on
+    // into those given back (which the row memory hands out lowest first too), lie in address order.
     void GiveBack(size_t keep) noexcept
     {
         if (free_.size() <= keep)
             return;
-        FreeRowMemory(free_.data() + keep, free_.size() - keep, sizeof(TRowNode));
-        free_.resize(keep);
+        std::sort(free_.begin(), free_.end(), std::greater<void*>());
+        const size_t given = free_.size() - keep;
+        FreeRowMemory(free_.data(), given, sizeof(TRowNode));
+        free_.erase(free_.begin(), free_.begin() + static_cast<std::ptrdiff_t>(given));
         if (free_.capacity() > 4 * kKeep && free_.capacity() > 4 * keep)
             free_.shrink_to_fit();
     }
@@ -235,10 +240,12 @@ TRowTree::TRowTree() : pool_(std::make_unique<TNodePool>()), root_(pool_->New())
 
 TRowTree::~TRowTree()
 {
+    TRowFreeBatch batch;
     ReleaseRemoved();
     FreeAside();
     DeleteChildren(*root_);
     pool_->Delete(root_);
+    pool_->GiveBack(0);
 }
 
 TRowNode* TRowTree::NewNode() { return pool_->New(); }
@@ -331,9 +338,12 @@ void TRowTree::SetColumns(const std::vector<Settings::TColumn>& columns, int32_t
 {
     if (listener_)
         listener_->BeginReset();
-    ReleaseRemoved();
-    FreeAside();
-    DeleteChildren(*root_);
+    {
+        TRowFreeBatch batch;
+        ReleaseRemoved();
+        FreeAside();
+        DeleteChildren(*root_);
+    }
     ++refills_;
 
     columns_.clear();
@@ -389,6 +399,7 @@ int TRowTree::ColumnOfType(int32_t type) const
 
 void TRowTree::ReleaseRemoved()
 {
+    TRowFreeBatch batch;
     for (TRowNode* node : graveyard_)
         pool_->Delete(node);
     graveyard_.clear();
@@ -401,12 +412,16 @@ void TRowTree::BeginRemark(bool bringBack) { StartRefill(true, bringBack); }
 
 void TRowTree::StartRefill(bool remark, bool bringBack)
 {
-    ReleaseRemoved();
+    {
+        TRowFreeBatch batch;
+        ReleaseRemoved();
+        if (!remark)
+            FreeAside();
+    }
     if (remark) {
         if (bringBack)
             RestoreAside();
     } else {
-        FreeAside();
         reached_ = 0;
     }
     remarking_ = remark;
@@ -534,6 +549,8 @@ void TRowTree::ReadAheadRow(const TRowNode& parent, const TRowKey& key, int step
 
 void TRowTree::EndRefill(IRowComparator* comparator)
 {
+    // The rows dropped here go back with the nodes the tree does not keep (GiveBack), in address order.
+    TRowFreeBatch batch;
     TSurvey survey;
     Survey(*root_, survey, true);
     // Removals and insertions in many places come as one reorder (quietly), else run by run.
@@ -689,11 +706,14 @@ void TRowTree::Clear()
 {
     if (listener_)
         listener_->BeginReset();
-    ReleaseRemoved();
-    FreeAside();
-    DeleteChildren(*root_);
-    index_.Clear();
-    pool_->GiveBack(TNodePool::kKeep);
+    {
+        TRowFreeBatch batch;
+        ReleaseRemoved();
+        FreeAside();
+        DeleteChildren(*root_);
+        index_.Clear();
+        pool_->GiveBack(TNodePool::kKeep);
+    }
     refilling_ = false;
     remarking_ = false;
     ++refills_;

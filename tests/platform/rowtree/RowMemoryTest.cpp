@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <set>
 #include <thread>
 #include <vector>
@@ -96,6 +97,81 @@ TEST(RowMemoryTest, ManyBlocksAtOnceAreApartAndGivenBackServeSingleRequestsOfThe
         pool.Free(single, 241);
         pool.FreeMany(again.data(), again.size(), bytes);
     }
+}
+
+TEST(RowMemoryTest, BlocksGivenBackInOrderAreHandedOutLowestAddressFirst)
+{
+    TRowMemoryPool pool;
+    // A list's rows, fresh (side by side), then dropped in an order of their own (as a sorted list
+    // drops its rows), with a few freed one by one before them.
+    std::vector<void*> blocks(3000);
+    pool.AllocateMany(576, blocks.size(), blocks.data());
+    std::vector<void*> earlier(blocks.begin(), blocks.begin() + 8);
+    for (void* block : earlier)
+        pool.Free(block, 576);
+    std::vector<void*> dropped(blocks.begin() + 8, blocks.end());
+    std::mt19937 random(7);
+    std::shuffle(dropped.begin(), dropped.end(), random);
+    std::vector<void*> inOrder = dropped;
+    pool.FreeInOrder(inOrder.data(), inOrder.size(), 576);
+
+    // Every size of the class takes them lowest first, one by one or many at once; then come the
+    // blocks freed before, the last one freed first.
+    std::vector<void*> expected = dropped;
+    std::sort(expected.begin(), expected.end(), [](void* a, void* b) {
+        return reinterpret_cast<std::uintptr_t>(a) < reinterpret_cast<std::uintptr_t>(b);
+    });
+    expected.insert(expected.end(), earlier.rbegin(), earlier.rend());
+    std::vector<void*> taken;
+    for (int i = 0; i < 100; ++i)
+        taken.push_back(pool.Allocate(520));
+    std::vector<void*> many(expected.size() - taken.size());
+    pool.AllocateMany(576, many.size(), many.data());
+    taken.insert(taken.end(), many.begin(), many.end());
+    EXPECT_EQ(taken, expected);
+    EXPECT_EQ(pool.FreeBytes(), 0u);
+    pool.FreeMany(taken.data(), taken.size(), 576);
+}
+
+TEST(RowMemoryTest, ABatchHoldsBackWhatItsThreadFreesAndGivesItBackInAddressOrder)
+{
+#ifdef HOLLOWMERE_PLAIN_ALLOCATION
+    GTEST_SKIP() << "rows use plain new in this build";
+#endif
+    // A size of its own, so that no other list of the program takes these blocks meanwhile.
+    constexpr std::size_t kBytes = 40000;
+    std::vector<void*> blocks(600);
+    for (void*& block : blocks)
+        block = platform::AllocateRowMemory(kBytes);
+    std::vector<void*> dropped = blocks;
+    std::mt19937 random(11);
+    std::shuffle(dropped.begin(), dropped.end(), random);
+    {
+        platform::TRowFreeBatch batch;
+        // One by one and many at once, in a batch within the batch; another thread's frees are
+        // not held back.
+        for (std::size_t i = 0; i < 300; ++i)
+            platform::FreeRowMemory(dropped[i], kBytes);
+        {
+            platform::TRowFreeBatch inner;
+            platform::FreeRowMemory(dropped.data() + 300, 299, kBytes);
+        }
+        std::thread([&] { platform::FreeRowMemory(dropped.back(), kBytes); }).join();
+        // Held back until the batch ends: only the block the other thread freed is taken again.
+        void* during = platform::AllocateRowMemory(kBytes);
+        EXPECT_EQ(during, dropped.back());
+        platform::FreeRowMemory(during, kBytes);
+    }
+    std::vector<void*> expected = blocks;
+    std::sort(expected.begin(), expected.end(), [](void* a, void* b) {
+        return reinterpret_cast<std::uintptr_t>(a) < reinterpret_cast<std::uintptr_t>(b);
+    });
+    std::vector<void*> taken(blocks.size());
+    for (void*& block : taken)
+        block = platform::AllocateRowMemory(kBytes);
+    EXPECT_EQ(taken, expected);
+    for (void* block : taken)
+        platform::FreeRowMemory(block, kBytes);
 }
 
 TEST(RowMemoryTest, PreparedMemoryLiesAheadBeyondTheFreeBlocksAndServesTheNextRequests)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -486,6 +487,62 @@ TEST_F(RowTreeTest, ATreeThatDropsMostOfItsRowsKeepsFewFreeNodes)
     EXPECT_EQ(tree.RowCount(), 20000u);
     for (const TRowNode* row : tree.Root().Children())
         ASSERT_EQ(row->Row.Cells[0].Text, QStringLiteral("row"));
+}
+
+TEST_F(RowTreeTest, RowsMadeAfterRowsWereDroppedLieInAddressOrder)
+{
+#ifdef HOLLOWMERE_PLAIN_ALLOCATION
+    GTEST_SKIP() << "every row comes from the heap in this build";
+#endif
+    // Rows sorted by an amount of no order of its own go, each way a tree drops rows; the next rows
+    // take their memory (nodes and cells) lowest address first, so that a fill walks it forward.
+    std::mt19937 random(5);
+    uint64_t next = 0;
+    const auto fill = [&](TRowTree& into, size_t rows) {
+        into.BeginRefill();
+        std::vector<const TRowNode*> made;
+        for (size_t i = 0; i < rows; ++i) {
+            TRowNode& node = into.FindOrAddRow(into.Root(), {rkEntry, 0, next++});
+            into.SetCellNumber(node.Row, 3, static_cast<double>(random() % 100000));
+            made.push_back(&node);
+        }
+        TStandardRowComparator byAmount(into.ColumnOfType(3), true, true);
+        into.EndRefill(&byAmount);
+        return made;
+    };
+    // How often a row lies below the one made before it, for nodes and for cells.
+    const auto descents = [](const std::vector<const TRowNode*>& made) {
+        std::pair<int, int> count{0, 0};
+        for (size_t i = 1; i < made.size(); ++i) {
+            count.first += made[i] < made[i - 1] ? 1 : 0;
+            count.second += made[i]->Row.Cells.data() < made[i - 1]->Row.Cells.data() ? 1 : 0;
+        }
+        return count;
+    };
+    constexpr size_t kRows = 6000;
+    const std::function<void()> drops[] = {
+        [&] { // a refill that reaches none of them, then the view has painted
+            tree.BeginRefill();
+            tree.EndRefill(nullptr);
+            tree.ReleaseRemoved();
+        },
+        [&] { tree.Clear(); },
+        [&] { tree.SetColumns(ListColumns(), 2); },
+    };
+    for (size_t way = 0; way < std::size(drops); ++way) {
+        fill(tree, kRows);
+        drops[way]();
+        ASSERT_EQ(tree.RowCount(), 0u);
+        EXPECT_EQ(descents(fill(tree, kRows)), std::make_pair(0, 0)) << "dropped by way " << way;
+        drops[way]();
+    }
+    // A tree that goes gives its rows' memory to the next one.
+    {
+        TRowTree gone;
+        gone.SetColumns(ListColumns(), 2);
+        fill(gone, kRows);
+    }
+    EXPECT_EQ(descents(fill(tree, kRows)), std::make_pair(0, 0)) << "after a tree went";
 }
 
 TEST_F(RowTreeTest, ARemarkSetsRowsAsideAndALaterOneBringsThemBackAsAFillWould)
