@@ -85,6 +85,17 @@ struct RecordFacts {
     bool counts = false;
     bool passes = false;
 };
+// The same, kept per key as a list grows long: the amounts apart, the rest in a byte.
+enum : uint8_t { kFactsCount = 1, kFactsPass = 2, kFactsKnown = 4 };
+struct KeyFacts {
+    std::vector<double> signedAmounts;
+    std::vector<uint8_t> flags;
+    void Set(size_t at, const RecordFacts& f)
+    {
+        signedAmounts[at] = f.signedAmount;
+        flags[at] = static_cast<uint8_t>(kFactsKnown | (f.counts ? kFactsCount : 0) | (f.passes ? kFactsPass : 0));
+    }
+};
 
 // The rates of the queried accounts into the currency, in the set's order, taken from the query's
 // context on the calling thread: the parts then only read them.
@@ -149,15 +160,17 @@ double SignedAmount(const TTransactionRecord& t, const QueriedRates& rates)
 std::vector<const TTransactionRecord*> StoredRecords(const TCoreDB::Table& table,
                                                      const std::vector<TTransactionIndex::Key>& keys, IdOrder& byId,
                                                      const std::function<RecordFacts(const TTransactionRecord&)>& factsOf = {},
-                                                     std::vector<RecordFacts>* facts = nullptr)
+                                                     KeyFacts* facts = nullptr)
 {
     byId.resize(keys.size());
     for (size_t i = 0; i < keys.size(); ++i)
         byId[i] = {keys[i].id, static_cast<uint32_t>(i)};
     SortById(byId);
     std::vector<const TTransactionRecord*> records(keys.size(), nullptr);
-    if (facts != nullptr)
-        facts->assign(keys.size(), RecordFacts{});
+    if (facts != nullptr) {
+        facts->signedAmounts.assign(keys.size(), 0.0);
+        facts->flags.assign(keys.size(), 0);
+    }
     // Each record waits on memory: the keys of a long list are read in parts at once (one per
     // kRowsPerPart keys, from two to kMostRecordParts), each writing only its own keys' places.
     constexpr size_t kMostRecordParts = 4;
@@ -174,7 +187,7 @@ std::vector<const TTransactionRecord*> StoredRecords(const TCoreDB::Table& table
                 const auto* t = static_cast<const TTransactionRecord*>(entry);
                 records[at] = t;
                 if (facts != nullptr)
-                    (*facts)[at] = factsOf(*t);
+                    facts->Set(at, factsOf(*t));
             });
     });
     return records;
@@ -283,12 +296,11 @@ void BalanceAndFilter(const TVemarDB& db, std::vector<Item>& list, TQueryContext
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
 }
 
-// BalanceAndFilter over rows whose stored records' facts were worked out already (factOf: the facts
-// of each row's record, null for an occurrence): the same balances and rows, in the same order,
-// without reading the records again but for the classification lists.
-void BalanceAndFilterRows(const TVemarDB& db, std::vector<TTransactionRow>& list,
-                          const std::vector<const RecordFacts*>& factOf, TQueryContext& ctx, const TTransactionQuery& q,
-                          ADate today, double opening)
+// BalanceAndFilter over rows whose stored records' facts were worked out already (flags: each row's
+// KeyFacts flags, its signed amount set; 0 for an occurrence): the same balances and rows, in the
+// same order, without reading the records again but for the classification lists.
+void BalanceAndFilterRows(const TVemarDB& db, std::vector<TTransactionRow>& list, const std::vector<uint8_t>& flags,
+                          TQueryContext& ctx, const TTransactionQuery& q, ADate today, double opening)
 {
     const bool lists = !q.CategoryIds.empty() || !q.FamilyMemberIds.empty() || !q.PayeeIds.empty() ||
                        !q.ProjectIds.empty();
@@ -297,8 +309,11 @@ void BalanceAndFilterRows(const TVemarDB& db, std::vector<TTransactionRow>& list
     for (size_t i = 0; i < list.size(); ++i) {
         TTransactionRow& item = list[i];
         const TTransactionRecord& t = *item.record;
-        const RecordFacts f =
-            factOf[i] != nullptr ? *factOf[i] : FactsOf(t, SignedAmount(t, q.AccountIds, ctx), q, today);
+        RecordFacts f;
+        if ((flags[i] & kFactsKnown) != 0)
+            f = {item.signedAmount, (flags[i] & kFactsCount) != 0, (flags[i] & kFactsPass) != 0};
+        else
+            f = FactsOf(t, SignedAmount(t, q.AccountIds, ctx), q, today);
         item.signedAmount = f.signedAmount;
         if (f.counts)
             running += item.signedAmount;
@@ -587,7 +602,7 @@ int32_t TVemarDB::QueryTransactionRows(TTransactionRows& out, const uint64_t& cu
     // The records' own figures and filters are worked out as they are found, in the parts that find
     // them; only the running balance needs the list order.
     const QueriedRates rates(q.AccountIds, ctx);
-    std::vector<RecordFacts> facts;
+    KeyFacts facts;
     const std::vector<const TTransactionRecord*> records = StoredRecords(
         GetTable(tblTransactions), keys, byId,
         [&](const TTransactionRecord& t) { return FactsOf(t, SignedAmount(t, rates), q, today); }, &facts);
@@ -601,8 +616,8 @@ int32_t TVemarDB::QueryTransactionRows(TTransactionRows& out, const uint64_t& cu
     // The stored rows and the occurrences merged as the value query merges them.
     std::vector<TTransactionRow>& rows = out.rows;
     rows.reserve(records.size() + out.values.size());
-    std::vector<const RecordFacts*> factOf;
-    factOf.reserve(records.size() + out.values.size());
+    std::vector<uint8_t> flags; // the facts' flags of each row
+    flags.reserve(records.size() + out.values.size());
     auto next = out.values.cbegin();
     for (size_t k = 0; k < records.size(); ++k) {
         const TTransactionRecord* t = records[k];
@@ -610,19 +625,21 @@ int32_t TVemarDB::QueryTransactionRows(TTransactionRows& out, const uint64_t& cu
             continue;
         for (; next != out.values.cend() && RecordBefore(*next, *t); ++next) {
             rows.push_back(TTransactionRow::Of(*next));
-            factOf.push_back(nullptr);
+            flags.push_back(0);
         }
         TTransactionRow row;
         row.record = t;
+        row.signedAmount = facts.signedAmounts[k];
         rows.push_back(row);
-        factOf.push_back(&facts[k]);
+        flags.push_back(facts.flags[k]);
     }
     for (; next != out.values.cend(); ++next) {
         rows.push_back(TTransactionRow::Of(*next));
-        factOf.push_back(nullptr);
+        flags.push_back(0);
     }
+    facts = KeyFacts(); // what a long list gathers, let go before its texts are read
 
-    BalanceAndFilterRows(*this, rows, factOf, ctx, q, today, opening);
+    BalanceAndFilterRows(*this, rows, flags, ctx, q, today, opening);
     ReadTextsAndTags(out, StoredRowsById(records, byId, rows), q);
     return static_cast<int32_t>(rows.size());
 }
