@@ -750,9 +750,10 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
     nodes.clear();
     if (recordNodes)
         nodes.resize(transactions.size(), nullptr);
-    // A long list's rows straight under "Awaiting approval" (tens of thousands in a list of years)
-    // get their nodes here and their cells after the loop, in parts at once (FillLaterRows): the
-    // tree's nodes and index are this thread's alone, a row's cells are the row's own.
+    // A long list's new transaction rows (tens of thousands: a year of every account, or those
+    // awaiting approval in a list of years) get their nodes here and their cells after the loop, in
+    // parts at once (FillLaterRows): the tree's nodes and index are this thread's alone, a row's
+    // cells are the row's own.
     const bool later = transactions.size() / 2 >= CellPartRows;
     std::vector<TLaterRow>& laterRows = laterRows_;
     laterRows.clear();
@@ -817,17 +818,17 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
             if (placed[ahead].kept != nullptr) {
                 if (step == 1)
                     __builtin_prefetch(placed[ahead].kept);
-            } else if (step < 2 || !(kept(placed[ahead].row) || (later && placed[ahead].parent == awaitingRow_))) {
+            } else if (step < 2 || !(kept(placed[ahead].row) || later)) {
                 // (The cells of a row written later are read there.)
                 tree_.ReadAheadRow(*placed[ahead].parent, EntryKey(placed[ahead].id), step);
             }
         }
         if (i + kReadAhead < placed.size()) {
-            // A row whose cells are written later needs its record here only for a check box.
+            // A row whose cells are written later needs its record here only for a check box or
+            // for its description's row.
             const TPlaced& a = placed[i + kReadAhead];
-            const bool cellsLater = later && a.parent == awaitingRow_;
-            if (a.kept == nullptr && !kept(a.row) && !(cellsLater && !Options.GroupByDescription && !Options.CheckBoxes))
-                ReadAhead(*a.row, !cellsLater);
+            if (a.kept == nullptr && !kept(a.row) && !(later && !Options.GroupByDescription && !Options.CheckBoxes))
+                ReadAhead(*a.row, !later);
         }
         const TPlaced& p = placed[i];
         const vemar::TTransactionRow* r = p.row;
@@ -858,7 +859,7 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
             if (node != nullptr)
                 RefreshFigures(node->Row, *r, (*unchanged)[at]);
         }
-        if (node == nullptr && later && below == awaitingRow_) {
+        if (node == nullptr && later) {
             // Marked until its cells are written: a list naming one transaction twice writes
             // that row twice, the last time winning, so its parts must not run at once.
             TRowNode& added = AddTransactionNode(*below, *r, p.id, true);
@@ -873,9 +874,10 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
             nodes[at] = node;
     }
     FillLaterRows(laterRows, twice);
+    rowsWrittenLater_ = laterRows.size();
     if (recordNodes)
         for (const TLaterRow& l : laterRows)
-            if (l.node->Row.Present)
+            if (l.node->Row.Present && l.node->Parent() == awaitingRow_)
                 nodes[static_cast<size_t>(l.row - transactions.data())] = l.node;
     laterRows.clear();
 

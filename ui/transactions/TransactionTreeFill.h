@@ -189,11 +189,13 @@ public:
     // An amount in the list's currency as the cells write it.
     QString FormatAmount(double amount, bool withSymbol) const;
 
-    // The rows placed straight under "Awaiting approval" have their nodes made first and their
-    // cells written afterwards, in parts at once on threads of their own, when the list holds at
-    // least twice this many transactions: one part per this many such rows, at most four. The
-    // rows come out the same either way.
+    // The transaction rows a fill makes anew have their nodes made first and their cells written
+    // afterwards, in parts at once on threads of their own, when the list holds at least twice this
+    // many transactions: one part per this many such rows, at most four. The rows come out the same
+    // either way.
     size_t CellPartRows = 8192;
+    // How many rows the last fill wrote that way (0: all on the filling thread).
+    size_t RowsWrittenLater() const { return rowsWrittenLater_; }
 
 private:
     struct TAccountInfo {
@@ -289,6 +291,7 @@ private:
     mutable TLookups lookups_;
     const Settings::CSettingsStorage* settings_ = nullptr; // taken on the window thread
     std::vector<TLaterRow> laterRows_;
+    size_t rowsWrittenLater_ = 0;
     // The splits of this fill, read with their texts, and those of the last fill: a split neither
     // the store nor its texts changed since is taken over (carried) rather than read again, while
     // the fill keeps rows.

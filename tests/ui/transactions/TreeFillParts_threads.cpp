@@ -1,7 +1,8 @@
-// The cells of a long list's awaiting rows are written in parts on threads of their own: the tree
-// must come out just as when every row is written on the filling thread (rows, cells, sums, order),
-// on a first fill and on a refill over the rows the first one left. Built from the list's sources
-// over QtCore only, so that the ThreadSanitizer tree runs it too.
+// The cells of a long list's new transaction rows are written in parts on threads of their own: the
+// tree must come out just as when every row is written on the filling thread (rows, cells, sums,
+// order), on a first fill and on a refill over the rows the first one left, whatever the list's
+// grouping. Built from the list's sources over QtCore only, so that the ThreadSanitizer tree runs it
+// too.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -165,21 +166,20 @@ protected:
         return columns;
     }
 
-    // The list of every account from 300 days back to 20 ahead, by day, filled into tree with rows
-    // of cells per part (the list is always long enough to be split when that is small).
-    std::string FillAndDump(platform::TRowTree& tree, ui::TTransactionTreeFill& fill, size_t partRows,
-                            const QString& search)
+    // The list of every account from 300 days back to 20 ahead with these options, filled into
+    // tree with rows of cells per part (the list is always long enough to be split when that is
+    // small).
+    std::string FillAndDump(platform::TRowTree& tree, ui::TTransactionTreeFill& fill, const ui::TListOptions& options,
+                            size_t partRows, const QString& search)
     {
         TTransactionQuery q;
         q.PeriodStart = today - 300;
         q.PeriodEnd = today + 20;
         q.AccountIds = {kCash, kBank, kSavings};
-        q.DayGrouping = true;
+        q.DayGrouping = options.DayGrouping;
         TTransactionRows rows;
         db->QueryTransactionRows(rows, kUsd, q);
-        fill.Options.DayGrouping = true;
-        fill.Options.ShowTotal = true;
-        fill.Options.ShowFutureTransactions = true;
+        fill.Options = options;
         fill.AccountIds = q.AccountIds;
         fill.CurrencyId = kUsd;
         fill.PeriodStart = q.PeriodStart;
@@ -204,26 +204,42 @@ protected:
 TEST_F(TreeFillParts, CellsWrittenInPartsAreThoseWrittenOnOneThread)
 {
     AddTransactions(3000);
-    platform::TRowTree apartTree, oneTree;
-    apartTree.SetColumns(EveryColumn(), ui::tcName);
-    oneTree.SetColumns(EveryColumn(), ui::tcName);
-    ui::TTransactionTreeFill apart(apartTree, *db), one(oneTree, *db);
-    apart.Texts.Localize();
-    one.Texts.Localize();
-    // A first fill, a refill over its rows with a search (rows left out, the others written again
-    // over their old cells), and one without a search again.
-    for (const QString& search : {QString(), QStringLiteral("SHOP"), QString()}) {
-        SCOPED_TRACE(search.toStdString());
-        const std::string want = FillAndDump(oneTree, one, std::numeric_limits<size_t>::max(), search);
-        const std::string got = FillAndDump(apartTree, apart, 300, search);
-        ASSERT_NE(want.find("Shop"), std::string::npos);
-        ASSERT_GT(oneTree.Root().Children().size(), 2u);
-        // Awaiting rows enough for four parts.
-        const platform::TRowNode* awaiting = apartTree.FindRow(apartTree.Root(), {platform::rkGroup, platform::gcCombined, ui::gkAwaiting});
-        ASSERT_NE(awaiting, nullptr);
-        EXPECT_GT(awaiting->Children().size(), 4u * 300u);
-        EXPECT_TRUE(want == got) << "first difference at byte "
-                                 << std::mismatch(want.begin(), want.end(), got.begin(), got.end()).first - want.begin();
+    // The lists whose rows are filled: by day (most rows awaiting approval, the others under their
+    // days), a year of every account under Income, Expenses, Transfers and Loans by category and
+    // payee (the Transactions section's year), and by description under one combined row.
+    ui::TListOptions byDay;
+    byDay.DayGrouping = true;
+    byDay.ShowTotal = true;
+    byDay.ShowFutureTransactions = true;
+    ui::TListOptions byCategory;
+    byCategory.ShowIncomeExpense = byCategory.ShowTransfers = byCategory.ShowLoans = byCategory.ShowTotal = true;
+    byCategory.GroupByCategory = byCategory.GroupByPayee = true;
+    ui::TListOptions byDescription;
+    byDescription.ShowTransfers = byDescription.ShowTotal = byDescription.ShowFutureTransactions = true;
+    byDescription.GroupByDescription = true;
+    for (const auto& [name, options] : {std::pair{"by day", byDay}, std::pair{"by category", byCategory},
+                                        std::pair{"by description", byDescription}}) {
+        SCOPED_TRACE(name);
+        platform::TRowTree apartTree, oneTree;
+        apartTree.SetColumns(EveryColumn(), ui::tcName);
+        oneTree.SetColumns(EveryColumn(), ui::tcName);
+        ui::TTransactionTreeFill apart(apartTree, *db), one(oneTree, *db);
+        apart.Texts.Localize();
+        one.Texts.Localize();
+        // A first fill, a refill over its rows with a search (rows left out, the others written
+        // again over their old cells), and one without a search again.
+        for (const QString& search : {QString(), QStringLiteral("SHOP"), QString()}) {
+            SCOPED_TRACE(search.toStdString());
+            const std::string want = FillAndDump(oneTree, one, options, std::numeric_limits<size_t>::max(), search);
+            const std::string got = FillAndDump(apartTree, apart, options, 300, search);
+            ASSERT_NE(want.find("Shop"), std::string::npos);
+            ASSERT_GT(oneTree.Root().Children().size(), 2u);
+            EXPECT_EQ(one.RowsWrittenLater(), 0u);
+            // Rows enough for four parts, wherever they stand.
+            EXPECT_GT(apart.RowsWrittenLater(), 4u * 300u);
+            EXPECT_TRUE(want == got) << "first difference at byte "
+                                     << std::mismatch(want.begin(), want.end(), got.begin(), got.end()).first - want.begin();
+        }
     }
 }
 

@@ -195,6 +195,8 @@ protected:
         return updated;
     }
 
+    void CheckEachChange();
+
     void TearDown() override
     {
         whole.reset();
@@ -220,7 +222,8 @@ protected:
     vemar::TTransactionRows fresh;
 };
 
-TEST_F(TreeUpdateTest, AfterEachChangeTheListEqualsOneFilledWhole)
+// Change after change, the list brought up to date (or queried whole) equals one filled whole.
+void TreeUpdateTest::CheckEachChange()
 {
     struct Case {
         const char* what;
@@ -285,6 +288,20 @@ TEST_F(TreeUpdateTest, AfterEachChangeTheListEqualsOneFilledWhole)
         EXPECT_EQ(Refresh(), c.updated) << c.what;
         EXPECT_EQ(Dump(tree), Dump(wholeTree)) << c.what;
     }
+}
+
+TEST_F(TreeUpdateTest, AfterEachChangeTheListEqualsOneFilledWhole)
+{
+    CheckEachChange();
+}
+
+// The same with every new row's cells written in parts on threads of their own, as in a long list:
+// the rows kept through their nodes are still only those that stood under "Awaiting approval".
+TEST_F(TreeUpdateTest, AfterEachChangeTheListWithCellsWrittenInPartsEqualsOneFilledWhole)
+{
+    fill->CellPartRows = 1;
+    CheckEachChange();
+    EXPECT_GT(fill->RowsWrittenLater(), 0u);
 }
 
 // A stored rate changes the figures of the rows of the accounts it converts (their amounts, debit,
