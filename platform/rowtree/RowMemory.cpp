@@ -345,11 +345,43 @@ TRowMemoryPool& RowPool()
     return *pool;
 }
 
+#ifdef __linux__
+// The notes of a batch lie in mappings of their own, given back to the system as the batch ends: a
+// batch of a year's rows notes a megabyte or two, which the heap would keep once freed.
+template <class T>
+struct TMappedAllocator {
+    using value_type = T;
+    TMappedAllocator() noexcept = default;
+    template <class U>
+    TMappedAllocator(const TMappedAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t n)
+    {
+        if (n > static_cast<std::size_t>(-1) / sizeof(T))
+            throw std::bad_alloc();
+        void* at = mmap(nullptr, n * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (at == MAP_FAILED)
+            throw std::bad_alloc();
+        return static_cast<T*>(at);
+    }
+    void deallocate(T* p, std::size_t n) noexcept { munmap(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const TMappedAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+using TNotes = std::vector<void*, TMappedAllocator<void*>>;
+#else
+using TNotes = std::vector<void*>;
+#endif
+
 // The blocks a TRowFreeBatch holds back on this thread, by size class.
 struct THeldFrees {
     struct TClass {
         std::size_t bytes; // of the class's blocks
-        std::vector<void*> blocks;
+        TNotes blocks;
     };
     int depth = 0;
     std::vector<TClass> classes;
@@ -367,6 +399,7 @@ struct THeldFrees {
                     return true;
                 }
             classes.push_back({size, {}});
+            classes.back().blocks.reserve(512); // a page of notes
             classes.back().blocks.push_back(block);
             return true;
         } catch (...) {

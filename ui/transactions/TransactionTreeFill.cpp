@@ -437,19 +437,23 @@ void TTransactionTreeFill::FillClassification(VTRow& row, int32_t type, uint64_t
 
 TRowNode& TTransactionTreeFill::AddTransactionRow(TRowNode& parent, const vemar::TTransactionRow& r)
 {
-    TRowNode& node = AddTransactionNode(parent, r, false);
+    TRowNode& node = AddTransactionNode(parent, r, r.Record().GetId(), false);
     FillTransactionRow(lookups_, node.Row, r);
     return node;
 }
 
-TRowNode& TTransactionTreeFill::AddTransactionNode(TRowNode& parent, const vemar::TTransactionRow& r, bool cellsLater)
+TRowNode& TTransactionTreeFill::AddTransactionNode(TRowNode& parent, const vemar::TTransactionRow& r, uint64_t id,
+                                                   bool cellsLater)
 {
-    const TTransactionRecord& t = r.Record();
-    TRowNode& node = cellsLater ? tree_.FindOrAddRowCellsLater(parent, EntryKey(t.GetId()))
-                                : tree_.FindOrAddRow(parent, EntryKey(t.GetId()));
-    const bool inSplitRow = Options.GroupBySplit && t.splitId != 0;
-    if (Options.CheckBoxes && !inSplitRow)
-        tree_.SetCheck(node, t.status != 0 ? platform::TCheck::Checked : platform::TCheck::Unchecked);
+    TRowNode& node =
+        cellsLater ? tree_.FindOrAddRowCellsLater(parent, EntryKey(id)) : tree_.FindOrAddRow(parent, EntryKey(id));
+    // Only the check box reads the record here (a row whose cells come later is read there).
+    if (Options.CheckBoxes) {
+        const TTransactionRecord& t = r.Record();
+        const bool inSplitRow = Options.GroupBySplit && t.splitId != 0;
+        if (!inSplitRow)
+            tree_.SetCheck(node, t.status != 0 ? platform::TCheck::Checked : platform::TCheck::Unchecked);
+    }
     return node;
 }
 
@@ -759,8 +763,8 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
     // parent, and the split grouping puts split rows before their parts' siblings, before the first
     // transaction row is added: there every row is placed first. Otherwise a row is placed a few
     // rows ahead of being added, so that its record is read from memory once.
-    const size_t placeAhead =
-        Options.GroupByDescription || Options.GroupBySplit ? transactions.size() : kReadAhead * 3;
+    const bool placeAll = Options.GroupByDescription || Options.GroupBySplit;
+    const size_t placeAhead = placeAll ? transactions.size() : kReadAhead * 3;
     std::vector<TPlaced>& placed = placed_; // its memory kept from fill to fill
     placed.clear();
     ReserveWithRoom(placed, transactions.size());
@@ -781,8 +785,9 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
     const auto placeUpTo = [&](size_t count) {
         for (; next < transactions.size() && placed.size() < count; ++next) {
             const size_t ahead = next + kReadAhead;
+            // (Placing every row first, the rows are filled long after: their texts are read then.)
             if (ahead < transactions.size() && (keptNode(ahead) == nullptr || refigured(ahead)))
-                ReadAhead(transactions[ahead], !kept(&transactions[ahead]));
+                ReadAhead(transactions[ahead], !placeAll && !kept(&transactions[ahead]));
             const vemar::TTransactionRow& r = transactions[next];
             if (TRowNode* node = keptNode(next)) {
                 // Awaiting then, and the same record on the same day now: awaiting again.
@@ -818,9 +823,13 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
                 tree_.ReadAheadRow(*placed[ahead].parent, EntryKey(placed[ahead].id), step);
             }
         }
-        if (i + kReadAhead < placed.size() && placed[i + kReadAhead].kept == nullptr &&
-            !kept(placed[i + kReadAhead].row))
-            ReadAhead(*placed[i + kReadAhead].row, !later);
+        if (i + kReadAhead < placed.size()) {
+            // A row whose cells are written later needs its record here only for a check box or
+            // for its description's row.
+            const TPlaced& a = placed[i + kReadAhead];
+            if (a.kept == nullptr && !kept(a.row) && !(later && !Options.GroupByDescription && !Options.CheckBoxes))
+                ReadAhead(*a.row, !later);
+        }
         const TPlaced& p = placed[i];
         const vemar::TTransactionRow* r = p.row;
         const size_t at = static_cast<size_t>(r - transactions.data());
@@ -853,7 +862,7 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
         if (node == nullptr && later) {
             // Marked until its cells are written: a list naming one transaction twice writes
             // that row twice, the last time winning, so its parts must not run at once.
-            TRowNode& added = AddTransactionNode(*below, *r, true);
+            TRowNode& added = AddTransactionNode(*below, *r, p.id, true);
             twice = twice || added.Row.Date == kLaterMark;
             added.Row.Date = kLaterMark;
             laterRows.push_back({&added, r});

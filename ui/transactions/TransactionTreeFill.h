@@ -239,7 +239,9 @@ private:
     platform::TRowNode& PlaceBelow(platform::TRowNode& parent, const vemar::TTransactionRow& r);
     platform::TRowNode& AddSplitRow(platform::TRowNode& parent, const vemar::TTransactionRow& r);
     platform::TRowNode& AddTransactionRow(platform::TRowNode& parent, const vemar::TTransactionRow& r);
-    platform::TRowNode& AddTransactionNode(platform::TRowNode& parent, const vemar::TTransactionRow& r, bool cellsLater);
+    // id: the transaction's (r's record need not be read for the node).
+    platform::TRowNode& AddTransactionNode(platform::TRowNode& parent, const vemar::TTransactionRow& r, uint64_t id,
+                                           bool cellsLater);
     void FillTransactionRow(TLookups& l, platform::VTRow& row, const vemar::TTransactionRow& r);
     void FillLaterRows(const std::vector<TLaterRow>& rows, bool oneThread);
     void FillTransactionCells(TLookups& l, platform::VTRow& row, const vemar::TTransactionRow& r);
