@@ -1,5 +1,6 @@
 #include "model/HeapMemory.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <thread>
@@ -52,11 +53,29 @@ std::size_t BringInHeap(std::size_t bytes) noexcept
 #endif
 }
 
+namespace {
+
+// The most BringInHeapFor brought in since the heap last gave its free memory back.
+std::atomic<std::size_t> broughtForWork{0};
+
+} // namespace
+
+std::size_t BringInHeapFor(std::size_t bytes) noexcept
+{
+    std::size_t most = broughtForWork.load();
+    do {
+        if (bytes <= most)
+            return 0;
+    } while (!broughtForWork.compare_exchange_weak(most, bytes));
+    return BringInHeap(bytes);
+}
+
 void GiveBackFreedMemory() noexcept
 {
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
+    broughtForWork.store(0);
 }
 
 } // namespace vemar

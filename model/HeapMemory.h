@@ -20,6 +20,14 @@ void RetainFreedMemory() noexcept;
 // the system or the build does not allow it: sanitizer builds, another C library).
 std::size_t BringInHeap(std::size_t bytes) noexcept;
 
+// BringInHeap for a piece of work of the window's thread that takes about `bytes` of heap at once and
+// frees it when done (the query of a year of rows). What the heap gives out and gets back stays with
+// it (RetainFreedMemory): once that much was brought in, later work of that size or less finds its
+// pages there, so nothing is brought in again until the heap gives its free memory back
+// (GiveBackFreedMemory). Bringing in again would put fresh pages under a heap whose free memory is
+// there already, only cut in smaller pieces. Answers the bytes being brought in (0 when none).
+std::size_t BringInHeapFor(std::size_t bytes) noexcept;
+
 // Gives the heap memory that is free at this moment back to the system, in every thread's heap.
 // For the end of a one-off piece of work whose temporaries far exceed what later requests need
 // (the suggestion lists built once a database opens): what RetainFreedMemory keeps would otherwise

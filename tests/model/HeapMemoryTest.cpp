@@ -50,4 +50,21 @@ TEST(HeapMemory, TheHeapBroughtInIsWhereTheNextRequestsLand)
     std::free(block);
 }
 
+// Work that takes a size of heap at once has it brought in the first time only: later work of that
+// size or less finds it there (the heap keeps what it frees), while larger work, and any after the
+// heap gave its free memory back, brings it in again.
+TEST(HeapMemory, WorkOfASizeBringsInItsHeapOnce)
+{
+    vemar::RetainFreedMemory();
+    vemar::GiveBackFreedMemory();
+    if (vemar::BringInHeapFor(4 << 20) == 0)
+        GTEST_SKIP() << "no heap of the GNU C library, or a sanitizer build (plain allocation)";
+    EXPECT_EQ(vemar::BringInHeapFor(4 << 20), 0u);
+    EXPECT_EQ(vemar::BringInHeapFor(1 << 20), 0u);
+    EXPECT_GT(vemar::BringInHeapFor(8 << 20), 0u);
+    EXPECT_EQ(vemar::BringInHeapFor(6 << 20), 0u);
+    vemar::GiveBackFreedMemory();
+    EXPECT_GT(vemar::BringInHeapFor(1 << 20), 0u);
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "model/Account.h"
 #include "model/BaseEntry.h"
+#include "model/HeapMemory.h"
 #include "model/Transaction.h"
 #include "store/DataBase.h"
 
@@ -148,6 +149,20 @@ bool ChangedTransactions(const std::vector<vemar::TCoreDB::TChangedEntry>& chang
     return true;
 }
 
+// A query of many rows works in megabytes of heap (its keys, its rows, the lists of their texts and
+// tag links: some 230 bytes a row, freed once it is done), memory the window thread would touch for
+// the first time after the heap gave its free memory back, a page fault every 4 KiB, each costing
+// more than the work on the page. Such a query has the heap it will take brought in on a thread of
+// its own while the store answers, once per size (HeapMemory.h).
+void BringInQueryHeap(size_t expectedRows)
+{
+    constexpr size_t kFromRows = 16384;
+    constexpr size_t kBytesPerRow = 230;
+    constexpr size_t kMostBytes = size_t{31} << 20; // under the heap's mapping threshold (HeapMemory.h)
+    if (expectedRows >= kFromRows)
+        vemar::BringInHeapFor(std::min(expectedRows * kBytesPerRow, kMostBytes));
+}
+
 } // namespace
 
 const std::vector<vemar::TTransactionRow>& TTransactionRowsCache::Query(vemar::TDataBase& db, uint64_t currency,
@@ -176,6 +191,7 @@ const std::vector<vemar::TTransactionRow>& TTransactionRowsCache::Query(vemar::T
     // Taken before the rows: a rate stored meanwhile then shows as changed at the next update.
     if (query.DayGrouping)
         db.AccountRates(query.AccountIds, currency, rates_);
+    BringInQueryHeap(db.EstimateTransactionRows(query));
     db.QueryTransactionRows(result_, currency, query);
     // A list of a year followed by one of a month would keep the year's row memory for good.
     ShrinkWhenFarLarger(result_.rows);

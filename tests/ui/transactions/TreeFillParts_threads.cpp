@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 #include "foundation/SettingsStorage.h"
@@ -18,6 +19,7 @@
 #include "model/Category.h"
 #include "model/Clock.h"
 #include "model/Currency.h"
+#include "model/HeapMemory.h"
 #include "model/Loan.h"
 #include "model/Transaction.h"
 #include "model/User.h"
@@ -241,6 +243,45 @@ TEST_F(TreeFillParts, CellsWrittenInPartsAreThoseWrittenOnOneThread)
                                      << std::mismatch(want.begin(), want.end(), got.begin(), got.end()).first - want.begin();
         }
     }
+}
+
+// A long list's query takes its working memory from heap brought in beforehand on a thread of its
+// own, not page by page on the thread that queries. Checked in Release builds: the sanitizer builds
+// allocate plainly and bring nothing in.
+class LongQueryHeap : public TreeFillParts {
+protected:
+    static long ThreadFaults()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return usage.ru_minflt;
+    }
+};
+
+TEST_F(LongQueryHeap, TheQueryOfALongListTakesFewPageFaults)
+{
+#ifdef HOLLOWMERE_PLAIN_ALLOCATION
+    GTEST_SKIP() << "sanitizer build: the heap is not brought in";
+#else
+    AddTransactions(40000);
+    vemar::RetainFreedMemory();
+    // What the heap holds free is given back, as after the suggestion lists' build: the query's
+    // memory is fresh.
+    vemar::GiveBackFreedMemory();
+    TTransactionQuery q;
+    q.PeriodStart = today - 300;
+    q.PeriodEnd = today + 20;
+    q.AccountIds = {kCash, kBank, kSavings};
+    ui::TTransactionRowsCache cache;
+    bool reused = false;
+    const long before = ThreadFaults();
+    const size_t rows = cache.Query(*db, kUsd, q, &reused).size();
+    const long faults = ThreadFaults() - before;
+    ASSERT_GT(rows, 30000u);
+    // Its rows alone (128 bytes each) would take a fault every 32 rows, and its keys and lists as
+    // many again.
+    EXPECT_LT(static_cast<size_t>(faults), rows / 32 / 4);
+#endif
 }
 
 } // namespace
