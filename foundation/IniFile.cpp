@@ -59,20 +59,7 @@ bool SameName(const QString& a, const QString& b)
 
 std::optional<QString> IniFile::Read(const QString& section, const QString& key) const
 {
-    if (path_.isEmpty())
-        return std::nullopt;
-    bool inSection = false;
-    for (const QString& line : ReadLines(path_).value_or(QStringList{})) {
-        if (std::optional<QString> name = SectionOf(line)) {
-            inSection = SameName(*name, section);
-            continue;
-        }
-        QString lineKey;
-        const qsizetype equals = inSection ? KeyOf(line, lineKey) : -1;
-        if (equals >= 0 && SameName(lineKey, key))
-            return line.mid(equals + 1);
-    }
-    return std::nullopt;
+    return ReadKeys(section, {key}).front();
 }
 
 std::vector<std::optional<QString>> IniFile::ReadKeys(const QString& section, const std::vector<QString>& keys) const
@@ -91,7 +78,7 @@ std::vector<std::optional<QString>> IniFile::ReadKeys(const QString& section, co
         const qsizetype equals = inSection ? KeyOf(line, lineKey) : -1;
         if (equals < 0)
             continue;
-        // The first line of a key holds its value, as for Read.
+        // The first line of a key holds its value.
         for (size_t k = 0; k < keys.size(); ++k)
             if (!values[k] && SameName(lineKey, keys[k])) {
                 values[k] = line.mid(equals + 1);
