@@ -272,22 +272,24 @@ void ReadAhead(const std::vector<Item>& list, size_t i)
 }
 
 // The running balance in list order, then the filters that need no texts: sets each item's signed
-// amount and balance and keeps those that pass, in order.
-template <typename Item>
-void BalanceAndFilter(const TVemarDB& db, std::vector<Item>& list, TQueryContext& ctx, const TTransactionQuery& q,
-                      ADate today, double opening)
+// amount and balance and keeps those that pass, in order. factsOf(i, item) gives item i's facts.
+template <typename Item, typename FactsOfItem>
+void KeepBalancedAndPassing(const TVemarDB& db, std::vector<Item>& list, const TTransactionQuery& q, double opening,
+                            const FactsOfItem& factsOf)
 {
+    // The classification lists are tested only when on: a record a part read already is not read again.
+    const bool lists = !q.CategoryIds.empty() || !q.FamilyMemberIds.empty() || !q.PayeeIds.empty() ||
+                       !q.ProjectIds.empty();
     double running = opening;
     size_t kept = 0;
     for (size_t i = 0; i < list.size(); ++i) {
-        ReadAhead(list, i);
         Item& item = list[i];
-        const TTransactionRecord& t = RecordOf(item);
-        item.signedAmount = SignedAmount(t, q.AccountIds, ctx);
-        if (Counts(t.status, t.date, today))
+        const RecordFacts f = factsOf(i, item);
+        item.signedAmount = f.signedAmount;
+        if (f.counts)
             running += item.signedAmount;
         item.balance = running;
-        if (!PassesOwnFilters(t, q) || !PassesLists(db, t, q))
+        if (!f.passes || (lists && !PassesLists(db, RecordOf(item), q)))
             continue;
         if (kept != i)
             list[kept] = std::move(item);
@@ -296,35 +298,29 @@ void BalanceAndFilter(const TVemarDB& db, std::vector<Item>& list, TQueryContext
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
 }
 
+template <typename Item>
+void BalanceAndFilter(const TVemarDB& db, std::vector<Item>& list, TQueryContext& ctx, const TTransactionQuery& q,
+                      ADate today, double opening)
+{
+    KeepBalancedAndPassing(db, list, q, opening, [&](size_t i, const Item& item) {
+        ReadAhead(list, i);
+        const TTransactionRecord& t = RecordOf(item);
+        return FactsOf(t, SignedAmount(t, q.AccountIds, ctx), q, today);
+    });
+}
+
 // BalanceAndFilter over rows whose stored records' facts were worked out already (flags: each row's
 // KeyFacts flags, its signed amount set; 0 for an occurrence): the same balances and rows, in the
 // same order, without reading the records again but for the classification lists.
 void BalanceAndFilterRows(const TVemarDB& db, std::vector<TTransactionRow>& list, const std::vector<uint8_t>& flags,
                           TQueryContext& ctx, const TTransactionQuery& q, ADate today, double opening)
 {
-    const bool lists = !q.CategoryIds.empty() || !q.FamilyMemberIds.empty() || !q.PayeeIds.empty() ||
-                       !q.ProjectIds.empty();
-    double running = opening;
-    size_t kept = 0;
-    for (size_t i = 0; i < list.size(); ++i) {
-        TTransactionRow& item = list[i];
-        const TTransactionRecord& t = *item.record;
-        RecordFacts f;
+    KeepBalancedAndPassing(db, list, q, opening, [&](size_t i, const TTransactionRow& item) {
         if ((flags[i] & kFactsKnown) != 0)
-            f = {item.signedAmount, (flags[i] & kFactsCount) != 0, (flags[i] & kFactsPass) != 0};
-        else
-            f = FactsOf(t, SignedAmount(t, q.AccountIds, ctx), q, today);
-        item.signedAmount = f.signedAmount;
-        if (f.counts)
-            running += item.signedAmount;
-        item.balance = running;
-        if (!f.passes || (lists && !PassesLists(db, t, q)))
-            continue;
-        if (kept != i)
-            list[kept] = item;
-        ++kept;
-    }
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
+            return RecordFacts{item.signedAmount, (flags[i] & kFactsCount) != 0, (flags[i] & kFactsPass) != 0};
+        const TTransactionRecord& t = *item.record;
+        return FactsOf(t, SignedAmount(t, q.AccountIds, ctx), q, today);
+    });
 }
 
 // The texts of the stored rows [begin, end), given in ascending id order, read in place from the
