@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: all tests under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then the concurrency tests (binaries named *_threads) under ThreadSanitizer.
+# then the concurrency tests (binaries named *_threads) under ThreadSanitizer, then in a Release build
+# the tests that count page faults or addresses of the row pool and the heap, which skip themselves in
+# the sanitizer builds (RELEASE_GUARDS in tests/CMakeLists.txt).
 # Set SKIP_INSTALL=1 to skip the package installation, JOBS=n to build and test on n processes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,3 +23,8 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build-tsan -j "$jobs"
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
   ctest --test-dir build-tsan --output-on-failure -j "$jobs"
+
+cmake -S . -B build-guards -G Ninja -DCMAKE_BUILD_TYPE=Release -DHOLLOWMERE_BUILD_BENCH=OFF \
+  -DHOLLOWMERE_RELEASE_GUARDS_ONLY=ON >/dev/null
+cmake --build build-guards -j "$jobs" --target release_guards
+ctest --test-dir build-guards --output-on-failure -j "$jobs" --no-tests=error

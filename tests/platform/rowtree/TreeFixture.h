@@ -148,7 +148,12 @@ public:
     std::vector<std::string> events;
     static std::string Name(const TRowNode& node)
     {
-        return node.Parent() == nullptr ? std::string("root") : "#" + std::to_string(node.Row.Key);
+        if (node.Parent() == nullptr)
+            return "root";
+        // Appended rather than "#" + ...: GCC 12 at -O3 takes the insert at the front for an overflow.
+        std::string name("#");
+        name += std::to_string(node.Row.Key);
+        return name;
     }
     void BeginReset() override { events.push_back("reset"); }
     void EndReset() override {}
