@@ -264,7 +264,9 @@ TEST_F(LongQueryHeap, TheQueryOfALongListTakesFewPageFaults)
     GTEST_SKIP() << "sanitizer build: the heap is not brought in";
 #else
     AddTransactions(40000);
+    // As the program starts: the heap keeps what it frees, and the start's heap is brought in.
     vemar::RetainFreedMemory();
+    vemar::BringInHeap(64 << 10);
     // What the heap holds free is given back, as after the suggestion lists' build: the query's
     // memory is fresh.
     vemar::GiveBackFreedMemory();
