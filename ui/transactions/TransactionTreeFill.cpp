@@ -57,15 +57,17 @@ vemar::TSplit ReadSplit(vemar::TDataBase& db, uint64_t id)
 // rows ahead lets the work on one row overlap the wait for the next ones.
 constexpr size_t kReadAhead = 8;
 
-void ReadAhead(const vemar::TTransactionRow& r, bool texts = true)
+void ReadAhead(const vemar::TTransactionRow& r, bool texts = true, bool record = true)
 {
-    const char* record = reinterpret_cast<const char*>(r.record);
-    for (size_t at = 0; at < sizeof(TTransactionRecord); at += 64)
-        __builtin_prefetch(record + at);
+    if (record) {
+        const char* fields = reinterpret_cast<const char*>(r.record);
+        for (size_t at = 0; at < sizeof(TTransactionRecord); at += 64)
+            __builtin_prefetch(fields + at);
+    }
     if (texts)
-        for (const std::u16string_view& text : r.texts)
-            if (!text.empty())
-                __builtin_prefetch(text.data());
+        for (size_t k = 0; k < vemar::TTransactionRow::tCount; ++k)
+            if (r.textSize[k] != 0)
+                __builtin_prefetch(r.textData[k]);
 }
 
 platform::TRowKey EntryKey(uint64_t id) { return {platform::rkEntry, platform::gcCombined, id}; }
@@ -271,20 +273,20 @@ TRowNode& TTransactionTreeFill::AwaitingRow()
 
 TRowNode& TTransactionTreeFill::PlaceTopLevel(const vemar::TTransactionRow& r)
 {
-    const TTransactionRecord& t = r.Record();
+    // Only what the row carries of its record is read here.
     if (Options.DayGrouping) {
-        if (t.status == TTransaction::kUncleared && t.date <= fillDate_)
+        if (r.Uncleared() && r.date <= fillDate_)
             return AwaitingRow();
         // A day's row is made by its first transaction (or with every day of the period); the
         // others only bring the balance.
         bool existed = false;
         TRowNode& day = tree_.FindOrAddRow(
             tree_.Root(),
-            {platform::rkGroup, platform::gcDay, static_cast<uint64_t>(static_cast<uint32_t>(static_cast<int32_t>(t.date)))},
+            {platform::rkGroup, platform::gcDay, static_cast<uint64_t>(static_cast<uint32_t>(static_cast<int32_t>(r.date)))},
             &existed);
         if (!existed) {
-            tree_.SetRowCaption(day.Row, rowIcons_, riDay, DayCaption(t.date));
-            day.Row.Date = t.date;
+            tree_.SetRowCaption(day.Row, rowIcons_, riDay, DayCaption(r.date));
+            day.Row.Date = r.date;
         }
         // The day shows the balance after its last transaction in the list's order.
         tree_.SetCellNumber(day.Row, tcBalance, r.balance);
@@ -292,13 +294,13 @@ TRowNode& TTransactionTreeFill::PlaceTopLevel(const vemar::TTransactionRow& r)
         return day;
     }
     TRowNode* parent = nullptr;
-    if (t.IsTransfer()) {
+    if (r.IsTransfer()) {
         parent = transfersRow_ != nullptr ? transfersRow_ : (r.signedAmount < 0 ? expensesRow_ : incomeRow_);
-    } else if (t.loanId != 0 && loansRow_ != nullptr) {
+    } else if ((r.flags & vemar::TTransactionRow::kLoanLinked) != 0 && loansRow_ != nullptr) {
         parent = loansRow_;
-    } else if (t.fromAccountId != 0) {
+    } else if ((r.flags & vemar::TTransactionRow::kFromAccount) != 0) {
         parent = expensesRow_;
-    } else if (t.toAccountId != 0) {
+    } else if ((r.flags & vemar::TTransactionRow::kToAccount) != 0) {
         parent = incomeRow_;
     }
     return parent != nullptr ? *parent : tree_.Root();
@@ -306,10 +308,12 @@ TRowNode& TTransactionTreeFill::PlaceTopLevel(const vemar::TTransactionRow& r)
 
 TRowNode& TTransactionTreeFill::PlaceBelow(TRowNode& parent, const vemar::TTransactionRow& r)
 {
-    const TTransactionRecord& t = r.Record();
     const TListOptions& o = Options;
     if (o.GroupBySplit)
-        return t.splitId != 0 ? AddSplitRow(parent, r) : parent;
+        return r.splitId != 0 ? AddSplitRow(parent, r) : parent;
+    if (!o.GroupsByClassification())
+        return parent;
+    const TTransactionRecord& t = r.Record();
     TRowNode* node = &parent;
     if (o.GroupByCategory)
         node = &categoryRows_.FindOrAdd(tree_, *node, categories_, t.tagged.categoryId, entryIcons_,
@@ -377,8 +381,7 @@ const TTransactionTreeFill::TKnownSplit& TTransactionTreeFill::SplitOf(uint64_t 
 
 TRowNode& TTransactionTreeFill::AddSplitRow(TRowNode& parent, const vemar::TTransactionRow& r)
 {
-    const TTransactionRecord& t = r.Record();
-    const platform::TRowKey key{platform::rkSplit, platform::gcCombined, t.splitId};
+    const platform::TRowKey key{platform::rkSplit, platform::gcCombined, r.splitId};
     TRowNode* found = tree_.FindRow(parent, key);
     if (found != nullptr && found->Row.Present && !found->IsDead()) {
         // Made by an earlier part of this fill; a split that is in effect shows the balance after
@@ -389,7 +392,7 @@ TRowNode& TTransactionTreeFill::AddSplitRow(TRowNode& parent, const vemar::TTran
         }
         return *found;
     }
-    const TKnownSplit& known = SplitOf(t.splitId);
+    const TKnownSplit& known = SplitOf(r.splitId);
     const vemar::TSplit& split = known.split;
     // A split awaiting approval, unchanged since the last fill (so on the same day), shows no
     // balance: its row shows just what it showed.
@@ -437,7 +440,7 @@ void TTransactionTreeFill::FillClassification(VTRow& row, int32_t type, uint64_t
 
 TRowNode& TTransactionTreeFill::AddTransactionRow(TRowNode& parent, const vemar::TTransactionRow& r)
 {
-    TRowNode& node = AddTransactionNode(parent, r, r.Record().GetId(), false);
+    TRowNode& node = AddTransactionNode(parent, r, r.id, false);
     FillTransactionRow(lookups_, node.Row, r);
     return node;
 }
@@ -447,12 +450,11 @@ TRowNode& TTransactionTreeFill::AddTransactionNode(TRowNode& parent, const vemar
 {
     TRowNode& node =
         cellsLater ? tree_.FindOrAddRowCellsLater(parent, EntryKey(id)) : tree_.FindOrAddRow(parent, EntryKey(id));
-    // Only the check box reads the record here (a row whose cells come later is read there).
+    // The check box follows the status the row carries.
     if (Options.CheckBoxes) {
-        const TTransactionRecord& t = r.Record();
-        const bool inSplitRow = Options.GroupBySplit && t.splitId != 0;
+        const bool inSplitRow = Options.GroupBySplit && r.splitId != 0;
         if (!inSplitRow)
-            tree_.SetCheck(node, t.status != 0 ? platform::TCheck::Checked : platform::TCheck::Unchecked);
+            tree_.SetCheck(node, r.Uncleared() ? platform::TCheck::Unchecked : platform::TCheck::Checked);
     }
     return node;
 }
@@ -654,8 +656,7 @@ void TTransactionTreeFill::RefreshFigures(VTRow& row, const vemar::TTransactionR
 void TTransactionTreeFill::FillBalance(TLookups& l, VTRow& row, const vemar::TTransactionRow& r)
 {
     // A transaction not yet effective shows no balance.
-    const TTransactionRecord& t = r.Record();
-    if ((t.status != 0 || t.date > fillDate_) && tree_.HasCell(row, tcBalance)) {
+    if ((!r.Uncleared() || r.date > fillDate_) && tree_.HasCell(row, tcBalance)) {
         tree_.SetCellNumber(row, tcBalance, r.balance);
         tree_.SetCellText(row, tcBalance, FormatAmount(l, r.balance, false));
     }
@@ -785,19 +786,20 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
     const auto placeUpTo = [&](size_t count) {
         for (; next < transactions.size() && placed.size() < count; ++next) {
             const size_t ahead = next + kReadAhead;
-            // (Placing every row first, the rows are filled long after: their texts are read then.)
-            if (ahead < transactions.size() && (keptNode(ahead) == nullptr || refigured(ahead)))
-                ReadAhead(transactions[ahead], !placeAll && !kept(&transactions[ahead]));
+            // (Placing every row first, the rows are filled long after: their records and texts
+            // are read then. By split or description a row is placed by what it carries alone.)
+            if (ahead < transactions.size() && !placeAll && (keptNode(ahead) == nullptr || refigured(ahead)))
+                ReadAhead(transactions[ahead], !kept(&transactions[ahead]));
             const vemar::TTransactionRow& r = transactions[next];
             if (TRowNode* node = keptNode(next)) {
                 // Awaiting then, and the same record on the same day now: awaiting again.
                 placed.push_back({&r, &AwaitingRow(), 0, node});
                 continue;
             }
-            if (!Options.ShowFutureTransactions && r.Record().date > today)
+            if (!Options.ShowFutureTransactions && r.date > today)
                 continue;
             TRowNode& top = PlaceTopLevel(r);
-            placed.push_back({&r, &PlaceBelow(top, r), r.Record().GetId(), nullptr});
+            placed.push_back({&r, &PlaceBelow(top, r), r.id, nullptr});
         }
     };
     placeUpTo(placeAhead);
