@@ -27,6 +27,18 @@ TRowNode* TRowKeyIndex::Find(const TRowNode* parent, const TRowKey& key) const
     }
 }
 
+TRowNode** TRowKeyIndex::Slot(const TRowNode* parent, const TRowKey& key)
+{
+    if ((size_ + 1) * 2 > slots_.size())
+        Grow();
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = Hash(parent, key) & mask;; i = (i + 1) & mask) {
+        TRowNode* node = slots_[i];
+        if (node == nullptr || (node->Parent() == parent && node->Key() == key))
+            return &slots_[i];
+    }
+}
+
 void TRowKeyIndex::PrefetchSlot(const TRowNode* parent, const TRowKey& key) const
 {
     if (!slots_.empty())

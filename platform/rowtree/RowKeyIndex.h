@@ -28,6 +28,15 @@ public:
     TRowNode* FirstCandidate(const TRowNode* parent, const TRowKey& key) const;
     // The node's parent and key must not be in the index yet.
     void Insert(TRowNode* node);
+    // One probe for finding and adding: the slot holding the node with that key, or else the empty
+    // slot where Insert would put it, with room made beforehand. Valid until the index changes.
+    TRowNode** Slot(const TRowNode* parent, const TRowKey& key);
+    // Puts a node with that parent and key into the empty slot Slot gave for them.
+    void InsertAt(TRowNode** slot, TRowNode* node)
+    {
+        *slot = node;
+        ++size_;
+    }
     void Erase(const TRowNode* node);
     // Room for that many nodes without growing again.
     void Reserve(size_t count);

@@ -336,6 +336,14 @@ TRowFreeBatch::TRowFreeBatch() noexcept = default;
 
 TRowFreeBatch::~TRowFreeBatch() = default;
 
+void TRowStash::SetBytes(std::size_t bytes) noexcept { bytes_ = bytes; }
+
+void TRowStash::GiveBack() noexcept {}
+
+TRowStash::TUse::TUse(TRowStash& stash) noexcept : previous_(&stash) {}
+
+TRowStash::TUse::~TUse() = default;
+
 #else
 
 namespace {
@@ -415,9 +423,57 @@ struct THeldFrees {
 
 thread_local THeldFrees held;
 
+thread_local TRowStash* stashInUse = nullptr;
+
+// Blocks a stash takes from the pool at once.
+constexpr std::size_t kStashBatch = 256;
+
 } // namespace
 
-void* AllocateRowMemory(std::size_t bytes) { return RowPool().Allocate(bytes); }
+void* AllocateRowMemory(std::size_t bytes)
+{
+    if (TRowStash* stash = stashInUse; stash != nullptr && stash->bytes_ == bytes)
+        return stash->Take();
+    return RowPool().Allocate(bytes);
+}
+
+void* TRowStash::Take()
+{
+    if (blocks_.empty()) {
+        blocks_.resize(kStashBatch);
+        try {
+            RowPool().AllocateMany(bytes_, kStashBatch, blocks_.data());
+        } catch (...) {
+            blocks_.clear();
+            throw;
+        }
+        std::reverse(blocks_.begin(), blocks_.end());
+    }
+    void* block = blocks_.back();
+    blocks_.pop_back();
+    return block;
+}
+
+void TRowStash::SetBytes(std::size_t bytes) noexcept
+{
+    if (bytes == bytes_)
+        return;
+    GiveBack();
+    bytes_ = bytes;
+}
+
+void TRowStash::GiveBack() noexcept
+{
+    if (blocks_.empty())
+        return;
+    // Highest first, so that the pool hands the lowest out first again.
+    FreeRowMemory(blocks_.data(), blocks_.size(), bytes_);
+    blocks_.clear();
+}
+
+TRowStash::TUse::TUse(TRowStash& stash) noexcept : previous_(stashInUse) { stashInUse = &stash; }
+
+TRowStash::TUse::~TUse() { stashInUse = previous_; }
 
 void FreeRowMemory(void* block, std::size_t bytes) noexcept
 {

@@ -49,6 +49,43 @@ public:
     TRowFreeBatch(const TRowFreeBatch&) = delete;
     TRowFreeBatch& operator=(const TRowFreeBatch&) = delete;
 };
+// Blocks of one size for the many rows a list is about to make, taken from the pool many at a time
+// (one lock for all of them) and handed out lowest address first by AllocateRowMemory of that size
+// on a thread while a TRowStash::TUse of it lives there. What is not handed out goes back with
+// GiveBack or the destructor. The sanitizer builds take each block on its own.
+class TRowStash {
+public:
+    TRowStash() noexcept = default;
+    ~TRowStash() { GiveBack(); }
+    TRowStash(const TRowStash&) = delete;
+    TRowStash& operator=(const TRowStash&) = delete;
+
+    // Gives back the blocks held and holds blocks of `bytes` from now on.
+    void SetBytes(std::size_t bytes) noexcept;
+    std::size_t Bytes() const { return bytes_; }
+    void GiveBack() noexcept;
+    // Blocks held, not handed out: for tests.
+    std::size_t Held() const { return blocks_.size(); }
+
+    class TUse {
+    public:
+        explicit TUse(TRowStash& stash) noexcept;
+        ~TUse();
+        TUse(const TUse&) = delete;
+        TUse& operator=(const TUse&) = delete;
+
+    private:
+        TRowStash* previous_;
+    };
+
+private:
+    friend void* AllocateRowMemory(std::size_t bytes);
+    void* Take();
+
+    std::size_t bytes_ = 0;
+    std::vector<void*> blocks_; // the lowest address last
+};
+
 // The next requests will take about that many bytes: see above. A hint only, which changes no
 // block handed out and nothing a block holds; the sanitizer builds ignore it.
 void PrepareRowMemory(std::size_t bytes) noexcept;

@@ -464,14 +464,20 @@ TRowNode& TRowTree::FindOrAddRow(TRowNode& parent, const TRowKey& key, bool* exi
     return Reach(parent, key, existed, false);
 }
 
-TRowNode& TRowTree::FindOrAddRowCellsLater(TRowNode& parent, const TRowKey& key)
+TRowNode& TRowTree::FindOrAddRowCellsLater(TRowNode& parent, const TRowKey& key, bool* again)
 {
-    return Reach(parent, key, nullptr, true);
+    return Reach(parent, key, nullptr, true, again);
 }
 
-TRowNode& TRowTree::Reach(TRowNode& parent, const TRowKey& key, bool* existed, bool cellsLater)
+TRowNode& TRowTree::Reach(TRowNode& parent, const TRowKey& key, bool* existed, bool cellsLater, bool* again)
 {
-    TRowNode* node = index_.Find(&parent, key);
+    TRowNode** slot = index_.Slot(&parent, key);
+    TRowNode* node = *slot;
+    if (again != nullptr) {
+        *again = node != nullptr && node->Row.reachedIn_ == static_cast<uint32_t>(refills_);
+        if (*again)
+            return *node;
+    }
     if (node == nullptr) {
         node = NewNode();
         node->parent_ = &parent;
@@ -479,7 +485,7 @@ TRowNode& TRowTree::Reach(TRowNode& parent, const TRowKey& key, bool* existed, b
         node->index_ = static_cast<int32_t>(parent.children_.size());
         node->Row.Key = key.Key;
         parent.children_.push_back(node);
-        index_.Insert(node);
+        index_.InsertAt(slot, node);
     } else if (node->Row.Present && existed != nullptr) {
         *existed = true;
         return *node;
@@ -487,13 +493,15 @@ TRowNode& TRowTree::Reach(TRowNode& parent, const TRowKey& key, bool* existed, b
     if (existed != nullptr)
         *existed = false;
     node->reached_ = reached_++;
+    node->Row.reachedIn_ = static_cast<uint32_t>(refills_);
+    const size_t cells = visibleColumns_ > 0 ? static_cast<size_t>(visibleColumns_) : 1;
+    cellStash_.SetBytes(cells * sizeof(VTColumn));
+    TRowStash::TUse stash(cellStash_);
     if (!cellsLater) {
         ResetCells(node->Row);
-    } else {
+    } else if (node->Row.Cells.capacity() < cells) {
         // Room for every cell, so that ResetCells makes them without taking memory.
-        const size_t cells = visibleColumns_ > 0 ? static_cast<size_t>(visibleColumns_) : 1;
-        if (node->Row.Cells.capacity() < cells)
-            node->Row.Cells.reserve(cells);
+        node->Row.Cells.reserve(cells);
     }
     node->Row.Present = true;
     node->Row.RowKind = key.RowKind;
@@ -507,6 +515,7 @@ TRowNode* TRowTree::KeepRow(TRowNode& parent, const TRowKey& key)
     if (node == nullptr || node->dead_)
         return nullptr;
     node->reached_ = reached_++; // reached, as FindOrAddRow would
+    node->Row.reachedIn_ = static_cast<uint32_t>(refills_);
     node->Row.Present = true;
     node->Row.sortMoved_ = false;
     return node;
@@ -549,8 +558,10 @@ void TRowTree::ReadAheadRow(const TRowNode& parent, const TRowKey& key, int step
 
 void TRowTree::EndRefill(IRowComparator* comparator)
 {
-    // The rows dropped here go back with the nodes the tree does not keep (GiveBack), in address order.
+    // The rows dropped here go back with the nodes the tree does not keep (GiveBack), in address
+    // order, and so do the cells taken for rows the refill did not make.
     TRowFreeBatch batch;
+    cellStash_.GiveBack();
     TSurvey survey;
     Survey(*root_, survey, true);
     // Removals and insertions in many places come as one reorder (quietly), else run by run.
@@ -708,6 +719,7 @@ void TRowTree::Clear()
         listener_->BeginReset();
     {
         TRowFreeBatch batch;
+        cellStash_.GiveBack();
         ReleaseRemoved();
         FreeAside();
         DeleteChildren(*root_);

@@ -184,6 +184,15 @@ private:
 public:
     uint64_t ScheduleId = 0;  // occurrence rows: the scheduled entry
     int32_t Date = 0;         // day number (ADate)
+
+private:
+    friend class TRowTree;
+    // The refill that last reached the row (the low bits of its number), in the room Date leaves.
+    // Only the filling thread reads and writes it, so it tells a row reached before in a refill
+    // without reading what other threads may be writing to the row.
+    uint32_t reachedIn_ = 0;
+
+public:
     QString UpperName;        // the description in upper case, for the description grouping
     double Amount = 0;
     double Base = 0;
@@ -252,6 +261,8 @@ private:
 public:
     VTRow Row;
 };
+// The row memory hands out blocks in steps of 64 bytes: a node takes four.
+static_assert(sizeof(void*) != 8 || sizeof(TRowNode) == 256, "a node fills 256 bytes");
 
 // The rows of a level lie all over memory: a walk over a level of many asks for the whole node (its
 // links, flags, figures and cell list) of the row some rows ahead while it works on row i.
@@ -329,7 +340,10 @@ public:
     // caller runs before it writes them: the memory they need is taken here, so FreshCells and
     // the setters may then run on another thread (each row on one thread at a time) while this
     // one goes on adding rows. Until FreshCells the cells hold whatever they held.
-    TRowNode& FindOrAddRowCellsLater(TRowNode& parent, const TRowKey& key);
+    // With `again`: a row this refill reached before (a list naming one entry twice) is returned
+    // untouched, its cells perhaps still being written on another thread, and *again is true; the
+    // caller reaches it once more without `again` when no thread writes it any longer.
+    TRowNode& FindOrAddRowCellsLater(TRowNode& parent, const TRowKey& key, bool* again = nullptr);
     void FreshCells(VTRow& row) const { ResetCells(row); }
     // Marks the child of parent with that key present again as an earlier refill left it, its
     // fields and cells untouched, for a row the caller knows to show just what it showed; null when
@@ -340,6 +354,7 @@ public:
     void KeepRow(TRowNode& node)
     {
         node.reached_ = reached_++;
+        node.Row.reachedIn_ = static_cast<uint32_t>(refills_);
         node.Row.Present = true;
         node.Row.sortMoved_ = false;
     }
@@ -435,7 +450,7 @@ private:
     void ReportChanged(TRowNode& node, bool spans, bool stripe);
     uint64_t ContentHash(const TRowNode& node) const;
     void ResetCells(VTRow& row) const;
-    TRowNode& Reach(TRowNode& parent, const TRowKey& key, bool* existed, bool cellsLater);
+    TRowNode& Reach(TRowNode& parent, const TRowKey& key, bool* existed, bool cellsLater, bool* again = nullptr);
     static void Note(VTRow& row, uint64_t what, uint64_t value);
     // Whether a setter writing cell i of the row with a value that differs from the cell's
     // (`differs`) may move the row among its siblings.
@@ -450,6 +465,8 @@ private:
     static void NoteImages(VTRow& row, int32_t type, VTColumn& cell, const IImageList* images);
 
     std::unique_ptr<TNodePool> pool_;
+    // The cells of the rows a refill makes, taken from the row memory many rows at a time.
+    mutable TRowStash cellStash_;
     TRowNode* root_;
     TRowKeyIndex index_;
     std::vector<TTreeColumn> columns_;

@@ -3,7 +3,12 @@
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "foundation/SettingsStorage.h"
@@ -74,8 +79,8 @@ platform::TRowKey EntryKey(uint64_t id) { return {platform::rkEntry, platform::g
 
 // Parts of the cells of a long list written at once.
 constexpr size_t kMaxCellParts = 4;
-// The date of a row whose cells are still to be written (no day is that far back).
-constexpr int32_t kLaterMark = std::numeric_limits<int32_t>::min();
+// Rows made between two handings of rows to the threads that write their cells.
+constexpr size_t kHandRows = 512;
 
 } // namespace
 
@@ -440,23 +445,29 @@ void TTransactionTreeFill::FillClassification(VTRow& row, int32_t type, uint64_t
 
 TRowNode& TTransactionTreeFill::AddTransactionRow(TRowNode& parent, const vemar::TTransactionRow& r)
 {
-    TRowNode& node = AddTransactionNode(parent, r, r.id, false);
+    TRowNode& node = tree_.FindOrAddRow(parent, EntryKey(r.id));
+    SetTransactionCheck(node, r);
     FillTransactionRow(lookups_, node.Row, r);
     return node;
 }
 
 TRowNode& TTransactionTreeFill::AddTransactionNode(TRowNode& parent, const vemar::TTransactionRow& r, uint64_t id,
-                                                   bool cellsLater)
+                                                   bool* again)
 {
-    TRowNode& node =
-        cellsLater ? tree_.FindOrAddRowCellsLater(parent, EntryKey(id)) : tree_.FindOrAddRow(parent, EntryKey(id));
+    TRowNode& node = tree_.FindOrAddRowCellsLater(parent, EntryKey(id), again);
+    if (again == nullptr || !*again)
+        SetTransactionCheck(node, r);
+    return node;
+}
+
+void TTransactionTreeFill::SetTransactionCheck(TRowNode& node, const vemar::TTransactionRow& r)
+{
     // The check box follows the status the row carries.
     if (Options.CheckBoxes) {
         const bool inSplitRow = Options.GroupBySplit && r.splitId != 0;
         if (!inSplitRow)
             tree_.SetCheck(node, r.Uncleared() ? platform::TCheck::Unchecked : platform::TCheck::Checked);
     }
-    return node;
 }
 
 // Everything of a transaction row but its node: only the row is written, and only l is looked
@@ -496,19 +507,150 @@ void TTransactionTreeFill::FillLaterRows(const std::vector<TLaterRow>& rows, boo
         own.push_back(std::make_unique<TLookups>(db_));
     RunParts(parts, [&](size_t part) {
         TLookups& l = part == 0 ? lookups_ : *own[part - 1];
-        const size_t first = rows.size() * part / parts;
-        const size_t end = rows.size() * (part + 1) / parts;
-        for (size_t i = first; i < end; ++i) {
-            if (i + kReadAhead < end) {
-                ReadAhead(*rows[i + kReadAhead].row);
-                __builtin_prefetch(rows[i + kReadAhead].node->Row.Cells.data());
-            }
-            VTRow& row = rows[i].node->Row;
-            tree_.FreshCells(row);
-            FillTransactionRow(l, row, *rows[i].row);
-        }
+        WriteLaterRows(l, rows.data(), rows.size() * part / parts, rows.size() * (part + 1) / parts);
     });
 }
+
+void TTransactionTreeFill::WriteLaterRows(TLookups& l, const TLaterRow* rows, size_t first, size_t end)
+{
+    for (size_t i = first; i < end; ++i) {
+        if (i + kReadAhead < end) {
+            ReadAhead(*rows[i + kReadAhead].row);
+            __builtin_prefetch(rows[i + kReadAhead].node->Row.Cells.data());
+        }
+        VTRow& row = rows[i].node->Row;
+        tree_.FreshCells(row);
+        FillTransactionRow(l, row, *rows[i].row);
+    }
+}
+
+// The threads that write the cells of a fill's new rows while the filling thread goes on making
+// nodes. The fill hands them the rows it made so far (Hand), a chunk at a time; each thread takes
+// chunks of what was handed and writes them with lookups of its own. Finish hands the rest, writes
+// with them on the filling thread and returns once every row is written. Only rows handed are
+// written, and the filling thread touches no row once handed, but to reach it again after Drain.
+class TTransactionTreeFill::TCellWriters {
+public:
+    // rows: the fill's rows to write, in a vector that does not grow past its capacity meanwhile;
+    // parts: the threads writing them, this one included (one: this one alone, in Finish).
+    TCellWriters(TTransactionTreeFill& fill, const std::vector<TLaterRow>& rows, size_t parts)
+        : fill_(fill), rows_(rows.data())
+    {
+        for (size_t k = 1; k < parts; ++k)
+            own_.push_back(std::make_unique<TLookups>(fill.db_));
+        threads_.reserve(own_.size());
+        for (const std::unique_ptr<TLookups>& l : own_) {
+            try {
+                threads_.emplace_back([this, &l = *l] { Work(l, false); });
+            } catch (const std::system_error&) {
+                break; // the others and this thread write them
+            }
+        }
+    }
+    ~TCellWriters()
+    {
+        // A fill that failed: the threads write what they were handed before they end.
+        Close();
+        for (std::thread& t : threads_)
+            t.join();
+    }
+    TCellWriters(const TCellWriters&) = delete;
+    TCellWriters& operator=(const TCellWriters&) = delete;
+
+    // Rows [0, end) may be written now.
+    void Hand(size_t end)
+    {
+        std::lock_guard lock(mutex_);
+        handed_ = end;
+        if (idle_ > 0)
+            wake_.notify_all();
+    }
+    size_t Handed()
+    {
+        std::lock_guard lock(mutex_);
+        return handed_;
+    }
+    // Hands rows [0, end) and returns once they are written, writing with the threads.
+    void Drain(size_t end)
+    {
+        Hand(end);
+        Work(fill_.lookups_, true);
+    }
+    // Hands rows [0, end), writes with the threads until every row is written and ends them. What
+    // a part threw is thrown here.
+    void Finish(size_t end)
+    {
+        Hand(end);
+        Close();
+        Work(fill_.lookups_, true);
+        for (std::thread& t : threads_)
+            t.join();
+        threads_.clear();
+        if (failed_)
+            std::rethrow_exception(failed_);
+    }
+
+private:
+    // Rows handed to no thread at a time.
+    static constexpr size_t kChunk = 256;
+
+    void Close()
+    {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+        wake_.notify_all();
+    }
+    // Takes chunks of the rows handed and writes them. A thread of its own waits for more until
+    // closed; the filling thread (`filling`) stops when none is left and waits until the chunks
+    // the threads took are written.
+    void Work(TLookups& l, bool filling)
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            if (next_ == handed_) {
+                if (filling) {
+                    done_.wait(lock, [this] { return written_ == handed_; });
+                    return;
+                }
+                if (closed_)
+                    return;
+                ++idle_;
+                wake_.wait(lock, [this] { return next_ < handed_ || closed_; });
+                --idle_;
+                continue;
+            }
+            const size_t first = next_;
+            const size_t end = std::min(handed_, next_ + kChunk);
+            next_ = end;
+            lock.unlock();
+            try {
+                fill_.WriteLaterRows(l, rows_, first, end);
+            } catch (...) {
+                lock.lock();
+                if (!failed_)
+                    failed_ = std::current_exception();
+                lock.unlock();
+            }
+            lock.lock();
+            written_ += end - first;
+            if (written_ == handed_)
+                done_.notify_all();
+        }
+    }
+
+    TTransactionTreeFill& fill_;
+    const TLaterRow* rows_;
+    std::vector<std::unique_ptr<TLookups>> own_;
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    size_t handed_ = 0;  // rows that may be written
+    size_t next_ = 0;    // rows taken by a thread
+    size_t written_ = 0; // rows written
+    size_t idle_ = 0;    // threads waiting for rows
+    bool closed_ = false;
+    std::exception_ptr failed_;
+};
 
 void TTransactionTreeFill::FillTransactionCells(TLookups& l, VTRow& row, const vemar::TTransactionRow& r)
 {
@@ -759,6 +901,7 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
     std::vector<TLaterRow>& laterRows = laterRows_;
     laterRows.clear();
     bool twice = false;
+    rowsHandedEarly_ = 0;
 
     // Where each shown transaction goes. The description grouping counts the names under each
     // parent, and the split grouping puts split rows before their parts' siblings, before the first
@@ -809,6 +952,17 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
         for (const TPlaced& p : placed)
             if (!p.row->Description().empty())
                 ++names[p.parent][UpperText(lookups_, p.row->Description())];
+    }
+    // A fill that keeps no row of the last one has its rows' cells written on threads while it
+    // goes on making nodes: it touches no row it handed them (a list naming one transaction twice
+    // waits until they wrote the first one). Its rows, each at most once, fit in laterRows as
+    // reserved, so that what the threads read stays in place.
+    std::optional<TCellWriters> writers;
+    if (later && !keep) {
+        const size_t rows = placeAll ? placed.size() : transactions.size();
+        laterRows.reserve(transactions.size());
+        writers.emplace(*this, laterRows,
+                        std::clamp<size_t>(rows / std::max<size_t>(CellPartRows, 1), 1, kMaxCellParts));
     }
     for (size_t i = 0; i < placed.size(); ++i) {
         placeUpTo(i + placeAhead);
@@ -862,12 +1016,20 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
                 RefreshFigures(node->Row, *r, (*unchanged)[at]);
         }
         if (node == nullptr && later) {
-            // Marked until its cells are written: a list naming one transaction twice writes
-            // that row twice, the last time winning, so its parts must not run at once.
-            TRowNode& added = AddTransactionNode(*below, *r, p.id, true);
-            twice = twice || added.Row.Date == kLaterMark;
-            added.Row.Date = kLaterMark;
-            laterRows.push_back({&added, r});
+            // A list naming one transaction twice writes that row twice, the last time winning:
+            // the first time is written before the row is reached again, and without threads
+            // writing parts at once.
+            bool again = false;
+            TRowNode* added = &AddTransactionNode(*below, *r, p.id, &again);
+            if (again) {
+                twice = true;
+                if (writers)
+                    writers->Drain(laterRows.size());
+                added = &AddTransactionNode(*below, *r, p.id, nullptr);
+            }
+            laterRows.push_back({added, r});
+            if (writers && laterRows.size() % kHandRows == 0)
+                writers->Hand(laterRows.size());
             continue;
         }
         if (node == nullptr)
@@ -875,7 +1037,13 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
         if (recordNodes && below == awaitingRow_ && node->Row.Present)
             nodes[at] = node;
     }
-    FillLaterRows(laterRows, twice);
+    if (writers) {
+        rowsHandedEarly_ = writers->Handed();
+        writers->Finish(laterRows.size());
+        writers.reset();
+    } else {
+        FillLaterRows(laterRows, twice);
+    }
     rowsWrittenLater_ = laterRows.size();
     if (recordNodes)
         for (const TLaterRow& l : laterRows)

@@ -191,11 +191,15 @@ public:
 
     // The transaction rows a fill makes anew have their nodes made first and their cells written
     // afterwards, in parts at once on threads of their own, when the list holds at least twice this
-    // many transactions: one part per this many such rows, at most four. The rows come out the same
+    // many transactions: one part per this many such rows, at most four. A fill that keeps no row
+    // of the last one hands the rows to those threads a chunk at a time while it goes on making
+    // nodes; one that keeps rows writes them once every node is made. The rows come out the same
     // either way.
     size_t CellPartRows = 8192;
     // How many rows the last fill wrote that way (0: all on the filling thread).
     size_t RowsWrittenLater() const { return rowsWrittenLater_; }
+    // How many of those it handed to the threads before its last node was made.
+    size_t RowsHandedEarly() const { return rowsHandedEarly_; }
 
 private:
     struct TAccountInfo {
@@ -239,11 +243,16 @@ private:
     platform::TRowNode& PlaceBelow(platform::TRowNode& parent, const vemar::TTransactionRow& r);
     platform::TRowNode& AddSplitRow(platform::TRowNode& parent, const vemar::TTransactionRow& r);
     platform::TRowNode& AddTransactionRow(platform::TRowNode& parent, const vemar::TTransactionRow& r);
-    // id: the transaction's (r's record need not be read for the node).
+    // The node of a row whose cells are written later. id: the transaction's (r's record need not
+    // be read for the node); again: as for TRowTree::FindOrAddRowCellsLater.
     platform::TRowNode& AddTransactionNode(platform::TRowNode& parent, const vemar::TTransactionRow& r, uint64_t id,
-                                           bool cellsLater);
+                                           bool* again);
+    void SetTransactionCheck(platform::TRowNode& node, const vemar::TTransactionRow& r);
     void FillTransactionRow(TLookups& l, platform::VTRow& row, const vemar::TTransactionRow& r);
     void FillLaterRows(const std::vector<TLaterRow>& rows, bool oneThread);
+    // Writes the cells of rows[first, end).
+    void WriteLaterRows(TLookups& l, const TLaterRow* rows, size_t first, size_t end);
+    class TCellWriters;
     void FillTransactionCells(TLookups& l, platform::VTRow& row, const vemar::TTransactionRow& r);
     // The figures in the list's currency: the amount, debit, credit, price, tax and balance cells.
     void FillFigures(TLookups& l, platform::VTRow& row, const vemar::TTransactionRow& r);
@@ -292,6 +301,7 @@ private:
     const Settings::CSettingsStorage* settings_ = nullptr; // taken on the window thread
     std::vector<TLaterRow> laterRows_;
     size_t rowsWrittenLater_ = 0;
+    size_t rowsHandedEarly_ = 0;
     // The splits of this fill, read with their texts, and those of the last fill: a split neither
     // the store nor its texts changed since is taken over (carried) rather than read again, while
     // the fill keeps rows.

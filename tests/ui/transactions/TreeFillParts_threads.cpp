@@ -21,6 +21,7 @@
 #include "model/Currency.h"
 #include "model/HeapMemory.h"
 #include "model/Loan.h"
+#include "model/Split.h"
 #include "model/Transaction.h"
 #include "model/User.h"
 #include "platform/rowtree/RowCompare.h"
@@ -112,14 +113,29 @@ protected:
 
     // count transactions over the 300 days before today and the 20 after it, most of them awaiting
     // approval (uncleared, today or earlier), with every kind of cell: texts shared and not,
-    // transfers between accounts of both currencies, foreign amounts, tax, tags, a loan, owners.
+    // transfers between accounts of both currencies, foreign amounts, tax, tags, a loan, owners;
+    // one in ten is part of a split of three, its parts on days apart.
     void AddTransactions(int count)
     {
         std::mt19937 rng(20261215);
         const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
         const uint64_t accounts[] = {kCash, kBank, kSavings};
+        uint64_t split = 0;
         for (int i = 0; i < count; ++i) {
             auto t = std::make_unique<TTransaction>();
+            if (i % 10 == 0) {
+                if (i % 30 == 0) {
+                    auto s = std::make_unique<TSplit>();
+                    s->date = today - 300 + pick(320);
+                    s->status = static_cast<uint8_t>(pick(3));
+                    s->accountId = kCash;
+                    s->description = u"Split " + std::u16string(1, static_cast<char16_t>(u'a' + pick(26)));
+                    s->comment = u"Till receipt";
+                    split = 90000 + static_cast<uint64_t>(i);
+                    Put(std::move(s), split);
+                }
+                t->splitId = split;
+            }
             t->date = today - 300 + pick(320);
             t->status = static_cast<uint8_t>(pick(5) < 3 ? TTransaction::kUncleared : pick(3));
             t->fromAccountId = pick(4) != 0 ? accounts[pick(3)] : 0;
@@ -219,8 +235,11 @@ TEST_F(TreeFillParts, CellsWrittenInPartsAreThoseWrittenOnOneThread)
     ui::TListOptions byDescription;
     byDescription.ShowTransfers = byDescription.ShowTotal = byDescription.ShowFutureTransactions = true;
     byDescription.GroupByDescription = true;
+    // By day with the parts of a split under its row, as the Today section shows its month.
+    ui::TListOptions bySplit = byDay;
+    bySplit.GroupBySplit = true;
     for (const auto& [name, options] : {std::pair{"by day", byDay}, std::pair{"by category", byCategory},
-                                        std::pair{"by description", byDescription}}) {
+                                        std::pair{"by description", byDescription}, std::pair{"by split", bySplit}}) {
         SCOPED_TRACE(name);
         platform::TRowTree apartTree, oneTree;
         apartTree.SetColumns(EveryColumn(), ui::tcName);
@@ -237,12 +256,66 @@ TEST_F(TreeFillParts, CellsWrittenInPartsAreThoseWrittenOnOneThread)
             ASSERT_NE(want.find("Shop"), std::string::npos);
             ASSERT_GT(oneTree.Root().Children().size(), 2u);
             EXPECT_EQ(one.RowsWrittenLater(), 0u);
-            // Rows enough for four parts, wherever they stand.
+            // Rows enough for four parts, wherever they stand, most of them handed to the threads
+            // while the nodes of the others were still being made.
             EXPECT_GT(apart.RowsWrittenLater(), 4u * 300u);
+            EXPECT_GT(apart.RowsHandedEarly(), apart.RowsWrittenLater() / 2);
             EXPECT_TRUE(want == got) << "first difference at byte "
                                      << std::mismatch(want.begin(), want.end(), got.begin(), got.end()).first - want.begin();
         }
     }
+}
+
+// A list naming transactions twice (a caller's own list) shows each one's row as its last mention
+// writes it, whichever threads write the rows.
+TEST_F(TreeFillParts, ARowNamedTwiceShowsItsLastMention)
+{
+    AddTransactions(3000);
+    // Every seventh again, changed: half of them right after the first mention, the others at the end.
+    std::vector<TTransaction> list, atEnd;
+    for (uint64_t i = 0; i < 3000; ++i) {
+        TTransaction t(*static_cast<const TTransactionRecord*>(db->FindEntry(10000 + i, tblTransactions)));
+        t.LoadStrings(*db);
+        list.push_back(t);
+        if (i % 7 != 0)
+            continue;
+        t.description = u"Mentioned again";
+        t.amountOut = t.amountIn = t.amountOut + 1;
+        (i % 2 == 0 ? list : atEnd).push_back(t);
+    }
+    list.insert(list.end(), atEnd.begin(), atEnd.end());
+    ui::TListOptions options;
+    options.ShowIncomeExpense = options.ShowTransfers = options.ShowTotal = options.ShowFutureTransactions = true;
+    std::string dumps[2];
+    for (const size_t partRows : {std::numeric_limits<size_t>::max(), size_t{300}}) {
+        platform::TRowTree tree;
+        tree.SetColumns(EveryColumn(), ui::tcName);
+        ui::TTransactionTreeFill fill(tree, *db);
+        fill.Texts.Localize();
+        fill.Options = options;
+        fill.AccountIds = {kCash, kBank, kSavings};
+        fill.CurrencyId = kUsd;
+        fill.PeriodStart = today - 300;
+        fill.PeriodEnd = today + 20;
+        fill.CellPartRows = partRows;
+        fill.Fill(list, today);
+        platform::TStandardRowComparator comparator(ui::tcName, true, false);
+        tree.EndRefill(&comparator);
+        std::ostringstream out;
+        Dump(tree.Root(), 0, out);
+        dumps[partRows == 300 ? 1 : 0] = out.str();
+        if (partRows == 300) {
+            EXPECT_GT(fill.RowsHandedEarly(), 0u);
+        }
+    }
+    size_t mentions = 0;
+    for (size_t at = dumps[0].find("[Mentioned again]"); at != std::string::npos;
+         at = dumps[0].find("[Mentioned again]", at + 1))
+        ++mentions;
+    EXPECT_EQ(mentions, (3000u + 6u) / 7u);
+    EXPECT_TRUE(dumps[0] == dumps[1]) << "first difference at byte "
+                                      << std::mismatch(dumps[0].begin(), dumps[0].end(), dumps[1].begin(),
+                                                       dumps[1].end()).first - dumps[0].begin();
 }
 
 // A long list's query takes its working memory from heap brought in beforehand on a thread of its
