@@ -652,6 +652,29 @@ private:
     std::exception_ptr failed_;
 };
 
+void TTransactionTreeFill::RefigureLaterRows(const std::vector<TLaterRow>& rows)
+{
+    if (rows.empty())
+        return;
+    // The figures are about half of a row's cells: a part per half as many rows as FillLaterRows'.
+    const size_t parts = std::clamp<size_t>(rows.size() * 2 / std::max<size_t>(CellPartRows, 1), 1, kMaxCellParts);
+    std::vector<std::unique_ptr<TLookups>> own;
+    for (size_t k = 1; k < parts; ++k)
+        own.push_back(std::make_unique<TLookups>(db_));
+    RunParts(parts, [&](size_t part) {
+        TLookups& l = part == 0 ? lookups_ : *own[part - 1];
+        const size_t first = rows.size() * part / parts;
+        const size_t end = rows.size() * (part + 1) / parts;
+        for (size_t i = first; i < end; ++i) {
+            if (i + kReadAhead < end) {
+                ReadAhead(*rows[i + kReadAhead].row, false);
+                __builtin_prefetch(rows[i + kReadAhead].node->Row.Cells.data());
+            }
+            RefreshFigures(l, rows[i].node->Row, *rows[i].row, rcNewAmount);
+        }
+    });
+}
+
 void TTransactionTreeFill::FillTransactionCells(TLookups& l, VTRow& row, const vemar::TTransactionRow& r)
 {
     const TTransactionRecord& t = r.Record();
@@ -782,12 +805,12 @@ void TTransactionTreeFill::FillFigures(TLookups& l, VTRow& row, const vemar::TTr
     }
 }
 
-void TTransactionTreeFill::RefreshFigures(VTRow& row, const vemar::TTransactionRow& r, uint8_t change)
+void TTransactionTreeFill::RefreshFigures(TLookups& l, VTRow& row, const vemar::TTransactionRow& r, uint8_t change)
 {
     if (change == rcNewBalance)
-        FillBalance(lookups_, row, r);
+        FillBalance(l, row, r);
     else if (change == rcNewAmount)
-        FillFigures(lookups_, row, r);
+        FillFigures(l, row, r);
     else
         return;
     // A search finds the figures of the amounts and the balance too.
@@ -902,6 +925,19 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
     laterRows.clear();
     bool twice = false;
     rowsHandedEarly_ = 0;
+    // So do the figures of a long list's kept rows that a moved rate changed (RefigureLaterRows),
+    // once every node is made: kept rows are those of a cache, which names each transaction once.
+    // refresh answers whether the row's cells are done with (false: written after the loop).
+    std::vector<TLaterRow>& refigureLater = refiguredRows_;
+    refigureLater.clear();
+    const auto refresh = [&](TRowNode& node, const vemar::TTransactionRow& row, uint8_t change) {
+        if (later && change == rcNewAmount) {
+            refigureLater.push_back({&node, &row});
+            return false;
+        }
+        RefreshFigures(lookups_, node.Row, row, change);
+        return true;
+    };
 
     // Where each shown transaction goes. The description grouping counts the names under each
     // parent, and the split grouping puts split rows before their parts' siblings, before the first
@@ -991,8 +1027,7 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
         const size_t at = static_cast<size_t>(r - transactions.data());
         if (p.kept != nullptr) {
             tree_.KeepRow(*p.kept);
-            RefreshFigures(p.kept->Row, *r, (*unchanged)[at]);
-            if (recordNodes && p.kept->Row.Present)
+            if (refresh(*p.kept, *r, (*unchanged)[at]) && recordNodes && p.kept->Row.Present)
                 nodes[at] = p.kept;
             continue;
         }
@@ -1012,8 +1047,8 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
         TRowNode* node = nullptr;
         if (kept(r)) {
             node = tree_.KeepRow(*below, EntryKey(p.id));
-            if (node != nullptr)
-                RefreshFigures(node->Row, *r, (*unchanged)[at]);
+            if (node != nullptr && !refresh(*node, *r, (*unchanged)[at]))
+                continue;
         }
         if (node == nullptr && later) {
             // A list naming one transaction twice writes that row twice, the last time winning:
@@ -1044,12 +1079,15 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
     } else {
         FillLaterRows(laterRows, twice);
     }
-    rowsWrittenLater_ = laterRows.size();
+    RefigureLaterRows(refigureLater);
+    rowsWrittenLater_ = laterRows.size() + refigureLater.size();
     if (recordNodes)
-        for (const TLaterRow& l : laterRows)
-            if (l.node->Row.Present && l.node->Parent() == awaitingRow_)
-                nodes[static_cast<size_t>(l.row - transactions.data())] = l.node;
+        for (const std::vector<TLaterRow>* written : {&laterRows, &refigureLater})
+            for (const TLaterRow& l : *written)
+                if (l.node->Row.Present && l.node->Parent() == awaitingRow_)
+                    nodes[static_cast<size_t>(l.row - transactions.data())] = l.node;
     laterRows.clear();
+    refigureLater.clear();
 
     EndFill();
     // Their keys view the rows' texts, which need not outlive the fill.
