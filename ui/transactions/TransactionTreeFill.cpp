@@ -44,12 +44,13 @@ QString FromU16(std::u16string_view text)
 }
 
 // A split of the list: the stored one with its texts, or a default one when it is gone.
-vemar::TSplit ReadSplit(vemar::TDataBase& db, uint64_t id)
+vemar::TSplit ReadSplit(vemar::TDataBase& db, uint64_t id, bool texts)
 {
     const vemar::TBaseEntry* stored = db.FindEntry(id, vemar::tblObjects);
     if (stored != nullptr && stored->GetType() == vemar::etSplit) {
         vemar::TSplit split(static_cast<const vemar::TSplit&>(*stored));
-        split.LoadStrings(db);
+        if (texts)
+            split.LoadStrings(db);
         return split;
     }
     vemar::TSplit split;
@@ -357,7 +358,7 @@ void TTransactionTreeFill::FillAccessCells(TLookups& l, VTRow& row, uint64_t own
     }
 }
 
-const TTransactionTreeFill::TKnownSplit& TTransactionTreeFill::SplitOf(uint64_t id)
+TTransactionTreeFill::TKnownSplit& TTransactionTreeFill::SplitOf(uint64_t id, bool texts)
 {
     auto known = splits_.find(id);
     if (known != splits_.end())
@@ -381,7 +382,7 @@ const TTransactionTreeFill::TKnownSplit& TTransactionTreeFill::SplitOf(uint64_t 
             }
         }
     }
-    return splits_.emplace(id, TKnownSplit{ReadSplit(db_, id), false}).first->second;
+    return splits_.emplace(id, TKnownSplit{ReadSplit(db_, id, texts), false, false}).first->second;
 }
 
 TRowNode& TTransactionTreeFill::AddSplitRow(TRowNode& parent, const vemar::TTransactionRow& r)
@@ -392,12 +393,34 @@ TRowNode& TTransactionTreeFill::AddSplitRow(TRowNode& parent, const vemar::TTran
         // Made by an earlier part of this fill; a split that is in effect shows the balance after
         // its last part in the list's order.
         if (!found->Row.Awaiting) {
-            tree_.SetCellNumber(found->Row, tcBalance, r.balance);
-            tree_.SetCellText(found->Row, tcBalance, FormatAmount(lookups_, r.balance, false));
+            const auto later = laterSplitAt_.find(found);
+            if (later != laterSplitAt_.end()) {
+                laterSplits_[later->second].balance = r.balance;
+            } else {
+                tree_.SetCellNumber(found->Row, tcBalance, r.balance);
+                tree_.SetCellText(found->Row, tcBalance, FormatAmount(lookups_, r.balance, false));
+            }
         }
         return *found;
     }
-    const TKnownSplit& known = SplitOf(r.splitId);
+    if (splitCellsLater_) {
+        // Its record now, for its place and its check box; its texts and cells with the rows'.
+        TKnownSplit& known = SplitOf(r.splitId, false);
+        const vemar::TSplit& split = known.split;
+        TRowNode& node = tree_.FindOrAddRowCellsLater(parent, key);
+        if (Options.CheckBoxes)
+            tree_.SetCheck(node, split.status != 0 ? platform::TCheck::Checked : platform::TCheck::Unchecked);
+        VTRow& row = node.Row;
+        row.Awaiting = split.status == 0 && split.date <= fillDate_;
+        row.Dimmed = row.Awaiting || split.date > fillDate_;
+        row.Date = split.date;
+        laterSplitAt_.emplace(&node, laterSplits_.size());
+        // The first row of a split reads its texts (a split may have a row under several parents).
+        laterSplits_.push_back({&node, &known, r.balance, !known.textsLater});
+        known.textsLater = true;
+        return node;
+    }
+    const TKnownSplit& known = SplitOf(r.splitId, true);
     const vemar::TSplit& split = known.split;
     // A split awaiting approval, unchanged since the last fill (so on the same day), shows no
     // balance: its row shows just what it showed.
@@ -406,9 +429,14 @@ TRowNode& TTransactionTreeFill::AddSplitRow(TRowNode& parent, const vemar::TTran
         return *found;
     }
     TRowNode& node = tree_.FindOrAddRow(parent, key);
-    VTRow& row = node.Row;
     if (Options.CheckBoxes)
         tree_.SetCheck(node, split.status != 0 ? platform::TCheck::Checked : platform::TCheck::Unchecked);
+    WriteSplitRow(lookups_, node.Row, split, r.balance);
+    return node;
+}
+
+void TTransactionTreeFill::WriteSplitRow(TLookups& l, VTRow& row, const vemar::TSplit& split, double balance)
+{
     tree_.SetRowCaption(row, rowIcons_, riSplit, Texts.Split);
     if (!split.description.empty())
         tree_.SetCellText(row, tcName, FromU16(split.description));
@@ -418,8 +446,8 @@ TRowNode& TTransactionTreeFill::AddSplitRow(TRowNode& parent, const vemar::TTran
         tree_.SetCellText(row, tcDate, settings_->FormatDateValue(ADate::ToDateTime(split.date)));
     }
     if (split.status != 0 || split.date > fillDate_) {
-        tree_.SetCellNumber(row, tcBalance, r.balance);
-        tree_.SetCellText(row, tcBalance, FormatAmount(lookups_, r.balance, false));
+        tree_.SetCellNumber(row, tcBalance, balance);
+        tree_.SetCellText(row, tcBalance, FormatAmount(l, balance, false));
     }
     tree_.SetCellText(row, tcCustom1, FromU16(split.custom1));
     tree_.SetCellText(row, tcCustom3, FromU16(split.custom3));
@@ -427,11 +455,22 @@ TRowNode& TTransactionTreeFill::AddSplitRow(TRowNode& parent, const vemar::TTran
     tree_.SetCellImage(row, tcStatus, rowIcons_, riUncleared + split.status);
     if (!split.files.empty())
         tree_.SetCellImage(row, tcFiles, rowIcons_, riFiles);
-    FillAccessCells(lookups_, row, split.GetOwner(), split.IsHidden(), split.IsReadOnly());
+    FillAccessCells(l, row, split.GetOwner(), split.IsHidden(), split.IsReadOnly());
     row.Awaiting = split.status == 0 && split.date <= fillDate_;
     row.Dimmed = row.Awaiting || split.date > fillDate_;
     row.Date = split.date;
-    return node;
+}
+
+void TTransactionTreeFill::WriteLaterSplits(TLookups& l, size_t first, size_t end)
+{
+    for (size_t i = first; i < end; ++i) {
+        const TLaterSplit& s = laterSplits_[i];
+        if (!s.readsTexts)
+            continue; // on the filling thread once every split's texts are read
+        tree_.FreshCells(s.node->Row);
+        s.known->split.LoadStrings(db_);
+        WriteSplitRow(l, s.node->Row, s.known->split, s.balance);
+    }
 }
 
 void TTransactionTreeFill::FillClassification(VTRow& row, int32_t type, uint64_t id, platform::TCaptionCache& cache)
@@ -534,7 +573,7 @@ public:
     // rows: the fill's rows to write, in a vector that does not grow past its capacity meanwhile;
     // parts: the threads writing them, this one included (one: this one alone, in Finish).
     TCellWriters(TTransactionTreeFill& fill, const std::vector<TLaterRow>& rows, size_t parts)
-        : fill_(fill), rows_(rows.data())
+        : fill_(fill), rows_(rows.data()), splits_(fill.laterSplits_.size())
     {
         for (size_t k = 1; k < parts; ++k)
             own_.push_back(std::make_unique<TLookups>(fill.db_));
@@ -593,6 +632,7 @@ public:
 private:
     // Rows handed to no thread at a time.
     static constexpr size_t kChunk = 256;
+    static constexpr size_t kSplitChunk = 32;
 
     void Close()
     {
@@ -607,9 +647,11 @@ private:
     {
         std::unique_lock lock(mutex_);
         for (;;) {
-            if (next_ == handed_) {
+            // The split rows first: they are all there from the start.
+            const bool split = nextSplit_ < splits_;
+            if (!split && next_ == handed_) {
                 if (filling) {
-                    done_.wait(lock, [this] { return written_ == handed_; });
+                    done_.wait(lock, [this] { return written_ == handed_ && splitsWritten_ == splits_; });
                     return;
                 }
                 if (closed_)
@@ -619,12 +661,16 @@ private:
                 --idle_;
                 continue;
             }
-            const size_t first = next_;
-            const size_t end = std::min(handed_, next_ + kChunk);
-            next_ = end;
+            size_t& next = split ? nextSplit_ : next_;
+            const size_t first = next;
+            const size_t end = std::min(split ? splits_ : handed_, first + (split ? kSplitChunk : kChunk));
+            next = end;
             lock.unlock();
             try {
-                fill_.WriteLaterRows(l, rows_, first, end);
+                if (split)
+                    fill_.WriteLaterSplits(l, first, end);
+                else
+                    fill_.WriteLaterRows(l, rows_, first, end);
             } catch (...) {
                 lock.lock();
                 if (!failed_)
@@ -632,8 +678,8 @@ private:
                 lock.unlock();
             }
             lock.lock();
-            written_ += end - first;
-            if (written_ == handed_)
+            (split ? splitsWritten_ : written_) += end - first;
+            if (written_ == handed_ && splitsWritten_ == splits_)
                 done_.notify_all();
         }
     }
@@ -648,6 +694,9 @@ private:
     size_t next_ = 0;    // rows taken by a thread
     size_t written_ = 0; // rows written
     size_t idle_ = 0;    // threads waiting for rows
+    const size_t splits_; // split rows, all there from the start
+    size_t nextSplit_ = 0;
+    size_t splitsWritten_ = 0;
     bool closed_ = false;
     std::exception_ptr failed_;
 };
@@ -945,6 +994,11 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
     // rows ahead of being added, so that its record is read from memory once.
     const bool placeAll = Options.GroupByDescription || Options.GroupBySplit;
     const size_t placeAhead = placeAll ? transactions.size() : kReadAhead * 3;
+    // Split rows are all made while placing (placeAll): with cells written on threads, theirs are
+    // written there too, after their texts are read.
+    splitCellsLater_ = later && !keep && placeAll && Options.GroupBySplit;
+    laterSplits_.clear();
+    laterSplitAt_.clear();
     std::vector<TPlaced>& placed = placed_; // its memory kept from fill to fill
     placed.clear();
     ReserveWithRoom(placed, transactions.size());
@@ -1076,11 +1130,21 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
         rowsHandedEarly_ = writers->Handed();
         writers->Finish(laterRows.size());
         writers.reset();
+        // The other rows of a split, now that its texts are read.
+        for (const TLaterSplit& s : laterSplits_) {
+            if (!s.readsTexts) {
+                tree_.FreshCells(s.node->Row);
+                WriteSplitRow(lookups_, s.node->Row, s.known->split, s.balance);
+            }
+        }
     } else {
         FillLaterRows(laterRows, twice);
     }
     RefigureLaterRows(refigureLater);
     rowsWrittenLater_ = laterRows.size() + refigureLater.size();
+    splitRowsWrittenLater_ = laterSplits_.size();
+    splitCellsLater_ = false;
+    laterSplitAt_.clear();
     if (recordNodes)
         for (const std::vector<TLaterRow>* written : {&laterRows, &refigureLater})
             for (const TLaterRow& l : *written)

@@ -201,6 +201,8 @@ public:
     size_t RowsWrittenLater() const { return rowsWrittenLater_; }
     // How many of those it handed to the threads before its last node was made.
     size_t RowsHandedEarly() const { return rowsHandedEarly_; }
+    // How many split rows the last fill wrote on those threads (GroupBySplit).
+    size_t SplitRowsWrittenLater() const { return splitRowsWrittenLater_; }
 
 private:
     struct TAccountInfo {
@@ -312,9 +314,25 @@ private:
     struct TKnownSplit {
         vemar::TSplit split;
         bool carried = false;
+        bool textsLater = false; // read by a thread writing cells, with the split's first row
     };
-    const TKnownSplit& SplitOf(uint64_t id);
+    // texts: the split's texts are read too (else they are left to the caller).
+    TKnownSplit& SplitOf(uint64_t id, bool texts);
     std::unordered_map<uint64_t, TKnownSplit> splits_, lastSplits_;
+    // A split row whose cells are written with the transaction rows' (its balance: its last
+    // part's); readsTexts: the split's first row, which reads the split's texts.
+    struct TLaterSplit {
+        platform::TRowNode* node;
+        TKnownSplit* known;
+        double balance;
+        bool readsTexts;
+    };
+    void WriteSplitRow(TLookups& l, platform::VTRow& row, const vemar::TSplit& split, double balance);
+    void WriteLaterSplits(TLookups& l, size_t first, size_t end);
+    bool splitCellsLater_ = false;
+    std::vector<TLaterSplit> laterSplits_;
+    std::unordered_map<const platform::TRowNode*, size_t> laterSplitAt_;
+    size_t splitRowsWrittenLater_ = 0;
     const TTransactionRowsCache* changesSince_ = nullptr; // while the fill keeps rows
     // Where each transaction of a fill goes; kept: the node of a row kept as the last fill left it.
     struct TPlaced {

@@ -262,6 +262,10 @@ TEST_F(TreeFillParts, CellsWrittenInPartsAreThoseWrittenOnOneThread)
             // while the nodes of the others were still being made.
             EXPECT_GT(apart.RowsWrittenLater(), 4u * 300u);
             EXPECT_GT(apart.RowsHandedEarly(), apart.RowsWrittenLater() / 2);
+            // Split rows, their texts read there too.
+            if (options.GroupBySplit) {
+                EXPECT_GT(apart.SplitRowsWrittenLater(), 50u);
+            }
             EXPECT_TRUE(want == got) << "first difference at byte "
                                      << std::mismatch(want.begin(), want.end(), got.begin(), got.end()).first - want.begin();
         }
