@@ -40,7 +40,7 @@ bool SameTransaction(TVemarDB& db, const TTransaction& row, const TTransactionRo
     std::u16string read;
     for (const auto& [mine, theirs] : texts) {
         if (mine->empty()) continue;
-        std::u16string_view text = stored.texts[theirs.first];
+        std::u16string_view text = stored.GetText(theirs.first);
         if (stored.whole == nullptr && text.empty() && theirs.second != 0) {
             db.GetString(theirs.second, read);
             text = read;

@@ -77,6 +77,7 @@ TStandardRowComparator::TRecord TStandardRowComparator::RecordOf(const TRowNode&
     r.value = cell.Value;
     r.intValue = cell.IntValue;
     r.text = &cell.Text;
+    r.emptyText = cell.Text.isEmpty();
     r.images = &cell.ImageIndexes;
     return r;
 }
@@ -104,7 +105,7 @@ void TStandardRowComparator::PrepareLevel(const std::vector<TRowNode*>& siblings
                 __builtin_prefetch(&ahead.Cells[static_cast<size_t>(column_)]);
         }
         TRecord r = RecordOf(*siblings[i]);
-        if (r.hasCell && r.cellClass == 2 && !r.text->isEmpty()) {
+        if (r.hasCell && r.cellClass == 2 && !r.emptyText) {
             const auto it = distinct.constFind(*r.text);
             if (it != distinct.constEnd()) {
                 r.rank = it.value();
@@ -154,7 +155,7 @@ bool TStandardRowComparator::OrderPrepared(std::vector<uint32_t>& positions) con
         const TRecord& r = records_[i];
         if (r.isGroup || !r.hasCell || r.cellClass != 2)
             return false;
-        if (r.text->isEmpty()) {
+        if (r.emptyText) {
             std::vector<uint32_t> key{static_cast<uint32_t>(r.images->size())};
             for (int32_t index : *r.images)
                 key.push_back(static_cast<uint32_t>(index));
@@ -227,10 +228,10 @@ int TStandardRowComparator::CompareRecords(const TRecord& a, const TRecord& b) c
             c = Three(a.isSplit, b.isSplit);
         if (c == 0)
             c = Three(a.key, b.key);
-    } else if (a.text->isEmpty() && b.text->isEmpty()) {
+    } else if (a.emptyText && b.emptyText) {
         c = CompareImages(*a.images, *b.images);
-    } else if (a.text->isEmpty() || b.text->isEmpty()) {
-        c = a.text->isEmpty() ? -1 : 1;
+    } else if (a.emptyText || b.emptyText) {
+        c = a.emptyText ? -1 : 1;
     } else if (a.rank >= 0 && b.rank >= 0) {
         c = Three(a.rank, b.rank);
     } else {

@@ -85,6 +85,7 @@ private:
         int32_t intValue = 0;
         uint64_t key = 0;
         const QString* text = nullptr;
+        bool emptyText = true; // read with the cell, so that ordering need not go back to it
         const TCellImages* images = nullptr;
         int32_t rank = -1; // prepared non-empty texts: by collation, equal for texts that collate equal
     };

@@ -575,12 +575,12 @@ void TRowTree::EndRefill(IRowComparator* comparator)
         listener_->EndReorder();
     // The rows removed inside the reorder are freed later (ReleaseRemoved), once the view shows
     // the list without them; a remark has set them aside.
-    // Stripes follow insertions, removals and reorders, each of which repaints the view.
-    UpdateRowStripes(*root_, true);
+    // Stripes follow insertions, removals and reorders, each of which repaints the view: set in the
+    // same walk over the rows (UpdateRowStripes).
     // Changed rows in many places: their rows are only painted again, so a run that takes in
     // unchanged rows between them costs a view nothing, where placing the view's rows anew for a
     // reorder, or each run of a list of many, would.
-    ReportChanged(*root_, survey.changedRuns > kManyRuns);
+    ReportChanged(*root_, survey.changedRuns > kManyRuns, true);
     pool_->GiveBack(TNodePool::kKeep);
     refilling_ = false;
     remarking_ = false;
@@ -854,7 +854,7 @@ void TRowTree::Sort(IRowComparator& comparator)
     UpdateRowStripes(*root_, true);
 }
 
-void TRowTree::ReportChanged(TRowNode& node, bool spans)
+void TRowTree::ReportChanged(TRowNode& node, bool spans, bool stripe)
 {
     int runStart = -1;
     int lastChanged = -1;
@@ -864,6 +864,8 @@ void TRowTree::ReportChanged(TRowNode& node, bool spans)
         if (i < count) {
             ReadAheadSibling(node.children_, static_cast<size_t>(i));
             TRowNode& child = *node.children_[static_cast<size_t>(i)];
+            stripe = !stripe;
+            child.Row.Stripe = stripe;
             changed = child.changed_;
             child.changed_ = false;
             child.fresh_ = false;
@@ -880,7 +882,7 @@ void TRowTree::ReportChanged(TRowNode& node, bool spans)
     }
     for (TRowNode* child : node.children_)
         if (child->HasChildren())
-            ReportChanged(*child, spans);
+            ReportChanged(*child, spans, child->Row.Stripe);
 }
 
 uint64_t TRowTree::ContentHash(const TRowNode& node) const

@@ -445,8 +445,9 @@ private:
     bool SortLevels(IRowComparator& comparator, bool incremental, bool announced);
     void SortAll(IRowComparator& comparator, TRowNode& node, std::vector<TRowNode*>& order);
     bool InsertChanged(IRowComparator& comparator, TRowNode& node, std::vector<TRowNode*>& order);
-    // spans: each parent's changed rows as one run, from the first to the last.
-    void ReportChanged(TRowNode& node, bool spans);
+    // spans: each parent's changed rows as one run, from the first to the last. Sets the stripes
+    // on the way as UpdateRowStripes(node, stripe) does.
+    void ReportChanged(TRowNode& node, bool spans, bool stripe);
     uint64_t ContentHash(const TRowNode& node) const;
     void ResetCells(VTRow& row) const;
     TRowNode& Reach(TRowNode& parent, const TRowKey& key, bool* existed, bool cellsLater, bool* again = nullptr);

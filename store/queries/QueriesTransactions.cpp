@@ -85,16 +85,20 @@ struct RecordFacts {
     bool counts = false;
     bool passes = false;
 };
-// The same, kept per key as a list grows long: the amounts apart, the rest in a byte.
-enum : uint8_t { kFactsCount = 1, kFactsPass = 2, kFactsKnown = 4 };
+// The same, kept per key as a list grows long: the amounts apart, the rest in a byte, with the
+// row's flags (TTransactionRow::FlagsOf) above them.
+enum : uint8_t { kFactsCount = 1, kFactsPass = 2, kFactsKnown = 4, kFactsRowFlagsShift = 3 };
+static_assert((TTransactionRow::kLoanLinked << kFactsRowFlagsShift) <= 0x80, "the row's flags fit in the byte");
 struct KeyFacts {
     std::vector<double> signedAmounts;
     std::vector<uint8_t> flags;
-    void Set(size_t at, const RecordFacts& f)
+    void Set(size_t at, const RecordFacts& f, uint8_t rowFlags)
     {
         signedAmounts[at] = f.signedAmount;
-        flags[at] = static_cast<uint8_t>(kFactsKnown | (f.counts ? kFactsCount : 0) | (f.passes ? kFactsPass : 0));
+        flags[at] = static_cast<uint8_t>(kFactsKnown | (f.counts ? kFactsCount : 0) | (f.passes ? kFactsPass : 0) |
+                                         rowFlags << kFactsRowFlagsShift);
     }
+    uint8_t RowFlags(size_t at) const { return static_cast<uint8_t>(flags[at] >> kFactsRowFlagsShift); }
 };
 
 // The rates of the queried accounts into the currency, in the set's order, taken from the query's
@@ -187,7 +191,7 @@ std::vector<const TTransactionRecord*> StoredRecords(const TCoreDB::Table& table
                 const auto* t = static_cast<const TTransactionRecord*>(entry);
                 records[at] = t;
                 if (facts != nullptr)
-                    facts->Set(at, factsOf(*t));
+                    facts->Set(at, factsOf(*t), TTransactionRow::FlagsOf(*t));
             });
     });
     return records;
@@ -252,6 +256,16 @@ bool RecordBefore(const TTransactionRecord& a, const TTransactionRecord& b)
     if (a.splitId != b.splitId)
         return a.splitId < b.splitId;
     return a.GetId() < b.GetId();
+}
+
+// The same of a value and a stored row, by what the row carries of its record.
+bool ValueBefore(const TTransaction& a, const TTransactionRow& b)
+{
+    if (a.date != b.date)
+        return a.date < b.date;
+    if (a.splitId != b.splitId)
+        return a.splitId < b.splitId;
+    return a.GetId() < b.id;
 }
 
 const TTransactionRecord& RecordOf(const TTransaction& t) { return t; }
@@ -323,11 +337,19 @@ void BalanceAndFilterRows(const TVemarDB& db, std::vector<TTransactionRow>& list
     });
 }
 
+// A text a row shows: its id, and the row (its place in the rows read) and text it goes to.
+struct WantedText {
+    uint64_t id;
+    uint32_t row;
+    TTransactionRow::Text text;
+};
+static_assert(sizeof(WantedText) == 16, "a long list wants two texts a row");
+
 // The texts of the stored rows [begin, end), given in ascending id order, read in place from the
 // strings table. A transaction's texts were stored with it, so their ids mostly ascend with the rows'
 // ids: the table is read forward without sorting them.
 void ReadRowTexts(const TCoreDB::Table& strings, const std::vector<TTransactionRow*>& rows, size_t begin, size_t end,
-                  bool descriptionOnly, std::vector<std::pair<uint64_t, std::u16string_view*>>& wanted)
+                  bool descriptionOnly, std::vector<WantedText>& wanted)
 {
     const int count = descriptionOnly ? 1 : TTransactionRow::tCount;
     for (size_t at = begin; at < end; ++at) {
@@ -336,16 +358,16 @@ void ReadRowTexts(const TCoreDB::Table& strings, const std::vector<TTransactionR
         const uint64_t ids[TTransactionRow::tCount] = {t.descriptionId, t.commentId, t.custom1Id, t.custom3Id,
                                                        t.filesId};
         for (int k = 0; k < count; ++k) {
-            r->texts[k] = {};
+            r->SetText(static_cast<TTransactionRow::Text>(k), {});
             if (ids[k] != 0)
-                wanted.emplace_back(ids[k], &r->texts[k]);
+                wanted.push_back({ids[k], static_cast<uint32_t>(at), static_cast<TTransactionRow::Text>(k)});
         }
     }
     ReadEntries(
-        strings, wanted.size(), [&](size_t i) { return wanted[i].first; },
+        strings, wanted.size(), [&](size_t i) { return wanted[i].id; },
         [&](size_t i, const TBaseEntry* entry) {
             if (entry != nullptr && entry->GetType() == etString)
-                *wanted[i].second = static_cast<const TStringEntry&>(*entry).Text();
+                rows[wanted[i].row]->SetText(wanted[i].text, static_cast<const TStringEntry&>(*entry).Text());
         });
 }
 
@@ -389,18 +411,35 @@ void PlaceRowTags(const std::vector<TTransactionRow*>& rows,
 
 } // namespace
 
-TTransactionRow TTransactionRow::Of(const TTransaction& t)
+uint8_t TTransactionRow::FlagsOf(const TTransactionRecord& t)
+{
+    return static_cast<uint8_t>((t.status == TTransactionRecord::kUncleared ? kUncleared : 0) |
+                                (t.fromAccountId != 0 ? kFromAccount : 0) | (t.toAccountId != 0 ? kToAccount : 0) |
+                                (t.loanId != 0 ? kLoanLinked : 0));
+}
+
+TTransactionRow TTransactionRow::OfRecord(const TTransactionRecord& t)
 {
     TTransactionRow r;
     r.record = &t;
+    r.id = t.GetId();
+    r.splitId = t.splitId;
+    r.date = t.date;
+    r.flags = FlagsOf(t);
+    return r;
+}
+
+TTransactionRow TTransactionRow::Of(const TTransaction& t)
+{
+    TTransactionRow r = OfRecord(t);
     r.whole = &t;
     r.signedAmount = t.signedAmount;
     r.balance = t.balance;
-    r.texts[tDescription] = t.description;
-    r.texts[tComment] = t.comment;
-    r.texts[tCustom1] = t.custom1;
-    r.texts[tCustom3] = t.custom3;
-    r.texts[tFiles] = t.files;
+    r.SetText(tDescription, t.description);
+    r.SetText(tComment, t.comment);
+    r.SetText(tCustom1, t.custom1);
+    r.SetText(tCustom3, t.custom3);
+    r.SetText(tFiles, t.files);
     r.tags = t.tags.data();
     r.tagCount = static_cast<uint32_t>(t.tags.size());
     return r;
@@ -619,13 +658,19 @@ int32_t TVemarDB::QueryTransactionRows(TTransactionRows& out, const uint64_t& cu
         const TTransactionRecord* t = records[k];
         if (t == nullptr)
             continue;
-        for (; next != out.values.cend() && RecordBefore(*next, *t); ++next) {
+        // What a list places the row by, without reading the record again on this thread: its
+        // key's (the index keeps them as the record has them) and the flags its part worked out.
+        TTransactionRow row;
+        row.record = t;
+        row.id = keys[k].id;
+        row.splitId = keys[k].splitLink;
+        row.date = keys[k].date;
+        row.flags = facts.RowFlags(k);
+        row.signedAmount = facts.signedAmounts[k];
+        for (; next != out.values.cend() && ValueBefore(*next, row); ++next) {
             rows.push_back(TTransactionRow::Of(*next));
             flags.push_back(0);
         }
-        TTransactionRow row;
-        row.record = t;
-        row.signedAmount = facts.signedAmounts[k];
         rows.push_back(row);
         flags.push_back(facts.flags[k]);
     }
@@ -678,7 +723,7 @@ void TVemarDB::ReadTextsAndTags(TTransactionRows& out, const std::vector<TTransa
     const size_t tagParts = tags ? parts : 0;
     const auto bound = [&](size_t part, size_t of) { return stored.size() * part / of; };
     // The parts' lists are made here, so that the threads take little memory of their own.
-    std::vector<std::vector<std::pair<uint64_t, std::u16string_view*>>> wanted(textParts);
+    std::vector<std::vector<WantedText>> wanted(textParts);
     for (size_t k = 0; k < textParts; ++k)
         wanted[k].reserve((bound(k + 1, textParts) - bound(k, textParts)) * 2);
     std::vector<std::vector<uint64_t>> owners(tagParts);
@@ -738,7 +783,7 @@ int32_t TVemarDB::QueryRowsBeforePeriod(TTransactionRows& out, const uint64_t& c
     std::vector<TTransactionRow*> stored;
     out.rows.resize(records.size());
     for (size_t i = 0; i < records.size(); ++i)
-        out.rows[i].record = records[i];
+        out.rows[i] = TTransactionRow::OfRecord(*records[i]);
     std::sort(out.rows.begin(), out.rows.end(),
               [](const TTransactionRow& a, const TTransactionRow& b) { return RecordBefore(*a.record, *b.record); });
     BalanceAndFilter(*this, out.rows, ctx, q, today, opening);

@@ -46,26 +46,52 @@ struct TTransactionQuery {
 // Valid while the store stays as it was and the result lives: read it at once.
 struct TTransactionRow {
     enum Text { tDescription, tComment, tCustom1, tCustom3, tFiles, tCount };
+    // Flags of what a list reads of the record to place its row (Uncleared and the rest).
+    enum : uint8_t { kUncleared = 1, kFromAccount = 2, kToAccount = 4, kLoanLinked = 8 };
 
     const TTransactionRecord* record = nullptr;
     const TTransaction* whole = nullptr; // a value (a projected occurrence): its working members
     double signedAmount = 0;
     double balance = 0;
-    std::u16string_view texts[tCount];
+    // The record's id, split link, date and flags, so that placing a row in a list need not read
+    // the record, which lies somewhere in the store's memory (four cache lines of it).
+    uint64_t id = 0;
+    uint64_t splitId = 0;
     const uint64_t* tags = nullptr;
+    // The texts where they lie: their code units and lengths (Text), kept apart so that the row
+    // holds the fields above and stays 128 bytes.
+    const char16_t* textData[tCount] = {};
+    uint32_t textSize[tCount] = {};
     uint32_t tagCount = 0;
+    ADate date;
+    uint8_t flags = 0;
 
     // A row over a value, which must outlive it; signed amount and balance as the value has them.
     static TTransactionRow Of(const TTransaction& t);
+    // A row over a stored record: its id, split link, date and flags taken from it.
+    static TTransactionRow OfRecord(const TTransactionRecord& t);
+    // The flags of a record.
+    static uint8_t FlagsOf(const TTransactionRecord& t);
 
     const TTransactionRecord& Record() const { return *record; }
-    std::u16string_view Description() const { return texts[tDescription]; }
-    std::u16string_view Comment() const { return texts[tComment]; }
-    std::u16string_view Custom1() const { return texts[tCustom1]; }
-    std::u16string_view Custom3() const { return texts[tCustom3]; }
-    std::u16string_view Files() const { return texts[tFiles]; }
+    std::u16string_view GetText(Text k) const { return {textData[k], textSize[k]}; }
+    // A text is never longer than the store keeps one (TStringEntry::kLongestText).
+    void SetText(Text k, std::u16string_view text)
+    {
+        textData[k] = text.data();
+        textSize[k] = static_cast<uint32_t>(text.size());
+    }
+    std::u16string_view Description() const { return GetText(tDescription); }
+    std::u16string_view Comment() const { return GetText(tComment); }
+    std::u16string_view Custom1() const { return GetText(tCustom1); }
+    std::u16string_view Custom3() const { return GetText(tCustom3); }
+    std::u16string_view Files() const { return GetText(tFiles); }
     const uint64_t* TagsBegin() const { return tags; }
     const uint64_t* TagsEnd() const { return tags + tagCount; }
+    // The record's status is uncleared (0).
+    bool Uncleared() const { return (flags & kUncleared) != 0; }
+    // As TTransactionRecord's.
+    bool IsTransfer() const { return (flags & (kFromAccount | kToAccount)) == (kFromAccount | kToAccount); }
     // Working members of a value; 0 for a stored record.
     uint8_t Occurrence() const { return whole != nullptr ? whole->occurrence : 0; }
     uint64_t SourceId() const { return whole != nullptr ? whole->sourceId : 0; }
@@ -76,6 +102,7 @@ struct TTransactionRow {
     double GetQuantity() const { return record->IsTransfer() ? 1.0 : record->quantity; }
     double GetPrice() const;
 };
+static_assert(sizeof(TTransactionRow) == 128, "a list holds tens of thousands of rows");
 
 // What TVemarDB::QueryTransactionRows hands out: the rows in list order, and what they point at
 // that the store does not hold. Moving it keeps the rows valid.

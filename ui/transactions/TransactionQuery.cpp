@@ -58,15 +58,19 @@ TPreparedQuery PrepareTransactionQuery(vemar::TDataBase& db, const THostChoice& 
 
 namespace {
 
-// Transaction order (date, split link, id) over stored records.
-bool StoredBefore(const vemar::TTransactionRecord& a, const vemar::TTransactionRecord& b)
+// Transaction order (date, split link, id) over rows of stored records, by what they carry.
+bool StoredBefore(const vemar::TTransactionRow& a, const vemar::TTransactionRow& b)
 {
     if (a.date != b.date)
         return a.date < b.date;
     if (a.splitId != b.splitId)
         return a.splitId < b.splitId;
-    return a.GetId() < b.GetId();
+    return a.id < b.id;
 }
+
+// The transaction id of a row; 0 for a projected occurrence. A held row of a transaction changed
+// since may view a record that is gone: its id is the row's own.
+uint64_t IdOf(const vemar::TTransactionRow& r) { return r.whole == nullptr ? r.id : 0; }
 
 bool Holds(const std::vector<uint64_t>& sorted, uint64_t id)
 {
@@ -95,10 +99,11 @@ bool TextChanged(const vemar::TTransactionRecord& t, const std::vector<uint64_t>
 uint8_t Compare(const vemar::TTransactionRow& held, const vemar::TTransactionRow& now, bool rateMoved)
 {
     if (held.record != now.record || (!rateMoved && held.signedAmount != now.signedAmount) ||
-        held.tagCount != now.tagCount)
+        held.tagCount != now.tagCount || held.date != now.date || held.splitId != now.splitId ||
+        held.flags != now.flags)
         return rcNew;
     for (int k = 0; k < vemar::TTransactionRow::tCount; ++k)
-        if (held.texts[k].data() != now.texts[k].data() || held.texts[k].size() != now.texts[k].size())
+        if (held.textData[k] != now.textData[k] || held.textSize[k] != now.textSize[k])
             return rcNew;
     if (!std::equal(held.TagsBegin(), held.TagsEnd(), now.TagsBegin()))
         return rcNew;
@@ -187,7 +192,6 @@ const std::vector<vemar::TTransactionRow>& TTransactionRowsCache::Query(vemar::T
     previous_.clear();
     changedSplits_.clear();
     changedTexts_.clear();
-    ids_.clear();
     // Taken before the rows: a rate stored meanwhile then shows as changed at the next update.
     if (query.DayGrouping)
         db.AccountRates(query.AccountIds, currency, rates_);
@@ -199,11 +203,10 @@ const std::vector<vemar::TTransactionRow>& TTransactionRowsCache::Query(vemar::T
     if (query.DayGrouping) {
         // The rows dated before the period come first (uncleared ones, stored).
         const vemar::ADate start = std::min(query.PeriodStart, query.PeriodEnd);
-        ReserveWithRoom(ids_, result_.rows.size());
         for (const vemar::TTransactionRow& r : result_.rows) {
-            ids_.push_back(r.whole == nullptr ? r.Record().GetId() : 0);
-            if (r.whole == nullptr && r.Record().date < start && before_ + 1 == ids_.size())
-                ++before_;
+            if (r.whole != nullptr || r.date >= start)
+                break;
+            ++before_;
         }
     }
     key_ = std::move(key);
@@ -215,8 +218,7 @@ bool TTransactionRowsCache::Update(vemar::TDataBase& db, const TKey& key)
 {
     TKey asHeld = key;
     asHeld.changes = key_.changes;
-    if (!held_ || !(asHeld == key_) || !key.query.DayGrouping || std::isnan(result_.opening) ||
-        ids_.size() != result_.rows.size())
+    if (!held_ || !(asHeld == key_) || !key.query.DayGrouping || std::isnan(result_.opening))
         return false;
     std::vector<vemar::TCoreDB::TChangedEntry> changes;
     std::vector<uint64_t> ids, texts, splits;
@@ -257,10 +259,11 @@ bool TTransactionRowsCache::Update(vemar::TDataBase& db, const TKey& key)
     kept_.clear();
     std::vector<uint64_t> changed = ids; // the transactions whose held rows are not kept
     for (size_t i = 0; i < before_; ++i) {
-        if (Holds(ids, ids_[i]))
+        const uint64_t id = IdOf(result_.rows[i]);
+        if (Holds(ids, id))
             continue;
         if (TextChanged(result_.rows[i].Record(), texts))
-            changed.push_back(ids_[i]);
+            changed.push_back(id);
         else
             kept_.push_back(i);
     }
@@ -273,32 +276,28 @@ bool TTransactionRowsCache::Update(vemar::TDataBase& db, const TKey& key)
     // The held rows of the period by transaction, to tell which of the new ones are the same.
     heldPeriod_.clear();
     for (size_t i = before_; i < result_.rows.size(); ++i)
-        if (ids_[i] != 0 && !Holds(changed, ids_[i]))
-            heldPeriod_.emplace(ids_[i], i);
+        if (const uint64_t id = IdOf(result_.rows[i]); id != 0 && !Holds(changed, id))
+            heldPeriod_.emplace(id, i);
 
     // The new rows are made in the buffers of the rows before the last (their memory kept).
     vemar::TTransactionRows& next = spare_;
     next.rows.clear();
     next.tags.clear();
-    spareIds_.clear();
     unchanged_.clear();
     previous_.clear();
     converted_.clear();
     const size_t count = kept_.size() + again_.rows.size() + period_.rows.size();
     ReserveWithRoom(next.rows, count);
-    ReserveWithRoom(spareIds_, count);
     ReserveWithRoom(unchanged_, count);
     ReserveWithRoom(previous_, count);
     size_t tagCount = 0;
-    const auto add = [&](const vemar::TTransactionRow& r, uint64_t id, uint8_t change, size_t held) {
+    const auto add = [&](const vemar::TTransactionRow& r, uint8_t change, size_t held) {
         next.rows.push_back(r);
-        spareIds_.push_back(id);
         unchanged_.push_back(change);
         previous_.push_back(change == rcNew ? kNoRow : static_cast<uint32_t>(held));
         if (r.whole == nullptr)
             tagCount += r.tagCount;
     };
-    const auto idOf = [](const vemar::TTransactionRow& r) { return r.whole == nullptr ? r.Record().GetId() : 0; };
     // Before the period: the kept rows and those read again, merged in list order. None of them
     // counts, so each stands at the balance before the period.
     auto fresh = again_.rows.begin();
@@ -310,22 +309,22 @@ bool TTransactionRowsCache::Update(vemar::TDataBase& db, const TKey& key)
             __builtin_prefetch(&result_.rows[kept_[k + kAhead]].Record().fromAccountId);
         const size_t i = kept_[k];
         const vemar::TTransactionRow& held = result_.rows[i];
-        for (; fresh != again_.rows.end() && StoredBefore(fresh->Record(), held.Record()); ++fresh)
-            add(*fresh, idOf(*fresh), rcNew, 0);
+        for (; fresh != again_.rows.end() && StoredBefore(*fresh, held); ++fresh)
+            add(*fresh, rcNew, 0);
         vemar::TTransactionRow row = held;
         row.balance = period_.opening;
         if (rateMoved(held.Record())) {
             converted_.push_back(next.rows.size());
-            add(row, ids_[i], rcNewAmount, i);
+            add(row, rcNewAmount, i);
         } else {
-            add(row, ids_[i], held.balance == row.balance ? rcSame : rcNewBalance, i);
+            add(row, held.balance == row.balance ? rcSame : rcNewBalance, i);
         }
     }
     for (; fresh != again_.rows.end(); ++fresh)
-        add(*fresh, idOf(*fresh), rcNew, 0);
+        add(*fresh, rcNew, 0);
     const size_t before = next.rows.size();
     for (const vemar::TTransactionRow& r : period_.rows) {
-        const uint64_t id = idOf(r);
+        const uint64_t id = IdOf(r);
         uint8_t change = rcNew;
         size_t heldAt = 0;
         if (id != 0 && !TextChanged(r.Record(), texts)) {
@@ -335,7 +334,7 @@ bool TTransactionRowsCache::Update(vemar::TDataBase& db, const TKey& key)
                 heldAt = held->second;
             }
         }
-        add(r, id, change, heldAt);
+        add(r, change, heldAt);
     }
     // The kept rows of the accounts whose rate moved, converted as the period's rows were.
     if (!converted_.empty()) {
@@ -359,7 +358,6 @@ bool TTransactionRowsCache::Update(vemar::TDataBase& db, const TKey& key)
     changedSplits_ = std::move(splits);
     changedTexts_ = std::move(texts);
     std::swap(result_, spare_);
-    ids_.swap(spareIds_);
     before_ = before;
     key_ = key;
     if (rates)
@@ -374,8 +372,6 @@ void TTransactionRowsCache::Clear()
     spare_ = vemar::TTransactionRows();
     period_ = vemar::TTransactionRows();
     again_ = vemar::TTransactionRows();
-    ids_ = std::vector<uint64_t>();
-    spareIds_ = std::vector<uint64_t>();
     unchanged_ = std::vector<uint8_t>();
     previous_ = std::vector<uint32_t>();
     changedSplits_ = std::vector<uint64_t>();

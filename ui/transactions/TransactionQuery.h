@@ -113,10 +113,7 @@ private:
     TKey key_;
     bool held_ = false;
     vemar::TTransactionRows result_;
-    // The transaction id of each row (0 for a projected occurrence) while day grouping rows are
-    // held: a held row of a transaction changed since may view a record that is gone. The first
-    // before_ rows are dated before the period.
-    std::vector<uint64_t> ids_;
+    // While day grouping rows are held, the first before_ rows are dated before the period.
     size_t before_ = 0;
     std::vector<uint8_t> unchanged_;
     std::vector<uint32_t> previous_;
@@ -125,7 +122,6 @@ private:
     // What Update works in, kept from one call to the next: fresh memory costs more than the
     // copying (tens of thousands of rows).
     vemar::TTransactionRows spare_, period_, again_;
-    std::vector<uint64_t> spareIds_;
     std::vector<size_t> kept_;
     std::unordered_map<uint64_t, size_t> heldPeriod_;
     // The rate of each queried account into the currency when the rows were read (in the set's

@@ -63,15 +63,17 @@ vemar::TSplit ReadSplit(vemar::TDataBase& db, uint64_t id, bool texts)
 // rows ahead lets the work on one row overlap the wait for the next ones.
 constexpr size_t kReadAhead = 8;
 
-void ReadAhead(const vemar::TTransactionRow& r, bool texts = true)
+void ReadAhead(const vemar::TTransactionRow& r, bool texts = true, bool record = true)
 {
-    const char* record = reinterpret_cast<const char*>(r.record);
-    for (size_t at = 0; at < sizeof(TTransactionRecord); at += 64)
-        __builtin_prefetch(record + at);
+    if (record) {
+        const char* fields = reinterpret_cast<const char*>(r.record);
+        for (size_t at = 0; at < sizeof(TTransactionRecord); at += 64)
+            __builtin_prefetch(fields + at);
+    }
     if (texts)
-        for (const std::u16string_view& text : r.texts)
-            if (!text.empty())
-                __builtin_prefetch(text.data());
+        for (size_t k = 0; k < vemar::TTransactionRow::tCount; ++k)
+            if (r.textSize[k] != 0)
+                __builtin_prefetch(r.textData[k]);
 }
 
 platform::TRowKey EntryKey(uint64_t id) { return {platform::rkEntry, platform::gcCombined, id}; }
@@ -277,20 +279,20 @@ TRowNode& TTransactionTreeFill::AwaitingRow()
 
 TRowNode& TTransactionTreeFill::PlaceTopLevel(const vemar::TTransactionRow& r)
 {
-    const TTransactionRecord& t = r.Record();
+    // Only what the row carries of its record is read here.
     if (Options.DayGrouping) {
-        if (t.status == TTransaction::kUncleared && t.date <= fillDate_)
+        if (r.Uncleared() && r.date <= fillDate_)
             return AwaitingRow();
         // A day's row is made by its first transaction (or with every day of the period); the
         // others only bring the balance.
         bool existed = false;
         TRowNode& day = tree_.FindOrAddRow(
             tree_.Root(),
-            {platform::rkGroup, platform::gcDay, static_cast<uint64_t>(static_cast<uint32_t>(static_cast<int32_t>(t.date)))},
+            {platform::rkGroup, platform::gcDay, static_cast<uint64_t>(static_cast<uint32_t>(static_cast<int32_t>(r.date)))},
             &existed);
         if (!existed) {
-            tree_.SetRowCaption(day.Row, rowIcons_, riDay, DayCaption(t.date));
-            day.Row.Date = t.date;
+            tree_.SetRowCaption(day.Row, rowIcons_, riDay, DayCaption(r.date));
+            day.Row.Date = r.date;
         }
         // The day shows the balance after its last transaction in the list's order.
         tree_.SetCellNumber(day.Row, tcBalance, r.balance);
@@ -298,13 +300,13 @@ TRowNode& TTransactionTreeFill::PlaceTopLevel(const vemar::TTransactionRow& r)
         return day;
     }
     TRowNode* parent = nullptr;
-    if (t.IsTransfer()) {
+    if (r.IsTransfer()) {
         parent = transfersRow_ != nullptr ? transfersRow_ : (r.signedAmount < 0 ? expensesRow_ : incomeRow_);
-    } else if (t.loanId != 0 && loansRow_ != nullptr) {
+    } else if ((r.flags & vemar::TTransactionRow::kLoanLinked) != 0 && loansRow_ != nullptr) {
         parent = loansRow_;
-    } else if (t.fromAccountId != 0) {
+    } else if ((r.flags & vemar::TTransactionRow::kFromAccount) != 0) {
         parent = expensesRow_;
-    } else if (t.toAccountId != 0) {
+    } else if ((r.flags & vemar::TTransactionRow::kToAccount) != 0) {
         parent = incomeRow_;
     }
     return parent != nullptr ? *parent : tree_.Root();
@@ -312,10 +314,12 @@ TRowNode& TTransactionTreeFill::PlaceTopLevel(const vemar::TTransactionRow& r)
 
 TRowNode& TTransactionTreeFill::PlaceBelow(TRowNode& parent, const vemar::TTransactionRow& r)
 {
-    const TTransactionRecord& t = r.Record();
     const TListOptions& o = Options;
     if (o.GroupBySplit)
-        return t.splitId != 0 ? AddSplitRow(parent, r) : parent;
+        return r.splitId != 0 ? AddSplitRow(parent, r) : parent;
+    if (!o.GroupsByClassification())
+        return parent;
+    const TTransactionRecord& t = r.Record();
     TRowNode* node = &parent;
     if (o.GroupByCategory)
         node = &categoryRows_.FindOrAdd(tree_, *node, categories_, t.tagged.categoryId, entryIcons_,
@@ -383,8 +387,7 @@ TTransactionTreeFill::TKnownSplit& TTransactionTreeFill::SplitOf(uint64_t id, bo
 
 TRowNode& TTransactionTreeFill::AddSplitRow(TRowNode& parent, const vemar::TTransactionRow& r)
 {
-    const TTransactionRecord& t = r.Record();
-    const platform::TRowKey key{platform::rkSplit, platform::gcCombined, t.splitId};
+    const platform::TRowKey key{platform::rkSplit, platform::gcCombined, r.splitId};
     TRowNode* found = tree_.FindRow(parent, key);
     if (found != nullptr && found->Row.Present && !found->IsDead()) {
         // Made by an earlier part of this fill; a split that is in effect shows the balance after
@@ -402,7 +405,7 @@ TRowNode& TTransactionTreeFill::AddSplitRow(TRowNode& parent, const vemar::TTran
     }
     if (splitCellsLater_) {
         // Its record now, for its place and its check box; its texts and cells with the rows'.
-        TKnownSplit& known = SplitOf(t.splitId, false);
+        TKnownSplit& known = SplitOf(r.splitId, false);
         const vemar::TSplit& split = known.split;
         TRowNode& node = tree_.FindOrAddRowCellsLater(parent, key);
         if (Options.CheckBoxes)
@@ -417,7 +420,7 @@ TRowNode& TTransactionTreeFill::AddSplitRow(TRowNode& parent, const vemar::TTran
         known.textsLater = true;
         return node;
     }
-    const TKnownSplit& known = SplitOf(t.splitId, true);
+    const TKnownSplit& known = SplitOf(r.splitId, true);
     const vemar::TSplit& split = known.split;
     // A split awaiting approval, unchanged since the last fill (so on the same day), shows no
     // balance: its row shows just what it showed.
@@ -481,7 +484,7 @@ void TTransactionTreeFill::FillClassification(VTRow& row, int32_t type, uint64_t
 
 TRowNode& TTransactionTreeFill::AddTransactionRow(TRowNode& parent, const vemar::TTransactionRow& r)
 {
-    TRowNode& node = tree_.FindOrAddRow(parent, EntryKey(r.Record().GetId()));
+    TRowNode& node = tree_.FindOrAddRow(parent, EntryKey(r.id));
     SetTransactionCheck(node, r);
     FillTransactionRow(lookups_, node.Row, r);
     return node;
@@ -498,12 +501,11 @@ TRowNode& TTransactionTreeFill::AddTransactionNode(TRowNode& parent, const vemar
 
 void TTransactionTreeFill::SetTransactionCheck(TRowNode& node, const vemar::TTransactionRow& r)
 {
-    // Only the check box reads the record here (a row whose cells come later is read there).
+    // The check box follows the status the row carries.
     if (Options.CheckBoxes) {
-        const TTransactionRecord& t = r.Record();
-        const bool inSplitRow = Options.GroupBySplit && t.splitId != 0;
+        const bool inSplitRow = Options.GroupBySplit && r.splitId != 0;
         if (!inSplitRow)
-            tree_.SetCheck(node, t.status != 0 ? platform::TCheck::Checked : platform::TCheck::Unchecked);
+            tree_.SetCheck(node, r.Uncleared() ? platform::TCheck::Unchecked : platform::TCheck::Checked);
     }
 }
 
@@ -699,6 +701,29 @@ private:
     std::exception_ptr failed_;
 };
 
+void TTransactionTreeFill::RefigureLaterRows(const std::vector<TLaterRow>& rows)
+{
+    if (rows.empty())
+        return;
+    // The figures are about half of a row's cells: a part per half as many rows as FillLaterRows'.
+    const size_t parts = std::clamp<size_t>(rows.size() * 2 / std::max<size_t>(CellPartRows, 1), 1, kMaxCellParts);
+    std::vector<std::unique_ptr<TLookups>> own;
+    for (size_t k = 1; k < parts; ++k)
+        own.push_back(std::make_unique<TLookups>(db_));
+    RunParts(parts, [&](size_t part) {
+        TLookups& l = part == 0 ? lookups_ : *own[part - 1];
+        const size_t first = rows.size() * part / parts;
+        const size_t end = rows.size() * (part + 1) / parts;
+        for (size_t i = first; i < end; ++i) {
+            if (i + kReadAhead < end) {
+                ReadAhead(*rows[i + kReadAhead].row, false);
+                __builtin_prefetch(rows[i + kReadAhead].node->Row.Cells.data());
+            }
+            RefreshFigures(l, rows[i].node->Row, *rows[i].row, rcNewAmount);
+        }
+    });
+}
+
 void TTransactionTreeFill::FillTransactionCells(TLookups& l, VTRow& row, const vemar::TTransactionRow& r)
 {
     const TTransactionRecord& t = r.Record();
@@ -829,12 +854,12 @@ void TTransactionTreeFill::FillFigures(TLookups& l, VTRow& row, const vemar::TTr
     }
 }
 
-void TTransactionTreeFill::RefreshFigures(VTRow& row, const vemar::TTransactionRow& r, uint8_t change)
+void TTransactionTreeFill::RefreshFigures(TLookups& l, VTRow& row, const vemar::TTransactionRow& r, uint8_t change)
 {
     if (change == rcNewBalance)
-        FillBalance(lookups_, row, r);
+        FillBalance(l, row, r);
     else if (change == rcNewAmount)
-        FillFigures(lookups_, row, r);
+        FillFigures(l, row, r);
     else
         return;
     // A search finds the figures of the amounts and the balance too.
@@ -845,8 +870,7 @@ void TTransactionTreeFill::RefreshFigures(VTRow& row, const vemar::TTransactionR
 void TTransactionTreeFill::FillBalance(TLookups& l, VTRow& row, const vemar::TTransactionRow& r)
 {
     // A transaction not yet effective shows no balance.
-    const TTransactionRecord& t = r.Record();
-    if ((t.status != 0 || t.date > fillDate_) && tree_.HasCell(row, tcBalance)) {
+    if ((!r.Uncleared() || r.date > fillDate_) && tree_.HasCell(row, tcBalance)) {
         tree_.SetCellNumber(row, tcBalance, r.balance);
         tree_.SetCellText(row, tcBalance, FormatAmount(l, r.balance, false));
     }
@@ -950,6 +974,19 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
     laterRows.clear();
     bool twice = false;
     rowsHandedEarly_ = 0;
+    // So do the figures of a long list's kept rows that a moved rate changed (RefigureLaterRows),
+    // once every node is made: kept rows are those of a cache, which names each transaction once.
+    // refresh answers whether the row's cells are done with (false: written after the loop).
+    std::vector<TLaterRow>& refigureLater = refiguredRows_;
+    refigureLater.clear();
+    const auto refresh = [&](TRowNode& node, const vemar::TTransactionRow& row, uint8_t change) {
+        if (later && change == rcNewAmount) {
+            refigureLater.push_back({&node, &row});
+            return false;
+        }
+        RefreshFigures(lookups_, node.Row, row, change);
+        return true;
+    };
 
     // Where each shown transaction goes. The description grouping counts the names under each
     // parent, and the split grouping puts split rows before their parts' siblings, before the first
@@ -982,19 +1019,20 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
     const auto placeUpTo = [&](size_t count) {
         for (; next < transactions.size() && placed.size() < count; ++next) {
             const size_t ahead = next + kReadAhead;
-            // (Placing every row first, the rows are filled long after: their texts are read then.)
-            if (ahead < transactions.size() && (keptNode(ahead) == nullptr || refigured(ahead)))
-                ReadAhead(transactions[ahead], !placeAll && !kept(&transactions[ahead]));
+            // (Placing every row first, the rows are filled long after: their records and texts
+            // are read then. By split or description a row is placed by what it carries alone.)
+            if (ahead < transactions.size() && !placeAll && (keptNode(ahead) == nullptr || refigured(ahead)))
+                ReadAhead(transactions[ahead], !kept(&transactions[ahead]));
             const vemar::TTransactionRow& r = transactions[next];
             if (TRowNode* node = keptNode(next)) {
                 // Awaiting then, and the same record on the same day now: awaiting again.
                 placed.push_back({&r, &AwaitingRow(), 0, node});
                 continue;
             }
-            if (!Options.ShowFutureTransactions && r.Record().date > today)
+            if (!Options.ShowFutureTransactions && r.date > today)
                 continue;
             TRowNode& top = PlaceTopLevel(r);
-            placed.push_back({&r, &PlaceBelow(top, r), r.Record().GetId(), nullptr});
+            placed.push_back({&r, &PlaceBelow(top, r), r.id, nullptr});
         }
     };
     placeUpTo(placeAhead);
@@ -1043,8 +1081,7 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
         const size_t at = static_cast<size_t>(r - transactions.data());
         if (p.kept != nullptr) {
             tree_.KeepRow(*p.kept);
-            RefreshFigures(p.kept->Row, *r, (*unchanged)[at]);
-            if (recordNodes && p.kept->Row.Present)
+            if (refresh(*p.kept, *r, (*unchanged)[at]) && recordNodes && p.kept->Row.Present)
                 nodes[at] = p.kept;
             continue;
         }
@@ -1064,8 +1101,8 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
         TRowNode* node = nullptr;
         if (kept(r)) {
             node = tree_.KeepRow(*below, EntryKey(p.id));
-            if (node != nullptr)
-                RefreshFigures(node->Row, *r, (*unchanged)[at]);
+            if (node != nullptr && !refresh(*node, *r, (*unchanged)[at]))
+                continue;
         }
         if (node == nullptr && later) {
             // A list naming one transaction twice writes that row twice, the last time winning:
@@ -1103,15 +1140,18 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
     } else {
         FillLaterRows(laterRows, twice);
     }
-    rowsWrittenLater_ = laterRows.size();
+    RefigureLaterRows(refigureLater);
+    rowsWrittenLater_ = laterRows.size() + refigureLater.size();
     splitRowsWrittenLater_ = laterSplits_.size();
     splitCellsLater_ = false;
     laterSplitAt_.clear();
     if (recordNodes)
-        for (const TLaterRow& l : laterRows)
-            if (l.node->Row.Present && l.node->Parent() == awaitingRow_)
-                nodes[static_cast<size_t>(l.row - transactions.data())] = l.node;
+        for (const std::vector<TLaterRow>* written : {&laterRows, &refigureLater})
+            for (const TLaterRow& l : *written)
+                if (l.node->Row.Present && l.node->Parent() == awaitingRow_)
+                    nodes[static_cast<size_t>(l.row - transactions.data())] = l.node;
     laterRows.clear();
+    refigureLater.clear();
 
     EndFill();
     // Their keys view the rows' texts, which need not outlive the fill.

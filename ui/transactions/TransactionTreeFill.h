@@ -196,7 +196,8 @@ public:
     // nodes; one that keeps rows writes them once every node is made. The rows come out the same
     // either way.
     size_t CellPartRows = 8192;
-    // How many rows the last fill wrote that way (0: all on the filling thread).
+    // How many rows the last fill wrote that way (0: all on the filling thread), the kept rows whose
+    // figures a moved rate changed included (their figures are written so too).
     size_t RowsWrittenLater() const { return rowsWrittenLater_; }
     // How many of those it handed to the threads before its last node was made.
     size_t RowsHandedEarly() const { return rowsHandedEarly_; }
@@ -259,8 +260,11 @@ private:
     // The figures in the list's currency: the amount, debit, credit, price, tax and balance cells.
     void FillFigures(TLookups& l, platform::VTRow& row, const vemar::TTransactionRow& r);
     // A row kept from the last fill whose balance (rcNewBalance) or figures (rcNewAmount) changed:
-    // those cells written again and the row searched again.
-    void RefreshFigures(platform::VTRow& row, const vemar::TTransactionRow& r, uint8_t change);
+    // those cells written again and the row searched again. Only the row is written and only l
+    // looked into, as for FillTransactionRow.
+    void RefreshFigures(TLookups& l, platform::VTRow& row, const vemar::TTransactionRow& r, uint8_t change);
+    // RefreshFigures(rcNewAmount) of kept rows, in parts at once on threads of their own.
+    void RefigureLaterRows(const std::vector<TLaterRow>& rows);
     void FillBalance(TLookups& l, platform::VTRow& row, const vemar::TTransactionRow& r);
     void FillAccessCells(TLookups& l, platform::VTRow& row, uint64_t owner, bool hidden, bool readOnly);
     void FillClassification(platform::VTRow& row, int32_t type, uint64_t id, platform::TCaptionCache& cache);
@@ -301,7 +305,7 @@ private:
     platform::TCategoryRowCache categoryRows_;
     mutable TLookups lookups_;
     const Settings::CSettingsStorage* settings_ = nullptr; // taken on the window thread
-    std::vector<TLaterRow> laterRows_;
+    std::vector<TLaterRow> laterRows_, refiguredRows_;
     size_t rowsWrittenLater_ = 0;
     size_t rowsHandedEarly_ = 0;
     // The splits of this fill, read with their texts, and those of the last fill: a split neither

@@ -1,7 +1,8 @@
 // A long list's records (with their figures and the filters of their own fields), texts and tags
 // are read in parts on threads of their own: the rows are those of the value query, in its order,
 // with the same figures, balances, texts and tags, whether the list is long enough to be read in
-// parts or not.
+// parts or not. Each row carries its record's id, split link, date and flags, which a list places it
+// by.
 #include <random>
 #include <vector>
 
@@ -36,6 +37,10 @@ protected:
             t->toAccountId = Pick(4) == 0 ? accounts[static_cast<size_t>(Pick(3))] : 0;
             t->amountOut = t->amountIn = 1 + Pick(100000) / 100.0;
             t->status = static_cast<uint8_t>(Pick(3));
+            if (Pick(10) == 0)
+                t->splitId = 0x7000 + static_cast<uint64_t>(Pick(40));
+            if (Pick(12) == 0)
+                t->loanId = 0x6000 + static_cast<uint64_t>(Pick(3));
             t->custom2 = static_cast<uint8_t>(Pick(2));
             if (Pick(2) == 0)
                 t->description = u"Shop " + std::u16string(1, static_cast<char16_t>(u'a' + Pick(26)));
@@ -96,6 +101,15 @@ TEST_F(QueryRowParts, RowsReadInPartsAreThoseOfTheValueQuery)
             ASSERT_EQ(want[i].comment, g.Comment()) << i;
             ASSERT_EQ(want[i].custom1, g.Custom1()) << i;
             ASSERT_EQ(want[i].tags, std::vector<uint64_t>(g.TagsBegin(), g.TagsEnd())) << i;
+            const TTransaction& w = want[i];
+            ASSERT_EQ(w.GetId(), g.id) << i;
+            ASSERT_EQ(w.splitId, g.splitId) << i;
+            ASSERT_EQ(w.date, g.date) << i;
+            ASSERT_EQ(w.status == TTransaction::kUncleared, g.Uncleared()) << i;
+            ASSERT_EQ(w.IsTransfer(), g.IsTransfer()) << i;
+            ASSERT_EQ(w.fromAccountId != 0, (g.flags & TTransactionRow::kFromAccount) != 0) << i;
+            ASSERT_EQ(w.toAccountId != 0, (g.flags & TTransactionRow::kToAccount) != 0) << i;
+            ASSERT_EQ(w.loanId != 0, (g.flags & TTransactionRow::kLoanLinked) != 0) << i;
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <random>
@@ -28,6 +29,7 @@
 #include "platform/rowtree/RowTree.h"
 #include "store/DataBase.h"
 #include "ui/transactions/TransactionColumns.h"
+#include "ui/transactions/TransactionQuery.h"
 #include "ui/transactions/TransactionTreeFill.h"
 
 namespace {
@@ -263,6 +265,72 @@ TEST_F(TreeFillParts, CellsWrittenInPartsAreThoseWrittenOnOneThread)
             // Split rows, their texts read there too.
             if (options.GroupBySplit) {
                 EXPECT_GT(apart.SplitRowsWrittenLater(), 50u);
+            }
+            EXPECT_TRUE(want == got) << "first difference at byte "
+                                     << std::mismatch(want.begin(), want.end(), got.begin(), got.end()).first - want.begin();
+        }
+    }
+}
+
+// A stored rate changes the figures of the kept rows of the accounts it converts: in a long list
+// they are written in parts too, and the list comes out as when they are written on the filling
+// thread, rate after rate (and with a search).
+TEST_F(TreeFillParts, FiguresAMovedRateChangedWrittenInPartsAreThoseWrittenOnOneThread)
+{
+    AddTransactions(3000);
+    ui::TListOptions byDay;
+    byDay.DayGrouping = true;
+    byDay.ShowTotal = true;
+    byDay.ShowFutureTransactions = true;
+    platform::TRowTree apartTree, oneTree;
+    apartTree.SetColumns(EveryColumn(), ui::tcName);
+    oneTree.SetColumns(EveryColumn(), ui::tcName);
+    ui::TTransactionTreeFill apart(apartTree, *db), one(oneTree, *db);
+    apart.Texts.Localize();
+    one.Texts.Localize();
+    ui::TTransactionRowsCache apartRows, oneRows;
+    // The month before today and the awaiting rows before it, through the cache as the lists read them.
+    const auto fill = [&](platform::TRowTree& tree, ui::TTransactionTreeFill& f, ui::TTransactionRowsCache& cache,
+                          size_t partRows, const QString& search) {
+        TTransactionQuery q;
+        q.PeriodStart = today - 30;
+        q.PeriodEnd = today + 20;
+        q.AccountIds = {kCash, kBank, kSavings};
+        q.DayGrouping = true;
+        bool reused = false;
+        const std::vector<TTransactionRow>& rows = cache.Query(*db, kUsd, q, &reused);
+        f.Options = byDay;
+        f.AccountIds = q.AccountIds;
+        f.CurrencyId = kUsd;
+        f.PeriodStart = q.PeriodStart;
+        f.PeriodEnd = q.PeriodEnd;
+        f.SearchText = search;
+        f.CellPartRows = partRows;
+        f.Fill(rows, today, &cache);
+        platform::TStandardRowComparator comparator(ui::tcName, true, false);
+        tree.EndRefill(&comparator);
+        std::ostringstream out;
+        Dump(tree.Root(), 0, out);
+        return out.str();
+    };
+    for (const QString& search : {QString(), QStringLiteral("SHOP")}) {
+        SCOPED_TRACE(search.toStdString());
+        for (double rate : {2.0, 2.5, 3.25}) {
+            SCOPED_TRACE(rate);
+            db->SetExRate(kEur, kUsd, rate);
+            const std::string want = fill(oneTree, one, oneRows, std::numeric_limits<size_t>::max(), search);
+            const std::string got = fill(apartTree, apart, apartRows, 300, search);
+            EXPECT_EQ(one.RowsWrittenLater(), 0u);
+            if (rate != 2.0) {
+                // The kept rows a moved rate changed, in more than one part (with a search, the
+                // rows it left out last time are new rows too).
+                const std::vector<uint8_t>& changes = apartRows.Unchanged();
+                const size_t refigured = static_cast<size_t>(std::count(changes.begin(), changes.end(), ui::rcNewAmount));
+                EXPECT_GT(refigured, 300u);
+                if (search.isEmpty())
+                    EXPECT_EQ(apart.RowsWrittenLater(), refigured);
+                else
+                    EXPECT_GT(apart.RowsWrittenLater(), refigured);
             }
             EXPECT_TRUE(want == got) << "first difference at byte "
                                      << std::mismatch(want.begin(), want.end(), got.begin(), got.end()).first - want.begin();

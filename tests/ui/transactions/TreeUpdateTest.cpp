@@ -80,8 +80,13 @@ std::string RowText(const vemar::TTransactionRow& r)
     std::string out = r.whole != nullptr ? "occurrence" : "stored " + std::to_string(r.Record().GetId());
     out += " " + std::to_string(r.Record().date) + " " + Bits(r.signedAmount) +
            " " + Bits(r.balance);
-    for (const std::u16string_view& text : r.texts)
+    // What the row carries of its record to be placed by (an occurrence's id is new at each query).
+    out += " (" + (r.whole != nullptr ? std::string("-") : std::to_string(r.id)) + " " + std::to_string(r.splitId) +
+           " " + std::to_string(r.date) + " " + std::to_string(r.flags) + ")";
+    for (int k = 0; k < vemar::TTransactionRow::tCount; ++k) {
+        const std::u16string_view text = r.GetText(static_cast<vemar::TTransactionRow::Text>(k));
         out += " '" + QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())).toStdString() + "'";
+    }
     for (const uint64_t* tag = r.TagsBegin(); tag != r.TagsEnd(); ++tag)
         out += " #" + std::to_string(*tag);
     return out;
