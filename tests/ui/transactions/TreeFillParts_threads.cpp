@@ -186,6 +186,42 @@ protected:
         return columns;
     }
 
+    // Days grouped with their sums and the rows ahead of today, as the Today section shows its month.
+    static ui::TListOptions ByDay()
+    {
+        ui::TListOptions byDay;
+        byDay.DayGrouping = true;
+        byDay.ShowTotal = true;
+        byDay.ShowFutureTransactions = true;
+        return byDay;
+    }
+
+    // A list filled with its cells in parts beside the same list filled on one thread.
+    struct TFillPair {
+        explicit TFillPair(TreeFillParts& fixture, TDataBase& db) : apart(apartTree, db), one(oneTree, db)
+        {
+            apartTree.SetColumns(fixture.EveryColumn(), ui::tcName);
+            oneTree.SetColumns(fixture.EveryColumn(), ui::tcName);
+            apart.Texts.Localize();
+            one.Texts.Localize();
+        }
+        platform::TRowTree apartTree, oneTree;
+        ui::TTransactionTreeFill apart, one;
+    };
+
+    // The fill of the list q asks for, with options and a search, rows of cells per part.
+    static void Prepare(ui::TTransactionTreeFill& fill, const ui::TListOptions& options, const TTransactionQuery& q,
+                        const QString& search, size_t partRows)
+    {
+        fill.Options = options;
+        fill.AccountIds = q.AccountIds;
+        fill.CurrencyId = kUsd;
+        fill.PeriodStart = q.PeriodStart;
+        fill.PeriodEnd = q.PeriodEnd;
+        fill.SearchText = search;
+        fill.CellPartRows = partRows;
+    }
+
     // The list of every account from 300 days back to 20 ahead with these options, filled into
     // tree with rows of cells per part (the list is always long enough to be split when that is
     // small).
@@ -199,13 +235,7 @@ protected:
         q.DayGrouping = options.DayGrouping;
         TTransactionRows rows;
         db->QueryTransactionRows(rows, kUsd, q);
-        fill.Options = options;
-        fill.AccountIds = q.AccountIds;
-        fill.CurrencyId = kUsd;
-        fill.PeriodStart = q.PeriodStart;
-        fill.PeriodEnd = q.PeriodEnd;
-        fill.SearchText = search;
-        fill.CellPartRows = partRows;
+        Prepare(fill, options, q, search, partRows);
         fill.Fill(rows.rows, today);
         platform::TStandardRowComparator comparator(ui::tcName, true, false);
         tree.EndRefill(&comparator);
@@ -227,10 +257,7 @@ TEST_F(TreeFillParts, CellsWrittenInPartsAreThoseWrittenOnOneThread)
     // The lists whose rows are filled: by day (most rows awaiting approval, the others under their
     // days), a year of every account under Income, Expenses, Transfers and Loans by category and
     // payee (the Transactions section's year), and by description under one combined row.
-    ui::TListOptions byDay;
-    byDay.DayGrouping = true;
-    byDay.ShowTotal = true;
-    byDay.ShowFutureTransactions = true;
+    const ui::TListOptions byDay = ByDay();
     ui::TListOptions byCategory;
     byCategory.ShowIncomeExpense = byCategory.ShowTransfers = byCategory.ShowLoans = byCategory.ShowTotal = true;
     byCategory.GroupByCategory = byCategory.GroupByPayee = true;
@@ -243,12 +270,9 @@ TEST_F(TreeFillParts, CellsWrittenInPartsAreThoseWrittenOnOneThread)
     for (const auto& [name, options] : {std::pair{"by day", byDay}, std::pair{"by category", byCategory},
                                         std::pair{"by description", byDescription}, std::pair{"by split", bySplit}}) {
         SCOPED_TRACE(name);
-        platform::TRowTree apartTree, oneTree;
-        apartTree.SetColumns(EveryColumn(), ui::tcName);
-        oneTree.SetColumns(EveryColumn(), ui::tcName);
-        ui::TTransactionTreeFill apart(apartTree, *db), one(oneTree, *db);
-        apart.Texts.Localize();
-        one.Texts.Localize();
+        TFillPair pair(*this, *db);
+        platform::TRowTree &apartTree = pair.apartTree, &oneTree = pair.oneTree;
+        ui::TTransactionTreeFill &apart = pair.apart, &one = pair.one;
         // A first fill, a refill over its rows with a search (rows left out, the others written
         // again over their old cells), and one without a search again.
         for (const QString& search : {QString(), QStringLiteral("SHOP"), QString()}) {
@@ -278,16 +302,10 @@ TEST_F(TreeFillParts, CellsWrittenInPartsAreThoseWrittenOnOneThread)
 TEST_F(TreeFillParts, FiguresAMovedRateChangedWrittenInPartsAreThoseWrittenOnOneThread)
 {
     AddTransactions(3000);
-    ui::TListOptions byDay;
-    byDay.DayGrouping = true;
-    byDay.ShowTotal = true;
-    byDay.ShowFutureTransactions = true;
-    platform::TRowTree apartTree, oneTree;
-    apartTree.SetColumns(EveryColumn(), ui::tcName);
-    oneTree.SetColumns(EveryColumn(), ui::tcName);
-    ui::TTransactionTreeFill apart(apartTree, *db), one(oneTree, *db);
-    apart.Texts.Localize();
-    one.Texts.Localize();
+    const ui::TListOptions byDay = ByDay();
+    TFillPair pair(*this, *db);
+    platform::TRowTree &apartTree = pair.apartTree, &oneTree = pair.oneTree;
+    ui::TTransactionTreeFill &apart = pair.apart, &one = pair.one;
     ui::TTransactionRowsCache apartRows, oneRows;
     // The month before today and the awaiting rows before it, through the cache as the lists read them.
     const auto fill = [&](platform::TRowTree& tree, ui::TTransactionTreeFill& f, ui::TTransactionRowsCache& cache,
@@ -299,13 +317,7 @@ TEST_F(TreeFillParts, FiguresAMovedRateChangedWrittenInPartsAreThoseWrittenOnOne
         q.DayGrouping = true;
         bool reused = false;
         const std::vector<TTransactionRow>& rows = cache.Query(*db, kUsd, q, &reused);
-        f.Options = byDay;
-        f.AccountIds = q.AccountIds;
-        f.CurrencyId = kUsd;
-        f.PeriodStart = q.PeriodStart;
-        f.PeriodEnd = q.PeriodEnd;
-        f.SearchText = search;
-        f.CellPartRows = partRows;
+        Prepare(f, byDay, q, search, partRows);
         f.Fill(rows, today, &cache);
         platform::TStandardRowComparator comparator(ui::tcName, true, false);
         tree.EndRefill(&comparator);
