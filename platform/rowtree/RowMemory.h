@@ -62,10 +62,7 @@ public:
 
     // Gives back the blocks held and holds blocks of `bytes` from now on.
     void SetBytes(std::size_t bytes) noexcept;
-    std::size_t Bytes() const { return bytes_; }
     void GiveBack() noexcept;
-    // Blocks held, not handed out: for tests.
-    std::size_t Held() const { return blocks_.size(); }
 
     class TUse {
     public:
