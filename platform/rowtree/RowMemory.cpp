@@ -100,13 +100,25 @@ void TRowMemoryPool::AllocateMany(std::size_t bytes, std::size_t count, void** o
         return;
     }
     const std::size_t c = bytes == 0 ? 0 : (bytes - 1) / kGranule;
+    const std::size_t size = (c + 1) * kGranule;
     std::lock_guard lock(mutex_);
-    for (std::size_t i = 0; i < count; ++i) {
+    std::size_t i = 0;
+    // Runs of free blocks first, many blocks of a run at once: only the run's first block is read.
+    while (i < count && free_[c] != nullptr) {
+        TFreeBlock* run = free_[c];
+        const std::size_t take = std::min(count - i, run->count);
+        char* at = reinterpret_cast<char*>(run);
+        for (std::size_t k = 0; k < take; ++k)
+            out[i + k] = at + k * size;
+        i += take;
+        TakeFromRun(c, size, run, take);
+    }
+    for (; i < count; ++i) {
         try {
-            out[i] = AllocateLocked(c, (c + 1) * kGranule);
+            out[i] = AllocateLocked(c, size);
         } catch (...) {
-            for (std::size_t j = 0; j < i; ++j)
-                FreeLocked(out[j], c);
+            for (std::size_t j = i; j > 0; --j)
+                FreeLocked(out[j - 1], c);
             throw;
         }
     }
@@ -114,14 +126,9 @@ void TRowMemoryPool::AllocateMany(std::size_t bytes, std::size_t count, void** o
 
 void* TRowMemoryPool::AllocateLocked(std::size_t c, std::size_t size)
 {
-    if (TFreeBlock* block = free_[c]) {
-        free_[c] = block->next;
-        freeBytes_ -= size;
-        // Freed blocks lie all over the ranges: the next one's link is asked for now, so that the
-        // next allocation of this size (a row's cells, while a list fills) need not wait for it.
-        if (free_[c] != nullptr)
-            __builtin_prefetch(free_[c]);
-        return block;
+    if (TFreeBlock* run = free_[c]) {
+        TakeFromRun(c, size, run, 1);
+        return run;
     }
     if (static_cast<std::size_t>(end_ - next_) < size) {
         // The rest of the old range (under 64 KiB of 32 MiB) stays unused.
@@ -188,10 +195,39 @@ void TRowMemoryPool::FreeInOrder(void** blocks, std::size_t count, std::size_t b
 
 void TRowMemoryPool::FreeLocked(void* block, std::size_t c) noexcept
 {
+    const std::size_t size = (c + 1) * kGranule;
     auto* freed = static_cast<TFreeBlock*>(block);
-    freed->next = free_[c];
+    TFreeBlock* head = free_[c];
+    // A block right below the first run starts that run: handed out first, as a block freed on
+    // its own would be, and then the run. Blocks freed from the highest address down so make one
+    // run. Only the address is compared: the run is read only when it is joined.
+    if (head != nullptr && static_cast<char*>(block) + size == reinterpret_cast<char*>(head)) {
+        freed->next = head->next;
+        freed->count = head->count + 1;
+    } else {
+        freed->next = head;
+        freed->count = 1;
+    }
     free_[c] = freed;
-    freeBytes_ += (c + 1) * kGranule;
+    freeBytes_ += size;
+}
+
+void TRowMemoryPool::TakeFromRun(std::size_t c, std::size_t size, TFreeBlock* run, std::size_t take) noexcept
+{
+    freeBytes_ -= take * size;
+    if (take < run->count) {
+        // The rest of the run starts after the blocks taken.
+        auto* rest = reinterpret_cast<TFreeBlock*>(reinterpret_cast<char*>(run) + take * size);
+        rest->next = run->next;
+        rest->count = run->count - take;
+        free_[c] = rest;
+        return;
+    }
+    free_[c] = run->next;
+    // Runs lie all over the ranges: the next one's first block is asked for now, so that the next
+    // allocation of this size (a row's cells, while a list fills) need not wait for it.
+    if (free_[c] != nullptr)
+        __builtin_prefetch(free_[c]);
 }
 
 std::size_t TRowMemoryPool::FreeBytes()

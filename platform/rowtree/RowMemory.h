@@ -119,8 +119,12 @@ public:
     void WaitPrepared();
 
 private:
+    // Free blocks of a class lie in runs, each of `count` blocks side by side from its first one,
+    // which holds the run's fields; a class's runs are handed out first to last, each from its
+    // lowest block up, so that many blocks are taken at once without reading them.
     struct TFreeBlock {
-        TFreeBlock* next;
+        TFreeBlock* next; // the next run
+        std::size_t count;
     };
     struct TSpan {
         char* begin;
@@ -131,6 +135,8 @@ private:
     // A block of class c (size bytes) with the mutex held.
     void* AllocateLocked(std::size_t c, std::size_t size);
     void FreeLocked(void* block, std::size_t c) noexcept;
+    // Takes `take` blocks (at most its count) from the start of run, the first of class c.
+    void TakeFromRun(std::size_t c, std::size_t size, TFreeBlock* run, std::size_t take) noexcept;
     // The fresh bytes after `at`, which lies in the current range or a spare one (`range` 0 for the
     // current, k for spare_[k - 1]); the mutex is held.
     std::size_t AheadOf(const char* at, std::size_t range) const;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csetjmp>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -132,6 +134,50 @@ TEST(RowMemoryTest, BlocksGivenBackInOrderAreHandedOutLowestAddressFirst)
     EXPECT_EQ(pool.FreeBytes(), 0u);
     pool.FreeMany(taken.data(), taken.size(), 576);
 }
+
+#ifdef __linux__
+sigjmp_buf readFreedBlock;
+
+void OnFault(int) { siglongjmp(readFreedBlock, 1); }
+
+TEST(RowMemoryTest, BlocksGivenBackInOrderAreTakenManyAtOnceWithoutReadingThem)
+{
+    // A list's cells and nodes are taken many at a time from what earlier lists gave back. Given
+    // back in address order, side by side, they are taken without reading any of them but the
+    // first: the others are made unreadable meanwhile.
+    auto* pool = new TRowMemoryPool;
+    constexpr std::size_t kBytes = 704;
+    std::vector<void*> blocks(2048);
+    pool->AllocateMany(kBytes, blocks.size(), blocks.data());
+    pool->FreeInOrder(blocks.data(), blocks.size(), kBytes);
+    auto* lowest = static_cast<char*>(*std::min_element(blocks.begin(), blocks.end()));
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(lowest) + kBytes + page - 1) & ~(page - 1);
+    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(lowest + blocks.size() * kBytes) & ~(page - 1);
+    ASSERT_LT(from, to);
+    ASSERT_EQ(mprotect(reinterpret_cast<void*>(from), to - from, PROT_NONE), 0);
+
+    struct sigaction onFault = {}, before = {};
+    onFault.sa_handler = OnFault;
+    sigemptyset(&onFault.sa_mask);
+    sigaction(SIGSEGV, &onFault, &before);
+    std::vector<void*> taken(blocks.size());
+    volatile bool read = false;
+    if (sigsetjmp(readFreedBlock, 1) == 0)
+        pool->AllocateMany(kBytes, taken.size(), taken.data());
+    else
+        read = true;
+    sigaction(SIGSEGV, &before, nullptr);
+    ASSERT_EQ(mprotect(reinterpret_cast<void*>(from), to - from, PROT_READ | PROT_WRITE), 0);
+    // (A pool left with its lock held is not given back.)
+    ASSERT_FALSE(read) << "a block given back was read as it was taken";
+    for (std::size_t i = 0; i < taken.size(); ++i)
+        ASSERT_EQ(taken[i], lowest + i * kBytes) << i;
+    EXPECT_EQ(pool->FreeBytes(), 0u);
+    pool->FreeMany(taken.data(), taken.size(), kBytes);
+    delete pool;
+}
+#endif
 
 TEST(RowMemoryTest, ABatchHoldsBackWhatItsThreadFreesAndGivesItBackInAddressOrder)
 {
