@@ -553,9 +553,27 @@ void TTransactionTreeFill::FillLaterRows(const std::vector<TLaterRow>& rows, boo
 void TTransactionTreeFill::WriteLaterRows(TLookups& l, const TLaterRow* rows, size_t first, size_t end)
 {
     for (size_t i = first; i < end; ++i) {
+        // The row of the query and the node some rows ahead, whose fields give the addresses of the
+        // record, the texts and the cells asked for a few rows later: asking for those at once
+        // would wait for the row and the node first.
+        if (i + kReadAhead * 2 < end) {
+            const TLaterRow& far = rows[i + kReadAhead * 2];
+            const char* row = reinterpret_cast<const char*>(far.row);
+            for (size_t at = 0; at < sizeof(vemar::TTransactionRow); at += 64)
+                __builtin_prefetch(row + at);
+            const char* node = reinterpret_cast<const char*>(far.node);
+            for (size_t at = 0; at < sizeof(TRowNode); at += 64)
+                __builtin_prefetch(node + at, 1);
+        }
         if (i + kReadAhead < end) {
-            ReadAhead(*rows[i + kReadAhead].row);
-            __builtin_prefetch(rows[i + kReadAhead].node->Row.Cells.data());
+            const TLaterRow& near = rows[i + kReadAhead];
+            ReadAhead(*near.row);
+            // The cells are written whole: room for every one was taken with the node.
+            const VTRow& ahead = near.node->Row;
+            const char* cells = reinterpret_cast<const char*>(ahead.Cells.data());
+            const size_t bytes = ahead.Cells.capacity() * sizeof(platform::VTColumn);
+            for (size_t at = 0; at < bytes; at += 64)
+                __builtin_prefetch(cells + at, 1);
         }
         VTRow& row = rows[i].node->Row;
         tree_.FreshCells(row);
