@@ -78,8 +78,13 @@ void ReadAhead(const vemar::TTransactionRow& r, bool texts = true, bool record =
 
 platform::TRowKey EntryKey(uint64_t id) { return {platform::rkEntry, platform::gcCombined, id}; }
 
-// Parts of the cells of a long list written at once.
-constexpr size_t kMaxCellParts = 4;
+// Parts of the cells of a long list written at once: up to six, as the machine runs that many threads
+// at once.
+size_t MaxCellParts()
+{
+    static const size_t most = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 6);
+    return most;
+}
 // Rows made between two handings of rows to the threads that write their cells.
 constexpr size_t kHandRows = 512;
 
@@ -538,7 +543,7 @@ void TTransactionTreeFill::FillTransactionRow(TLookups& l, VTRow& row, const vem
 void TTransactionTreeFill::FillLaterRows(const std::vector<TLaterRow>& rows, bool oneThread)
 {
     const size_t parts =
-        oneThread ? 1 : std::clamp<size_t>(rows.size() / std::max<size_t>(CellPartRows, 1), 1, kMaxCellParts);
+        oneThread ? 1 : std::clamp<size_t>(rows.size() / std::max<size_t>(CellPartRows, 1), 1, MaxCellParts());
     // Parts but the first read through lookups of their own, dropped with their texts' keys when
     // the parts are done (the cells share the strings).
     std::vector<std::unique_ptr<TLookups>> own;
@@ -724,7 +729,7 @@ void TTransactionTreeFill::RefigureLaterRows(const std::vector<TLaterRow>& rows)
     if (rows.empty())
         return;
     // The figures are about half of a row's cells: a part per half as many rows as FillLaterRows'.
-    const size_t parts = std::clamp<size_t>(rows.size() * 2 / std::max<size_t>(CellPartRows, 1), 1, kMaxCellParts);
+    const size_t parts = std::clamp<size_t>(rows.size() * 2 / std::max<size_t>(CellPartRows, 1), 1, MaxCellParts());
     std::vector<std::unique_ptr<TLookups>> own;
     for (size_t k = 1; k < parts; ++k)
         own.push_back(std::make_unique<TLookups>(db_));
@@ -1070,7 +1075,7 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
         const size_t rows = placeAll ? placed.size() : transactions.size();
         laterRows.reserve(transactions.size());
         writers.emplace(*this, laterRows,
-                        std::clamp<size_t>(rows / std::max<size_t>(CellPartRows, 1), 1, kMaxCellParts));
+                        std::clamp<size_t>(rows / std::max<size_t>(CellPartRows, 1), 1, MaxCellParts()));
     }
     for (size_t i = 0; i < placed.size(); ++i) {
         placeUpTo(i + placeAhead);

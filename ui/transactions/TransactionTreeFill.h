@@ -191,10 +191,10 @@ public:
 
     // The transaction rows a fill makes anew have their nodes made first and their cells written
     // afterwards, in parts at once on threads of their own, when the list holds at least twice this
-    // many transactions: one part per this many such rows, at most four. A fill that keeps no row
-    // of the last one hands the rows to those threads a chunk at a time while it goes on making
-    // nodes; one that keeps rows writes them once every node is made. The rows come out the same
-    // either way.
+    // many transactions: one part per this many such rows, at most six (fewer on a machine running
+    // fewer threads at once). A fill that keeps no row of the last one hands the rows to those
+    // threads a chunk at a time while it goes on making nodes; one that keeps rows writes them once
+    // every node is made. The rows come out the same either way.
     size_t CellPartRows = 8192;
     // How many rows the last fill wrote that way (0: all on the filling thread), the kept rows whose
     // figures a moved rate changed included (their figures are written so too).
