@@ -82,14 +82,38 @@ void ChangeATransaction(TDataBase& db, const std::vector<uint64_t>& month, int i
     }
 }
 
-// The section is shown: activation, the posted refill, and the painting of the whole section.
+// Notes the last refill the section's window had begun when it last painted what was left to paint.
+class TPaintWatch : public QObject {
+public:
+    explicit TPaintWatch(ui::TTodayViewFrame& section) : section_(section) { section.installEventFilter(this); }
+    ~TPaintWatch() override { section_.removeEventFilter(this); }
+    int PaintedAfterRefresh() const { return painted_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::UpdateRequest)
+            painted_ = section_.RefreshCount();
+        return false;
+    }
+
+private:
+    ui::TTodayViewFrame& section_;
+    int painted_ = -1;
+};
+
+// The section is shown: activation, the posted refill, and the painting of the section after it.
+// When the window paints by itself once the refill ran, that is the paint a person waits for;
+// otherwise (its update came first, or none was pending) the whole section is painted now.
 void ActivateAndPaint(ui::TTodayViewFrame& section)
 {
+    const TPaintWatch watch(section);
     const int before = section.RefreshCount();
     section.Activate();
     while (section.RefreshCount() == before)
         QCoreApplication::processEvents();
-    section.repaint();
+    if (watch.PaintedAfterRefresh() <= before)
+        section.repaint();
 }
 
 void Run(int transactions, const QString& folder)

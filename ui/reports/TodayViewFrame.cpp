@@ -34,10 +34,9 @@ namespace ui {
 
 namespace {
 
-// The section to itself: run the one refill of a burst of 1034 messages.
+// The section to itself: run the one refill of a burst of 1034 messages (posted by an activation
+// too, without a 1034: over unchanged data it refills only the sums).
 constexpr int kMsgRefill = 1101;
-// wParam of the 1034 an activation posts: over unchanged data it refills only the sums.
-constexpr int kFromActivation = 1;
 constexpr int kSummaryRowHeight = 30;
 // Where a summary row's caption starts, the room between it and the amount, and the amount's
 // distance from the right edge.
@@ -266,7 +265,10 @@ void TTodayViewFrame::Activate()
     LeftSplitterMoved();
     TodayFiltersFrame1->Refresh();
     platform::PostMessage(this, kMsgPeriodSet);
-    platform::PostMessage(this, kMsgListRefresh, kFromActivation, 0, platform::TPostMode::Coalesce);
+    // The refill is queued at once rather than through a 1034, whose own refill would be queued
+    // behind the window's pending update: the section would be painted once without its list,
+    // then again with it.
+    platform::PostMessage(this, kMsgRefill, 0, 0, platform::TPostMode::Coalesce);
     if (TransactionsShown())
         TransactionsFrame1->TransactionsTreeView->setFocus();
     else
@@ -624,8 +626,7 @@ bool TTodayViewFrame::event(QEvent* event)
         case kMsgSelectionChanged: ShowSelectionSummary(); break;
         // However many children ask, one refill runs once the queue has passed them all.
         case kMsgListRefresh:
-            if (message->wParam != kFromActivation)
-                refillAsked_ = true;
+            refillAsked_ = true;
             platform::PostMessage(this, kMsgRefill, 0, 0, platform::TPostMode::Coalesce);
             break;
         case kMsgRefill: {

@@ -268,6 +268,55 @@ TEST_F(TodaySectionTest, AnActivationOverUnchangedDataKeepsTheList)
     section->Deinit();
 }
 
+// What the list held each time its rows were painted: the section's refills begun and the rows.
+class TListPaints : public QObject {
+public:
+    explicit TListPaints(ui::TTodayViewFrame& section) : section_(section)
+    {
+        section.TransactionsFrame1->TransactionsTreeView->viewport()->installEventFilter(this);
+    }
+    struct TPaint {
+        int refreshes;
+        size_t rows;
+    };
+    std::vector<TPaint> paints;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            paints.push_back({section_.RefreshCount(),
+                              section_.TransactionsFrame1->TransactionsTreeView->Tree().Root().Children().size()});
+        return false;
+    }
+
+private:
+    ui::TTodayViewFrame& section_;
+};
+
+// A section shown and activated for the first time is painted once its refill ran: its list is
+// never painted empty first (a person would see the section without its rows, then painted again).
+TEST_F(TodaySectionTest, AFirstActivationPaintsTheListAfterItsRefill)
+{
+    AddExpense(main, today, 10, u"Bread");
+    auto section = std::make_unique<ui::TTodayViewFrame>(nullptr);
+    section->resize(1280, 760);
+    section->SetDatabase(db.get());
+    section->Init();
+    section->show();
+    const TListPaints log(*section);
+    const int before = section->RefreshCount();
+    section->Activate();
+    uitest::Settle();
+    ASSERT_FALSE(log.paints.empty());
+    for (const TListPaints::TPaint& paint : log.paints) {
+        EXPECT_GT(paint.refreshes, before);
+        EXPECT_GT(paint.rows, 0u);
+    }
+    EXPECT_EQ(section->RefreshCount(), before + 1);
+    section->Deinit();
+}
+
 TEST(TodayMonth, TheCurrentMonthEndsOnItsLastDay)
 {
     struct Case {
