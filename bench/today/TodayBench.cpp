@@ -102,13 +102,14 @@ private:
     int painted_ = -1;
 };
 
-// The section is shown: activation, the posted refill, and the painting of the section after it.
-// When the window paints by itself once the refill ran, that is the paint a person waits for;
-// otherwise (its update came first, or none was pending) the whole section is painted now.
+// The section is shown: activation, the posted refill, and the painting of the whole section after
+// it, as when the section is switched to. When the window paints by itself once the refill ran,
+// that is the paint a person waits for; otherwise (its update came first) the section is painted now.
 void ActivateAndPaint(ui::TTodayViewFrame& section)
 {
     const TPaintWatch watch(section);
     const int before = section.RefreshCount();
+    section.update();
     section.Activate();
     while (section.RefreshCount() == before)
         QCoreApplication::processEvents();

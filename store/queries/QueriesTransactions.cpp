@@ -85,21 +85,12 @@ struct RecordFacts {
     bool counts = false;
     bool passes = false;
 };
-// The same, kept per key as a list grows long: the amounts apart, the rest in a byte, with the
-// row's flags (TTransactionRow::FlagsOf) above them.
-enum : uint8_t { kFactsCount = 1, kFactsPass = 2, kFactsKnown = 4, kFactsRowFlagsShift = 3 };
-static_assert((TTransactionRow::kLoanLinked << kFactsRowFlagsShift) <= 0x80, "the row's flags fit in the byte");
-struct KeyFacts {
-    std::vector<double> signedAmounts;
-    std::vector<uint8_t> flags;
-    void Set(size_t at, const RecordFacts& f, uint8_t rowFlags)
-    {
-        signedAmounts[at] = f.signedAmount;
-        flags[at] = static_cast<uint8_t>(kFactsKnown | (f.counts ? kFactsCount : 0) | (f.passes ? kFactsPass : 0) |
-                                         rowFlags << kFactsRowFlagsShift);
-    }
-    uint8_t RowFlags(size_t at) const { return static_cast<uint8_t>(flags[at] >> kFactsRowFlagsShift); }
-};
+// The same, kept per row of a long list: the amount in the row, the rest in a byte.
+enum : uint8_t { kFactsCount = 1, kFactsPass = 2, kFactsKnown = 4 };
+uint8_t FactsFlags(const RecordFacts& f)
+{
+    return static_cast<uint8_t>(kFactsKnown | (f.counts ? kFactsCount : 0) | (f.passes ? kFactsPass : 0));
+}
 
 // The rates of the queried accounts into the currency, in the set's order, taken from the query's
 // context on the calling thread: the parts then only read them.
@@ -157,24 +148,18 @@ double SignedAmount(const TTransactionRecord& t, const QueriedRates& rates)
     return s;
 }
 
-// The stored records of the keys, in the keys' order (null for an id not stored as a transaction),
-// with the facts of each (facts, when given). Dates and ids need not go together: the table is
-// walked in ascending id order (byId), which reads it forward rather than searching it from the top
-// for every key, and meets the records themselves in the order they lie in memory.
+// The stored records of the keys, in the keys' order (null for an id not stored as a transaction).
+// Dates and ids need not go together: the table is walked in ascending id order (byId), which reads
+// it forward rather than searching it from the top for every key, and meets the records themselves
+// in the order they lie in memory.
 std::vector<const TTransactionRecord*> StoredRecords(const TCoreDB::Table& table,
-                                                     const std::vector<TTransactionIndex::Key>& keys, IdOrder& byId,
-                                                     const std::function<RecordFacts(const TTransactionRecord&)>& factsOf = {},
-                                                     KeyFacts* facts = nullptr)
+                                                     const std::vector<TTransactionIndex::Key>& keys, IdOrder& byId)
 {
     byId.resize(keys.size());
     for (size_t i = 0; i < keys.size(); ++i)
         byId[i] = {keys[i].id, static_cast<uint32_t>(i)};
     SortById(byId);
     std::vector<const TTransactionRecord*> records(keys.size(), nullptr);
-    if (facts != nullptr) {
-        facts->signedAmounts.assign(keys.size(), 0.0);
-        facts->flags.assign(keys.size(), 0);
-    }
     // Each record waits on memory: the keys of a long list are read in parts at once (one per
     // kRowsPerPart keys, from two to kMostRecordParts), each writing only its own keys' places.
     constexpr size_t kMostRecordParts = 4;
@@ -185,67 +170,46 @@ std::vector<const TTransactionRecord*> StoredRecords(const TCoreDB::Table& table
         ReadEntries(
             table, bound(part + 1) - first, [&](size_t i) { return byId[first + i].first; },
             [&](size_t i, const TBaseEntry* entry) {
-                if (entry == nullptr || entry->GetType() != etTransaction)
-                    return;
-                const size_t at = byId[first + i].second;
-                const auto* t = static_cast<const TTransactionRecord*>(entry);
-                records[at] = t;
-                if (facts != nullptr)
-                    facts->Set(at, factsOf(*t), TTransactionRow::FlagsOf(*t));
+                if (entry != nullptr && entry->GetType() == etTransaction)
+                    records[byId[first + i].second] = static_cast<const TTransactionRecord*>(entry);
             });
     });
     return records;
 }
 
-// The stored rows (not occurrences) in ascending id order, which is the order of their records in
-// memory, of their texts and of their tag links. The rows keep the order of the records they were
-// made of, occurrences placed between them and rows filtered out missing, so the records' id order
-// carries over without sorting again.
-std::vector<TTransactionRow*> StoredRowsById(const std::vector<const TTransactionRecord*>& records,
-                                             const IdOrder& byId, std::vector<TTransactionRow>& rows)
-{
-    std::vector<TTransactionRow*> rowOf(records.size(), nullptr);
-    size_t at = 0;
-    for (TTransactionRow& r : rows) {
-        if (r.whole != nullptr)
-            continue;
-        while (at < records.size() && records[at] != r.record)
-            ++at;
-        if (at == records.size())
-            break;
-        rowOf[at++] = &r;
-    }
-    std::vector<TTransactionRow*> ordered;
-    ordered.reserve(rows.size());
-    for (const auto& [id, key] : byId)
-        if (rowOf[key] != nullptr)
-            ordered.push_back(rowOf[key]);
-    return ordered;
-}
-
 // Sorts keys that come as sorted runs (an account's rows of the period, its uncleared rows before
-// it) by merging the runs pairwise: a few passes over the keys, where a sort compares each many times.
+// it): they are dealt out by date, then each day's few keys (a short run of each account at most)
+// are sorted. Merging the runs pairwise took a pass over the keys for every doubling of their
+// count; keys whose dates lie too far apart for a table of their days are sorted whole.
 void SortRuns(std::vector<TTransactionIndex::Key>& keys)
 {
-    std::vector<size_t> bounds{0};
-    for (size_t i = 1; i < keys.size(); ++i)
-        if (keys[i] < keys[i - 1])
-            bounds.push_back(i);
-    bounds.push_back(keys.size());
-    std::vector<TTransactionIndex::Key> merged(keys.size());
-    while (bounds.size() > 2) {
-        std::vector<size_t> next{0};
-        for (size_t r = 0; r + 1 < bounds.size(); r += 2) {
-            const auto first = keys.begin() + static_cast<std::ptrdiff_t>(bounds[r]);
-            const auto middle = keys.begin() + static_cast<std::ptrdiff_t>(bounds[r + 1]);
-            const size_t end = r + 2 < bounds.size() ? bounds[r + 2] : bounds[r + 1];
-            std::merge(first, middle, middle, keys.begin() + static_cast<std::ptrdiff_t>(end),
-                       merged.begin() + static_cast<std::ptrdiff_t>(bounds[r]));
-            next.push_back(end);
-        }
-        keys.swap(merged);
-        bounds = std::move(next);
+    using Key = TTransactionIndex::Key;
+    if (keys.size() < 2)
+        return;
+    const auto [lowest, highest] =
+        std::minmax_element(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.date < b.date; });
+    const int64_t low = lowest->date;
+    const auto days = static_cast<size_t>(int64_t{highest->date} - low + 1);
+    if (days > keys.size() * 4 + 4096) {
+        std::sort(keys.begin(), keys.end());
+        return;
     }
+    std::vector<uint32_t> ends(days + 1, 0); // first the days' starts, then their ends
+    for (const Key& k : keys)
+        ++ends[static_cast<size_t>(k.date - low) + 1];
+    std::partial_sum(ends.begin(), ends.end(), ends.begin());
+    std::vector<Key> byDay(keys.size());
+    for (const Key& k : keys)
+        byDay[ends[static_cast<size_t>(k.date - low)]++] = k;
+    size_t from = 0;
+    for (size_t d = 0; d < days; ++d) {
+        const size_t to = ends[d];
+        if (to - from > 1)
+            std::sort(byDay.begin() + static_cast<std::ptrdiff_t>(from),
+                      byDay.begin() + static_cast<std::ptrdiff_t>(to));
+        from = to;
+    }
+    keys.swap(byDay);
 }
 
 // Transaction order (TransactionBefore) over records.
@@ -324,8 +288,9 @@ void BalanceAndFilter(const TVemarDB& db, std::vector<Item>& list, TQueryContext
 }
 
 // BalanceAndFilter over rows whose stored records' facts were worked out already (flags: each row's
-// KeyFacts flags, its signed amount set; 0 for an occurrence): the same balances and rows, in the
-// same order, without reading the records again but for the classification lists.
+// FactsFlags, its signed amount set; kFactsKnown alone for a key whose record is missing, which is
+// dropped; 0 for an occurrence): the same balances and rows, in the same order, without reading the
+// records again but for the classification lists.
 void BalanceAndFilterRows(const TVemarDB& db, std::vector<TTransactionRow>& list, const std::vector<uint8_t>& flags,
                           TQueryContext& ctx, const TTransactionQuery& q, ADate today, double opening)
 {
@@ -398,7 +363,7 @@ void PlaceRowTags(const std::vector<TTransactionRow*>& rows,
         }
     size_t at = 0;
     for (TTransactionRow* r : rows) {
-        const uint64_t id = r->record->GetId();
+        const uint64_t id = r->id;
         while (at < ownerOf.size() && ownerOf[at] < id)
             ++at;
         size_t end = at;
@@ -407,6 +372,102 @@ void PlaceRowTags(const std::vector<TTransactionRow*>& rows,
         r->tags = pool.data() + at;
         r->tagCount = static_cast<uint32_t>(end - at);
     }
+}
+
+// The tags one part of a long list's stored rows reads: the ids of its rows that show tags (or are
+// filtered by them), ascending, with their rows; then their tags as (row, tag), each row's in the
+// order TTaggedEntry::LoadTags gives them.
+struct PartTags {
+    std::vector<uint64_t> owners;
+    std::vector<uint32_t> ownerRows;
+    std::vector<std::pair<uint32_t, uint64_t>> tags;
+};
+
+// Reads the records of the keys byId[first, end) (ascending ids) into their rows (rowOf: a key's row)
+// with what factsOf(record) works out of each (flags: the row's FactsFlags), then the texts (the
+// first textCount of each row) and, with `tags`, the tag links of the rows that pass the filters of
+// their own fields. A record's texts and tag links were stored with it and lie in the same id
+// order, so each part reads its own stretch of every table forward, and reads each record once,
+// while it is at hand. Writes only its own keys' rows and flags.
+template <typename FactsOf>
+void ReadStoredRows(TVemarDB& db, const IdOrder& byId, size_t first, size_t end, const std::vector<uint32_t>& rowOf,
+                    const FactsOf& factsOf, int textCount, bool tags, std::vector<TTransactionRow>& rows,
+                    std::vector<uint8_t>& flags, std::vector<WantedText>& wanted, PartTags& partTags)
+{
+    ReadEntries(
+        db.GetTable(tblTransactions), end - first, [&](size_t i) { return byId[first + i].first; },
+        [&](size_t i, const TBaseEntry* entry) {
+            const uint32_t at = rowOf[byId[first + i].second];
+            if (entry == nullptr || entry->GetType() != etTransaction) {
+                flags[at] = kFactsKnown; // neither counted nor listed
+                return;
+            }
+            const auto& t = static_cast<const TTransactionRecord&>(*entry);
+            TTransactionRow& row = rows[at];
+            row.record = &t;
+            row.flags = TTransactionRow::FlagsOf(t);
+            const RecordFacts f = factsOf(t);
+            row.signedAmount = f.signedAmount;
+            flags[at] = FactsFlags(f);
+            if (!f.passes)
+                return;
+            const uint64_t ids[TTransactionRow::tCount] = {t.descriptionId, t.commentId, t.custom1Id, t.custom3Id,
+                                                           t.filesId};
+            for (int k = 0; k < textCount; ++k)
+                if (ids[k] != 0)
+                    wanted.push_back({ids[k], at, static_cast<TTransactionRow::Text>(k)});
+            if (tags) {
+                partTags.owners.push_back(t.GetId());
+                partTags.ownerRows.push_back(at);
+            }
+        });
+    ReadEntries(
+        db.GetTable(tblStrings), wanted.size(), [&](size_t i) { return wanted[i].id; },
+        [&](size_t i, const TBaseEntry* entry) {
+            if (entry != nullptr && entry->GetType() == etString)
+                rows[wanted[i].row].SetText(wanted[i].text, static_cast<const TStringEntry&>(*entry).Text());
+        });
+    if (partTags.owners.empty())
+        return;
+    // A transaction has one key, so the ids are distinct and stay as they are (ascending).
+    const std::vector<uint64_t> ids = partTags.owners;
+    size_t at = 0;
+    db.VisitChildren(partTags.owners, etTag, [&](uint64_t owner, const TBaseEntry& link) {
+        while (at < ids.size() && ids[at] < owner)
+            ++at;
+        if (link.GetType() == etTag && at < ids.size() && ids[at] == owner)
+            partTags.tags.emplace_back(partTags.ownerRows[at], static_cast<const TTag&>(link).tagId);
+    });
+}
+
+// Puts the parts' tags into one pool, each row's together, and points the rows at theirs.
+void PlacePartTags(const std::vector<PartTags>& parts, std::vector<TTransactionRow>& rows, std::vector<uint64_t>& pool)
+{
+    size_t count = 0;
+    for (const PartTags& part : parts)
+        count += part.tags.size();
+    pool.clear();
+    pool.reserve(count); // the rows point into it
+    for (const PartTags& part : parts)
+        for (size_t i = 0; i < part.tags.size();) {
+            const uint32_t at = part.tags[i].first;
+            const size_t from = pool.size();
+            for (; i < part.tags.size() && part.tags[i].first == at; ++i)
+                pool.push_back(part.tags[i].second);
+            rows[at].tags = pool.data() + from;
+            rows[at].tagCount = static_cast<uint32_t>(pool.size() - from);
+        }
+}
+
+// Drops the rows none of whose tags lies under the query's tags.
+void KeepTagged(const TVemarDB& db, std::vector<TTransactionRow>& rows, const TTransactionQuery& q)
+{
+    if (q.TagIds.empty())
+        return;
+    std::erase_if(rows, [&](const TTransactionRow& r) {
+        return std::none_of(r.TagsBegin(), r.TagsEnd(),
+                            [&](uint64_t tag) { return db.IsDescendantOfAny(q.TagIds, tag); });
+    });
 }
 
 } // namespace
@@ -633,14 +694,6 @@ int32_t TVemarDB::QueryTransactionRows(TTransactionRows& out, const uint64_t& cu
 
     std::vector<TTransactionIndex::Key> keys;
     double opening = IndexedKeys(q, ctx, today, keys);
-    IdOrder byId;
-    // The records' own figures and filters are worked out as they are found, in the parts that find
-    // them; only the running balance needs the list order.
-    const QueriedRates rates(q.AccountIds, ctx);
-    KeyFacts facts;
-    const std::vector<const TTransactionRecord*> records = StoredRecords(
-        GetTable(tblTransactions), keys, byId,
-        [&](const TTransactionRecord& t) { return FactsOf(t, SignedAmount(t, rates), q, today); }, &facts);
     PlaceProjections(projected, ctx, q, today, opening);
     out.opening = opening;
     if (q.WithoutTexts && !q.TagIds.empty())
@@ -648,40 +701,65 @@ int32_t TVemarDB::QueryTransactionRows(TTransactionRows& out, const uint64_t& cu
             p.LoadTags(*this); // the tags of its scheduled transaction
     out.values = std::move(projected);
 
-    // The stored rows and the occurrences merged as the value query merges them.
+    // The rows in list order: the stored ones by their keys (which the index keeps as the records
+    // have them), merged with the occurrences as the value query merges them; their records are
+    // read next, into their places.
     std::vector<TTransactionRow>& rows = out.rows;
-    rows.reserve(records.size() + out.values.size());
-    std::vector<uint8_t> flags; // the facts' flags of each row
-    flags.reserve(records.size() + out.values.size());
+    rows.reserve(keys.size() + out.values.size());
+    std::vector<uint32_t> rowOf(keys.size()); // each key's row
     auto next = out.values.cbegin();
-    for (size_t k = 0; k < records.size(); ++k) {
-        const TTransactionRecord* t = records[k];
-        if (t == nullptr)
-            continue;
-        // What a list places the row by, without reading the record again on this thread: its
-        // key's (the index keeps them as the record has them) and the flags its part worked out.
+    for (size_t k = 0; k < keys.size(); ++k) {
         TTransactionRow row;
-        row.record = t;
         row.id = keys[k].id;
         row.splitId = keys[k].splitLink;
         row.date = keys[k].date;
-        row.flags = facts.RowFlags(k);
-        row.signedAmount = facts.signedAmounts[k];
-        for (; next != out.values.cend() && ValueBefore(*next, row); ++next) {
+        for (; next != out.values.cend() && ValueBefore(*next, row); ++next)
             rows.push_back(TTransactionRow::Of(*next));
-            flags.push_back(0);
-        }
+        rowOf[k] = static_cast<uint32_t>(rows.size());
         rows.push_back(row);
-        flags.push_back(facts.flags[k]);
     }
-    for (; next != out.values.cend(); ++next) {
+    for (; next != out.values.cend(); ++next)
         rows.push_back(TTransactionRow::Of(*next));
-        flags.push_back(0);
+    std::vector<uint8_t> flags(rows.size(), 0); // each row's FactsFlags; 0 for an occurrence
+
+    // The records with their figures and own filters, then the texts and tags of those that pass:
+    // each waits on memory for nearly every row, so the keys of a long list are read in parts at
+    // once, in ascending id order (one part per kKeysPerPart keys, at most kMostParts, one a core
+    // with this thread's). The parts' lists are made here, so that the threads take little memory
+    // of their own.
+    IdOrder byId(keys.size());
+    for (size_t k = 0; k < keys.size(); ++k)
+        byId[k] = {keys[k].id, static_cast<uint32_t>(k)};
+    SortById(byId);
+    const int textCount = q.WithoutTexts ? 0 : q.DescriptionOnly ? 1 : TTransactionRow::tCount;
+    const bool tags = (!q.WithoutTexts && !q.DescriptionOnly) || !q.TagIds.empty();
+    constexpr size_t kKeysPerPart = kRowsPerPart / 2;
+    constexpr size_t kMostParts = 8;
+    const size_t parts = std::clamp<size_t>(byId.size() / kKeysPerPart, 1, kMostParts);
+    const auto bound = [&](size_t part) { return byId.size() * part / parts; };
+    std::vector<std::vector<WantedText>> wanted(parts);
+    std::vector<PartTags> partTags(parts);
+    for (size_t k = 0; k < parts; ++k) {
+        const size_t size = bound(k + 1) - bound(k);
+        if (textCount > 0)
+            wanted[k].reserve(size * 2);
+        if (tags) {
+            partTags[k].owners.reserve(size);
+            partTags[k].ownerRows.reserve(size);
+            partTags[k].tags.reserve(size);
+        }
     }
-    facts = KeyFacts(); // what a long list gathers, let go before its texts are read
+    const QueriedRates rates(q.AccountIds, ctx);
+    const auto factsOf = [&](const TTransactionRecord& t) { return FactsOf(t, SignedAmount(t, rates), q, today); };
+    RunParts(parts, [&](size_t part) {
+        ReadStoredRows(*this, byId, bound(part), bound(part + 1), rowOf, factsOf, textCount, tags, rows, flags,
+                       wanted[part], partTags[part]);
+    });
+    if (tags)
+        PlacePartTags(partTags, rows, out.tags);
 
     BalanceAndFilterRows(*this, rows, flags, ctx, q, today, opening);
-    ReadTextsAndTags(out, StoredRowsById(records, byId, rows), q);
+    KeepTagged(*this, rows, q);
     return static_cast<int32_t>(rows.size());
 }
 
@@ -747,10 +825,7 @@ void TVemarDB::ReadTextsAndTags(TTransactionRows& out, const std::vector<TTransa
         apart);
     if (tags)
         PlaceRowTags(stored, links, out.tags);
-    if (!q.TagIds.empty())
-        std::erase_if(out.rows, [&](const TTransactionRow& r) {
-            return std::none_of(r.TagsBegin(), r.TagsEnd(), [&](uint64_t tag) { return IsDescendantOfAny(q.TagIds, tag); });
-        });
+    KeepTagged(*this, out.rows, q);
 }
 
 int32_t TVemarDB::QueryRowsBeforePeriod(TTransactionRows& out, const uint64_t& currency, TTransactionQuery q,
