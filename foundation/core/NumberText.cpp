@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 
 #include "foundation/core/CharClass.h"
 #include "foundation/core/FormatSettings.h"
@@ -85,10 +86,11 @@ void AppendAscii(std::u16string& out, std::string_view text)
         out.push_back(static_cast<char16_t>(c));
 }
 
-// Plain notation with `decimals` decimals (or, when decimals < 0, with the digits there are).
-std::u16string WritePlain(const Decimal& d, int decimals, char16_t decimalSep, char16_t thousandsSep)
+// Plain notation with `decimals` decimals (or, when decimals < 0, with the digits there are), into
+// anything that takes push_back.
+template <typename Out>
+void WritePlainTo(Out& out, const Decimal& d, int decimals, char16_t decimalSep, char16_t thousandsSep)
 {
-    std::u16string out;
     if (d.negative && !IsZero(d))
         out.push_back(u'-');
     const int intDigits = std::max(d.pointPos, 1);
@@ -105,8 +107,25 @@ std::u16string WritePlain(const Decimal& d, int decimals, char16_t decimalSep, c
         for (int i = 0; i < fractionDigits; ++i)
             out.push_back(static_cast<char16_t>(DigitAt(d, d.pointPos + i)));
     }
+}
+
+std::u16string WritePlain(const Decimal& d, int decimals, char16_t decimalSep, char16_t thousandsSep)
+{
+    std::u16string out;
+    WritePlainTo(out, d, decimals, decimalSep, thousandsSep);
     return out;
 }
+
+// An AmountText being written: a plain amount fits (a sign, 15 integer digits and their separators, the
+// decimal separator and 18 decimals), and so does any other text FormatAmountWith writes.
+struct AmountSink {
+    AmountText& text;
+    void push_back(char16_t c)
+    {
+        if (text.size < std::size(text.units))
+            text.units[text.size++] = c;
+    }
+};
 
 // Exponent notation: d.ddd then "E"; with `alwaysSign` the exponent's sign is always written.
 std::u16string WriteExponent(const Decimal& d, int mantissaDigits, bool alwaysSign, int minExponentDigits,
@@ -268,6 +287,31 @@ std::u16string FormatAmountWith(double value, int digits, char16_t decimalSepara
     if (!std::isfinite(value))
         return WriteSpecial(value);
     return FormatNumberWith(value, FloatFormat::Number, digits, 15, decimalSeparator, thousandsSeparator);
+}
+
+void FormatAmountIntoWith(AmountText& out, double value, int digits, char16_t decimalSeparator,
+                          char16_t thousandsSeparator)
+{
+    out.size = 0;
+    AmountSink sink{out};
+    if (std::isfinite(value)) {
+        // FormatNumberWith's Number format with a precision of 15, but written where the caller wants it.
+        digits = std::clamp(digits, 0, 18);
+        Decimal d = ToDecimal15(value);
+        if (IsZero(d) || d.pointPos <= 15) {
+            RoundDigits(d, std::min(15, d.pointPos + digits));
+            WritePlainTo(sink, d, digits, decimalSeparator, thousandsSeparator);
+            return;
+        }
+    }
+    for (char16_t c : FormatAmountWith(value, digits, decimalSeparator, thousandsSeparator))
+        sink.push_back(c);
+}
+
+void FormatAmountInto(AmountText& out, double value, int digits)
+{
+    const Settings::NumberFormat nf = Settings::CurrentNumberFormat();
+    FormatAmountIntoWith(out, value, digits, nf.decimalSeparator, nf.thousandsSeparator);
 }
 
 std::u16string FormatAmount(double value, int digits)

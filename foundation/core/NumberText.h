@@ -10,6 +10,7 @@
 //
 // Reading never fails towards the caller: an unreadable text gives the caller's default (or 0).
 // Every function here may be called from any thread.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,17 @@ enum class FloatFormat { General, Exponent, Fixed, Number, Currency };
 // 15 integer digits is written in exponent notation. NaN and infinities are written as NAN, INF, -INF.
 std::u16string FormatAmountWith(double value, int digits, char16_t decimalSeparator, char16_t thousandsSeparator);
 std::u16string FormatAmount(double value, int digits);
+
+// The same text, written into a buffer of the caller's rather than a string of its own: for those
+// that write many amounts and keep only a text made of each (a list's cells).
+struct AmountText {
+    char16_t units[48];
+    std::size_t size = 0;
+    std::u16string_view View() const { return {units, size}; }
+};
+void FormatAmountIntoWith(AmountText& out, double value, int digits, char16_t decimalSeparator,
+                          char16_t thousandsSeparator);
+void FormatAmountInto(AmountText& out, double value, int digits);
 
 // General: rounded to `precision` significant digits (1..15), plain notation when the value has no more
 // integer digits than the precision and a magnitude of at least 0.00001, else exponent notation

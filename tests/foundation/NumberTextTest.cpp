@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "foundation/core/FormatSettings.h"
@@ -40,17 +41,41 @@ TEST(FormatAmount, WritesGroupedAmountsRoundedHalfAwayFromZero)
         {1.5e18, 2, u'.', u',', u"1.5E18"},
         {7, 25, u'.', u',', u"7.000000000000000000"},
         {7, -3, u'.', u',', u"7"},
+        {-999999999999999.0, 18, u'.', u',', u"-999,999,999,999,999.000000000000000000"},
+        {-0.0, 2, u'.', u',', u"0.00"},
+        {std::nan(""), 2, u'.', u',', u"NAN"},
+        {std::numeric_limits<double>::infinity(), 2, u'.', u',', u"INF"},
+        {-std::numeric_limits<double>::infinity(), 2, u'.', u',', u"-INF"},
     };
-    for (const AmountCase& c : cases)
+    for (const AmountCase& c : cases) {
         EXPECT_EQ(c.expected, FormatAmountWith(c.value, c.digits, c.decimal, c.thousands))
             << c.value << " with " << c.digits << " digits";
+        AmountText into;
+        FormatAmountIntoWith(into, c.value, c.digits, c.decimal, c.thousands);
+        EXPECT_EQ(c.expected, into.View()) << c.value << " with " << c.digits << " digits, into a buffer";
+    }
 }
 
-TEST(FormatAmount, WritesNanAndInfinitiesAsWords)
+// The buffer form writes what the string form writes, over amounts of every size and rounding.
+TEST(FormatAmount, IntoABufferWritesTheSameText)
 {
-    EXPECT_EQ(u"NAN", FormatAmountWith(std::nan(""), 2, u'.', u','));
-    EXPECT_EQ(u"INF", FormatAmountWith(std::numeric_limits<double>::infinity(), 2, u'.', u','));
-    EXPECT_EQ(u"-INF", FormatAmountWith(-std::numeric_limits<double>::infinity(), 2, u'.', u','));
+    uint64_t seed = 0x9e3779b97f4a7c15ULL;
+    const auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const int scale = static_cast<int>(next() % 40) - 22; // 1e-22 .. 1e17
+        const double cents = static_cast<double>(next() % 100000000) / 1000.0;
+        const double value = (next() % 2 == 0 ? 1 : -1) * cents * std::pow(10.0, scale);
+        const int digits = static_cast<int>(next() % 20) - 1;
+        const char16_t thousands = next() % 3 == 0 ? kNone : u',';
+        AmountText into;
+        FormatAmountIntoWith(into, value, digits, u'.', thousands);
+        ASSERT_EQ(FormatAmountWith(value, digits, u'.', thousands), into.View()) << value << " with " << digits;
+    }
 }
 
 TEST(FormatAmount, UsesTheSeparatorsInForce)

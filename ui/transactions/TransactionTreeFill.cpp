@@ -158,10 +158,19 @@ QString TTransactionTreeFill::CurrencyText(TLookups& l, double amount, uint64_t 
         it = l.looks.emplace(currency, look).first;
     }
     const TCurrencyLook& look = it->second;
-    QString number = FromU16(::FormatAmount(amount, look.Decimals));
-    if (!withSymbol)
-        return number;
-    return look.SymbolAfter ? number + look.Symbol : look.Symbol + number;
+    // A long list writes several amounts a row: each is made as one string, of its final length.
+    AmountText number;
+    ::FormatAmountInto(number, amount, look.Decimals);
+    const auto digits = static_cast<qsizetype>(number.size);
+    const qsizetype symbol = withSymbol ? look.Symbol.size() : 0;
+    QString text(digits + symbol, Qt::Uninitialized);
+    QChar* at = text.data();
+    if (symbol > 0 && !look.SymbolAfter)
+        at = std::copy_n(look.Symbol.constData(), symbol, at);
+    at = std::copy_n(reinterpret_cast<const QChar*>(number.units), digits, at);
+    if (symbol > 0 && look.SymbolAfter)
+        std::copy_n(look.Symbol.constData(), symbol, at);
+    return text;
 }
 
 QString TTransactionTreeFill::FormatAmount(double amount, bool withSymbol) const
