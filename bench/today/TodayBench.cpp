@@ -7,6 +7,7 @@
 //   today_bench [transactions...]     (default: 100000 1000000)
 #include <QCoreApplication>
 #include <QListWidget>
+#include <QWidget>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -85,8 +86,11 @@ void ChangeATransaction(TDataBase& db, const std::vector<uint64_t>& month, int i
 // Notes the last refill the section's window had begun when it last painted what was left to paint.
 class TPaintWatch : public QObject {
 public:
-    explicit TPaintWatch(ui::TTodayViewFrame& section) : section_(section) { section.installEventFilter(this); }
-    ~TPaintWatch() override { section_.removeEventFilter(this); }
+    explicit TPaintWatch(ui::TTodayViewFrame& section) : section_(section), window_(*section.window())
+    {
+        window_.installEventFilter(this);
+    }
+    ~TPaintWatch() override { window_.removeEventFilter(this); }
     int PaintedAfterRefresh() const { return painted_; }
 
 protected:
@@ -99,6 +103,7 @@ protected:
 
 private:
     ui::TTodayViewFrame& section_;
+    QWidget& window_;
     int painted_ = -1;
 };
 
@@ -126,10 +131,18 @@ void Run(int transactions, const QString& folder)
     db.GetViewState().periodEnd = last;
 
     // A first visit: a section that never showed a list, activated and painted (each run a new
-    // section, so the rows are queried and the list filled from nothing).
+    // section, so the rows are queried and the list filled from nothing). The sections show in one
+    // window that stays, as in the program's main window: a window of their own would spend each
+    // visit on its first paint buffer (five megabytes, fresh from the system), which the running
+    // program made at its start.
+    QWidget window;
+    window.resize(1400, 900);
+    window.show();
+    QCoreApplication::processEvents();
+    window.repaint();
     std::vector<double> runs;
     for (int i = 0; i < 5; ++i) {
-        ui::TTodayViewFrame fresh(nullptr);
+        ui::TTodayViewFrame fresh(&window);
         bench::ShowSection(fresh, db);
         runs.push_back(bench::TimeMs([&] { ActivateAndPaint(fresh); }));
         fresh.Deinit();
