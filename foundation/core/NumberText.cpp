@@ -171,6 +171,28 @@ std::u16string WriteSpecial(double value)
     return value < 0 ? u"-INF" : u"INF";
 }
 
+template <typename Out>
+void Append(Out& out, std::u16string_view text)
+{
+    for (char16_t c : text)
+        out.push_back(c);
+}
+
+// The Fixed, Number and Currency formats (grouping: the thousands separator, or 0 for none): general
+// notation when the value has more integer digits than the precision, else plain with `digits`
+// decimals (0..18).
+template <typename Out>
+void WriteFixedTo(Out& out, Decimal d, int digits, int precision, char16_t decimalSep, char16_t grouping)
+{
+    digits = std::clamp(digits, 0, 18);
+    if (!IsZero(d) && d.pointPos > precision) {
+        Append(out, WriteGeneral(d, precision, decimalSep));
+        return;
+    }
+    RoundDigits(d, std::min(precision, d.pointPos + digits));
+    WritePlainTo(out, d, digits, decimalSep, grouping);
+}
+
 // The text as ASCII when every unit is ASCII.
 bool ToAscii(std::u16string_view text, std::string& out)
 {
@@ -265,12 +287,10 @@ std::u16string FormatNumberWith(double value, FloatFormat format, int digits, in
     case FloatFormat::Fixed:
     case FloatFormat::Number:
     case FloatFormat::Currency: {
-        digits = std::clamp(digits, 0, 18);
-        if (!IsZero(d) && d.pointPos > precision)
-            return WriteGeneral(d, precision, decimalSeparator);
-        RoundDigits(d, std::min(precision, d.pointPos + digits));
-        const char16_t grouping = format == FloatFormat::Fixed ? char16_t{0} : thousandsSeparator;
-        return WritePlain(d, digits, decimalSeparator, grouping);
+        std::u16string out;
+        WriteFixedTo(out, d, digits, precision, decimalSeparator,
+                     format == FloatFormat::Fixed ? char16_t{0} : thousandsSeparator);
+        return out;
     }
     }
     return u"0";
@@ -294,18 +314,11 @@ void FormatAmountIntoWith(AmountText& out, double value, int digits, char16_t de
 {
     out.size = 0;
     AmountSink sink{out};
-    if (std::isfinite(value)) {
-        // FormatNumberWith's Number format with a precision of 15, but written where the caller wants it.
-        digits = std::clamp(digits, 0, 18);
-        Decimal d = ToDecimal15(value);
-        if (IsZero(d) || d.pointPos <= 15) {
-            RoundDigits(d, std::min(15, d.pointPos + digits));
-            WritePlainTo(sink, d, digits, decimalSeparator, thousandsSeparator);
-            return;
-        }
-    }
-    for (char16_t c : FormatAmountWith(value, digits, decimalSeparator, thousandsSeparator))
-        sink.push_back(c);
+    // As FormatAmountWith, written where the caller wants it.
+    if (!std::isfinite(value))
+        Append(sink, WriteSpecial(value));
+    else
+        WriteFixedTo(sink, ToDecimal15(value), digits, 15, decimalSeparator, thousandsSeparator);
 }
 
 void FormatAmountInto(AmountText& out, double value, int digits)
