@@ -18,10 +18,14 @@ TRowNode* TRowKeyIndex::Find(const TRowNode* parent, const TRowKey& key) const
     if (slots_.empty())
         return nullptr;
     const size_t mask = slots_.size() - 1;
-    for (size_t i = Hash(parent, key) & mask;; i = (i + 1) & mask) {
-        TRowNode* node = slots_[i];
-        if (node == nullptr)
+    const uint64_t hash = Hash(parent, key);
+    const uint8_t tag = Tag(hash);
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        if (tags_[i] == 0)
             return nullptr;
+        if (tags_[i] != tag)
+            continue;
+        TRowNode* node = slots_[i];
         if (node->Parent() == parent && node->Key() == key)
             return node;
     }
@@ -32,22 +36,42 @@ TRowNode** TRowKeyIndex::Slot(const TRowNode* parent, const TRowKey& key)
     if ((size_ + 1) * 2 > slots_.size())
         Grow();
     const size_t mask = slots_.size() - 1;
-    for (size_t i = Hash(parent, key) & mask;; i = (i + 1) & mask) {
-        TRowNode* node = slots_[i];
-        if (node == nullptr || (node->Parent() == parent && node->Key() == key))
+    const uint64_t hash = Hash(parent, key);
+    const uint8_t tag = Tag(hash);
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        if (tags_[i] == 0)
+            return &slots_[i];
+        if (tags_[i] != tag)
+            continue;
+        const TRowNode* node = slots_[i];
+        if (node->Parent() == parent && node->Key() == key)
             return &slots_[i];
     }
 }
 
+void TRowKeyIndex::InsertAt(TRowNode** slot, TRowNode* node)
+{
+    *slot = node;
+    tags_[static_cast<size_t>(slot - slots_.data())] = Tag(Hash(node->Parent(), node->Key()));
+    ++size_;
+}
+
 void TRowKeyIndex::PrefetchSlot(const TRowNode* parent, const TRowKey& key) const
 {
-    if (!slots_.empty())
-        __builtin_prefetch(&slots_[Hash(parent, key) & (slots_.size() - 1)]);
+    if (slots_.empty())
+        return;
+    const size_t i = Hash(parent, key) & (slots_.size() - 1);
+    __builtin_prefetch(&tags_[i]);
+    __builtin_prefetch(&slots_[i]);
 }
 
 TRowNode* TRowKeyIndex::FirstCandidate(const TRowNode* parent, const TRowKey& key) const
 {
-    return slots_.empty() ? nullptr : slots_[Hash(parent, key) & (slots_.size() - 1)];
+    if (slots_.empty())
+        return nullptr;
+    const uint64_t hash = Hash(parent, key);
+    const size_t i = hash & (slots_.size() - 1);
+    return tags_[i] == Tag(hash) ? slots_[i] : nullptr;
 }
 
 void TRowKeyIndex::Insert(TRowNode* node)
@@ -56,10 +80,12 @@ void TRowKeyIndex::Insert(TRowNode* node)
     if ((size_ + 1) * 2 > slots_.size())
         Grow();
     const size_t mask = slots_.size() - 1;
-    size_t i = Hash(node->Parent(), node->Key()) & mask;
-    while (slots_[i] != nullptr)
+    const uint64_t hash = Hash(node->Parent(), node->Key());
+    size_t i = hash & mask;
+    while (tags_[i] != 0)
         i = (i + 1) & mask;
     slots_[i] = node;
+    tags_[i] = Tag(hash);
     ++size_;
 }
 
@@ -81,10 +107,12 @@ void TRowKeyIndex::Erase(const TRowNode* node)
         const bool reachable = hole <= j ? (home <= hole || home > j) : (home <= hole && home > j);
         if (reachable) {
             slots_[hole] = slots_[j];
+            tags_[hole] = tags_[j];
             hole = j;
         }
     }
     slots_[hole] = nullptr;
+    tags_[hole] = 0;
     --size_;
 }
 
@@ -92,6 +120,8 @@ void TRowKeyIndex::Clear()
 {
     slots_.clear();
     slots_.shrink_to_fit();
+    tags_.clear();
+    tags_.shrink_to_fit();
     size_ = 0;
 }
 
@@ -110,6 +140,7 @@ void TRowKeyIndex::Rebuild(size_t slots)
 {
     std::vector<TRowNode*> old = std::move(slots_);
     slots_.assign(slots, nullptr);
+    tags_.assign(slots, 0);
     size_ = 0;
     for (TRowNode* node : old)
         if (node != nullptr)

@@ -1,7 +1,9 @@
 #pragma once
 // The index that finds a row among its parent's children by its key in constant time: one open
 // addressing table for the whole tree, keyed by (parent node, row kind, group code, key). It holds
-// node pointers only and reads the key from the node, so it costs about two pointers per row.
+// node pointers and reads the key from the node, so it costs about two pointers per row; beside
+// each slot a byte of the key's hash (0: empty) lets a search pass the other keys of its probe run
+// without reading their nodes, which lie all over memory.
 // Part of TRowTree; user interface thread only.
 #include <cstddef>
 #include <cstdint>
@@ -32,11 +34,7 @@ public:
     // slot where Insert would put it, with room made beforehand. Valid until the index changes.
     TRowNode** Slot(const TRowNode* parent, const TRowKey& key);
     // Puts a node with that parent and key into the empty slot Slot gave for them.
-    void InsertAt(TRowNode** slot, TRowNode* node)
-    {
-        *slot = node;
-        ++size_;
-    }
+    void InsertAt(TRowNode** slot, TRowNode* node);
     void Erase(const TRowNode* node);
     // Room for that many nodes without growing again.
     void Reserve(size_t count);
@@ -45,10 +43,13 @@ public:
 
 private:
     static uint64_t Hash(const TRowNode* parent, const TRowKey& key);
+    // The byte kept beside a slot holding a key of that hash: never 0.
+    static uint8_t Tag(uint64_t hash) { return static_cast<uint8_t>(hash >> 56) | 1u; }
     void Grow();
     void Rebuild(size_t slots);
 
     std::vector<TRowNode*> slots_;
+    std::vector<uint8_t> tags_; // one a slot
     size_t size_ = 0;
 };
 
