@@ -8,6 +8,7 @@
 
 #include "platform/rowtree/CellPainting.h"
 #include "platform/rowtree/RowTree.h"
+#include "platform/rowtree/RowTreeModel.h"
 
 namespace platform {
 namespace {
@@ -64,6 +65,8 @@ void TCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const TRowNode* node = NodeAt(index);
     if (node == nullptr)
         return;
+    if (const auto* model = qobject_cast<const TRowTreeModel*>(index.model()))
+        model->ReadyNode(index);
     const VTRow& row = node->Row;
     const bool selected = option.state & QStyle::State_Selected;
     const int column = index.column();

@@ -42,10 +42,33 @@ int CompareImages(const TCellImages& a, const TCellImages& b)
 
 } // namespace
 
+namespace {
+
+// The records of the last sort, kept for the next one on the same thread: a list of tens of
+// thousands of rows needs megabytes of them at every refill, and memory the heap hands out afresh
+// (its free memory cut up by what was asked for since) costs a page fault every 4 KiB.
+template <class Records>
+Records& KeptRecords()
+{
+    thread_local Records kept;
+    return kept;
+}
+
+} // namespace
+
 TStandardRowComparator::TStandardRowComparator(int column, bool ascending, bool oldestDayFirst)
     : column_(column), ascending_(ascending), oldestDayFirst_(oldestDayFirst)
 {
     collator_.setCaseSensitivity(Qt::CaseSensitive);
+    records_.swap(KeptRecords<decltype(records_)>());
+}
+
+TStandardRowComparator::~TStandardRowComparator()
+{
+    records_.clear();
+    auto& kept = KeptRecords<decltype(records_)>();
+    if (records_.capacity() > kept.capacity())
+        kept.swap(records_);
 }
 
 uint64_t TStandardRowComparator::Signature() const

@@ -61,6 +61,9 @@ class TStandardRowComparator : public IRowComparator {
 public:
     // column: header column index of the sort column.
     TStandardRowComparator(int column, bool ascending, bool oldestDayFirst);
+    ~TStandardRowComparator() override;
+    TStandardRowComparator(const TStandardRowComparator&) = delete;
+    TStandardRowComparator& operator=(const TStandardRowComparator&) = delete;
 
     void PrepareLevel(const std::vector<TRowNode*>& siblings) override;
     int Compare(const TRowNode& a, const TRowNode& b) const override;

@@ -240,6 +240,8 @@ TRowTree::TRowTree() : pool_(std::make_unique<TNodePool>()), root_(pool_->New())
 
 TRowTree::~TRowTree()
 {
+    if (laterWriter_ != nullptr)
+        laterWriter_->DropLaterRows();
     TRowFreeBatch batch;
     ReleaseRemoved();
     FreeAside();
@@ -336,6 +338,8 @@ void TRowTree::DeleteChildren(TRowNode& node)
 
 void TRowTree::SetColumns(const std::vector<Settings::TColumn>& columns, int32_t sortType)
 {
+    if (laterWriter_ != nullptr)
+        laterWriter_->DropLaterRows();
     if (listener_)
         listener_->BeginReset();
     {
@@ -412,6 +416,12 @@ void TRowTree::BeginRemark(bool bringBack) { StartRefill(true, bringBack); }
 
 void TRowTree::StartRefill(bool remark, bool bringBack)
 {
+    // A remark searches the rows' cells: what a list left for later is written first. A refill
+    // asks the list, which may fill its rows anew or keep them waiting.
+    if (remark)
+        WriteLaterCells();
+    else if (laterWriter_ != nullptr)
+        laterWriter_->RefillStarts();
     {
         TRowFreeBatch batch;
         ReleaseRemoved();
@@ -450,6 +460,7 @@ void TRowTree::ResetCells(VTRow& row) const
     }
     row.cellsHash_ = 0;
     row.sortMoved_ = true;
+    row.later_ = 0;
 }
 
 // Every setter folds what it wrote into the row's hash while the values are at hand, so that the
@@ -715,6 +726,8 @@ void TRowTree::ShowSubtree(TRowNode& node)
 
 void TRowTree::Clear()
 {
+    if (laterWriter_ != nullptr)
+        laterWriter_->DropLaterRows();
     if (listener_)
         listener_->BeginReset();
     {
@@ -849,6 +862,7 @@ bool TRowTree::MayMove(const TRowNode& node, bool bySortCell)
 
 void TRowTree::Sort(IRowComparator& comparator)
 {
+    WriteLaterCells();
     if (SortLevels(comparator, false, false) && listener_)
         listener_->EndReorder();
     UpdateRowStripes(*root_, true);
@@ -941,7 +955,7 @@ VTColumn* TRowTree::CellOf(VTRow& row, int32_t type) const
     if (type < 0 || type >= kColumnTypeSlots)
         return nullptr;
     const int32_t i = cellIndex_[type];
-    if (i == kNoCell || static_cast<size_t>(i) >= row.Cells.size())
+    if (i == kNoCell || static_cast<size_t>(i) >= row.Cells.size() || (row.later_ != 0 && i != sortColumn_))
         return nullptr;
     return &row.Cells[static_cast<size_t>(i)];
 }
@@ -1027,7 +1041,7 @@ void TRowTree::NoteImages(VTRow& row, int32_t type, VTColumn& cell, const IImage
 void TRowTree::SetRowCaption(VTRow& row, const IImageList* images, int32_t index, const QString& text) const
 {
     // Every cell of a row belongs to a visible column, so the first cell is the first visible one.
-    if (row.Cells.empty())
+    if (row.Cells.empty() || (row.later_ != 0 && sortColumn_ != 0))
         return;
     VTColumn& cell = row.Cells.front();
     // A caption adds a picture to the cell's: only a cell filled anew comes out the same.

@@ -205,6 +205,14 @@ public:
     int32_t PresentChildren = 0;
     uint32_t TaskCount = 0;
     uint32_t DoneCount = 0;
+
+private:
+    friend class TRowTree;
+    // A row whose cells wait to be written (TRowTree::LeaveCellsLater): its number for the list
+    // that writes them, plus one; 0 for every other row. In the room the counts leave.
+    uint32_t later_ = 0;
+
+public:
     std::vector<VTColumn, TRowAllocator<VTColumn>> Cells;
 
     bool IsEntryRow() const { return RowKind >= rkDescription && RowKind <= rkEntry; }
@@ -275,6 +283,21 @@ inline void ReadAheadSibling(const std::vector<TRowNode*>& siblings, size_t i)
     for (size_t at = 0; at < sizeof(TRowNode); at += 64)
         __builtin_prefetch(node + at);
 }
+
+// Writes the cells a list left for later (TRowTree::LeaveCellsLater).
+class ILaterCells {
+public:
+    virtual ~ILaterCells() = default;
+    // The cells of one row, which waits (its number as LeaveCellsLater was given it), now.
+    virtual void WriteLaterRow(TRowNode& node, uint32_t number) = 0;
+    // The cells of every row that still waits, now.
+    virtual void WriteLaterRows() = 0;
+    // The rows that wait are gone or will be filled anew: nothing is to be written any longer.
+    virtual void DropLaterRows() = 0;
+    // A refill begins (not a remark): by default every row that waits is written first. A list
+    // whose own refill fills the rows anew or keeps them waiting leaves them.
+    virtual void RefillStarts() { WriteLaterRows(); }
+};
 
 // What a view hears of the tree's changes; the arguments follow QAbstractItemModel's signals.
 class IRowTreeListener {
@@ -416,6 +439,39 @@ public:
     // On the row's first cell: the image list, one more image index and the text.
     void SetRowCaption(VTRow& row, const IImageList* images, int32_t index, const QString& text) const;
 
+    // --- cells written when first needed ----------------------------------------------------
+    // A list of many rows may show its first screen before it writes every row's cells: a row
+    // left for later has its fields (key, date, figures, flags) and the cell of the sort column
+    // only, so that the refill can sort and sum it; the list writes a row's cells when somebody
+    // needs them (EnsureCells: the view, as it paints the row). While a row waits, the setters
+    // write its sort column's cell and nothing else, and HasCell answers false for its other
+    // cells. Whoever reads cells the view does not ask for (a search, printing, a sort) asks for
+    // every row first (WriteLaterCells), as a remark does by itself. A refill leaves the rows that
+    // wait to the list, which fills them anew or keeps them waiting (LeaveCellsLater again);
+    // Clear, SetColumns and the end of the tree's rows let them go.
+    void SetLaterCells(ILaterCells* writer) { laterWriter_ = writer; }
+    const ILaterCells* LaterCells() const { return laterWriter_; }
+    // Marks the row, just given fresh cells (FreshCells), as waiting; number: the writer's, below
+    // the largest 32-bit value.
+    static void LeaveCellsLater(VTRow& row, uint32_t number) { row.later_ = number + 1; }
+    static bool CellsWait(const VTRow& row) { return row.later_ != 0; }
+    // The number a waiting row was left with.
+    static uint32_t LaterNumber(const VTRow& row) { return row.later_ - 1; }
+    // The row's cells are written as FreshCells and the setters write them, as for any row: it no
+    // longer waits. The view, told of the row while it waited, is told nothing more (the rows
+    // that waited were new to it and will be painted with what they hold now).
+    void CellsWritten(TRowNode& node) const { node.paintHash_ = ContentHash(node); }
+    void EnsureCells(const TRowNode& node) const
+    {
+        if (node.Row.later_ != 0 && laterWriter_ != nullptr)
+            laterWriter_->WriteLaterRow(const_cast<TRowNode&>(node), node.Row.later_ - 1);
+    }
+    void WriteLaterCells() const
+    {
+        if (laterWriter_ != nullptr)
+            laterWriter_->WriteLaterRows();
+    }
+
     // --- check boxes ------------------------------------------------------------------------
     // Whether any row was ever given a check box in this tree; while not, every row has none.
     bool HadChecks() const { return hadChecks_; }
@@ -475,6 +531,7 @@ private:
     int sortColumn_ = 0;
     int32_t cellIndex_[kColumnTypeSlots];
     IRowTreeListener* listener_ = nullptr;
+    ILaterCells* laterWriter_ = nullptr;
     bool refilling_ = false;
     uint64_t refills_ = 0;
     // Rows removed inside a reorder, dead since the listener heard the reorder's end: ReleaseRemoved.

@@ -72,7 +72,7 @@ QVariant TRowTreeModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return QVariant();
-    const TRowNode* node = NodeOf(index);
+    const TRowNode* node = ReadyNode(index);
     const auto column = static_cast<size_t>(index.column());
     switch (role) {
     case Qt::DisplayRole:

@@ -22,6 +22,13 @@ public:
     ~TRowTreeModel() override;
 
     TRowTree& Tree() { return tree_; }
+    // The node of an index with its cells written (a row left for later is written now).
+    const TRowNode* ReadyNode(const QModelIndex& index) const
+    {
+        const TRowNode* node = NodeOf(index);
+        tree_.EnsureCells(*node);
+        return node;
+    }
     // The node of an index; the tree's root for an invalid index.
     TRowNode* NodeOf(const QModelIndex& index) const;
     // The index of a shown node in column; invalid for the root and for rows not yet shown.

@@ -297,6 +297,7 @@ std::vector<Settings::TColumn> TRowTreeView::PrintColumns(int printableWidth) co
 
 void TRowTreeView::PrintList(TTreePrinter& printer, int pageWidth, int& y) const
 {
+    tree_.WriteLaterCells(); // every row printed
     const TPrintColumns columns = PrintColumns(pageWidth - 2 * printer.Unit());
     printer.PrintHeaderRow(y, columns);
     printer.PrintTreeRows(tree_.Root(), 0, y, columns, [this](const TRowNode& node) { return IsExpanded(node); });

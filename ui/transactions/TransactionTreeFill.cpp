@@ -125,9 +125,18 @@ void TTransactionTreeFill::TLookups::Clear()
 TTransactionTreeFill::TTransactionTreeFill(platform::TRowTree& tree, vemar::TDataBase& db)
     : tree_(tree), db_(db), categories_(db), lookups_(db)
 {
+    tree_.SetLaterCells(this);
 }
 
-TTransactionTreeFill::~TTransactionTreeFill() = default;
+TTransactionTreeFill::~TTransactionTreeFill()
+{
+    // Rows still waiting keep empty cells: nothing could write them any longer.
+    for (const TLaterRow& l : waiting_)
+        if (platform::TRowTree::CellsWait(l.node->Row))
+            tree_.FreshCells(l.node->Row);
+    if (tree_.LaterCells() == this)
+        tree_.SetLaterCells(nullptr);
+}
 
 void TTransactionTreeFill::SetImages(const platform::IImageList* rowIcons, const platform::IImageList* entryIcons)
 {
@@ -564,7 +573,8 @@ void TTransactionTreeFill::FillLaterRows(const std::vector<TLaterRow>& rows, boo
     });
 }
 
-void TTransactionTreeFill::WriteLaterRows(TLookups& l, const TLaterRow* rows, size_t first, size_t end)
+void TTransactionTreeFill::WriteLaterRows(TLookups& l, const TLaterRow* rows, size_t first, size_t end,
+                                          TRowPass pass)
 {
     for (size_t i = first; i < end; ++i) {
         // The row of the query and the node some rows ahead, whose fields give the addresses of the
@@ -590,9 +600,98 @@ void TTransactionTreeFill::WriteLaterRows(TLookups& l, const TLaterRow* rows, si
                 __builtin_prefetch(cells + at, 1);
         }
         VTRow& row = rows[i].node->Row;
+        // A row named twice waits with the number of the last time, which alone writes it.
+        if (pass == TRowPass::Finish &&
+            !(platform::TRowTree::CellsWait(row) && platform::TRowTree::LaterNumber(row) == i))
+            continue;
         tree_.FreshCells(row);
+        if (pass == TRowPass::Leave)
+            platform::TRowTree::LeaveCellsLater(row, static_cast<uint32_t>(i));
         FillTransactionRow(l, row, *rows[i].row);
+        if (pass == TRowPass::Finish)
+            tree_.CellsWritten(*rows[i].node);
     }
+}
+
+bool TTransactionTreeFill::WaitingRowsValid()
+{
+    if (waitingCache_ != nullptr && waitingCache_->Generation() == waitingGeneration_ &&
+        db_.ChangeCount() == waitingChanges_)
+        return true;
+    // The records may be gone: the rows keep empty cells until the next fill, which fills every
+    // row anew.
+    for (const TLaterRow& l : waiting_)
+        if (platform::TRowTree::CellsWait(l.node->Row))
+            tree_.FreshCells(l.node->Row);
+    waiting_.clear();
+    waitingCount_ = 0;
+    Forget();
+    return false;
+}
+
+void TTransactionTreeFill::StillWaiting(TRowNode& node, const vemar::TTransactionRow& r)
+{
+    if (!platform::TRowTree::CellsWait(node.Row))
+        return;
+    // Its record and texts are those of the row the cache gives now, which the last fill's row need
+    // not outlive.
+    platform::TRowTree::LeaveCellsLater(node.Row, static_cast<uint32_t>(stillWaiting_.size()));
+    stillWaiting_.push_back({&node, &r});
+}
+
+void TTransactionTreeFill::ForgetWaitingRows()
+{
+    // A row that still waits, asked for, is given empty cells (WriteLaterRow): the next fill fills
+    // every row anew.
+    waiting_.clear();
+    waitingCount_ = 0;
+    Forget();
+}
+
+void TTransactionTreeFill::RefillStarts()
+{
+    // Another's refill may let rows go, or fill them otherwise: what waits is written first.
+    if (!filling_)
+        WriteLaterRows();
+}
+
+void TTransactionTreeFill::WriteLaterRow(TRowNode& node, uint32_t number)
+{
+    if (number >= waiting_.size() || waiting_[number].node != &node) {
+        tree_.FreshCells(node.Row); // not a row of ours: it no longer waits
+        return;
+    }
+    if (!WaitingRowsValid())
+        return;
+    tree_.FreshCells(node.Row);
+    FillTransactionRow(lookups_, node.Row, *waiting_[number].row);
+    tree_.CellsWritten(node);
+    if (--waitingCount_ == 0) {
+        waiting_.clear();
+        lookups_.texts.clear();
+        lookups_.upperTexts.clear();
+    }
+}
+
+void TTransactionTreeFill::WriteLaterRows()
+{
+    if (waiting_.empty() || !WaitingRowsValid())
+        return;
+    const size_t parts = std::clamp<size_t>(waiting_.size() / std::max<size_t>(CellPartRows, 1), 1, MaxCellParts());
+    std::vector<std::unique_ptr<TLookups>> own;
+    for (size_t k = 1; k < parts; ++k)
+        own.push_back(std::make_unique<TLookups>(db_));
+    settings_ = &Settings::GetSettings();
+    RunParts(parts, [&](size_t part) {
+        TLookups& l = part == 0 ? lookups_ : *own[part - 1];
+        WriteLaterRows(l, waiting_.data(), waiting_.size() * part / parts, waiting_.size() * (part + 1) / parts,
+                       TRowPass::Finish);
+    });
+    waiting_.clear();
+    waitingCount_ = 0;
+    // Their keys view the rows' texts, which need not outlive them.
+    lookups_.texts.clear();
+    lookups_.upperTexts.clear();
 }
 
 // The threads that write the cells of a fill's new rows while the filling thread goes on making
@@ -633,8 +732,10 @@ public:
     {
         std::lock_guard lock(mutex_);
         handed_ = end;
-        if (idle_ > 0)
-            wake_.notify_all();
+        // One thread for each chunk there is now: the others would wake to find nothing.
+        const size_t chunks = (handed_ - next_ + kChunk - 1) / kChunk;
+        for (size_t k = std::min(chunks, idle_); k > 0; --k)
+            wake_.notify_one();
     }
     size_t Handed()
     {
@@ -702,7 +803,7 @@ private:
                 if (split)
                     fill_.WriteLaterSplits(l, first, end);
                 else
-                    fill_.WriteLaterRows(l, rows_, first, end);
+                    fill_.WriteLaterRows(l, rows_, first, end, fill_.leaving_ ? TRowPass::Leave : TRowPass::Whole);
             } catch (...) {
                 lock.lock();
                 if (!failed_)
@@ -760,8 +861,11 @@ void TTransactionTreeFill::FillTransactionCells(TLookups& l, VTRow& row, const v
 {
     const TTransactionRecord& t = r.Record();
     platform::TRowTree& tree = tree_;
-    tree.SetCellText(row, tcName, CellText(l, r.Description()));
-    tree.SetCellText(row, tcComment, CellText(l, r.Comment()));
+    // (A text is looked up only for a cell the row has: one whose cells wait has its sort cell only.)
+    if (tree.HasCell(row, tcName))
+        tree.SetCellText(row, tcName, CellText(l, r.Description()));
+    if (tree.HasCell(row, tcComment))
+        tree.SetCellText(row, tcComment, CellText(l, r.Comment()));
     if (tree.HasCell(row, tcDate)) {
         const bool dated = !Options.SchedulerMode || t.date >= 1;
         tree.SetCellInteger(row, tcDate, t.date);
@@ -813,9 +917,11 @@ void TTransactionTreeFill::FillTransactionCells(TLookups& l, VTRow& row, const v
         tree.SetCellText(row, tcQuantity,
                          settings_->FormatNumber(quantity, FloatFormat::General, 10, 10));
     }
-    tree.SetCellText(row, tcCustom1, CellText(l, r.Custom1()));
+    if (tree.HasCell(row, tcCustom1))
+        tree.SetCellText(row, tcCustom1, CellText(l, r.Custom1()));
     tree.SetCellImage(row, tcCustom2, rowIcons_, t.custom2 != 0 ? riFlagSet : riFlagClear);
-    tree.SetCellText(row, tcCustom3, CellText(l, r.Custom3()));
+    if (tree.HasCell(row, tcCustom3))
+        tree.SetCellText(row, tcCustom3, CellText(l, r.Custom3()));
     tree.SetCellImage(row, tcStatus, rowIcons_, riUncleared + t.status);
     if (t.loanId != 0 && tree.HasCell(row, tcLoan))
         tree.SetCellText(row, tcLoan, LoanName(l, t.loanId));
@@ -983,10 +1089,13 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
     narrowable_ = false;
     fillDate_ = today;
     lookups_.Clear();
+    stillWaiting_.clear();
     settings_ = &Settings::GetSettings();
 
     tree_.PrepareRows(transactions.size());
+    filling_ = true;
     tree_.BeginRefill();
+    filling_ = false;
     awaitingRow_ = nullptr;
     splits_.clear();
     if (!keep)
@@ -1029,6 +1138,16 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
     // Split rows are all made while placing (placeAll): with cells written on threads, theirs are
     // written there too, after their texts are read.
     splitCellsLater_ = later && !keep && placeAll && Options.GroupBySplit;
+    // The group sums read a row's figures, and its share cell is theirs to write.
+    const auto summedFromCells = [&] {
+        for (int32_t type : {tcPercent, tcDebit, tcCredit, tcTax, tcAmountWithoutTax})
+            if (tree_.ColumnOfType(type) >= 0)
+                return true;
+        return false;
+    };
+    leaving_ = CellsAfterShowing && later && !keep && fromCache && SearchText.isEmpty() &&
+               !Options.CheckBoxes && !summedFromCells();
+
     laterSplits_.clear();
     laterSplitAt_.clear();
     std::vector<TPlaced>& placed = placed_; // its memory kept from fill to fill
@@ -1113,6 +1232,7 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
         const size_t at = static_cast<size_t>(r - transactions.data());
         if (p.kept != nullptr) {
             tree_.KeepRow(*p.kept);
+            StillWaiting(*p.kept, *r);
             if (refresh(*p.kept, *r, (*unchanged)[at]) && recordNodes && p.kept->Row.Present)
                 nodes[at] = p.kept;
             continue;
@@ -1133,6 +1253,8 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
         TRowNode* node = nullptr;
         if (kept(r)) {
             node = tree_.KeepRow(*below, EntryKey(p.id));
+            if (node != nullptr)
+                StillWaiting(*node, *r);
             if (node != nullptr && !refresh(*node, *r, (*unchanged)[at]))
                 continue;
         }
@@ -1182,6 +1304,20 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
             for (const TLaterRow& l : *written)
                 if (l.node->Row.Present && l.node->Parent() == awaitingRow_)
                     nodes[static_cast<size_t>(l.row - transactions.data())] = l.node;
+    // The rows that wait now: those this fill left for later, or those it kept waiting (the rows
+    // of the last fill that it neither kept nor reached are filled anew or go).
+    if (leaving_)
+        waiting_.swap(laterRows);
+    else
+        waiting_.swap(stillWaiting_);
+    stillWaiting_.clear();
+    leaving_ = false;
+    waitingCount_ = waiting_.size();
+    if (!waiting_.empty()) {
+        waitingCache_ = rows;
+        waitingGeneration_ = rows->Generation();
+        waitingChanges_ = db_.ChangeCount();
+    }
     laterRows.clear();
     refigureLater.clear();
 

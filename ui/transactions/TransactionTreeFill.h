@@ -129,10 +129,10 @@ enum TGroupKey : uint64_t {
     gkTotal = 5,
 };
 
-class TTransactionTreeFill {
+class TTransactionTreeFill : private platform::ILaterCells {
 public:
     TTransactionTreeFill(platform::TRowTree& tree, vemar::TDataBase& db);
-    ~TTransactionTreeFill();
+    ~TTransactionTreeFill() override;
     TTransactionTreeFill(const TTransactionTreeFill&) = delete;
     TTransactionTreeFill& operator=(const TTransactionTreeFill&) = delete;
 
@@ -196,6 +196,23 @@ public:
     // threads a chunk at a time while it goes on making nodes; one that keeps rows writes them once
     // every node is made. The rows come out the same either way.
     size_t CellPartRows = 8192;
+    // A fill from a rows cache (Fill's rows) that would write its cells that way, keeps no row of
+    // the last fill, and has no search, check boxes, share column or column whose figure the group
+    // sums read (debit, credit, tax, amount without tax), writes of each such row only its figures
+    // and its sort column's cell, and leaves the rest for later (TRowTree::LeaveCellsLater): a row
+    // is written when the view paints it, and every row when somebody reads them all (a search,
+    // printing, another sort: TRowTree::WriteLaterCells). A later fill that keeps such a row keeps
+    // it waiting, to be written from the row the cache gives then; a store changed since the fill
+    // that left it, before a fill after the change, leaves the rows that wait empty until that
+    // fill, which fills every row anew. Every row written ends up as an ordinary fill leaves it.
+    // Set by a caller that lets the rows go (ForgetWaitingRows) before the cache gives other rows
+    // than by the query before a fill; off by default.
+    bool CellsAfterShowing = false;
+    // Rows the last fill left for later or kept waiting, and that still wait.
+    size_t RowsWaiting() const { return waitingCount_; }
+    // The rows that wait are no longer written from the cache's rows (it lets them go): one asked
+    // for gets empty cells, and the next fill fills every row anew.
+    void ForgetWaitingRows();
     // How many rows the last fill wrote that way (0: all on the filling thread), the kept rows whose
     // figures a moved rate changed included (their figures are written so too).
     size_t RowsWrittenLater() const { return rowsWrittenLater_; }
@@ -253,8 +270,29 @@ private:
     void SetTransactionCheck(platform::TRowNode& node, const vemar::TTransactionRow& r);
     void FillTransactionRow(TLookups& l, platform::VTRow& row, const vemar::TTransactionRow& r);
     void FillLaterRows(const std::vector<TLaterRow>& rows, bool oneThread);
+    // How WriteLaterRows writes a row: whole; its figures and sort cell only, the rest left for
+    // later (the row's number for that: its place in rows); the rest of a row left so, skipping
+    // rows no longer waiting.
+    enum class TRowPass { Whole, Leave, Finish };
     // Writes the cells of rows[first, end).
-    void WriteLaterRows(TLookups& l, const TLaterRow* rows, size_t first, size_t end);
+    void WriteLaterRows(TLookups& l, const TLaterRow* rows, size_t first, size_t end,
+                        TRowPass pass = TRowPass::Whole);
+    // ILaterCells: the rows the last fill left for later (waiting_).
+    void WriteLaterRow(platform::TRowNode& node, uint32_t number) override;
+    void WriteLaterRows() override;
+    void DropLaterRows() override
+    {
+        waiting_.clear();
+        waitingCount_ = 0;
+    }
+    void RefillStarts() override;
+    // The rows that wait can still be written from their records: the cache gives the same rows
+    // and the store changed nothing since the fill. Otherwise they are given empty cells (the fill
+    // after the change writes them anew) and false.
+    bool WaitingRowsValid();
+    // A row a fill keeps: when it waits, it waits on, written from r (numbered by its place in
+    // stillWaiting_).
+    void StillWaiting(platform::TRowNode& node, const vemar::TTransactionRow& r);
     class TCellWriters;
     void FillTransactionCells(TLookups& l, platform::VTRow& row, const vemar::TTransactionRow& r);
     // The figures in the list's currency: the amount, debit, credit, price, tax and balance cells.
@@ -307,6 +345,15 @@ private:
     const Settings::CSettingsStorage* settings_ = nullptr; // taken on the window thread
     std::vector<TLaterRow> laterRows_, refiguredRows_;
     size_t rowsWrittenLater_ = 0;
+    // The rows the last fill left for later, each numbered by its place here, with what they were
+    // read from: the cache, its generation and the store's change count then.
+    std::vector<TLaterRow> waiting_, stillWaiting_;
+    size_t waitingCount_ = 0; // of waiting_'s rows, those not yet written
+    bool filling_ = false;    // Fill begins its refill
+    const TTransactionRowsCache* waitingCache_ = nullptr;
+    uint64_t waitingGeneration_ = 0;
+    uint64_t waitingChanges_ = 0;
+    bool leaving_ = false; // the fill under way leaves its later rows' cells for later
     size_t rowsHandedEarly_ = 0;
     // The splits of this fill, read with their texts, and those of the last fill: a split neither
     // the store nor its texts changed since is taken over (carried) rather than read again, while

@@ -232,6 +232,7 @@ void TTransactionsTree::keyboardSearch(const QString& search)
 
 bool TTransactionsTree::SelectByTypeAhead(const QString& text)
 {
+    Tree().WriteLaterCells(); // every row's name is looked at
     std::vector<const TRowNode*> stack{&Tree().Root()};
     while (!stack.empty()) {
         const TRowNode* node = stack.back();
@@ -458,6 +459,9 @@ void TTransactionsFrame::Init(QObject* host, const QString& section, bool noButt
     db_ = db != nullptr ? db : &vemar::DataBase();
     fill_ = std::make_unique<TTransactionTreeFill>(TransactionsTreeView->Tree(), *db_);
     fill_->SetImages(&TTransactionIcons::Shared(), &TSharedEntryImages::Shared());
+    // A long list is shown before all its cells are written: the rows are written as they are
+    // painted, or all at once when something reads them all.
+    fill_->CellsAfterShowing = true;
     ButtonsPanel->setVisible(!noButtons);
     if (!noButtons) {
         // Categorize, favourites, transaction status, rename, access and the custom fields; no
@@ -560,6 +564,8 @@ void TTransactionsFrame::Deinit()
         return;
     FrameActions1->Deinit();
     FrameFilters1->Deinit();
+    if (fill_ != nullptr)
+        fill_->ForgetWaitingRows();
     rows_.Clear();
     host_ = nullptr;
     initialized_ = false;
@@ -642,6 +648,8 @@ void TTransactionsFrame::UpdateScheduledData(bool stateFilterOn, bool activeWant
     searchText_ = prepared.SearchText;
     std::vector<vemar::TTransaction> result;
     db_->ScheduledTransactionOccurrences(result, currencyId_, prepared.Query);
+    if (fill_ != nullptr)
+        fill_->ForgetWaitingRows();
     rows_.Clear();
     FillTree(vemar::RowsOf(result), false);
 }
@@ -660,6 +668,8 @@ void TTransactionsFrame::ShowTransactionList(const std::vector<vemar::TTransacti
     accountIds_.clear();
     for (const vemar::TAccount& a : accounts)
         accountIds_.insert(a.GetId());
+    if (fill_ != nullptr)
+        fill_->ForgetWaitingRows();
     rows_.Clear();
     FillTree(vemar::RowsOf(transactions), false);
 }

@@ -153,6 +153,108 @@ TEST_F(RowTreeTest, SortColumnIsTheVisibleColumnOfTheSortType)
     EXPECT_EQ(tree.SortColumn(), 0);
 }
 
+// A row left for later holds only its sort column's cell until the list writes it: when somebody
+// needs it (EnsureCells), all at once when asked and before a refill marks the rows again, or never
+// once the rows go. Written, it is as any fresh row, and the refill after it tells the view nothing.
+TEST_F(RowTreeTest, RowsLeftForLaterAreWrittenWhenNeeded)
+{
+    struct TWriter : ILaterCells {
+        explicit TWriter(TRowTree& t) : tree(t) {}
+        void Write(TRowNode& node)
+        {
+            tree.FreshCells(node.Row);
+            tree.SetCellText(node.Row, 0, QStringLiteral("Name %1").arg(node.Row.Key));
+            tree.SetCellInteger(node.Row, 2, static_cast<int32_t>(20 - node.Row.Key));
+            tree.SetCellNumber(node.Row, 3, 1.5);
+            tree.CellsWritten(node);
+        }
+        void WriteLaterRow(TRowNode& node, uint32_t number) override
+        {
+            calls.push_back("row " + std::to_string(number));
+            Write(node);
+        }
+        void WriteLaterRows() override
+        {
+            calls.push_back("all");
+            for (TRowNode* node : rows)
+                if (TRowTree::CellsWait(node->Row))
+                    Write(*node);
+            rows.clear();
+        }
+        void DropLaterRows() override
+        {
+            calls.push_back("drop");
+            rows.clear();
+        }
+        TRowTree& tree;
+        std::vector<TRowNode*> rows;
+        std::vector<std::string> calls;
+    };
+    TWriter writer(tree);
+    tree.SetLaterCells(&writer);
+    RecordingListener listener;
+    tree.SetListener(&listener);
+    TStandardRowComparator comparator(tree.SortColumn(), true, false);
+    // Three rows left for later: the setters write the date (the sort column) and nothing else.
+    const auto leave = [&] {
+        tree.BeginRefill();
+        for (uint64_t key = 1; key <= 3; ++key) {
+            TRowNode& node = tree.FindOrAddRowCellsLater(tree.Root(), {rkEntry, gcCombined, key});
+            tree.FreshCells(node.Row);
+            TRowTree::LeaveCellsLater(node.Row, static_cast<uint32_t>(key - 1));
+            writer.rows.push_back(&node);
+            tree.SetRowCaption(node.Row, nullptr, 1, QStringLiteral("caption"));
+            tree.SetCellText(node.Row, 0, QStringLiteral("Name"));
+            tree.SetCellNumber(node.Row, 3, 1.5);
+            tree.SetCellInteger(node.Row, 2, static_cast<int32_t>(20 - key));
+        }
+        tree.EndRefill(&comparator);
+    };
+    leave();
+    EXPECT_EQ(writer.calls, (std::vector<std::string>{"all"})); // the refill's start: nothing waited
+    writer.calls.clear();
+    ASSERT_EQ(tree.Root().Children().size(), 3u);
+    TRowNode& first = *tree.Root().Children()[0];
+    EXPECT_EQ(first.Row.Key, 3u); // sorted by the date written
+    EXPECT_TRUE(TRowTree::CellsWait(first.Row));
+    EXPECT_TRUE(first.Row.Cells[0].Text.isEmpty());
+    EXPECT_TRUE(first.Row.Cells[0].ImageIndexes.empty());
+    EXPECT_FALSE(tree.HasCell(first.Row, 3));
+    EXPECT_TRUE(tree.HasCell(first.Row, 2));
+    EXPECT_TRUE(writer.calls.empty());
+
+    tree.EnsureCells(first);
+    EXPECT_EQ(writer.calls, (std::vector<std::string>{"row 2"}));
+    EXPECT_FALSE(TRowTree::CellsWait(first.Row));
+    EXPECT_EQ(first.Row.Cells[0].Text, QStringLiteral("Name 3"));
+    tree.EnsureCells(first); // written already: nothing asked
+    EXPECT_EQ(writer.calls.size(), 1u);
+
+    // A refill writes what still waits before it marks the rows again (unless the list keeps them
+    // waiting); the rows kept as they are then are not told as changed.
+    listener.events.clear();
+    tree.BeginRefill();
+    EXPECT_EQ(writer.calls.back(), "all");
+    for (TRowNode* node : tree.Root().Children()) {
+        EXPECT_FALSE(TRowTree::CellsWait(node->Row));
+        tree.KeepRow(*node);
+    }
+    tree.EndRefill(&comparator);
+    EXPECT_TRUE(listener.events.empty()) << listener.events.front();
+
+    // Rows that go are not written.
+    leave();
+    writer.calls.clear();
+    tree.Clear();
+    EXPECT_EQ(writer.calls, (std::vector<std::string>{"drop"}));
+    leave();
+    writer.calls.clear();
+    tree.SetColumns(ListColumns(), 2);
+    EXPECT_EQ(writer.calls, (std::vector<std::string>{"drop"}));
+    tree.SetListener(nullptr);
+    tree.SetLaterCells(nullptr);
+}
+
 TEST_F(RowTreeTest, GoldenOutlines)
 {
     FillList(tree, categories, Fixture(), Grouping::IncomeExpenses, 1);

@@ -150,6 +150,101 @@ TEST_F(ListWidgetsTest, ClicksSelectRowsAndTheButtonsFollow)
     EXPECT_FALSE(list->BtDelete->isEnabled());
 }
 
+// A long list is shown before most of its rows' cells are written (here every list counts as long):
+// the rows the view paints are written as it paints them, the others wait, through the refills that
+// keep them too, until they are needed. Written, every row shows what a list written at once shows.
+// A store changed before the refill that follows the change leaves the rows that wait empty until
+// that refill, which writes every row.
+TEST_F(ListWidgetsTest, ALongListWritesARowsCellsWhenTheyAreNeeded)
+{
+    THost host;
+    const auto make = [&](bool later) {
+        auto list = std::make_unique<TTransactionsFrame>();
+        list->resize(1000, 230);
+        list->Init(&host, QStringLiteral("TransactionsFrame"), false, false, false, false, db.get());
+        list->Localize();
+        list->SetViewOptions(false, true, false, false, true, true);
+        list->Fill()->CellPartRows = 1;
+        list->Fill()->CellsAfterShowing = later;
+        return list;
+    };
+    auto list = make(true), whole = make(false);
+    const auto update = [&] {
+        for (TTransactionsFrame* l : {list.get(), whole.get()})
+            l->UpdateData({kCash, kBank}, false, today - 31, today, kUsd, 0);
+    };
+    const auto waitingRows = [&] {
+        std::vector<const TRowNode*> rows, stack{&list->TransactionsTreeView->Tree().Root()};
+        while (!stack.empty()) {
+            const TRowNode* node = stack.back();
+            stack.pop_back();
+            if (node->Parent() != nullptr && platform::TRowTree::CellsWait(node->Row))
+                rows.push_back(node);
+            stack.insert(stack.end(), node->Children().begin(), node->Children().end());
+        }
+        return rows;
+    };
+    // Every cell of every row as the view asks for it, row by row in the list's order.
+    const auto texts = [](TTransactionsFrame& l) {
+        QStringList out;
+        const QAbstractItemModel& model = *l.TransactionsTreeView->model();
+        std::vector<QModelIndex> stack{QModelIndex()};
+        while (!stack.empty()) {
+            const QModelIndex parent = stack.back();
+            stack.pop_back();
+            for (int r = model.rowCount(parent) - 1; r >= 0; --r) {
+                for (int c = 0; c < model.columnCount(parent); ++c)
+                    out << model.data(model.index(r, c, parent)).toString();
+                stack.push_back(model.index(r, 0, parent));
+            }
+        }
+        return out;
+    };
+    const auto edit = [&](const std::u16string& description) {
+        db->BeginUndoStep(vemar::ukEdit);
+        TTransaction lunch(*Stored(1003));
+        lunch.LoadStrings(*db);
+        lunch.description = description;
+        db->StoreEntry(std::make_unique<TTransaction>(lunch), vemar::CurrentTimestamp());
+    };
+
+    update();
+    const size_t left = waitingRows().size();
+    ASSERT_GT(left, 0u);
+    EXPECT_EQ(list->Fill()->RowsWaiting(), left);
+    EXPECT_EQ(whole->Fill()->RowsWaiting(), 0u);
+    list->show();
+    Settle();
+    EXPECT_LT(waitingRows().size(), left);
+    EXPECT_GT(waitingRows().size(), 0u);
+
+    // A transaction changed elsewhere: the refill writes its row anew and keeps the others waiting.
+    edit(u"Late lunch");
+    update();
+    Settle();
+    EXPECT_GT(waitingRows().size(), 0u);
+    EXPECT_EQ(list->Fill()->RowsWaiting(), waitingRows().size());
+    EXPECT_EQ(texts(*list), texts(*whole));
+    EXPECT_TRUE(waitingRows().empty());
+    EXPECT_EQ(list->Fill()->RowsWaiting(), 0u);
+    EXPECT_TRUE(texts(*list).contains(QStringLiteral("Late lunch")));
+
+    // The store changes again before the refill after it.
+    list->Fill()->Forget();
+    update();
+    const std::vector<const TRowNode*> waiting = waitingRows();
+    ASSERT_FALSE(waiting.empty());
+    edit(u"Later lunch");
+    EXPECT_TRUE(list->TransactionsTreeView->model()->data(list->TransactionsTreeView->IndexOf(waiting.front(), 1))
+                    .toString()
+                    .isEmpty());
+    EXPECT_TRUE(waitingRows().empty());
+    update();
+    Settle();
+    EXPECT_EQ(texts(*list), texts(*whole));
+    EXPECT_TRUE(texts(*list).contains(QStringLiteral("Later lunch")));
+}
+
 TEST_F(ListWidgetsTest, WithoutTheEditorAddCopyAndEditStayDisabled)
 {
     THost host;

@@ -40,8 +40,9 @@ constexpr uint64_t kUsd = 9001, kEur = 9002;
 constexpr uint64_t kCash = 100, kBank = 101, kSavings = 102;
 constexpr uint64_t kFood = 200, kCafe = 201, kShop = 300, kTag = 400, kProject = 500, kLoan = 600, kUser = 700;
 
-// Every row of a tree as text: its place, fields and cells, children in their order.
-void Dump(const platform::TRowNode& node, int depth, std::ostringstream& out)
+// Every row of a tree as text: its place, fields and cells (without entryCells those of group
+// rows only), children in their order.
+void Dump(const platform::TRowNode& node, int depth, std::ostringstream& out, bool entryCells = true)
 {
     for (const platform::TRowNode* child : node.Children()) {
         const platform::VTRow& r = child->Row;
@@ -50,6 +51,8 @@ void Dump(const platform::TRowNode& node, int depth, std::ostringstream& out)
             << r.Date << ' ' << r.UpperName.toStdString() << " amt" << r.Amount << " q" << r.Quantity << " dr"
             << r.Debit << " cr" << r.Credit << " tax" << r.Tax << " net" << r.NetAmount << '\n';
         for (const platform::VTColumn& c : r.Cells) {
+            if (!entryCells && r.IsEntryRow())
+                break;
             out << std::string(static_cast<size_t>(depth) + 2, ' ') << '[' << c.Text.toStdString() << "] k"
                 << static_cast<int>(c.CellKind) << " v" << c.Value << " i" << c.IntValue << " w" << c.Warn << " img"
                 << (c.Images != nullptr);
@@ -57,8 +60,46 @@ void Dump(const platform::TRowNode& node, int depth, std::ostringstream& out)
                 out << ',' << image;
             out << '\n';
         }
-        Dump(*child, depth + 1, out);
+        Dump(*child, depth + 1, out, entryCells);
     }
+}
+
+std::string DumpOf(const platform::TRowTree& tree, bool entryCells = true)
+{
+    std::ostringstream out;
+    Dump(tree.Root(), 0, out, entryCells);
+    return out.str();
+}
+
+std::string DumpOfRow(const platform::TRowNode& node)
+{
+    std::ostringstream out;
+    for (const platform::VTColumn& c : node.Row.Cells)
+        out << '[' << c.Text.toStdString() << "] k" << static_cast<int>(c.CellKind) << " v" << c.Value << " i"
+            << c.IntValue << " n" << c.ImageIndexes.size() << '\n';
+    return out.str();
+}
+
+// The row of other standing where node stands in its tree (by the keys from the root down); null
+// when there is none.
+const platform::TRowNode* Counterpart(const platform::TRowNode& node, platform::TRowTree& other)
+{
+    if (node.Parent() == nullptr)
+        return &other.Root();
+    const platform::TRowNode* parent = Counterpart(*node.Parent(), other);
+    return parent == nullptr ? nullptr : other.FindRow(const_cast<platform::TRowNode&>(*parent), node.Key());
+}
+
+// The first entry row below node whose cells wait.
+platform::TRowNode* FirstWaiting(platform::TRowNode& node)
+{
+    for (platform::TRowNode* child : node.Children()) {
+        if (child->Row.IsEntryRow() && platform::TRowTree::CellsWait(child->Row))
+            return child;
+        if (platform::TRowNode* found = FirstWaiting(*child))
+            return found;
+    }
+    return nullptr;
 }
 
 class TreeFillParts : public ::testing::Test {
@@ -400,6 +441,104 @@ TEST_F(TreeFillParts, ARowNamedTwiceShowsItsLastMention)
     EXPECT_TRUE(dumps[0] == dumps[1]) << "first difference at byte "
                                       << std::mismatch(dumps[0].begin(), dumps[0].end(), dumps[1].begin(),
                                                        dumps[1].end()).first - dumps[0].begin();
+}
+
+// A long list may show its first screen before it writes most of its rows' cells: those rows get
+// their figures and the cell they are sorted by, so that they stand and sum as they will; the rest
+// is written when the view paints the row, or all at once when the list asks (after the paint, and
+// before its cache gives other rows). The list then equals one filled whole, and so does the
+// refill after it. Should the store change first, the rows waiting get empty cells rather than be
+// written from records that may be gone, and the next fill fills every row anew.
+TEST_F(TreeFillParts, CellsLeftForLaterComeOutAsAWholeFill)
+{
+    AddTransactions(3000);
+    // The columns but those whose figures the group sums read (share, debit, credit, tax, net):
+    // with one of them shown every cell is written at once.
+    std::vector<Settings::TColumn> columns;
+    for (const Settings::TColumn& c : EveryColumn())
+        if (c.ColumnType != ui::tcPercent && c.ColumnType != ui::tcDebit && c.ColumnType != ui::tcCredit &&
+            c.ColumnType != ui::tcTax && c.ColumnType != ui::tcAmountWithoutTax)
+            columns.push_back(c);
+    ui::TListOptions bySplit = ByDay();
+    bySplit.GroupBySplit = true;
+    struct TCase {
+        const char* name;
+        ui::TListOptions options;
+        int32_t sortType;
+        bool storeChanges;
+    };
+    for (const TCase& c : {TCase{"by day, by name", ByDay(), ui::tcName, false},
+                           TCase{"by split, by amount", bySplit, ui::tcAmount, false},
+                           TCase{"by day, the store changed", ByDay(), ui::tcName, true}}) {
+        SCOPED_TRACE(c.name);
+        platform::TRowTree laterTree, wholeTree;
+        laterTree.SetColumns(columns, c.sortType);
+        wholeTree.SetColumns(columns, c.sortType);
+        ui::TTransactionTreeFill later(laterTree, *db), whole(wholeTree, *db);
+        later.Texts.Localize();
+        whole.Texts.Localize();
+        later.CellsAfterShowing = true;
+        ui::TTransactionRowsCache laterRows, wholeRows;
+        const auto fill = [&](platform::TRowTree& tree, ui::TTransactionTreeFill& f, ui::TTransactionRowsCache& cache,
+                              size_t partRows) {
+            TTransactionQuery q;
+            q.PeriodStart = today - 30;
+            q.PeriodEnd = today + 20;
+            q.AccountIds = {kCash, kBank, kSavings};
+            q.DayGrouping = true;
+            bool reused = false;
+            const std::vector<TTransactionRow>& rows = cache.Query(*db, kUsd, q, &reused);
+            Prepare(f, c.options, q, QString(), partRows);
+            f.Fill(rows, today, &cache);
+            platform::TStandardRowComparator comparator(tree.SortColumn(), true, false);
+            tree.EndRefill(&comparator);
+        };
+        fill(laterTree, later, laterRows, 300);
+        fill(wholeTree, whole, wholeRows, std::numeric_limits<size_t>::max());
+        ASSERT_GT(later.RowsWaiting(), 1000u);
+        EXPECT_EQ(whole.RowsWaiting(), 0u);
+        // The rows, their order, their figures and the group rows' sums are there already.
+        EXPECT_EQ(DumpOf(laterTree, false), DumpOf(wholeTree, false));
+        platform::TRowNode* waiting = FirstWaiting(laterTree.Root());
+        ASSERT_NE(waiting, nullptr);
+        const platform::TRowNode* same = Counterpart(*waiting, wholeTree);
+        ASSERT_NE(same, nullptr);
+        const int sortCell = laterTree.SortColumn();
+        EXPECT_EQ(waiting->Row.Cells[static_cast<size_t>(sortCell)].Text, same->Row.Cells[static_cast<size_t>(sortCell)].Text);
+        EXPECT_FALSE(laterTree.HasCell(waiting->Row, ui::tcDate));
+        EXPECT_TRUE(laterTree.HasCell(same->Row, ui::tcDate));
+
+        if (c.storeChanges) {
+            // A transaction edited: its old record is gone.
+            TTransaction t(*static_cast<const TTransactionRecord*>(db->FindEntry(waiting->Row.Key, tblTransactions)));
+            t.LoadStrings(*db);
+            t.description = u"Edited meanwhile";
+            db->StoreEntry(std::make_unique<TTransaction>(t), CurrentTimestamp());
+            laterTree.EnsureCells(*waiting);
+            EXPECT_FALSE(platform::TRowTree::CellsWait(waiting->Row));
+            for (const platform::VTColumn& cell : waiting->Row.Cells)
+                EXPECT_TRUE(cell.Text.isEmpty());
+            EXPECT_EQ(later.RowsWaiting(), 0u);
+            EXPECT_EQ(FirstWaiting(laterTree.Root()), nullptr);
+        } else {
+            // A row the view paints is written at once, the others when the list asks.
+            laterTree.EnsureCells(*waiting);
+            EXPECT_FALSE(platform::TRowTree::CellsWait(waiting->Row));
+            EXPECT_EQ(DumpOfRow(*waiting), DumpOfRow(*same));
+            laterTree.WriteLaterCells();
+            EXPECT_EQ(later.RowsWaiting(), 0u);
+            const std::string want = DumpOf(wholeTree), got = DumpOf(laterTree);
+            EXPECT_TRUE(want == got) << "first difference at byte "
+                                     << std::mismatch(want.begin(), want.end(), got.begin(), got.end()).first - want.begin();
+        }
+        // The next fill: over the rows kept (nothing changed), or every row anew after the change.
+        fill(laterTree, later, laterRows, 300);
+        fill(wholeTree, whole, wholeRows, std::numeric_limits<size_t>::max());
+        laterTree.WriteLaterCells();
+        const std::string want = DumpOf(wholeTree), got = DumpOf(laterTree);
+        EXPECT_TRUE(want == got) << "first difference at byte "
+                                 << std::mismatch(want.begin(), want.end(), got.begin(), got.end()).first - want.begin();
+    }
 }
 
 // A long list's query takes its working memory from heap brought in beforehand on a thread of its

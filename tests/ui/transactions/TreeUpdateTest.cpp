@@ -200,7 +200,9 @@ protected:
         return updated;
     }
 
-    void CheckEachChange();
+    // leave: the list leaves its new rows' cells for later (the last test of these).
+    void CheckEachChange(bool leave = false);
+    void CheckSearchesBetweenChanges();
 
     void TearDown() override
     {
@@ -220,6 +222,14 @@ protected:
         wholeTree.SetColumns(ui::LoadTransactionColumns(Settings::GetSettings(), section, 28, false, {}), sortType);
     }
 
+    // Every row's cells, as the view has them written when it paints the row.
+    void PaintAll(const platform::TRowNode& node)
+    {
+        tree.EnsureCells(node);
+        for (const platform::TRowNode* child : node.Children())
+            PaintAll(*child);
+    }
+
     std::set<uint64_t> shown{kCash, kBank, kSavings};
     platform::TRowTree wholeTree;
     std::unique_ptr<TTransactionTreeFill> whole;
@@ -228,7 +238,7 @@ protected:
 };
 
 // Change after change, the list brought up to date (or queried whole) equals one filled whole.
-void TreeUpdateTest::CheckEachChange()
+void TreeUpdateTest::CheckEachChange(bool leave)
 {
     struct Case {
         const char* what;
@@ -286,12 +296,33 @@ void TreeUpdateTest::CheckEachChange()
          }, true},
     };
     Refresh();
-    ASSERT_EQ(Dump(tree), Dump(wholeTree));
-    for (const Case& c : cases) {
+    if (!leave) {
+        ASSERT_EQ(Dump(tree), Dump(wholeTree));
+    }
+    size_t left = fill->RowsWaiting(), keptWaiting = 0;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
         db->BeginUndoStep(vemar::ukEdit);
         c.change();
         EXPECT_EQ(Refresh(), c.updated) << c.what;
-        EXPECT_EQ(Dump(tree), Dump(wholeTree)) << c.what;
+        if (!leave) {
+            EXPECT_EQ(Dump(tree), Dump(wholeTree)) << c.what;
+            continue;
+        }
+        // Rows wait through the refills after a fill that left them, until they are painted
+        // (every third change; the list is then filled anew, so that rows wait again).
+        if (i % 3 != 0)
+            keptWaiting += fill->RowsWaiting();
+        if (i % 3 == 2 || i + 1 == std::size(cases)) {
+            PaintAll(tree.Root());
+            EXPECT_EQ(Dump(tree), Dump(wholeTree)) << c.what;
+            fill->Forget();
+        }
+        left += fill->RowsWaiting();
+    }
+    if (leave) {
+        EXPECT_GT(left, 0u);
+        EXPECT_GT(keptWaiting, 0u);
     }
 }
 
@@ -307,6 +338,16 @@ TEST_F(TreeUpdateTest, AfterEachChangeTheListWithCellsWrittenInPartsEqualsOneFil
     fill->CellPartRows = 1;
     CheckEachChange();
     EXPECT_GT(fill->RowsWrittenLater(), 0u);
+}
+
+// The same with the cells of new rows left for later: they wait through the refills that keep them,
+// each then written from the row the cache gives, and come out as rows written at once when the
+// view paints them.
+TEST_F(TreeUpdateTest, AfterChangesTheListWithCellsLeftForLaterEqualsOneFilledWhole)
+{
+    fill->CellPartRows = 1;
+    fill->CellsAfterShowing = true;
+    CheckEachChange(true);
 }
 
 // A stored rate changes the figures of the rows of the accounts it converts (their amounts, debit,
@@ -455,7 +496,8 @@ TEST_F(TreeUpdateTest, EntriesHiddenFromTheUserComeAndGoAsInAFilledWholeList)
 // are freed by the next fill); the changes after it, with the search kept, longer or cleared, still
 // leave the list equal to one filled whole. Under the sanitizers a row kept through a node the
 // narrowing set aside is a use after free.
-TEST_F(TreeUpdateTest, ASearchBetweenChangesLeavesTheListEqualToOneFilledWhole)
+// Searches typed between changes (each narrowing the rows of the last fill, or filling anew).
+void TreeUpdateTest::CheckSearchesBetweenChanges()
 {
     Refresh();
     db->BeginUndoStep(vemar::ukEdit);
@@ -489,10 +531,36 @@ TEST_F(TreeUpdateTest, ASearchBetweenChangesLeavesTheListEqualToOneFilledWhole)
         bool narrowed = false;
         Refresh(step.search, &narrowed);
         EXPECT_EQ(narrowed, step.narrowed) << step.what;
+        PaintAll(tree.Root());
         EXPECT_EQ(Dump(tree), Dump(wholeTree)) << step.what;
     }
     EXPECT_NE(Dump(tree).find("/1204 present"), std::string::npos);
     EXPECT_EQ(Dump(tree).find("/1010 present"), std::string::npos);
+}
+
+TEST_F(TreeUpdateTest, ASearchBetweenChangesLeavesTheListEqualToOneFilledWhole)
+{
+    CheckSearchesBetweenChanges();
+}
+
+// The same with the cells of new rows left for later: a search writes every row that waits before
+// it looks at them (a row found by its category alone, here).
+TEST_F(TreeUpdateTest, ASearchOverRowsLeftForLaterFindsWhatAWholeListFinds)
+{
+    fill->CellPartRows = 1;
+    fill->CellsAfterShowing = true;
+    Refresh();
+    ASSERT_GT(fill->RowsWaiting(), 0u);
+    bool narrowed = false;
+    Refresh(QStringLiteral("GROCER"), &narrowed);
+    EXPECT_TRUE(narrowed);
+    PaintAll(tree.Root());
+    EXPECT_EQ(Dump(tree), Dump(wholeTree));
+    EXPECT_NE(Dump(tree).find("/1006 present"), std::string::npos);
+
+    fill->Forget();
+    Refresh();
+    CheckSearchesBetweenChanges();
 }
 
 // The store keeps the changes it told of for a while; past that, or after a reset, it says it no
