@@ -251,6 +251,16 @@ protected:
     };
 
     // The fill of the list q asks for, with options and a search, rows of cells per part.
+    // The month before today and 20 days after it, with the awaiting rows before it, of the three accounts.
+    TTransactionQuery MonthQuery() const
+    {
+        TTransactionQuery q;
+        q.PeriodStart = today - 30;
+        q.PeriodEnd = today + 20;
+        q.AccountIds = {kCash, kBank, kSavings};
+        q.DayGrouping = true;
+        return q;
+    }
     static void Prepare(ui::TTransactionTreeFill& fill, const ui::TListOptions& options, const TTransactionQuery& q,
                         const QString& search, size_t partRows)
     {
@@ -351,11 +361,7 @@ TEST_F(TreeFillParts, FiguresAMovedRateChangedWrittenInPartsAreThoseWrittenOnOne
     // The month before today and the awaiting rows before it, through the cache as the lists read them.
     const auto fill = [&](platform::TRowTree& tree, ui::TTransactionTreeFill& f, ui::TTransactionRowsCache& cache,
                           size_t partRows, const QString& search) {
-        TTransactionQuery q;
-        q.PeriodStart = today - 30;
-        q.PeriodEnd = today + 20;
-        q.AccountIds = {kCash, kBank, kSavings};
-        q.DayGrouping = true;
+        const TTransactionQuery q = MonthQuery();
         bool reused = false;
         const std::vector<TTransactionRow>& rows = cache.Query(*db, kUsd, q, &reused);
         Prepare(f, byDay, q, search, partRows);
@@ -481,11 +487,7 @@ TEST_F(TreeFillParts, CellsLeftForLaterComeOutAsAWholeFill)
         ui::TTransactionRowsCache laterRows, wholeRows;
         const auto fill = [&](platform::TRowTree& tree, ui::TTransactionTreeFill& f, ui::TTransactionRowsCache& cache,
                               size_t partRows) {
-            TTransactionQuery q;
-            q.PeriodStart = today - 30;
-            q.PeriodEnd = today + 20;
-            q.AccountIds = {kCash, kBank, kSavings};
-            q.DayGrouping = true;
+            const TTransactionQuery q = MonthQuery();
             bool reused = false;
             const std::vector<TTransactionRow>& rows = cache.Query(*db, kUsd, q, &reused);
             Prepare(f, c.options, q, QString(), partRows);
