@@ -1089,6 +1089,11 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
     narrowable_ = false;
     fillDate_ = today;
     lookups_.Clear();
+    // The rows that wait are kept waiting by this fill (StillWaiting) or filled anew, or they go: the
+    // list of the last fill is not read again, and none of its rows is left in it should the fill
+    // fail.
+    waiting_.clear();
+    waitingCount_ = 0;
     stillWaiting_.clear();
     settings_ = &Settings::GetSettings();
 
@@ -1304,8 +1309,7 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
             for (const TLaterRow& l : *written)
                 if (l.node->Row.Present && l.node->Parent() == awaitingRow_)
                     nodes[static_cast<size_t>(l.row - transactions.data())] = l.node;
-    // The rows that wait now: those this fill left for later, or those it kept waiting (the rows
-    // of the last fill that it neither kept nor reached are filled anew or go).
+    // The rows that wait now: those this fill left for later, or those it kept waiting.
     if (leaving_)
         waiting_.swap(laterRows);
     else
