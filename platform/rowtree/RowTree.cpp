@@ -240,8 +240,7 @@ TRowTree::TRowTree() : pool_(std::make_unique<TNodePool>()), root_(pool_->New())
 
 TRowTree::~TRowTree()
 {
-    if (laterWriter_ != nullptr)
-        laterWriter_->DropLaterRows();
+    DropLaterCells();
     TRowFreeBatch batch;
     ReleaseRemoved();
     FreeAside();
@@ -338,8 +337,7 @@ void TRowTree::DeleteChildren(TRowNode& node)
 
 void TRowTree::SetColumns(const std::vector<Settings::TColumn>& columns, int32_t sortType)
 {
-    if (laterWriter_ != nullptr)
-        laterWriter_->DropLaterRows();
+    DropLaterCells();
     if (listener_)
         listener_->BeginReset();
     {
@@ -726,8 +724,7 @@ void TRowTree::ShowSubtree(TRowNode& node)
 
 void TRowTree::Clear()
 {
-    if (laterWriter_ != nullptr)
-        laterWriter_->DropLaterRows();
+    DropLaterCells();
     if (listener_)
         listener_->BeginReset();
     {

@@ -471,6 +471,12 @@ public:
         if (laterWriter_ != nullptr)
             laterWriter_->WriteLaterRows();
     }
+    // The rows go: nothing waits to be written any longer.
+    void DropLaterCells() const
+    {
+        if (laterWriter_ != nullptr)
+            laterWriter_->DropLaterRows();
+    }
 
     // --- check boxes ------------------------------------------------------------------------
     // Whether any row was ever given a check box in this tree; while not, every row has none.

@@ -131,9 +131,7 @@ TTransactionTreeFill::TTransactionTreeFill(platform::TRowTree& tree, vemar::TDat
 TTransactionTreeFill::~TTransactionTreeFill()
 {
     // Rows still waiting keep empty cells: nothing could write them any longer.
-    for (const TLaterRow& l : waiting_)
-        if (platform::TRowTree::CellsWait(l.node->Row))
-            tree_.FreshCells(l.node->Row);
+    EmptyWaitingRows();
     if (tree_.LaterCells() == this)
         tree_.SetLaterCells(nullptr);
 }
@@ -620,13 +618,16 @@ bool TTransactionTreeFill::WaitingRowsValid()
         return true;
     // The records may be gone: the rows keep empty cells until the next fill, which fills every
     // row anew.
+    EmptyWaitingRows();
+    ForgetWaitingRows();
+    return false;
+}
+
+void TTransactionTreeFill::EmptyWaitingRows()
+{
     for (const TLaterRow& l : waiting_)
         if (platform::TRowTree::CellsWait(l.node->Row))
             tree_.FreshCells(l.node->Row);
-    waiting_.clear();
-    waitingCount_ = 0;
-    Forget();
-    return false;
 }
 
 void TTransactionTreeFill::StillWaiting(TRowNode& node, const vemar::TTransactionRow& r)

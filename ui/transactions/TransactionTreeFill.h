@@ -290,6 +290,8 @@ private:
     // and the store changed nothing since the fill. Otherwise they are given empty cells (the fill
     // after the change writes them anew) and false.
     bool WaitingRowsValid();
+    // Gives the rows that still wait empty cells (they wait no longer).
+    void EmptyWaitingRows();
     // A row a fill keeps: when it waits, it waits on, written from r (numbered by its place in
     // stillWaiting_).
     void StillWaiting(platform::TRowNode& node, const vemar::TTransactionRow& r);

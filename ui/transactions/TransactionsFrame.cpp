@@ -558,15 +558,21 @@ void TTransactionsFrame::Localize()
     ButtonsPanel->setFixedWidth(std::clamp(width, 100, 250));
 }
 
+void TTransactionsFrame::LetRowsGo()
+{
+    // Rows that wait to be written from the cache's rows stop waiting first.
+    if (fill_ != nullptr)
+        fill_->ForgetWaitingRows();
+    rows_.Clear();
+}
+
 void TTransactionsFrame::Deinit()
 {
     if (!initialized_)
         return;
     FrameActions1->Deinit();
     FrameFilters1->Deinit();
-    if (fill_ != nullptr)
-        fill_->ForgetWaitingRows();
-    rows_.Clear();
+    LetRowsGo();
     host_ = nullptr;
     initialized_ = false;
 }
@@ -648,9 +654,7 @@ void TTransactionsFrame::UpdateScheduledData(bool stateFilterOn, bool activeWant
     searchText_ = prepared.SearchText;
     std::vector<vemar::TTransaction> result;
     db_->ScheduledTransactionOccurrences(result, currencyId_, prepared.Query);
-    if (fill_ != nullptr)
-        fill_->ForgetWaitingRows();
-    rows_.Clear();
+    LetRowsGo();
     FillTree(vemar::RowsOf(result), false);
 }
 
@@ -668,9 +672,7 @@ void TTransactionsFrame::ShowTransactionList(const std::vector<vemar::TTransacti
     accountIds_.clear();
     for (const vemar::TAccount& a : accounts)
         accountIds_.insert(a.GetId());
-    if (fill_ != nullptr)
-        fill_->ForgetWaitingRows();
-    rows_.Clear();
+    LetRowsGo();
     FillTree(vemar::RowsOf(transactions), false);
 }
 

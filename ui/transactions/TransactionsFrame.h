@@ -212,6 +212,8 @@ private:
     vemar::TDataBase* db_ = nullptr;
     std::unique_ptr<TTransactionTreeFill> fill_;
     TTransactionRowsCache rows_;
+    // rows_ lets its rows go (Clear), the list's fill no longer writing rows from them.
+    void LetRowsGo();
     QString section_ = QStringLiteral("TransactionsView");
     bool accountsFromFilterBar_ = false;
     std::set<uint64_t> accountIds_;
