@@ -102,7 +102,8 @@ void TTransactionSums::Add(VTRow& row, const VTRow& child)
         return;
     row.Amount += child.Amount;
     row.Base += std::fabs(child.Amount);
-    row.Quantity += child.Quantity;
+    if (quantities_)
+        row.Quantity += child.Quantity;
     row.Debit += child.Debit;
     row.Credit += child.Credit;
     row.Tax += child.Tax;
@@ -112,8 +113,9 @@ void TTransactionSums::Add(VTRow& row, const VTRow& child)
 void TTransactionSums::WriteCells(const TRowTree& tree, VTRow& row)
 {
     SetAmount(tree, row, ctAmount, row.Amount, format_(row.Amount, false));
-    SetAmount(tree, row, ctQuantity, row.Quantity,
-              QString::fromStdU16String(FormatNumber(row.Quantity, FloatFormat::General, 4, 4)));
+    if (quantities_)
+        SetAmount(tree, row, ctQuantity, row.Quantity,
+                  QString::fromStdU16String(FormatNumber(row.Quantity, FloatFormat::General, 4, 4)));
     SetAmount(tree, row, ctDebit, row.Debit, row.Debit != 0 ? format_(row.Debit, true) : QString());
     SetAmount(tree, row, ctCredit, row.Credit, row.Credit != 0 ? format_(row.Credit, true) : QString());
     SetAmount(tree, row, ctTax, row.Tax, format_(row.Tax, false));
@@ -122,6 +124,8 @@ void TTransactionSums::WriteCells(const TRowTree& tree, VTRow& row)
 
 void TTransactionSums::WriteShares(const TRowTree& tree, TRowNode& node)
 {
+    if (tree.ColumnOfType(ctShare) < 0)
+        return; // no share column: no cell to write
     const double base = node.Row.Base;
     const std::vector<TRowNode*>& children = node.Children();
     for (size_t i = 0; i < children.size(); ++i) {

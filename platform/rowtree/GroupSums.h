@@ -55,7 +55,12 @@ using TAmountFormatter = std::function<QString(double amount, bool withSymbol)>;
 // over it, so the shares of a row's children add up to 100.
 class TTransactionSums : public IGroupSums {
 public:
-    explicit TTransactionSums(TAmountFormatter format) : format_(std::move(format)) {}
+    // quantities: the list shows a quantity column, whose sums are then made; otherwise a group
+    // row's quantity stays 0.
+    explicit TTransactionSums(TAmountFormatter format, bool quantities = true)
+        : format_(std::move(format)), quantities_(quantities)
+    {
+    }
     bool Active() const override { return static_cast<bool>(format_); }
     void Clear(VTRow& row) override;
     void Add(VTRow& row, const VTRow& child) override;
@@ -64,6 +69,7 @@ public:
 
 private:
     TAmountFormatter format_;
+    bool quantities_;
 };
 
 // The sums of the plan lists: Amount, Base and Remainder, with the overflow colour passed down.

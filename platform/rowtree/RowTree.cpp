@@ -461,6 +461,16 @@ void TRowTree::ResetCells(VTRow& row) const
     row.later_ = 0;
 }
 
+void TRowTree::FreshCellsToWait(VTRow& row) const
+{
+    const int visible = std::max(visibleColumns_, 1);
+    row.Cells.clear();
+    row.Cells.resize(static_cast<size_t>(std::clamp(sortColumn_ + 1, 1, visible)));
+    row.cellsHash_ = 0;
+    row.sortMoved_ = true;
+    row.later_ = 0;
+}
+
 // Every setter folds what it wrote into the row's hash while the values are at hand, so that the
 // end of a refill learns which rows changed without reading their cells again.
 void TRowTree::Note(VTRow& row, uint64_t what, uint64_t value)

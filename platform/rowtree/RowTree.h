@@ -368,6 +368,9 @@ public:
     // caller reaches it once more without `again` when no thread writes it any longer.
     TRowNode& FindOrAddRowCellsLater(TRowNode& parent, const TRowKey& key, bool* again = nullptr);
     void FreshCells(VTRow& row) const { ResetCells(row); }
+    // FreshCells for a row about to wait (LeaveCellsLater): only the cells up to the sort column's
+    // are made; the others are made when the row's cells are written.
+    void FreshCellsToWait(VTRow& row) const;
     // Marks the child of parent with that key present again as an earlier refill left it, its
     // fields and cells untouched, for a row the caller knows to show just what it showed; null when
     // parent has no such child (the caller then fills one with FindOrAddRow).

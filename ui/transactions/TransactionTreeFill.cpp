@@ -24,6 +24,7 @@
 #include "model/User.h"
 #include "platform/rowtree/GroupSums.h"
 #include "store/DataBase.h"
+#include "store/entries/IdCursor.h"
 #include "store/queries/QueryTypes.h"
 #include "ui/transactions/TransactionColumns.h"
 
@@ -44,9 +45,9 @@ QString FromU16(std::u16string_view text)
 }
 
 // A split of the list: the stored one with its texts, or a default one when it is gone.
-vemar::TSplit ReadSplit(vemar::TDataBase& db, uint64_t id, bool texts)
+// The split stored as entry (of the id asked for), or a cleared one of today where there is none.
+vemar::TSplit SplitOfEntry(vemar::TDataBase& db, const vemar::TBaseEntry* stored, bool texts)
 {
-    const vemar::TBaseEntry* stored = db.FindEntry(id, vemar::tblObjects);
     if (stored != nullptr && stored->GetType() == vemar::etSplit) {
         vemar::TSplit split(static_cast<const vemar::TSplit&>(*stored));
         if (texts)
@@ -57,6 +58,11 @@ vemar::TSplit ReadSplit(vemar::TDataBase& db, uint64_t id, bool texts)
     split.date = ADate::Today();
     split.status = vemar::TTransaction::kCleared;
     return split;
+}
+
+vemar::TSplit ReadSplit(vemar::TDataBase& db, uint64_t id, bool texts)
+{
+    return SplitOfEntry(db, db.FindEntry(id, vemar::tblObjects), texts);
 }
 
 // The records and texts of a list lie all over the store's memory. Asking for those of a row a few
@@ -406,6 +412,23 @@ TTransactionTreeFill::TKnownSplit& TTransactionTreeFill::SplitOf(uint64_t id, bo
     return splits_.emplace(id, TKnownSplit{ReadSplit(db_, id, texts), false, false}).first->second;
 }
 
+void TTransactionTreeFill::ReadSplitsOf(const std::vector<vemar::TTransactionRow>& rows)
+{
+    // In id order, the store's table is read forward, not searched from its top for each split.
+    std::vector<uint64_t> ids;
+    for (const vemar::TTransactionRow& r : rows)
+        if (r.splitId != 0)
+            ids.push_back(r.splitId);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    splits_.reserve(ids.size());
+    vemar::ReadEntries(
+        db_.GetTable(vemar::tblObjects), ids.size(), [&](size_t i) { return ids[i]; },
+        [&](size_t i, const vemar::TBaseEntry* entry) {
+            splits_.emplace(ids[i], TKnownSplit{SplitOfEntry(db_, entry, false), false, false});
+        });
+}
+
 TRowNode& TTransactionTreeFill::AddSplitRow(TRowNode& parent, const vemar::TTransactionRow& r)
 {
     const platform::TRowKey key{platform::rkSplit, platform::gcCombined, r.splitId};
@@ -609,6 +632,44 @@ void TTransactionTreeFill::WriteLaterRows(TLookups& l, const TLaterRow* rows, si
         if (pass == TRowPass::Finish)
             tree_.CellsWritten(*rows[i].node);
     }
+}
+
+bool TTransactionTreeFill::LeavesFromQueryRows() const
+{
+    // The row of the query carries the date, the status, the accounts' presence and the amount,
+    // and where the description lies: enough for the figures, the flags and a description or date
+    // cell. Quantities and the other cells come from the record, the scheduler's rows from their
+    // schedules.
+    const int sort = tree_.SortColumn();
+    return leaving_ && !Options.GroupByDescription && !Options.SchedulerMode && tree_.ColumnOfType(tcQuantity) < 0 &&
+           sort >= 0 && (sort == tree_.ColumnOfType(tcName) || sort == tree_.ColumnOfType(tcDate));
+}
+
+void TTransactionTreeFill::LeaveTransactionRow(VTRow& row, uint32_t number, const vemar::TTransactionRow& r)
+{
+    // As FillTransactionRow writes a row left for later (its sort cell is the description's or the
+    // date's), but from the query's row alone: neither the record nor the upper-case name is read.
+    tree_.FreshCellsToWait(row);
+    platform::TRowTree::LeaveCellsLater(row, number);
+    row.UpperName = QString();
+    row.IsOccurrence = r.Occurrence() != 0;
+    row.ScheduleId = row.IsOccurrence ? r.SourceId() : 0;
+    row.Date = r.date;
+    row.Awaiting = r.Uncleared() && r.date <= fillDate_;
+    row.Dimmed = row.IsOccurrence || row.Awaiting || r.date > fillDate_;
+    const bool expense = (r.flags & vemar::TTransactionRow::kFromAccount) != 0;
+    tree_.SetRowCaption(row, rowIcons_, r.IsTransfer() ? riTransfer : (expense ? riExpense : riIncome), QString());
+    if (tree_.HasCell(row, tcName))
+        tree_.SetCellText(row, tcName, CellText(lookups_, r.Description()));
+    if (tree_.HasCell(row, tcDate)) {
+        tree_.SetCellInteger(row, tcDate, r.date);
+        tree_.SetCellText(row, tcDate, DateText(lookups_, r.date));
+        if (r.Occurrence() != 0)
+            tree_.SetCellImage(row, tcDate, rowIcons_, riOccurrence);
+    }
+    row.Amount = r.signedAmount;
+    row.Debit = row.Credit = row.Tax = row.NetAmount = 0;
+    row.Quantity = 0; // no quantity column: the group sums leave quantities out
 }
 
 bool TTransactionTreeFill::WaitingRowsValid()
@@ -1144,6 +1205,8 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
     // Split rows are all made while placing (placeAll): with cells written on threads, theirs are
     // written there too, after their texts are read.
     splitCellsLater_ = later && !keep && placeAll && Options.GroupBySplit;
+    if (splitCellsLater_)
+        ReadSplitsOf(transactions); // their records only, as SplitOf reads them there
     // The group sums read a row's figures, and its share cell is theirs to write.
     const auto summedFromCells = [&] {
         for (int32_t type : {tcPercent, tcDebit, tcCredit, tcTax, tcAmountWithoutTax})
@@ -1204,12 +1267,17 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
     // goes on making nodes: it touches no row it handed them (a list naming one transaction twice
     // waits until they wrote the first one). Its rows, each at most once, fit in laterRows as
     // reserved, so that what the threads read stays in place.
+    // Rows left for later that the query's rows alone describe are written here as their nodes are
+    // made (LeaveTransactionRow): no record is read, so threads would gain nothing. Split rows,
+    // written whole, still are written on a thread of their own meanwhile.
+    const bool fromQueryRows = LeavesFromQueryRows();
     std::optional<TCellWriters> writers;
-    if (later && !keep) {
-        const size_t rows = placeAll ? placed.size() : transactions.size();
+    if (later && !keep)
         laterRows.reserve(transactions.size());
+    if (later && !keep && (!fromQueryRows || !laterSplits_.empty())) {
+        const size_t rows = placeAll ? placed.size() : transactions.size();
         writers.emplace(*this, laterRows,
-                        std::clamp<size_t>(rows / std::max<size_t>(CellPartRows, 1), 1, MaxCellParts()));
+                        fromQueryRows ? 2 : std::clamp<size_t>(rows / std::max<size_t>(CellPartRows, 1), 1, MaxCellParts()));
     }
     for (size_t i = 0; i < placed.size(); ++i) {
         placeUpTo(i + placeAhead);
@@ -1232,6 +1300,8 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
             const TPlaced& a = placed[i + kReadAhead];
             if (a.kept == nullptr && !kept(a.row) && !(later && !Options.GroupByDescription && !Options.CheckBoxes))
                 ReadAhead(*a.row, !later);
+            else if (fromQueryRows && a.row->textSize[vemar::TTransactionRow::tDescription] != 0)
+                __builtin_prefetch(a.row->textData[vemar::TTransactionRow::tDescription]);
         }
         const TPlaced& p = placed[i];
         const vemar::TTransactionRow* r = p.row;
@@ -1272,11 +1342,15 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
             TRowNode* added = &AddTransactionNode(*below, *r, p.id, &again);
             if (again) {
                 twice = true;
-                if (writers)
+                if (writers && !fromQueryRows)
                     writers->Drain(laterRows.size());
                 added = &AddTransactionNode(*below, *r, p.id, nullptr);
             }
             laterRows.push_back({added, r});
+            if (fromQueryRows) {
+                LeaveTransactionRow(added->Row, static_cast<uint32_t>(laterRows.size() - 1), *r);
+                continue;
+            }
             if (writers && laterRows.size() % kHandRows == 0)
                 writers->Hand(laterRows.size());
             continue;
@@ -1288,7 +1362,8 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
     }
     if (writers) {
         rowsHandedEarly_ = writers->Handed();
-        writers->Finish(laterRows.size());
+        // (Rows written from the query's rows were never handed: the threads wrote split rows.)
+        writers->Finish(fromQueryRows ? 0 : laterRows.size());
         writers.reset();
         // The other rows of a split, now that its texts are read.
         for (const TLaterSplit& s : laterSplits_) {
@@ -1297,7 +1372,7 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
                 WriteSplitRow(lookups_, s.node->Row, s.known->split, s.balance);
             }
         }
-    } else {
+    } else if (!fromQueryRows) {
         FillLaterRows(laterRows, twice);
     }
     RefigureLaterRows(refigureLater);
@@ -1344,7 +1419,9 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
 
 void TTransactionTreeFill::EndFill()
 {
-    platform::TTransactionSums sums([this](double amount, bool withSymbol) { return FormatAmount(amount, withSymbol); });
+    // (Without a quantity column a row left for later holds no quantity: none is summed.)
+    platform::TTransactionSums sums([this](double amount, bool withSymbol) { return FormatAmount(amount, withSymbol); },
+                                    tree_.ColumnOfType(tcQuantity) >= 0);
     platform::SumGroupRows(tree_, sums);
     FillTotal();
     FillEmptyDays();

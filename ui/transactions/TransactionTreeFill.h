@@ -205,6 +205,9 @@ public:
     // it waiting, to be written from the row the cache gives then; a store changed since the fill
     // that left it, before a fill after the change, leaves the rows that wait empty until that
     // fill, which fills every row anew. Every row written ends up as an ordinary fill leaves it.
+    // Sorted by description or date (and with no quantity column, no description grouping, not the
+    // Scheduler's), what such a row holds until then comes from the query's row alone: it is
+    // written as its node is made, and only split rows are left to the threads.
     // Set by a caller that lets the rows go (ForgetWaitingRows) before the cache gives other rows
     // than by the query before a fill; off by default.
     bool CellsAfterShowing = false;
@@ -270,6 +273,10 @@ private:
     void SetTransactionCheck(platform::TRowNode& node, const vemar::TTransactionRow& r);
     void FillTransactionRow(TLookups& l, platform::VTRow& row, const vemar::TTransactionRow& r);
     void FillLaterRows(const std::vector<TLaterRow>& rows, bool oneThread);
+    // The fill under way leaves rows for later that LeaveTransactionRow writes; that writes one,
+    // number its place in the fill's later rows.
+    bool LeavesFromQueryRows() const;
+    void LeaveTransactionRow(platform::VTRow& row, uint32_t number, const vemar::TTransactionRow& r);
     // How WriteLaterRows writes a row: whole; its figures and sort cell only, the rest left for
     // later (the row's number for that: its place in rows); the rest of a row left so, skipping
     // rows no longer waiting.
@@ -367,6 +374,8 @@ private:
     };
     // texts: the split's texts are read too (else they are left to the caller).
     TKnownSplit& SplitOf(uint64_t id, bool texts);
+    // The splits of these rows, without their texts, into splits_ (a fill that keeps no row).
+    void ReadSplitsOf(const std::vector<vemar::TTransactionRow>& rows);
     std::unordered_map<uint64_t, TKnownSplit> splits_, lastSplits_;
     // A split row whose cells are written with the transaction rows' (its balance: its last
     // part's); readsTexts: the split's first row, which reads the split's texts.

@@ -41,14 +41,17 @@ constexpr uint64_t kCash = 100, kBank = 101, kSavings = 102;
 constexpr uint64_t kFood = 200, kCafe = 201, kShop = 300, kTag = 400, kProject = 500, kLoan = 600, kUser = 700;
 
 // Every row of a tree as text: its place, fields and cells (without entryCells those of group
-// rows only), children in their order.
+// rows only, and of entry rows neither the upper-case name nor the quantity, which a row left for
+// later may get with its cells), children in their order.
 void Dump(const platform::TRowNode& node, int depth, std::ostringstream& out, bool entryCells = true)
 {
     for (const platform::TRowNode* child : node.Children()) {
         const platform::VTRow& r = child->Row;
+        const bool withCells = entryCells || !r.IsEntryRow();
         out << std::string(static_cast<size_t>(depth), ' ') << r.Key << '/' << r.RowKind << '/' << r.GroupCode
             << " p" << r.Present << " a" << r.Awaiting << " d" << r.Dimmed << " o" << r.IsOccurrence << " date"
-            << r.Date << ' ' << r.UpperName.toStdString() << " amt" << r.Amount << " q" << r.Quantity << " dr"
+            << r.Date << ' ' << (withCells ? r.UpperName.toStdString() : std::string()) << " amt" << r.Amount
+            << " q" << (withCells ? r.Quantity : 0.0) << " dr"
             << r.Debit << " cr" << r.Credit << " tax" << r.Tax << " net" << r.NetAmount << '\n';
         for (const platform::VTColumn& c : r.Cells) {
             if (!entryCells && r.IsEntryRow())
@@ -467,19 +470,27 @@ TEST_F(TreeFillParts, CellsLeftForLaterComeOutAsAWholeFill)
             columns.push_back(c);
     ui::TListOptions bySplit = ByDay();
     bySplit.GroupBySplit = true;
+    // Without quantities, sorted by name or date, the rows that wait are written from the query's
+    // rows as their nodes are made, and only split rows on a thread meanwhile.
+    std::vector<Settings::TColumn> noQuantity;
+    for (const Settings::TColumn& c : columns)
+        if (c.ColumnType != ui::tcQuantity)
+            noQuantity.push_back(c);
     struct TCase {
         const char* name;
         ui::TListOptions options;
         int32_t sortType;
         bool storeChanges;
+        bool quantities = true;
     };
     for (const TCase& c : {TCase{"by day, by name", ByDay(), ui::tcName, false},
                            TCase{"by split, by amount", bySplit, ui::tcAmount, false},
+                           TCase{"by split, by date, no quantities", bySplit, ui::tcDate, false, false},
                            TCase{"by day, the store changed", ByDay(), ui::tcName, true}}) {
         SCOPED_TRACE(c.name);
         platform::TRowTree laterTree, wholeTree;
-        laterTree.SetColumns(columns, c.sortType);
-        wholeTree.SetColumns(columns, c.sortType);
+        laterTree.SetColumns(c.quantities ? columns : noQuantity, c.sortType);
+        wholeTree.SetColumns(c.quantities ? columns : noQuantity, c.sortType);
         ui::TTransactionTreeFill later(laterTree, *db), whole(wholeTree, *db);
         later.Texts.Localize();
         whole.Texts.Localize();
@@ -507,8 +518,9 @@ TEST_F(TreeFillParts, CellsLeftForLaterComeOutAsAWholeFill)
         ASSERT_NE(same, nullptr);
         const int sortCell = laterTree.SortColumn();
         EXPECT_EQ(waiting->Row.Cells[static_cast<size_t>(sortCell)].Text, same->Row.Cells[static_cast<size_t>(sortCell)].Text);
-        EXPECT_FALSE(laterTree.HasCell(waiting->Row, ui::tcDate));
-        EXPECT_TRUE(laterTree.HasCell(same->Row, ui::tcDate));
+        const int32_t notSorted = c.sortType == ui::tcDate ? ui::tcComment : ui::tcDate;
+        EXPECT_FALSE(laterTree.HasCell(waiting->Row, notSorted));
+        EXPECT_TRUE(laterTree.HasCell(same->Row, notSorted));
 
         if (c.storeChanges) {
             // A transaction edited: its old record is gone.

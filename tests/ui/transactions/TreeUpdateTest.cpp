@@ -350,6 +350,33 @@ TEST_F(TreeUpdateTest, AfterChangesTheListWithCellsLeftForLaterEqualsOneFilledWh
     CheckEachChange(true);
 }
 
+// The same however the list is sorted or what it shows. Sorted by date, as by name, a row left for
+// later holds what the query's row gives; sorted by amount its sort cell is written on threads from
+// the record, and so are the rows of a list that shows quantities (whose groups sum them).
+TEST_F(TreeUpdateTest, CellsLeftForLaterByDateEqualOneFilledWhole)
+{
+    ShowColumns({}, tcDate, false);
+    fill->CellPartRows = 1;
+    fill->CellsAfterShowing = true;
+    CheckEachChange(true);
+}
+
+TEST_F(TreeUpdateTest, CellsLeftForLaterByAmountEqualOneFilledWhole)
+{
+    ShowColumns({}, tcAmount, true);
+    fill->CellPartRows = 1;
+    fill->CellsAfterShowing = true;
+    CheckEachChange(true);
+}
+
+TEST_F(TreeUpdateTest, CellsLeftForLaterWithQuantitiesEqualOneFilledWhole)
+{
+    ShowColumns({tcQuantity}, tcName, true);
+    fill->CellPartRows = 1;
+    fill->CellsAfterShowing = true;
+    CheckEachChange(true);
+}
+
 // A stored rate changes the figures of the rows of the accounts it converts (their amounts, debit,
 // credit, price and tax, every later balance, the groups' sums), not which rows there are: the list
 // keeps its rows and writes those figures again. However the list is shown (more figures, sorted
