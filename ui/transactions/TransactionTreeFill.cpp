@@ -44,7 +44,6 @@ QString FromU16(std::u16string_view text)
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// A split of the list: the stored one with its texts, or a default one when it is gone.
 // The split stored as entry (of the id asked for), or a cleared one of today where there is none.
 vemar::TSplit SplitOfEntry(vemar::TDataBase& db, const vemar::TBaseEntry* stored, bool texts)
 {
@@ -60,6 +59,7 @@ vemar::TSplit SplitOfEntry(vemar::TDataBase& db, const vemar::TBaseEntry* stored
     return split;
 }
 
+// A split of the list: the stored one with its texts, or a default one when it is gone.
 vemar::TSplit ReadSplit(vemar::TDataBase& db, uint64_t id, bool texts)
 {
     return SplitOfEntry(db, db.FindEntry(id, vemar::tblObjects), texts);
