@@ -448,7 +448,16 @@ void TRowTree::StartRefill(bool remark, bool bringBack)
 void TRowTree::ResetCells(VTRow& row) const
 {
     // One cell per visible column; a tree without columns gives its rows one cell.
-    const size_t cells = visibleColumns_ > 0 ? static_cast<size_t>(visibleColumns_) : 1;
+    MakeCells(row, static_cast<size_t>(std::max(visibleColumns_, 1)));
+}
+
+void TRowTree::FreshCellsToWait(VTRow& row) const
+{
+    MakeCells(row, static_cast<size_t>(std::clamp(sortColumn_ + 1, 1, std::max(visibleColumns_, 1))));
+}
+
+void TRowTree::MakeCells(VTRow& row, size_t cells)
+{
     if (row.Cells.size() == cells) {
         for (VTColumn& cell : row.Cells)
             cell = VTColumn();
@@ -456,16 +465,6 @@ void TRowTree::ResetCells(VTRow& row) const
         row.Cells.clear();
         row.Cells.resize(cells);
     }
-    row.cellsHash_ = 0;
-    row.sortMoved_ = true;
-    row.later_ = 0;
-}
-
-void TRowTree::FreshCellsToWait(VTRow& row) const
-{
-    const int visible = std::max(visibleColumns_, 1);
-    row.Cells.clear();
-    row.Cells.resize(static_cast<size_t>(std::clamp(sortColumn_ + 1, 1, visible)));
     row.cellsHash_ = 0;
     row.sortMoved_ = true;
     row.later_ = 0;

@@ -515,6 +515,8 @@ private:
     void ReportChanged(TRowNode& node, bool spans, bool stripe);
     uint64_t ContentHash(const TRowNode& node) const;
     void ResetCells(VTRow& row) const;
+    // The row's cells: `cells` empty ones, its hash and marks as for a row filled anew.
+    static void MakeCells(VTRow& row, size_t cells);
     TRowNode& Reach(TRowNode& parent, const TRowKey& key, bool* existed, bool cellsLater, bool* again = nullptr);
     static void Note(VTRow& row, uint64_t what, uint64_t value);
     // Whether a setter writing cell i of the row with a value that differs from the cell's

@@ -122,8 +122,7 @@ void TTransactionTreeFill::TLookups::Clear()
     accounts.clear();
     users.Clear();
     loans.clear();
-    texts.clear();
-    upperTexts.clear();
+    ForgetTexts();
     dates.clear();
     looks.clear();
 }
@@ -553,24 +552,44 @@ void TTransactionTreeFill::SetTransactionCheck(TRowNode& node, const vemar::TTra
     }
 }
 
-// Everything of a transaction row but its node: only the row is written, and only l is looked
-// into, so rows of one fill may be written on several threads at once, each with lookups of its own.
-void TTransactionTreeFill::FillTransactionRow(TLookups& l, VTRow& row, const vemar::TTransactionRow& r)
+// The row's fields and caption that its status, date and accounts give (the query's row carries
+// them, as its record has them).
+void TTransactionTreeFill::FillRowFlags(VTRow& row, const vemar::TTransactionRow& r) const
 {
-    const TTransactionRecord& t = r.Record();
-    row.UpperName = UpperText(l, r.Description());
     row.IsOccurrence = r.Occurrence() != 0;
     row.ScheduleId = row.IsOccurrence ? r.SourceId() : 0;
-    row.Date = t.date;
+    row.Date = r.date;
     if (Options.SchedulerMode) {
         row.Awaiting = false;
         row.Dimmed = r.SourceNoEntries() != 0;
     } else {
-        row.Awaiting = t.status == TTransaction::kUncleared && t.date <= fillDate_;
-        row.Dimmed = row.IsOccurrence || row.Awaiting || t.date > fillDate_;
+        row.Awaiting = r.Uncleared() && r.date <= fillDate_;
+        row.Dimmed = row.IsOccurrence || row.Awaiting || r.date > fillDate_;
     }
-    tree_.SetRowCaption(row, rowIcons_, t.IsTransfer() ? riTransfer : (t.fromAccountId != 0 ? riExpense : riIncome),
-                        QString());
+    const bool expense = (r.flags & vemar::TTransactionRow::kFromAccount) != 0;
+    tree_.SetRowCaption(row, rowIcons_, r.IsTransfer() ? riTransfer : (expense ? riExpense : riIncome), QString());
+}
+
+void TTransactionTreeFill::FillDateCell(TLookups& l, VTRow& row, const vemar::TTransactionRow& r)
+{
+    if (!tree_.HasCell(row, tcDate))
+        return;
+    const bool dated = !Options.SchedulerMode || r.date >= 1;
+    tree_.SetCellInteger(row, tcDate, r.date);
+    if (dated)
+        tree_.SetCellText(row, tcDate, DateText(l, r.date));
+    if (Options.SchedulerMode)
+        tree_.SetCellImage(row, tcDate, rowIcons_, r.date >= 1 ? riDated : riUndated);
+    else if (r.Occurrence() != 0)
+        tree_.SetCellImage(row, tcDate, rowIcons_, riOccurrence);
+}
+
+// Everything of a transaction row but its node: only the row is written, and only l is looked
+// into, so rows of one fill may be written on several threads at once, each with lookups of its own.
+void TTransactionTreeFill::FillTransactionRow(TLookups& l, VTRow& row, const vemar::TTransactionRow& r)
+{
+    row.UpperName = UpperText(l, r.Description());
+    FillRowFlags(row, r);
     FillTransactionCells(l, row, r);
     row.Quantity = r.GetQuantity();
     if (!SearchText.isEmpty()) {
@@ -652,21 +671,10 @@ void TTransactionTreeFill::LeaveTransactionRow(VTRow& row, uint32_t number, cons
     tree_.FreshCellsToWait(row);
     platform::TRowTree::LeaveCellsLater(row, number);
     row.UpperName = QString();
-    row.IsOccurrence = r.Occurrence() != 0;
-    row.ScheduleId = row.IsOccurrence ? r.SourceId() : 0;
-    row.Date = r.date;
-    row.Awaiting = r.Uncleared() && r.date <= fillDate_;
-    row.Dimmed = row.IsOccurrence || row.Awaiting || r.date > fillDate_;
-    const bool expense = (r.flags & vemar::TTransactionRow::kFromAccount) != 0;
-    tree_.SetRowCaption(row, rowIcons_, r.IsTransfer() ? riTransfer : (expense ? riExpense : riIncome), QString());
+    FillRowFlags(row, r);
     if (tree_.HasCell(row, tcName))
         tree_.SetCellText(row, tcName, CellText(lookups_, r.Description()));
-    if (tree_.HasCell(row, tcDate)) {
-        tree_.SetCellInteger(row, tcDate, r.date);
-        tree_.SetCellText(row, tcDate, DateText(lookups_, r.date));
-        if (r.Occurrence() != 0)
-            tree_.SetCellImage(row, tcDate, rowIcons_, riOccurrence);
-    }
+    FillDateCell(lookups_, row, r);
     row.Amount = r.signedAmount;
     row.Debit = row.Credit = row.Tax = row.NetAmount = 0;
     row.Quantity = 0; // no quantity column: the group sums leave quantities out
@@ -730,8 +738,7 @@ void TTransactionTreeFill::WriteLaterRow(TRowNode& node, uint32_t number)
     tree_.CellsWritten(node);
     if (--waitingCount_ == 0) {
         waiting_.clear();
-        lookups_.texts.clear();
-        lookups_.upperTexts.clear();
+        lookups_.ForgetTexts();
     }
 }
 
@@ -752,8 +759,7 @@ void TTransactionTreeFill::WriteLaterRows()
     waiting_.clear();
     waitingCount_ = 0;
     // Their keys view the rows' texts, which need not outlive them.
-    lookups_.texts.clear();
-    lookups_.upperTexts.clear();
+    lookups_.ForgetTexts();
 }
 
 // The threads that write the cells of a fill's new rows while the filling thread goes on making
@@ -928,16 +934,7 @@ void TTransactionTreeFill::FillTransactionCells(TLookups& l, VTRow& row, const v
         tree.SetCellText(row, tcName, CellText(l, r.Description()));
     if (tree.HasCell(row, tcComment))
         tree.SetCellText(row, tcComment, CellText(l, r.Comment()));
-    if (tree.HasCell(row, tcDate)) {
-        const bool dated = !Options.SchedulerMode || t.date >= 1;
-        tree.SetCellInteger(row, tcDate, t.date);
-        if (dated)
-            tree.SetCellText(row, tcDate, DateText(l, t.date));
-        if (Options.SchedulerMode)
-            tree.SetCellImage(row, tcDate, rowIcons_, t.date >= 1 ? riDated : riUndated);
-        else if (r.Occurrence() != 0)
-            tree.SetCellImage(row, tcDate, rowIcons_, riOccurrence);
-    }
+    FillDateCell(l, row, r);
     FillClassification(row, tcCategory, t.tagged.categoryId, l.categoryCaptions);
     FillClassification(row, tcFamily, t.tagged.familyMemberId, l.familyCaptions);
     FillClassification(row, tcPayee, t.tagged.payeeId, l.payeeCaptions);
@@ -1403,8 +1400,7 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
 
     EndFill();
     // Their keys view the rows' texts, which need not outlive the fill.
-    lookups_.texts.clear();
-    lookups_.upperTexts.clear();
+    lookups_.ForgetTexts();
     lastSplits_.swap(splits_);
     splits_.clear();
     changesSince_ = nullptr;

@@ -244,6 +244,12 @@ private:
     struct TLookups {
         explicit TLookups(vemar::TDataBase& db) : users(db) {}
         void Clear();
+        // The texts looked up, whose keys view the rows' texts: dropped before those may go.
+        void ForgetTexts()
+        {
+            texts.clear();
+            upperTexts.clear();
+        }
         platform::TCaptionCache categoryCaptions, familyCaptions, payeeCaptions, projectCaptions, tagCaptions;
         std::unordered_map<uint64_t, TAccountInfo> accounts;
         TUserCaptions users;
@@ -272,6 +278,8 @@ private:
                                            bool* again);
     void SetTransactionCheck(platform::TRowNode& node, const vemar::TTransactionRow& r);
     void FillTransactionRow(TLookups& l, platform::VTRow& row, const vemar::TTransactionRow& r);
+    void FillRowFlags(platform::VTRow& row, const vemar::TTransactionRow& r) const;
+    void FillDateCell(TLookups& l, platform::VTRow& row, const vemar::TTransactionRow& r);
     void FillLaterRows(const std::vector<TLaterRow>& rows, bool oneThread);
     // The fill under way leaves rows for later that LeaveTransactionRow writes; that writes one,
     // number its place in the fill's later rows.
