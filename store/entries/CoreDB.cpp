@@ -242,9 +242,33 @@ const TBaseEntry* TCoreDB::FindEntry(uint64_t id, uint32_t table) const
     return const_cast<TCoreDB*>(this)->FindEntry(id, table);
 }
 
+void TCoreDB::ForgetObjectsOfType()
+{
+    std::lock_guard lock(objectsMutex_);
+    objectsOfType_.clear();
+}
+
 bool TCoreDB::GetEntries(uint32_t type, uint32_t table, std::vector<TBaseEntry*>& out)
 {
     if (table >= tblCount) return true;
+    if (table == tblObjects) {
+        // The owner and the flags may change in place: they are read here, each time.
+        const uint64_t now = changes_.load(std::memory_order_acquire);
+        std::lock_guard lock(objectsMutex_);
+        auto [known, added] = objectsOfType_.try_emplace(type);
+        if (added || known->second.changes != now) {
+            std::vector<TBaseEntry*>& entries = known->second.entries;
+            entries.clear();
+            for (auto& [id, entry] : tables[table])
+                if (entry->GetType() == type) entries.push_back(entry.get());
+            known->second.changes = now;
+        }
+        for (TBaseEntry* entry : known->second.entries) {
+            if (currentUser != 0 && entry->GetOwner() != currentUser && entry->IsHidden()) continue;
+            out.push_back(entry);
+        }
+        return true;
+    }
     for (auto& [id, entry] : tables[table]) {
         if (entry->GetType() != type) continue;
         if (currentUser != 0 && entry->GetOwner() != currentUser && entry->IsHidden()) continue;
@@ -1063,6 +1087,7 @@ bool TCoreDB::LoadEntries(IEntrySource& source)
         loading.End(false);
         if (direct) {
             for (Table& table : tables) table.clear();
+            ForgetObjectsOfType(); // the observers may have read them as the load ended
             childIndex_.clear();
             tombstones.clear();
             notifyQuiet_ = false;
@@ -1181,6 +1206,7 @@ void TCoreDB::ClearDatabase()
 {
     TStoreChange change;
     for (Table& table : tables) table.clear();
+    ForgetObjectsOfType();
     childIndex_.clear();
     tombstones.clear();
     journal.clear();

@@ -338,6 +338,17 @@ private:
     int bulk_ = 0;
     std::vector<ITableObserver*> observers_;
     std::atomic<uint64_t> changes_{0};
+    // The entries of each type of the objects table (accounts, currencies, schedules, loans ...) in
+    // id order, as they stood at the change count `changes`: the lists read them on every refill,
+    // and a walk of the whole table reads thousands of entries lying all over memory for a few of
+    // them. Every change of a table counts (Notify, NotifyReset); emptying the tables forgets them.
+    struct TObjectsOfType {
+        uint64_t changes = 0;
+        std::vector<TBaseEntry*> entries;
+    };
+    void ForgetObjectsOfType();
+    std::mutex objectsMutex_;
+    std::map<uint32_t, TObjectsOfType> objectsOfType_;
     // The last changes told to the observers, each under the count it made (a ring); every change
     // after logFloor_ is in it. The floor is raised without the lock (a quiet load raises it for every
     // entry it takes in); the ring and its readers hold the lock.

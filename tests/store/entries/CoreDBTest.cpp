@@ -169,6 +169,68 @@ TEST_F(CoreDB, GetEntriesHidesOnlyOtherUsersHiddenEntries)
     (void)othersHidden;
 }
 
+TEST_F(CoreDB, GetEntriesFollowsEveryChangeOfTheObjectsTable)
+{
+    const auto ids = [&] {
+        std::vector<TBaseEntry*> found;
+        db.GetEntries(kItemType, tblObjects, found);
+        std::vector<uint64_t> out;
+        for (TBaseEntry* e : found) {
+            EXPECT_EQ(db.FindEntry(e->GetId(), tblObjects), e); // the entry stored now, not one it replaced
+            out.push_back(e->GetId());
+        }
+        return out;
+    };
+    const uint64_t a = db.Add(1);
+    const uint64_t b = db.Add(2);
+    db.Add(3, {}, {}, 0, kOtherType);
+    EXPECT_EQ((std::vector<uint64_t>{a, b}), ids());
+    EXPECT_EQ((std::vector<uint64_t>{a, b}), ids()); // read again unchanged
+
+    db.StoreEntry(db.Copy(a), CurrentTimestamp()); // replaced by a new entry
+    EXPECT_EQ((std::vector<uint64_t>{a, b}), ids());
+    db.BeginUndoStep(ukDelete);
+    ASSERT_TRUE(db.DeleteEntry(tblObjects, b));
+    EXPECT_EQ((std::vector<uint64_t>{a}), ids());
+    db.Undo();
+    EXPECT_EQ((std::vector<uint64_t>{a, b}), ids());
+    const uint64_t c = db.Add(4);
+    EXPECT_EQ((std::vector<uint64_t>{a, b, c}), ids());
+    db.ClearDatabase();
+    EXPECT_TRUE(ids().empty());
+}
+
+TEST_F(CoreDB, AFailedLoadLeavesNoObjectsToList)
+{
+    // An observer reads the objects as the load ends, before the failed load empties the tables.
+    struct Reader : ITableObserver {
+        TestStore* db = nullptr;
+        size_t seen = 0;
+        void EntryChanged(uint32_t, const TBaseEntry*, const TBaseEntry*) override {}
+        void TablesReset() override {}
+        void LoadEnded(bool) override
+        {
+            std::vector<TBaseEntry*> found;
+            db->GetEntries(kItemType, tblObjects, found);
+            seen = found.size();
+        }
+    } reader;
+    TestStore other;
+    other.Add(1);
+    other.Add(2);
+    other.Add(3);
+    std::vector<uint8_t> bytes = other.Stream();
+    bytes.resize(bytes.size() - 3); // the last record cut short
+    reader.db = &db;
+    db.AddTableObserver(&reader);
+    EXPECT_FALSE(db.Load(bytes));
+    EXPECT_EQ(2u, reader.seen);
+    std::vector<TBaseEntry*> after;
+    db.GetEntries(kItemType, tblObjects, after);
+    EXPECT_TRUE(after.empty());
+    db.RemoveTableObserver(&reader);
+}
+
 TEST_F(CoreDB, StringEntries)
 {
     db.SetCurrentUser(3);
