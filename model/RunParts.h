@@ -1,7 +1,9 @@
 #pragma once
 // Work split in parts that run at once.
 
+#include <atomic>
 #include <cstddef>
+#include <algorithm>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -45,6 +47,23 @@ void RunParts(std::size_t count, const Work& work, bool apart = true)
     for (const std::exception_ptr& e : failed)
         if (e)
             std::rethrow_exception(e);
+}
+
+// Runs work(0) .. work(chunks - 1) on at most `threads` threads at once, this one included (as
+// RunParts starts them; this one alone for 0 or 1), each thread taking the next chunk no thread
+// took yet until none is left.
+// Starting a thread costs a few tenths of a millisecond: with work cut in equal parts, one a
+// thread, the last started ends that much after the first; taking chunks, a thread started late
+// takes fewer and all end about together. A chunk runs once, on any thread; a thread whose chunk
+// throws takes no more, and the first part's exception is thrown here as RunParts throws it.
+template <typename Work>
+void RunChunks(std::size_t threads, std::size_t chunks, const Work& work)
+{
+    std::atomic<std::size_t> next{0};
+    RunParts(chunks == 0 ? 0 : std::clamp<std::size_t>(threads, 1, chunks), [&](std::size_t) {
+        for (std::size_t chunk; (chunk = next.fetch_add(1, std::memory_order_relaxed)) < chunks;)
+            work(chunk);
+    });
 }
 
 } // namespace vemar

@@ -723,10 +723,10 @@ int32_t TVemarDB::QueryTransactionRows(TTransactionRows& out, const uint64_t& cu
     std::vector<uint8_t> flags(rows.size(), 0); // each row's FactsFlags; 0 for an occurrence
 
     // The records with their figures and own filters, then the texts and tags of those that pass:
-    // each waits on memory for nearly every row, so the keys of a long list are read in parts at
-    // once, in ascending id order (one part per kKeysPerPart keys, at most kMostParts, one a core
-    // with this thread's). The parts' lists are made here, so that the threads take little memory
-    // of their own.
+    // each waits on memory for nearly every row, so the keys of a long list are read on several
+    // threads at once (one per kKeysPerPart keys, at most kMostThreads, one a core with this
+    // thread's), in parts of ascending ids that each thread takes as it gets to them (RunChunks).
+    // The parts' lists are made here, so that the threads take little memory of their own.
     IdOrder byId(keys.size());
     for (size_t k = 0; k < keys.size(); ++k)
         byId[k] = {keys[k].id, static_cast<uint32_t>(k)};
@@ -734,8 +734,10 @@ int32_t TVemarDB::QueryTransactionRows(TTransactionRows& out, const uint64_t& cu
     const int textCount = q.WithoutTexts ? 0 : q.DescriptionOnly ? 1 : TTransactionRow::tCount;
     const bool tags = (!q.WithoutTexts && !q.DescriptionOnly) || !q.TagIds.empty();
     constexpr size_t kKeysPerPart = kRowsPerPart / 2;
-    constexpr size_t kMostParts = 8;
-    const size_t parts = std::clamp<size_t>(byId.size() / kKeysPerPart, 1, kMostParts);
+    constexpr size_t kMostThreads = 8;
+    constexpr size_t kPartsPerThread = 4;
+    const size_t threads = std::clamp<size_t>(byId.size() / kKeysPerPart, 1, kMostThreads);
+    const size_t parts = threads > 1 ? threads * kPartsPerThread : 1;
     const auto bound = [&](size_t part) { return byId.size() * part / parts; };
     std::vector<std::vector<WantedText>> wanted(parts);
     std::vector<PartTags> partTags(parts);
@@ -751,7 +753,7 @@ int32_t TVemarDB::QueryTransactionRows(TTransactionRows& out, const uint64_t& cu
     }
     const QueriedRates rates(q.AccountIds, ctx);
     const auto factsOf = [&](const TTransactionRecord& t) { return FactsOf(t, SignedAmount(t, rates), q, today); };
-    RunParts(parts, [&](size_t part) {
+    RunChunks(threads, parts, [&](size_t part) {
         ReadStoredRows(*this, byId, bound(part), bound(part + 1), rowOf, factsOf, textCount, tags, rows, flags,
                        wanted[part], partTags[part]);
     });
