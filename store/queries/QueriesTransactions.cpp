@@ -693,6 +693,7 @@ int32_t TVemarDB::QueryTransactionRows(TTransactionRows& out, const uint64_t& cu
     }
 
     std::vector<TTransactionIndex::Key> keys;
+    keys.reserve(EstimateTransactionRows(q)); // tens of thousands, copied at every growth
     double opening = IndexedKeys(q, ctx, today, keys);
     PlaceProjections(projected, ctx, q, today, opening);
     out.opening = opening;

@@ -481,19 +481,23 @@ TRowNode& TTransactionTreeFill::AddSplitRow(TRowNode& parent, const vemar::TTran
 void TTransactionTreeFill::WriteSplitRow(TLookups& l, VTRow& row, const vemar::TSplit& split, double balance)
 {
     tree_.SetRowCaption(row, rowIcons_, riSplit, Texts.Split);
-    if (!split.description.empty())
+    // (A text is made only for a cell the row has.)
+    if (!split.description.empty() && tree_.HasCell(row, tcName))
         tree_.SetCellText(row, tcName, FromU16(split.description));
-    tree_.SetCellText(row, tcComment, FromU16(split.comment));
+    if (tree_.HasCell(row, tcComment))
+        tree_.SetCellText(row, tcComment, FromU16(split.comment));
     if (tree_.HasCell(row, tcDate)) {
         tree_.SetCellInteger(row, tcDate, split.date);
-        tree_.SetCellText(row, tcDate, settings_->FormatDateValue(ADate::ToDateTime(split.date)));
+        tree_.SetCellText(row, tcDate, DateText(l, split.date));
     }
-    if (split.status != 0 || split.date > fillDate_) {
+    if ((split.status != 0 || split.date > fillDate_) && tree_.HasCell(row, tcBalance)) {
         tree_.SetCellNumber(row, tcBalance, balance);
         tree_.SetCellText(row, tcBalance, FormatAmount(l, balance, false));
     }
-    tree_.SetCellText(row, tcCustom1, FromU16(split.custom1));
-    tree_.SetCellText(row, tcCustom3, FromU16(split.custom3));
+    if (tree_.HasCell(row, tcCustom1))
+        tree_.SetCellText(row, tcCustom1, FromU16(split.custom1));
+    if (tree_.HasCell(row, tcCustom3))
+        tree_.SetCellText(row, tcCustom3, FromU16(split.custom3));
     tree_.SetCellImage(row, tcCustom2, rowIcons_, split.custom2 != 0 ? riFlagSet : riFlagClear);
     tree_.SetCellImage(row, tcStatus, rowIcons_, riUncleared + split.status);
     if (!split.files.empty())
