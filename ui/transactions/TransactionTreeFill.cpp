@@ -1350,6 +1350,10 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
             laterRows.push_back({added, r});
             if (fromQueryRows) {
                 LeaveTransactionRow(added->Row, static_cast<uint32_t>(laterRows.size() - 1), *r);
+                // Shown whatever its cells hold (nothing is searched): an awaiting row is noted now,
+                // not in a walk over every row once all are written.
+                if (recordNodes && below == awaitingRow_)
+                    nodes[at] = added;
                 continue;
             }
             if (writers && laterRows.size() % kHandRows == 0)
@@ -1383,9 +1387,10 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
     laterSplitAt_.clear();
     if (recordNodes)
         for (const std::vector<TLaterRow>* written : {&laterRows, &refigureLater})
-            for (const TLaterRow& l : *written)
-                if (l.node->Row.Present && l.node->Parent() == awaitingRow_)
-                    nodes[static_cast<size_t>(l.row - transactions.data())] = l.node;
+            if (written != &laterRows || !fromQueryRows)
+                for (const TLaterRow& l : *written)
+                    if (l.node->Row.Present && l.node->Parent() == awaitingRow_)
+                        nodes[static_cast<size_t>(l.row - transactions.data())] = l.node;
     // The rows that wait now: those this fill left for later, or those it kept waiting.
     if (leaving_)
         waiting_.swap(laterRows);
