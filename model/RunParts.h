@@ -1,9 +1,9 @@
 #pragma once
 // Work split in parts that run at once.
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
-#include <algorithm>
 #include <exception>
 #include <system_error>
 #include <thread>
