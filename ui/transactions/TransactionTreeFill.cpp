@@ -1385,12 +1385,17 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
     splitRowsWrittenLater_ = laterSplits_.size();
     splitCellsLater_ = false;
     laterSplitAt_.clear();
-    if (recordNodes)
-        for (const std::vector<TLaterRow>* written : {&laterRows, &refigureLater})
-            if (written != &laterRows || !fromQueryRows)
-                for (const TLaterRow& l : *written)
-                    if (l.node->Row.Present && l.node->Parent() == awaitingRow_)
-                        nodes[static_cast<size_t>(l.row - transactions.data())] = l.node;
+    if (recordNodes) {
+        // The awaiting rows written after their nodes were made (a search may have hidden some).
+        const auto noteAwaiting = [&](const std::vector<TLaterRow>& written) {
+            for (const TLaterRow& l : written)
+                if (l.node->Row.Present && l.node->Parent() == awaitingRow_)
+                    nodes[static_cast<size_t>(l.row - transactions.data())] = l.node;
+        };
+        if (!fromQueryRows)
+            noteAwaiting(laterRows); // (rows written from the query's rows were noted in the loop)
+        noteAwaiting(refigureLater);
+    }
     // The rows that wait now: those this fill left for later, or those it kept waiting.
     if (leaving_)
         waiting_.swap(laterRows);
