@@ -7,10 +7,12 @@ namespace platform {
 
 uint64_t TRowKeyIndex::Hash(const TRowNode* parent, const TRowKey& key)
 {
-    uint64_t h = Mix64(reinterpret_cast<uintptr_t>(parent));
-    h = Mix64(h ^ (static_cast<uint64_t>(static_cast<uint32_t>(key.RowKind)) << 32 |
-                 static_cast<uint32_t>(key.GroupCode)));
-    return Mix64(h ^ key.Key);
+    // The parent and the kind spread by odd multipliers, the whole mixed once: a fill hashes each
+    // of its rows' keys several times (reading ahead, then finding and adding).
+    const uint64_t kind = static_cast<uint64_t>(static_cast<uint32_t>(key.RowKind)) << 32 |
+                          static_cast<uint32_t>(key.GroupCode);
+    return Mix64(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(parent)) * 0x9e3779b97f4a7c15ULL ^
+                 kind * 0xc2b2ae3d27d4eb4fULL ^ key.Key);
 }
 
 TRowNode* TRowKeyIndex::Find(const TRowNode* parent, const TRowKey& key) const
@@ -31,7 +33,7 @@ TRowNode* TRowKeyIndex::Find(const TRowNode* parent, const TRowKey& key) const
     }
 }
 
-TRowNode** TRowKeyIndex::Slot(const TRowNode* parent, const TRowKey& key)
+TRowKeyIndex::TSlot TRowKeyIndex::Slot(const TRowNode* parent, const TRowKey& key)
 {
     if ((size_ + 1) * 2 > slots_.size())
         Grow();
@@ -40,19 +42,19 @@ TRowNode** TRowKeyIndex::Slot(const TRowNode* parent, const TRowKey& key)
     const uint8_t tag = Tag(hash);
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         if (tags_[i] == 0)
-            return &slots_[i];
+            return {&slots_[i], tag};
         if (tags_[i] != tag)
             continue;
         const TRowNode* node = slots_[i];
         if (node->Parent() == parent && node->Key() == key)
-            return &slots_[i];
+            return {&slots_[i], tag};
     }
 }
 
-void TRowKeyIndex::InsertAt(TRowNode** slot, TRowNode* node)
+void TRowKeyIndex::InsertAt(TSlot slot, TRowNode* node)
 {
-    *slot = node;
-    tags_[static_cast<size_t>(slot - slots_.data())] = Tag(Hash(node->Parent(), node->Key()));
+    *slot.at = node;
+    tags_[static_cast<size_t>(slot.at - slots_.data())] = slot.tag;
     ++size_;
 }
 

@@ -31,10 +31,15 @@ public:
     // The node's parent and key must not be in the index yet.
     void Insert(TRowNode* node);
     // One probe for finding and adding: the slot holding the node with that key, or else the empty
-    // slot where Insert would put it, with room made beforehand. Valid until the index changes.
-    TRowNode** Slot(const TRowNode* parent, const TRowKey& key);
+    // slot where Insert would put it, with room made beforehand, and the key's tag for InsertAt.
+    // Valid until the index changes.
+    struct TSlot {
+        TRowNode** at;
+        uint8_t tag;
+    };
+    TSlot Slot(const TRowNode* parent, const TRowKey& key);
     // Puts a node with that parent and key into the empty slot Slot gave for them.
-    void InsertAt(TRowNode** slot, TRowNode* node);
+    void InsertAt(TSlot slot, TRowNode* node);
     void Erase(const TRowNode* node);
     // Room for that many nodes without growing again.
     void Reserve(size_t count);

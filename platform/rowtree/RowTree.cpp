@@ -489,8 +489,8 @@ TRowNode& TRowTree::FindOrAddRowCellsLater(TRowNode& parent, const TRowKey& key,
 
 TRowNode& TRowTree::Reach(TRowNode& parent, const TRowKey& key, bool* existed, bool cellsLater, bool* again)
 {
-    TRowNode** slot = index_.Slot(&parent, key);
-    TRowNode* node = *slot;
+    const TRowKeyIndex::TSlot slot = index_.Slot(&parent, key);
+    TRowNode* node = *slot.at;
     if (again != nullptr) {
         *again = node != nullptr && node->Row.reachedIn_ == static_cast<uint32_t>(refills_);
         if (*again)
@@ -581,7 +581,7 @@ void TRowTree::EndRefill(IRowComparator* comparator)
     TRowFreeBatch batch;
     cellStash_.GiveBack();
     TSurvey survey;
-    Survey(*root_, survey, true);
+    Survey(*root_, survey);
     // Removals and insertions in many places come as one reorder (quietly), else run by run.
     bool announced = survey.structuralRuns > kManyRuns;
     if (announced && listener_)
@@ -604,7 +604,7 @@ void TRowTree::EndRefill(IRowComparator* comparator)
     remarking_ = false;
 }
 
-void TRowTree::Survey(TRowNode& node, TSurvey& survey, bool nodeShown)
+void TRowTree::Survey(TRowNode& node, TSurvey& survey)
 {
     bool removing = false;
     bool changing = false;
@@ -630,11 +630,11 @@ void TRowTree::Survey(TRowNode& node, TSurvey& survey, bool nodeShown)
         if (child.changed_ && !changing)
             ++survey.changedRuns;
         changing = child.changed_;
-        if (child.HasChildren())
-            Survey(child, survey, shown);
+        // A row the view does not know yet is shown whole (ShowSubtree), which takes in its rows.
+        if (child.HasChildren() && shown)
+            Survey(child, survey);
     }
-    // New rows under a new row come with it.
-    if (adding && nodeShown)
+    if (adding)
         ++survey.structuralRuns;
 }
 
@@ -723,6 +723,7 @@ void TRowTree::ShowSubtree(TRowNode& node)
         }
         child->index_ = static_cast<int32_t>(kept);
         children[kept++] = child;
+        child->paintHash_ = ContentHash(*child); // what the view is told of, as Survey notes it
         ShowSubtree(*child);
     }
     children.resize(kept);

@@ -503,7 +503,7 @@ private:
     void FreeAside();
     void StartRefill(bool remark, bool bringBack);
     void DeleteChildren(TRowNode& node);
-    void Survey(TRowNode& node, TSurvey& survey, bool nodeShown);
+    void Survey(TRowNode& node, TSurvey& survey);
     void Settle(TRowNode& node, bool quietly);
     void RemoveRun(TRowNode& parent, int first, int last, bool report);
     void ShowSubtree(TRowNode& node);

@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QVector>
 #include <algorithm>
 #include <span>
@@ -183,7 +184,8 @@ const TGroup kGroups[] = {
 constexpr int kLastGlyphIndex = 692;
 constexpr int kUserIconsFrom = 1001;
 
-// Draws one emoji at the size asked for, once per size and mode.
+// Draws one emoji at the size asked for, once per size and mode in the whole program: every
+// window and section makes its icons anew, and drawing a colour emoji decodes its picture.
 class TEmojiIconEngine : public QIconEngine {
 public:
     explicit TEmojiIconEngine(QString glyph) : glyph_(std::move(glyph)) {}
@@ -195,11 +197,12 @@ public:
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
     {
-        const qint64 key = (static_cast<qint64>(size.width() & 0xffffff) << 32) | (static_cast<qint64>(size.height() & 0xffffff) << 8) | mode;
-        auto it = cache_.constFind(key);
-        if (it != cache_.constEnd())
-            return *it;
-        QPixmap picture(size);
+        const QString key =
+            QStringLiteral("emoji/%1/%2x%3/%4").arg(glyph_).arg(size.width()).arg(size.height()).arg(static_cast<int>(mode));
+        QPixmap picture;
+        if (QPixmapCache::find(key, &picture))
+            return picture;
+        picture = QPixmap(size);
         picture.fill(Qt::transparent);
         QPainter painter(&picture);
         painter.setRenderHint(QPainter::TextAntialiasing);
@@ -211,7 +214,7 @@ public:
         painter.setFont(font);
         painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, glyph_);
         painter.end();
-        cache_.insert(key, picture);
+        QPixmapCache::insert(key, picture);
         return picture;
     }
 
@@ -221,7 +224,6 @@ public:
 
 private:
     QString glyph_;
-    QHash<qint64, QPixmap> cache_;
 };
 
 // Calls visit(index, text) for every index that has a picture, once each.
