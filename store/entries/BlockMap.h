@@ -82,6 +82,8 @@ public:
     using size_type = std::size_t;
     // A block fills one of the pool's largest sizes.
     static constexpr size_t kMaxBlock = std::max<size_t>(16, kPoolMaxSize / sizeof(value_type));
+    // The pairs LowerBoundFrom reads on before it searches.
+    static constexpr size_t kWalk = 64;
 
 private:
     using Block = std::vector<value_type, BlockAllocator<value_type>>;
@@ -184,6 +186,37 @@ public:
 
     iterator lower_bound(const K& key) { return Locate(key); }
     const_iterator lower_bound(const K& key) const { return const_cast<BlockMap*>(this)->Locate(key); }
+    // lower_bound for keys that ascend, from where the last one was found: every pair before `from`
+    // must be less than key. A key in from's block is met by reading on along its pairs (a few
+    // cache lines in order, where a search of the whole map lands anywhere), and searched for in
+    // the rest of the block only past kWalk of them; a later block is found by its greatest key.
+    const_iterator LowerBoundFrom(const_iterator from, const K& key) const
+    {
+        size_t b = from.block_;
+        size_t at = from.at_;
+        if (b >= blocks_.size())
+            return end();
+        if (lastKeys_[b] < key) {
+            // Mostly the next block; else a search of those after it.
+            ++b;
+            if (b < blocks_.size() && lastKeys_[b] < key)
+                b = static_cast<size_t>(std::lower_bound(lastKeys_.begin() + static_cast<std::ptrdiff_t>(b) + 1,
+                                                         lastKeys_.end(), key) -
+                                        lastKeys_.begin());
+            if (b >= blocks_.size())
+                return end();
+            at = 0;
+        }
+        // The block holds a pair not less than key at `at` or after it.
+        const value_type* pairs = blocks_[b].data();
+        const value_type* last = pairs + blocks_[b].size();
+        const value_type* p = pairs + at;
+        for (size_t steps = 0; steps < kWalk && p->first < key; ++steps)
+            ++p;
+        if (p->first < key)
+            p = std::lower_bound(p, last, key, [](const value_type& pair, const K& k) { return pair.first < k; });
+        return {this, b, static_cast<size_t>(p - pairs)};
+    }
     iterator find(const K& key)
     {
         const iterator it = Locate(key);

@@ -5,6 +5,7 @@
 #include <span>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "model/ByteStreams.h"
 #include "model/ChildReuse.h"
@@ -523,18 +524,11 @@ void TCoreDB::VisitChildren(std::vector<uint64_t>& owners, uint32_t type,
     std::sort(owners.begin(), owners.end());
     owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
     std::vector<std::pair<uint64_t, uint64_t>> links; // (owner, child)
-    auto it = childIndex_.begin();
+    auto it = std::as_const(childIndex_).begin();
     for (uint64_t owner : owners) {
         if (owner == 0) continue;
-        // Owners ascend: the index is walked forward, searched only across long gaps.
-        const ChildKey from{owner, type, 0};
-        for (int steps = 0; it != childIndex_.end() && it->first < from; ++steps) {
-            if (steps == 16) {
-                it = childIndex_.lower_bound(from);
-                break;
-            }
-            ++it;
-        }
+        // Owners ascend: the index is read on from where the last one's children ended.
+        it = childIndex_.LowerBoundFrom(it, ChildKey{owner, type, 0});
         for (; it != childIndex_.end() && it->first.owner.Value() == owner && it->first.type == type; ++it)
             links.emplace_back(owner, it->first.id.Value());
     }

@@ -4,6 +4,8 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <tuple>
+#include <utility>
 
 #include "store/entries/BlockMap.h"
 #include "store/entries/IdCursor.h"
@@ -156,6 +158,42 @@ TEST(BlockMap, BuiltAtOnceAndSearchedInUnevenBlocks)
     actual.erase(keys[4000]);
     expected.erase(keys[4000]);
     ExpectSame(expected, actual);
+}
+
+// Searching on from the last place found gives what a search of the whole map gives, whether the
+// next key lies on the same pair, a few pairs on, past the walk in the same block, in the next
+// block, far on, or past the end; for plain and composed keys, in blocks split unevenly by inserts.
+TEST(BlockMap, LowerBoundFromAgreesWithLowerBoundForAscendingKeys)
+{
+    std::mt19937_64 rng(3);
+    BlockMap<uint64_t, int> map;
+    EXPECT_TRUE(map.LowerBoundFrom(map.begin(), 5) == map.end());
+    for (int i = 0; i < 40000; ++i) {
+        // Dense runs, sparse stretches, and keys put in between (blocks split half full).
+        const uint64_t key = i % 3 == 0 ? rng() % 4000000 : 1000000 + static_cast<uint64_t>(i) * (i < 20000 ? 2 : 97);
+        map.emplace(key, i);
+    }
+    using Key = std::tuple<uint64_t, uint32_t, uint64_t>;
+    BlockMap<Key, bool> composed;
+    for (uint64_t id = 1; id <= 30000; ++id) composed.emplace(Key{(id * 7919) % 9000, id % 2 ? 109u : 106u, id}, true);
+
+    const uint64_t gaps[] = {0, 1, 3, 40, 63, 64, 65, 300, 1500, 20000, 900000};
+    for (int run = 0; run < 20; ++run) {
+        auto at = std::as_const(map).begin();
+        auto atComposed = std::as_const(composed).begin();
+        uint64_t key = rng() % 100;
+        while (key < 6000000) {
+            const auto expected = map.lower_bound(key);
+            at = map.LowerBoundFrom(at, key);
+            ASSERT_TRUE(expected == at) << "key " << key;
+            const Key k{key / 600, (key / 300) % 2 ? 109u : 106u, key % 300}; // ascends with key
+            const auto expectedComposed = composed.lower_bound(k);
+            atComposed = composed.LowerBoundFrom(atComposed, k);
+            ASSERT_TRUE(expectedComposed == atComposed) << "key " << key;
+            key += gaps[rng() % std::size(gaps)] + rng() % 3;
+        }
+        EXPECT_TRUE(map.LowerBoundFrom(at, key) == map.end());
+    }
 }
 
 TEST(BlockMap, ReadEntriesFindsEachIdInItsPlace)
