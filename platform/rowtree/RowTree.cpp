@@ -972,14 +972,38 @@ const VTColumn* TRowTree::CellOf(const VTRow& row, int32_t type) const
     return CellOf(const_cast<VTRow&>(row), type);
 }
 
+namespace {
+
+uint64_t TextHash(const QString& text)
+{
+    return HashBytes(text.utf16(), static_cast<size_t>(text.size()) * sizeof(char16_t), 0);
+}
+
+} // namespace
+
+TRowTree::THashedText TRowTree::Hashed(QString text)
+{
+    const uint64_t hash = TextHash(text);
+    return {std::move(text), hash};
+}
+
 void TRowTree::SetCellText(VTRow& row, int32_t type, const QString& text) const
 {
-    if (VTColumn* cell = CellOf(row, type)) {
-        NoteSortCell(row, static_cast<size_t>(cell - row.Cells.data()), cell->Text != text);
-        cell->Text = text;
-        Note(row, static_cast<uint64_t>(type) << 3 | 1,
-             HashBytes(text.utf16(), static_cast<size_t>(text.size()) * sizeof(char16_t), 0));
-    }
+    if (VTColumn* cell = CellOf(row, type))
+        WriteText(row, type, *cell, text, TextHash(text));
+}
+
+void TRowTree::SetCellText(VTRow& row, int32_t type, const THashedText& text) const
+{
+    if (VTColumn* cell = CellOf(row, type))
+        WriteText(row, type, *cell, text.text, text.hash);
+}
+
+void TRowTree::WriteText(VTRow& row, int32_t type, VTColumn& cell, const QString& text, uint64_t hash) const
+{
+    NoteSortCell(row, static_cast<size_t>(&cell - row.Cells.data()), cell.Text != text);
+    cell.Text = text;
+    Note(row, static_cast<uint64_t>(type) << 3 | 1, hash);
 }
 
 void TRowTree::SetCellNumber(VTRow& row, int32_t type, double value) const

@@ -434,6 +434,14 @@ public:
     const VTColumn* CellOf(const VTRow& row, int32_t type) const;
     bool HasCell(const VTRow& row, int32_t type) const { return CellOf(row, type) != nullptr; }
     void SetCellText(VTRow& row, int32_t type, const QString& text) const;
+    // A text with the hash SetCellText notes of it, for a text written into many rows (a fill's
+    // descriptions and dates): hashed once, not at every row.
+    struct THashedText {
+        QString text;
+        uint64_t hash = 0;
+    };
+    static THashedText Hashed(QString text);
+    void SetCellText(VTRow& row, int32_t type, const THashedText& text) const;
     void SetCellNumber(VTRow& row, int32_t type, double value) const;
     void SetCellInteger(VTRow& row, int32_t type, int32_t value) const;
     void SetCellProgress(VTRow& row, int32_t type, double fraction, bool warn) const;
@@ -521,6 +529,7 @@ private:
     static void Note(VTRow& row, uint64_t what, uint64_t value);
     // Whether a setter writing cell i of the row with a value that differs from the cell's
     // (`differs`) may move the row among its siblings.
+    void WriteText(VTRow& row, int32_t type, VTColumn& cell, const QString& text, uint64_t hash) const;
     void NoteSortCell(VTRow& row, size_t i, bool differs) const
     {
         if (static_cast<int>(i) == sortColumn_ && differs)

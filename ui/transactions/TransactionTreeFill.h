@@ -254,8 +254,9 @@ private:
         std::unordered_map<uint64_t, TAccountInfo> accounts;
         TUserCaptions users;
         std::unordered_map<uint64_t, QString> loans;
-        std::unordered_map<std::u16string_view, QString> texts, upperTexts;
-        std::unordered_map<int32_t, QString> dates;
+        std::unordered_map<std::u16string_view, platform::TRowTree::THashedText> texts;
+        std::unordered_map<std::u16string_view, QString> upperTexts;
+        std::unordered_map<int32_t, platform::TRowTree::THashedText> dates;
         std::unordered_map<uint64_t, TCurrencyLook> looks;
         std::vector<int32_t> images; // a row's tag pictures while its cells are written
     };
@@ -335,11 +336,14 @@ private:
     {
         return CurrencyText(l, amount, CurrencyId, withSymbol);
     }
-    // A text as a cell holds it, and its upper-case form; rows with equal texts share one string.
-    static const QString& CellText(TLookups& l, std::u16string_view text);
+    // A text as a cell holds it (with its hash for SetCellText), and its upper-case form; rows with
+    // equal texts share one string.
+    static const QString& CellText(TLookups& l, std::u16string_view text) { return HashedCellText(l, text).text; }
+    static const platform::TRowTree::THashedText& HashedCellText(TLookups& l, std::u16string_view text);
     static const QString& UpperText(TLookups& l, std::u16string_view text);
     // The date cell's text of a day.
-    const QString& DateText(TLookups& l, vemar::ADate day);
+    const QString& DateText(TLookups& l, vemar::ADate day) { return HashedDateText(l, day).text; }
+    const platform::TRowTree::THashedText& HashedDateText(TLookups& l, vemar::ADate day);
     bool InSet(uint64_t accountId) const { return accountId != 0 && AccountIds.count(accountId) != 0; }
 
     platform::TRowTree& tree_;

@@ -145,6 +145,30 @@ TEST_F(RowTreeTest, CellPicturesOfAnyLengthReadBackAndCountAsContent)
     tree.SetListener(nullptr);
 }
 
+// A text hashed once for many rows counts as the same content as the text written plainly: a
+// refill that writes it the other way tells the view nothing, another text tells it the row changed.
+TEST_F(RowTreeTest, ATextHashedOnceIsTheSameContentAsTheTextWrittenPlainly)
+{
+    RecordingListener listener;
+    const auto fill = [&](const auto& text) {
+        tree.BeginRefill();
+        VTRow& row = tree.FindOrAddRow(tree.Root(), {rkEntry, 0, 1}).Row;
+        tree.SetCellText(row, 4, text);
+        tree.EndRefill(nullptr);
+        return tree.Root().Children()[0]->Row.Cells[static_cast<size_t>(tree.ColumnOfType(4))].Text;
+    };
+    fill(QStringLiteral("Rent"));
+    tree.SetListener(&listener);
+    EXPECT_EQ(fill(TRowTree::Hashed(QStringLiteral("Rent"))), QStringLiteral("Rent"));
+    EXPECT_TRUE(listener.events.empty());
+    EXPECT_EQ(fill(TRowTree::Hashed(QStringLiteral("Rent!"))), QStringLiteral("Rent!"));
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"changed root 0..0"}));
+    listener.events.clear();
+    fill(QStringLiteral("Rent!"));
+    EXPECT_TRUE(listener.events.empty());
+    tree.SetListener(nullptr);
+}
+
 TEST_F(RowTreeTest, SortColumnIsTheVisibleColumnOfTheSortType)
 {
     tree.SetColumns(ListColumns(false), 3);
