@@ -320,9 +320,15 @@ TRowNode& TTransactionTreeFill::PlaceTopLevel(const vemar::TTransactionRow& r)
             tree_.SetRowCaption(day.Row, rowIcons_, riDay, DayCaption(r.date));
             day.Row.Date = r.date;
         }
-        // The day shows the balance after its last transaction in the list's order.
+        // The day shows the balance after its last transaction in the list's order. A day's rows
+        // come one after the other: its text is written once, when the next day comes (formatting
+        // it at each of a busy day's rows cost more than placing them).
         tree_.SetCellNumber(day.Row, tcBalance, r.balance);
-        tree_.SetCellText(day.Row, tcBalance, FormatAmount(r.balance, true));
+        if (balanceDay_ != &day) {
+            WriteDayBalance();
+            balanceDay_ = &day;
+        }
+        dayBalance_ = r.balance;
         return day;
     }
     TRowNode* parent = nullptr;
@@ -336,6 +342,13 @@ TRowNode& TTransactionTreeFill::PlaceTopLevel(const vemar::TTransactionRow& r)
         parent = incomeRow_;
     }
     return parent != nullptr ? *parent : tree_.Root();
+}
+
+void TTransactionTreeFill::WriteDayBalance()
+{
+    if (balanceDay_ != nullptr)
+        tree_.SetCellText(balanceDay_->Row, tcBalance, FormatAmount(dayBalance_, true));
+    balanceDay_ = nullptr;
 }
 
 TRowNode& TTransactionTreeFill::PlaceBelow(TRowNode& parent, const vemar::TTransactionRow& r)
@@ -1165,6 +1178,7 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
     tree_.BeginRefill();
     filling_ = false;
     awaitingRow_ = nullptr;
+    balanceDay_ = nullptr;
     splits_.clear();
     if (!keep)
         lastSplits_.clear();
@@ -1365,6 +1379,7 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
         if (recordNodes && below == awaitingRow_ && node->Row.Present)
             nodes[at] = node;
     }
+    WriteDayBalance(); // of the last day placed
     if (writers) {
         rowsHandedEarly_ = writers->Handed();
         // (Rows written from the query's rows were never handed: the threads wrote split rows.)

@@ -270,6 +270,7 @@ private:
     platform::TRowNode& GroupRow(uint64_t key, int32_t code, int32_t icon, const QString& caption);
     platform::TRowNode& AwaitingRow();
     platform::TRowNode& PlaceTopLevel(const vemar::TTransactionRow& r);
+    void WriteDayBalance();
     platform::TRowNode& PlaceBelow(platform::TRowNode& parent, const vemar::TTransactionRow& r);
     platform::TRowNode& AddSplitRow(platform::TRowNode& parent, const vemar::TTransactionRow& r);
     platform::TRowNode& AddTransactionRow(platform::TRowNode& parent, const vemar::TTransactionRow& r);
@@ -359,6 +360,9 @@ private:
     platform::TRowNode* loansRow_ = nullptr;
     platform::TRowNode* totalRow_ = nullptr;
     platform::TRowNode* awaitingRow_ = nullptr; // of the fill under way
+    // The day whose balance text is still to write, and that balance (WriteDayBalance).
+    platform::TRowNode* balanceDay_ = nullptr;
+    double dayBalance_ = 0;
 
     // Read once per fill.
     platform::TCategoryRowCache categoryRows_;

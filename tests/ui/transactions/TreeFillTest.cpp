@@ -71,6 +71,26 @@ TEST_F(TreeFillTest, OneAccountByDayWithEveryDayAndAwaitingApproval)
               "March, 11 |  | $87.50 (dim)\n");
 }
 
+// A day of several rows shows the balance after its last one, also when a row awaiting approval
+// comes between them in the list's order.
+TEST_F(TreeFillTest, ADayOfSeveralRowsShowsTheBalanceAfterItsLast)
+{
+    Transaction(2000, {.from = kBank, .out = 5, .day = -3, .status = vemar::TTransaction::kUncleared, .name = u"Tip"});
+    Transaction(2001, {.from = kCash, .out = 2.25, .day = -3, .name = u"Paper"});
+    TListOptions& o = fill->Options;
+    o.DayGrouping = true;
+    Show({kCash, kBank}, -4, -1);
+    EXPECT_EQ(Outline({tcAmount, tcBalance}),
+              "Awaiting approval | 0.00 | \n"
+              "  Tip | -5.00 |  (dim)\n"
+              "March, 13 | 0.00 | $3,047.75\n"
+              "  To cash | $50.00 \u279D $50.00 | 3,047.75\n"
+              "March, 12 | -39.75 | $3,047.75\n"
+              "  bread | -7.50 | 3,080.00\n"
+              "  Lunch | -30.00 | 3,050.00\n"
+              "  Paper | -2.25 | 3,047.75\n");
+}
+
 TEST_F(TreeFillTest, FlatWithDescriptionGroupsAndSearch)
 {
     TListOptions& o = fill->Options;
