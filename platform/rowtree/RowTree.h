@@ -527,9 +527,10 @@ private:
     static void MakeCells(VTRow& row, size_t cells);
     TRowNode& Reach(TRowNode& parent, const TRowKey& key, bool* existed, bool cellsLater, bool* again = nullptr);
     static void Note(VTRow& row, uint64_t what, uint64_t value);
+    // Both SetCellText: the text into the cell, its hash into the row's.
+    void WriteText(VTRow& row, int32_t type, VTColumn& cell, const QString& text, uint64_t hash) const;
     // Whether a setter writing cell i of the row with a value that differs from the cell's
     // (`differs`) may move the row among its siblings.
-    void WriteText(VTRow& row, int32_t type, VTColumn& cell, const QString& text, uint64_t hash) const;
     void NoteSortCell(VTRow& row, size_t i, bool differs) const
     {
         if (static_cast<int>(i) == sortColumn_ && differs)

@@ -1,8 +1,8 @@
 #pragma once
-// Looks ids up in an id-keyed map (BlockMap or std::map) for a sequence of ids that mostly ascend (a
-// file holds each table in id order; batch readers sort their ids first): the search goes on from
-// where the last one ended (BlockMap::LowerBoundFrom; a few steps along another map) before it
-// searches the whole map. The map must not change while the cursor is in use.
+// Looks ids up in an id-keyed BlockMap for a sequence of ids that mostly ascend (a file holds each
+// table in id order; batch readers sort their ids first): the search goes on from where the last
+// one ended (BlockMap::LowerBoundFrom); an id below that searches the whole map. The map must not
+// change while the cursor is in use.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -16,15 +16,7 @@ public:
 
     const typename Map::mapped_type* Find(uint64_t id)
     {
-        if constexpr (requires { map_.LowerBoundFrom(at_, id); }) {
-            at_ = at_ != map_.end() && at_->first <= id ? map_.LowerBoundFrom(at_, id) : map_.lower_bound(id);
-        } else if (at_ != map_.end() && at_->first <= id) {
-            int steps = 0;
-            while (at_ != map_.end() && at_->first < id && steps < 8) ++at_, ++steps;
-            if (at_ != map_.end() && at_->first < id) at_ = map_.lower_bound(id);
-        } else {
-            at_ = map_.lower_bound(id);
-        }
+        at_ = at_ != map_.end() && at_->first <= id ? map_.LowerBoundFrom(at_, id) : map_.lower_bound(id);
         return at_ != map_.end() && at_->first == id ? &at_->second : nullptr;
     }
 

@@ -190,7 +190,7 @@ QString TTransactionTreeFill::FormatAmount(double amount, bool withSymbol) const
     return CurrencyText(lookups_, amount, CurrencyId, withSymbol);
 }
 
-const platform::TRowTree::THashedText& TTransactionTreeFill::HashedCellText(TLookups& l, std::u16string_view text)
+const platform::TRowTree::THashedText& TTransactionTreeFill::CellText(TLookups& l, std::u16string_view text)
 {
     static const platform::TRowTree::THashedText empty = platform::TRowTree::Hashed(QString());
     if (text.empty())
@@ -208,11 +208,11 @@ const QString& TTransactionTreeFill::UpperText(TLookups& l, std::u16string_view 
         return empty;
     auto it = l.upperTexts.find(text);
     if (it == l.upperTexts.end())
-        it = l.upperTexts.emplace(text, CellText(l, text).toUpper()).first;
+        it = l.upperTexts.emplace(text, CellText(l, text).text.toUpper()).first;
     return it->second;
 }
 
-const platform::TRowTree::THashedText& TTransactionTreeFill::HashedDateText(TLookups& l, ADate day)
+const platform::TRowTree::THashedText& TTransactionTreeFill::DateText(TLookups& l, ADate day)
 {
     auto it = l.dates.find(day);
     if (it == l.dates.end())
@@ -501,7 +501,7 @@ void TTransactionTreeFill::WriteSplitRow(TLookups& l, VTRow& row, const vemar::T
         tree_.SetCellText(row, tcComment, FromU16(split.comment));
     if (tree_.HasCell(row, tcDate)) {
         tree_.SetCellInteger(row, tcDate, split.date);
-        tree_.SetCellText(row, tcDate, HashedDateText(l, split.date));
+        tree_.SetCellText(row, tcDate, DateText(l, split.date));
     }
     if ((split.status != 0 || split.date > fillDate_) && tree_.HasCell(row, tcBalance)) {
         tree_.SetCellNumber(row, tcBalance, balance);
@@ -594,7 +594,7 @@ void TTransactionTreeFill::FillDateCell(TLookups& l, VTRow& row, const vemar::TT
     const bool dated = !Options.SchedulerMode || r.date >= 1;
     tree_.SetCellInteger(row, tcDate, r.date);
     if (dated)
-        tree_.SetCellText(row, tcDate, HashedDateText(l, r.date));
+        tree_.SetCellText(row, tcDate, DateText(l, r.date));
     if (Options.SchedulerMode)
         tree_.SetCellImage(row, tcDate, rowIcons_, r.date >= 1 ? riDated : riUndated);
     else if (r.Occurrence() != 0)
@@ -690,7 +690,7 @@ void TTransactionTreeFill::LeaveTransactionRow(VTRow& row, uint32_t number, cons
     row.UpperName = QString();
     FillRowFlags(row, r);
     if (tree_.HasCell(row, tcName))
-        tree_.SetCellText(row, tcName, HashedCellText(lookups_, r.Description()));
+        tree_.SetCellText(row, tcName, CellText(lookups_, r.Description()));
     FillDateCell(lookups_, row, r);
     row.Amount = r.signedAmount;
     row.Debit = row.Credit = row.Tax = row.NetAmount = 0;
@@ -948,9 +948,9 @@ void TTransactionTreeFill::FillTransactionCells(TLookups& l, VTRow& row, const v
     platform::TRowTree& tree = tree_;
     // (A text is looked up only for a cell the row has: one whose cells wait has its sort cell only.)
     if (tree.HasCell(row, tcName))
-        tree.SetCellText(row, tcName, HashedCellText(l, r.Description()));
+        tree.SetCellText(row, tcName, CellText(l, r.Description()));
     if (tree.HasCell(row, tcComment))
-        tree.SetCellText(row, tcComment, HashedCellText(l, r.Comment()));
+        tree.SetCellText(row, tcComment, CellText(l, r.Comment()));
     FillDateCell(l, row, r);
     FillClassification(row, tcCategory, t.tagged.categoryId, l.categoryCaptions);
     FillClassification(row, tcFamily, t.tagged.familyMemberId, l.familyCaptions);
@@ -994,10 +994,10 @@ void TTransactionTreeFill::FillTransactionCells(TLookups& l, VTRow& row, const v
                          settings_->FormatNumber(quantity, FloatFormat::General, 10, 10));
     }
     if (tree.HasCell(row, tcCustom1))
-        tree.SetCellText(row, tcCustom1, HashedCellText(l, r.Custom1()));
+        tree.SetCellText(row, tcCustom1, CellText(l, r.Custom1()));
     tree.SetCellImage(row, tcCustom2, rowIcons_, t.custom2 != 0 ? riFlagSet : riFlagClear);
     if (tree.HasCell(row, tcCustom3))
-        tree.SetCellText(row, tcCustom3, HashedCellText(l, r.Custom3()));
+        tree.SetCellText(row, tcCustom3, CellText(l, r.Custom3()));
     tree.SetCellImage(row, tcStatus, rowIcons_, riUncleared + t.status);
     if (t.loanId != 0 && tree.HasCell(row, tcLoan))
         tree.SetCellText(row, tcLoan, LoanName(l, t.loanId));
@@ -1336,7 +1336,7 @@ void TTransactionTreeFill::Fill(const std::vector<vemar::TTransactionRow>& trans
                 const uint64_t key = qHash(upper, 0x7a3c9e11u) | 1u;
                 TRowNode& group = tree_.FindOrAddRow(*p.parent, {platform::rkDescription, platform::gcCombined, key});
                 tree_.SetRowCaption(group.Row, rowIcons_, riDescription, QString());
-                tree_.SetCellText(group.Row, tcName, HashedCellText(lookups_, r->Description()));
+                tree_.SetCellText(group.Row, tcName, CellText(lookups_, r->Description()));
                 group.Row.UpperName = upper;
                 below = &group;
             }

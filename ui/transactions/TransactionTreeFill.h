@@ -337,14 +337,12 @@ private:
     {
         return CurrencyText(l, amount, CurrencyId, withSymbol);
     }
-    // A text as a cell holds it (with its hash for SetCellText), and its upper-case form; rows with
+    // A text as a cell holds it, with its hash for SetCellText, and its upper-case form; rows with
     // equal texts share one string.
-    static const QString& CellText(TLookups& l, std::u16string_view text) { return HashedCellText(l, text).text; }
-    static const platform::TRowTree::THashedText& HashedCellText(TLookups& l, std::u16string_view text);
+    static const platform::TRowTree::THashedText& CellText(TLookups& l, std::u16string_view text);
     static const QString& UpperText(TLookups& l, std::u16string_view text);
-    // The date cell's text of a day.
-    const QString& DateText(TLookups& l, vemar::ADate day) { return HashedDateText(l, day).text; }
-    const platform::TRowTree::THashedText& HashedDateText(TLookups& l, vemar::ADate day);
+    // The date cell's text of a day, with its hash.
+    const platform::TRowTree::THashedText& DateText(TLookups& l, vemar::ADate day);
     bool InSet(uint64_t accountId) const { return accountId != 0 && AccountIds.count(accountId) != 0; }
 
     platform::TRowTree& tree_;
