@@ -34,7 +34,7 @@ QString GetDocumentsFolder();
 QString GetAppDataFolder();
 QString GetEnvVar(const QString& name);
 
-// The Windows language id of the user's interface language (the ids by which language files are
+// The language code of the user's interface language (the numbers by which language files are
 // chosen), from the locale; 0 for a language without a language file of its own.
 uint16_t GetUILanguage(const QLocale& locale = QLocale::system());
 

@@ -303,11 +303,11 @@ void CSettingsStorage::SetLastUpdatesCheck(double day)
     WriteInteger(kMain, kLastUpdatesCheck, stored);
 }
 
-QString DefaultLocaleFileName(uint16_t languageId)
+QString DefaultLocaleFileName(uint16_t languageCode)
 {
     struct Entry {
         const char* file;
-        std::initializer_list<uint16_t> ids;
+        std::initializer_list<uint16_t> codes;
     };
     static const Entry kFiles[] = {
         {"Albanian", {1052}},
@@ -351,7 +351,7 @@ QString DefaultLocaleFileName(uint16_t languageId)
         {"Vietnamese", {1066}},
     };
     for (const Entry& entry : kFiles)
-        if (std::find(entry.ids.begin(), entry.ids.end(), languageId) != entry.ids.end())
+        if (std::find(entry.codes.begin(), entry.codes.end(), languageCode) != entry.codes.end())
             return QStringLiteral("Lang/") + QString::fromLatin1(entry.file) + QStringLiteral(".txt");
     return kEnglishFile;
 }
@@ -361,9 +361,9 @@ QString CSettingsStorage::GetLocaleFileName()
     return GetLocaleFileNameFor(GetUILanguage(), GetProgramFolder());
 }
 
-QString CSettingsStorage::GetLocaleFileNameFor(uint16_t languageId, const QString& programFolder)
+QString CSettingsStorage::GetLocaleFileNameFor(uint16_t languageCode, const QString& programFolder)
 {
-    QString name = DefaultLocaleFileName(languageId);
+    QString name = DefaultLocaleFileName(languageCode);
     if (!QFileInfo::exists(programFolder + name))
         name = kEnglishFile;
     if (ReadMainString(kLocaleFileName, QString()).isEmpty())

@@ -95,7 +95,7 @@ public:
     // The language file relative to the program folder ("Lang/English.txt"). The first call stores
     // the default chosen by the interface language; a stored name always wins.
     QString GetLocaleFileName();
-    QString GetLocaleFileNameFor(uint16_t languageId, const QString& programFolder);
+    QString GetLocaleFileNameFor(uint16_t languageCode, const QString& programFolder);
     void SetLocaleFileName(const QString& name);
 
     // Recent database files, newest first, at most five.
@@ -119,8 +119,8 @@ private:
     Settings::FormatSettings locale_;
 };
 
-// The default language file of a Windows language id ("Lang/English.txt" for ids without one).
-QString DefaultLocaleFileName(uint16_t languageId);
+// The default language file of a language code ("Lang/English.txt" for codes without one).
+QString DefaultLocaleFileName(uint16_t languageCode);
 
 // The program-wide storage. CreateSettings replaces (and destroys) the one before; GetSettings
 // without one makes a storage without a file and logs "Settings not initialized!".

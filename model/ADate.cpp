@@ -76,7 +76,7 @@ int ADate::IsLeapYear(int year) { return LeapRow(year); }
 ADate ADate::FromDouble(double dateTime)
 {
     if (std::isnan(dateTime)) return ADate(0);
-    const double days = std::trunc(dateTime) - kDelphiOffset;
+    const double days = std::trunc(dateTime) - kStoredDateOffset;
     constexpr double lo = std::numeric_limits<int32_t>::min();
     constexpr double hi = std::numeric_limits<int32_t>::max();
     if (days <= lo) return ADate(std::numeric_limits<int32_t>::min());
@@ -84,7 +84,7 @@ ADate ADate::FromDouble(double dateTime)
     return ADate(static_cast<int32_t>(days));
 }
 
-double ADate::ToDateTime(ADate date) { return static_cast<double>(date.value) + kDelphiOffset; }
+double ADate::ToDateTime(ADate date) { return static_cast<double>(date.value) + kStoredDateOffset; }
 
 int ADate::Year(ADate date) { return static_cast<int>(CivilFromDays(date.value).year); }
 

@@ -21,8 +21,9 @@ struct ADate {
         {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
         {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
     };
-    // Days between the VCL date zero (30 Dec 1899) and 1970-01-01; and from 1 Jan of year 1.
-    static constexpr int32_t kDelphiOffset = 25569;
+    // Days between the zero of a stored date value (30 Dec 1899) and 1970-01-01; and from 1 Jan of
+    // year 1.
+    static constexpr int32_t kStoredDateOffset = 25569;
     static constexpr int32_t kYearOneOffset = 719162;
 
     // Today's date in the machine's local time zone, from the current clock.
@@ -37,10 +38,10 @@ struct ADate {
     static int32_t DaysBeforeYear(uint32_t year);
     // 1 when divisible by 4 and not by 100, or divisible by 400; else 0.
     static int IsLeapYear(int year);
-    // A VCL date-time value (days since 30 Dec 1899, time as fraction): truncated toward zero,
+    // A stored date-time value (days since 30 Dec 1899, time as fraction, as the file keeps dates): truncated toward zero,
     // minus 25569. NaN counts as 0; values beyond the day range are clamped to it.
     static ADate FromDouble(double dateTime);
-    // The VCL date-time value of midnight of the day.
+    // The stored date-time value of midnight of the day.
     static double ToDateTime(ADate date);
 
     static int Year(ADate date);
