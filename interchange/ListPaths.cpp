@@ -69,18 +69,6 @@ uint64_t TListResolver::FindChild(std::initializer_list<uint64_t> parents, const
     return best ? best->id : 0;
 }
 
-uint64_t TListResolver::FindBelow(uint64_t parent, const std::u16string& upper) const
-{
-    const auto found = byName_.find(upper);
-    if (found == byName_.end()) return 0;
-    const uint64_t ancestor = (parent == rootIncome || parent == rootExpense) ? uint64_t{rootIncomeAndExpense} : parent;
-    for (uint32_t i : found->second) {
-        const Node& n = nodes_[i];
-        if (n.id != parent && db_.IsDescendantOf(ancestor, n.id)) return n.id;
-    }
-    return 0;
-}
-
 uint64_t TListResolver::Create(uint64_t parent, const std::u16string& name)
 {
     auto entry = std::make_unique<TCategory>();
@@ -102,12 +90,13 @@ uint64_t TListResolver::Resolve(uint64_t root, std::u16string_view path, bool cr
         const std::u16string name(parts[k]);
         const std::u16string upper = UpperText(name);
         uint64_t found = 0;
-        if (k + 1 == parts.size()) {
-            found = FindBelow(at, upper);
-        } else if (at == rootIncomeAndExpense) {
+        if (at == rootIncomeAndExpense) {
             found = FindChild({rootIncome, rootExpense, rootIncomeAndExpense}, upper);
         } else if (at == rootIncome || at == rootExpense) {
             found = FindChild({at, rootIncomeAndExpense}, upper);
+            // A name alone may be a category of the other kind (a refund filed under an expense).
+            if (found == 0 && parts.size() == 1)
+                found = FindChild({at == rootIncome ? uint64_t{rootExpense} : uint64_t{rootIncome}}, upper);
         } else {
             found = FindChild({at}, upper);
         }

@@ -2,12 +2,13 @@
 // Finding or creating list entries (categories, tags, family members, payees, projects) by a path
 // of names joined by a separator, such as "Food:Lunch" under the expense root.
 //
-// A path is looked up component by component below the root: every component but the last among
-// the direct children of the entry reached so far (for the roots 2, 3 and 4 the children of the
-// income, expense and common roots they take in), in the current user's order; the last one
-// anywhere below the entry reached, the smallest id first. Names compare without regard to case
-// but with their blanks. What is not found is created under the entry reached, and so are the
-// components after it. Empty components are skipped, a path counts at most kMaxPathDepth components
+// A path names an entry from the top level down: each component is looked up among the direct
+// children of the entry reached so far (for the roots 2, 3 and 4 the children of the income,
+// expense and common roots they take in; a name alone under the income or the expense root also
+// among the top level of the other), first in the current user's order. So "Telephone" is the
+// top-level Telephone, never "Bills:Telephone". Names compare without regard to case but with
+// their blanks. What is not found is created under the entry reached, and so are the components
+// after it. Empty components are skipped, a path counts at most kMaxPathDepth components
 // (the rest is ignored) and a name at most kMaxNameLength characters (the rest is cut). Entries
 // hidden from the current user are never found. The entries created join the undo step the caller
 // has open.
@@ -51,8 +52,6 @@ private:
     };
     // The direct child of one of the parents named so, first in the user's order; 0 when none.
     uint64_t FindChild(std::initializer_list<uint64_t> parents, const std::u16string& upper) const;
-    // The entry so named anywhere below the parent, smallest id first; 0 when none.
-    uint64_t FindBelow(uint64_t parent, const std::u16string& upper) const;
     uint64_t Create(uint64_t parent, const std::u16string& name);
     void Index(const Node& node, const std::u16string& upper);
 

@@ -47,8 +47,9 @@ TEST_F(ListPaths, FindsWhatIsThere)
     } cases[] = {
         {"a name in any case", rootExpense, u"food", &ListPaths::food},
         {"a path of two", rootExpense, u"FOOD:lunch", &ListPaths::lunch},
-        {"one name anywhere below the root", rootExpense, u"Bread", &ListPaths::deepBread},
-        {"the income root takes in the expense root's entries", rootIncome, u"Lunch", &ListPaths::lunch},
+        {"a path down to the deepest", rootExpense, u"Food:Lunch:Bread", &ListPaths::deepBread},
+        {"a name alone under the income root takes in the expense top level", rootIncome, u"Food",
+         &ListPaths::food},
         {"the common root takes in both", rootIncomeAndExpense, u"Salary", &ListPaths::salary},
         {"empty components are skipped", rootExpense, u"::Food:::Lunch:", &ListPaths::lunch},
     };
@@ -72,7 +73,7 @@ TEST_F(ListPaths, CreatesWhatIsMissingUnderWhatWasFound)
     EXPECT_EQ(treats->parentId, uint64_t{rootExpense});
     // Found again through the resolver's own index, not created twice.
     EXPECT_EQ(resolver.Resolve(rootExpense, u"treats:snack"), snack);
-    EXPECT_EQ(resolver.Resolve(rootExpense, u"Snack"), snack);
+    EXPECT_EQ(resolver.Resolve(rootExpense, u"Treats"), treats->GetId());
     EXPECT_EQ(resolver.Created(), 3u);
     // A blank is part of a name; a one-name path under the income root is made there.
     const uint64_t blank = resolver.Resolve(rootExpense, u"Food ");
@@ -81,12 +82,43 @@ TEST_F(ListPaths, CreatesWhatIsMissingUnderWhatWasFound)
     EXPECT_EQ(db.FindCategory(bonus)->parentId, uint64_t{rootIncome});
 }
 
-TEST_F(ListPaths, SmallerIdWinsAmongNamesakes)
+// A path names an entry from the top level down: a name alone is a top-level entry, never a
+// namesake deeper down, whichever was made first.
+TEST_F(ListPaths, APathNamesAnEntryFromTheTopLevel)
 {
-    // A later namesake nearer the top loses to the earlier one, whatever its depth.
-    ASSERT_NE(AddCategory(u"Bread", food), 0u);
-    EXPECT_EQ(ResolveDirectoryPath(rootExpense, u"Bread", u":", true, db), deepBread);
-    EXPECT_EQ(ResolveDirectoryPath(rootExpense, u"Food:Bread", u":", true, db), deepBread);
+    const uint64_t insurance = AddCategory(u"Insurance", rootExpense);
+    const uint64_t insuranceA = AddCategory(u"A", insurance);
+    const uint64_t bills = AddCategory(u"Bills", rootExpense);
+    const uint64_t billsTelephone = AddCategory(u"Telephone", bills);
+    const uint64_t foodBread = AddCategory(u"Bread", food);
+    const uint64_t otherIncome = AddCategory(u"Other", rootIncome);
+    const uint64_t otherExpense = AddCategory(u"Other", rootExpense);
+    TListResolver resolver(db);
+    const struct {
+        const char* what;
+        uint64_t root;
+        std::u16string path;
+        std::u16string found; // the path of what it names
+        uint64_t notThis;
+    } cases[] = {
+        {"a one-letter name beside a subcategory of that name", rootExpense, u"A", u"A", insuranceA},
+        {"a name of a subcategory of another entry", rootExpense, u"Telephone", u"Telephone", billsTelephone},
+        {"a name of a deep namesake made first", rootExpense, u"Bread", u"Bread", deepBread},
+        {"a path to a direct child before a deeper namesake", rootExpense, u"Food:Bread", u"Food:Bread", deepBread},
+        {"the subcategory by its path", rootExpense, u"Insurance:A", u"Insurance:A", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint64_t id = resolver.Resolve(c.root, c.path);
+        EXPECT_EQ(PathOf(id), c.found);
+        EXPECT_NE(id, c.notThis);
+    }
+    EXPECT_EQ(resolver.Resolve(rootExpense, u"Food:Bread"), foodBread);
+    EXPECT_EQ(resolver.Resolve(rootExpense, u"Insurance:A"), insuranceA);
+    EXPECT_EQ(db.FindCategory(resolver.Resolve(rootExpense, u"A"))->parentId, uint64_t{rootExpense});
+    // A name alone found on both sides: the side of the root first.
+    EXPECT_EQ(resolver.Resolve(rootIncome, u"other"), otherIncome);
+    EXPECT_EQ(resolver.Resolve(rootExpense, u"other"), otherExpense);
 }
 
 TEST_F(ListPaths, NothingToFind)
