@@ -25,7 +25,7 @@ class TDataBase;
 
 namespace ExportUtils {
 
-inline constexpr size_t kMaxCsvCell = size_t{1} << 20;
+inline constexpr size_t kMaxCsvCell = kMaxImportText;
 inline constexpr size_t kMaxCsvColumns = 256;
 
 // What a column holds; -1 is a column that is not imported, 16 is written but never read.

@@ -42,6 +42,14 @@ size_t ImportRows::DuplicateRows() const
     return count;
 }
 
+size_t ImportRows::UnknownAccountRows() const
+{
+    size_t count = 0;
+    for (size_t i = 0; i < Problems.size() && i < Transactions.size(); ++i)
+        if ((Problems[i] & ipUnknownAccount) != 0 && Transactions[i].importMark != 0) ++count;
+    return count;
+}
+
 std::u16string StatementCaption(const ImportStatement& statement)
 {
     std::u16string caption = !statement.Name.empty()        ? statement.Name
@@ -65,11 +73,19 @@ TTransaction Begin(const ImportTransactionInfo& r)
     return t;
 }
 
-void Append(ImportRows& rows, TTransaction&& t, const ImportTransactionInfo& r)
+void Append(ImportRows& rows, TTransaction&& t, const ImportTransactionInfo& r, uint32_t marks = 0)
 {
     rows.Transactions.push_back(std::move(t));
-    rows.Problems.push_back(r.Problems & kFileProblems);
+    rows.Problems.push_back((r.Problems & kFileProblems) | marks);
     rows.Lines.push_back(r.Line);
+}
+
+// Texts joined into one note, empty ones left out.
+void AddNote(std::u16string& notes, std::u16string_view text)
+{
+    if (text.empty()) return;
+    if (!notes.empty()) notes += u"; ";
+    notes += text;
 }
 
 // A text of the file put where the dialog says; the target's text is replaced.
@@ -92,6 +108,7 @@ void NoteLeftOut(const ImportFile& file, uint32_t statement, ImportRows& rows)
 {
     rows.InvestmentRecords = file.InvestmentRecords;
     rows.DroppedClasses = file.DroppedClasses;
+    rows.UnendedRecords = file.UnendedRecords;
     for (size_t i = 0; i < file.Statements.size(); ++i) {
         const ImportStatement& s = file.Statements[i];
         if (i == statement || s.Records == 0) continue;
@@ -103,6 +120,42 @@ void NoteLeftOut(const ImportFile& file, uint32_t statement, ImportRows& rows)
 uint64_t ResolveOrZero(TListResolver& lists, uint64_t root, std::u16string_view path)
 {
     return path.empty() ? 0 : lists.Resolve(root, path);
+}
+
+// The name and notes of a QIF record, and its check number and payee where the dialog puts them.
+// No memo is lost: a split line without its own memo (E) is named by the transaction's memo (M),
+// which otherwise stays in its notes; a check number or payee that goes to the name moves a memo
+// there into the notes, and one that goes to the notes joins the memo there.
+void QifTexts(TTransaction& t, const ImportTransactionInfo& r, bool opening, const QifConversion& options,
+              TListResolver& lists)
+{
+    std::u16string_view name = r.Name;
+    std::u16string_view notes = r.Comment;
+    if (opening) name = {};
+    else if (r.SplitGroup != 0 && name.empty()) std::swap(name, notes);
+    t.description = opening ? Text(kTextOpeningBalance) : std::u16string(name);
+    t.comment = notes;
+    bool memoNamed = !name.empty();
+    const auto put = [&](int target, std::u16string_view text) {
+        if (target == ttName || target == ttNotes) {
+            if (text.empty()) return;
+            if (target == ttNotes) {
+                AddNote(t.comment, text);
+                return;
+            }
+            if (memoNamed) {
+                std::u16string moved(name);
+                AddNote(moved, t.comment);
+                t.comment = std::move(moved);
+                memoNamed = false;
+            }
+            t.description = text;
+            return;
+        }
+        PutText(t, target, text, lists);
+    };
+    put(options.CheckNumberTarget == ttPayee ? ttNowhere : options.CheckNumberTarget, r.CheckNumber);
+    put(options.PayeeTarget, r.Payee);
 }
 
 } // namespace
@@ -219,17 +272,15 @@ ImportRows ConvertQifRecords(TVemarDB& db, const ImportFile& file, const TAccoun
     for (const ImportTransactionInfo& r : file.Records) {
         if (!Chosen(r, options.Statement)) continue;
         TTransaction t = Begin(r);
-        if (r.Name == kOpeningBalanceMarker) {
-            if (options.SkipOpeningBalance) continue;
-            t.description = Text(kTextOpeningBalance);
-        }
+        const bool opening = r.Name == kOpeningBalanceMarker;
+        if (opening && options.SkipOpeningBalance) continue;
         t.splitId = r.SplitGroup;
         t.quantity = 1.0;
-        PutText(t, options.CheckNumberTarget == ttPayee ? ttNowhere : options.CheckNumberTarget, r.CheckNumber, lists);
-        PutText(t, options.PayeeTarget, r.Payee, lists);
+        QifTexts(t, r, opening, options, lists);
 
         const uint64_t account = options.Account;
         const double a = std::fabs(r.Amount);
+        uint32_t marks = 0;
         uint64_t root = rootIncomeAndExpense;
         if (r.Kind == 0) {
             root = rootExpense;
@@ -240,9 +291,14 @@ ImportRows ConvertQifRecords(TVemarDB& db, const ImportFile& file, const TAccoun
             t.toAccountId = account;
             t.amountIn = a;
         } else {
-            // A transfer: the side of an account that is not offered has no amount either.
+            // A transfer: the side of an account that is not offered has no amount either; the
+            // account's name stays in the notes, so that the money does not look spent or earned.
             const uint64_t other = accounts.Find(r.Account);
             const double converted = other != 0 ? a * db.GetAccountsExRate(account, other) : 0.0;
+            if (other == 0) {
+                AddNote(t.comment, Text(kTextOtherAccountNote) + u" " + r.Account.String());
+                marks |= ipUnknownAccount;
+            }
             if (r.Amount < 0) {
                 t.fromAccountId = account;
                 t.toAccountId = other;
@@ -256,7 +312,8 @@ ImportRows ConvertQifRecords(TVemarDB& db, const ImportFile& file, const TAccoun
             }
         }
         t.tagged.categoryId = ResolveOrZero(lists, root, r.Category);
-        Append(rows, std::move(t), r);
+        if (r.SplitGroup != 0 && !r.Comment.empty()) rows.SplitNames.emplace(r.SplitGroup, r.Comment.String());
+        Append(rows, std::move(t), r, marks);
     }
     return rows;
 }

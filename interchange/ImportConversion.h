@@ -11,6 +11,7 @@
 // Failures are values: nothing here throws, and a record never makes a conversion fail.
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -51,10 +52,15 @@ struct ImportRows {
     std::vector<std::u16string> LeftOutStatements; // their names, with their counts
     size_t InvestmentRecords = 0;
     size_t DroppedClasses = 0;
+    std::vector<uint32_t> UnendedRecords;          // lines of transactions that never ended
+    // QIF: the memo of each split transaction, by the split link of its lines; it names the split.
+    std::map<uint64_t, std::u16string> SplitNames;
 
-    // Rows with a problem of the file; rows found stored.
+    // Rows with a problem of the file; rows found stored; ticked rows of a transfer whose other
+    // account the database lacks.
     size_t ProblemRows() const;
     size_t DuplicateRows() const;
+    size_t UnknownAccountRows() const;
 };
 
 // CSV: the default account takes what names no account (and becomes the account a later row names
@@ -83,7 +89,9 @@ struct QifConversion {
 };
 // QIF: the file's category list is found or created first; every record of the chosen statement
 // becomes a transaction of the dialog's account, split parts keeping their group in the split
-// link. A transfer to an account that is not offered keeps only the dialog account's side.
+// link. A transfer to an account that is not offered keeps only the dialog account's side, with the
+// other account's name in its notes (the row is marked ipUnknownAccount). Every memo of the file
+// stays in the name or the notes (QifTexts in the source says where).
 ImportRows ConvertQifRecords(vemar::TVemarDB& db, const ImportFile& file, const TAccountNames& accounts,
                              const QifConversion& options, TListResolver& lists);
 

@@ -25,6 +25,9 @@ enum ImportProblem : uint32_t {
     ipNoAmount = 4,  // a statement transaction without an amount
     // Not a problem of the file: a stored transaction already holds the row (MarkDuplicates).
     ipDuplicate = 0x100,
+    // Not a problem either: a transfer whose other account the database lacks, kept as expense or
+    // income with that account's name in its notes.
+    ipUnknownAccount = 0x200,
 };
 // The bits that are problems of the file.
 inline constexpr uint32_t kFileProblems = ipDate | ipNumber | ipNoAmount;
@@ -148,6 +151,10 @@ private:
     size_t sharedCount_ = 0;
 };
 
+// A text of a file (a cell, a memo, a name) longer than this makes a reader refuse the file, naming
+// the line: nobody writes one on purpose, and taking it whole costs memory for nothing.
+inline constexpr size_t kMaxImportText = size_t{1} << 20;
+
 // Dates further than this from today are taken as unreadable: nobody imports them on purpose, and
 // the duplicate query would project every schedule that far.
 inline constexpr double kMaxDateDistanceDays = 50 * 365.25;
@@ -229,6 +236,7 @@ struct ImportFile {
     // What the reader left out of Records.
     size_t InvestmentRecords = 0; // QIF investment sections, OFX investment statements
     size_t DroppedClasses = 0;    // QIF: classes after "/" cut from categories and accounts
+    std::vector<uint32_t> UnendedRecords; // OFX: lines of transactions that never ended, left out
 
     // Records with a problem.
     size_t ProblemRecords() const;

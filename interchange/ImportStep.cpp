@@ -18,7 +18,10 @@ TImportStep::TImportStep(TVemarDB& db) : db_(db)
     position_ = db_.UndoPosition();
 }
 
-ImportCounts TImportStep::Commit(const std::vector<TTransaction>& rows)
+ImportCounts TImportStep::Commit(const ImportRows& rows) { return Commit(rows.Transactions, &rows.SplitNames); }
+
+ImportCounts TImportStep::Commit(const std::vector<TTransaction>& rows,
+                                 const std::map<uint64_t, std::u16string>* splitNames)
 {
     ImportCounts counts;
     counts.Converted = rows.size();
@@ -44,6 +47,9 @@ ImportCounts TImportStep::Commit(const std::vector<TTransaction>& rows)
         split->date = last.date;
         split->status = last.status;
         split->description = split->lines.front().comment;
+        if (splitNames != nullptr) {
+            if (const auto named = splitNames->find(group); named != splitNames->end()) split->description = named->second;
+        }
         for (TTransaction& line : split->lines) line.importMark = 0;
         const size_t parts = split->lines.size();
         if (db_.StoreSplit(*split)) counts.Stored += parts;
@@ -80,8 +86,19 @@ std::u16string ImportCompleteText(const ImportCounts& counts, const ImportRows& 
             text += s;
         }
     }
+    line(kTextUnknownAccountRows, rows.UnknownAccountRows());
     line(kTextLeftOutInvestments, rows.InvestmentRecords);
     line(kTextDroppedClasses, rows.DroppedClasses);
+    if (!rows.UnendedRecords.empty()) {
+        // The lines where they began, the first ten of them.
+        text += u'\n';
+        text += Text(kTextLeftOutUnended);
+        for (size_t i = 0; i < rows.UnendedRecords.size() && i < 10; ++i) {
+            text += i == 0 ? u" " : u", ";
+            text += Decimal(rows.UnendedRecords[i]);
+        }
+        if (rows.UnendedRecords.size() > 10) text += u", \u2026 (" + Decimal(rows.UnendedRecords.size()) + u")";
+    }
     return text;
 }
 

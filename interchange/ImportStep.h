@@ -11,6 +11,7 @@
 //     step.Cancel();                           // or cancelled
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,12 @@ public:
     // Adds the rows whose ImportMark is set, in their order, inside this step: rows of one non-zero
     // split link become one split transaction dated and cleared as its last ticked row. A split or
     // transaction the database refuses is counted as refused; the others are still added.
-    ImportCounts Commit(const std::vector<vemar::TTransaction>& rows);
+    // A split is named by its entry of splitNames (by split link) when there is one, else by the
+    // notes of its first line.
+    ImportCounts Commit(const std::vector<vemar::TTransaction>& rows,
+                        const std::map<uint64_t, std::u16string>* splitNames = nullptr);
+    // The same for converted rows, with their split names.
+    ImportCounts Commit(const ImportRows& rows);
     // Takes back what the step holds when it is still the step Undo would take (and drops it, so
     // that it leaves nothing to redo); an empty step is only dropped; any other step is left alone.
     void Cancel();

@@ -35,6 +35,8 @@ inline constexpr TextId kTextOfxCut{42010, u"the file ends before its statement 
 inline constexpr TextId kTextNoOfx{42011, u"The file holds no OFX statement."};
 inline constexpr TextId kTextNoColumns{42012, u"No rows were read, or no column has a type."};
 inline constexpr TextId kTextOfxAmount{42013, u"an amount that cannot be read."};
+inline constexpr TextId kTextLongText{42014, u"a text longer than one megabyte."};
+inline constexpr TextId kTextNoQifTransactions{42015, u"The file holds no transactions."};
 
 // The message after an import.
 inline constexpr TextId kTextProblemRows{42020, u"Rows with unreadable cells, left unticked:"};
@@ -44,6 +46,11 @@ inline constexpr TextId kTextLeftOutInvestments{42023, u"Left out, investment re
 inline constexpr TextId kTextDroppedClasses{42024, u"Classes dropped from categories:"};
 inline constexpr TextId kTextRefused{42025, u"Refused by the database:"};
 inline constexpr TextId kTextUnnamedStatement{42026, u"(no account name)"};
+inline constexpr TextId kTextLeftOutUnended{42027, u"Left out, transactions without an end, at lines:"};
+inline constexpr TextId kTextUnknownAccountRows{
+    42028, u"Transfers to accounts not in this database, kept as expense or income (the account is named in the "
+           u"notes):"};
+inline constexpr TextId kTextOtherAccountNote{42029, u"Transfer, other account:"};
 
 // Writing files.
 inline constexpr TextId kTextMissingCharacters{

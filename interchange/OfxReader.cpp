@@ -93,12 +93,17 @@ std::u16string DecodeEntities(std::u16string_view text)
 
 // A value as a record keeps it, in the file's text store: copied once when it holds no entity.
 // Names and memos repeat across a statement and are kept once; transaction ids never repeat.
-ImportText RecordText(ImportTextStore& texts, std::u16string_view value, bool shared)
+// A value that came with CDATA sections is decoded already.
+ImportText RecordText(ImportTextStore& texts, std::u16string_view value, bool decoded, bool shared)
 {
-    if (value.find(u'&') == std::u16string_view::npos) return shared ? texts.Share(value) : texts.Keep(value);
-    const std::u16string decoded = DecodeEntities(value);
-    return shared ? texts.Share(decoded) : texts.Keep(decoded);
+    if (decoded || value.find(u'&') == std::u16string_view::npos)
+        return shared ? texts.Share(value) : texts.Keep(value);
+    const std::u16string text = DecodeEntities(value);
+    return shared ? texts.Share(text) : texts.Keep(text);
 }
+
+constexpr std::u16string_view kCdataStart = u"<![CDATA[";
+constexpr std::u16string_view kCdataEnd = u"]]>";
 
 class OfxScanner {
 public:
@@ -120,6 +125,12 @@ public:
                 pos_ = end == std::u16string_view::npos ? n : end + 3;
                 continue;
             }
+            if (text_.compare(open, kCdataStart.size(), kCdataStart) == 0) {
+                // Character data where no element takes it: passed over whole, "<" and ">" included.
+                const size_t end = text_.find(kCdataEnd, open + kCdataStart.size());
+                pos_ = end == std::u16string_view::npos ? n : end + kCdataEnd.size();
+                continue;
+            }
             const size_t close = text_.find(u'>', open + 1);
             if (close == std::u16string_view::npos) break; // cut inside a tag
             std::u16string_view tag = text_.substr(open + 1, close - open - 1);
@@ -135,17 +146,70 @@ public:
                 empty = true;
                 tag.remove_suffix(1);
             }
-            // The value runs to the next tag.
-            const size_t next = std::min(text_.find(u'<', pos_), n);
-            const std::u16string_view value = empty || closing ? std::u16string_view() : text_.substr(pos_, next - pos_);
-            if (closing) Close(tag);
-            else Open(tag, vemar::TrimText(value));
+            if (closing) {
+                Close(tag);
+            } else if (empty) {
+                Open(tag, {}, false);
+            } else {
+                // The value runs to the next tag; CDATA sections belong to it.
+                bool decoded = false;
+                const std::u16string_view value = Value(decoded);
+                if (value.size() > kMaxImportText) {
+                    Fail(line_, kTextLongText);
+                    break;
+                }
+                Open(tag, vemar::TrimText(value), decoded);
+            }
         }
         Advance(n);
         Finish();
     }
 
 private:
+    // The text from pos_ to the next tag. Without CDATA it is a view into the file (entities still
+    // to decode); with CDATA sections the text outside them is decoded, theirs is taken as it
+    // stands, and pos_ moves past the last of them.
+    std::u16string_view Value(bool& decoded)
+    {
+        const size_t n = text_.size();
+        size_t next = std::min(text_.find(u'<', pos_), n);
+        if (next == n || text_.compare(next, kCdataStart.size(), kCdataStart) != 0) {
+            decoded = false;
+            return text_.substr(pos_, next - pos_);
+        }
+        decoded = true;
+        value_.clear();
+        size_t at = pos_;
+        while (next < n && text_.compare(next, kCdataStart.size(), kCdataStart) == 0) {
+            value_ += DecodeEntities(text_.substr(at, next - at));
+            const size_t start = next + kCdataStart.size();
+            const size_t end = std::min(text_.find(kCdataEnd, start), n);
+            value_.append(text_.substr(start, end - start));
+            // Enough to know the value is too long; what follows is not read.
+            if (value_.size() > kMaxImportText) break;
+            at = std::min(end + kCdataEnd.size(), n);
+            next = std::min(text_.find(u'<', at), n);
+        }
+        if (value_.size() <= kMaxImportText) value_ += DecodeEntities(text_.substr(at, next - at));
+        pos_ = next;
+        return value_;
+    }
+
+    void Fail(uint32_t line, const TextId& text)
+    {
+        failed_ = true;
+        failLine_ = line;
+        failText_ = &text;
+    }
+
+    // A transaction that was opened but not closed: left out, and its line noted.
+    void LeaveOpenRecordOut()
+    {
+        if (!recordOpen_) return;
+        file_.UnendedRecords.push_back(record_.Line);
+        recordOpen_ = false;
+    }
+
     // Counts the lines passed on the way to `to`.
     void Advance(size_t to)
     {
@@ -154,12 +218,13 @@ private:
         counted_ = std::max(counted_, to);
     }
 
-    void Open(std::u16string_view tag, std::u16string_view value)
+    void Open(std::u16string_view tag, std::u16string_view value, bool decoded)
     {
         if (tag == u"OFX") {
             seenOfx_ = true;
             ofxOpen_ = true;
         } else if (tag == u"STMTRS" || tag == u"CCSTMTRS") {
+            LeaveOpenRecordOut();
             statementOpen_ = true;
             ImportStatement s;
             if (tag == u"CCSTMTRS") s.Kind = u"CREDITCARD";
@@ -169,6 +234,7 @@ private:
         } else if (tag == u"BANKTRANLIST" && statementOpen_) {
             listOpen_ = true;
         } else if (tag == u"STMTTRN" && listOpen_) {
+            LeaveOpenRecordOut();
             record_ = ImportTransactionInfo();
             record_.Date = today_;
             record_.Line = line_;
@@ -176,18 +242,19 @@ private:
             dated_ = amount_ = false;
             recordOpen_ = true;
         } else if (recordOpen_) {
-            Field(tag, value);
+            Field(tag, value, decoded);
         } else if (investmentOpen_) {
             if (tag == u"FITID") ++file_.InvestmentRecords;
         } else if (statementOpen_ && !listOpen_) {
             ImportStatement& s = file_.Statements.back();
-            if (tag == u"ACCTID") s.AccountId = DecodeEntities(value);
-            else if (tag == u"ACCTTYPE") s.Kind = DecodeEntities(value);
-            else if (tag == u"CURDEF") s.Currency = DecodeEntities(value);
+            const auto text = [&] { return decoded ? std::u16string(value) : DecodeEntities(value); };
+            if (tag == u"ACCTID") s.AccountId = text();
+            else if (tag == u"ACCTTYPE") s.Kind = text();
+            else if (tag == u"CURDEF") s.Currency = text();
         }
     }
 
-    void Field(std::u16string_view tag, std::u16string_view value)
+    void Field(std::u16string_view tag, std::u16string_view value, bool decoded)
     {
         if (tag == u"DTPOSTED" || tag == u"DTUSER") {
             const std::optional<double> date = ParseOfxDate(value);
@@ -205,13 +272,13 @@ private:
             record_.Kind = record_.Amount >= 0 ? 1 : 0;
             if (!amount) record_.Problems |= ipNumber;
         } else if (tag == u"NAME") {
-            record_.Name = RecordText(file_.Texts, value, true);
+            record_.Name = RecordText(file_.Texts, value, decoded, true);
         } else if (tag == u"MEMO") {
-            record_.Comment = RecordText(file_.Texts, value, true);
+            record_.Comment = RecordText(file_.Texts, value, decoded, true);
         } else if (tag == u"FITID") {
-            record_.TransactionId = RecordText(file_.Texts, value, false);
+            record_.TransactionId = RecordText(file_.Texts, value, decoded, false);
         } else if (tag == u"CHECKNUM") {
-            record_.CheckNumber = RecordText(file_.Texts, value, false);
+            record_.CheckNumber = RecordText(file_.Texts, value, decoded, false);
         }
     }
 
@@ -220,11 +287,13 @@ private:
         if (tag == u"OFX") {
             ofxOpen_ = false;
         } else if (tag == u"STMTRS" || tag == u"CCSTMTRS") {
-            statementOpen_ = listOpen_ = recordOpen_ = false;
+            LeaveOpenRecordOut();
+            statementOpen_ = listOpen_ = false;
         } else if (tag == u"INVSTMTRS") {
             investmentOpen_ = false;
         } else if (tag == u"BANKTRANLIST") {
-            listOpen_ = recordOpen_ = false;
+            LeaveOpenRecordOut();
+            listOpen_ = false;
         } else if (tag == u"STMTTRN" && recordOpen_) {
             if (!dated_) record_.Problems |= ipDate;
             if (!amount_) record_.Problems |= ipNoAmount;
@@ -236,6 +305,12 @@ private:
 
     void Finish()
     {
+        if (failed_) {
+            file_ = ImportFile();
+            file_.MessageLine = failLine_;
+            file_.Message = LineMessage(failLine_, *failText_);
+            return;
+        }
         if (!seenOfx_) {
             file_ = ImportFile();
             file_.Message = Text(kTextNoOfx);
@@ -260,6 +335,10 @@ private:
     bool listOpen_ = false, recordOpen_ = false;
     bool dated_ = false, amount_ = false;
     ImportTransactionInfo record_;
+    std::u16string value_; // a value with CDATA sections
+    bool failed_ = false;
+    uint32_t failLine_ = 0;
+    const TextId* failText_ = nullptr;
 };
 
 } // namespace

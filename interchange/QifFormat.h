@@ -8,9 +8,12 @@
 // blocks (!Account): each account block begins a statement of its own, into which the transaction
 // sections after it go. Investment sections are skipped and their records counted; other sections
 // (memorized transactions, classes, prices, options) are skipped. A record ends at "^", at the
-// next header and at the end of the file. L and S lines lose what follows a "/" (a class, counted
-// in DroppedClasses); a bracketed name is a transfer account. Record letters are case-sensitive.
-// Lines end at CR LF, CR or LF.
+// next header and at the end of the file. L and S lines lose what follows their last "/" (a class,
+// counted in DroppedClasses); a bracketed name is a transfer account. A record with the payee
+// "Opening Balance" is the opening balance when it is the first of its section, whatever the order
+// of its lines; elsewhere that is a payee like any other. Record letters are case-sensitive. Lines
+// end at CR LF, CR or LF; a line longer than kMaxImportText refuses the file, and so does a file
+// that holds no transaction, category or investment record at all.
 //
 // Dates are read with the chosen format (31/01/2024, 1/31'24, 1/ 5'24 and 31.01.24 read under
 // theirs); one that cannot be read, or lies more than 50 years from today, marks the record. An

@@ -7,6 +7,7 @@
 #include "foundation/core/DateText.h"
 #include "foundation/core/NumberText.h"
 #include "interchange/AmountText.h"
+#include "interchange/InterchangeTexts.h"
 #include "interchange/QifFormat.h"
 #include "interchange/TextCodec.h"
 #include "store/history/SuggestionText.h"
@@ -26,12 +27,21 @@ struct Target {
     bool classDropped = false;
 };
 
+// A class follows the last "/" (a class has no "/" of its own), so a name that holds one reads
+// whole when an empty class follows it, as our export writes it ("Food/Drinks/"). An account's
+// name ends at the last "]" that ends the value or comes before its class.
 Target ReadTarget(std::u16string_view value)
 {
     Target t;
     if (!value.empty() && value.front() == u'[') {
         t.transfer = true;
-        size_t close = value.find(u']');
+        size_t close = std::u16string_view::npos;
+        for (size_t i = value.size(); i-- > 1;) {
+            if (value[i] == u']' && (i + 1 == value.size() || value[i + 1] == u'/')) {
+                close = i;
+                break;
+            }
+        }
         if (close == std::u16string_view::npos) {
             close = value.find(u'/');
             if (close == std::u16string_view::npos) close = value.size();
@@ -41,7 +51,7 @@ Target ReadTarget(std::u16string_view value)
         t.classDropped = rest.size() > 1 && rest.front() == u'/';
         return t;
     }
-    const size_t slash = value.find(u'/');
+    const size_t slash = value.rfind(u'/');
     t.category = value.substr(0, slash);
     t.classDropped = slash != std::u16string_view::npos && slash + 1 < value.size();
     return t;
@@ -73,8 +83,13 @@ public:
 
     void Line(std::u16string_view line, uint32_t number)
     {
+        if (failed_) return;
         line = vemar::TrimText(line);
         if (line.empty()) return;
+        if (line.size() > kMaxImportText + 1) {
+            Fail(number, kTextLongText);
+            return;
+        }
         const char16_t letter = line.front();
         const std::u16string_view value = line.substr(1);
         if (letter == u'!') {
@@ -91,14 +106,37 @@ public:
         }
     }
 
-    // The end of the file ends a record as "^" does.
-    void Finish() { Flush(); }
+    // The end of the file ends a record as "^" does. A file that gives nothing at all is refused
+    // with a word, not shown as an empty preview.
+    void Finish()
+    {
+        if (failed_) {
+            const uint32_t line = failLine_;
+            file_ = ImportFile();
+            file_.MessageLine = line;
+            file_.Message = LineMessage(line, *failText_);
+            return;
+        }
+        Flush();
+        if (file_.Records.empty() && file_.Categories.empty() && file_.InvestmentRecords == 0) {
+            file_ = ImportFile();
+            file_.Message = Text(kTextNoQifTransactions);
+        }
+    }
 
 private:
+    void Fail(uint32_t line, const TextId& text)
+    {
+        failed_ = true;
+        failLine_ = line;
+        failText_ = &text;
+    }
+
     void Header(std::u16string_view value)
     {
         const std::u16string header = vemar::UpperText(vemar::TrimText(value));
         section_ = Section::skipped;
+        sectionRecords_ = 0;
         if (header == u"ACCOUNT") {
             section_ = Section::account;
             account_ = {};
@@ -159,8 +197,8 @@ private:
             break;
         case u'C': status_ = ReadStatus(value); break;
         case u'P':
-            if (IsOpeningBalance(value)) opening_ = true;
-            else payee_ = value;
+            payee_ = value;
+            openingPayee_ = IsOpeningBalance(value);
             break;
         case u'M': memo_ = value; break;
         case u'N': check_ = value; break;
@@ -168,7 +206,7 @@ private:
             Target t = ReadTarget(value);
             if (t.classDropped) ++file_.DroppedClasses;
             if (!t.transfer) category_ = t.category;
-            else if (!opening_) transfer_ = t.account;
+            else transfer_ = t.account;
             break;
         }
         default: SplitLine(letter, value); break;
@@ -240,16 +278,26 @@ private:
     {
         if (hasParts_) {
             EmitPart();
+        } else if (openingPayee_ && sectionRecords_ == 0) {
+            // The opening balance is the first record of its section, whatever the order of its
+            // lines; its L line names the account itself. Anywhere else "Opening Balance" is a payee.
+            ImportTransactionInfo r = Started();
+            r.Payee = {};
+            r.Amount = total_;
+            r.Kind = total_ >= 0 ? 1 : 0;
+            r.Name = file_.Texts.Share(kOpeningBalanceMarker);
+            r.Category = file_.Texts.Share(category_);
+            Emit(std::move(r));
         } else {
             ImportTransactionInfo r = Started();
             r.Amount = total_;
             r.Kind = !transfer_.empty() ? 2 : total_ >= 0 ? 1 : 0;
             r.Account = file_.Texts.Share(transfer_);
-            r.Name = file_.Texts.Share(opening_ ? std::u16string_view(kOpeningBalanceMarker)
-                                                : std::u16string_view(memo_));
+            r.Name = file_.Texts.Share(memo_);
             r.Category = file_.Texts.Share(category_);
             Emit(std::move(r));
         }
+        ++sectionRecords_;
         // The next record starts afresh; the split counter goes on.
         date_ = today_;
         total_ = 0;
@@ -259,7 +307,7 @@ private:
         memo_.clear();
         category_.clear();
         transfer_.clear();
-        opening_ = false;
+        openingPayee_ = false;
         dated_ = false;
         problems_ = 0;
         content_ = false;
@@ -359,7 +407,8 @@ private:
     double total_ = 0;
     uint8_t status_ = 1;
     std::u16string payee_, check_, memo_, category_, transfer_;
-    bool opening_ = false;
+    bool openingPayee_ = false;
+    size_t sectionRecords_ = 0; // records ended since the section's header
     bool dated_ = false;
     uint32_t problems_ = 0;
     bool hasParts_ = false;
@@ -372,6 +421,10 @@ private:
     AccountBlock account_;
     AccountBlock currentAccount_;
     int statement_ = -1;
+
+    bool failed_ = false;
+    uint32_t failLine_ = 0;
+    const TextId* failText_ = nullptr;
 };
 
 } // namespace
@@ -413,6 +466,7 @@ ImportFile ReadQifFile(const std::u16string& path, std::u16string_view dateForma
     // Line by line: no decoded copy of the whole file is held beside its records.
     QifParser parser(dateFormat, decimalSeparator, file);
     TextLines lines(raw, encoding);
+    lines.LimitLines(kMaxImportText + 1);
     std::u16string line;
     while (lines.Next(line)) parser.Line(line, lines.Number());
     if (lines.Failed()) {

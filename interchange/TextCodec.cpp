@@ -251,6 +251,10 @@ bool TextLines::Next(std::u16string& line)
     size_t end = pos_;
     while (end < units && unit(end) != u'\r' && unit(end) != u'\n') ++end;
     ++number_;
+    // A UTF-8 character of three bytes gives one unit, of four two: more bytes than three times the
+    // limit give more units than it.
+    const size_t raw = end - pos_;
+    if ((wide_ || encoding_ != ieUtf8) ? raw > limit_ : raw / 3 > limit_) return Fail(number_, kTextLongText);
     if (wide_) {
         line.resize(end - pos_);
         for (size_t i = pos_; i < end; ++i) line[i - pos_] = unit(i);
@@ -260,6 +264,7 @@ bool TextLines::Next(std::u16string& line)
         DecodeAnsi(body_.subspan(pos_, end - pos_), line);
     }
     if (line.find(u'\0') != std::u16string::npos) return Fail(number_, kTextZeroByte);
+    if (line.size() > limit_) return Fail(number_, kTextLongText);
     pos_ = end;
     if (pos_ < units) {
         if (unit(pos_) == u'\r' && pos_ + 1 < units && unit(pos_ + 1) == u'\n') ++pos_;

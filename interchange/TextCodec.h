@@ -74,6 +74,9 @@ public:
     // The next line, without its end; false at the end of the text, and where the text is broken
     // (then Failed and the message).
     bool Next(std::u16string& line);
+    // Lines longer than so many characters fail (the message names the line), before the line is
+    // decoded where its bytes alone tell.
+    void LimitLines(size_t units) { limit_ = units; }
     // The line Next gave last, 1-based.
     uint32_t Number() const { return number_; }
     bool Failed() const { return failed_; }
@@ -89,6 +92,7 @@ private:
     size_t pos_ = 0; // in units: bytes, or UTF-16 units
     uint32_t number_ = 0;
     uint32_t breaks_ = 0;
+    size_t limit_ = SIZE_MAX;
     bool failed_ = false;
     uint32_t failedLine_ = 0;
     std::u16string message_;

@@ -9,6 +9,7 @@
 #include "interchange/ImportConversion.h"
 #include "interchange/ImportStep.h"
 #include "interchange/ListPaths.h"
+#include "interchange/QifFormat.h"
 #include "model/ByteStreams.h"
 #include "model/CurrencyTable.h"
 #include "model/Split.h"
@@ -235,6 +236,100 @@ TEST_F(Conversion, QifAndOfxTargetsAndTransfers)
     }
 }
 
+// A bank's QIF: a transfer to a savings account the database does not have, a split with the
+// transaction's memo and a memo on one of its lines, an ordinary payment with a check number.
+const char16_t* const kBankQif =
+    u"!Type:Bank\r\n"
+    u"D03/01/2024\r\nT-1,250.00\r\nPBanque Populaire\r\nMVirement \u00e9pargne\r\nL[Livret bleu]\r\n^\r\n"
+    u"D03/02/2024\r\nT-86.40\r\nPCarrefour\r\nMCourses semaine 9\r\n"
+    u"SAlimentation\r\nEFruits et l\u00e9gumes\r\n$-50.00\r\nSMaison\r\n$-36.40\r\n^\r\n"
+    u"D03/05/2024\r\nT200.00\r\nPMarie\r\nL[Livret bleu]\r\n^\r\n"
+    u"D03/06/2024\r\nT-30\r\nPShop\r\nN1042\r\nMGift\r\nLGifts\r\n^\r\n";
+
+// No memo of the file is lost, wherever the dialog puts the payee and the check number: a split
+// line without a memo of its own is named by the transaction's, a payee or check number given the
+// name moves a memo there into the notes, and one given the notes joins it.
+TEST_F(Conversion, QifMemosStayWhereTheUserSeesThem)
+{
+    const ImportFile file = ParseQifText(kBankQif, u"MM/dd/yyyy", u'.');
+    ASSERT_TRUE(file.Ok);
+    ASSERT_EQ(file.Records.size(), 5u);
+    const struct {
+        int check, payee;
+        // name and notes of the payment with a check number, the split line with a memo and the
+        // split line without one
+        std::u16string texts[3][2];
+    } cases[] = {
+        {ttCustomField3, ttNotes,
+         {{u"Gift", u"Shop"}, {u"Fruits et l\u00e9gumes", u"Courses semaine 9; Carrefour"}, {u"Courses semaine 9", u"Carrefour"}}},
+        {ttNowhere, ttName,
+         {{u"Shop", u"Gift"}, {u"Carrefour", u"Fruits et l\u00e9gumes; Courses semaine 9"}, {u"Carrefour", u"Courses semaine 9"}}},
+        {ttName, ttNotes,
+         {{u"1042", u"Gift; Shop"}, {u"Fruits et l\u00e9gumes", u"Courses semaine 9; Carrefour"}, {u"Courses semaine 9", u"Carrefour"}}},
+        {ttNotes, ttPayee,
+         {{u"Gift", u"1042"}, {u"Fruits et l\u00e9gumes", u"Courses semaine 9"}, {u"Courses semaine 9", u""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "check " << c.check << ", payee " << c.payee);
+        TListResolver lists(db);
+        QifConversion qif;
+        qif.Account = checking;
+        qif.CheckNumberTarget = c.check;
+        qif.PayeeTarget = c.payee;
+        const ImportRows rows = ConvertQifRecords(db, file, TAccountNames(offered), qif, lists);
+        ASSERT_EQ(rows.Transactions.size(), 5u);
+        const TTransaction* shown[] = {&rows.Transactions[4], &rows.Transactions[1], &rows.Transactions[2]};
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(A(shown[i]->description), A(c.texts[i][0])) << i;
+            EXPECT_EQ(A(shown[i]->comment), A(c.texts[i][1])) << i;
+        }
+        // The transaction's memo names the split.
+        EXPECT_EQ(rows.SplitNames, (std::map<uint64_t, std::u16string>{{1, u"Courses semaine 9"}}));
+    }
+}
+
+// A transfer to an account the database lacks keeps the dialog account's side as an expense or
+// income, names the other account in its notes and is counted when the import completes; the
+// split is named by its memo.
+TEST_F(Conversion, QifTransfersToAnAccountTheDatabaseLacks)
+{
+    const ImportFile file = ParseQifText(kBankQif, u"MM/dd/yyyy", u'.');
+    TImportStep step(db);
+    TListResolver lists(db);
+    QifConversion qif;
+    qif.Account = checking;
+    ImportRows rows = ConvertQifRecords(db, file, TAccountNames(offered), qif, lists);
+    ASSERT_EQ(rows.Transactions.size(), 5u);
+    const TTransaction& saved = rows.Transactions[0];
+    EXPECT_EQ(saved.fromAccountId, checking);
+    EXPECT_EQ(saved.toAccountId, 0u);
+    EXPECT_EQ(saved.amountOut, 1250);
+    EXPECT_EQ(saved.description, u"Virement \u00e9pargne");
+    EXPECT_EQ(A(saved.comment), "Banque Populaire; Transfer, other account: Livret bleu");
+    const TTransaction& back = rows.Transactions[3];
+    EXPECT_EQ(back.toAccountId, checking);
+    EXPECT_EQ(back.amountIn, 200);
+    EXPECT_EQ(A(back.comment), "Marie; Transfer, other account: Livret bleu");
+    EXPECT_EQ(rows.Problems[0], uint32_t{ipUnknownAccount});
+    EXPECT_EQ(rows.Transactions[0].importMark, 1);
+    // A known account is a transfer and no such row.
+    EXPECT_EQ(rows.Problems[4], 0u);
+
+    rows.Transactions[3].importMark = 0; // unticked in the preview: not counted
+    const ImportCounts counts = step.Commit(rows);
+    EXPECT_EQ(counts.Stored, 4u);
+    EXPECT_EQ(A(ImportCompleteText(counts, rows)),
+              "Import complete\n\nTransactions: 5\nTransactions imported: 4\n"
+              "Transfers to accounts not in this database, kept as expense or income (the account is named in the "
+              "notes): 1");
+    std::vector<vemar::TBaseEntry*> splits;
+    db.GetEntries(vemar::etSplit, vemar::tblObjects, splits);
+    ASSERT_EQ(splits.size(), 1u);
+    vemar::TSplit split(static_cast<const vemar::TSplit&>(*splits[0]));
+    split.LoadStrings(db);
+    EXPECT_EQ(split.description, u"Courses semaine 9");
+}
+
 // --- the import's undo step ----------------------------------------------------------------------
 
 class ImportSteps : public DatabaseTest {
@@ -268,6 +363,18 @@ TEST_F(ImportSteps, OneUndoRestoresTheStoredEntries)
     EXPECT_EQ(db.GetUndoKind(), uint32_t{vemar::ukImport});
     db.Undo();
     EXPECT_EQ(TakeSnapshot(db), before);
+}
+
+TEST_F(ImportSteps, TheCompletionTellsWhatWasLeftOut)
+{
+    ImportRows rows;
+    ImportCounts counts;
+    rows.UnendedRecords = {12};
+    EXPECT_EQ(A(ImportCompleteText(counts, rows)), "Import complete\n\nTransactions: 0\nTransactions imported: 0\n"
+                                                   "Left out, transactions without an end, at lines: 12");
+    for (uint32_t line = 20; line < 32; ++line) rows.UnendedRecords.push_back(line);
+    EXPECT_NE(A(ImportCompleteText(counts, rows)).find("at lines: 12, 20, 21, 22, 23, 24, 25, 26, 27, 28, ? (13)"),
+              std::string::npos);
 }
 
 TEST_F(ImportSteps, ACancelledPreviewUndoesOnlyItsOwnStep)

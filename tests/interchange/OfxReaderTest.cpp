@@ -156,13 +156,105 @@ TEST_F(OfxReader, WhatCannotBeReadMarksTheRecord)
                                "<STMTTRN><DTPOSTED>20240101<TRNAMT>4"
                                "</BANKTRANLIST></STMTRS></OFX>");
     ASSERT_TRUE(f.Ok);
-    // Lower-case tags are not read; a transaction never closed is not appended.
+    // Lower-case tags are not read; a transaction never closed is not appended, but noted.
     ASSERT_EQ(f.Records.size(), 5u);
+    EXPECT_EQ(f.UnendedRecords, std::vector<uint32_t>{1});
     EXPECT_EQ(f.Records[0].Problems, uint32_t{ipDate});
     EXPECT_EQ(f.Records[1].Problems, uint32_t{ipDate});
     EXPECT_EQ(f.Records[2].Problems, uint32_t{ipNumber});
     EXPECT_EQ(f.Records[3].Problems, uint32_t{ipNoAmount});
     EXPECT_EQ(f.Records[4].Problems, uint32_t{ipDate});
+}
+
+// A version 2 statement as a bank writes it: names and memos in CDATA sections, which hold
+// "<", ">" and "&" as they stand.
+const std::string kCdata =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+    "<?OFX OFXHEADER=\"200\" VERSION=\"220\" SECURITY=\"NONE\" OLDFILEUID=\"NONE\" NEWFILEUID=\"NONE\"?>\n"
+    "<OFX>\n"
+    "  <SIGNONMSGSRSV1><SONRS><STATUS><CODE>0</CODE><SEVERITY>INFO</SEVERITY></STATUS>"
+    "<DTSERVER>20240201</DTSERVER><LANGUAGE>FRA</LANGUAGE></SONRS></SIGNONMSGSRSV1>\n"
+    "  <BANKMSGSRSV1>\n    <STMTTRNRS>\n      <TRNUID>0</TRNUID>\n      <STMTRS>\n"
+    "        <CURDEF>EUR</CURDEF>\n"
+    "        <BANKACCTFROM><BANKID>30004</BANKID><ACCTID><![CDATA[00012345678]]></ACCTID>"
+    "<ACCTTYPE>CHECKING</ACCTTYPE></BANKACCTFROM>\n"
+    "        <BANKTRANLIST>\n          <DTSTART>20240101</DTSTART>\n          <DTEND>20240131</DTEND>\n"
+    "          <STMTTRN>\n            <TRNTYPE>DEBIT</TRNTYPE>\n            <DTPOSTED>20240115</DTPOSTED>\n"
+    "            <TRNAMT>-42.10</TRNAMT>\n            <FITID>2024011500001</FITID>\n"
+    "            <NAME><![CDATA[CARTE 14/01 BOULANGERIE & CIE]]></NAME>\n"
+    "            <MEMO><![CDATA[Paiement <sans contact> &amp; 2 > 1]]></MEMO>\n"
+    "          </STMTTRN>\n"
+    "          <STMTTRN>\n            <TRNTYPE>CREDIT</TRNTYPE>\n            <DTPOSTED>20240120</DTPOSTED>\n"
+    "            <TRNAMT>1500.00</TRNAMT>\n            <FITID>2024012000002</FITID>\n"
+    "            <NAME>VIR <![CDATA[SALAIRE]]> &amp; <![CDATA[PRIME]]></NAME>\n"
+    "            <MEMO>\n              <![CDATA[Janvier\n2024]]>\n            </MEMO>\n"
+    "          </STMTTRN>\n"
+    "        </BANKTRANLIST>\n      </STMTRS>\n    </STMTTRNRS>\n  </BANKMSGSRSV1>\n</OFX>\n";
+
+TEST_F(OfxReader, TextInCdataSections)
+{
+    const ImportFile f = Parse(kCdata);
+    ASSERT_TRUE(f.Ok) << A(f.Message);
+    ASSERT_EQ(f.Records.size(), 2u);
+    EXPECT_EQ(f.Records[0].Name, u"CARTE 14/01 BOULANGERIE & CIE");
+    EXPECT_EQ(f.Records[0].Comment, u"Paiement <sans contact> &amp; 2 > 1");
+    EXPECT_EQ(f.Records[0].Amount, -42.1);
+    EXPECT_EQ(f.Records[0].TransactionId, u"2024011500001");
+    EXPECT_EQ(f.Records[1].Name, u"VIR SALAIRE & PRIME");
+    EXPECT_EQ(f.Records[1].Comment, u"Janvier\n2024");
+    EXPECT_EQ(f.Records[1].Date, Day(2024, 1, 20));
+    EXPECT_EQ(f.Records[1].Line, 22u);
+    ASSERT_EQ(f.Statements.size(), 1u);
+    EXPECT_EQ(f.Statements[0].AccountId, u"00012345678");
+    // A section that never ends leaves the statement unfinished.
+    const ImportFile cut = Parse(kCdata.substr(0, kCdata.find("]]></NAME>")));
+    EXPECT_FALSE(cut.Ok);
+}
+
+// A transaction that never ends is left out, and the line where it began is kept to be told.
+TEST_F(OfxReader, ATransactionWithoutItsEndIsLeftOutAndNamed)
+{
+    const std::string list = "<OFX>\n<BANKMSGSRSV1><STMTTRNRS><STMTRS>\n<BANKTRANLIST>\n";
+    const std::string open = "<STMTTRN><DTPOSTED>20240102<TRNAMT>-1<NAME>Open\n";
+    const std::string closed = "<STMTTRN><DTPOSTED>20240103<TRNAMT>-2<NAME>Closed</STMTTRN>\n";
+    const std::string end = "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1>\n</OFX>\n";
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<uint32_t> unended;
+    } cases[] = {
+        {"followed by another", list + open + closed + end, {4}},
+        {"two in a row", list + open + open + closed + end, {4, 5}},
+        {"at the end of the list", list + closed + open + end, {5}},
+        {"at the end of the statement", list + closed + open + "</STMTRS></STMTTRNRS></BANKMSGSRSV1>\n</OFX>\n", {5}},
+        {"none", list + closed + closed + end, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ImportFile f = Parse(c.text);
+        ASSERT_TRUE(f.Ok) << A(f.Message);
+        EXPECT_EQ(f.UnendedRecords, c.unended);
+        for (const ImportTransactionInfo& r : f.Records) EXPECT_EQ(r.Name, u"Closed");
+        EXPECT_EQ(f.Statements[0].Records, f.Records.size());
+    }
+}
+
+// A text is at most a megabyte, as a CSV cell: a longer one refuses the file, naming its line.
+TEST_F(OfxReader, ATextLongerThanTheLimitRefusesTheFile)
+{
+    const std::string head = "<OFX><STMTRS><BANKTRANLIST>\n<STMTTRN><DTPOSTED>20240102<TRNAMT>-1\n<MEMO>";
+    const std::string tail = "</MEMO></STMTTRN></BANKTRANLIST></STMTRS></OFX>";
+    const ImportFile fits = Parse(head + std::string(kMaxImportText, 'm') + tail);
+    ASSERT_TRUE(fits.Ok) << A(fits.Message);
+    EXPECT_EQ(fits.Records[0].Comment.size(), kMaxImportText);
+    for (const std::string& memo : {std::string(kMaxImportText + 1, 'm'),
+                                    "<![CDATA[" + std::string(kMaxImportText, 'm') + "]]>x",
+                                    "<![CDATA[" + std::string(size_t{8} << 20, 'm') + "]]>"}) {
+        const ImportFile over = Parse(head + memo + tail);
+        EXPECT_FALSE(over.Ok);
+        EXPECT_EQ(A(over.Message), "Line 3: a text longer than one megabyte.");
+        EXPECT_TRUE(over.Records.empty());
+    }
 }
 
 TEST_F(OfxReader, BrokenFilesAreRefused)

@@ -123,6 +123,133 @@ TEST_F(QifReader, ClassesTransfersAndTheOpeningBalance)
     EXPECT_EQ(f.DroppedClasses, 2u);
 }
 
+// An opening balance is read as one whatever the order of its lines: its L line names the
+// account itself and never makes it a transfer.
+TEST_F(QifReader, TheOrderOfARecordsLinesDoesNotChangeItsMeaning)
+{
+    const std::u16string orders[] = {
+        u"D01/01/2024\nT500\nPOpening Balance\nL[Checking]\nCX\n^",
+        u"D01/01/2024\nT500\nL[Checking]\nPOpening Balance\nCX\n^",
+        u"L[Checking]\nCX\nT500\nPopening balance\nD01/01/2024\n^",
+    };
+    for (const std::u16string& record : orders) {
+        SCOPED_TRACE(A(record));
+        const ImportFile f = Parse(u"!Type:Bank\n" + record + u"\nD01/02/2024\nT-5\nL[Checking]\n^\n");
+        ASSERT_EQ(f.Records.size(), 2u);
+        const ImportTransactionInfo& opening = f.Records[0];
+        EXPECT_EQ(opening.Name, kOpeningBalanceMarker);
+        EXPECT_EQ(opening.Account, u"");
+        EXPECT_EQ(opening.Kind, 1);
+        EXPECT_EQ(opening.Amount, 500);
+        EXPECT_EQ(opening.Payee, u"");
+        EXPECT_EQ(opening.Date, Day(2024, 1, 1));
+        EXPECT_EQ(opening.Status, 2);
+        // The same L line in an ordinary record is a transfer.
+        EXPECT_EQ(f.Records[1].Kind, 2);
+        EXPECT_EQ(f.Records[1].Account, u"Checking");
+    }
+}
+
+// Only the first record of a section is its opening balance; further down "Opening Balance" is a
+// payee like any other.
+TEST_F(QifReader, OpeningBalanceIsTheFirstRecordOfItsSection)
+{
+    const ImportFile f = Parse(u"!Type:Bank\nD01/01/2024\nT500\nPOpening Balance\nL[Checking]\n^\n"
+                               u"D01/02/2024\nT-20\nPOpening Balance\nMFee\nLBank:Fees\n^\n"
+                               u"!Account\nNSavings\n^\n!Type:Bank\nD01/03/2024\nT100\nPOpening Balance\nL[Savings]\n^\n");
+    ASSERT_EQ(f.Records.size(), 3u);
+    EXPECT_EQ(f.Records[0].Name, kOpeningBalanceMarker);
+    EXPECT_EQ(f.Records[1].Name, u"Fee");
+    EXPECT_EQ(f.Records[1].Payee, u"Opening Balance");
+    EXPECT_EQ(f.Records[1].Category, u"Bank:Fees");
+    EXPECT_EQ(f.Records[1].Amount, -20);
+    EXPECT_EQ(f.Records[2].Name, kOpeningBalanceMarker);
+    EXPECT_EQ(f.Records[2].Statement, 1u);
+}
+
+// A class follows the last "/", so a name holding one reads whole before an empty class; an
+// account name ends at the "]" that closes the value or comes before its class.
+TEST_F(QifReader, NamesWithSlashesAndBrackets)
+{
+    const struct {
+        std::u16string line;
+        const char16_t* category;
+        const char16_t* account;
+        size_t classes;
+    } cases[] = {
+        {u"LFood/Drinks/", u"Food/Drinks", u"", 0},
+        {u"LFood/Drinks/Trip", u"Food/Drinks", u"", 1},
+        {u"LFood/Trip", u"Food", u"", 1},
+        {u"L:[Savings]", u":[Savings]", u"", 0},
+        {u"L[Livret [A]]", u"", u"Livret [A]", 0},
+        {u"L[Livret [A]]/Trip", u"", u"Livret [A]", 1},
+        {u"L[Cash/Wallet]", u"", u"Cash/Wallet", 0},
+        {u"L[Open", u"", u"Open", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(A(c.line));
+        const ImportFile f = Parse(u"!Type:Bank\nD01/02/2024\nT-1\n" + c.line + u"\n^\n"
+                                   u"D01/02/2024\nT-1\nSHome\n$-0.5\nS" + c.line.substr(1) + u"\n$-0.5\n^\n");
+        ASSERT_EQ(f.Records.size(), 3u);
+        for (size_t i : {size_t{0}, size_t{2}}) {
+            EXPECT_EQ(f.Records[i].Category, c.category);
+            EXPECT_EQ(f.Records[i].Account, c.account);
+        }
+        EXPECT_EQ(f.DroppedClasses, 2 * c.classes);
+    }
+}
+
+// A file that gives nothing to import says so; a category list alone is something.
+TEST_F(QifReader, AFileWithNothingInItIsRefusedWithAWord)
+{
+    for (const char16_t* text : {u"", u"\r\n\r\n", u"!Type:Bank\r\n", u"!Account\nNChecking\nTBank\n^\n"}) {
+        SCOPED_TRACE(A(text));
+        const ImportFile f = Parse(text);
+        EXPECT_FALSE(f.Ok);
+        EXPECT_EQ(A(f.Message), "The file holds no transactions.");
+        EXPECT_EQ(f.MessageLine, 0u);
+    }
+    EXPECT_TRUE(Parse(u"!Type:Cat\nNFood\nE\n^\n").Ok);
+    EXPECT_TRUE(Parse(u"!Type:Invst\nD01/05/2024\nNBuy\n^\n").Ok);
+    const std::string path = dir.File("empty.qif");
+    vemar::test::WriteBytes(path, {});
+    const ImportFile empty = ReadQifFile(U(path), u"MM/dd/yy", u'.', ieAuto);
+    EXPECT_FALSE(empty.Ok);
+    EXPECT_EQ(A(empty.Message), "The file holds no transactions.");
+}
+
+// A text is at most a megabyte (as a CSV cell): a longer one refuses the file, naming its line,
+// before it is taken whole.
+TEST_F(QifReader, ATextLongerThanTheLimitRefusesTheFile)
+{
+    const std::u16string longest(kMaxImportText, u'm');
+    const ImportFile fits = Parse(u"!Type:Bank\nD01/02/2024\nM" + longest + u"\n^\n");
+    ASSERT_TRUE(fits.Ok);
+    EXPECT_EQ(fits.Records[0].Name.size(), kMaxImportText);
+    const ImportFile over = Parse(u"!Type:Bank\nD01/02/2024\nM" + longest + u"m\n^\n");
+    EXPECT_FALSE(over.Ok);
+    EXPECT_EQ(A(over.Message), "Line 3: a text longer than one megabyte.");
+    EXPECT_TRUE(over.Records.empty());
+
+    // From a file, in each encoding: a line of eight megabytes is refused without being decoded whole.
+    const std::string path = dir.File("long.qif");
+    const std::string head = "!Type:Bank\r\nD01/02/2024\r\nPShop\r\nM";
+    for (const int encoding : {int{ieAuto}, int{ieUtf8}, int{ieAnsi}, int{ieUtf16LE}}) {
+        SCOPED_TRACE(encoding);
+        std::string text = head + std::string(size_t{8} << 20, 'x') + "\r\n^\r\n";
+        if (encoding == ieUtf16LE) {
+            std::string wide;
+            for (char c : text) wide += std::string{c, '\0'};
+            text = wide;
+        }
+        vemar::test::WriteBytes(path, Bytes(text));
+        const ImportFile f = ReadQifFile(U(path), u"MM/dd/yyyy", u'.', encoding);
+        EXPECT_FALSE(f.Ok);
+        EXPECT_EQ(f.MessageLine, 4u);
+        EXPECT_EQ(A(f.Message), "Line 4: a text longer than one megabyte.");
+    }
+}
+
 TEST_F(QifReader, AccountBlocksAreStatements)
 {
     const ImportFile f = Parse(u"!Option:AutoSwitch\n!Account\nNChecking\nTBank\n^\nNSavings\nTBank\n^\n!Clear:AutoSwitch\n"

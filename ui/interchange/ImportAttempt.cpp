@@ -51,7 +51,7 @@ void TImportAttempt::Commit(QWidget* owner)
     ExportUtils::ImportCounts counts;
     {
         THourglass hourglass;
-        counts = step_->Commit(rows_.Transactions);
+        counts = step_->Commit(rows_);
     }
     step_.reset();
     ShowMessage(owner, TMessageKind::Information,

@@ -198,6 +198,57 @@ TEST_F(FileImports, AFileBrokenInItsEncodingFailsNamingTheLineAndLeavesNoStep)
     EXPECT_EQ(db->GetUndoKind(), vemar::ukNone);
 }
 
+// A bank's QIF: money moved to a savings account the database does not have and back, and a split
+// whose memo is on the transaction and on one of its lines.
+const char kBankQif[] = "!Type:Bank\r\n"
+                        "D01/03/24\r\nT-1,250.00\r\nPBanque Populaire\r\nMVirement epargne\r\nL[Livret bleu]\r\n^\r\n"
+                        "D02/03/24\r\nT-86.40\r\nPCarrefour\r\nMCourses semaine 9\r\nSFood\r\nEFruit\r\n$-50.00\r\n"
+                        "SHome\r\n$-36.40\r\n^\r\n"
+                        "D05/03/24\r\nT200.00\r\nPMarie\r\nL[Livret bleu]\r\n^\r\n";
+
+TEST_F(FileImports, AQifOfABankKeepsEveryMemoAndNamesTheAccountTheDatabaseLacks)
+{
+    const QString path = WriteFile("bank.qif", kBankQif);
+    uitest::WhenModalOf<TFormImportFromQIF>([&](TFormImportFromQIF* d) {
+        uitest::WhenModalOf<TFormImportPreview>([&](TFormImportPreview* p) {
+            EXPECT_EQ(p->Model().RowCount(), 4u);
+            QTest::mouseClick(p->BtOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->BtOK, Qt::LeftButton);
+    });
+    TFormImportFromQIF form(nullptr, db.get());
+    EXPECT_EQ(form.Execute(path, 0), 1);
+    const std::vector<vemar::TTransaction> stored = Stored();
+    ASSERT_EQ(stored.size(), 4u);
+    // With the payee in the notes (the first run's choice) no row is nameless and no memo is lost.
+    EXPECT_EQ(stored[0].description, u"Virement epargne");
+    EXPECT_EQ(stored[0].comment, u"Banque Populaire; Transfer, other account: Livret bleu");
+    EXPECT_EQ(stored[0].fromAccountId, main);
+    EXPECT_EQ(stored[0].toAccountId, 0u);
+    EXPECT_EQ(stored[1].comment, u"Marie; Transfer, other account: Livret bleu");
+    EXPECT_EQ(stored[2].description, u"Fruit");
+    EXPECT_EQ(stored[2].comment, u"Courses semaine 9; Carrefour");
+    EXPECT_EQ(stored[3].description, u"Courses semaine 9");
+    EXPECT_TRUE(LastBox().contains("Transfers to accounts not in this database, kept as expense or income (the account "
+                                   "is named in the notes): 2"))
+        << LastBox().toStdString();
+}
+
+TEST_F(FileImports, AnEmptyQifSaysItHoldsNoTransactions)
+{
+    const QString path = WriteFile("empty.qif", "");
+    uitest::WhenModalOf<TFormImportFromQIF>([&](TFormImportFromQIF* d) {
+        QTest::mouseClick(d->BtOK, Qt::LeftButton);
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes.back().kind, ui::TMessageKind::Error);
+        EXPECT_EQ(boxes.back().text, "Import failed\n\nThe file holds no transactions.");
+        QTest::mouseClick(d->BtCancel, Qt::LeftButton);
+    });
+    TFormImportFromQIF form(nullptr, db.get());
+    EXPECT_EQ(form.Execute(path, 0), 0);
+    EXPECT_TRUE(Stored().empty());
+}
+
 // --- OFX ----------------------------------------------------------------------------------------------
 
 // An SGML statement file of a bank account and a credit card.
@@ -257,6 +308,35 @@ TEST_F(FileImports, AnOfxFileOfTwoStatementsImportsTheChosenOneWithItsTextsWhere
     stored = Stored();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].GetId(), earlier);
+}
+
+// A version 2 statement whose texts are CDATA sections, and a transaction that never ends.
+const char kCdataOfx[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?OFX OFXHEADER=\"200\" VERSION=\"220\"?>\n<OFX>\n"
+    "<BANKMSGSRSV1><STMTTRNRS><STMTRS><CURDEF>EUR</CURDEF><BANKACCTFROM><ACCTID>Main</ACCTID></BANKACCTFROM>\n"
+    "<BANKTRANLIST>\n"
+    "<STMTTRN><TRNTYPE>DEBIT</TRNTYPE><DTPOSTED>20240115</DTPOSTED><TRNAMT>-42.10</TRNAMT>\n"
+    "<STMTTRN><TRNTYPE>DEBIT</TRNTYPE><DTPOSTED>20240116</DTPOSTED><TRNAMT>-8.00</TRNAMT><FITID>B2</FITID>\n"
+    "<NAME><![CDATA[BOULANGERIE & CIE]]></NAME><MEMO><![CDATA[Carte <sans contact>]]></MEMO></STMTTRN>\n"
+    "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1>\n</OFX>\n";
+
+TEST_F(FileImports, AnOfxWithCdataKeepsItsTextsAndTellsWhatWasLeftOut)
+{
+    const QString path = WriteFile("cdata.ofx", kCdataOfx);
+    uitest::WhenModalOf<TFormImportFromOFX>([&](TFormImportFromOFX* d) {
+        uitest::WhenModalOf<TFormImportPreview>([&](TFormImportPreview* p) {
+            EXPECT_EQ(p->Model().RowCount(), 1u);
+            QTest::mouseClick(p->BtOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->BtOK, Qt::LeftButton);
+    });
+    TFormImportFromOFX form(nullptr, db.get());
+    EXPECT_TRUE(form.Execute(path, 0));
+    const std::vector<vemar::TTransaction> stored = Stored();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].description, u"BOULANGERIE & CIE");
+    EXPECT_EQ(stored[0].comment, u"Carte <sans contact>");
+    EXPECT_TRUE(LastBox().endsWith("Left out, transactions without an end, at lines: 6")) << LastBox().toStdString();
 }
 
 TEST_F(FileImports, OfxOptionsOutOfRangeAreClampedAndCancelStoresNothing)
