@@ -39,6 +39,9 @@ ImportFile ParseQifText(std::u16string_view text, std::u16string_view dateFormat
 ImportFile ReadQifFile(const std::u16string& path, std::u16string_view dateFormat, char16_t decimalSeparator,
                        int encoding);
 
+// Whether a QIF file is written with a UTF-8 byte-order mark (WriteTextFile): it is not.
+inline constexpr bool kQifByteOrderMark = false;
+
 // Where a QIF export takes the check number from.
 enum QifCheckNumberSource : int { qcNone = 0, qcCustomField1 = 1, qcCustomField3 = 2 };
 
@@ -49,10 +52,13 @@ double QifOpeningBalance(vemar::TDataBase& db, uint64_t accountId, vemar::ADate 
 
 // The text of a QIF file (CR LF after every line) for the transactions of one account, in the
 // order given: the category list when asked for (each entry before its children, "I" under the
-// income root and "E" elsewhere), then, when asked for, an opening-balance record dated
-// `openingDate` and one record per transaction. A split is written whole where its first part
-// stands; projected occurrences are left out. Amounts have two decimals and a point, line breaks
-// inside texts become blanks.
+// income root and "E" elsewhere), then, when asked for, a "!Type:Bank" section: an opening-balance
+// record dated `openingDate` and one record per transaction. A split is written whole where its
+// first part stands, with the payee and check number of its lines; projected occurrences are left
+// out. Amounts have the decimals of the account's currency and a point, line breaks inside texts
+// become blanks, and list paths are written so that the reader takes them back as they are (one
+// that begins with "[" or holds a "/"). Written without a UTF-8 byte-order mark (kQifByteOrderMark),
+// which programs that read QIF refuse.
 std::u16string QifExportText(vemar::TDataBase& db, const std::vector<vemar::TTransaction>& transactions,
                              vemar::ADate openingDate, double openingBalance, uint64_t accountId,
                              int checkNumberSource, bool withCategories, bool withTransactions,

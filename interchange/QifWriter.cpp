@@ -10,6 +10,7 @@
 #include "interchange/ExportNames.h"
 #include "interchange/QifFormat.h"
 #include "model/Category.h"
+#include "model/Currency.h"
 #include "model/Split.h"
 #include "model/Transaction.h"
 #include "store/DataBase.h"
@@ -30,15 +31,33 @@ std::u16string OneLine(std::u16string_view text)
     return out;
 }
 
-std::u16string Money(double value)
+// A list path as an L or S line writes it, so that a reader takes it back as that path: one that
+// begins with "[" would read as a transfer, so it gets a leading separator (an empty first
+// component, which the import skips); one that holds a "/" would lose what follows as a class, so
+// an empty class follows it.
+std::u16string ListPathValue(std::u16string_view path)
 {
-    if (std::fabs(value) < 0.005) value = 0; // no "-0.00"
-    return FormatAmountWith(value, 2, u'.', 0);
+    std::u16string value;
+    if (!path.empty() && path.front() == u'[') value = u":";
+    value += OneLine(path);
+    if (path.find(u'/') != std::u16string_view::npos) value += u'/';
+    return value;
 }
 
 class QifWriter {
 public:
-    QifWriter(TDataBase& db, std::u16string_view dateFormat) : db_(db), dateFormat_(dateFormat) {}
+    QifWriter(TDataBase& db, std::u16string_view dateFormat, uint64_t accountId) : db_(db), dateFormat_(dateFormat)
+    {
+        // Amounts have the decimals of the account's currency.
+        const auto* c = dynamic_cast<const TCurrency*>(db.FindEntry(db.GetAccountCurrency(accountId), tblObjects));
+        decimals_ = c != nullptr ? std::clamp(static_cast<int>(c->decimals), 0, 8) : 2;
+    }
+
+    std::u16string Money(double value) const
+    {
+        if (std::fabs(value) < 0.5 * std::pow(10.0, -decimals_)) value = 0; // no "-0.00"
+        return FormatAmountWith(value, decimals_, u'.', 0);
+    }
 
     void Line(std::u16string_view text)
     {
@@ -111,6 +130,7 @@ public:
 private:
     TDataBase& db_;
     std::u16string_view dateFormat_;
+    int decimals_ = 2;
     std::u16string out_;
     TExportNames names_{db_};
 };
@@ -139,16 +159,17 @@ std::u16string RowsText(TDataBase& db, const std::vector<TTransactionRow>& rows,
                         double openingBalance, uint64_t accountId, int checkNumberSource, bool withCategories,
                         bool withTransactions, std::u16string_view dateFormat)
 {
-    QifWriter w(db, dateFormat);
+    QifWriter w(db, dateFormat, accountId);
     if (withCategories) {
         w.Line(u"!Type:Cat");
         w.Categories();
     }
     if (!withTransactions) return std::move(w.Text());
 
-    w.Line(u"!Type:CCard");
+    // Accounts here have no kind: a bank account is the one every program takes as it is.
+    w.Line(u"!Type:Bank");
     w.Line(u'D', w.Date(openingDate));
-    w.Line(u'T', Money(openingBalance));
+    w.Line(u'T', w.Money(openingBalance));
     w.Line(u"POpening Balance");
     w.Line(u"CX");
     w.Line(u"L[" + OneLine(w.AccountName(accountId)) + u"]");
@@ -169,12 +190,19 @@ std::u16string RowsText(TDataBase& db, const std::vector<TTransactionRow>& rows,
             w.Line(u'D', w.Date(split.date));
             std::u16string& text = w.Text();
             const size_t totalAt = text.size();
-            w.Line(u"T0.00");
+            w.Line(u"T0");
             const size_t totalEnd = text.size();
             w.Status(split.status);
-            if (const std::u16string_view check = CheckNumber(checkNumberSource, split.custom1, split.custom3);
-                !check.empty())
-                w.Line(u'N', check);
+            // The split's payee and check number are those of its lines (the first that has one),
+            // unless the split has a check number of its own.
+            uint64_t payee = 0;
+            std::u16string_view check = CheckNumber(checkNumberSource, split.custom1, split.custom3);
+            for (const TTransaction& p : parts) {
+                if (payee == 0) payee = p.tagged.payeeId;
+                if (check.empty()) check = CheckNumber(checkNumberSource, p.custom1, p.custom3);
+            }
+            if (const std::u16string& path = w.Path(payee); !path.empty()) w.Line(u'P', path);
+            if (!check.empty()) w.Line(u'N', check);
             double total = 0;
             for (const TTransaction& p : parts) {
                 double amount = 0;
@@ -188,11 +216,12 @@ std::u16string RowsText(TDataBase& db, const std::vector<TTransactionRow>& rows,
                 }
                 total += amount;
                 if (other != 0) w.Line(u"S[" + OneLine(w.AccountName(other)) + u"]");
-                else if (const std::u16string& path = w.Path(p.tagged.categoryId); !path.empty()) w.Line(u'S', path);
+                else if (const std::u16string& path = w.Path(p.tagged.categoryId); !path.empty())
+                    w.Line(u'S', ListPathValue(path));
                 if (!p.description.empty()) w.Line(u'E', p.description);
-                w.Line(u'$', Money(amount));
+                w.Line(u'$', w.Money(amount));
             }
-            std::u16string totalLine = Money(total);
+            std::u16string totalLine = w.Money(total);
             totalLine.insert(totalLine.begin(), u'T');
             text.replace(totalAt, totalEnd - totalAt, totalLine + u"\r\n");
             if (!split.description.empty()) w.Line(u'M', split.description);
@@ -202,10 +231,10 @@ std::u16string RowsText(TDataBase& db, const std::vector<TTransactionRow>& rows,
         w.Line(u'D', w.Date(t.date));
         uint64_t other = 0;
         if (t.fromAccountId == accountId) {
-            w.Line(u'T', Money(-t.amountOut));
+            w.Line(u'T', w.Money(-t.amountOut));
             other = t.toAccountId;
         } else if (t.toAccountId == accountId) {
-            w.Line(u'T', Money(t.amountIn));
+            w.Line(u'T', w.Money(t.amountIn));
             other = t.fromAccountId;
         }
         w.Status(t.status);
@@ -214,7 +243,8 @@ std::u16string RowsText(TDataBase& db, const std::vector<TTransactionRow>& rows,
             !check.empty())
             w.Line(u'N', check);
         if (other != 0) w.Line(u"L[" + OneLine(w.AccountName(other)) + u"]");
-        else if (const std::u16string& path = w.Path(t.tagged.categoryId); !path.empty()) w.Line(u'L', path);
+        else if (const std::u16string& path = w.Path(t.tagged.categoryId); !path.empty())
+            w.Line(u'L', ListPathValue(path));
         if (!row.Description().empty()) w.Line(u'M', row.Description());
         w.Line(u"^");
     }

@@ -335,7 +335,7 @@ uint32_t LineAt(std::u16string_view text, size_t position)
     return line;
 }
 
-std::vector<uint8_t> EncodeText(std::u16string_view text, int encoding, size_t* missing)
+std::vector<uint8_t> EncodeText(std::u16string_view text, int encoding, size_t* missing, bool utf8Mark)
 {
     std::vector<uint8_t> out;
     size_t lacking = 0;
@@ -356,7 +356,7 @@ std::vector<uint8_t> EncodeText(std::u16string_view text, int encoding, size_t* 
     case eeUtf8: {
         const std::string utf8 = vemar::EncodeUtf8(text, vemar::LoneSurrogate::replace);
         out.reserve(3 + utf8.size());
-        out.insert(out.end(), {0xEF, 0xBB, 0xBF});
+        if (utf8Mark) out.insert(out.end(), {0xEF, 0xBB, 0xBF});
         out.insert(out.end(), utf8.begin(), utf8.end());
         break;
     }
@@ -392,9 +392,10 @@ size_t CountMissingCharacters(std::u16string_view text, int encoding)
     return lacking;
 }
 
-bool WriteTextFile(const std::u16string& path, std::u16string_view text, int encoding, std::u16string& message)
+bool WriteTextFile(const std::u16string& path, std::u16string_view text, int encoding, std::u16string& message,
+                   bool utf8Mark)
 {
-    const std::vector<uint8_t> bytes = EncodeText(text, encoding);
+    const std::vector<uint8_t> bytes = EncodeText(text, encoding, nullptr, utf8Mark);
     if (!Files::WriteFileWhole(vemar::FileSystemPath(path),
                                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
         message = Text(kTextCannotWrite);

@@ -132,13 +132,16 @@ DecodedText ReadTextFile(const std::u16string& path, int encoding, Declared decl
 // The 1-based line of a position of a text: lines end at CR LF, CR or LF.
 uint32_t LineAt(std::u16string_view text, size_t position);
 
-// The bytes of a text in an export encoding, byte-order mark first; `missing` (when given) counts
-// the characters written as "?" because the 8-bit code page lacks them.
-std::vector<uint8_t> EncodeText(std::u16string_view text, int encoding, size_t* missing = nullptr);
+// The bytes of a text in an export encoding, byte-order mark first (for UTF-8 only when `utf8Mark`
+// is set: UTF-16 cannot be read without one); `missing` (when given) counts the characters written
+// as "?" because the 8-bit code page lacks them.
+std::vector<uint8_t> EncodeText(std::u16string_view text, int encoding, size_t* missing = nullptr,
+                                bool utf8Mark = true);
 // How many characters of the text the encoding cannot write (0 unless the 8-bit code page).
 size_t CountMissingCharacters(std::u16string_view text, int encoding);
 
 // Writes the text whole in the encoding; false (and the message) when the file cannot be written.
-bool WriteTextFile(const std::u16string& path, std::u16string_view text, int encoding, std::u16string& message);
+bool WriteTextFile(const std::u16string& path, std::u16string_view text, int encoding, std::u16string& message,
+                   bool utf8Mark = true);
 
 } // namespace ExportUtils

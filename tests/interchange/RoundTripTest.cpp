@@ -9,6 +9,7 @@
 #include "interchange/ListPaths.h"
 #include "interchange/QifFormat.h"
 #include "interchange/TextCodec.h"
+#include "model/Currency.h"
 #include "model/Split.h"
 #include "store/queries/QueryTypes.h"
 #include "tests/interchange/InterchangeFixture.h"
@@ -311,6 +312,158 @@ TEST_F(RoundTrip, QifSplitTransferOpeningBalanceAndCategories)
               uint64_t{vemar::rootIncome});
     EXPECT_EQ(copy.FindCategory(ResolveDirectoryPath(vemar::rootExpense, u"Home", u":", false, copy))->parentId,
               uint64_t{vemar::rootExpense});
+    copy.CloseDataBase(true);
+}
+
+// An account in a currency of three decimals, with splits, transfers, check numbers, and names
+// that a QIF reader takes for something else unless they are written with care: exported as QIF
+// for other programs (a bank section, no byte-order mark) and imported again, every transaction
+// comes back as it was.
+TEST_F(RoundTrip, QifOfAThreeDecimalAccountComesBackEqual)
+{
+    db.BeginUndoStep(vemar::ukAdd);
+    auto dinar = std::make_unique<vemar::TCurrency>();
+    dinar->SetCode(u"KWD");
+    dinar->decimals = 3;
+    const uint64_t currency = db.AddEntry(std::move(dinar), 0, vemar::CurrentTimestamp());
+    const uint64_t main = AddAccount(u"Dinar", currency);
+    const uint64_t reserve = AddAccount(u"Dinar savings", currency);
+    const uint64_t drinks = AddCategory(u"Food/Drinks", vemar::rootExpense);
+    const uint64_t bracketed = AddCategory(u"[Savings]", vemar::rootExpense);
+    const uint64_t billsPhone = AddCategory(u"Telephone", AddCategory(u"Bills", vemar::rootExpense));
+    const uint64_t phone = AddCategory(u"Telephone", vemar::rootExpense);
+    const uint64_t salary = AddCategory(u"Salary", vemar::rootIncome);
+    const uint64_t openingPayee = AddCategory(u"Opening Balance", vemar::rootPayees);
+    const uint64_t shop = AddCategory(u"Corner shop", vemar::rootPayees);
+    const auto add = [&](int day, double out, double in, uint64_t from, uint64_t to, const char16_t* name,
+                         uint64_t category = 0) {
+        TTransaction t;
+        t.date = ADate::Encode(2026, 0, day);
+        t.fromAccountId = from;
+        t.toAccountId = to;
+        t.amountOut = out;
+        t.amountIn = in;
+        t.description = name;
+        t.tagged.categoryId = category;
+        return t;
+    };
+    std::vector<TTransaction> plain = {
+        add(2, 12.345, 0, main, 0, u"Coffee", drinks),
+        add(3, 7.5, 0, main, 0, u"Piggy bank", bracketed),
+        add(4, 3.001, 0, main, 0, u"Top-up", phone),
+        add(5, 9.999, 0, main, 0, u"Phone bill", billsPhone),
+        add(6, 0, 1000.125, 0, main, u"Pay", salary),
+        add(7, 250.5, 250.5, main, reserve, u"Saving"),
+        add(8, 40.04, 40.04, reserve, main, u"Back"),
+    };
+    plain[0].tagged.payeeId = openingPayee;
+    plain[0].custom3 = u"1001";
+    plain[0].status = TTransaction::kReconciled;
+    for (const TTransaction& t : plain) db.AddTransaction(t);
+    vemar::TSplit split;
+    split.date = ADate::Encode(2026, 0, 10);
+    split.description = u"Weekly shop";
+    split.lines = {add(10, 12.111, 0, main, 0, u"Drinks part", drinks), add(10, 5.5, 5.5, main, reserve, u"Put aside"),
+                   add(10, 1.234, 0, main, 0, u"Piggy part", bracketed)};
+    for (TTransaction& line : split.lines) {
+        line.tagged.payeeId = shop;
+        line.custom3 = u"2002";
+    }
+    ASSERT_TRUE(db.StoreSplit(split));
+
+    QifExportRequest request;
+    request.AccountId = main;
+    request.First = ADate::Encode(2026, 0, 1);
+    request.Last = ADate::Encode(2026, 0, 31);
+    request.DateFormat = u"MM/dd/yyyy";
+    request.Categories = true;
+    request.CheckNumberSource = qcCustomField3;
+    const std::u16string text = BuildQifExport(db, request);
+    EXPECT_EQ(text.find(u"!Type:CCard"), std::u16string::npos);
+    EXPECT_NE(text.find(u"!Type:Bank\r\nD01/01/2026\r\nT0.000\r\n"), std::u16string::npos);
+    EXPECT_NE(text.find(u"T-12.345\r\nCX\r\nPOpening Balance\r\nN1001\r\nLFood/Drinks/\r\n"), std::u16string::npos);
+    EXPECT_NE(text.find(u"L:[Savings]\r\n"), std::u16string::npos);
+    EXPECT_NE(text.find(u"T-18.845\r\nC*\r\nPCorner shop\r\nN2002\r\nSFood/Drinks/\r\nEDrinks part\r\n$-12.111\r\n"
+                        u"S[Dinar savings]\r\nEPut aside\r\n$-5.500\r\nS:[Savings]\r\n"),
+              std::u16string::npos);
+    // Written as UTF-8 without a byte-order mark, and read back so.
+    const std::string path = dir.File("dinar.qif");
+    std::u16string message;
+    ASSERT_TRUE(WriteTextFile(U(path), text, eeUtf8, message, kQifByteOrderMark));
+    const std::vector<uint8_t> bytes = vemar::test::ReadBytes(path);
+    ASSERT_GE(bytes.size(), 3u);
+    EXPECT_EQ(bytes[0], '!');
+
+    // Into a new database with accounts of the same names and currency.
+    TempDir other;
+    vemar::TDataBase copy;
+    ASSERT_EQ(copy.CreateDataBase(U(other.File("copy.xqd"))), 0);
+    ASSERT_EQ(copy.OpenDataBase(U(other.File("copy.xqd"))), 0);
+    copy.BeginUndoStep(vemar::ukAdd);
+    auto copyDinar = std::make_unique<vemar::TCurrency>();
+    copyDinar->SetCode(u"KWD");
+    copyDinar->decimals = 3;
+    const uint64_t copyCurrency = copy.AddEntry(std::move(copyDinar), 0, vemar::CurrentTimestamp());
+    for (const char16_t* name : {u"Dinar", u"Dinar savings"}) {
+        auto a = std::make_unique<vemar::TAccount>();
+        a->name = name;
+        a->currencyId = copyCurrency;
+        copy.AddEntry(std::move(a), 0, vemar::CurrentTimestamp());
+    }
+    std::vector<vemar::TAccount> accounts;
+    copy.GetAccounts(accounts, true);
+    uint64_t copyMain = 0;
+    for (const vemar::TAccount& a : accounts)
+        if (a.name == u"Dinar") copyMain = a.GetId();
+    const ImportFile file = ReadQifFile(U(path), u"MM/dd/yyyy", u'.', ieAuto);
+    ASSERT_TRUE(file.Ok) << A(file.Message);
+    TImportStep step(copy);
+    TListResolver lists(copy);
+    QifConversion options;
+    options.Account = copyMain;
+    options.PayeeTarget = ttPayee;
+    options.CheckNumberTarget = ttCustomField3;
+    const ImportRows imported = ConvertQifRecords(copy, file, TAccountNames(accounts), options, lists);
+    EXPECT_EQ(imported.ProblemRows(), 0u);
+    EXPECT_EQ(step.Commit(imported).Stored, 10u);
+
+    vemar::TTransactionQuery q;
+    q.PeriodStart = request.First;
+    q.PeriodEnd = request.Last;
+    q.AccountIds = {copyMain};
+    std::vector<TTransaction> back;
+    copy.QueryTransactions(back, copyCurrency, q);
+    q.AccountIds = {main};
+    std::vector<TTransaction> original;
+    db.QueryTransactions(original, currency, q);
+    ASSERT_EQ(back.size(), original.size());
+    ASSERT_EQ(back.size(), 10u);
+    for (size_t i = 0; i < original.size(); ++i) {
+        const TTransaction& a = original[i];
+        const TTransaction& b = back[i];
+        SCOPED_TRACE(A(a.description));
+        EXPECT_EQ(b.date, a.date);
+        EXPECT_EQ(b.amountOut, a.amountOut);
+        EXPECT_EQ(b.amountIn, a.amountIn);
+        EXPECT_EQ(copy.GetAccountName(b.fromAccountId), db.GetAccountName(a.fromAccountId));
+        EXPECT_EQ(copy.GetAccountName(b.toAccountId), db.GetAccountName(a.toAccountId));
+        EXPECT_EQ(A(copy.GetCategoryPath(b.tagged.categoryId, u":")), A(db.GetCategoryPath(a.tagged.categoryId, u":")));
+        EXPECT_EQ(A(copy.GetCategoryPath(b.tagged.payeeId, u":")), A(db.GetCategoryPath(a.tagged.payeeId, u":")));
+        EXPECT_EQ(b.status, a.status);
+        EXPECT_EQ(A(b.description), A(a.description));
+        EXPECT_EQ(A(b.custom3), A(a.custom3));
+        EXPECT_EQ(b.splitId != 0, a.splitId != 0);
+        if (b.splitId != 0) {
+            const auto* stored = dynamic_cast<const vemar::TSplit*>(copy.FindEntry(b.splitId, vemar::tblObjects));
+            ASSERT_NE(stored, nullptr);
+            vemar::TSplit named(*stored);
+            named.LoadStrings(copy);
+            EXPECT_EQ(named.description, u"Weekly shop");
+        }
+    }
+    // Each name is its own entry: the two Telephones stay apart, "[Savings]" is a category.
+    EXPECT_NE(ResolveDirectoryPath(vemar::rootExpense, u"Telephone", u":", false, copy),
+              ResolveDirectoryPath(vemar::rootExpense, u"Bills:Telephone", u":", false, copy));
     copy.CloseDataBase(true);
 }
 

@@ -47,7 +47,8 @@ struct TOfxImportOptions : TFileImportOptions {
 struct TQifExportOptions {
     static constexpr const char* kSection = "QIFExport";
     QString dateFormat = QStringLiteral("dd/MM/yy");
-    int checkNumSource = 0; // 0 nowhere, 1 custom field 1, 2 custom field 3
+    // 0 nowhere, 1 custom field 1, 2 custom field 3: where the QIF import puts check numbers.
+    int checkNumSource = 2;
     bool exportTransactions = true;
     bool exportCategories = false;
 

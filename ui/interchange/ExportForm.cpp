@@ -139,7 +139,7 @@ void TExportForm::CBDateFormatChange()
     LbDateFormatExample->setText(TodayInFormat(CBDateFormat->currentText()));
 }
 
-bool TExportForm::WriteExport(const QString& fileName, std::u16string_view text)
+bool TExportForm::WriteExport(const QString& fileName, std::u16string_view text, bool utf8Mark)
 {
     int encoding = CBEncoding->currentIndex();
     if (encoding < 0 || encoding >= kExportEncodingCount)
@@ -153,7 +153,7 @@ bool TExportForm::WriteExport(const QString& fileName, std::u16string_view text)
     bool written = false;
     {
         THourglass hourglass;
-        written = ExportUtils::WriteTextFile(fileName.toStdU16String(), text, encoding, message);
+        written = ExportUtils::WriteTextFile(fileName.toStdU16String(), text, encoding, message, utf8Mark);
     }
     if (!written) {
         QString box = Tr(18023, "Can't open file:") + u' ' + fileName;

@@ -62,8 +62,9 @@ protected:
     bool Prepare(uint64_t accountId, int encoding);
     // The account of the chosen item; null for none.
     const vemar::TAccount* ChosenAccount() const;
-    // Writes the text into the file (see above); true when it was written.
-    bool WriteExport(const QString& fileName, std::u16string_view text);
+    // Writes the text into the file (see above), as UTF-8 with a byte-order mark only when
+    // `utf8Mark` is set; true when it was written.
+    bool WriteExport(const QString& fileName, std::u16string_view text, bool utf8Mark = true);
 
     vemar::TDataBase* db_;
     std::vector<vemar::TAccount> accounts_;

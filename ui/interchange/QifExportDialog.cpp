@@ -84,7 +84,7 @@ bool TFormExportToQIF::Execute(const QString& fileName, int encoding, uint64_t a
         THourglass hourglass;
         text = ExportUtils::BuildQifExport(*db_, request);
     }
-    return WriteExport(fileName, text);
+    return WriteExport(fileName, text, ExportUtils::kQifByteOrderMark);
 }
 
 } // namespace ui

@@ -147,7 +147,7 @@ TEST_F(Exports, AQifExportStartsFromItsDefaultsNeedsSomethingToWriteAndStoresIts
     uitest::WhenModalOf<TFormExportToQIF>([&](TFormExportToQIF* d) {
         EXPECT_EQ(d->windowTitle(), "Export to QIF");
         EXPECT_EQ(d->CBDateFormat->currentText(), "dd/MM/yy");
-        EXPECT_EQ(d->CBCheckNum->currentIndex(), 0);
+        EXPECT_EQ(d->CBCheckNum->currentIndex(), 2); // custom field 3, where the QIF import puts them
         EXPECT_TRUE(d->CBExportTransactions->isChecked());
         EXPECT_FALSE(d->CBExportCategories->isChecked());
         EXPECT_EQ(d->CBEncoding->currentIndex(), 3); // the caller's 7, held to the list
@@ -173,9 +173,9 @@ TEST_F(Exports, AQifExportStartsFromItsDefaultsNeedsSomethingToWriteAndStoresIts
     });
     TFormExportToQIF form(nullptr, db.get());
     ASSERT_TRUE(form.Execute(path, -1, main));
-    // The opening balance is the balance at the end of the day before the period.
-    EXPECT_EQ(ReadFile(path), QByteArray("\xEF\xBB\xBF"
-                                         "!Type:CCard\r\n"
+    // The opening balance is the balance at the end of the day before the period. No byte-order
+    // mark, and a bank section: what other programs take.
+    EXPECT_EQ(ReadFile(path), QByteArray("!Type:Bank\r\n"
                                          "D01/01/2024\r\nT-1.00\r\nPOpening Balance\r\nCX\r\nL[Main]\r\n^\r\n"
                                          "D01/31/2024\r\nT-12.50\r\nC*\r\nMBakery; \"fresh\"\r\n^\r\n"
                                          "D02/01/2024\r\nT1500.00\r\nC*\r\nMSalary\r\n^\r\n"
