@@ -390,7 +390,11 @@ void TFormMain::BtImportClick(QAction*)
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
     const QString path = dialog->selectedFiles().front();
-    const ui::TImportKind kind = ui::ImportKindFor(ChosenFilter(*dialog), path);
+    const int filter = ChosenFilter(*dialog);
+    const ui::TImportChoice choice = ui::ChooseImport(filter, path);
+    if (choice.otherKind)
+        ui::ShowMessage(this, ui::TMessageKind::Information, ui::OtherKindNote(filter, choice.kind));
+    const ui::TImportKind kind = choice.kind;
     switch (kind) {
     case ui::TImportKind::Qif: {
         ui::TFormImportFromQIF form(this, &db_);

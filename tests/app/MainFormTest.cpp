@@ -594,7 +594,9 @@ void ChooseFilterAndFile(QFileDialog* dialog, int filter, const QString& path)
     uitest::ChooseFile(dialog, path);
 }
 
-TEST_F(MainWindow, ImportOpensTheDialogOfTheFilterOrUnderTextAndAllFilesOfTheContent)
+// The file's content chooses the import, whatever the filter; a file that is not of its filter's
+// kind is said so before its import opens.
+TEST_F(MainWindow, ImportOpensTheDialogOfTheContentAndSaysWhenItIsNotOfTheFilter)
 {
     TFormMain& f = Opened();
     f.ActivatePanel(1);
@@ -606,14 +608,18 @@ TEST_F(MainWindow, ImportOpensTheDialogOfTheFilterOrUnderTextAndAllFilesOfTheCon
         const QByteArray* content;
         int filter; // 1 QIF, 2 OFX, 3 CSV, 4 text files, 5 all files
         const char* title;
+        const char* note; // told first, when not of the filter's kind
     } cases[] = {
-        {"a.qif", &qif, 1, "Import from QIF"},
-        {"b.qfx", &ofx, 2, "Import from OFX"},
-        {"c.csv", &csv, 3, "Import from csv file"},
-        {"d.txt", &qif, 4, "Import from QIF"},
-        {"e.ofx", &ofx, 5, "Import from OFX"},
-        {"f.dat", &csv, 5, "Import from text file"},
-        {"g.txt", &csv, 4, "Import from text file"},
+        {"a.qif", &qif, 1, "Import from QIF", nullptr},
+        {"b.qfx", &ofx, 2, "Import from OFX", nullptr},
+        {"c.csv", &csv, 3, "Import from csv file", nullptr},
+        {"d.txt", &qif, 4, "Import from QIF", nullptr},
+        {"e.ofx", &ofx, 5, "Import from OFX", nullptr},
+        {"f.dat", &csv, 5, "Import from text file", nullptr},
+        {"g.txt", &csv, 4, "Import from text file", nullptr},
+        {"h.qif", &ofx, 1, "Import from OFX", "The file was chosen as QIF, but it holds an OFX statement"},
+        {"i.ofx", &qif, 2, "Import from QIF", "The file was chosen as OFX, but it is a QIF file"},
+        {"j.qif", &csv, 1, "Import from text file", "The file was chosen as QIF, but it is neither QIF nor OFX"},
     };
     for (const Case& c : cases) {
         const QString path = DataFolder() + QLatin1String(c.file);
@@ -622,6 +628,7 @@ TEST_F(MainWindow, ImportOpensTheDialogOfTheFilterOrUnderTextAndAllFilesOfTheCon
         file.write(*c.content);
         file.close();
         log.clear();
+        boxes.clear();
         // A new file dialog each time: the kept one would put its last selection back in the name
         // field when the filter changes, while the test types.
         delete f.findChild<QFileDialog*>(QStringLiteral("ImportFileDialog"));
@@ -637,6 +644,13 @@ TEST_F(MainWindow, ImportOpensTheDialogOfTheFilterOrUnderTextAndAllFilesOfTheCon
         });
         f.Action(QStringLiteral("BtImport"))->trigger();
         EXPECT_EQ(title, QLatin1String(c.title)) << c.file;
+        if (c.note != nullptr) {
+            ASSERT_EQ(boxes.size(), 1u) << c.file;
+            EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Information);
+            EXPECT_TRUE(boxes[0].text.startsWith(QLatin1String(c.note))) << boxes[0].text.toStdString();
+        } else {
+            EXPECT_TRUE(boxes.empty()) << c.file;
+        }
         EXPECT_EQ(Calls("Activate"), std::vector<std::string>{"Activate 1"}) << c.file;
     }
     EXPECT_EQ(vemar::DataBase().GetUndoKind(), vemar::ukNone);

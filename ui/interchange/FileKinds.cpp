@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "ui/interchange/InterchangeTexts.h"
+
 namespace ui {
 
 namespace {
@@ -24,6 +26,22 @@ QByteArray PlainHead(const QByteArray& head)
     return head;
 }
 
+// QIF records without a header: the first line begins with a record letter, and a line of its own
+// "^" ends a record.
+bool HeadlessQif(const QByteArray& text)
+{
+    const QList<QByteArray> lines = QByteArray(text).replace('\r', '\n').split('\n');
+    if (lines.isEmpty())
+        return false;
+    const QByteArray first = lines.front().trimmed();
+    if (first.isEmpty() || !QByteArrayView("DTUCPMNLSE$%^").contains(first.front()))
+        return false;
+    for (const QByteArray& line : lines)
+        if (line.trimmed() == "^")
+            return true;
+    return false;
+}
+
 } // namespace
 
 QStringList ImportFileFilters()
@@ -32,30 +50,52 @@ QStringList ImportFileFilters()
             QStringLiteral("CSV files (*.csv)"), QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)")};
 }
 
-TImportKind ImportKindOfContent(const QByteArray& head)
+TImportKind ImportKindOfContent(const QByteArray& head, bool headerlessQif)
 {
     const QByteArray text = PlainHead(head).trimmed();
     const QByteArray upper = text.toUpper();
-    if (upper.startsWith("OFXHEADER") || upper.contains("<OFX>") || upper.contains("<?OFX"))
-        return TImportKind::Ofx;
     for (const char* header : {"!TYPE:", "!ACCOUNT", "!OPTION", "!CLEAR"})
         if (upper.startsWith(header))
             return TImportKind::Qif;
+    if (upper.startsWith("OFXHEADER") || upper.contains("<OFX>") || upper.contains("<?OFX"))
+        return TImportKind::Ofx;
+    if (headerlessQif && HeadlessQif(text))
+        return TImportKind::Qif;
     return TImportKind::TextFile;
+}
+
+TImportChoice ChooseImport(int filterIndex, const QString& path)
+{
+    const TImportKind named = filterIndex == 1   ? TImportKind::Qif
+                              : filterIndex == 2 ? TImportKind::Ofx
+                              : filterIndex == 3 ? TImportKind::CsvFile
+                                                 : TImportKind::TextFile;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {named, false}; // its import tells why it cannot read it
+    const QByteArray head = file.read(kHeadBytes);
+    if (PlainHead(head).trimmed().isEmpty())
+        return {named, false};
+    TImportKind kind = ImportKindOfContent(head, named != TImportKind::CsvFile);
+    if (kind == TImportKind::TextFile && named == TImportKind::CsvFile)
+        kind = TImportKind::CsvFile;
+    return {kind, named != TImportKind::TextFile && kind != named};
 }
 
 TImportKind ImportKindFor(int filterIndex, const QString& path)
 {
-    switch (filterIndex) {
-    case 1: return TImportKind::Qif;
-    case 2: return TImportKind::Ofx;
-    case 3: return TImportKind::CsvFile;
-    default: break;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return TImportKind::TextFile; // the text import tells why it cannot read it
-    return ImportKindOfContent(file.read(kHeadBytes));
+    return ChooseImport(filterIndex, path).kind;
+}
+
+QString OtherKindNote(int filterIndex, TImportKind kind)
+{
+    const QString chosen = filterIndex == 1   ? QStringLiteral("QIF")
+                           : filterIndex == 2 ? QStringLiteral("OFX")
+                                              : QStringLiteral("CSV");
+    const ExportUtils::TextId& text = kind == TImportKind::Ofx   ? kTextFileIsOfx
+                                      : kind == TImportKind::Qif ? kTextFileIsQif
+                                                                 : kTextFileIsText;
+    return UiText(text).arg(chosen);
 }
 
 QStringList ExportFileFilters()

@@ -1,12 +1,17 @@
 #pragma once
 // Which dialog a file chosen for import or export goes to, and the name an export is written under.
 //
-// Import: the open dialog's filters are QIF, OFX (also *.qfx), CSV, text files and all files. Under
-// the first three the filter decides; under "Text files" and "All files" the file's first bytes do:
-// an OFX header or element opens the OFX import, a QIF header line ("!Type:", "!Account", "!Option",
-// "!Clear") the QIF import, anything else the import of a text file. Export: the save dialog's
-// filters are QIF, CSV and text files; the name gets the filter's extension unless it has it already
-// (letter case aside). Plain functions; the import's look at a file reads at most its first 64 KiB.
+// Import: the open dialog's filters are QIF, OFX (also *.qfx), CSV, text files and all files. The
+// file's first bytes decide whatever the filter: a QIF header line ("!Type:", "!Account",
+// "!Option", "!Clear") opens the QIF import, an OFX header or element the OFX import. Under the QIF
+// filter a file without a header that reads as QIF records (a record letter first, a "^" line)
+// is QIF too, and so is an empty file (the QIF import says it holds nothing); under the OFX filter
+// an empty file goes to the OFX import (which says the same). Anything else is a text file: the
+// CSV import under the CSV filter, the text file import under the others. A file that is not of
+// the filter's kind is said so (OtherKindNote) before its import opens. A file that cannot be
+// read goes where its filter says, whose import tells why. Export: the save dialog's filters are
+// QIF, CSV and text files; the name gets the filter's extension unless it has it already (letter
+// case aside). Plain functions; the import's look at a file reads at most its first 64 KiB.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -18,10 +23,19 @@ enum class TExportKind { Qif, Csv, Text };
 
 // The filters of the import's open dialog, index 1 first.
 QStringList ImportFileFilters();
-// The dialog for the file chosen under the filter (1-based index into ImportFileFilters).
+
+struct TImportChoice {
+    TImportKind kind = TImportKind::TextFile; // the import to open
+    bool otherKind = false; // the file is not of the kind its filter names (QIF, OFX or CSV)
+};
+// The import for the file chosen under the filter (1-based index into ImportFileFilters).
+TImportChoice ChooseImport(int filterIndex, const QString& path);
 TImportKind ImportKindFor(int filterIndex, const QString& path);
-// What the first bytes of a file are: Qif, Ofx or TextFile.
-TImportKind ImportKindOfContent(const QByteArray& head);
+// What the first bytes of a file are: Qif (a header line, or records without one when
+// `headerlessQif`), Ofx or TextFile.
+TImportKind ImportKindOfContent(const QByteArray& head, bool headerlessQif = false);
+// What to tell the user of a file chosen under the filter that opens the import of `kind` instead.
+QString OtherKindNote(int filterIndex, TImportKind kind);
 
 // The filters of the export's save dialog, index 1 first.
 QStringList ExportFileFilters();

@@ -15,6 +15,13 @@ inline constexpr ExportUtils::TextId kTextNoAmount{42103, u"no amount"};
 inline constexpr ExportUtils::TextId kTextStoredAlready{42104, u"already stored: likely a duplicate"};
 // The chooser of the statement (account) of a file that holds several.
 inline constexpr ExportUtils::TextId kTextStatement{42105, u"Account in the file"};
+// A file chosen for import under a filter whose kind it is not (%1: QIF, OFX or CSV).
+inline constexpr ExportUtils::TextId kTextFileIsOfx{42106, u"The file was chosen as %1, but it holds an OFX "
+                                                           u"statement: it is imported as one."};
+inline constexpr ExportUtils::TextId kTextFileIsQif{42107, u"The file was chosen as %1, but it is a QIF file: it is "
+                                                           u"imported as one."};
+inline constexpr ExportUtils::TextId kTextFileIsText{42108, u"The file was chosen as %1, but it is neither QIF nor "
+                                                            u"OFX: it is imported as a text file."};
 
 // The text of the id in the loaded language.
 inline QString UiText(const ExportUtils::TextId& text)

@@ -1,6 +1,8 @@
 // The plain classes behind the import and export dialogs: profiles and column types of the CSV
 // import, the stored options of the other dialogs, and the preview's rows, ticks and column widths.
+#include <QFile>
 #include <QFont>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "foundation/SettingsStorage.h"
@@ -321,6 +323,54 @@ TEST(FileKinds, UnderTextAndAllFilesTheContentChoosesTheImport)
     EXPECT_EQ(ui::ImportKindFor(3, "no such file"), ui::TImportKind::CsvFile);
     EXPECT_EQ(ui::ImportKindFor(5, "no such file"), ui::TImportKind::TextFile);
     EXPECT_TRUE(ui::ImportFileFilters()[1].contains("*.qfx"));
+}
+
+// Whatever the filter, the content chooses the import, and a file not of the filter's kind is said so.
+TEST(FileKinds, TheContentChoosesTheImportUnderEveryFilter)
+{
+    QTemporaryDir dir;
+    const QByteArray ofx1 = "OFXHEADER:100\r\nDATA:OFXSGML\r\n\r\n<OFX><BANKMSGSRSV1>";
+    const QByteArray ofx2 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?OFX OFXHEADER=\"200\"?>\n<OFX>";
+    const QByteArray qif = "!Type:Bank\r\nD01/02/24\r\nT-1\r\n^\r\n";
+    const QByteArray headless = "D01/02/24\r\nT-1\r\nPShop\r\n^\r\nD01/03/24\r\nT-2\r\n^\r\n";
+    const QByteArray csv = "Date;Text;Amount\r\n01/02/24;Shop;-1\r\n";
+    using K = ui::TImportKind;
+    struct Case {
+        int filter; // 1 QIF, 2 OFX, 3 CSV, 4 text files, 5 all files
+        const QByteArray* content;
+        K kind;
+        bool other;
+    } cases[] = {
+        {1, &ofx1, K::Ofx, true},       {1, &ofx2, K::Ofx, true},      {1, &qif, K::Qif, false},
+        {1, &headless, K::Qif, false},  {1, &csv, K::TextFile, true},  {2, &qif, K::Qif, true},
+        {2, &headless, K::Qif, true},   {2, &ofx2, K::Ofx, false},     {2, &csv, K::TextFile, true},
+        {3, &ofx1, K::Ofx, true},       {3, &qif, K::Qif, true},       {3, &headless, K::CsvFile, false},
+        {3, &csv, K::CsvFile, false},   {4, &headless, K::Qif, false}, {4, &ofx2, K::Ofx, false},
+        {5, &csv, K::TextFile, false},
+    };
+    const QString path = dir.filePath("chosen");
+    for (const Case& c : cases) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(*c.content);
+        file.close();
+        const ui::TImportChoice choice = ui::ChooseImport(c.filter, path);
+        EXPECT_EQ(choice.kind, c.kind) << c.filter << " " << c.content->left(12).toStdString();
+        EXPECT_EQ(choice.otherKind, c.other) << c.filter << " " << c.content->left(12).toStdString();
+    }
+    // An empty file goes where its filter says: that import tells it holds nothing.
+    for (const int filter : {1, 2, 3}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.close();
+        EXPECT_EQ(ui::ChooseImport(filter, path).kind, ui::ImportKindFor(filter, "no such file"));
+        EXPECT_FALSE(ui::ChooseImport(filter, path).otherKind);
+    }
+    EXPECT_EQ(ui::OtherKindNote(1, K::Ofx), "The file was chosen as QIF, but it holds an OFX statement: it is "
+                                            "imported as one.");
+    EXPECT_EQ(ui::OtherKindNote(3, K::Qif), "The file was chosen as CSV, but it is a QIF file: it is imported as one.");
+    EXPECT_EQ(ui::OtherKindNote(2, K::TextFile), "The file was chosen as OFX, but it is neither QIF nor OFX: it is "
+                                                 "imported as a text file.");
 }
 
 TEST(FileKinds, AnExportGetsItsFiltersExtensionUnlessItHasItInAnyCase)
