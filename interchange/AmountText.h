@@ -1,21 +1,31 @@
 #pragma once
 // Amounts in the cells and lines of imported files (CSV and QIF), read with the decimal character the
-// user chose.
+// user chose, and amounts of OFX statements.
 //
-// The reading is the program's own number reading (TryParseNumberWith: currency signs and other
-// letters around the number are dropped, "-12.50", "12.50-" and "(12.50)" are negative), with one
-// rule more: a character between digits that is not the decimal character must be a thousands
-// separator (".", ",", "'", a blank or a no-break space) followed by exactly three digits before
-// the decimal character. Anything else makes the amount unreadable rather than another value:
-// "-64.30" read with "," is not -6430, "1,5" read with "." is not 15, "64D30" is not 6430.
+// A file's amount is digits with at most one decimal character; thousands separators between the
+// digits before it (a point or comma that is not the decimal character, a blank, a no-break space
+// or an apostrophe: one kind in one amount), each followed by exactly three digits and the first
+// group at most three digits long; a sign at either end ("-12.50", "12.50-"), or parentheses
+// around it for a negative amount; and a currency at either end: a code of three letters ("EUR")
+// or a currency sign with at most three letters beside it ("$", "US$", "\u20ac"). Anything else makes
+// the amount unreadable rather than another value: "12ab34" and "12 EUR 34" are not 1234, "-64.30"
+// read with "," is not -6430, "1e308" is not a number. So is an amount of more than 15 significant
+// digits, which a balance can no longer hold to the cent.
 //
-// Plain function, safe from any thread.
+// Plain functions, safe from any thread.
 #include <optional>
 #include <string_view>
 
 namespace ExportUtils {
 
+// The most significant digits an amount may have: what a double holds exactly.
+inline constexpr int kAmountDigits = 15;
+
 // The amount, or nullopt when the text cannot be read as one.
 std::optional<double> ReadAmountWith(std::u16string_view text, char16_t decimal);
+
+// An OFX amount: a sign before the digits, a point or a comma as the one decimal mark, no thousands
+// separators and no currency; nullopt for anything else or more than 15 significant digits.
+std::optional<double> ReadOfxAmount(std::u16string_view text);
 
 } // namespace ExportUtils

@@ -21,7 +21,8 @@ namespace ExportUtils {
 // Why a record cannot be taken as it stands (bits of ImportTransactionInfo::Problems).
 enum ImportProblem : uint32_t {
     ipDate = 1,      // a date that cannot be read, or more than 50 years from today
-    ipNumber = 2,    // an amount, debit, credit, price, quantity or tax that cannot be read
+    ipNumber = 2,    // an amount, debit, credit, price, quantity or tax that cannot be read, or of more
+                     // than 15 significant digits
     ipNoAmount = 4,  // a statement transaction without an amount
     // Not a problem of the file: a stored transaction already holds the row (MarkDuplicates).
     ipDuplicate = 0x100,

@@ -1,10 +1,10 @@
 #include "interchange/OfxReader.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 
 #include "foundation/core/Clock.h"
+#include "interchange/AmountText.h"
 #include "interchange/InterchangeTexts.h"
 #include "interchange/TextCodec.h"
 #include "store/history/SuggestionText.h"
@@ -267,7 +267,7 @@ private:
             }
         } else if (tag == u"TRNAMT") {
             amount_ = true;
-            const std::optional<double> amount = ParseOfxAmount(value);
+            const std::optional<double> amount = ReadOfxAmount(value);
             record_.Amount = amount.value_or(0.0);
             record_.Kind = record_.Amount >= 0 ? 1 : 0;
             if (!amount) record_.Problems |= ipNumber;
@@ -358,30 +358,6 @@ std::optional<double> ParseOfxDate(std::u16string_view text)
     double value = 0;
     if (!Clock::TryEncodeDate(parts[0], parts[1], parts[2], value)) return std::nullopt;
     return value;
-}
-
-std::optional<double> ParseOfxAmount(std::u16string_view text)
-{
-    text = vemar::TrimText(text);
-    bool negative = false;
-    if (!text.empty() && (text.front() == u'-' || text.front() == u'+')) {
-        negative = text.front() == u'-';
-        text.remove_prefix(1);
-    }
-    const size_t mark = text.find_last_of(u".,");
-    std::string number;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c >= u'0' && c <= u'9') number.push_back(static_cast<char>(c));
-        else if (i == mark) number.push_back('.');
-        else if (c != u'.' && c != u',') return std::nullopt;
-        if (number.size() > 64) return std::nullopt;
-    }
-    if (number.empty() || number == ".") return std::nullopt;
-    double value = 0;
-    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (result.ec != std::errc() || result.ptr != number.data() + number.size()) return std::nullopt;
-    return negative ? -value : value;
 }
 
 ImportFile ParseOfxBytes(std::span<const uint8_t> bytes, int encoding)

@@ -6,8 +6,9 @@
 // Every bank and credit-card statement (STMTRS, CCSTMTRS) is one statement of the result, with
 // its account id, account type and currency; the transactions (STMTTRN) of its transaction list
 // (BANKTRANLIST) become records. Investment statements are skipped and their transactions counted.
-// Character entities (&amp;, &lt;, &#233;, &#xE9; ...) are decoded. An amount's decimal mark is
-// its last "." or ",", whatever the user's settings. Under "Auto" the file's declared charset
+// Character entities (&amp;, &lt;, &#233;, &#xE9; ...) are decoded. An amount has one decimal mark,
+// "." or ",", and no thousands separators, whatever the user's settings; one that does not fit marks
+// its record. Under "Auto" the file's declared charset
 // decides (CHARSET:1252 / ENCODING:UTF-8, or the XML declaration) where there is no byte-order mark.
 // A file cut short inside a statement, or without any OFX element, is refused with a message.
 // Tags are upper case, as OFX writes them; others are not recognised.
@@ -26,9 +27,7 @@ ImportFile ParseOfxBytes(std::span<const uint8_t> bytes, int encoding);
 ImportFile ReadOfxFile(const std::u16string& path, int encoding);
 
 // The day of an OFX date ("20240131", "20240131120000.000[-5:EST]"); nullopt when its first eight
-// characters give no date.
+// characters give no date. (Amounts are read by ReadOfxAmount, AmountText.h.)
 std::optional<double> ParseOfxDate(std::u16string_view text);
-// An OFX amount: digits, a sign, and the last "." or "," as the decimal mark.
-std::optional<double> ParseOfxAmount(std::u16string_view text);
 
 } // namespace ExportUtils

@@ -1,6 +1,7 @@
 // Reading OFX statements into import records.
 #include <gtest/gtest.h>
 
+#include "interchange/AmountText.h"
 #include "interchange/OfxReader.h"
 #include "interchange/TextCodec.h"
 #include "tests/interchange/InterchangeFixture.h"
@@ -20,7 +21,7 @@ const std::string kSgml =
     "<BANKTRANLIST><DTSTART>20240101<DTEND>20240131\r\n"
     "<STMTTRN>\r\n<TRNTYPE>DEBIT\r\n<DTPOSTED>20240115120000.000[-5:EST]\r\n<TRNAMT>-12.50\r\n<FITID>A1\r\n"
     "<CHECKNUM>1001\r\n<NAME>AT&amp;T &#233;&#xE9;\r\n<MEMO>Phone bill\r\n</STMTTRN>\r\n"
-    "<STMTTRN><TRNTYPE>CREDIT<DTUSER>20240120<DTPOSTED>20240121<TRNAMT>1.234,56<FITID>A2<NAME>Salary<MEMO></STMTTRN>\r\n"
+    "<STMTTRN><TRNTYPE>CREDIT<DTUSER>20240120<DTPOSTED>20240121<TRNAMT>1234,56<FITID>A2<NAME>Salary<MEMO></STMTTRN>\r\n"
     "</BANKTRANLIST><LEDGERBAL><BALAMT>100<DTASOF>20240131</LEDGERBAL></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n";
 
 // The same statement in version 2: XML with every element closed, on one line.
@@ -31,7 +32,7 @@ const std::string kXml =
     "<BANKTRANLIST><DTSTART>20240101</DTSTART><DTEND>20240131</DTEND>"
     "<STMTTRN><TRNTYPE>DEBIT</TRNTYPE><DTPOSTED>20240115120000.000[-5:EST]</DTPOSTED><TRNAMT>-12.50</TRNAMT>"
     "<FITID>A1</FITID><CHECKNUM>1001</CHECKNUM><NAME>AT&amp;T &#233;&#xE9;</NAME><MEMO>Phone bill</MEMO></STMTTRN>"
-    "<STMTTRN><TRNTYPE>CREDIT</TRNTYPE><DTUSER>20240120</DTUSER><DTPOSTED>20240121</DTPOSTED><TRNAMT>1.234,56</TRNAMT>"
+    "<STMTTRN><TRNTYPE>CREDIT</TRNTYPE><DTUSER>20240120</DTUSER><DTPOSTED>20240121</DTPOSTED><TRNAMT>1234,56</TRNAMT>"
     "<FITID>A2</FITID><NAME>Salary</NAME><MEMO/></STMTTRN>"
     "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>";
 
@@ -132,12 +133,18 @@ TEST_F(OfxReader, DeclaredCharsetsAndMarks)
 
 TEST_F(OfxReader, AmountsAndDates)
 {
+    // One decimal mark, a point or a comma; no grouping, no currency, at most 15 significant digits.
     const struct {
         std::u16string text;
         std::optional<double> value;
-    } amounts[] = {{u"-12.50", -12.5}, {u"-12,50", -12.5}, {u"+7", 7.0},      {u"1.234,56", 1234.56},
-                   {u"1,234.56", 1234.56}, {u".5", 0.5},   {u"12 EUR", std::nullopt}, {u"", std::nullopt}, {u"-", std::nullopt}};
-    for (const auto& a : amounts) EXPECT_EQ(ParseOfxAmount(a.text), a.value) << A(a.text);
+    } amounts[] = {
+        {u"-12.50", -12.5},           {u"-12,50", -12.5},         {u"+7", 7.0},
+        {u".5", 0.5},                 {u" 1500 ", 1500.0},        {u"1234.567", 1234.567},
+        {u"1,234,567", std::nullopt}, {u"1.2.3", std::nullopt},   {u"1.234,56", std::nullopt},
+        {u"1,234.56", std::nullopt},  {u"12 EUR", std::nullopt},  {u"1e3", std::nullopt},
+        {u"1234567890123456", std::nullopt}, {u"", std::nullopt}, {u"-", std::nullopt},
+    };
+    for (const auto& a : amounts) EXPECT_EQ(ReadOfxAmount(a.text), a.value) << A(a.text);
     EXPECT_EQ(ParseOfxDate(u"20240131"), Day(2024, 1, 31));
     EXPECT_EQ(ParseOfxDate(u"20240131235959.999[+2:CET]"), Day(2024, 1, 31));
     EXPECT_EQ(ParseOfxDate(u"2024013"), std::nullopt);
@@ -153,17 +160,25 @@ TEST_F(OfxReader, WhatCannotBeReadMarksTheRecord)
                                "<STMTTRN><DTPOSTED>20240101</STMTTRN>"
                                "<STMTTRN><TRNAMT>3</STMTTRN>"
                                "<stmttrn><DTPOSTED>20240101<TRNAMT>9</stmttrn>"
+                               "<STMTTRN><DTPOSTED>20240101<TRNAMT>1,234.56</STMTTRN>"
+                               "<STMTTRN><DTPOSTED>2024<DTUSER>20240105<TRNAMT>6</STMTTRN>"
+                               "<STMTTRN><DTUSER>20240105<DTPOSTED>2024<TRNAMT>7</STMTTRN>"
                                "<STMTTRN><DTPOSTED>20240101<TRNAMT>4"
                                "</BANKTRANLIST></STMTRS></OFX>");
     ASSERT_TRUE(f.Ok);
     // Lower-case tags are not read; a transaction never closed is not appended, but noted.
-    ASSERT_EQ(f.Records.size(), 5u);
+    ASSERT_EQ(f.Records.size(), 8u);
     EXPECT_EQ(f.UnendedRecords, std::vector<uint32_t>{1});
     EXPECT_EQ(f.Records[0].Problems, uint32_t{ipDate});
     EXPECT_EQ(f.Records[1].Problems, uint32_t{ipDate});
     EXPECT_EQ(f.Records[2].Problems, uint32_t{ipNumber});
     EXPECT_EQ(f.Records[3].Problems, uint32_t{ipNoAmount});
     EXPECT_EQ(f.Records[4].Problems, uint32_t{ipDate});
+    EXPECT_EQ(f.Records[5].Problems, uint32_t{ipNumber}); // grouping is not OFX
+    // Of two dates the later in the record decides, its mark included.
+    EXPECT_EQ(f.Records[6].Problems, 0u);
+    EXPECT_EQ(f.Records[6].Date, Day(2024, 1, 5));
+    EXPECT_EQ(f.Records[7].Problems, uint32_t{ipDate});
 }
 
 // A version 2 statement as a bank writes it: names and memos in CDATA sections, which hold

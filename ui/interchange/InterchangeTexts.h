@@ -10,7 +10,8 @@ namespace ui {
 // Why a row of the import preview came unticked.
 inline constexpr ExportUtils::TextId kTextUnreadableDate{42101, u"a date that cannot be read, or more than 50 years "
                                                                 u"from today"};
-inline constexpr ExportUtils::TextId kTextUnreadableNumber{42102, u"a number that cannot be read"};
+inline constexpr ExportUtils::TextId kTextUnreadableNumber{42102, u"a number that cannot be read, or of more than 15 "
+                                                                  u"digits"};
 inline constexpr ExportUtils::TextId kTextNoAmount{42103, u"no amount"};
 inline constexpr ExportUtils::TextId kTextStoredAlready{42104, u"already stored: likely a duplicate"};
 // The chooser of the statement (account) of a file that holds several.

@@ -266,7 +266,7 @@ TEST_F(Preview, TicksFollowClicksTheSpaceBarSelectAllAndClearAll)
         QTest::mouseClick(p->BtSelectAll, Qt::LeftButton);
         EXPECT_EQ(p->Model().TickedCount(), 2u); // the row with an unreadable number stays out
         EXPECT_EQ(grid->model()->data(grid->model()->index(2, 1), Qt::ToolTipRole).toString(),
-                  "Line 3: a number that cannot be read");
+                  "Line 3: a number that cannot be read, or of more than 15 digits");
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, tickCell(0));
         QTest::mouseClick(p->BtOk, Qt::LeftButton);
     });

@@ -1,0 +1,68 @@
+// What an amount of an imported file may hold.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "interchange/AmountText.h"
+#include "tests/interchange/InterchangeFixture.h"
+
+using namespace ExportUtils;
+using interchange_test::A;
+
+namespace {
+
+TEST(AmountText, AnAmountIsDigitsSeparatorsASignAndACurrencyAndNothingElse)
+{
+    const struct {
+        const char16_t* text;
+        char16_t decimal;
+        std::optional<double> amount;
+    } cases[] = {
+        {u"-12,50", u',', -12.5},
+        {u"(12.50)", u'.', -12.5},
+        {u"12.50-", u'.', -12.5},
+        {u" + 7 ", u'.', 7.0},
+        {u".5", u'.', 0.5},
+        {u"1.234,56", u',', 1234.56},
+        {u"1 234 567,5", u',', 1234567.5},
+        {u"1'234.50", u'.', 1234.5},
+        {u"$1,234.56", u'.', 1234.56},
+        {u"-$12.50", u'.', -12.5},
+        {u"US$ -3.00", u'.', -3.0},
+        {u"12,5 EUR", u',', 12.5},
+        {u"EUR -12.50", u'.', -12.5},
+        {u"12,50 \u20ac", u',', 12.5},
+        {u"\u221212.50", u'.', -12.5},
+        {u"123456789012.345", u'.', 123456789012.345},
+        {u"0.000000000000001", u'.', 1e-15},
+        {u"1000000.000000000", u'.', 1000000.0},
+        // Letters inside, or what is not a currency at an end.
+        {u"12ab34", u'.', std::nullopt},
+        {u"12 EUR 34", u'.', std::nullopt},
+        {u"12.50 DR", u'.', std::nullopt},
+        {u"1e308", u'.', std::nullopt},
+        {u"1.5E-05", u'.', std::nullopt},
+        // Separators out of their places, or of the other decimal form.
+        {u"-64.30", u',', std::nullopt},
+        {u"12,5", u'.', std::nullopt},
+        {u"1,2345.00", u'.', std::nullopt},
+        {u"1234,567.00", u'.', std::nullopt},
+        {u"1,23,456.00", u'.', std::nullopt},
+        {u"1.234 567,00", u',', std::nullopt},
+        {u"1.234.5", u'.', std::nullopt},
+        {u"(-12)", u'.', std::nullopt},
+        {u"--5", u'.', std::nullopt},
+        // More than a balance holds to the cent.
+        {u"1234567890123456", u'.', std::nullopt},
+        {u"99999999999999.99", u'.', std::nullopt},
+        {u"", u'.', std::nullopt},
+        {u"EUR", u'.', std::nullopt},
+        {u"-", u'.', std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(A(c.text));
+        EXPECT_EQ(ReadAmountWith(c.text, c.decimal), c.amount);
+    }
+}
+
+} // namespace
