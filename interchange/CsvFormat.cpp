@@ -281,6 +281,8 @@ ImportFile CsvRowsToImportInfos(const CsvTable& rows, const std::vector<int32_t>
     file.Statements.emplace_back();
     const double today = Clock::TodayValue();
     double carried = today;
+    bool dateAbove = false; // a row above gave a readable date
+    const bool dateColumn = std::find(types.begin(), types.end(), int32_t{ctDate}) != types.end();
     file.Records.reserve(rows.RowCount());
     for (size_t r = 0; r < rows.RowCount(); ++r) {
         if (r + 1 < firstRow) continue;
@@ -288,6 +290,7 @@ ImportFile CsvRowsToImportInfos(const CsvTable& rows, const std::vector<int32_t>
         rec.Date = carried;
         rec.Line = rows.Line(r);
         bool filled = false;
+        bool dateCell = false;
         const size_t cells = std::min(rows.CellCount(r), types.size());
         for (size_t i = 0; i < cells; ++i) {
             const std::u16string_view cell = vemar::TrimText(rows.Cell(r, i));
@@ -311,9 +314,11 @@ ImportFile CsvRowsToImportInfos(const CsvTable& rows, const std::vector<int32_t>
             case ctCustomField1: rec.CustomField1 = file.Texts.Keep(cell); break;
             case ctCustomField3: rec.CustomField3 = file.Texts.Keep(cell); break;
             case ctDate: {
+                dateCell = true;
                 const std::optional<double> date = TryParseDateText(cell, dateFormat);
                 if (date && IsPlausibleDate(*date, today)) {
                     rec.Date = carried = *date;
+                    dateAbove = true;
                 } else {
                     rec.Problems |= ipDate;
                 }
@@ -342,6 +347,10 @@ ImportFile CsvRowsToImportInfos(const CsvTable& rows, const std::vector<int32_t>
             }
         }
         if (!filled) continue;
+        // A row without a date of its own keeps the date of the row above (some banks write a day's
+        // date once), but the user decides whether it is a transaction of that day: a closing
+        // balance is not.
+        if (dateColumn && !dateCell) rec.Problems |= dateAbove ? ipCarriedDate : ipDate;
         file.Records.push_back(std::move(rec));
     }
     file.Statements.front().Records = file.Records.size();

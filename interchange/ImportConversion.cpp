@@ -73,11 +73,15 @@ TTransaction Begin(const ImportTransactionInfo& r)
     return t;
 }
 
-void Append(ImportRows& rows, TTransaction&& t, const ImportTransactionInfo& r, uint32_t marks = 0)
+// The row with the record's problems and those the conversion found (`more`): a problem of the
+// file's kind (kFileProblems) unticks it, a mark beside them (ipUnknownAccount) only tells.
+void Append(ImportRows& rows, TTransaction&& t, const ImportTransactionInfo& r, uint32_t more = 0)
 {
+    if ((more & kFileProblems) != 0) t.importMark = 0;
     rows.Transactions.push_back(std::move(t));
-    rows.Problems.push_back((r.Problems & kFileProblems) | marks);
+    rows.Problems.push_back((r.Problems & kFileProblems) | more);
     rows.Lines.push_back(r.Line);
+    rows.SplitDifferences.push_back(r.SplitDifference);
 }
 
 // Texts joined into one note, empty ones left out.
@@ -167,6 +171,7 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
     rows.Transactions.reserve(file.Records.size());
     rows.Problems.reserve(file.Records.size());
     rows.Lines.reserve(file.Records.size());
+    rows.SplitDifferences.reserve(file.Records.size());
     uint64_t fallback = defaultAccount;
     for (const ImportTransactionInfo& r : file.Records) {
         TTransaction t = Begin(r);
@@ -187,7 +192,15 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
             hasAmount = true;
         }
         if (r.HasAmountWithoutTax && r.HasAmount && !r.HasTax) tax = amount - r.AmountWithoutTax;
-        if (!r.HasAmountWithoutTax && !hasAmount && !r.HasDebit && !r.HasCredit) {
+        // Banks fill the unused one of their debit and credit columns with a zero: a zero beside an
+        // amount in the other column is no amount. Amounts in both are taken as they stand only
+        // between two named accounts (one side in each currency); elsewhere the row is marked.
+        bool hasDebit = r.HasDebit != 0, hasCredit = r.HasCredit != 0;
+        if (hasDebit && hasCredit) {
+            if (r.Debit == 0 && r.Credit != 0) hasDebit = false;
+            else if (r.Credit == 0 && r.Debit != 0) hasCredit = false;
+        }
+        if (!r.HasAmountWithoutTax && !hasAmount && !hasDebit && !hasCredit) {
             amount = r.Price * r.Quantity;
             hasAmount = true;
         }
@@ -208,13 +221,15 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
                 else if (to != 0 && from == 0) from = fallback;
             }
         }
+        uint32_t problems = 0;
+        if (!hasAmount && hasDebit && hasCredit && r.Debit != 0 && (from == 0 || to == 0)) problems |= ipDebitCredit;
         double out = 0, in = 0;
         if (from != 0 && to != 0) {
-            if (r.HasDebit && r.HasCredit) {
+            if (hasDebit && hasCredit) {
                 out = std::fabs(r.Debit);
                 in = std::fabs(r.Credit);
             } else {
-                const double a = hasAmount ? amount : r.HasDebit ? -std::fabs(r.Debit) : std::fabs(r.Credit);
+                const double a = hasAmount ? amount : hasDebit ? -std::fabs(r.Debit) : std::fabs(r.Credit);
                 if (a < 0) {
                     out = std::fabs(a);
                     in = std::fabs(a) * db.GetAccountsExRate(from, to);
@@ -224,15 +239,15 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
                 }
             }
         } else if (from != 0) {
-            out = std::fabs(hasAmount ? amount : r.Debit);
+            out = std::fabs(hasAmount ? amount : hasDebit ? r.Debit : 0.0);
         } else if (to != 0) {
-            in = std::fabs(hasAmount ? amount : r.Credit);
+            in = std::fabs(hasAmount ? amount : hasCredit ? r.Credit : 0.0);
         } else {
             if (const uint64_t named = accounts.Find(r.Account); named != 0) fallback = named;
             if (hasAmount) {
                 (amount < 0 ? out : in) = std::fabs(amount);
                 (amount < 0 ? from : to) = fallback;
-            } else if (r.HasDebit) {
+            } else if (hasDebit) {
                 out = std::fabs(r.Debit);
                 from = fallback;
             } else {
@@ -258,7 +273,7 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
                 t.quantity = r.Price > 0 ? std::fabs(taken) / r.Price : 1.0;
             }
         }
-        Append(rows, std::move(t), r);
+        Append(rows, std::move(t), r, problems);
     }
     return rows;
 }

@@ -47,6 +47,7 @@ struct ImportRows {
     std::vector<vemar::TTransaction> Transactions;
     std::vector<uint32_t> Problems;
     std::vector<uint32_t> Lines;
+    std::vector<double> SplitDifferences; // ipSplitSum: the split's total less the sum of its lines
     // Left out of the file.
     size_t LeftOutRecords = 0;                     // records of the statements not chosen
     std::vector<std::u16string> LeftOutStatements; // their names, with their counts
@@ -66,7 +67,8 @@ struct ImportRows {
 // CSV: the default account takes what names no account (and becomes the account a later row names
 // in its Account cell alone); transfers between accounts of two currencies convert the side the
 // file does not give. A negative amount under a withdraw or target account alone is taken as its
-// absolute value.
+// absolute value. A zero in the debit or credit column beside an amount in the other is no amount;
+// amounts in both mark the row (ipDebitCredit) unless it names both accounts.
 ImportRows ConvertCsvRecords(vemar::TVemarDB& db, const ImportFile& file, const TAccountNames& accounts,
                              uint64_t defaultAccount, TListResolver& lists);
 

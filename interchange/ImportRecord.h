@@ -20,10 +20,13 @@ namespace ExportUtils {
 
 // Why a record cannot be taken as it stands (bits of ImportTransactionInfo::Problems).
 enum ImportProblem : uint32_t {
-    ipDate = 1,      // a date that cannot be read, or more than 50 years from today
+    ipDate = 1,      // a date that cannot be read, or more than 50 years from today; no date at all
     ipNumber = 2,    // an amount, debit, credit, price, quantity or tax that cannot be read, or of more
                      // than 15 significant digits
     ipNoAmount = 4,  // a statement transaction without an amount
+    ipCarriedDate = 0x10, // a CSV row without a date of its own, dated as the row above
+    ipDebitCredit = 0x20, // a CSV row with an amount in both its debit and its credit column
+    ipSplitSum = 0x40,    // a QIF split whose lines do not add up to its total (SplitDifference)
     // Not a problem of the file: a stored transaction already holds the row (MarkDuplicates).
     ipDuplicate = 0x100,
     // Not a problem either: a transfer whose other account the database lacks, kept as expense or
@@ -31,7 +34,7 @@ enum ImportProblem : uint32_t {
     ipUnknownAccount = 0x200,
 };
 // The bits that are problems of the file.
-inline constexpr uint32_t kFileProblems = ipDate | ipNumber | ipNoAmount;
+inline constexpr uint32_t kFileProblems = ipDate | ipNumber | ipNoAmount | ipCarriedDate | ipDebitCredit | ipSplitSum;
 
 class ImportTextStore;
 
@@ -189,6 +192,7 @@ struct ImportTransactionInfo {
     double Price = 0;
     double Tax = 0;
     double AmountWithoutTax = 0;
+    double SplitDifference = 0; // ipSplitSum: the split's total less the sum of its lines
     ImportText Account;         // one name, or in CSV "from:to"
     ImportText WithdrawAccount; // the account money leaves
     ImportText TargetAccount;   // the account money enters

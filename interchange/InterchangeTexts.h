@@ -39,7 +39,7 @@ inline constexpr TextId kTextLongText{42014, u"a text longer than one megabyte."
 inline constexpr TextId kTextNoQifTransactions{42015, u"The file holds no transactions."};
 
 // The message after an import.
-inline constexpr TextId kTextProblemRows{42020, u"Rows with unreadable cells, left unticked:"};
+inline constexpr TextId kTextProblemRows{42020, u"Rows with a problem, left unticked:"};
 inline constexpr TextId kTextDuplicateRows{42021, u"Likely duplicates, left unticked:"};
 inline constexpr TextId kTextLeftOutStatements{42022, u"Left out, other accounts of the file:"};
 inline constexpr TextId kTextLeftOutInvestments{42023, u"Left out, investment records:"};

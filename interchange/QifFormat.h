@@ -18,6 +18,9 @@
 // Dates are read with the chosen format (31/01/2024, 1/31'24, 1/ 5'24 and 31.01.24 read under
 // theirs); one that cannot be read, or lies more than 50 years from today, marks the record. An
 // amount that cannot be read marks it too.
+// The parts of a split are taken when their record ends: a percentage is its share of the total
+// wherever the T line stands, and parts that do not add up to the total are each marked
+// (ipSplitSum, with the difference).
 #include <cstdint>
 #include <set>
 #include <string>
@@ -55,10 +58,11 @@ double QifOpeningBalance(vemar::TDataBase& db, uint64_t accountId, vemar::ADate 
 // income root and "E" elsewhere), then, when asked for, a "!Type:Bank" section: an opening-balance
 // record dated `openingDate` and one record per transaction. A split is written whole where its
 // first part stands, with the payee and check number of its lines; projected occurrences are left
-// out. Amounts have the decimals of the account's currency and a point, line breaks inside texts
-// become blanks, and list paths are written so that the reader takes them back as they are (one
-// that begins with "[" or holds a "/"). Written without a UTF-8 byte-order mark (kQifByteOrderMark),
-// which programs that read QIF refuse.
+// out. Amounts have the decimals of the account's currency and a point, dates the format with
+// four-digit years where two would read back as another date (WriteFileDate), line breaks inside
+// texts become blanks, and list paths are written so that the reader takes them back as they are
+// (one that begins with "[" or holds a "/"). Written without a UTF-8 byte-order mark
+// (kQifByteOrderMark), which programs that read QIF refuse.
 std::u16string QifExportText(vemar::TDataBase& db, const std::vector<vemar::TTransaction>& transactions,
                              vemar::ADate openingDate, double openingBalance, uint64_t accountId,
                              int checkNumberSource, bool withCategories, bool withTransactions,

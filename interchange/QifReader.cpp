@@ -1,6 +1,7 @@
 // Reading QIF files (QifFormat.h).
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 
 #include "foundation/core/Clock.h"
@@ -17,6 +18,10 @@ namespace ExportUtils {
 namespace {
 
 enum class Section { transactions, categories, account, investments, skipped };
+
+// Split lines that miss their total by less than this add up: below the smallest unit of any
+// currency's amounts.
+constexpr double kSplitTolerance = 0.0005;
 
 // A list path or a transfer account of an L or S line, without the class after "/".
 // The texts are views into the line.
@@ -75,6 +80,8 @@ uint8_t ReadStatus(std::u16string_view value)
 }
 
 class QifParser {
+    struct Part;
+
 public:
     QifParser(std::u16string_view dateFormat, char16_t decimal, ImportFile& file)
         : dateFormat_(dateFormat), decimal_(decimal), file_(file)
@@ -192,8 +199,12 @@ private:
             break;
         }
         case u'T':
-            if (const std::optional<double> total = ReadAmountWith(value, decimal_)) total_ = *total;
-            else problems_ |= ipNumber;
+            if (const std::optional<double> total = ReadAmountWith(value, decimal_)) {
+                total_ = *total;
+                totalRead_ = true;
+            } else {
+                problems_ |= ipNumber;
+            }
             break;
         case u'C': status_ = ReadStatus(value); break;
         case u'P':
@@ -221,7 +232,7 @@ private:
             ++splitGroup_;
         }
         if (seen_[mark]) {
-            EmitPart();
+            parts_.push_back(std::move(part_));
             part_ = {};
             seen_.fill(false);
         }
@@ -237,12 +248,21 @@ private:
         }
         case 1: part_.memo = value; break;
         case 2:
-            if (const std::optional<double> a = ReadAmountWith(value, decimal_)) part_.amount = *a;
-            else part_.problems |= ipNumber;
+            if (const std::optional<double> a = ReadAmountWith(value, decimal_)) {
+                part_.amount = *a;
+                part_.hasAmount = true;
+            } else {
+                part_.problems |= ipNumber;
+            }
             break;
         default:
-            if (const std::optional<double> p = ReadAmountWith(value, decimal_)) part_.amount = *p * total_ * 0.01;
-            else part_.problems |= ipNumber;
+            // The share is taken once the record's total is known, wherever its T line stands.
+            if (const std::optional<double> p = ReadAmountWith(value, decimal_)) {
+                part_.percent = *p;
+                part_.hasPercent = true;
+            } else {
+                part_.problems |= ipNumber;
+            }
             break;
         }
     }
@@ -260,24 +280,47 @@ private:
         return r;
     }
 
-    void EmitPart()
+    void EmitPart(const Part& part, uint32_t problems, double difference)
     {
         ImportTransactionInfo r = Started();
         r.SplitGroup = splitGroup_;
-        r.Amount = part_.amount;
-        r.Kind = part_.transfer ? 2 : part_.amount >= 0 ? 1 : 0;
-        r.Account = file_.Texts.Share(part_.account);
-        r.Name = file_.Texts.Share(part_.memo);
+        r.Amount = part.amount;
+        r.Kind = part.transfer ? 2 : part.amount >= 0 ? 1 : 0;
+        r.Account = file_.Texts.Share(part.account);
+        r.Name = file_.Texts.Share(part.memo);
         r.Comment = file_.Texts.Share(memo_);
-        r.Category = file_.Texts.Share(part_.category);
-        r.Problems |= part_.problems;
+        r.Category = file_.Texts.Share(part.category);
+        r.Problems |= part.problems | problems;
+        r.SplitDifference = difference;
         Emit(std::move(r));
+    }
+
+    // The parts of a split, once the record is read whole: percentages become amounts of the total,
+    // and parts that do not add up to the total mark every part with the difference.
+    void EmitParts()
+    {
+        parts_.push_back(std::move(part_));
+        double sum = 0;
+        bool readable = totalRead_;
+        for (Part& p : parts_) {
+            if (!p.hasAmount && p.hasPercent) {
+                if (totalRead_) p.amount = p.percent * total_ / 100;
+                else p.problems |= ipNumber; // a share of a total the record does not give
+            }
+            sum += p.amount;
+            readable = readable && p.problems == 0;
+        }
+        // Where a line cannot be read, its mark says so; the sum of the others says nothing more.
+        const double difference = total_ - sum;
+        const bool off = readable && std::fabs(difference) >= kSplitTolerance;
+        for (const Part& p : parts_) EmitPart(p, off ? uint32_t{ipSplitSum} : 0u, off ? difference : 0.0);
+        parts_.clear();
     }
 
     void EndTransaction()
     {
         if (hasParts_) {
-            EmitPart();
+            EmitParts();
         } else if (openingPayee_ && sectionRecords_ == 0) {
             // The opening balance is the first record of its section, whatever the order of its
             // lines; its L line names the account itself. Anywhere else "Opening Balance" is a payee.
@@ -301,6 +344,7 @@ private:
         // The next record starts afresh; the split counter goes on.
         date_ = today_;
         total_ = 0;
+        totalRead_ = false;
         status_ = 1;
         payee_.clear();
         check_.clear();
@@ -390,6 +434,9 @@ private:
         bool transfer = false;
         std::u16string memo;
         double amount = 0;
+        bool hasAmount = false;
+        double percent = 0;
+        bool hasPercent = false;
         uint32_t problems = 0;
     };
 
@@ -405,6 +452,7 @@ private:
     const double today_ = Clock::TodayValue();
     double date_ = today_;
     double total_ = 0;
+    bool totalRead_ = false;
     uint8_t status_ = 1;
     std::u16string payee_, check_, memo_, category_, transfer_;
     bool openingPayee_ = false;
@@ -414,6 +462,7 @@ private:
     bool hasParts_ = false;
     uint64_t splitGroup_ = 0;
     Part part_;
+    std::vector<Part> parts_; // the parts before part_
     std::array<bool, 4> seen_{};
 
     std::u16string categoryName_;

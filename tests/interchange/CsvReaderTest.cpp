@@ -250,7 +250,7 @@ TEST_F(CsvRecords, UnreadableCellsAreMarkedNotMadeUp)
     EXPECT_EQ(f.Records[1].Problems, uint32_t{ipDate});
     EXPECT_EQ(f.Records[1].Date, Day(2024, 2, 1));
     EXPECT_EQ(f.Records[2].Date, Day(2024, 2, 1));
-    EXPECT_EQ(f.Records[2].Problems, uint32_t{ipNumber});
+    EXPECT_EQ(f.Records[2].Problems, uint32_t{ipNumber | ipCarriedDate});
     EXPECT_FALSE(f.Records[2].HasAmount);
     // Two-digit years fall around today; a day the month does not have is unreadable.
     EXPECT_EQ(f.Records[3].Date, Day(1999, 1, 1));
@@ -258,6 +258,24 @@ TEST_F(CsvRecords, UnreadableCellsAreMarkedNotMadeUp)
     EXPECT_EQ(f.Records[5].Problems, uint32_t{ipDate});
     EXPECT_EQ(f.Records[5].Date, Day(2024, 2, 2));
     EXPECT_EQ(f.ProblemRecords(), 3u);
+}
+
+TEST_F(CsvRecords, ARowWithoutADateOfItsOwnKeepsTheDateAboveButIsMarked)
+{
+    // A statement that writes a day's date once, with a closing balance at its end.
+    const ImportFile f = Convert(u"Date;Text;Amount\n;Carried over;100,00\n02.03.26;Bakery;-3,50\n;Newsagent;-2,00\n"
+                                 u"03.03.26;Salary;1500,00\n;Closing balance;5000,00\n",
+                                 {ctDate, ctName, ctAmount}, 2);
+    ASSERT_EQ(f.Records.size(), 5u);
+    EXPECT_EQ(f.Records[0].Problems, uint32_t{ipDate}); // no row above gave a date
+    EXPECT_EQ(f.Records[1].Problems, 0u);
+    EXPECT_EQ(f.Records[2].Date, Day(2026, 3, 2));
+    EXPECT_EQ(f.Records[2].Problems, uint32_t{ipCarriedDate});
+    EXPECT_EQ(f.Records[3].Problems, 0u);
+    EXPECT_EQ(f.Records[4].Date, Day(2026, 3, 3));
+    EXPECT_EQ(f.Records[4].Problems, uint32_t{ipCarriedDate});
+    // Where no column holds dates, no row is marked for want of one.
+    EXPECT_EQ(Convert(u"Bakery;-3,50\nSalary;1500,00", {ctName, ctAmount}).ProblemRecords(), 0u);
 }
 
 TEST_F(CsvRecords, AmountsInTheOtherDecimalFormAreUnreadable)

@@ -82,6 +82,15 @@ TEST_F(Conversion, CsvAccountsAmountsAndDirection)
         {"debit and credit are taken as they stand",
          [](ImportTransactionInfo& r) { r.Account = u"Savings:Cash", r.HasDebit = r.HasCredit = 1, r.Debit = 50, r.Credit = -45; },
          &Conversion::savings, &Conversion::cash, 50, 45, 1},
+        {"debit and credit on one account: what goes in is what goes out",
+         [](ImportTransactionInfo& r) { r.Account = u"Savings:Savings", r.HasDebit = r.HasCredit = 1, r.Debit = 50, r.Credit = 45; },
+         &Conversion::savings, &Conversion::savings, 50, 50, 1},
+        {"a zero debit beside a credit is no debit",
+         [](ImportTransactionInfo& r) { r.Account = u"Savings:Euro", r.HasDebit = r.HasCredit = 1, r.Debit = 0, r.Credit = 40; },
+         &Conversion::savings, &Conversion::euro, 80, 40, 1},
+        {"a zero credit beside a debit under a withdraw account",
+         [](ImportTransactionInfo& r) { r.WithdrawAccount = u"Cash", r.HasDebit = r.HasCredit = 1, r.Debit = 30, r.Credit = 0; },
+         &Conversion::cash, none, 30, 0, 1},
         {"a negative amount alone is an expense of the default", amount(-20), &Conversion::checking, none, 20, 0, 1},
         {"zero is an income", amount(0), none, &Conversion::checking, 0, 0, 1},
         {"a debit alone", [](ImportTransactionInfo& r) { r.HasDebit = 1, r.Debit = 30; }, &Conversion::checking, none,
@@ -126,6 +135,60 @@ TEST_F(Conversion, CsvAccountsAmountsAndDirection)
         EXPECT_DOUBLE_EQ(t.quantity, c.quantity);
         EXPECT_EQ(t.importMark, 1);
     }
+}
+
+TEST_F(Conversion, ABankStatementWithZeroFilledDebitAndCreditColumns)
+{
+    const CsvReadResult read = ParseCsvText(u"Booking date;Text;Debit;Credit\n"
+                                            u"02.03.2026;Rent;850,00;0,00\n"
+                                            u"02.03.2026;Salary;0,00;2.400,00\n"
+                                            u";Card fee;1,50;0,00\n"
+                                            u"03.03.2026;Refund and fee;5,00;7,00\n"
+                                            u";Closing balance;0,00;5.000,00\n",
+                                            u';');
+    ASSERT_TRUE(read.ok);
+    const ImportFile file =
+        CsvRowsToImportInfos(read.table, {ctDate, ctName, ctDebit, ctCredit}, 2, u"dd.MM.yyyy", u',');
+    TListResolver lists(db);
+    const ImportRows rows = ConvertCsvRecords(db, file, TAccountNames(offered), checking, lists);
+    ASSERT_EQ(rows.Transactions.size(), 5u);
+    const struct {
+        uint64_t from, to;
+        double out, in;
+        int mark;
+        uint32_t problems;
+    } expected[] = {
+        {checking, 0, 850, 0, 1, 0},
+        {0, checking, 0, 2400, 1, 0}, // an income, not an expense of 0
+        {checking, 0, 1.5, 0, 0, ipCarriedDate},
+        {checking, 0, 5, 0, 0, ipDebitCredit},
+        {0, checking, 0, 5000, 0, ipCarriedDate},
+    };
+    for (size_t i = 0; i < rows.Transactions.size(); ++i) {
+        SCOPED_TRACE(i);
+        const TTransaction& t = rows.Transactions[i];
+        EXPECT_EQ(t.fromAccountId, expected[i].from);
+        EXPECT_EQ(t.toAccountId, expected[i].to);
+        EXPECT_DOUBLE_EQ(t.amountOut, expected[i].out);
+        EXPECT_DOUBLE_EQ(t.amountIn, expected[i].in);
+        EXPECT_EQ(t.importMark, expected[i].mark);
+        EXPECT_EQ(rows.Problems[i], expected[i].problems);
+    }
+    EXPECT_EQ(rows.Transactions[2].date, vemar::ADate::Encode(2026, 2, 2));
+}
+
+TEST_F(Conversion, AQifSplitThatDoesNotAddUpComesUntickedWithItsDifference)
+{
+    const ImportFile file = ParseQifText(u"!Type:Bank\nD03/02/2026\nT-100\nSFood\n$-60\n^\n", u"dd/MM/yyyy", u'.');
+    TListResolver lists(db);
+    QifConversion qif;
+    qif.Account = checking;
+    const ImportRows rows = ConvertQifRecords(db, file, TAccountNames(offered), qif, lists);
+    ASSERT_EQ(rows.Transactions.size(), 1u);
+    EXPECT_EQ(rows.Transactions[0].importMark, 0);
+    EXPECT_EQ(rows.Problems[0], uint32_t{ipSplitSum});
+    ASSERT_EQ(rows.SplitDifferences.size(), 1u);
+    EXPECT_EQ(rows.SplitDifferences[0], -40);
 }
 
 TEST_F(Conversion, CsvAccountCellBecomesTheDefault)
@@ -358,7 +421,7 @@ TEST_F(ImportSteps, OneUndoRestoresTheStoredEntries)
     EXPECT_EQ(counts.Stored, 2u); // the row with an unreadable amount stays unticked
     EXPECT_EQ(A(ImportCompleteText(counts, rows)),
               "Import complete\n\nTransactions: 3\nTransactions imported: 2\n"
-              "Rows with unreadable cells, left unticked: 1");
+              "Rows with a problem, left unticked: 1");
     EXPECT_NE(TakeSnapshot(db), before);
     EXPECT_EQ(db.GetUndoKind(), uint32_t{vemar::ukImport});
     db.Undo();

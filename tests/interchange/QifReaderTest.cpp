@@ -104,6 +104,28 @@ TEST_F(QifReader, Splits)
     EXPECT_EQ(f.Records[3].Amount, -60);
     EXPECT_EQ(f.Records[4].SplitGroup, 0u);
     EXPECT_EQ(f.DroppedClasses, 1u);
+    for (const ImportTransactionInfo& r : f.Records) EXPECT_EQ(r.Problems, 0u);
+}
+
+TEST_F(QifReader, SplitsThatDoNotAddUpToTheirTotalAreMarkedWithTheDifference)
+{
+    const ImportFile f = Parse(u"!Type:Bank\n"
+                               u"D01/02/2024\nT-100\nPMarket\nSFood\n$-60\n^\n"       // a line short of the total
+                               u"D01/03/2024\nSFood\n%25\nSHome\n%75\nT-80\n^\n"     // the total after its shares
+                               u"D01/04/2024\nSFood\n%50\n^\n"                         // a share of no total
+                               u"D01/05/2024\nT-10\nSFood\n%50\n$-4\nSHome\n$-6\n^\n"); // an amount beside its share
+    ASSERT_EQ(f.Records.size(), 6u);
+    EXPECT_EQ(f.Records[0].Amount, -60);
+    EXPECT_EQ(f.Records[0].Problems, uint32_t{ipSplitSum});
+    EXPECT_EQ(f.Records[0].SplitDifference, -40);
+    EXPECT_EQ(f.Records[0].Payee, u"Market");
+    EXPECT_EQ(f.Records[1].Amount, -20);
+    EXPECT_EQ(f.Records[2].Amount, -60);
+    EXPECT_EQ(f.Records[1].Problems | f.Records[2].Problems, 0u);
+    EXPECT_EQ(f.Records[3].Problems, uint32_t{ipNumber});
+    EXPECT_EQ(f.Records[4].Amount, -4);
+    EXPECT_EQ(f.Records[5].Amount, -6);
+    EXPECT_EQ(f.Records[4].Problems | f.Records[5].Problems, 0u);
 }
 
 TEST_F(QifReader, ClassesTransfersAndTheOpeningBalance)
@@ -355,11 +377,13 @@ TEST_F(QifReader, AmountFormsUnderEachDecimalSeparator)
         const uint32_t problems = c.readable ? 0u : uint32_t{ipNumber};
         EXPECT_EQ(f.Records[0].Amount, c.value);
         EXPECT_EQ(f.Records[0].Problems, problems);
-        // A split part's amount is read the same way; the other part is not marked with it.
+        // A split part's amount is read the same way; the other part is not marked with it. (Read,
+        // the two parts miss their total of 10, which marks them both.)
+        const uint32_t missed = c.readable ? uint32_t{ipSplitSum} : 0u;
         EXPECT_EQ(f.Records[1].Amount, c.value);
-        EXPECT_EQ(f.Records[1].Problems, problems);
+        EXPECT_EQ(f.Records[1].Problems, problems | missed);
         EXPECT_EQ(f.Records[2].Amount, 5);
-        EXPECT_EQ(f.Records[2].Problems, 0u);
+        EXPECT_EQ(f.Records[2].Problems, missed);
     }
 }
 

@@ -1,8 +1,10 @@
 #include "ui/interchange/ImportPreviewModel.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/SettingsStorage.h"
+#include "foundation/core/NumberText.h"
 #include "store/DataBase.h"
 #include "ui/common/FormGround.h"
 #include "interchange/DuplicateMarking.h"
@@ -12,6 +14,20 @@
 
 namespace ui {
 
+namespace {
+
+// A difference of amounts: two decimals, more where the file's amounts have them (at most four).
+QString DifferenceText(double difference)
+{
+    int decimals = 2;
+    while (decimals < 4 && std::fabs(difference * std::pow(10.0, decimals) -
+                                     std::round(difference * std::pow(10.0, decimals))) > 1e-6)
+        ++decimals;
+    return QString::fromStdU16String(FormatFieldAmount(difference, decimals));
+}
+
+} // namespace
+
 // --- rows and ticks ------------------------------------------------------------------------------
 
 void TImportPreviewModel::Attach(ExportUtils::ImportRows& rows)
@@ -19,6 +35,7 @@ void TImportPreviewModel::Attach(ExportUtils::ImportRows& rows)
     rows_ = &rows;
     rows_->Problems.resize(rows_->Transactions.size());
     rows_->Lines.resize(rows_->Transactions.size());
+    rows_->SplitDifferences.resize(rows_->Transactions.size());
     problems_ = rows_->Problems;
     marks_.resize(RowCount());
     for (size_t i = 0; i < RowCount(); ++i)
@@ -40,6 +57,12 @@ QString TImportPreviewModel::Problem(size_t i) const
         why << UiText(kTextUnreadableNumber);
     if (problems & ExportUtils::ipNoAmount)
         why << UiText(kTextNoAmount);
+    if (problems & ExportUtils::ipCarriedDate)
+        why << UiText(kTextCarriedDate);
+    if (problems & ExportUtils::ipDebitCredit)
+        why << UiText(kTextDebitAndCredit);
+    if (problems & ExportUtils::ipSplitSum)
+        why << UiText(kTextSplitSum) + u' ' + DifferenceText(rows_->SplitDifferences[i]);
     if (problems & ExportUtils::ipDuplicate)
         why << UiText(kTextStoredAlready);
     if (why.isEmpty())

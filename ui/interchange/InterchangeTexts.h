@@ -14,6 +14,11 @@ inline constexpr ExportUtils::TextId kTextUnreadableNumber{42102, u"a number tha
                                                                   u"digits"};
 inline constexpr ExportUtils::TextId kTextNoAmount{42103, u"no amount"};
 inline constexpr ExportUtils::TextId kTextStoredAlready{42104, u"already stored: likely a duplicate"};
+inline constexpr ExportUtils::TextId kTextCarriedDate{42160, u"no date of its own: the date of the row above"};
+inline constexpr ExportUtils::TextId kTextDebitAndCredit{42161, u"amounts in both the debit and the credit column"};
+// Followed by the difference.
+inline constexpr ExportUtils::TextId kTextSplitSum{42162, u"the split's lines do not add up to its total; "
+                                                          u"difference:"};
 // The chooser of the statement (account) of a file that holds several.
 inline constexpr ExportUtils::TextId kTextStatement{42105, u"Account in the file"};
 // A file chosen for import under a filter whose kind it is not (%1: QIF, OFX or CSV).

@@ -265,6 +265,29 @@ TEST_F(InterchangeModels, TicksFollowClicksAndSelectAllPassesOverRowsTheFileDidN
     EXPECT_EQ(rows.Transactions[2].importMark, 0);
 }
 
+TEST_F(InterchangeModels, EachProblemOfARowIsToldWithItsLine)
+{
+    ExportUtils::ImportRows rows =
+        Rows({Row(100, 1, 5, 0), Row(100, 1, 6, 0), Row(100, 1, 7, 0), Row(100, 1, 8, 0)},
+             {ExportUtils::ipCarriedDate, ExportUtils::ipDebitCredit, ExportUtils::ipSplitSum,
+              ExportUtils::ipSplitSum | ExportUtils::ipNumber});
+    rows.SplitDifferences = {0, 0, -40, 0.125};
+    ui::TImportPreviewModel model;
+    model.Attach(rows);
+    EXPECT_EQ(model.Problem(0), "Line 2: no date of its own: the date of the row above");
+    EXPECT_EQ(model.Problem(1), "Line 3: amounts in both the debit and the credit column");
+    EXPECT_EQ(model.Problem(2), "Line 4: the split's lines do not add up to its total; difference: -40.00");
+    EXPECT_EQ(model.Problem(3), "Line 5: a number that cannot be read, or of more than 15 digits; "
+                                "the split's lines do not add up to its total; difference: 0.125");
+    // Rows the file did not give whole come unticked, and Select all passes over them.
+    model.SelectAll();
+    EXPECT_EQ(model.TickedCount(), 0u);
+    // Rows converted without differences (an older caller) read as none.
+    ExportUtils::ImportRows plain = Rows({Row(100, 1, 5)}, {ExportUtils::ipSplitSum});
+    model.Attach(plain);
+    EXPECT_EQ(model.Problem(0), "Line 2: the split's lines do not add up to its total; difference: 0.00");
+}
+
 TEST_F(InterchangeModels, ColumnsNoRowFillsStayHiddenAndOthersFitTheirTexts)
 {
     std::vector<vemar::TAccount> accounts;
