@@ -4,10 +4,10 @@
 #include <charconv>
 #include <cmath>
 
-#include "foundation/core/DateText.h"
 #include "foundation/core/NumberText.h"
 #include "interchange/CsvFormat.h"
 #include "interchange/ExportNames.h"
+#include "interchange/FileDates.h"
 #include "interchange/TextCodec.h"
 #include "model/Currency.h"
 #include "model/Transaction.h"
@@ -138,7 +138,7 @@ private:
     const std::u16string& Date(ADate date)
     {
         if (!dated_ || date != lastDate_) {
-            lastDateText_ = FormatDateWith(ADate::ToDateTime(date), dateFormat_);
+            lastDateText_ = WriteFileDate(ADate::ToDateTime(date), dateFormat_);
             lastDate_ = date;
             dated_ = true;
         }

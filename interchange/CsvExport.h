@@ -4,7 +4,9 @@
 //
 // Money is written with the decimals of the exported account's currency (of the main currency for
 // several accounts), quantities and prices as the shortest decimal that reads back exactly
-// (1234.5678, 0.000123), with the chosen decimal separator and no grouping. Projected occurrences
+// (1234.5678, 0.000123), with the chosen decimal separator and no grouping. Dates are written in the
+// chosen format, with four-digit years where two would read back as another date (WriteFileDate).
+// Projected occurrences
 // of schedules are left out. A transfer between two exported accounts is written with the amount it
 // moves (in the export's currency), not with its net of zero.
 #include <cstddef>

@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "foundation/core/Clock.h"
-#include "foundation/core/DateText.h"
 #include "foundation/core/Localization.h"
 #include "foundation/core/NumberText.h"
 #include "interchange/AmountText.h"
+#include "interchange/FileDates.h"
 #include "interchange/InterchangeTexts.h"
 #include "interchange/TextCodec.h"
 #include "store/DataBase.h"
@@ -315,8 +315,7 @@ ImportFile CsvRowsToImportInfos(const CsvTable& rows, const std::vector<int32_t>
             case ctCustomField3: rec.CustomField3 = file.Texts.Keep(cell); break;
             case ctDate: {
                 dateCell = true;
-                const std::optional<double> date = TryParseDateText(cell, dateFormat);
-                if (date && IsPlausibleDate(*date, today)) {
+                if (const std::optional<double> date = ReadFileDate(cell, dateFormat, today)) {
                     rec.Date = carried = *date;
                     dateAbove = true;
                 } else {

@@ -101,10 +101,10 @@ std::u16string QuoteCsvField(std::u16string_view text, char16_t delimiter);
 void AppendCsvField(std::u16string& out, std::u16string_view text, char16_t delimiter);
 
 // Records from the rows (numbered from 1; rows before firstRow skipped) by the column types, dates
-// read with the date format and numbers with the decimal separator (ReadAmountWith). A row gives a
-// record when one of its typed cells holds text (blanks aside); a row without a date cell takes the
-// date of the nearest row above that gave one, marked ipCarriedDate (ipDate when no row above gave
-// one). Unreadable dates (or dates more than 50 years from today) and numbers set the record's
+// read with the date format (ReadFileDate) and numbers with the decimal separator (ReadAmountWith).
+// A row gives a record when one of its typed cells holds text (blanks aside); a row without a date
+// cell takes the date of the nearest row above that gave one, marked ipCarriedDate (ipDate when no
+// row above gave one). Unreadable dates (or dates too far from today) and numbers set the record's
 // Problems instead of a value, and an unreadable date is not carried on.
 // Ok is false (with a message) when there are no rows or no column types.
 ImportFile CsvRowsToImportInfos(const CsvTable& rows, const std::vector<int32_t>& types, uint32_t firstRow,

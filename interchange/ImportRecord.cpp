@@ -126,7 +126,7 @@ size_t ImportTextStore::Capacity() const
 
 bool IsPlausibleDate(double date, double today)
 {
-    return std::isfinite(date) && std::fabs(date - today) <= kMaxDateDistanceDays;
+    return std::isfinite(date) && date >= today - kMaxDaysBeforeToday && date <= today + kMaxDaysAfterToday;
 }
 
 size_t ImportFile::ProblemRecords() const

@@ -16,11 +16,13 @@
 #include <utility>
 #include <vector>
 
+#include "interchange/FileDates.h"
+
 namespace ExportUtils {
 
 // Why a record cannot be taken as it stands (bits of ImportTransactionInfo::Problems).
 enum ImportProblem : uint32_t {
-    ipDate = 1,      // a date that cannot be read, or more than 50 years from today; no date at all
+    ipDate = 1,      // a date that cannot be read, or too far from today (IsPlausibleDate); no date at all
     ipNumber = 2,    // an amount, debit, credit, price, quantity or tax that cannot be read, or of more
                      // than 15 significant digits
     ipNoAmount = 4,  // a statement transaction without an amount
@@ -159,10 +161,12 @@ private:
 // the line: nobody writes one on purpose, and taking it whole costs memory for nothing.
 inline constexpr size_t kMaxImportText = size_t{1} << 20;
 
-// Dates further than this from today are taken as unreadable: nobody imports them on purpose, and
-// the duplicate query would project every schedule that far.
-inline constexpr double kMaxDateDistanceDays = 50 * 365.25;
-// Whether a date value lies within kMaxDateDistanceDays of today (a readers reads today once).
+// Dates further than these from today are taken as unreadable: nobody imports them on purpose, and
+// the duplicate query would project every schedule up to the latest. The past reaches further, so
+// that an old transaction written with its year in full reads back as it was.
+inline constexpr double kMaxDaysBeforeToday = 100 * 365.25;
+inline constexpr double kMaxDaysAfterToday = 50 * 365.25;
+// Whether a date value lies within those bounds of today (a reader reads today once).
 bool IsPlausibleDate(double date, double today);
 
 // The fields stand in an order that leaves no gaps: a large file gives hundreds of thousands.
@@ -238,6 +242,7 @@ struct ImportFile {
     std::vector<ImportTransactionInfo> Records;
     std::vector<ImportStatement> Statements;
     std::vector<ImportCategory> Categories; // QIF category list, in file order
+    FileDateTexts DateTexts;                // QIF: the texts of the dates, for the day and month order
     // What the reader left out of Records.
     size_t InvestmentRecords = 0; // QIF investment sections, OFX investment statements
     size_t DroppedClasses = 0;    // QIF: classes after "/" cut from categories and accounts

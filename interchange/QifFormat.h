@@ -16,8 +16,9 @@
 // that holds no transaction, category or investment record at all.
 //
 // Dates are read with the chosen format (31/01/2024, 1/31'24, 1/ 5'24 and 31.01.24 read under
-// theirs); one that cannot be read, or lies more than 50 years from today, marks the record. An
-// amount that cannot be read marks it too.
+// theirs) and the years of files (ReadFileDate); one that cannot be read, or lies too far from
+// today, marks the record, and the texts are kept in ImportFile::DateTexts, from which the
+// dialog tells the file's day and month order. An amount that cannot be read marks the record too.
 // The parts of a split are taken when their record ends: a percentage is its share of the total
 // wherever the T line stands, and parts that do not add up to the total are each marked
 // (ipSplitSum, with the difference).

@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "foundation/core/Clock.h"
-#include "foundation/core/DateText.h"
 #include "foundation/core/NumberText.h"
 #include "interchange/AmountText.h"
+#include "interchange/FileDates.h"
 #include "interchange/InterchangeTexts.h"
 #include "interchange/QifFormat.h"
 #include "interchange/TextCodec.h"
@@ -192,9 +192,10 @@ private:
         }
         switch (letter) {
         case u'D': {
-            const std::optional<double> date = TryParseDateText(value, dateFormat_);
+            if (section_ == Section::transactions) file_.DateTexts.Add(value, number);
+            const std::optional<double> date = ReadFileDate(value, dateFormat_, today_);
             dated_ = true;
-            if (date && IsPlausibleDate(*date, today_)) date_ = *date;
+            if (date) date_ = *date;
             else problems_ |= ipDate;
             break;
         }

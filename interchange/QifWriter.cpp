@@ -5,9 +5,9 @@
 #include <set>
 #include <unordered_map>
 
-#include "foundation/core/DateText.h"
 #include "foundation/core/NumberText.h"
 #include "interchange/ExportNames.h"
+#include "interchange/FileDates.h"
 #include "interchange/QifFormat.h"
 #include "model/Category.h"
 #include "model/Currency.h"
@@ -71,7 +71,16 @@ public:
         out_ += u"\r\n";
     }
 
-    std::u16string Date(ADate day) const { return FormatDateWith(ADate::ToDateTime(day), dateFormat_); }
+    // The transactions come in date order: the text of a day is made once.
+    const std::u16string& Date(ADate day)
+    {
+        if (!dated_ || day != lastDate_) {
+            lastDateText_ = WriteFileDate(ADate::ToDateTime(day), dateFormat_);
+            lastDate_ = day;
+            dated_ = true;
+        }
+        return lastDateText_;
+    }
 
     const std::u16string& Path(uint64_t id) { return names_.Path(id); }
     const std::u16string& AccountName(uint64_t id) { return names_.Account(id); }
@@ -133,6 +142,9 @@ private:
     int decimals_ = 2;
     std::u16string out_;
     TExportNames names_{db_};
+    bool dated_ = false;
+    ADate lastDate_;
+    std::u16string lastDateText_;
 };
 
 // The check number of a transaction or split by the source.

@@ -40,11 +40,33 @@ int ExpandYear(int year, int digits)
     return year;
 }
 
+// The year that a text wrote with `digits` digits means, for the month and day read with it.
+int ResolveYear(int year, int digits, int month, int day, ShortYears years)
+{
+    if (years == ShortYears::window || digits > 3)
+        return ExpandYear(year, digits);
+    if (digits == 3)
+        return 1900 + year;
+    // Of the centuries around today's, the one whose date lies nearest today (the earlier on a tie).
+    const double today = Clock::TodayValue();
+    const int century = Clock::Now().year / 100 * 100;
+    int nearest = century + year;
+    double distance = HUGE_VAL;
+    for (int c = century - 100; c <= century + 100; c += 100) {
+        double value = 0;
+        if (Clock::TryEncodeDate(c + year, month, day, value) && std::fabs(value - today) < distance) {
+            distance = std::fabs(value - today);
+            nearest = c + year;
+        }
+    }
+    return nearest;
+}
+
 // Reads a date (and time) from text[pos..]: the numeric reading of the date readers.
 class DateScanner {
 public:
-    DateScanner(std::u16string_view text, char16_t separator, DateOrder order)
-        : text_(text), separator_(separator), order_(order)
+    DateScanner(std::u16string_view text, char16_t separator, DateOrder order, ShortYears years)
+        : text_(text), separator_(separator), order_(order), years_(years)
     {
     }
 
@@ -127,9 +149,9 @@ private:
                 return std::nullopt;
             }
             switch (order_) {
-            case DateOrder::DayMonthYear: day = n1; month = n2; year = ExpandYear(n3, d3); break;
-            case DateOrder::MonthDayYear: month = n1; day = n2; year = ExpandYear(n3, d3); break;
-            case DateOrder::YearMonthDay: year = ExpandYear(n1, d1); month = n2; day = n3; break;
+            case DateOrder::DayMonthYear: day = n1; month = n2; year = ResolveYear(n3, d3, month, day, years_); break;
+            case DateOrder::MonthDayYear: month = n1; day = n2; year = ResolveYear(n3, d3, month, day, years_); break;
+            case DateOrder::YearMonthDay: month = n2; day = n3; year = ResolveYear(n1, d1, month, day, years_); break;
             }
         } else {
             year = Clock::Now().year;
@@ -192,6 +214,7 @@ private:
     std::u16string_view text_;
     char16_t separator_;
     DateOrder order_;
+    ShortYears years_;
     size_t pos_ = 0;
 };
 
@@ -207,7 +230,8 @@ bool EqualsFolded(std::u16string_view a, std::u16string_view b)
 
 // A date with a month name: one day number, a month name or abbreviation and a year, in the usual
 // orders ("5-Mar-2014", "Mar 5, 2014", "5 March 2014", "2014-Mar-05"); a day name may stand before it.
-std::optional<double> ReadMonthNameDate(std::u16string_view text, const Settings::FormatSettings& names)
+std::optional<double> ReadMonthNameDate(std::u16string_view text, const Settings::FormatSettings& names,
+                                        ShortYears years)
 {
     int month = 0;
     int numbers[2] = {0, 0};
@@ -259,15 +283,15 @@ std::optional<double> ReadMonthNameDate(std::u16string_view text, const Settings
     int year = Clock::Now().year;
     if (numberCount == 1) {
         if (digitCounts[0] > 2)
-            year = numbers[0];
+            year = ResolveYear(numbers[0], digitCounts[0], month, day, years);
         else
             day = numbers[0];
     } else if (digitCounts[0] > 2) {
-        year = numbers[0];
         day = numbers[1];
+        year = ResolveYear(numbers[0], digitCounts[0], month, day, years);
     } else {
         day = numbers[0];
-        year = ExpandYear(numbers[1], digitCounts[1]);
+        year = ResolveYear(numbers[1], digitCounts[1], month, day, years);
     }
     double value = 0;
     if (!Clock::TryEncodeDate(year, month, day, value))
@@ -365,13 +389,13 @@ char16_t FirstNonLetter(std::u16string_view format, bool whiteSpaceCounts, char1
 
 }  // namespace
 
-std::optional<double> TryParseDateText(std::u16string_view text, std::u16string_view format)
+std::optional<double> TryParseDateText(std::u16string_view text, std::u16string_view format, ShortYears years)
 {
     const auto locale = Settings::LocaleFormatSettings();
     if (ContainsMonthName(format)) {
-        if (auto value = ReadMonthNameDate(text, *locale))
+        if (auto value = ReadMonthNameDate(text, *locale, years))
             return value;
-        DateScanner scanner(text, locale->dateSeparator, OrderOf(locale->shortDateFormat));
+        DateScanner scanner(text, locale->dateSeparator, OrderOf(locale->shortDateFormat), years);
         if (auto value = scanner.ReadDateTime(false, false, true))
             return value;
         const double number =
@@ -391,7 +415,7 @@ std::optional<double> TryParseDateText(std::u16string_view text, std::u16string_
     }
     for (size_t i = 0; i < text.size(); ++i)
         copy[i] = !CharClass::IsDecimalDigit(text[i]) && !CharClass::IsWhiteSpace(text[i]) ? separator : text[i];
-    DateScanner scanner(std::u16string_view(copy, text.size()), separator, OrderOf(format));
+    DateScanner scanner(std::u16string_view(copy, text.size()), separator, OrderOf(format), years);
     return scanner.ReadDateTime(true, true, false);
 }
 

@@ -13,10 +13,20 @@
 
 #include "foundation/core/FormatSettings.h"
 
+// How a year written with fewer than four digits is read.
+enum class ShortYears {
+    // One or two digits fall in the hundred years around today (window 50); more stand as written.
+    window,
+    // As files of other programs write them: one or two digits fall in the century that puts the
+    // date nearest today; three digits count from 1900 ("099" is 1999, "102" is 2002).
+    file,
+};
+
 // Reads a date (and a time of day after it) in the day order of `format`. A format that holds "MMM"
-// reads a month name. Two-digit years fall in the hundred years around today (window 50); without a
-// year the current one is taken. nullopt when the text cannot be read.
-std::optional<double> TryParseDateText(std::u16string_view text, std::u16string_view format);
+// reads a month name. Short years are read by `years`; without a year the current one is taken.
+// nullopt when the text cannot be read.
+std::optional<double> TryParseDateText(std::u16string_view text, std::u16string_view format,
+                                       ShortYears years = ShortYears::window);
 // As TryParseDateText, but an unreadable text gives today (the value typing expects); `ok`, when
 // given, tells whether the text was read.
 double ParseDateText(std::u16string_view text, std::u16string_view format, bool* ok = nullptr);

@@ -50,6 +50,7 @@ TEST_F(QifReader, DateFormatsOfOtherPrograms)
         {u"D31/01/2024", u"dd/MM/yyyy", Day(2024, 1, 31)}, {u"D1/31'24", u"MM/dd/yy", Day(2024, 1, 31)},
         {u"D1/ 5'24", u"MM/dd/yy", Day(2024, 1, 5)},       {u"D31.01.24", u"dd.MM.yy", Day(2024, 1, 31)},
         {u"D12/31/99", u"MM/dd/yy", Day(1999, 12, 31)},    {u"D 3/ 7/2025", u"MM/dd/yyyy", Day(2025, 3, 7)},
+        {u"D12/31/099", u"MM/dd/yy", Day(1999, 12, 31)},   {u"D1/ 5' 0", u"MM/dd/yy", Day(2000, 1, 5)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(A(c.line));
@@ -126,6 +127,18 @@ TEST_F(QifReader, SplitsThatDoNotAddUpToTheirTotalAreMarkedWithTheDifference)
     EXPECT_EQ(f.Records[4].Amount, -4);
     EXPECT_EQ(f.Records[5].Amount, -6);
     EXPECT_EQ(f.Records[4].Problems | f.Records[5].Problems, 0u);
+}
+
+TEST_F(QifReader, TheDateTextsAreKeptOnceEach)
+{
+    const ImportFile f = Parse(u"!Account\nNChecking\nDMy account\n^\n!Type:Bank\nD1/5/95\nT1\n^\nD1/28/95\nT2\n^\n"
+                               u"D1/5/95\nT3\n^\n!Type:Invst\nD2/1/95\nNBuy\n^\n");
+    const auto& dates = f.DateTexts.Entries();
+    ASSERT_EQ(dates.size(), 2u); // not the account's description, not the investment's date
+    EXPECT_EQ(dates[0].Text, u"1/5/95");
+    EXPECT_EQ(dates[0].Line, 6u);
+    EXPECT_EQ(dates[0].Count, 2u);
+    EXPECT_EQ(dates[1].Text, u"1/28/95");
 }
 
 TEST_F(QifReader, ClassesTransfersAndTheOpeningBalance)

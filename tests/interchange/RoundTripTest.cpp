@@ -467,6 +467,33 @@ TEST_F(RoundTrip, QifOfAThreeDecimalAccountComesBackEqual)
     copy.CloseDataBase(true);
 }
 
+TEST_F(RoundTrip, DatesOfTheTwoDigitYearFormatReadBackAsWritten)
+{
+    // "72" reads as 2072 (nearer today than 1972), so 1972 is written in full; 1999 need not be.
+    const ADate days[] = {ADate::Encode(1972, 4, 3), ADate::Encode(1976, 2, 14), ADate::Encode(1999, 11, 31),
+                          ADate::Encode(2026, 0, 5)};
+    std::vector<TTransaction> list;
+    for (const ADate day : days) {
+        list.push_back(Expense(1, 1, u"Old"));
+        list.back().date = day;
+    }
+    const std::u16string qif = QifExportText(db, list, days[0], 0, checking, qcNone, false, true, u"dd/MM/yy");
+    EXPECT_NE(qif.find(u"D03/05/1972\r\n"), std::u16string::npos);
+    EXPECT_NE(qif.find(u"D31/12/99\r\n"), std::u16string::npos);
+    const ImportFile fromQif = ParseQifText(qif, u"dd/MM/yy", u'.');
+    ASSERT_EQ(fromQif.Records.size(), 5u); // and the opening balance
+    for (size_t i = 0; i < std::size(days); ++i) {
+        EXPECT_EQ(fromQif.Records[i + 1].Date, ADate::ToDateTime(days[i])) << i;
+        EXPECT_EQ(fromQif.Records[i + 1].Problems, 0u) << i;
+    }
+
+    const std::u16string csv = CsvExportText(db, {checking}, 0, list, {{ctDate, u"Date"}}, u"dd/MM/yy", u'.', u';');
+    const CsvReadResult read = ParseCsvText(csv, u';');
+    const ImportFile fromCsv = CsvRowsToImportInfos(read.table, {ctDate}, 2, u"dd/MM/yy", u'.');
+    ASSERT_EQ(fromCsv.Records.size(), std::size(days));
+    for (size_t i = 0; i < std::size(days); ++i) EXPECT_EQ(fromCsv.Records[i].Date, ADate::ToDateTime(days[i])) << i;
+}
+
 TEST_F(RoundTrip, ExportsLeaveProjectedOccurrencesOut)
 {
     std::vector<TTransaction> list(2);

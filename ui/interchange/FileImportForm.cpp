@@ -139,6 +139,7 @@ void TFileImportForm::LoadStatements()
         THourglass hourglass;
         statements_ = ReadFile();
     }
+    FileRead(statements_);
     statements_.Records.clear();
     statements_.Records.shrink_to_fit();
     const QSignalBlocker blocker(CBStatement);

@@ -73,6 +73,8 @@ protected:
     virtual ExportUtils::ImportFile ReadFile() const = 0;
     virtual ExportUtils::ImportRows Convert(const ExportUtils::ImportFile& file, uint64_t account, uint32_t statement,
                                             ExportUtils::TListResolver& lists) const = 0;
+    // The file as read before OK: when the dialog opens and when the encoding changes.
+    virtual void FileRead(const ExportUtils::ImportFile&) {}
 
     vemar::TDataBase* db_;
     std::vector<vemar::TAccount> accounts_;

@@ -8,8 +8,8 @@
 namespace ui {
 
 // Why a row of the import preview came unticked.
-inline constexpr ExportUtils::TextId kTextUnreadableDate{42101, u"a date that cannot be read, or more than 50 years "
-                                                                u"from today"};
+inline constexpr ExportUtils::TextId kTextUnreadableDate{42101, u"a date that cannot be read, or more than 100 years "
+                                                                u"before today or 50 years after"};
 inline constexpr ExportUtils::TextId kTextUnreadableNumber{42102, u"a number that cannot be read, or of more than 15 "
                                                                   u"digits"};
 inline constexpr ExportUtils::TextId kTextNoAmount{42103, u"no amount"};
@@ -19,6 +19,13 @@ inline constexpr ExportUtils::TextId kTextDebitAndCredit{42161, u"amounts in bot
 // Followed by the difference.
 inline constexpr ExportUtils::TextId kTextSplitSum{42162, u"the split's lines do not add up to its total; "
                                                           u"difference:"};
+// What the QIF import dialog tells of the file's dates before OK: "Date format changed to MM/dd/yy:
+// the file's dates do not read as dd/MM/yy.", and "3 of the file's dates cannot be read with this
+// format; the first on line 7: 1/13/95".
+inline constexpr ExportUtils::TextId kTextDateFormatChanged{42163, u"Date format changed to"};
+inline constexpr ExportUtils::TextId kTextDatesDoNotRead{42165, u"the file's dates do not read as"};
+inline constexpr ExportUtils::TextId kTextDatesUnread{42164, u"of the file's dates cannot be read with this "
+                                                             u"format; the first on line"};
 // The chooser of the statement (account) of a file that holds several.
 inline constexpr ExportUtils::TextId kTextStatement{42105, u"Account in the file"};
 // A file chosen for import under a filter whose kind it is not (%1: QIF, OFX or CSV).

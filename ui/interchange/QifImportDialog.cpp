@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "foundation/SettingsStorage.h"
+#include "foundation/core/Clock.h"
 #include "interchange/ImportConversion.h"
 #include "interchange/QifFormat.h"
 #include "store/DataBase.h"
@@ -13,6 +14,7 @@
 #include "ui/interchange/Choices.h"
 #include "ui/interchange/DialogOptions.h"
 #include "ui/interchange/FormRows.h"
+#include "ui/interchange/InterchangeTexts.h"
 
 namespace ui {
 
@@ -22,6 +24,9 @@ TFormImportFromQIF::TFormImportFromQIF(QWidget* owner, vemar::TDataBase* db)
     LbDateFormat = RightLabel(this, "LbDateFormat");
     CBDateFormat = EditableBox(this, "CBDateFormat", DateFormatItems());
     LbDateFormatExample = Named(new QLabel(this), "LbDateFormatExample");
+    LbDateOrder = Named(new QLabel(this), "LbDateOrder");
+    LbDateOrder->setWordWrap(true);
+    LbDateOrder->setVisible(false);
     LbPayee = Named(new QLabel(QStringLiteral("Payee"), this), "LbPayee");
     LbPayee->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     CBPayee = Named(new QComboBox(this), "CBPayee");
@@ -30,6 +35,7 @@ TFormImportFromQIF::TFormImportFromQIF(QWidget* owner, vemar::TDataBase* db)
 
     AddRow(LbDateFormat, CBDateFormat);
     AddRow(LbDateFormatExample);
+    AddRow(LbDateOrder);
     AddRow(LbDecimalSeparator, CBDecimalSeparator);
     AddRow(LbCheckNum, CBCheckNum);
     AddRow(LbPayee, CBPayee);
@@ -97,9 +103,51 @@ ExportUtils::ImportRows TFormImportFromQIF::Convert(const ExportUtils::ImportFil
     return ExportUtils::ConvertQifRecords(*db_, file, ExportUtils::TAccountNames(accounts_), options, lists);
 }
 
+void TFormImportFromQIF::FileRead(const ExportUtils::ImportFile& file)
+{
+    dates_ = file.DateTexts;
+    takenFormat_.clear();
+    const ExportUtils::DateOrderChoice choice =
+        ExportUtils::ChooseDateOrder(dates_, CBDateFormat->currentText().toStdU16String(), Clock::TodayValue());
+    if (choice.Swapped) {
+        givenFormat_ = CBDateFormat->currentText();
+        takenFormat_ = QString::fromStdU16String(choice.Format);
+        CBDateFormat->setEditText(takenFormat_);
+    }
+    ShowDateOrder();
+}
+
 void TFormImportFromQIF::CBDateFormatChange()
 {
     LbDateFormatExample->setText(TodayInFormat(CBDateFormat->currentText()));
+    ShowDateOrder();
+}
+
+void TFormImportFromQIF::ShowDateOrder()
+{
+    const QString format = CBDateFormat->currentText();
+    const ExportUtils::DateReadings readings =
+        ExportUtils::ReadDates(dates_, format.toStdU16String(), Clock::TodayValue());
+    QString text;
+    if (readings.Unread != 0) {
+        text = QString::number(readings.Unread) + u' ' + UiText(kTextDatesUnread) + u' ' +
+               QString::number(readings.FirstUnreadLine) + QStringLiteral(": ") +
+               QString::fromStdU16String(readings.FirstUnreadText);
+    } else if (!takenFormat_.isEmpty() && format == takenFormat_) {
+        text = UiText(kTextDateFormatChanged) + u' ' + takenFormat_ + QStringLiteral(": ") +
+               UiText(kTextDatesDoNotRead) + u' ' + givenFormat_ + u'.';
+    }
+    if (text == LbDateOrder->text() && LbDateOrder->isVisibleTo(this) == !text.isEmpty())
+        return;
+    LbDateOrder->setText(text);
+    LbDateOrder->setVisible(!text.isEmpty());
+    // The dialog keeps a fixed size: it takes the note's lines in or gives them back.
+    if (isVisible()) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        adjustSize();
+        setFixedSize(sizeHint());
+    }
 }
 
 } // namespace ui

@@ -4,6 +4,11 @@
 // number and the payee go, and whether the file's opening balance is left out. Split transactions
 // are added as splits; a transfer names its other account, found among the offered ones. The
 // options live in the settings section "QIFImport". User interface thread only.
+//
+// The file's dates are read as soon as the file is: when they read only with day and month the
+// other way round from the chosen format, that order is taken and the dialog says so; whenever
+// some of them do not read with the format in the box, the dialog says how many, before OK.
+#include "interchange/FileDates.h"
 #include "ui/interchange/FileImportForm.h"
 
 namespace ui {
@@ -20,6 +25,7 @@ public:
     QLabel* LbDateFormat;
     QComboBox* CBDateFormat;
     QLabel* LbDateFormatExample;
+    QLabel* LbDateOrder; // what the file's dates say of the format; hidden when nothing
     QLabel* LbPayee;
     QComboBox* CBPayee;
     QCheckBox* CBSkipOpeningBalance;
@@ -31,9 +37,15 @@ protected:
     ExportUtils::ImportFile ReadFile() const override;
     ExportUtils::ImportRows Convert(const ExportUtils::ImportFile& file, uint64_t account, uint32_t statement,
                                     ExportUtils::TListResolver& lists) const override;
+    void FileRead(const ExportUtils::ImportFile& file) override;
 
 private:
     void CBDateFormatChange();
+    void ShowDateOrder();
+
+    ExportUtils::FileDateTexts dates_;
+    QString takenFormat_; // the format the file's dates asked for, when one was taken
+    QString givenFormat_; // the format it replaced
 };
 
 } // namespace ui

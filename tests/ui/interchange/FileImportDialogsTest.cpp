@@ -1,10 +1,12 @@
 // The QIF and OFX import dialogs, worked through their real controls on a new database.
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 
 #include "DialogsFixture.h"
 #include "foundation/SettingsStorage.h"
@@ -53,6 +55,9 @@ TEST_F(FileImports, AQifFileOfTwoAccountsGoesIntoTheChosenAccountAsOneStepThatOn
     const size_t categoriesBefore = CategoryCount();
     uitest::WhenModalOf<TFormImportFromQIF>([&](TFormImportFromQIF* d) {
         EXPECT_EQ(d->windowTitle(), "Import from QIF");
+        // Its dates read either way round: the stored format stands, and nothing is said of it.
+        EXPECT_EQ(d->CBDateFormat->currentText(), "dd/MM/yy");
+        EXPECT_FALSE(d->LbDateOrder->isVisible());
         // The file holds two accounts: the box shows them, on the block of the chosen account's name.
         ASSERT_TRUE(d->CBStatement->isVisible());
         ASSERT_EQ(d->CBStatement->count(), 2);
@@ -177,6 +182,54 @@ TEST_F(FileImports, QifOptionsAreClampedWhenReadAndStoredOnlyAfterOk)
     EXPECT_EQ(settings.ReadInteger("QIFImport", "DetectDuplicates", 1), 0);
     ASSERT_EQ(Stored().size(), 1u);
     EXPECT_EQ(Stored()[0].date, vemar::ADate::Encode(2024, 0, 31));
+}
+
+// A bank's QIF written month first, as most programs write it: three of its dates cannot be read
+// day first, and the other two would be misdated.
+const char kMonthFirstQif[] = "!Type:Bank\r\nD1/5/95\r\nT-45.12\r\nPShell Station\r\nLAuto:Fuel\r\n^\r\n"
+                              "D1/13/95\r\nT1,250.00\r\nPPayroll\r\nLSalary\r\n^\r\n"
+                              "D1/28/95\r\nT-12.00\r\nCX\r\nPBookshop\r\n^\r\n"
+                              "D2/3/95\r\nT-100.00\r\nPMarket\r\nSFood\r\n$-60.00\r\nSHousehold\r\n$-40.00\r\n^\r\n"
+                              "D2/14/95\r\nT-30.00\r\nL[Savings]\r\n^\r\n";
+
+TEST_F(FileImports, AMonthFirstFileIsReadMonthFirstAndTheDialogSaysSoBeforeOk)
+{
+    const QString path = WriteFile("month-first.qif", kMonthFirstQif);
+    const QString shots = qEnvironmentVariable("HOLLOWMERE_SCREENSHOTS");
+    uitest::WhenModalOf<TFormImportFromQIF>([&](TFormImportFromQIF* d) {
+        // The stored format reads day first; the file's dates read only month first.
+        EXPECT_EQ(d->CBDateFormat->currentText(), "MM/dd/yy");
+        ASSERT_TRUE(d->LbDateOrder->isVisible());
+        EXPECT_EQ(d->LbDateOrder->text(), "Date format changed to MM/dd/yy: the file's dates do not read as dd/MM/yy.");
+        EXPECT_GE(d->LbDateOrder->height(), d->LbDateOrder->heightForWidth(d->LbDateOrder->width()));
+        if (!shots.isEmpty())
+            d->grab().save(QDir(shots).filePath("qif-import-month-first.png"));
+        // The user goes back to day first: what would not read is told before OK.
+        uitest::Retype(d->CBDateFormat, "dd/MM/yy");
+        EXPECT_EQ(d->LbDateOrder->text(),
+                  "3 of the file's dates cannot be read with this format; the first on line 7: 1/13/95");
+        EXPECT_GE(d->LbDateOrder->height(), d->LbDateOrder->heightForWidth(d->LbDateOrder->width()));
+        if (!shots.isEmpty())
+            d->grab().save(QDir(shots).filePath("qif-import-day-first-chosen.png"));
+        uitest::Retype(d->CBDateFormat, "MM/dd/yy");
+        EXPECT_TRUE(d->LbDateOrder->text().startsWith("Date format changed to MM/dd/yy"));
+        uitest::WhenModalOf<TFormImportPreview>([&](TFormImportPreview* p) {
+            EXPECT_EQ(p->Model().RowCount(), 6u);
+            EXPECT_EQ(p->Model().TickedCount(), 6u);
+            QTest::mouseClick(p->BtOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->BtOK, Qt::LeftButton);
+    });
+    TFormImportFromQIF form(nullptr, db.get());
+    EXPECT_EQ(form.Execute(path, 0), 1);
+
+    std::vector<vemar::ADate> dates;
+    for (const vemar::TTransaction& t : Stored())
+        dates.push_back(t.date);
+    std::sort(dates.begin(), dates.end());
+    const auto day = [](int month, int d) { return vemar::ADate::Encode(1995, month - 1, d); };
+    EXPECT_EQ(dates, (std::vector<vemar::ADate>{day(1, 5), day(1, 13), day(1, 28), day(2, 3), day(2, 3), day(2, 14)}));
+    EXPECT_EQ(Settings::GetSettings().ReadString("QIFImport", "DateFormat", QString()), "MM/dd/yy");
 }
 
 TEST_F(FileImports, AFileBrokenInItsEncodingFailsNamingTheLineAndLeavesNoStep)

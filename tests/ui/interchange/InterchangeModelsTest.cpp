@@ -239,7 +239,7 @@ TEST_F(InterchangeModels, TicksFollowClicksAndSelectAllPassesOverRowsTheFileDidN
     model.Attach(rows);
     EXPECT_EQ(model.TickedCount(), 1u);
     EXPECT_EQ(model.Problem(0), QString());
-    EXPECT_EQ(model.Problem(1), "Line 3: a date that cannot be read, or more than 50 years from today");
+    EXPECT_EQ(model.Problem(1), "Line 3: a date that cannot be read, or more than 100 years before today or 50 years after");
     EXPECT_EQ(model.Problem(2), "Line 4: already stored: likely a duplicate");
     model.Toggle(0);
     model.Toggle(0);
