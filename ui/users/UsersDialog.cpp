@@ -10,12 +10,14 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
+#include <algorithm>
 
 #include "store/DataBase.h"
 #include "store/users/PasswordHash.h"
 #include "ui/common/FormControls.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/lists/EditorControls.h"
 #include "ui/users/LoginDialogs.h"
 #include "ui/users/SetPasswordDialog.h"
 #include "ui/users/UserTexts.h"
@@ -59,8 +61,7 @@ TFormEditUser::TFormEditUser(QWidget* owner, vemar::TDataBase* db) : QDialog(own
 
     connect(BtOk, &QPushButton::clicked, this, &TFormEditUser::BtOkClick);
     connect(BtCancel, &QPushButton::clicked, this, &QDialog::reject);
-    // The icon picker belongs to the accounts and categories forms; until it exists the button only
-    // shows the user's icon.
+    connect(BtIcon, &QToolButton::clicked, this, &TFormEditUser::BtIconClick);
 }
 
 void TFormEditUser::Prepare(uint64_t id)
@@ -85,6 +86,16 @@ void TFormEditUser::Prepare(uint64_t id)
 }
 
 void TFormEditUser::ShowIcon() { BtIcon->setIcon(TIconList::Shared().Icon(icon_)); }
+
+void TFormEditUser::BtIconClick()
+{
+    // The choice is kept until OK stores it with the rest; Cancel in the picker keeps the icon.
+    int32_t icon = static_cast<int32_t>(icon_);
+    if (!PickIcon(this, TIconList::kIconSize, icon))
+        return;
+    icon_ = static_cast<uint32_t>(std::max(0, icon));
+    ShowIcon();
+}
 
 uint64_t TFormEditUser::Execute(uint64_t id)
 {

@@ -55,6 +55,8 @@ protected:
 
 private:
     void ShowIcon();
+    // Opens the icon picker on the user's icon; its choice shows on the button.
+    void BtIconClick();
     // Stores what was typed and closes; after a refusal the editor stays open.
     void BtOkClick();
 

@@ -3,10 +3,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include "UsersFixture.h"
 #include "foundation/SharedKeys.h"
+#include "ui/common/EntryIcons.h"
 #include "ui/common/FormGround.h"
+#include "ui/lists/ImagePickerDialog.h"
 #include "ui/users/SetPasswordDialog.h"
 #include "ui/users/UsersDialog.h"
 
@@ -105,6 +108,50 @@ TEST_F(UsersDialog, EditorKeepsOrReplacesThePassword)
         EXPECT_TRUE(vemar::password::Verify(c.opens, stored.password));
         EXPECT_EQ(stored.hint, u"hint");
         EXPECT_EQ(stored.icon, 3u);
+    }
+}
+
+// The icon button opens the picker on the user's icon: a picture chosen there shows on the button
+// and OK stores it; "none" takes the icon away; Cancel in the picker keeps the icon the user had.
+TEST_F(UsersDialog, IconButtonPicksTheIconOkStores)
+{
+    ui::FillEntryIcons();
+    SetDatabasePassword(u"admin");
+    enum class Pick { Picture, None, Cancel };
+    for (Pick pick : {Pick::Picture, Pick::None, Pick::Cancel}) {
+        SCOPED_TRACE(static_cast<int>(pick));
+        const uint64_t ann = AddUser(u"Ann", u"pw", u"", 3);
+        uint32_t picked = 0;
+        bool pickerOpened = false;
+        WhenModalOf<ui::TFormEditUser>([&](ui::TFormEditUser* editor) {
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(editor->ChosenIcon(), 3u);
+            WhenModalOf<ui::TFormImagePicker>([&](ui::TFormImagePicker* picker) {
+                ASSERT_NE(picker, nullptr);
+                pickerOpened = true;
+                QListWidgetItem* item = picker->IconsList->item(1);
+                ASSERT_NE(item, nullptr);
+                picked = static_cast<uint32_t>(item->data(Qt::UserRole).toInt());
+                QTest::mouseClick(picker->IconsList->viewport(), Qt::LeftButton, {},
+                                  picker->IconsList->visualItemRect(item).center());
+                QAbstractButton* button = pick == Pick::Picture ? picker->BtOk
+                                          : pick == Pick::None  ? picker->BtNone
+                                                                : picker->BtCancel;
+                QTest::mouseClick(button, Qt::LeftButton);
+            });
+            QTest::mouseClick(editor->BtIcon, Qt::LeftButton);
+            const uint32_t shown = pick == Pick::Picture ? picked : pick == Pick::None ? 0u : 3u;
+            EXPECT_EQ(editor->ChosenIcon(), shown);
+            EXPECT_EQ(editor->BtIcon->icon().cacheKey(), ui::TIconList::Shared().Icon(shown).cacheKey());
+            QTest::mouseClick(editor->BtOk, Qt::LeftButton);
+        });
+        ui::TFormEditUser editor(nullptr, db.get());
+        EXPECT_EQ(editor.Execute(ann), ann);
+        EXPECT_TRUE(pickerOpened);
+        ASSERT_NE(picked, 3u); // the test chose another picture than the user had
+        vemar::TUser stored;
+        ASSERT_TRUE(db->LoadUser(ann, stored));
+        EXPECT_EQ(stored.icon, pick == Pick::Picture ? picked : pick == Pick::None ? 0u : 3u);
     }
 }
 
