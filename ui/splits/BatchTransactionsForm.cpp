@@ -38,6 +38,7 @@
 #include "ui/common/CalculatorField.h"
 #include "ui/common/ColumnsDialog.h"
 #include "ui/common/FormGround.h"
+#include "ui/common/FrameIcons.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/common/Pickers.h"
 #include "ui/editor/CustomFieldsForm.h"
@@ -45,6 +46,7 @@
 #include "ui/editor/FileSelectorFrame.h"
 #include "ui/editor/TransactionForm.h"
 #include "ui/splits/GridEditors.h"
+#include "ui/splits/SplitGridDelegate.h"
 #include "ui/splits/SplitGridModel.h"
 #include "ui/editor/EditorTexts.h"
 #include "ui/splits/SplitTexts.h"
@@ -92,6 +94,7 @@ TFormBatchTransactions::TFormBatchTransactions(QWidget* owner, vemar::TDataBase*
     TransactionsGrid->setObjectName(QStringLiteral("TransactionsGrid"));
     model_ = new TSplitGridModel(doc_, *db_, this);
     TransactionsGrid->setModel(model_);
+    TransactionsGrid->setItemDelegate(new TSplitGridDelegate(*model_, TransactionsGrid));
     TransactionsGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     TransactionsGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
     TransactionsGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -251,6 +254,7 @@ void TFormBatchTransactions::BuildEditors()
     };
     BtCategoryButton = button("BtCategoryButton");
     BtTransferButton = button("BtTransferButton");
+    BtTransferButton->setIconSize(QSize(60, 24)); // from-account, arrow, to-account
     BtFamilyButton = button("BtFamilyButton");
     BtPayeeButton = button("BtPayeeButton");
     BtProjectButton = button("BtProjectButton");
@@ -375,7 +379,9 @@ void TFormBatchTransactions::InitForm()
     LbName->setText(Tr(401, "Description"));
     LbComment->setText(Tr(405, "Notes"));
     LbStatus->setText(Tr(2065, "Transaction status"));
-    CBStatus->addItems({Tr(2066, "Uncleared"), Tr(2050, "Cleared"), Tr(2067, "Reconciled")});
+    CBStatus->addItem(FrameIcon(TFrameIcon::Uncleared), Tr(2066, "Uncleared"));
+    CBStatus->addItem(FrameIcon(TFrameIcon::Cleared), Tr(2050, "Cleared"));
+    CBStatus->addItem(FrameIcon(TFrameIcon::Reconciled), Tr(2067, "Reconciled"));
     BasicSettingsPanel->SetCaption(Tr(28001, "Split settings"));
     ExtraFieldsPanel->SetCaption(Tr(16010, "Extra fields"));
     FilesPanel->SetCaption(Tr(2057, "Files"));
@@ -664,7 +670,7 @@ void TFormBatchTransactions::RefreshLine()
     const QString amount = t.fromAccountId == doc_.AccountId() ? model_->AmountText(-t.amountOut)
                                                                : QStringLiteral("+") + model_->AmountText(t.amountIn);
     BtTransferButton->setText(amount);
-    BtTransferButton->setIcon(QIcon::fromTheme(QStringLiteral("exchange-positions")));
+    if (LineKind(t) == 2) BtTransferButton->setIcon(QIcon(model_->TransferGlyph(t, devicePixelRatioF())));
     ShowEntryButton(BtCategoryButton, t.tagged.categoryId);
     ShowEntryButton(BtFamilyButton, t.tagged.familyMemberId);
     ShowEntryButton(BtPayeeButton, t.tagged.payeeId);

@@ -4,12 +4,14 @@
 #include <QColor>
 #include <QFont>
 #include <QIcon>
+#include <QPainter>
 #include <cmath>
 
 #include "foundation/core/NumberText.h"
 #include "model/Category.h"
 #include "store/DataBase.h"
 #include "ui/common/FormGround.h"
+#include "ui/common/FrameIcons.h"
 #include "ui/splits/SplitDocument.h"
 #include "ui/splits/SplitTexts.h"
 
@@ -20,6 +22,11 @@ namespace {
 const QColor kIncomeColour(0, 96, 0);
 const QColor kExpenseColour(153, 0, 0);
 const QColor kEvenRow(240, 240, 240);
+
+// Pictures in the grid: entries at the grid's icon size, the arrow between two accounts smaller.
+constexpr int kEntryPicture = 20;
+constexpr int kArrowPicture = 16;
+constexpr int kTagSpacing = 30;
 
 bool RightAligned(int type) { return type == scPrice || type == scQuantity || type == scAmount || type == scTax; }
 
@@ -170,22 +177,56 @@ QVariant TSplitGridModel::LineData(const vemar::TTransaction& t, int type, int r
             return t.fromAccountId == 0 ? QStringLiteral("+") + AmountText(t.amountIn) : AmountText(-t.amountOut);
         if (role == Qt::ForegroundRole) return QBrush(t.fromAccountId == 0 ? kIncomeColour : kExpenseColour);
         return {};
-    case scTag: {
-        if (t.tags.size() == 1) return entry(t.tags.front());
-        if (role != Qt::DisplayRole || t.tags.empty()) return {};
-        QStringList names;
-        for (uint64_t id : t.tags) {
-            QString name;
-            uint32_t image = 0;
-            if (EntryCaption(id, name, image)) names << name;
-        }
-        return names.join(QStringLiteral(", "));
-    }
+    case scTag:
+        // Two or more tags show only their pictures (Pictures).
+        return t.tags.size() == 1 ? entry(t.tags.front()) : QVariant();
     case scCustom2:
         return role == Qt::DecorationRole && t.custom2 != 0 ? QVariant(QIcon::fromTheme(QStringLiteral("checkmark")))
                                                              : QVariant();
     default: return {};
     }
+}
+
+std::vector<TGridPicture> TSplitGridModel::Pictures(const QModelIndex& index) const
+{
+    std::vector<TGridPicture> pictures;
+    if (!index.isValid() || !doc_.IsLine(index.row())) return pictures;
+    const vemar::TTransaction& t = doc_.Lines()[static_cast<size_t>(index.row())];
+    const TIconList& images = TIconList::Shared();
+    switch (TypeOf(index.column())) {
+    case scAmount:
+        if (LineKind(t) == 2) {
+            pictures.push_back({images.Icon(db_.GetAccountImageIndex(t.fromAccountId)), 5, kEntryPicture});
+            pictures.push_back({FrameIcon(TFrameIcon::Next), 30, kArrowPicture});
+            pictures.push_back({images.Icon(db_.GetAccountImageIndex(t.toAccountId)), 46, kEntryPicture});
+        }
+        break;
+    case scTag:
+        if (t.tags.size() < 2) break;
+        for (size_t i = 0; i < t.tags.size(); ++i) {
+            QString name;
+            uint32_t image = 0;
+            if (EntryCaption(t.tags[i], name, image))
+                pictures.push_back({images.Icon(image), 5 + kTagSpacing * static_cast<int>(i), kEntryPicture});
+        }
+        break;
+    default: break;
+    }
+    return pictures;
+}
+
+QPixmap TSplitGridModel::TransferGlyph(const vemar::TTransaction& t, qreal devicePixelRatio) const
+{
+    QPixmap glyph(QSize(60, 24) * devicePixelRatio);
+    glyph.setDevicePixelRatio(devicePixelRatio);
+    glyph.fill(Qt::transparent);
+    QPainter painter(&glyph);
+    const TIconList& images = TIconList::Shared();
+    const int top = (24 - kEntryPicture) / 2;
+    images.Icon(db_.GetAccountImageIndex(t.fromAccountId)).paint(&painter, QRect(0, top, kEntryPicture, kEntryPicture));
+    FrameIcon(TFrameIcon::Next).paint(&painter, QRect(22, 4, kArrowPicture, kArrowPicture));
+    images.Icon(db_.GetAccountImageIndex(t.toAccountId)).paint(&painter, QRect(36, top, kEntryPicture, kEntryPicture));
+    return glyph;
 }
 
 QVariant TSplitGridModel::TotalsData(int type, int role) const

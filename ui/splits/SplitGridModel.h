@@ -2,9 +2,12 @@
 // TSplitGridModel: the split editor's lines as a table for TransactionsGrid. Row i shows line i, the
 // last row the totals; column c shows the column type ColumnTypes()[c], columns 0 (the row marker)
 // and 1 (the line kind) being fixed. The header gives each column its title; the model draws
-// nothing itself (the view's delegate paints what data() answers). Every change of the document
-// is announced through Refresh (contents) or Reset (rows). User interface thread only.
+// nothing itself (TSplitGridDelegate paints what data() answers and the pictures of Pictures).
+// Every change of the document is announced through Refresh (contents) or Reset (rows). User
+// interface thread only.
 #include <QAbstractTableModel>
+#include <QIcon>
+#include <QPixmap>
 #include <QString>
 #include <array>
 #include <vector>
@@ -17,6 +20,14 @@ class TTransaction;
 namespace ui {
 
 class TSplitDocument;
+
+// A picture of a cell, drawn over it by TSplitGridDelegate: x pixels right of the cell's left edge,
+// size pixels square, centred in the row's height.
+struct TGridPicture {
+    QIcon icon;
+    int x = 0;
+    int size = 0;
+};
 
 class TSplitGridModel : public QAbstractTableModel {
     Q_OBJECT
@@ -44,6 +55,12 @@ public:
     QString PriceText(const vemar::TTransaction& t) const;
     // The name and picture index of a category-tree entry; false when the id names none.
     bool EntryCaption(uint64_t id, QString& name, uint32_t& image) const;
+    // The pictures a cell shows beside its text: on a transfer line the Amount cell's from-account,
+    // arrow and to-account; the Tag cell of a line with two or more tags, each tag's picture, 30
+    // pixels apart (a tag that names no entry leaves its place empty). None for other cells.
+    std::vector<TGridPicture> Pictures(const QModelIndex& index) const;
+    // The transfer button's picture of a line (60 x 24): from-account, arrow, to-account.
+    QPixmap TransferGlyph(const vemar::TTransaction& t, qreal devicePixelRatio) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

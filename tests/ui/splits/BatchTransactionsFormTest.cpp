@@ -5,8 +5,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,6 +25,7 @@
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/common/Calculator.h"
 #include "ui/common/EntryIcons.h"
+#include "ui/common/FormGround.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/splits/BatchTransactionsForm.h"
 #include "ui/splits/GridEditors.h"
@@ -519,6 +522,151 @@ TEST_F(BatchTransactionsFormTest, ARefusedLineIsReportedAndNothingIsStored)
     EXPECT_TRUE(messages[0].contains(QStringLiteral("Line 2"))) << messages[0].toStdString();
     EXPECT_EQ(db->GetTable(vemar::tblTransactions).size(), entries);
     EXPECT_EQ(StoredSplitId(), 0u);
+}
+
+// The pictures of the grid: a transfer line's Amount cell shows the from-account, an arrow and the
+// to-account beside its amount (and its button the same picture when it is the current line); a line
+// with two tags shows their two pictures 30 pixels apart and no name, a line with one tag its picture
+// and name. With HOLLOWMERE_SCREENSHOTS set, the picture of the grid is written there.
+TEST_F(BatchTransactionsFormTest, TransferAndTagCellsShowTheirPictures)
+{
+    ui::FillEntryIcons();
+    auto account = [this](const char16_t* name, int32_t icon) {
+        auto a = std::make_unique<vemar::TAccount>();
+        a->name = name;
+        a->icon = icon;
+        a->currencyId = CurrencyOf(u"USD");
+        return db->AddEntry(std::move(a), 0, vemar::CurrentTimestamp());
+    };
+    auto tag = [this](const char16_t* name, int32_t icon) {
+        auto c = std::make_unique<vemar::TCategory>();
+        c->name = name;
+        c->icon = icon;
+        c->parentId = vemar::rootTags;
+        return db->AddEntry(std::move(c), 0, vemar::CurrentTimestamp());
+    };
+    const uint64_t wallet = account(u"Wallet", 601);
+    const uint64_t savings = account(u"Savings", 605);
+    const uint64_t holiday = tag(u"Holiday", 420);
+    const uint64_t gift = tag(u"Gift", 300);
+    vemar::TSplit split;
+    split.accountId = wallet;
+    split.description = u"Trip";
+    TTransaction transfer;
+    transfer.description = u"To savings";
+    transfer.fromAccountId = wallet;
+    transfer.toAccountId = savings;
+    transfer.amountOut = transfer.amountIn = 40;
+    TTransaction twoTags;
+    twoTags.description = u"Souvenirs";
+    twoTags.fromAccountId = wallet;
+    twoTags.amountOut = 12.5;
+    twoTags.tagged.categoryId = food;
+    twoTags.tags = {holiday, gift};
+    TTransaction oneTag = twoTags;
+    oneTag.description = u"Postcards";
+    oneTag.amountOut = 3;
+    oneTag.tags = {gift};
+    split.lines = {transfer, twoTags, oneTag};
+    db->BeginUndoStep(vemar::ukAdd);
+    ASSERT_TRUE(db->vemar::TDataBase::StoreSplit(split));
+    const uint64_t partOfOneTag = split.lines[2].GetId();
+    // Description, Category, Amount, Tag and Tax shown.
+    Settings::CSettingsStorage& settings = Settings::GetSettings();
+    for (int type : {3, 4, 7, 8}) settings.WriteInteger("SplitTransaction", QStringLiteral("ShowColumns_%1").arg(type), 0);
+    settings.WriteInteger("SplitTransaction", "ShowColumns_10", 1);
+    settings.WriteInteger("SplitTransaction", "ColumnsOrder_10", 6);
+    settings.WriteInteger("SplitTransaction", "ColumnsOrder_6", 10);
+    settings.WriteInteger("SplitTransaction", "WindowWidth", 1100);
+    settings.WriteInteger("SplitTransaction", "WindowHeight", 520);
+
+    TFormBatchTransactions form(nullptr, db.get());
+    uitest::WhenModalOf<TFormBatchTransactions>([&](TFormBatchTransactions* f) {
+        Drive(f, [&] {
+            ASSERT_EQ(f->CurrentLine(), 2); // the one-tag line: its controls cover its cells
+            const auto* model = static_cast<const ui::TSplitGridModel*>(f->TransactionsGrid->model());
+            const int amount = model->ColumnOf(ui::scAmount);
+            const int tags = model->ColumnOf(ui::scTag);
+            ASSERT_GE(amount, 0);
+            ASSERT_GE(tags, 0);
+            const ui::TIconList& images = ui::TIconList::Shared();
+            struct Expected {
+                int line, column;
+                std::vector<std::pair<int, qint64>> pictures; // x, the picture's cache key
+            };
+            const qint64 arrow = -1; // any picture: the arrow comes from the theme
+            const Expected cases[] = {
+                {0, amount, {{5, images.Icon(601).cacheKey()}, {30, arrow}, {46, images.Icon(605).cacheKey()}}},
+                {1, tags, {{5, images.Icon(420).cacheKey()}, {35, images.Icon(300).cacheKey()}}},
+                {1, amount, {}},
+                {2, tags, {}},
+            };
+            for (const Expected& c : cases) {
+                SCOPED_TRACE(testing::Message() << "line " << c.line << " column " << c.column);
+                const std::vector<ui::TGridPicture> pictures = model->Pictures(model->index(c.line, c.column));
+                ASSERT_EQ(pictures.size(), c.pictures.size());
+                for (size_t i = 0; i < pictures.size(); ++i) {
+                    EXPECT_EQ(pictures[i].x, c.pictures[i].first);
+                    EXPECT_FALSE(pictures[i].icon.isNull());
+                    if (c.pictures[i].second != arrow) {
+                        EXPECT_EQ(pictures[i].icon.cacheKey(), c.pictures[i].second);
+                    }
+                }
+            }
+            // Two tags: no name; one tag: its picture and name as any entry cell.
+            EXPECT_TRUE(model->index(1, tags).data(Qt::DisplayRole).toString().isEmpty());
+            EXPECT_EQ(model->index(2, tags).data(Qt::DisplayRole).toString(), QStringLiteral("Gift"));
+            EXPECT_EQ(model->index(0, amount).data(Qt::DisplayRole).toString(), QStringLiteral("-40.00"));
+
+            // What is painted: something in every picture's square, nothing where a third tag would be.
+            const QImage grid = f->TransactionsGrid->viewport()->grab().toImage();
+            auto painted = [&](int line, int column, int x, int size) {
+                const QRect cell = f->TransactionsGrid->visualRect(model->index(line, column));
+                const QColor background = grid.pixelColor(cell.right() - 2, cell.top() + 2);
+                int differing = 0;
+                for (int dx = 0; dx < size; ++dx)
+                    for (int dy = 0; dy < size; ++dy)
+                        if (grid.pixelColor(cell.left() + x + dx, cell.top() + (cell.height() - size) / 2 + dy) != background)
+                            ++differing;
+                return differing;
+            };
+            EXPECT_GT(painted(0, amount, 5, 20), 40);
+            EXPECT_GT(painted(0, amount, 30, 16), 10);
+            EXPECT_GT(painted(0, amount, 46, 20), 40);
+            EXPECT_GT(painted(1, tags, 5, 20), 40);
+            EXPECT_GT(painted(1, tags, 35, 20), 40);
+            EXPECT_EQ(painted(1, tags, 65, 20), 0);
+
+            // The status list shows a picture for every status.
+            for (int i = 0; i < f->CBStatus->count(); ++i) EXPECT_FALSE(f->CBStatus->itemIcon(i).isNull()) << i;
+
+            const QString shots = qEnvironmentVariable("HOLLOWMERE_SCREENSHOTS");
+            if (!shots.isEmpty()) f->grab().save(QDir(shots).filePath("split-grid-pictures.png"));
+
+            // On the transfer line the button covers the cell and shows the same three pictures.
+            for (int i = 0; i < 2; ++i) {
+                QTest::keyClick(f->EdTransactionName, Qt::Key_Up);
+                Settle();
+            }
+            ASSERT_EQ(f->CurrentLine(), 0);
+            ASSERT_TRUE(f->BtTransferButton->isVisible());
+            EXPECT_EQ(f->BtTransferButton->iconSize(), QSize(60, 24));
+            const QImage glyph = f->BtTransferButton->icon().pixmap(QSize(60, 24)).toImage();
+            auto drawn = [&glyph](int x, int size) {
+                int count = 0;
+                for (int dx = 0; dx < size; ++dx)
+                    for (int dy = 0; dy < size; ++dy)
+                        if (qAlpha(glyph.pixel(x + dx, (24 - size) / 2 + dy)) > 0) ++count;
+                return count;
+            };
+            EXPECT_GT(drawn(0, 20), 40);
+            EXPECT_GT(drawn(22, 16), 10);
+            EXPECT_GT(drawn(36, 20), 40);
+            if (!shots.isEmpty()) f->grab().save(QDir(shots).filePath("split-grid-transfer-button.png"));
+            QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+        });
+    });
+    EXPECT_FALSE(form.Execute(false, kDay, partOfOneTag, split.lines.front().splitId, wallet));
 }
 
 // The editor over the demo database, as a person sees it; with HOLLOWMERE_SCREENSHOTS set, the picture
