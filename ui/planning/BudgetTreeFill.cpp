@@ -19,6 +19,18 @@ using platform::VTRow;
 using vemar::ADate;
 using vemar::TBudget;
 
+int BudgetRowHeight(const TRowNode& node)
+{
+    switch (node.Row.RowKind) {
+    case platform::rkGroup:
+        return node.Index() == 0 ? 30 : 50;
+    case platform::rkSubGroup:
+        return 29;
+    default:
+        return 27;
+    }
+}
+
 QString BudgetColumnCaption(int32_t type)
 {
     switch (type) {

@@ -56,6 +56,10 @@ QString BudgetColumnCaption(int32_t type);
 // The caption of an interval kind ("<none>", "Day", "Week" ...); "<none>" for an unknown kind.
 QString IntervalCaption(uint32_t interval);
 
+// Row heights of the budget tree: the first group row among its siblings 30, a later one 50 (a gap
+// above its band), classification rows 29, budgets 27.
+int BudgetRowHeight(const platform::TRowNode& node);
+
 // The pictures of the Access rights cell.
 enum TBudgetIcon : int32_t { biReadOnly = 0, biHidden = 1 };
 

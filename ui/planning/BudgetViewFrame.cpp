@@ -18,6 +18,7 @@
 #include "foundation/SettingsStorage.h"
 #include "model/Category.h"
 #include "platform/PostedMessage.h"
+#include "platform/rowtree/CellDelegate.h"
 #include "platform/rowtree/PrintCanvas.h"
 #include "platform/rowtree/TreePrinter.h"
 #include "store/DataBase.h"
@@ -82,6 +83,7 @@ void TFrameBudgetView::BuildControls()
 
     QVBoxLayout* left = AddFilteredListColumn(columns, FilterPanel, FrameFilters1);
     TopSplitter = AddTreeOverPanel(left, BudgetTree, "BudgetTree", 150, BottomPanel, 150);
+    BudgetTree->Delegate().SetHeightRule(&BudgetRowHeight);
     BuildChartBar();
 
     QVBoxLayout* buttons = nullptr;

@@ -32,6 +32,19 @@ constexpr int32_t kMostDayRows = 3700;
 
 } // namespace
 
+int EventRowHeight(const TRowNode& node)
+{
+    const VTRow& row = node.Row;
+    switch (row.RowKind) {
+    case platform::rkGroup:
+        return row.GroupCode == platform::gcCombined || row.GroupCode == platform::gcIncome ? 29 : 49;
+    case platform::rkSubGroup:
+        return 29;
+    default:
+        return 27;
+    }
+}
+
 QString EventColumnCaption(int32_t type)
 {
     switch (type) {

@@ -81,6 +81,11 @@ public:
 // Fixed keys of the top-level group rows.
 enum TEventGroupKey : uint64_t { egAwaiting = 0, egTasks = 1, egEvents = 2 };
 
+// Row heights of the events tree, by the group row's code wherever it stands: "Awaiting approval"
+// and "Tasks" 29, "Events" and the day rows 49 (a gap above their band), classification rows 29,
+// entries 27.
+int EventRowHeight(const platform::TRowNode& node);
+
 struct TEventListOptions {
     bool TasksEvents = false;
     bool DateGrouping = false;

@@ -11,6 +11,7 @@
 #include "model/Category.h"
 #include "model/Event.h"
 #include "platform/PostedMessage.h"
+#include "platform/rowtree/CellDelegate.h"
 #include "platform/rowtree/TreePrinter.h"
 #include "store/DataBase.h"
 #include "ui/common/ActionsFrame.h"
@@ -52,6 +53,7 @@ void TEventsFrame::BuildControls()
     QVBoxLayout* left = AddFilteredListColumn(layout, FilterPanel, FrameFilters1);
     EventsTree = new TTransactionsTree(left->parentWidget());
     EventsTree->setObjectName(QStringLiteral("EventsTree"));
+    EventsTree->Delegate().SetHeightRule(&EventRowHeight);
     left->addWidget(EventsTree, 1);
 
     QVBoxLayout* buttons = nullptr;

@@ -240,6 +240,22 @@ TEST_F(BudgetSectionTest, HeaderSort)
     section->Deinit();
 }
 
+// The section's tree draws its rows at the budget list's heights: the first interval row 30, the
+// next 50, budgets 27.
+TEST_F(BudgetSectionTest, RowsTakeTheBudgetListsHeights)
+{
+    auto section = Open();
+    Choose(section->FrameBudgetFilters1->BtFlat);
+    section->BudgetTree->expandAll();
+    SettleBudgetSection();
+    for (const auto& [name, height] : {std::pair{"Week", 30}, std::pair{"Month", 50}, std::pair{"Fuel", 27}}) {
+        const TRowNode* node = Find(*section, QString::fromLatin1(name));
+        ASSERT_NE(node, nullptr) << name;
+        EXPECT_EQ(section->BudgetTree->visualRect(section->BudgetTree->IndexOf(node)).height(), height) << name;
+    }
+    section->Deinit();
+}
+
 // The chart follows the selection; History and Forecast switch the charted lists, their menus the
 // depths, which are stored per database.
 TEST_F(BudgetSectionTest, ChartModesAndDepthMenus)

@@ -109,6 +109,22 @@ TEST_F(BudgetTreeFillTest, GroupingsAndViews)
     }
 }
 
+// Row heights follow the group row's place: the first interval row 30, a later one 50.
+TEST_F(BudgetTreeFillTest, RowHeightsFollowThePlaceOfTheGroupRow)
+{
+    fill->Options.Grouping = 1;
+    Show();
+    struct Case {
+        const char* name;
+        int height;
+    } cases[] = {{"Week", 30}, {"Month", 50}, {"Transport", 29}, {"Car", 29}, {"Fuel", 27}, {"Flat", 27}};
+    for (const Case& c : cases) {
+        const platform::TRowNode* node = Find(QString::fromLatin1(c.name));
+        ASSERT_NE(node, nullptr) << c.name;
+        EXPECT_EQ(ui::BudgetRowHeight(*node), c.height) << c.name;
+    }
+}
+
 TEST_F(BudgetTreeFillTest, StatusFilterAndPeriodOffsets)
 {
     struct Case {

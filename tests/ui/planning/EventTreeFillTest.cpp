@@ -112,6 +112,45 @@ TEST_F(EventTreeFillTest, DateGroupingWithAwaitingAndEmptyDays)
     EXPECT_NE(Rows().find("March, 11\n  Call plumber (dim)\n"), std::string::npos) << Rows();
 }
 
+// Row heights follow the group row's code, not its place: "Awaiting approval" and "Tasks" 29, "Events"
+// and every day row 49, the first day row of a list without awaiting tasks too.
+TEST_F(EventTreeFillTest, RowHeightsFollowTheGroupCode)
+{
+    struct Case {
+        const char* name;
+        ui::TEventListOptions options;
+        ADate start, end;
+        bool overdue;
+        std::string heights; // first cell and height, one row a line
+    };
+    const std::vector<Case> cases = {
+        {"days without awaiting tasks", {.DateGrouping = true, .DayRows = true, .DayOrder = true}, today + 1,
+         today + 2, false, "March, 13 49\nMarch, 14 49\n  Dentist 27\n"},
+        {"awaiting first", {.DateGrouping = true, .DayOrder = true}, today, today, true,
+         "Awaiting approval 29\n  Call plumber 27\nMarch, 12 49\n  Party 27\n"},
+        {"tasks and events by category", {.TasksEvents = true, .ByCategory = true}, today - 2, today - 1, false,
+         "Tasks 29\n  Home 29\n    Garden 29\n      Call plumber 27\n  Work 29\n    Pay taxes 27\nEvents 49\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fill->Options = c.options;
+        Show(c.start, c.end, c.overdue);
+        std::string heights;
+        std::vector<std::pair<const platform::TRowNode*, int>> stack;
+        for (auto it = tree.Root().Children().rbegin(); it != tree.Root().Children().rend(); ++it)
+            stack.push_back({*it, 0});
+        while (!stack.empty()) {
+            const auto [node, depth] = stack.back();
+            stack.pop_back();
+            heights += std::string(static_cast<size_t>(depth) * 2, ' ') + node->Row.Cells.front().Text.toStdString() + ' ' +
+                       std::to_string(ui::EventRowHeight(*node)) + '\n';
+            for (auto it = node->Children().rbegin(); it != node->Children().rend(); ++it)
+                stack.push_back({*it, depth + 1});
+        }
+        EXPECT_EQ(heights, c.heights);
+    }
+}
+
 // What the cells show, and the completed share of a group's tasks.
 TEST_F(EventTreeFillTest, CellsAndCompletedShare)
 {

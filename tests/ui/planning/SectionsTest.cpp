@@ -121,6 +121,36 @@ TEST_F(SectionsTest, EventsSectionStartsFromItsSettings)
     section->Deinit();
 }
 
+// The events list draws its group rows by their code wherever they stand: the Today section's list by
+// days starts with a day row 49 high when no task awaits approval, and "Awaiting approval" is 29.
+TEST_F(SectionsTest, EventRowsTakeTheirHeightsByGroupCode)
+{
+    AddEvent(u"Party", {.day = today + 1, .task = false});
+    QObject host;
+    ui::TEventsFrame list;
+    list.resize(900, 500);
+    list.Init(&host, QStringLiteral("TodayEvents"), true, false, false, db.get());
+    list.Localize();
+    list.SetViewOptions(false, true);
+    list.SetListOptions(false, true);
+    auto heights = [&list] {
+        std::string out;
+        for (const TRowNode* node : list.EventsTree->Tree().Root().Children())
+            out += node->Row.Cells.front().Text.toStdString() + ' ' +
+                   std::to_string(list.EventsTree->visualRect(list.EventsTree->IndexOf(node)).height()) + '\n';
+        return out;
+    };
+    list.show();
+    list.UpdateData(false, 0, today, today + 1);
+    SettleSections();
+    EXPECT_EQ(heights(), "March, 13 49\n");
+    AddEvent(u"Call plumber", {.day = today - 1});
+    list.UpdateData(false, 0, today, today + 1);
+    SettleSections();
+    EXPECT_EQ(heights(), "Awaiting approval 29\nMarch, 13 49\n");
+    list.Deinit();
+}
+
 // The toolbar's choices reach the tree; the filter bar switches the status filter off while shown;
 // the period moves with commands 5 and 6 and is the shared one.
 TEST_F(SectionsTest, EventsToolbarChoicesReachTheTree)
