@@ -114,7 +114,24 @@ Qt::ItemFlags TRowTreeModel::flags(const QModelIndex& index) const
     // a check box need not read the rows (tens of thousands lying all over memory).
     if (index.column() == 0 && tree_.HadChecks() && NodeOf(index)->Check() != TCheck::None)
         flags |= Qt::ItemIsUserCheckable;
+    if (!dragMimeType_.isEmpty())
+        flags |= Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
     return flags;
+}
+
+QStringList TRowTreeModel::mimeTypes() const
+{
+    return dragMimeType_.isEmpty() ? QStringList() : QStringList{dragMimeType_};
+}
+
+Qt::DropActions TRowTreeModel::supportedDragActions() const
+{
+    return dragMimeType_.isEmpty() ? Qt::IgnoreAction : Qt::MoveAction;
+}
+
+Qt::DropActions TRowTreeModel::supportedDropActions() const
+{
+    return dragMimeType_.isEmpty() ? Qt::IgnoreAction : Qt::MoveAction;
 }
 
 QVariant TRowTreeModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -35,6 +35,10 @@ public:
     QModelIndex IndexOf(const TRowNode* node, int column = 0) const;
     // The header captions changed (a new language, a renamed custom field).
     void CaptionsChanged();
+    // Rows may be dragged and dropped within the view whose drags carry mimeType: every row takes
+    // the drag and drop flags (the view starts a drag only from rows that have them, and draws the
+    // drop mark only over such rows for such data). Empty: no row is dragged (the default).
+    void SetDragRows(const QString& mimeType) { dragMimeType_ = mimeType; }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -44,6 +48,9 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QStringList mimeTypes() const override;
+    Qt::DropActions supportedDragActions() const override;
+    Qt::DropActions supportedDropActions() const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 Q_SIGNALS:
@@ -68,6 +75,7 @@ private:
 
     TRowTree& tree_;
     QModelIndexList reordered_;
+    QString dragMimeType_;
 };
 
 } // namespace platform

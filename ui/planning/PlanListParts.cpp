@@ -7,6 +7,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "platform/rowtree/RowTreeModel.h"
 #include "ui/common/ActionsFrame.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/ToolbarParts.h"
@@ -47,6 +48,7 @@ QSplitter* AddTreeOverPanel(QVBoxLayout* column, TTransactionsTree*& tree, const
     tree = new TTransactionsTree(splitter);
     tree->setObjectName(QString::fromLatin1(treeName));
     tree->setDragDropMode(QAbstractItemView::NoDragDrop);
+    tree->Model().SetDragRows({});
     tree->setMinimumHeight(treeHeight);
     bottomPanel = new QWidget(splitter);
     bottomPanel->setObjectName(QStringLiteral("BottomPanel"));

@@ -144,6 +144,7 @@ TTransactionsTree::TTransactionsTree(QWidget* parent) : TRowTreeView(parent)
     setAcceptDrops(true);
     setDropIndicatorShown(true);
     setDragDropMode(QAbstractItemView::DragDrop);
+    Model().SetDragRows(QString::fromLatin1(DragMimeType()));
     setAutoExpandDelay(700);
     setMouseTracking(true);
 }
@@ -178,7 +179,24 @@ void TTransactionsTree::startDrag(Qt::DropActions)
     data->setData(QString::fromLatin1(DragMimeType()), DragSourceId());
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
-    drag->exec(Qt::MoveAction);
+    if (RunDrag) {
+        RunDrag(*drag);
+        drag->deleteLater();
+    } else {
+        drag->exec(Qt::MoveAction); // deletes the drag when it ends
+    }
+}
+
+void TTransactionsTree::mouseMoveEvent(QMouseEvent* event)
+{
+    if (state() == NoState && (event->buttons() & Qt::LeftButton) && dragEnabled() && !DragAllowed()) {
+        // The view would start a drag that startDrag refuses: it sweeps the selection instead.
+        setDragEnabled(false);
+        TRowTreeView::mouseMoveEvent(event);
+        setDragEnabled(true);
+        return;
+    }
+    TRowTreeView::mouseMoveEvent(event);
 }
 
 bool TTransactionsTree::AcceptsDrag(const QMimeData* data) const

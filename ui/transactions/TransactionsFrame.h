@@ -30,8 +30,9 @@
 #include "ui/transactions/TransactionQuery.h"
 #include "ui/transactions/TransactionTreeFill.h"
 
-class QMenu;
 class QAction;
+class QDrag;
+class QMenu;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -68,6 +69,10 @@ public:
     // Whether a drag of the current selection may start: it holds a transaction row.
     bool DragAllowed() const;
 
+    // Runs a drag that started in the tree until it is dropped or given up, answering the action
+    // taken; unset, the platform's drag runs it (QDrag::exec). Tests deliver the drag's events.
+    std::function<Qt::DropAction(QDrag& drag)> RunDrag;
+
     // Makes the hint card of a row (a window the tree shows and closes); false: the row has none.
     std::function<bool(const platform::TRowNode&, QWidget*& card)> HintCard;
     QWidget* ShownHint() const { return hint_; }
@@ -82,6 +87,9 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // A press on a row and a move drag the selection when it holds a transaction row (a press on
+    // an unselected row selects it first); any other selection is swept on instead.
+    void mouseMoveEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
 private:

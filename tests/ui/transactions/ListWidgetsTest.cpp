@@ -1,6 +1,7 @@
 // The transactions list, the Transactions section and the transactions window offscreen, through their
 // real controls: clicks, keys, header clicks, drag and drop, check boxes, posted messages.
 #include <QApplication>
+#include <QDrag>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
@@ -381,6 +382,78 @@ TEST_F(ListWidgetsTest, DragAndDropRegroupsInOneUndoStep)
     EXPECT_GT(host.Count(kMsgListRefresh), 0);
     db->Undo();
     EXPECT_EQ(Stored(1001)->tagged.categoryId, kGroceries);
+}
+
+// The drag starts from the view, by the mouse: a press on a selected transaction row and a move carry
+// the selection, and dropped onto another category the rows move there in one undo step. The row of
+// another user marked read only (a user is logged in) stays where it was and the user is told. A
+// press on a group row and a move sweep the selection instead of dragging.
+TEST_F(ListWidgetsTest, MouseDragMovesTheSelectedRowsOntoAnotherCategory)
+{
+    Transaction(1050, {.from = kCash, .out = 4, .day = -4, .category = kGroceries, .name = u"Theirs",
+                       .access = {.owner = 77, .readOnly = true}});
+    db->SetCurrentUser(55);
+    THost host;
+    auto list = MakeList(host);
+    TTransactionsTree* tree = list->TransactionsTreeView;
+    tree->expandAll();
+    Settle();
+    ASSERT_TRUE(IndexOf(*list, platform::rkEntry, 1050).isValid());
+    Click(*list, IndexOf(*list, platform::rkEntry, 1001));
+    Click(*list, IndexOf(*list, platform::rkEntry, 1050), Qt::ControlModifier);
+
+    int drags = 0;
+    bool accepted = false;
+    QPoint dropAt;
+    tree->RunDrag = [&](QDrag& drag) {
+        // What the platform's drag does when the mouse is let go over the row at dropAt.
+        ++drags;
+        const QMimeData* data = drag.mimeData();
+        QDragEnterEvent enter(dropAt, drag.supportedActions(), data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &enter);
+        QDragMoveEvent move(dropAt, drag.supportedActions(), data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &move);
+        accepted = move.isAccepted();
+        if (!accepted) return Qt::IgnoreAction;
+        QDropEvent drop(QPointF(dropAt), drag.supportedActions(), data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &drop);
+        return drop.dropAction();
+    };
+    auto dragFrom = [&](const QModelIndex& from, const QModelIndex& onto) {
+        dropAt = tree->visualRect(onto).center();
+        const QPoint start = tree->visualRect(from).center();
+        QTest::mousePress(tree->viewport(), Qt::LeftButton, Qt::NoModifier, start);
+        QTest::mouseMove(tree->viewport(), start + QPoint(0, 2));
+        QTest::mouseMove(tree->viewport(), start + QPoint(0, QApplication::startDragDistance() + 10));
+        QTest::mouseRelease(tree->viewport(), Qt::LeftButton, Qt::NoModifier, start + QPoint(0, QApplication::startDragDistance() + 10));
+        Settle();
+    };
+
+    const uint32_t before = db->UndoPosition();
+    dragFrom(IndexOf(*list, platform::rkEntry, 1001), IndexOf(*list, platform::rkSubGroup, kCafe));
+    EXPECT_EQ(drags, 1);
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(Stored(1001)->tagged.categoryId, kCafe);
+    EXPECT_EQ(Stored(1050)->tagged.categoryId, kGroceries); // read only for user 55
+    EXPECT_EQ(db->UndoPosition(), before + 1);
+    EXPECT_EQ(boxes.size(), 1u); // the row passed over is named
+    EXPECT_GT(host.Count(kMsgListRefresh), 0);
+    db->Undo();
+    EXPECT_EQ(Stored(1001)->tagged.categoryId, kGroceries);
+
+    // From a group row: the press selects it, and the move sweeps the selection on; no drag.
+    list->UpdateData({kCash, kBank}, false, today - 31, today, kUsd, 0);
+    tree->expandAll();
+    Settle();
+    const QModelIndex food = IndexOf(*list, platform::rkSubGroup, kFood);
+    ASSERT_TRUE(food.isValid());
+    dragFrom(food, food);
+    EXPECT_EQ(drags, 1);
+    std::vector<TRowNode*> selected;
+    tree->CollectSelectedNodes(selected);
+    EXPECT_GT(selected.size(), 1u);
+    EXPECT_EQ(Stored(1001)->tagged.categoryId, kGroceries);
+    tree->RunDrag = nullptr;
 }
 
 TEST_F(ListWidgetsTest, CheckBoxesTellTheHostAndSumTheCheckedRows)
