@@ -15,7 +15,7 @@ namespace app {
 
 namespace {
 
-const QString kMainSite = QStringLiteral("https://hollowmere.org");
+const QString kMainSite = GetWebSiteAddress();
 const QString kRussianSite = QStringLiteral("https://ru.hollowmere.org");
 
 QString LocaleFileName()

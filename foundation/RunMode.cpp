@@ -212,6 +212,11 @@ uint16_t GetUILanguage(const QLocale& locale)
     }
 }
 
+QString GetWebSiteAddress()
+{
+    return QStringLiteral("https://hollowmere.org");
+}
+
 QString GetVersionString(bool longForm)
 {
     QString text = QString::number(HOLLOWMERE_VERSION_MAJOR) + u'.' + QString::number(HOLLOWMERE_VERSION_MINOR);

@@ -40,3 +40,5 @@ uint16_t GetUILanguage(const QLocale& locale = QLocale::system());
 
 // The program's version: "major.minor", or with `longForm` "major.minor.release.build".
 QString GetVersionString(bool longForm);
+// The address of the program's web site, "https://..." without a closing "/".
+QString GetWebSiteAddress();

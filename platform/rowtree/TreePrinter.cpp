@@ -57,7 +57,10 @@ int TTreePrinter::UnitOf(IPrintCanvas& canvas)
     return unit;
 }
 
-QString TTreePrinter::ProgramFooterText() { return QStringLiteral("Hollowmere ") + GetVersionString(false); }
+QString TTreePrinter::ProgramFooterText()
+{
+    return QStringLiteral("Hollowmere ") + GetVersionString(false) + QStringLiteral(" (") + GetWebSiteAddress() + u')';
+}
 
 void TTreePrinter::PrintTitleLine(int& y)
 {

@@ -37,8 +37,7 @@ public:
 
     // The unit of a canvas: the height of "T" in the canvas's font at 8 points.
     static int UnitOf(IPrintCanvas& canvas);
-    // The footer's left text: the program's name and version (the program has no web address to
-    // add yet).
+    // The footer's left text: the program's name and version, and its web address in parentheses.
     static QString ProgramFooterText();
 
     int Unit() const { return u_; }

@@ -21,6 +21,7 @@
 
 #include "BudgetFixture.h"
 #include "app/demo/DemoDatabase.h"
+#include "foundation/RunMode.h"
 #include "foundation/SettingsStorage.h"
 #include "platform/PostedMessage.h"
 #include "store/schedules/Budgets.h"
@@ -407,6 +408,17 @@ TEST_F(BudgetSectionTest, PrintsTheTreeOrOneBudgetWithItsChart)
     ASSERT_EQ(squeezed.Ops("picture").size(), 1u);
     EXPECT_EQ(squeezed.Ops("picture").front()->page, 1);
     EXPECT_EQ(squeezed.Ops("picture").front()->rect, QRect(u, chartTop, 800 - 2 * u, 250));
+
+    // Each page's footer begins with the program's name and version and its web address.
+    const QString program = QStringLiteral("Hollowmere ") + GetVersionString(false) + QStringLiteral(" (https://hollowmere.org)");
+    for (const uitest::RecordingCanvas* canvas : {&tree, &shortPage}) {
+        const auto footers = headings(*canvas, program);
+        ASSERT_EQ(footers.size(), static_cast<size_t>(canvas->PageNumber()));
+        for (const auto* footer : footers) {
+            EXPECT_EQ(footer->rect.left(), u);
+            EXPECT_EQ(footer->rect.top(), canvas->PageHeight() - u);
+        }
+    }
 
     Click(section->BtForecast);
     uitest::RecordingCanvas forecast(800, 3000);
