@@ -1,6 +1,8 @@
 // The budget computation: which transactions count in which period, the totals, the carried-over
 // targets, the status filter and the projected actual.
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -329,6 +331,37 @@ TEST_F(Budgets, TwoWeekPeriodsWithSundayFirstNeverCountATransactionTwice)
     EXPECT_DOUBLE_EQ(total, -61);
     EXPECT_EQ(budget.pastPeriods.back().start, Day(2024, 3, 10));
     EXPECT_EQ(budget.comingPeriods[1].start, Day(2024, 3, 24));
+}
+
+// A period counts every day from its first to its last, both included, and no other: with one
+// expense a day over two years and a leap day, each period's actual is its number of days, for every
+// interval and both a Monday and a Sunday as the first day of the week.
+TEST_F(Budgets, EveryPeriodCountsItsFirstAndLastDay)
+{
+    const ADate firstExpense = today - 800;
+    for (ADate d = firstExpense; d <= today; d = d + 1) AddTransaction(d, a, 0, 1);
+    const uint32_t intervals[] = {TBudget::kDay,     TBudget::kWeek,        TBudget::kMonth,       TBudget::kQuarter,
+                                  TBudget::kYear,    TBudget::kTwoWeeksOdd, TBudget::kTwoWeeksEven};
+    for (uint32_t interval : intervals) AddBudget([interval](TBudget& x) { x.interval = interval; });
+    for (uint8_t weekStart : {uint8_t{0}, uint8_t{6}}) {
+        db.Header().firstDayOfWeek = weekStart;
+        const std::vector<TBudget> budgets = Compute();
+        ASSERT_EQ(budgets.size(), std::size(intervals));
+        for (const TBudget& budget : budgets) {
+            SCOPED_TRACE(::testing::Message() << "interval " << budget.interval << ", week from " << int{weekStart});
+            int checked = 0;
+            for (const TBudget::TBudgetHistory& p : budget.pastPeriods) {
+                if (p.start < firstExpense) continue;
+                const int32_t days = std::min(p.end, today) - p.start + 1;
+                EXPECT_DOUBLE_EQ(p.actual, -days) << ADate::Year(p.start) << "-" << ADate::Month(p.start) + 1 << "-"
+                                                  << ADate::Day(p.start);
+                ++checked;
+            }
+            EXPECT_GE(checked, 2);
+            const TBudget::TBudgetHistory& current = budget.comingPeriods.front();
+            EXPECT_DOUBLE_EQ(current.actual, -(today - current.start + 1));
+        }
+    }
 }
 
 TEST_F(Budgets, ProjectedActualOfAPeriodNotBegunAndATargetOfZero)
