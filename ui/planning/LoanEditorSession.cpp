@@ -2,18 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <memory>
 
 #include "foundation/core/NumberText.h"
 #include "model/Clock.h"
 #include "model/Currency.h"
 #include "store/DataBase.h"
+#include "ui/common/AmountField.h"
 #include "ui/common/FormGround.h"
 #include "ui/editor/EditorTexts.h"
 #include "model/LoanAmount.h"
 #include "ui/planning/LoanChanges.h"
 #include "ui/planning/LoanTexts.h"
+#include "ui/planning/PlanAmounts.h"
 #include "ui/transactions/TransactionChanges.h"
 
 namespace ui {
@@ -26,37 +27,7 @@ namespace {
 
 QString LoanText(const std::u16string& text) { return QString::fromStdU16String(text); }
 
-enum class TRead { Ok, Unreadable, TooManyDigits };
-
-// A number typed into a field, rounded half away from zero to `decimals` decimals (none when
-// negative), as the lists show it: an unreadable text is refused, and so is one that needs more than
-// the 15 significant digits a double holds exactly.
-TRead ReadField(const QString& text, int decimals, double& value)
-{
-    const double read = ParseUserNumber(text.toStdU16String(), std::numeric_limits<double>::quiet_NaN());
-    if (!std::isfinite(read)) return TRead::Unreadable;
-    if (decimals < 0) {
-        value = read;
-        return TRead::Ok;
-    }
-    const double scaled = std::round(std::fabs(read) * std::pow(10.0, decimals));
-    if (scaled >= 1e15) return TRead::TooManyDigits;
-    value = vemar::RoundedAmount(read, decimals);
-    return TRead::Ok;
-}
-
-QString FieldReason(int captionId, const char* caption, const QString& text, TRead read)
-{
-    if (read == TRead::Ok) return {};
-    return read == TRead::Unreadable
-               ? Tr(kTextLoanAmountUnreadable, kEnglishLoanAmountUnreadable).arg(Tr(captionId, caption), text)
-               : Tr(kTextLoanAmountDigits, kEnglishLoanAmountDigits).arg(Tr(captionId, caption), text);
-}
-
-QString RateText(double rate)
-{
-    return rate != 0 ? LoanText(FormatNumber(std::fabs(rate), FloatFormat::General, 10, 10)) : QString();
-}
+QString RateText(double rate) { return rate != 0 ? NumberFieldText(std::fabs(rate)) : QString(); }
 
 // What the payout takes from the loan: the money, its side, day and classification.
 bool SamePayout(const TTransaction& a, const TTransaction& b)
@@ -166,55 +137,67 @@ int TLoanEditorSession::Decimals(int currencyIndex) const
     return currencies_[static_cast<size_t>(currencyIndex)].Decimals;
 }
 
-int TLoanEditorSession::CurrencyIndexOfAccount(int accountIndex) const
+int TLoanEditorSession::CurrencyIndexOfAccount(int accountIndex)
 {
     if (accountIndex < 1 || accountIndex > static_cast<int>(accounts_.size())) return -1;
     const uint64_t currency = db_.GetAccountCurrency(accounts_[static_cast<size_t>(accountIndex - 1)].GetId());
     for (size_t i = 0; i < currencies_.size(); ++i)
         if (currencies_[i].Id == currency) return static_cast<int>(i);
-    return -1;
+    // The money moves in the account's currency even when it was disabled since: listed, marked.
+    const vemar::TBaseEntry* e = currency != 0 ? db_.FindEntry(currency, vemar::tblObjects) : nullptr;
+    if (e == nullptr || e->GetType() != vemar::etCurrency) return -1;
+    vemar::TCurrency c(static_cast<const vemar::TCurrency&>(*e));
+    c.LoadStrings(db_);
+    currencies_.push_back({c.GetId(), Tr(kTextDisabledCurrency, kEnglishDisabledCurrency).arg(LoanText(c.name)), true,
+                           std::min<int>(c.decimals, 12)});
+    return static_cast<int>(currencies_.size()) - 1;
 }
 
 QString TLoanEditorSession::AmountText(double value, int currencyIndex) const
 {
-    return LoanText(FormatAmount(value, Decimals(currencyIndex)));
+    return AmountFieldText(value, Decimals(currencyIndex));
 }
 
 QString TLoanEditorSession::AmountToPayText(const TLoanForm& form) const
 {
     vemar::TLoanTerms terms;
-    if (ReadField(form.AmountText, -1, terms.Amount) != TRead::Ok) terms.Amount = 0;
-    if (ReadField(form.RateText, -1, terms.RatePercent) != TRead::Ok) terms.RatePercent = 0;
+    terms.Amount = ReadNumberField(form.AmountText).Or(0);
+    terms.RatePercent = ReadNumberField(form.RateText).Or(0);
     terms.Once = form.Once;
     terms.Months = form.Months;
     terms.Annuity = form.Annuity;
     return AmountText(vemar::AmountToPay(terms), form.CurrencyIndex);
 }
 
+TFieldRead TLoanEditorSession::ReadLoaded(const QString& text, const QString& loadedText, double stored,
+                                          int decimals) const
+{
+    // A field left as it was loaded gives back the stored value exactly.
+    if (flow_ == TEditorFlow::Edit && text == loadedText) return {FieldNumberStatus::Read, stored};
+    return ReadAmountField(text, decimals);
+}
+
 QString TLoanEditorSession::OkBlockReason(const TLoanForm& form) const
 {
     if (viewOnly_ || db_.IsAnyCategoryReadOnly(form.Tagged)) return Tr(kTextRestricted, kEnglishRestricted);
     const int decimals = Decimals(form.CurrencyIndex);
-    double value = 0;
-    if (QString why = FieldReason(6006, "Amount", form.AmountText, ReadField(form.AmountText, decimals, value));
-        !why.isEmpty())
-        return why;
+    // An amount left as it was loaded stands as stored, however long.
+    const bool edit = flow_ == TEditorFlow::Edit;
+    if (!edit || form.AmountText != initial_.AmountText)
+        if (QString why = PlanAmountReason(Tr(6006, "Amount"), form.AmountText, decimals); !why.isEmpty()) return why;
     if (!form.Fixed) return {};
-    const TRead rate = ReadField(form.RateText, -1, value);
-    if (QString why = FieldReason(33008, "Interest rate", form.RateText, rate); !why.isEmpty()) return why;
-    if (value < 0) return Tr(kTextLoanRateNegative, kEnglishLoanRateNegative);
-    return FieldReason(33014, "Repayment amount", form.AmountToPayText,
-                       ReadField(form.AmountToPayText, decimals, value));
+    const TFieldRead rate = ReadLoaded(form.RateText, initial_.RateText, std::fabs(loan_.interestRate), kNoRounding);
+    if (!rate.Ok()) return FieldReason(Tr(33008, "Interest rate"), form.RateText, rate);
+    if (rate.value < 0) return Tr(kTextLoanRateNegative, kEnglishLoanRateNegative);
+    if (!edit || form.AmountToPayText != initial_.AmountToPayText)
+        return PlanAmountReason(Tr(33014, "Repayment amount"), form.AmountToPayText, decimals);
+    return {};
 }
 
 TLoan TLoanEditorSession::Collect(const TLoanForm& form) const
 {
-    // A field left as it was loaded gives back the stored value exactly.
-    const bool edit = flow_ == TEditorFlow::Edit;
     auto field = [&](const QString& text, const QString& loadedText, double stored, int decimals) {
-        double value = 0;
-        if (edit && text == loadedText) return stored;
-        return ReadField(text, decimals, value) == TRead::Ok ? value : 0.0;
+        return ReadLoaded(text, loadedText, stored, decimals).Or(0.0);
     };
     const int decimals = Decimals(form.CurrencyIndex);
     TLoan l = loan_;
@@ -235,7 +218,7 @@ TLoan TLoanEditorSession::Collect(const TLoanForm& form) const
                           : 0;
     l.fixed = form.Fixed ? 1 : 0;
     if (form.Fixed) {
-        l.interestRate = std::fabs(field(form.RateText, initial_.RateText, loan_.interestRate, -1));
+        l.interestRate = std::fabs(field(form.RateText, initial_.RateText, loan_.interestRate, kNoRounding));
         l.interestOnce = form.Once ? 1 : 0;
         l.amountToPay = field(form.AmountToPayText, initial_.AmountToPayText, loan_.amountToPay, decimals);
     } else {
@@ -243,7 +226,7 @@ TLoan TLoanEditorSession::Collect(const TLoanForm& form) const
         l.interestOnce = 1;
         l.amountToPay = l.amount;
     }
-    l.months = edit && form.Months == initial_.Months ? loan_.months : vemar::LoanMonths(form.Months);
+    l.months = flow_ == TEditorFlow::Edit && form.Months == initial_.Months ? loan_.months : vemar::LoanMonths(form.Months);
     l.annuity = form.Annuity ? 1 : 0;
     return l;
 }

@@ -6,7 +6,8 @@
 // the user may see, and the loan's own account when it is not among them (so that the editor never
 // shows "none" for a loan that has an account). The form holds its controls in a TLoanForm; the
 // session reads it to work out the amount to pay (no query), to say why OK is disabled (a text that
-// is no amount, a negative rate, a classification the user may not change), and, after OK, to store.
+// is no amount or too long for one, a negative rate, a classification the user may not change), and,
+// after OK, to store. Its number fields read and write as every editor's do (AmountField.h).
 //
 // Commit stores the loan and keeps its payout - the linked transaction that moves the money into
 // the account for borrowed money or out of it for money lent - in step, all in one undo step: a new
@@ -23,6 +24,7 @@
 #include "model/Account.h"
 #include "model/Loan.h"
 #include "model/TaggedEntry.h"
+#include "ui/common/AmountField.h"
 #include "ui/editor/EditorSession.h"
 
 namespace vemar {
@@ -75,8 +77,9 @@ public:
     const std::vector<vemar::TAccount>& Accounts() const { return accounts_; }
     // The form as the loan stands; for a new loan the editor's initial state.
     const TLoanForm& Initial() const { return initial_; }
-    // The currency item that choosing the account selects; -1 when its currency is not listed.
-    int CurrencyIndexOfAccount(int accountIndex) const;
+    // The currency item that choosing the account selects: the account's own currency, listed (and
+    // marked disabled) when it is disabled; -1 for "none" or an account without a stored currency.
+    int CurrencyIndexOfAccount(int accountIndex);
 
     // The amount to pay of the form's terms as the field shows it: in the chosen currency's
     // decimals (2 without a currency).
@@ -94,6 +97,8 @@ public:
 
 private:
     int Decimals(int currencyIndex) const;
+    // A field's text as the number it stands for; the stored value while the text is as loaded.
+    TFieldRead ReadLoaded(const QString& text, const QString& loadedText, double stored, int decimals) const;
     // The loan the form describes (the values of fields left as they were loaded stay exact).
     vemar::TLoan Collect(const TLoanForm& form) const;
     vemar::TTransaction PayoutOf(const vemar::TLoan& loan, const vemar::TTransaction& base) const;

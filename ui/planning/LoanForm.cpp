@@ -21,12 +21,12 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "foundation/core/NumberText.h"
 #include "model/Category.h"
 #include "model/LoanAmount.h"
 #include "platform/PostedMessage.h"
 #include "store/DataBase.h"
 #include "ui/common/AccountItem.h"
+#include "ui/common/AmountField.h"
 #include "ui/common/CalculatorField.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/FrameMessages.h"
@@ -54,8 +54,8 @@ QLineEdit* AmountEdit(QWidget* parent, const char* name)
     return edit;
 }
 
-// A calculator result in a number field: ten significant digits.
-QString CalculatorText(double value) { return QString::fromStdU16String(FormatNumber(value, FloatFormat::General, 10, 10)); }
+// A calculator result in a number field: ten significant digits, never an exponent.
+QString CalculatorText(double value) { return NumberFieldText(value); }
 
 // The rows of the account list: "none" first, then each account with its picture and balance.
 class TLoanAccountDelegate : public QStyledItemDelegate {
@@ -121,7 +121,9 @@ TFormEditLoan::TFormEditLoan(QWidget* owner, vemar::TDataBase* db)
         ShowSidePanels(*SettingsPanel, *BtExSettings, checked);
     });
     connect(CBAccount, &QComboBox::currentIndexChanged, this, &TFormEditLoan::CBAccountChange);
-    connect(CBCurrency, &QComboBox::currentIndexChanged, this, &TFormEditLoan::ComputeAmountToPay);
+    // A currency chosen leaves the amount to pay as it stands (typed or computed); its decimals decide
+    // only how the field reads.
+    connect(CBCurrency, &QComboBox::currentIndexChanged, this, &TFormEditLoan::UpdateOk);
     connect(EdAmount, &QLineEdit::textEdited, this, &TFormEditLoan::ComputeAmountToPay);
     connect(EdPercent, &QLineEdit::textEdited, this, &TFormEditLoan::ComputeAmountToPay);
     connect(EdPeriod, &QSpinBox::valueChanged, this, &TFormEditLoan::ComputeAmountToPay);
@@ -359,8 +361,11 @@ void TFormEditLoan::CBAccountChange()
     if (loading_) return;
     const int account = CBAccount->currentIndex();
     CBCurrency->setEnabled(account <= 0);
-    // The money moves in the account's own currency.
+    // The money moves in the account's own currency, listed by the session when it is disabled.
     const int currency = session_.CurrencyIndexOfAccount(account);
+    const std::vector<TLoanCurrencyChoice>& listed = session_.Currencies();
+    for (int i = CBCurrency->count(); i < static_cast<int>(listed.size()); ++i)
+        CBCurrency->addItem(listed[static_cast<size_t>(i)].Name);
     if (currency >= 0) CBCurrency->setCurrentIndex(currency);
     UpdateOk();
 }

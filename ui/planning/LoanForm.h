@@ -6,9 +6,10 @@
 // Execute with 0 (a new loan) or a loan's id, which shows the form and, on OK, stores the loan with
 // its payout in one undo step; it answers whether something was stored or OK changed nothing.
 //
-// The form is thin over TLoanEditorSession: every change of a control reads the controls into a
-// TLoanForm and asks the session for the amount to pay (no query) and for the reason OK is disabled,
-// shown beside it. A refused store is told and the editor stays open. Its window keeps its size,
+// The form is thin over TLoanEditorSession: a change of the amount or of the terms (rate, kind,
+// term, annuity) asks the session for the amount to pay (no query); a currency or account chosen
+// leaves a typed amount to pay alone. Every change asks for the reason OK is disabled, shown beside
+// it. A refused store is told and the editor stays open. Its window keeps its size,
 // the width of its side panels and whether they show under "EditLoan". User interface thread only.
 #include <QDialog>
 #include <cstdint>

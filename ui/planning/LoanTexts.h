@@ -3,11 +3,6 @@
 // apart from every id the older language files use.
 namespace ui {
 
-inline constexpr int kTextLoanAmountUnreadable = 41701;
-inline constexpr const char* kEnglishLoanAmountUnreadable = "%1: \"%2\" is not a number.";
-inline constexpr int kTextLoanAmountDigits = 41702;
-inline constexpr const char* kEnglishLoanAmountDigits =
-    "%1: \"%2\" has more than 15 significant digits, more than an amount can hold exactly.";
 inline constexpr int kTextLoanRateNegative = 41703;
 inline constexpr const char* kEnglishLoanRateNegative = "The interest rate cannot be negative.";
 inline constexpr int kTextPayoutRestricted = 41704;

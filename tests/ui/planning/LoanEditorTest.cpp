@@ -21,6 +21,7 @@
 #include "model/Account.h"
 #include "model/Currency.h"
 #include "support/ui/WidgetTestSupport.h"
+#include "ui/common/AmountField.h"
 #include "ui/common/Calculator.h"
 #include "ui/editor/TransactionForm.h"
 #include "ui/planning/LoanEditorSession.h"
@@ -292,6 +293,97 @@ TEST_F(LoanEditorTest, TheLoansOwnDisabledCurrencyIsListedAndKept)
     EXPECT_EQ(-1, CurrencyIndex(s, chf));
 }
 
+// An account whose currency was disabled still moves the loan's money in its own currency: the loan
+// takes it (listed, marked disabled), and so does its payout; nothing is stored in the currency the
+// form showed before.
+TEST_F(LoanEditorTest, AnAccountInADisabledCurrencyGivesTheLoanThatCurrency)
+{
+    SetCurrency(eur, false, 2);
+    TLoanEditorSession s(*db);
+    s.Begin(0);
+    ASSERT_EQ(-1, CurrencyIndex(s, eur)) << "a new loan offers the enabled currencies";
+    TLoanForm f = s.Initial();
+    f.Name = QStringLiteral("Boat in France");
+    f.AmountText = QStringLiteral("800");
+    f.AccountIndex = AccountIndex(s, euroAccount);
+    ASSERT_NE(0, f.AccountIndex);
+    f.CurrencyIndex = s.CurrencyIndexOfAccount(f.AccountIndex);
+    ASSERT_GE(f.CurrencyIndex, 0) << "the account's currency is offered";
+    ASSERT_EQ(CurrencyIndex(s, eur), f.CurrencyIndex);
+    EXPECT_TRUE(s.Currencies()[static_cast<size_t>(f.CurrencyIndex)].Disabled);
+    EXPECT_TRUE(s.Currencies()[static_cast<size_t>(f.CurrencyIndex)].Name.contains(QStringLiteral("disabled")));
+    EXPECT_EQ(f.CurrencyIndex, s.CurrencyIndexOfAccount(f.AccountIndex)) << "listed once";
+    const ui::TEditorResult result = s.Commit(f);
+    ASSERT_EQ(TEditorOutcome::Added, result.outcome) << s.RefusalText().toStdString();
+    const TLoan loan = StoredLoan(result.id);
+    EXPECT_EQ(eur, loan.currencyId);
+    EXPECT_EQ(eur, StoredTransaction(loan.linkedTransactionId).currencyId);
+    EXPECT_DOUBLE_EQ(800, StoredTransaction(loan.linkedTransactionId).amountIn);
+
+    // The form shows the disabled currency chosen when the account is.
+    ui::TFormEditLoan form(nullptr, db.get());
+    uitest::WhenModalOf<ui::TFormEditLoan>([&](ui::TFormEditLoan* w) {
+        const int item = w->CBAccount->findText(QStringLiteral("Euro account"));
+        ASSERT_GT(item, 0);
+        w->CBAccount->setCurrentIndex(item);
+        EXPECT_TRUE(w->CBCurrency->currentText().contains(QStringLiteral("disabled")))
+            << w->CBCurrency->currentText().toStdString();
+        ASSERT_GE(w->CBCurrency->currentIndex(), 0);
+        EXPECT_EQ(eur, w->Session().Currencies()[static_cast<size_t>(w->CBCurrency->currentIndex())].Id);
+        QTest::mouseClick(w->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+    });
+    EXPECT_FALSE(form.Execute(0));
+}
+
+// Amounts the editor writes into its fields read back, and what it refuses it says why: an amount
+// needs its cents within 15 digits, so 999999999999999 is too large in dollars (not too long); a
+// figure computed from a huge rate is written out in digits and refused as too large; a rate of 16
+// digits is too long.
+TEST_F(LoanEditorTest, WrittenFiguresReadBackAndRefusalsSayWhy)
+{
+    TLoanEditorSession s(*db);
+    s.Begin(0);
+    TLoanForm f = s.Initial();
+    f.AmountText = QStringLiteral("9999999999999.99");
+    f.AmountToPayText = f.AmountText;
+    EXPECT_TRUE(s.OkBlockReason(f).isEmpty()) << s.OkBlockReason(f).toStdString();
+    f.AmountText = QStringLiteral("999999999999999");
+    QString why = s.OkBlockReason(f);
+    EXPECT_TRUE(why.startsWith(QStringLiteral("Amount: \"999999999999999\" is too large"))) << why.toStdString();
+    EXPECT_TRUE(why.contains(QStringLiteral("13 digits before"))) << why.toStdString();
+
+    f.AmountText = QStringLiteral("1000");
+    f.RateText = QStringLiteral("100000000000000"); // 1e14 %
+    f.Once = true;
+    f.AmountToPayText = s.AmountToPayText(f);
+    EXPECT_FALSE(f.AmountToPayText.contains(u'E', Qt::CaseInsensitive)) << f.AmountToPayText.toStdString();
+    EXPECT_TRUE(ui::ReadAmountField(f.AmountToPayText, 2).Ok()) << "it reads back";
+    why = s.OkBlockReason(f);
+    EXPECT_TRUE(why.startsWith(QStringLiteral("Repayment amount: \"%1\" is too large").arg(f.AmountToPayText)))
+        << why.toStdString();
+
+    f.RateText = QStringLiteral("1234567890123456");
+    why = s.OkBlockReason(f);
+    EXPECT_TRUE(why.startsWith(QStringLiteral("Interest rate: \"1234567890123456\" has more than 15 digits")))
+        << why.toStdString();
+    f.RateText = QStringLiteral("12");
+    f.AmountToPayText = s.AmountToPayText(f);
+    EXPECT_EQ(QStringLiteral("1,120.00"), f.AmountToPayText);
+    EXPECT_TRUE(s.OkBlockReason(f).isEmpty());
+
+    // A stored loan of a long figure shows it in digits and stores it again untouched.
+    TLoan bobs = StoredLoan(bobLoan);
+    bobs.amount = bobs.amountToPay = 1e15;
+    db->UpdateLoan(bobs);
+    s.Begin(bobLoan);
+    EXPECT_FALSE(s.Initial().AmountText.contains(u'E', Qt::CaseInsensitive)) << s.Initial().AmountText.toStdString();
+    TLoanForm g = s.Initial();
+    g.Name = QStringLiteral("Renamed");
+    ASSERT_EQ(TEditorOutcome::Stored, s.Commit(g).outcome) << s.RefusalText().toStdString();
+    EXPECT_DOUBLE_EQ(1e15, StoredLoan(bobLoan).amount);
+    EXPECT_EQ(u"Renamed", StoredLoan(bobLoan).name);
+}
+
 TEST_F(LoanEditorTest, AmountToPayFollowsTheTermsAndTheCurrencysDecimals)
 {
     const uint64_t yen = CurrencyOf(u"JPY");
@@ -423,6 +515,49 @@ TEST_F(LoanEditorTest, FormAddsALoanThroughItsControls)
     EXPECT_DOUBLE_EQ(263.75, loan.amountToPay);
     EXPECT_EQ(10, loan.months);
     EXPECT_EQ(checking, StoredTransaction(loan.linkedTransactionId).fromAccountId);
+}
+
+// An amount to pay typed by hand stays as typed when the currency or the account changes; only a
+// change of the terms computes it again.
+TEST_F(LoanEditorTest, FormKeepsATypedAmountToPayWhenTheCurrencyChanges)
+{
+    Settings::GetSettings().WriteInteger(QStringLiteral("EditLoan"), QStringLiteral("RightPanelVisible"), 1);
+    ui::TFormEditLoan form(nullptr, db.get());
+    uitest::WhenModalOf<ui::TFormEditLoan>([&](ui::TFormEditLoan* f) {
+        f->EdAmount->setFocus();
+        f->EdAmount->selectAll();
+        QTest::keyClicks(f->EdAmount, QStringLiteral("1000"));
+        EXPECT_EQ(QStringLiteral("1,000.00"), f->EdTotalAmount->text());
+        QTest::mouseClick(f->PercentPanel->Header, Qt::LeftButton);
+        f->EdTotalAmount->setFocus();
+        f->EdTotalAmount->selectAll();
+        QTest::keyClicks(f->EdTotalAmount, QStringLiteral("1200.00"));
+        const int euros = f->CBCurrency->findText(QStringLiteral("Euro"), Qt::MatchContains);
+        ASSERT_GE(euros, 0);
+        f->CBCurrency->setCurrentIndex(euros);
+        EXPECT_EQ(QStringLiteral("1200.00"), f->EdTotalAmount->text()) << "a currency chosen";
+        f->CBAccount->setCurrentIndex(f->CBAccount->findText(QStringLiteral("Checking")));
+        EXPECT_EQ(QStringLiteral("1200.00"), f->EdTotalAmount->text()) << "an account chosen";
+        EXPECT_TRUE(f->LbOkReason->text().isEmpty()) << f->LbOkReason->text().toStdString();
+        QTest::mouseClick(f->FrameAccessRestrictions1->BtOk, Qt::LeftButton);
+    });
+    ASSERT_TRUE(form.Execute(0));
+    const TLoan loan = StoredLoan(form.Result().id);
+    EXPECT_DOUBLE_EQ(1000, loan.amount);
+    EXPECT_DOUBLE_EQ(1200, loan.amountToPay);
+    EXPECT_EQ(usd, loan.currencyId);
+
+    // The terms still compute it: a new amount replaces the typed figure.
+    ui::TFormEditLoan again(nullptr, db.get());
+    uitest::WhenModalOf<ui::TFormEditLoan>([&](ui::TFormEditLoan* f) {
+        EXPECT_EQ(QStringLiteral("1,200.00"), f->EdTotalAmount->text());
+        f->EdAmount->setFocus();
+        f->EdAmount->selectAll();
+        QTest::keyClicks(f->EdAmount, QStringLiteral("900"));
+        EXPECT_EQ(QStringLiteral("900.00"), f->EdTotalAmount->text());
+        QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+    });
+    EXPECT_FALSE(again.Execute(form.Result().id));
 }
 
 TEST_F(LoanEditorTest, FormFixedAmountOffLocksTheInterestAndBadTextDisablesOk)
