@@ -1,15 +1,16 @@
 #include "ui/planning/BudgetEditorSession.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
-#include "foundation/core/NumberText.h"
+#include "foundation/SettingsStorage.h"
 #include "model/Currency.h"
 #include "store/DataBase.h"
+#include "ui/common/AmountField.h"
 #include "ui/common/FormGround.h"
 #include "ui/editor/EditorTexts.h"
+#include "ui/planning/PlanAmounts.h"
 #include "ui/planning/PlanChanges.h"
+#include "ui/planning/PlanningTexts.h"
 
 namespace ui {
 
@@ -18,6 +19,8 @@ using vemar::TBudget;
 using vemar::TBudgetFilter;
 
 namespace {
+
+QString BudgetDateText(ADate day) { return Settings::GetSettings().FormatDateValue(ADate::ToDateTime(day)); }
 
 bool SameBudgetFilters(const std::vector<TBudgetFilter>& a, const std::vector<TBudgetFilter>& b)
 {
@@ -129,23 +132,45 @@ int TBudgetEditorSession::AmountDecimals(int currencyIndex) const { return db_.C
 
 QString TBudgetEditorSession::AmountText(double value, int currencyIndex) const
 {
-    return QString::fromStdU16String(db_.FormatCurrencyAmount(value, CurrencyAt(currencyIndex), false));
+    return AmountFieldText(value, AmountDecimals(currencyIndex));
 }
 
 bool TBudgetEditorSession::ReadAmount(const QString& text, int currencyIndex, double& value) const
 {
-    (void)currencyIndex;
-    const double read = ParseUserNumber(text.toStdU16String(), std::numeric_limits<double>::quiet_NaN());
-    if (!std::isfinite(read)) return false;
-    value = read;
+    const int decimals = AmountDecimals(currencyIndex);
+    const TFieldRead read = ReadAmountField(text, decimals);
+    if (!read.Ok() || !PlanAmountFits(read.value, decimals)) return false;
+    value = read.value;
     return true;
+}
+
+QString TBudgetEditorSession::BlockReason(const TBudgetFormFields& shown) const
+{
+    if (QString why = FieldsReason(shown); !why.isEmpty()) return why;
+    if (!ClassificationAllowed(shown.Ids)) return Tr(kTextRestricted, kEnglishRestricted);
+    return {};
+}
+
+QString TBudgetEditorSession::FieldsReason(const TBudgetFormFields& shown) const
+{
+    // An amount left as it was loaded stands as stored.
+    if (shown.AmountText != loaded_.AmountText)
+        if (QString why = PlanAmountReason(Tr(6006, "Amount"), shown.AmountText, AmountDecimals(shown.CurrencyIndex));
+            !why.isEmpty())
+            return why;
+    // Both dates apply: the end may not come before the start (one day, the start itself, is fine).
+    if (shown.StartOn && shown.EndOn && shown.End < shown.Start)
+        return Tr(kTextBudgetEndsBeforeStart, kEnglishBudgetEndsBeforeStart)
+            .arg(BudgetDateText(shown.Start), BudgetDateText(shown.End));
+    return {};
 }
 
 bool TBudgetEditorSession::Collect(const TBudgetFormFields& shown)
 {
     const TBudgetFormFields& was = loaded_;
     TBudget& b = budget_;
-    // The amount first: a refused text changes nothing.
+    // A refused field changes nothing.
+    if (!FieldsReason(shown).isEmpty()) return false;
     if (shown.AmountText != was.AmountText) {
         double amount = 0;
         if (!ReadAmount(shown.AmountText, shown.CurrencyIndex, amount)) return false;

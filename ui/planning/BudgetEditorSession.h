@@ -7,7 +7,7 @@
 //   - Collect after OK: the shown fields written back into the working budget, only those the user
 //     changed, so that an untouched field keeps the stored value exactly (an amount with more
 //     decimals than its text shows, a start date left unchecked, an interval or depth out of range);
-//     a refused amount text keeps OK from storing;
+//     a refused amount text, or an end date before the start date, keeps OK from storing;
 //   - Commit: one undo step and the store, only when the budget is new or differs from the stored
 //     one; it answers added, stored, refused by the store (nothing changed), gone meanwhile, or
 //     None when there was nothing to store.
@@ -78,11 +78,17 @@ public:
     bool ClassificationAllowed(const vemar::TTaggedPart& ids) const;
     // The decimals of the amount text in the chosen currency.
     int AmountDecimals(int currencyIndex) const;
-    // The amount a text stands for; false when the text does not read as a number.
+    // The amount a text stands for; false when the text does not read as an amount of the currency
+    // or is too large for one (PlanAmounts.h).
     bool ReadAmount(const QString& text, int currencyIndex, double& value) const;
     QString AmountText(double value, int currencyIndex) const;
 
-    // The changed fields into the working budget; false (nothing written) when the amount is refused.
+    // Why OK may not store the shown fields, empty when it may: a changed amount that does not read or
+    // is too large, an end date before the start date while both apply, a classification that is read
+    // only for the user.
+    QString BlockReason(const TBudgetFormFields& shown) const;
+    // The changed fields into the working budget; false (nothing written) when the amount or the dates
+    // are refused.
     bool Collect(const TBudgetFormFields& shown);
     // Whether the working budget differs from the stored one (always true for a new budget).
     bool Changed() const;
@@ -90,6 +96,7 @@ public:
 
 private:
     void LoadCurrencies();
+    QString FieldsReason(const TBudgetFormFields& shown) const;
     uint64_t CurrencyAt(int index) const;
 
     vemar::TDataBase& db_;

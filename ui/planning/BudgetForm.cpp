@@ -221,6 +221,8 @@ TFormEditBudget::TFormEditBudget(QWidget* owner, vemar::TDataBase* db)
     connect(CBAccumulate, &QCheckBox::toggled, CBDepth, &QWidget::setEnabled);
     connect(EdValue, &QLineEdit::textChanged, this, &TFormEditBudget::UpdateOk);
     connect(CBCurrency, &QComboBox::currentIndexChanged, this, &TFormEditBudget::UpdateOk);
+    for (QCheckBox* box : {CBBeginDate, CBEndDate}) connect(box, &QCheckBox::toggled, this, &TFormEditBudget::UpdateOk);
+    for (QDateEdit* date : {EdBeginDate, EdEndDate}) connect(date, &QDateEdit::dateChanged, this, &TFormEditBudget::UpdateOk);
     AttachCalculator(EdValue, [this](double value) { return session_.AmountText(value, CBCurrency->currentIndex()); });
     // The whole amount is selected when the field is entered, so that typing replaces it.
     EdValue->installEventFilter(this);
@@ -449,16 +451,7 @@ void TFormEditBudget::done(int result)
 void TFormEditBudget::UpdateOk()
 {
     if (loading_) return;
-    vemar::TTaggedPart ids;
-    std::vector<uint64_t> tags;
-    FrameCategorySelector1->ReadSelection(ids, tags);
-    double amount = 0;
-    QString reason;
-    if (EdValue->text() != session_.Loaded().AmountText &&
-        !session_.ReadAmount(EdValue->text(), CBCurrency->currentIndex(), amount))
-        reason = Tr(kTextBadAmount, kEnglishBadAmount);
-    else if (!session_.ClassificationAllowed(ids))
-        reason = Tr(kTextRestricted, kEnglishRestricted);
+    const QString reason = session_.BlockReason(ShownFields());
     FrameAccessRestrictions1->EnableOk(reason.isEmpty());
     LbOkReason->setText(reason);
 }
@@ -555,11 +548,13 @@ void TFormEditBudget::FillAccountsMenu()
 {
     AccountsMenu->clear();
     menuIds_[TBudgetFilter::kAccount].clear();
-    // No balances: the menu names the accounts only.
+    // No balances: the menu names the accounts only, those the user may see (not one hidden through
+    // its account group either).
     std::vector<vemar::TAccount> accounts;
     db_->GetAccounts(accounts, true);
     int tag = 0;
     for (const vemar::TAccount& a : accounts) {
+        if (db_->IsAccountHidden(a)) continue;
         QAction* item = AccountsMenu->addAction(TIconList::Shared().Icon(static_cast<uint32_t>(std::max(a.icon, 0))),
                                                 QString::fromStdU16String(a.name));
         item->setObjectName(QStringLiteral("Account_Item%1").arg(a.GetId()));

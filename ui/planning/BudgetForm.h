@@ -9,8 +9,9 @@
 // shows the form and, on OK, stores the budget in one undo step; it answers true when something was
 // stored. A store the database refuses is said and the form stays open; a budget gone meanwhile is
 // said and nothing is stored. OK stays disabled, with the reason beside it, while the amount does not
-// read as a number or the classification is read-only for the user; a budget the user may not change
-// opens view-only.
+// read as a number or is too large for its currency, the end date lies before the start date, or the
+// classification is read-only for the user; a budget the user may not change opens view-only. The
+// Accounts menu of the filters offers the accounts the user may see.
 //
 // The form is thin over TBudgetEditorSession (fields, collecting, storing) and the filter lists of
 // BudgetFilterLists.h. Its category selector posts message 1034 to it. User interface thread only.

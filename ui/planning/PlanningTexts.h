@@ -36,7 +36,8 @@ inline constexpr const char* kEnglishNotChanged =
     "belong to another user and are read only.";
 inline constexpr int kTextHiddenEntry = 41705;
 inline constexpr const char* kEnglishHiddenEntry = "(hidden)";
-inline constexpr int kTextBadAmount = 41706;
-inline constexpr const char* kEnglishBadAmount = "The amount is not a number.";
+inline constexpr int kTextBudgetEndsBeforeStart = 41742;
+inline constexpr const char* kEnglishBudgetEndsBeforeStart =
+    "The budget would end on %2, before it starts on %1. Choose an end on or after the start.";
 
 } // namespace ui

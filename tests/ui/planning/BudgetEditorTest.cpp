@@ -5,6 +5,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -12,6 +15,7 @@
 #include <QToolButton>
 
 #include "BudgetFixture.h"
+#include "model/Account.h"
 #include "model/Category.h"
 #include "model/Currency.h"
 #include "support/ui/WidgetTestSupport.h"
@@ -165,6 +169,137 @@ TEST_F(BudgetEditorTest, AnAmountThatDoesNotReadIsRefused)
     EXPECT_FALSE(s.Collect(f));
     EXPECT_EQ(s.Budget().name, u"Fuel") << "a refused amount writes nothing back";
     EXPECT_EQ(s.Budget().amount, 50);
+}
+
+// What OK refuses, each with its reason: an amount that does not read, one of more than 15 digits
+// with its cents (a budget of 1e15 used to pass, to be shown as "1E15" and refused ever after), an
+// end date before the start date. An amount the editor writes reads back.
+TEST_F(BudgetEditorTest, OkRefusesWithItsReason)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TBudgetFormFields&)> edit;
+        const char* reason; // a part of the reason; empty: accepted
+    };
+    const std::vector<Case> cases = {
+        {"letters", [](TBudgetFormFields& f) { f.AmountText = QStringLiteral("12abc"); }, "not a number"},
+        {"an exponent", [](TBudgetFormFields& f) { f.AmountText = QStringLiteral("1e15"); }, "not a number"},
+        {"16 digits", [](TBudgetFormFields& f) { f.AmountText = QStringLiteral("1234567890123456"); }, "15 digits"},
+        {"1e15", [](TBudgetFormFields& f) { f.AmountText = QStringLiteral("1000000000000000"); }, "too large"},
+        {"15 digits and the cents", [](TBudgetFormFields& f) { f.AmountText = QStringLiteral("999999999999999"); },
+         "at most 13 digits before"},
+        {"13 digits and the cents", [](TBudgetFormFields& f) { f.AmountText = QStringLiteral("9999999999999.99"); }, ""},
+        {"the end before the start",
+         [](TBudgetFormFields& f) {
+             f.StartOn = f.EndOn = true;
+             f.Start = ADate::Encode(2025, 2, 10);
+             f.End = ADate::Encode(2025, 2, 9);
+         },
+         "before"},
+        {"one day", [](TBudgetFormFields& f) {
+             f.StartOn = f.EndOn = true;
+             f.Start = f.End = ADate::Encode(2025, 2, 10);
+         }, ""},
+        {"an end before a start that is not checked",
+         [](TBudgetFormFields& f) {
+             f.EndOn = true;
+             f.Start = ADate::Encode(2025, 2, 10);
+             f.End = ADate::Encode(2025, 1, 9);
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TBudgetEditorSession s(*db);
+        s.Begin(fuelBudget, today);
+        TBudgetFormFields f = s.Loaded();
+        f.Name = QStringLiteral("Changed");
+        c.edit(f);
+        const QString reason = s.BlockReason(f);
+        EXPECT_EQ(reason.isEmpty(), *c.reason == 0) << reason.toStdString();
+        EXPECT_TRUE(reason.contains(QString::fromUtf8(c.reason))) << reason.toStdString();
+        EXPECT_EQ(s.Collect(f), reason.isEmpty());
+        if (!reason.isEmpty()) {
+            EXPECT_EQ(s.Budget().name, u"Fuel") << "a refusal writes nothing back";
+            continue;
+        }
+        ASSERT_EQ(s.Commit().outcome, ui::TEditorOutcome::Stored);
+        s.Begin(fuelBudget, today);
+        EXPECT_FALSE(s.Loaded().AmountText.contains(u'E', Qt::CaseInsensitive)) << s.Loaded().AmountText.toStdString();
+        EXPECT_TRUE(s.BlockReason(s.Loaded()).isEmpty());
+        db->Undo();
+    }
+
+    // A budget stored with such an amount opens in digits and can be edited again.
+    {
+        TBudget b = StoredBudget(fuelBudget);
+        b.amount = 1e23;
+        db->UpdateBudget(b);
+    }
+    TBudgetEditorSession s(*db);
+    s.Begin(fuelBudget, today);
+    EXPECT_FALSE(s.Loaded().AmountText.contains(u'E', Qt::CaseInsensitive)) << s.Loaded().AmountText.toStdString();
+    TBudgetFormFields f = s.Loaded();
+    f.Name = QStringLiteral("Renamed");
+    EXPECT_TRUE(s.BlockReason(f).isEmpty()) << s.BlockReason(f).toStdString();
+    ASSERT_TRUE(s.Collect(f));
+    ASSERT_EQ(s.Commit().outcome, ui::TEditorOutcome::Stored);
+    EXPECT_EQ(StoredBudget(fuelBudget).amount, 1e23) << "the untouched amount is kept";
+    s.Begin(fuelBudget, today);
+    f = s.Loaded();
+    f.AmountText = QStringLiteral("75");
+    ASSERT_TRUE(s.Collect(f));
+    ASSERT_EQ(s.Commit().outcome, ui::TEditorOutcome::Stored);
+    EXPECT_EQ(StoredBudget(fuelBudget).amount, 75);
+}
+
+// The form keeps OK disabled and says why while the end date lies before the start date.
+TEST_F(BudgetEditorTest, FormRefusesAnEndBeforeTheStart)
+{
+    ui::TFormEditBudget form(nullptr, db.get());
+    ASSERT_TRUE(form.Prepare(fuelBudget));
+    form.show();
+    QCoreApplication::processEvents();
+    form.EdBeginDate->setDate(QDate(2025, 3, 20));
+    form.EdEndDate->setDate(QDate(2025, 3, 10));
+    EXPECT_TRUE(form.FrameAccessRestrictions1->BtOk->isEnabled()) << "neither date applies yet";
+    uitest::Click(form.CBBeginDate);
+    uitest::Click(form.CBEndDate);
+    EXPECT_FALSE(form.FrameAccessRestrictions1->BtOk->isEnabled());
+    EXPECT_TRUE(form.LbOkReason->text().contains(QStringLiteral("before"))) << form.LbOkReason->text().toStdString();
+    form.EdEndDate->setDate(QDate(2025, 3, 31));
+    EXPECT_TRUE(form.FrameAccessRestrictions1->BtOk->isEnabled());
+    EXPECT_TRUE(form.LbOkReason->text().isEmpty());
+    form.EdValue->setText(QStringLiteral("1000000000000000"));
+    EXPECT_FALSE(form.FrameAccessRestrictions1->BtOk->isEnabled());
+    EXPECT_TRUE(form.LbOkReason->text().contains(QStringLiteral("1000000000000000"))) << form.LbOkReason->text().toStdString();
+    form.reject();
+}
+
+// The Accounts menu of the filters lists the accounts the user may see: not one hidden from them
+// through its account group, whose name shows nowhere.
+TEST_F(BudgetEditorTest, TheAccountsMenuOffersOnlyTheAccountsTheUserSees)
+{
+    auto group = std::make_unique<vemar::TAccGroup>();
+    group->name = u"Bob's";
+    group->SetOwner(0, 1, bob);
+    const uint64_t bobs = db->AddEntry(std::move(group), 0, vemar::CurrentTimestamp());
+    auto account = std::make_unique<vemar::TAccount>(*db->FindAccount(savings));
+    account->LoadStrings(*db);
+    account->groupId = bobs;
+    db->StoreEntry(std::move(account), vemar::CurrentTimestamp());
+    Login();
+    ASSERT_TRUE(db->IsAccountHiddenById(savings));
+
+    ui::TFormEditBudget form(nullptr, db.get());
+    ASSERT_TRUE(form.Prepare(holidayBudget));
+    QStringList names;
+    for (QAction* a : form.AccountsMenu->actions()) names << a->text();
+    EXPECT_TRUE(names.contains(QStringLiteral("Checking"))) << names.join(u',').toStdString();
+    EXPECT_FALSE(names.contains(QStringLiteral("Savings"))) << names.join(u',').toStdString();
+    EXPECT_EQ(form.AccountsMenu->findChild<QAction*>(QStringLiteral("Account_Item%1").arg(savings)), nullptr);
+    for (const ui::TFilterRow& row : form.IncludeRows()) EXPECT_NE(row.Text, QStringLiteral("Savings"));
+    form.reject();
 }
 
 TEST_F(BudgetEditorTest, ADisabledCurrencyOfTheBudgetIsOffered)
