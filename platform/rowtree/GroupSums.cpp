@@ -69,16 +69,21 @@ const QString& ShareText(int share)
     return texts[static_cast<size_t>(share)];
 }
 
-void SetAmount(const TRowTree& tree, VTRow& row, int32_t type, double value, const QString& text)
+void SetAmount(const TRowTree& tree, VTRow& row, int32_t type, double value, const QString& text, bool warn)
 {
     // A group row kept from the last refill that holds this sum already stays as it is: written
     // again, it would count as changed.
     const VTColumn* cell = tree.CellOf(row, type);
     if (cell != nullptr && cell->CellKind == TCellKind::Number && std::memcmp(&cell->Value, &value, sizeof value) == 0 &&
-        cell->Text == text)
+        cell->Text == text && cell->Warn == warn)
         return;
-    tree.SetCellNumber(row, type, value);
+    tree.SetCellNumber(row, type, value, warn);
     tree.SetCellText(row, type, text);
+}
+
+void SetAmount(const TRowTree& tree, VTRow& row, int32_t type, double value, const QString& text)
+{
+    SetAmount(tree, row, type, value, text, value < 0);
 }
 
 } // namespace
@@ -164,7 +169,8 @@ void TBudgetSums::WriteCells(const TRowTree& tree, VTRow& row)
 {
     SetAmount(tree, row, 3, row.Base, format_(row.Base, true));
     SetAmount(tree, row, 4, row.Amount, format_(row.Amount, true));
-    SetAmount(tree, row, 5, row.Remainder, format_(row.Remainder, true));
+    // Saved beyond the target (a savings remainder below 0) is no loss: only an overspent budget warns.
+    SetAmount(tree, row, 5, row.Remainder, format_(row.Remainder, true), row.OverflowRed && row.Remainder < 0);
     tree.SetCellProgress(row, 6, row.Base != 0 ? row.Amount / row.Base : 0, row.OverflowRed);
 }
 

@@ -85,7 +85,8 @@ protected:
     TAmountFormatter format_;
 };
 
-// Budgets: Target (3) Base, Actual (4) Amount, Remainder (5), Progress (6) Amount / Base.
+// Budgets: Target (3) Base, Actual (4) Amount, Remainder (5), Progress (6) Amount / Base; a negative
+// remainder warns only below expense budgets (OverflowRed).
 class TBudgetSums : public TPlanSums {
 public:
     using TPlanSums::TPlanSums;

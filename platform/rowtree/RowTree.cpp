@@ -1008,13 +1008,20 @@ void TRowTree::WriteText(VTRow& row, int32_t type, VTColumn& cell, const QString
 
 void TRowTree::SetCellNumber(VTRow& row, int32_t type, double value) const
 {
+    SetCellNumber(row, type, value, value < 0); // no warning for NaN
+}
+
+void TRowTree::SetCellNumber(VTRow& row, int32_t type, double value, bool warn) const
+{
     if (VTColumn* cell = CellOf(row, type)) {
         NoteSortCell(row, static_cast<size_t>(cell - row.Cells.data()),
                      cell->CellKind != TCellKind::Number || BitsOf(cell->Value) != BitsOf(value));
         cell->Value = value;
-        cell->Warn = value < 0; // false for NaN
+        cell->Warn = warn;
         cell->CellKind = TCellKind::Number;
-        Note(row, static_cast<uint64_t>(type) << 3 | 2, BitsOf(value));
+        // The hash of a cell whose colour follows its sign, else one that tells the colour apart.
+        Note(row, static_cast<uint64_t>(type) << 3 | 2,
+             BitsOf(value) ^ (warn == (value < 0) ? 0 : 0x8e5f3a17c4d2b961ULL));
     }
 }
 

@@ -443,6 +443,8 @@ public:
     static THashedText Hashed(QString text);
     void SetCellText(VTRow& row, int32_t type, const THashedText& text) const;
     void SetCellNumber(VTRow& row, int32_t type, double value) const;
+    // A number cell whose warning colour the list decides (not every negative figure is a loss).
+    void SetCellNumber(VTRow& row, int32_t type, double value, bool warn) const;
     void SetCellInteger(VTRow& row, int32_t type, int32_t value) const;
     void SetCellProgress(VTRow& row, int32_t type, double fraction, bool warn) const;
     void SetCellImages(VTRow& row, int32_t type, const IImageList* images, std::span<const int32_t> indexes) const;

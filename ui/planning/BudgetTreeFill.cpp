@@ -137,10 +137,8 @@ void TBudgetTreeFill::AddBudgetRow(const TBudget& b)
 
     bool existed = false;
     TRowNode& group = tree_.FindOrAddRow(tree_.Root(), {platform::rkGroup, platform::gcById, b.interval}, &existed);
-    if (!existed) {
-        tree_.SetRowCaption(group.Row, nullptr, 0, IntervalCaption(b.interval));
-        group.Row.OverflowRed = Options.BudgetView;
-    }
+    if (!existed) tree_.SetRowCaption(group.Row, nullptr, 0, IntervalCaption(b.interval));
+    group.Row.OverflowRed = Options.BudgetView; // a row kept from the other view takes this one's
 
     // The interval's row stays even when none of its budgets shows; a sub-group row only comes with
     // a budget row below it.
@@ -177,17 +175,20 @@ void TBudgetTreeFill::AddBudgetRow(const TBudget& b)
 void TBudgetTreeFill::FillAmounts(VTRow& row, const TBudget& b, const TBudget::TBudgetHistory& period)
 {
     tree_.SetCellText(row, bcInterval, PeriodText(period.start, period.end));
-    const double s = vemar::IsExpenseBudget(b) ? -1.0 : 1.0;
+    const bool expense = vemar::IsExpenseBudget(b);
+    const double s = expense ? -1.0 : 1.0;
     const double rate = db_.GetExRate(b.currencyId, Options.MainCurrency);
+    // What is still to spend or still to save reads positive, as the chart draws it.
     row.Base = s * period.target * rate;
     row.Amount = s * period.actual * rate;
-    row.Remainder = -period.remainder * rate;
-    // The budget's own currency, unconverted.
+    row.Remainder = s * period.remainder * rate;
+    // The budget's own currency, unconverted. Only an overspent budget's remainder warns: saved
+    // beyond the target is no loss.
     const std::pair<int32_t, double> amounts[] = {
-        {bcTarget, s * period.target}, {bcActual, s * period.actual}, {bcRemainder, -period.remainder}};
+        {bcTarget, s * period.target}, {bcActual, s * period.actual}, {bcRemainder, s * period.remainder}};
     for (const auto& [type, value] : amounts) {
         if (!tree_.HasCell(row, type)) continue;
-        tree_.SetCellNumber(row, type, value);
+        tree_.SetCellNumber(row, type, value, value < 0 && (expense || type != bcRemainder));
         tree_.SetCellText(row, type, Amount(value, b.currencyId, true));
     }
     tree_.SetCellProgress(row, bcProgress, period.target != 0 ? period.actual / period.target : 0,

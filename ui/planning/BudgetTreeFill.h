@@ -10,9 +10,9 @@
 // BeginRefill, places and fills every row and sums the groups; the caller ends the refill with its
 // comparator (TRowTreeView::EndRefill sorts by the header).
 //
-// Amounts of an expense budget (the Budget view) are negative in the store and shown negated; the
-// remainder is shown negated for every budget, so that money still to spend or still to save reads
-// positive. A budget whose shown period lies outside its dates, or beyond its lists, has no row unless
+// Amounts of an expense budget (the Budget view) are negative in the store and shown negated, its
+// remainder too, so that money still to spend or still to save reads positive for every budget, as
+// the chart below the tree draws it; a remainder below 0 warns only for an expense budget. A budget whose shown period lies outside its dates, or beyond its lists, has no row unless
 // ShowAll, and then a dimmed one with the caption of its whole span and no amounts. Plain C++ over
 // QtCore and the store; user interface thread only.
 #include <QString>

@@ -369,7 +369,8 @@ void TFrameBudgetView::Refresh(bool rebuildOnly)
         query.expenseBudgets = options.BudgetView ? 1 : 0;
         ++queryCount_;
         // Counted before the computation: a change made meanwhile makes the next count differ.
-        TComputedFrom from{query, db_, db_->ChangeCount(), db_->CurrentUser(), vemar::ADate::Today()};
+        TComputedFrom from{query, db_, db_->ChangeCount(), db_->CurrentUser(), vemar::ADate::Today(),
+                           db_->FirstDayOfWeek()};
         if (computeCount_ == 0 || !(from == computedFrom_)) {
             budgets_.clear();
             db_->ComputeBudgets(budgets_, query);

@@ -116,7 +116,8 @@ public:
     int HistoryDepth() const { return historyDepth_; }
     int ForecastDepth() const { return forecastDepth_; }
     // Refreshes that asked for the budgets again, and the computations they took: an activation over
-    // unchanged data (the store's change count, the query, user and day) keeps the last budgets.
+    // unchanged data (the store's change count, the query, user, day and first day of the week) keeps
+    // the last budgets.
     int QueryCount() const { return queryCount_; }
     int ComputeCount() const { return computeCount_; }
     int RebuildCount() const { return rebuildCount_; }
@@ -180,13 +181,15 @@ private:
     bool menuHistory_ = true;
     int queryCount_ = 0;
     int computeCount_ = 0;
-    // What budgets_ were computed from.
+    // What budgets_ were computed from. The first day of the week is the database header's, which
+    // moves no change count.
     struct TComputedFrom {
         vemar::TBudgetQuery query;
         const vemar::TDataBase* db = nullptr;
         uint64_t changes = 0;
         uint64_t user = 0;
         vemar::ADate today;
+        int8_t weekStart = 0;
         bool operator==(const TComputedFrom&) const = default;
     };
     TComputedFrom computedFrom_;

@@ -213,6 +213,14 @@ TEST_F(BudgetSectionTest, AnActivationOverUnchangedDataKeepsTheBudgets)
     EXPECT_NE(Rows(*section, figures), shown);
     clock.SetToday(vemar::CivilDay{2025, 4, 2});
     activateAndCompare("another day");
+    // The first day of the week lives in the database's header, which no entry change reports.
+    db->SetFirstDayOfWeek(6);
+    activateAndCompare("another first day of the week");
+    const TRowNode* fuelRow = Find(*section, QStringLiteral("Fuel"));
+    ASSERT_NE(fuelRow, nullptr);
+    EXPECT_EQ(section->BudgetTree->Tree().CellOf(fuelRow->Row, ui::bcInterval)->Text,
+              QStringLiteral("3/30/2025 - 4/5/2025"))
+        << "the week from Sunday";
     Login();
     activateAndCompare("another user");
     section->Deinit();
@@ -345,6 +353,25 @@ TEST_F(BudgetSectionTest, TheChartPanelDrawsTheSelectedBudgets)
     Click(section->BtForecast);
     ASSERT_FALSE(chart.Plan().panes.empty());
     EXPECT_EQ(chart.Plan().panes.front().axisLabels.size(), 8) << "this week and 7 more";
+    section->Deinit();
+}
+
+// A savings budget's remainder reads in the list as the chart below draws it: 700 of 1,000 still to
+// save, positive, and no warning.
+TEST_F(BudgetSectionTest, TheListAndTheChartAgreeOnASavingsRemainder)
+{
+    auto section = Open();
+    Choose(section->FrameBudgetFilters1->BtSavings);
+    const TRowNode* holiday = Find(*section, QStringLiteral("Holiday"));
+    ASSERT_NE(holiday, nullptr);
+    Select(*section, {holiday});
+    const platform::VTColumn* cell = section->BudgetTree->Tree().CellOf(holiday->Row, ui::bcRemainder);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->Text, QStringLiteral("USD700.00"));
+    EXPECT_FALSE(cell->Warn);
+    const ui::TSeriesPlan* remainder = SeriesNamed(*section->FrameChart1, QStringLiteral("Remainder"));
+    ASSERT_TRUE(remainder != nullptr && !remainder->values.empty());
+    EXPECT_NEAR(remainder->values.back(), cell->Value, 1e-9);
     section->Deinit();
 }
 
@@ -500,6 +527,37 @@ TEST_F(BudgetSectionTest, DeleteAsksAndPassesOverWhatTheUserMayNotChange)
     ASSERT_EQ(boxes.size(), 4u);
     EXPECT_EQ(boxes[3].first, ui::TMessageKind::Warning);
     db->Undo();
+    EXPECT_NE(db->FindEntry(groceriesBudget, vemar::tblObjects), nullptr);
+    section->Deinit();
+}
+
+// A budget whose category is read only for the user stays when the user deletes it, and the section
+// says so: the store alone would refuse only another user's read-only budget.
+TEST_F(BudgetSectionTest, DeletePassesOverABudgetInAReadOnlyCategory)
+{
+    SetCategoryOwner(household, 1, 0, bob);
+    db->ClearUndoHistory();
+    Login();
+    auto section = Open();
+    Choose(section->FrameBudgetFilters1->BtFlat);
+    Select(*section, {Find(*section, QStringLiteral("Groceries"))});
+    std::vector<std::pair<ui::TMessageKind, QString>> boxes;
+    ui::TMessageResponder responder([&](ui::TMessageKind kind, const QString& text) {
+        boxes.emplace_back(kind, text);
+        return true;
+    });
+    section->BudgetTree->setFocus();
+    section->ExecuteCommand(ui::scDelete);
+    SettleBudgetSection();
+    EXPECT_NE(db->FindEntry(groceriesBudget, vemar::tblObjects), nullptr);
+    EXPECT_NE(Find(*section, QStringLiteral("Groceries")), nullptr);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().first, ui::TMessageKind::Warning);
+    EXPECT_EQ(db->GetUndoKind(), 0u) << "nothing deleted, no step";
+    // Fuel, in a category Ann may change, goes; Groceries chosen with it stays.
+    Select(*section, {Find(*section, QStringLiteral("Groceries")), Find(*section, QStringLiteral("Fuel"))});
+    Click(section->BtDelete);
+    EXPECT_EQ(db->FindEntry(fuelBudget, vemar::tblObjects), nullptr);
     EXPECT_NE(db->FindEntry(groceriesBudget, vemar::tblObjects), nullptr);
     section->Deinit();
 }

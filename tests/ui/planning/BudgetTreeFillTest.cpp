@@ -97,9 +97,9 @@ TEST_F(BudgetTreeFillTest, GroupingsAndViews)
          "  Flat | March 2025 | USD50.00 | USD90.00 | USD-40.00\n"
          "  Going out | March 2025 | USD650.00 | USD50.00 | USD600.00\n"
          "  Groceries | March 2025 | EUR100.00 | EUR60.00 | EUR40.00\n"},
-        {"savings: what is still to save shows negative", false, 1,
-         "Year |  | USD1,000.00 | USD300.00 | USD-700.00\n"
-         "  Holiday | 2025 | USD1,000.00 | USD300.00 | USD-700.00\n"},
+        {"savings: what is still to save shows positive, as the chart draws it", false, 1,
+         "Year |  | USD1,000.00 | USD300.00 | USD700.00\n"
+         "  Holiday | 2025 | USD1,000.00 | USD300.00 | USD700.00\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,6 +222,43 @@ TEST_F(BudgetTreeFillTest, WorkedExample)
         EXPECT_NEAR(progress->Value, c.progress, 1e-9);
         EXPECT_TRUE(progress->Warn) << "an expense budget draws its overflow as overspending";
         EXPECT_EQ(tree.CellOf(row->Row, ui::bcRemainder)->Warn, c.cells[2] < 0);
+    }
+}
+
+// A savings budget's remainder is what is still to save: positive and not a warning while the
+// target is ahead, as the chart's remainder bar shows it; saving beyond the target makes it negative,
+// which is no warning either. Its group row sums alike.
+TEST_F(BudgetTreeFillTest, SavingsRemainderIsWhatIsStillToSave)
+{
+    struct Case {
+        const char* name;
+        double actual; // as stored: saved money is positive
+        double remainder;
+    };
+    const std::vector<Case> cases = {
+        {"300 of 1,000 saved", 300, 700},
+        {"1,000 saved", 1000, 0},
+        {"1,300 saved", 1300, -300},
+    };
+    fill->Options.Grouping = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Show(false);
+        ASSERT_EQ(budgets.size(), 1u);
+        TBudget::TBudgetHistory& now = budgets.front().pastPeriods.back();
+        now.actual = c.actual;
+        now.remainder = now.target - now.actual;
+        Refill();
+        const platform::TRowNode* row = Find(QStringLiteral("Holiday"));
+        ASSERT_NE(row, nullptr);
+        for (const platform::TRowNode* node : {row, static_cast<const platform::TRowNode*>(row->Parent())}) {
+            const platform::VTColumn* cell = tree.CellOf(node->Row, ui::bcRemainder);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_NEAR(cell->Value, c.remainder, 1e-9);
+            EXPECT_FALSE(cell->Warn) << cell->Text.toStdString();
+            EXPECT_NEAR(node->Row.Remainder, c.remainder, 1e-9);
+        }
+        EXPECT_FALSE(tree.CellOf(row->Row, ui::bcProgress)->Warn) << "saving beyond the target is no overspending";
     }
 }
 
