@@ -157,11 +157,12 @@ public:
         const ADate first = today - 364;
 
         // The car loan taken eight months ago, repaid monthly from checking: 6.5 % a year over three
-        // years in equal payments.
+        // years in equal payments, the last one what the others leave.
         const ADate carDay = today - 240;
         const uint64_t carLoan = Loan(T(u"Car loan", u"Автокредит"), true, checking_, main_, Money(9000),
                                       {0, 6.5, false, 36, true}, carDay, banks_, 0);
-        const double carPayment = MonthlyPayment(carLoan, 36);
+        const std::vector<double> carInstalments = Instalments(carLoan);
+        const double carPayment = carInstalments.front();
         for (ADate day = first; day <= today; day = day + 1) {
             const int dom = ADate::Day(day);
             const int weekday = ADate::DayOfWeek(day);
@@ -263,10 +264,16 @@ public:
         Scheduled(NextDay(today, 1), checking_, 0, Money(4200), salary_, employer_, T(u"Salary", u"Зарплата"));
         Scheduled(NextDay(today, 1), 0, checking_, Money(1450), rent_, landlord_, T(u"Rent", u"Аренда квартиры"));
         Scheduled(NextDay(today, 3), 0, card_, Money(49.90), internet_, telecom_, T(u"Internet and phones", u"Интернет и связь"));
-        // The car loan's repayments to come.
+        // The car loan's repayments to come, up to its repayment date; the last one apart.
+        const ADate carEnd = static_cast<const TLoan*>(db_.FindEntry(carLoan, tblObjects))->repaymentDate;
+        ADate lastCarDay = NextDay(today, 20);
+        while (InstalmentDate(lastCarDay, 1) <= carEnd)
+            lastCarDay = InstalmentDate(lastCarDay, 1);
         TScheduledTransaction carPlan;
         carPlan.schedule.kind = ScheduleRecord::kMonthly;
         carPlan.schedule.start = NextDay(today, 20);
+        carPlan.schedule.end = lastCarDay - 1;
+        carPlan.schedule.endOn = 1;
         carPlan.schedule.stepOrDay = 20;
         carPlan.schedule.months.fill(1);
         carPlan.date = carPlan.schedule.start;
@@ -277,6 +284,10 @@ public:
         carPlan.tagged.categoryId = loanPayments_;
         carPlan.description = T(u"Car loan repayment", u"Платёж по автокредиту");
         db_.AddScheduledTransaction(carPlan);
+        TScheduledTransaction lastCarPayment = carPlan;
+        lastCarPayment.schedule.start = lastCarPayment.schedule.end = lastCarPayment.date = lastCarDay;
+        lastCarPayment.amountOut = lastCarPayment.currencyAmount = carInstalments.back();
+        db_.AddScheduledTransaction(lastCarPayment);
 
         // Budgets, in the budget categories.
         const uint64_t everyday = everydayBudgets_;
@@ -485,11 +496,13 @@ private:
         return id;
     }
 
-    // The equal monthly payment of a loan's amount to pay, in cents.
-    double MonthlyPayment(uint64_t loanId, int months) const
+    // The monthly instalments of a loan's amount to pay, in cents, adding up to it exactly.
+    std::vector<double> Instalments(uint64_t loanId) const
     {
         const auto* loan = static_cast<const TLoan*>(db_.FindEntry(loanId, tblObjects));
-        return std::round(loan->amountToPay / months * 100.0) / 100.0;
+        const TLoanTerms terms{loan->amount, loan->interestRate, loan->interestOnce != 0, loan->months,
+                               loan->annuity != 0};
+        return LoanInstalments(terms, loan->amountToPay, LoanInstalmentCount(*loan), 2);
     }
 
     // A repayment, counted in the loan's currency: out of the account for a loan taken, into it for

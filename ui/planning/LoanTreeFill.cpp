@@ -239,7 +239,26 @@ void TLoanTreeFill::AddLoanRow(TLoan& loan)
     cells_.Fill(row, loan, loan.tagged, loan.tags, Texts.Administrator, &TLoanIcons::Shared());
     if (!SearchText.isEmpty()) row.Present = tree_.RowContainsText(row, SearchText);
     if (row.Present)
-        listings_[loan.GetId()] = {std::move(loan.repayments), loan.remainder, currency, borrowed};
+        listings_[loan.GetId()] = {std::move(loan.repayments), loan.remainder, currency, borrowed, loan.total, loan.paid};
+}
+
+TRepaymentProposal ProposeRepayment(const TLoan& loan, const TLoanListing& listing, int decimals, ADate lastUsed)
+{
+    const double sign = listing.Borrowed ? -1.0 : 1.0;
+    vemar::TLoanTerms terms;
+    terms.Amount = loan.amount;
+    terms.RatePercent = loan.interestRate;
+    terms.Once = loan.interestOnce != 0;
+    terms.Months = loan.months;
+    terms.Annuity = loan.annuity != 0;
+    const std::vector<double> plan =
+        vemar::LoanInstalments(terms, sign * listing.Total, vemar::LoanInstalmentCount(loan), decimals);
+    const vemar::TDueInstalment due = vemar::NextInstalment(plan, sign * listing.Paid, decimals);
+    TRepaymentProposal proposal;
+    proposal.Amount = due.Number != 0 ? sign * due.Amount : 0.0;
+    proposal.Date = lastUsed;
+    if (lastUsed < loan.date) proposal.Date = due.Number != 0 ? vemar::InstalmentDate(loan.date, due.Number) : loan.date;
+    return proposal;
 }
 
 void TLoanTreeFill::FillTotal()

@@ -92,7 +92,21 @@ struct TLoanListing {
     double Remainder = 0;                        // in the loan's currency; negative while borrowed money is owed
     uint64_t CurrencyId = 0;
     bool Borrowed = false;
+    double Total = 0; // the amount to pay, signed as the remainder
+    double Paid = 0;  // repaid up to today, signed as the remainder
 };
+
+// The repayment proposed for a shown loan: the next instalment of its amount to pay (LoanAmount.h),
+// counted on from what was repaid, the exact remainder as the last one, in the loan's currency at
+// `decimals` and signed as the transaction editor takes it (negative: money out of the account, for
+// money borrowed); 0 when nothing is left. Dated `lastUsed`, the last date entered, unless that lies
+// before the loan's own date: then the day the instalment falls due.
+struct TRepaymentProposal {
+    double Amount = 0;
+    vemar::ADate Date;
+};
+TRepaymentProposal ProposeRepayment(const vemar::TLoan& loan, const TLoanListing& listing, int decimals,
+                                    vemar::ADate lastUsed);
 
 class TLoanTreeFill {
 public:

@@ -14,8 +14,6 @@
 
 #include "foundation/SettingsStorage.h"
 #include "model/Category.h"
-#include "model/Currency.h"
-#include "model/LoanAmount.h"
 #include "platform/PostedMessage.h"
 #include "platform/rowtree/CellDelegate.h"
 #include "platform/rowtree/TreePrinter.h"
@@ -44,21 +42,6 @@
 namespace ui {
 
 using platform::TRowNode;
-
-namespace {
-
-// The repayment proposed for a loan: what is still owed, in the loan's currency at its decimals
-// (the amount the repayment is recorded in).
-double ProposedRepayment(vemar::TDataBase& db, const TLoanListing& listing)
-{
-    const vemar::TBaseEntry* currency = db.FindEntry(listing.CurrencyId, vemar::tblObjects);
-    const int decimals = currency != nullptr && currency->GetType() == vemar::etCurrency
-                             ? static_cast<const vemar::TCurrency*>(currency)->decimals
-                             : 2;
-    return vemar::RoundedAmount(listing.Remainder, decimals);
-}
-
-} // namespace
 
 TFrameLoansView::TFrameLoansView(QWidget* owner) : TSectionFrame(owner)
 {
@@ -409,9 +392,13 @@ void TFrameLoansView::BtAddRepaymentClick()
     const std::optional<vemar::TLoan> loan = ReadLoan(*db_, loanId);
     if (!loan) return;
     const bool moneyOut = loan->borrowed != 0;
-    const double amount = ProposedRepayment(*db_, *listing);
+    // The next instalment, recorded in the loan's currency at its decimals.
     const double last = Settings::GetSettings().LastEntryDate;
-    const vemar::ADate date = last > 0 ? vemar::ADate::FromDouble(last) : vemar::ADate::Today();
+    const TRepaymentProposal proposal =
+        ProposeRepayment(*loan, *listing, db_->CurrencyDecimals(listing->CurrencyId),
+                         last > 0 ? vemar::ADate::FromDouble(last) : vemar::ADate::Today());
+    const double amount = proposal.Amount;
+    const vemar::ADate date = proposal.Date;
     uint64_t id = 0;
     if (Editor.Repayment) {
         id = Editor.Repayment(window(), moneyOut, amount, loanId, date, loan->accountId);

@@ -23,6 +23,7 @@
 #include "LoansFixture.h"
 #include "app/demo/DemoDatabase.h"
 #include "foundation/SettingsStorage.h"
+#include "model/LoanAmount.h"
 #include "platform/rowtree/RowTreeView.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/common/ActionsFrame.h"
@@ -229,9 +230,12 @@ TEST_F(LoansSectionTest, RepaymentsFollowTheFocusedLoan)
     section->Deinit();
 }
 
-// A new repayment is proposed as what is still owed, in the loan's currency: 900 EUR for the flat
-// (not the 990 USD the row's sums hold), 300 USD due from Bob, nothing for the car loan paid off.
-TEST_F(LoansSectionTest, RepaymentProposalIsWhatIsOwedInTheLoansCurrency)
+// A new repayment is proposed as the loan's next instalment, in the loan's currency: its amount to
+// pay in monthly parts over its term (for these loans, with interest charged once, the months up to
+// the repayment date), counted on from what was repaid, and the exact remainder as the last one. It
+// is dated the last date used, but never before the loan's own date: then the day the instalment
+// falls due.
+TEST_F(LoansSectionTest, RepaymentProposalIsTheNextInstalment)
 {
     auto section = Open();
     struct Call {
@@ -248,21 +252,40 @@ TEST_F(LoansSectionTest, RepaymentProposalIsWhatIsOwedInTheLoansCurrency)
         calls.push_back({moneyOut, amount, loan, date, account});
         return stored;
     };
-    Settings::GetSettings().LastEntryDate = vemar::ADate::ToDateTime(today - 3);
-    for (uint64_t loan : {flat, bobLoan, carLoan}) {
+    const auto propose = [&](uint64_t loan) {
         Click(*section, RowOf(*section, loan));
         QTest::mouseClick(section->BtAddRepayment, Qt::LeftButton);
         Settle();
-    }
+    };
+    Settings::GetSettings().LastEntryDate = vemar::ADate::ToDateTime(today - 3);
+    for (uint64_t loan : {flat, bobLoan, carLoan}) propose(loan);
     ASSERT_EQ(3u, calls.size());
+    // The flat: 2,000 EUR in 36 parts of 55.56 (the last 55.40); 1,100 repaid, within the 20th part.
     EXPECT_TRUE(calls[0].moneyOut);
-    EXPECT_DOUBLE_EQ(-900, calls[0].amount);
+    EXPECT_DOUBLE_EQ(-55.56, calls[0].amount);
     EXPECT_EQ(flat, calls[0].loan);
     EXPECT_EQ(euroAccount, calls[0].account);
     EXPECT_EQ(today - 3, calls[0].date);
+    // Bob's 500 USD in 28 parts of 17.86 up to the end of June; 200 repaid.
     EXPECT_FALSE(calls[1].moneyOut);
-    EXPECT_DOUBLE_EQ(300, calls[1].amount);
-    EXPECT_EQ(0.0, calls[2].amount);
+    EXPECT_DOUBLE_EQ(17.86, calls[1].amount);
+    EXPECT_EQ(0.0, calls[2].amount) << "the car loan is paid off";
+
+    // The last date used lies before the loan's date: the 20th part's own day.
+    Settings::GetSettings().LastEntryDate = vemar::ADate::ToDateTime(StoredLoan(flat).date - 30);
+    propose(flat);
+    ASSERT_EQ(4u, calls.size());
+    EXPECT_EQ(vemar::InstalmentDate(StoredLoan(flat).date, 20), calls[3].date);
+    EXPECT_GE(calls[3].date, StoredLoan(flat).date);
+
+    // 35 parts repaid: the last one is what is left, to the cent.
+    AddRepayment(flat, 844.60, today - 1);
+    section->Activate();
+    Settle();
+    propose(flat);
+    ASSERT_EQ(5u, calls.size());
+    EXPECT_DOUBLE_EQ(-55.40, calls[4].amount);
+
     // A stored repayment refreshes the section; a cancelled one does not.
     const int refreshes = section->RefreshCount();
     stored = 1;
@@ -457,6 +480,13 @@ TEST_F(LoansSectionTest, OverTheDemoDatabase)
         if (listing.Borrowed && listing.Repayments.size() > 5 && listing.CurrencyId == demoDb.GetViewState().mainCurrencyId)
             car = id;
     ASSERT_NE(0u, car);
+    // Its repayments to come end the loan to the cent: the last one is what the others leave.
+    const std::vector<vemar::TTransaction>& carRepayments = section->Fill()->Listing(car)->Repayments;
+    ASSERT_FALSE(carRepayments.empty());
+    EXPECT_NEAR(carRepayments.back().loanRemainder, 0, 0.001) << carRepayments.back().loanRemainder;
+    EXPECT_NEAR(carRepayments.back().loanProgress, 1, 1e-9);
+    for (size_t i = 0; i + 1 < carRepayments.size(); ++i)
+        EXPECT_LT(carRepayments[i].loanRemainder, -0.001) << "paid off only by the last one, " << i;
     Click(*section, RowOf(*section, car));
     if (!shots.isEmpty()) section->grab().save(QDir(shots).filePath("loans-section-focused.png"));
     Settings::GetSettings().WriteInteger("EditLoan", "RightPanelVisible", 1);
