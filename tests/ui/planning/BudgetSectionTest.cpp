@@ -686,6 +686,13 @@ TEST_F(BudgetSectionTest, OverTheDemoDatabase)
             printer.setOutputFileName(QDir(shots).filePath(selection ? "budget-print-one.pdf" : "budget-print-tree.pdf"));
             EXPECT_TRUE(section->PrintTo(printer, selection));
         }
+        // The Savings view with its budget and chart.
+        Choose(section->FrameBudgetFilters1->BtSavings);
+        Select(*section, {Find(*section, QStringLiteral("Savings for the year"))});
+        QTest::qWait(200);
+        section->grab().save(QDir(shots).filePath("budget-section-savings.png"));
+        Choose(section->FrameBudgetFilters1->BtBudget);
+        Select(*section, {Find(*section, QStringLiteral("Groceries"))});
     }
 
     Settings::GetSettings().WriteInteger("EditBudget", "RightPanelVisible", 1);
