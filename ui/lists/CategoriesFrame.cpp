@@ -120,6 +120,11 @@ TFrameCategories::TFrameCategories(QWidget* parent) : QWidget(parent)
             dialog->reject();
     });
     connect(EdSearch, &QLineEdit::textChanged, this, &TFrameCategories::EdSearchChange);
+    // Return before the pause runs the search at once: the dialog's OK then takes its match.
+    connect(EdSearch, &QLineEdit::returnPressed, this, [this] {
+        if (SearchTimer->isActive())
+            FillTree();
+    });
     connect(EdSearchRightButton, &QAction::triggered, this, &TFrameCategories::EdSearchRightButtonClick);
     connect(SearchTimer, &QTimer::timeout, this, &TFrameCategories::FillTree);
     connect(CategoriesTree, &QTreeView::doubleClicked, this, &TFrameCategories::CategoriesTreeDblClick);
@@ -334,6 +339,22 @@ void TFrameCategories::FillTree()
     state_->SetSearch(EdSearch->text());
     state_->Fill();
     RestoreExpanded(CategoriesTree->Tree().Root());
+    // Picking one entry, the highlight follows the search to the first entry that holds the text, so
+    // that Return and OK take what the user searched for: never the "none" row or a row that only
+    // stands above a match. A search that finds nothing leaves nothing highlighted.
+    if (state_->Picker() && state_->Searching() &&
+        CategoriesTree->selectionMode() == QAbstractItemView::SingleSelection &&
+        !state_->Matches(CategoriesTree->ChosenNode())) {
+        if (const platform::TRowNode* match = state_->FirstMatch()) {
+            const QModelIndex index = CategoriesTree->IndexOf(match);
+            CategoriesTree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                         QItemSelectionModel::Rows);
+            CategoriesTree->scrollTo(index);
+        } else {
+            CategoriesTree->selectionModel()->clearSelection();
+            CategoriesTree->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
+        }
+    }
     UpdateButtons();
 }
 

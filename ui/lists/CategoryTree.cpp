@@ -158,8 +158,7 @@ bool TCategoryTree::Mark(uint64_t parentId, int depth)
             rows_[id] = std::move(row);
         }
         const TCatRow& row = rows_[id];
-        const bool matches =
-            search_.isEmpty() || row.name.toUpper().contains(search_) || row.comment.toUpper().contains(search_);
+        const bool matches = search_.isEmpty() || MatchesSearch(row);
         const bool below = Mark(id, depth + 1);
         kept_[id] = matches || below;
         any = any || matches || below;
@@ -207,6 +206,30 @@ TRowNode* TCategoryTree::FindRow(uint64_t id) const
         TRowNode* node = stack.back();
         stack.pop_back();
         if (node->Row.Key == id)
+            return node;
+        stack.insert(stack.end(), node->Children().rbegin(), node->Children().rend());
+    }
+    return nullptr;
+}
+
+bool TCategoryTree::MatchesSearch(const TCatRow& row) const
+{
+    return row.name.toUpper().contains(search_) || row.comment.toUpper().contains(search_);
+}
+
+bool TCategoryTree::Matches(const TRowNode* node) const
+{
+    const TCatRow* row = RowOf(node);
+    return !search_.isEmpty() && row != nullptr && row->isEntry && MatchesSearch(*row);
+}
+
+TRowNode* TCategoryTree::FirstMatch() const
+{
+    std::vector<TRowNode*> stack(tree_.Root().Children().rbegin(), tree_.Root().Children().rend());
+    while (!stack.empty()) {
+        TRowNode* node = stack.back();
+        stack.pop_back();
+        if (Matches(node))
             return node;
         stack.insert(stack.end(), node->Children().rbegin(), node->Children().rend());
     }

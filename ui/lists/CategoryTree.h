@@ -62,6 +62,11 @@ public:
     const TCatRow* RowOf(const platform::TRowNode* node) const;
     // The first row of that id, depth first from the top (0: the "none" row); null when none.
     platform::TRowNode* FindRow(uint64_t id) const;
+    // Whether a row is an entry that holds the search text itself (not only below it); false
+    // without a search.
+    bool Matches(const platform::TRowNode* node) const;
+    // The first such row, depth first from the top; null when none.
+    platform::TRowNode* FirstMatch() const;
 
     struct TButtons {
         bool ok = false;     // a row is focused, "none" included
@@ -107,6 +112,7 @@ public:
     bool MoveToRoot(const std::vector<platform::TRowNode*>& selected);
 
 private:
+    bool MatchesSearch(const TCatRow& row) const;
     std::vector<uint64_t> RootsShown() const;
     bool Mark(uint64_t parentId, int depth);
     void AddBranch(platform::TRowNode& node, uint64_t parentId, int depth);

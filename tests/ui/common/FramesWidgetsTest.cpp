@@ -446,6 +446,43 @@ TEST_F(EntryPicker, EnterChoosesTheHighlightedRow)
     EXPECT_TRUE(opened.isEmpty()) << "Enter opened " << opened.toStdString();
 }
 
+// Return in the search box takes the entry the search highlights, also when it comes before the
+// pause that refills the tree; a search that finds nothing leaves nothing to take.
+TEST_F(EntryPicker, ReturnInTheSearchTakesTheHighlightedMatch)
+{
+    const struct {
+        const char* typed;
+        bool waitForTheFill;
+        uint64_t current; // the id the picker opens on
+        uint64_t expected;
+        bool closed;
+    } cases[] = {
+        {"tom", false, ann, tom, true}, // Return before the pause: the search is run first
+        {"KI", true, 0, kids, true},    // from the "none" row to the first entry that holds the text
+        {"zzz", true, ann, ann, false}, // nothing found: Return does nothing, Cancel keeps the id
+    };
+    for (const auto& c : cases) {
+        ui::TFormSelectType picker(host.get(), db.get());
+        bool closed = true;
+        WhenModal([&](QWidget* dialog) {
+            ui::TFrameCategories* frame = static_cast<ui::TFormSelectType*>(dialog)->FrameCategories1;
+            frame->EdSearch->setFocus();
+            QTest::keyClicks(frame->EdSearch, QString::fromLatin1(c.typed));
+            if (c.waitForTheFill) {
+                ASSERT_TRUE(QTest::qWaitFor([frame] { return !frame->SearchTimer->isActive(); }));
+            }
+            QTest::keyClick(frame->EdSearch, Qt::Key_Return);
+            if (dialog->isVisible()) {
+                closed = false;
+                EXPECT_FALSE(frame->BtOK->isEnabled()) << c.typed;
+                QTest::mouseClick(frame->BtCancel, Qt::LeftButton);
+            }
+        });
+        EXPECT_EQ(picker.SelectOne(6, c.current), c.expected) << c.typed;
+        EXPECT_EQ(closed, c.closed) << c.typed;
+    }
+}
+
 TEST_F(EntryPicker, SelectManyAnswersTheSelectedInTreeOrder)
 {
     ui::TFormSelectType picker(host.get(), db.get());
