@@ -1,7 +1,10 @@
 #include "platform/SuggestionMenu.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWindow>
 
 namespace platform {
 
@@ -36,6 +39,42 @@ bool TypingKey(const QKeyEvent& event)
     return !text.isEmpty() && text.at(0).isPrint();
 }
 
+// The release of a press that closed the menu: the system may hand it to nobody (the press went to
+// the menu), so it is taken on its way to the window and sent to the widget that got the press, as a
+// grabbed mouse would. Deletes itself after that one release, or when the widget goes.
+class TReleaseForwarder : public QObject {
+public:
+    TReleaseForwarder(QWidget* target, Qt::MouseButton button) : target_(target), button_(button)
+    {
+        connect(target, &QObject::destroyed, this, &QObject::deleteLater);
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonRelease || !watched->isWindowType())
+            return false;
+        auto* release = static_cast<QMouseEvent*>(event);
+        if (release->button() != button_)
+            return false;
+        qApp->removeEventFilter(this);
+        deleteLater();
+        // A release in another window (a menu or dialog the press opened) is that window's own.
+        if (!target_ || watched != static_cast<QObject*>(target_->window()->windowHandle()))
+            return false;
+        const QPointF global = release->globalPosition();
+        QMouseEvent forwarded(QEvent::MouseButtonRelease, target_->mapFromGlobal(global), global, release->button(),
+                              release->buttons(), release->modifiers(), release->pointingDevice());
+        QCoreApplication::sendEvent(target_, &forwarded);
+        return true;
+    }
+
+private:
+    QPointer<QWidget> target_;
+    Qt::MouseButton button_;
+};
+
 } // namespace
 
 void TSuggestionMenu::keyPressEvent(QKeyEvent* event)
@@ -53,6 +92,36 @@ void TSuggestionMenu::keyPressEvent(QKeyEvent* event)
         QCoreApplication::sendEvent(field, &typed);
     }
     event->accept();
+}
+
+void TSuggestionMenu::mousePressEvent(QMouseEvent* event)
+{
+    if (!field_ || rect().contains(event->position().toPoint())) {
+        QMenu::mousePressEvent(event);
+        return;
+    }
+    // Outside the menu: close it, then hand the press to the widget under the pointer as if the
+    // menu had not been there, and its release after it.
+    const QPointF global = event->globalPosition();
+    event->accept();
+    hide();
+    QWidget* target = QApplication::widgetAt(global.toPoint());
+    if (target == nullptr || target == this || !target->isEnabled() || target->window() != field_->window())
+        return;
+    // The focus goes where a click gives it: to the first widget up from the target that takes it by
+    // a click (QApplication does so only for presses that come from the system).
+    for (QWidget* w = target; w != nullptr; w = w->parentWidget()) {
+        if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)) {
+            w->setFocus(Qt::MouseFocusReason);
+            break;
+        }
+        if (w->isWindow())
+            break;
+    }
+    new TReleaseForwarder(target, event->button());
+    QMouseEvent press(QEvent::MouseButtonPress, target->mapFromGlobal(global), global, event->button(),
+                      event->buttons(), event->modifiers(), event->pointingDevice());
+    QCoreApplication::sendEvent(target, &press);
 }
 
 } // namespace platform

@@ -2,8 +2,9 @@
 // The menu of suggestions an editor shows below a text field while the user types: it lets the
 // user pick with the mouse or the arrow keys and Enter, but a key that types (a letter, a digit,
 // Backspace...) closes the menu and reaches the field as if the menu had not been there, so typing
-// goes on without a pause. Any other menu of the program keeps the keyboard as menus do. User
-// interface thread only.
+// goes on without a pause. A click beside the menu closes it and reaches what was clicked, as if
+// the menu had not been there (Qt's menus swallow such a click on Linux). Any other menu of the
+// program keeps the keyboard and the mouse as menus do. User interface thread only.
 #include <QMenu>
 #include <QPointer>
 
@@ -19,6 +20,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     QPointer<QWidget> field_;

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "QtApp.h"
@@ -32,6 +33,65 @@ TEST(SuggestionMenu, TypingClosesItAndGoesOnInTheField)
     QTest::keyClicks(field, QStringLiteral("er"));
     QTest::keyClick(field, Qt::Key_Backspace);
     EXPECT_EQ(field->text(), QStringLiteral("Groce"));
+}
+
+// A click beside the open menu closes it and reaches what was clicked, once, as if the menu had not
+// been there: a field clicked takes the focus and what is typed next, a button clicked is pressed.
+TEST(SuggestionMenu, AClickElsewhereClosesItAndLands)
+{
+    App();
+    QWidget window;
+    auto* description = new QLineEdit(&window);
+    auto* date = new QLineEdit(&window);
+    auto* button = new QToolButton(&window);
+    description->setGeometry(10, 10, 200, 24);
+    date->setGeometry(10, 200, 200, 24);
+    button->setGeometry(220, 200, 24, 24);
+    window.resize(400, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    description->setFocus();
+    QTest::keyClicks(description, QStringLiteral("Loan"));
+
+    struct PressCount : QObject {
+        int presses = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::MouseButtonPress) ++presses;
+            return false;
+        }
+    } count;
+    date->installEventFilter(&count);
+    int clicked = 0;
+    QObject::connect(button, &QToolButton::clicked, [&clicked] { ++clicked; });
+
+    platform::TSuggestionMenu menu(&window);
+    menu.SetEditField(description);
+    menu.addAction(QStringLiteral("Loan payment"));
+    const auto open = [&] {
+        menu.popup(description->mapToGlobal(QPoint(0, description->height())));
+        return QTest::qWaitFor([&] { return menu.isVisible(); });
+    };
+    // Through the window, as the system delivers a click: while the menu is open it goes to the menu.
+    const auto click = [&](QWidget* target) {
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, target->mapTo(&window, QPoint(12, 12)));
+        return QTest::qWaitFor([&] { return !menu.isVisible(); });
+    };
+
+    ASSERT_TRUE(open());
+    EXPECT_TRUE(click(date));
+    EXPECT_EQ(count.presses, 1);
+    // The window's focus is in the field clicked (the offscreen platform may leave the closed menu's
+    // window active for a while; the window's focus is what the keys reach once it is active again).
+    EXPECT_EQ(window.focusWidget(), date);
+    QTest::keyClicks(window.focusWidget(), QStringLiteral("16 Jan 2027"));
+    EXPECT_EQ(date->text(), QStringLiteral("16 Jan 2027"));
+    EXPECT_EQ(description->text(), QStringLiteral("Loan"));
+
+    ASSERT_TRUE(open());
+    EXPECT_TRUE(click(button));
+    EXPECT_EQ(clicked, 1);
+    EXPECT_FALSE(button->isDown());
 }
 
 TEST(SuggestionMenu, MenuKeysStillChoose)
