@@ -444,9 +444,12 @@ void TFormMain::FormActivate()
     const QString demoPath = dataFolder + QStringLiteral("Demo.xqd");
     if (settings.ReadInteger(kMain, QStringLiteral("OpenBaseWizard"), 1) == 1 && arguments_.isEmpty()) {
         auto* wizard = new TFormOpenDemoWizard(this); // owned by the window
-        if (wizard->Execute())
+        if (wizard->Execute()) {
             BtNewBaseClick(nullptr);
-        else
+            // The new file turns the start dialog off, but the box just ticked or cleared in it has
+            // the last word on whether it comes again.
+            settings.WriteInteger(kMain, QStringLiteral("OpenBaseWizard"), wizard->CBOpenThisDialog->isChecked() ? 1 : 0);
+        } else
             OpenDataBase(demoPath, PrepareDemoBase());
         return;
     }
@@ -467,6 +470,9 @@ bool TFormMain::FirstLaunch()
         }
     }
     settings.WriteInteger(kMain, QStringLiteral("FirstLaunch"), 0);
+    // The update reminder counts from the first start: a program just installed is current.
+    if (settings.GetLastUpdatesCheck() == 0)
+        settings.SetLastUpdatesCheck(Clock::TodayValue());
     TFormApplicationSettings dialog(this, &db_);
     if (dialog.Execute()) {
         Localize();

@@ -100,8 +100,76 @@ TEST_F(MainStart, AFirstStartShowsTheSettingsThenTheStartDialogWhoseNewFileIsCre
     EXPECT_EQ(f.ToolBar1->toolButtonStyle(), Qt::ToolButtonIconOnly); // the settings took effect
     ASSERT_TRUE(vemar::DataBase().IsOpen());
     EXPECT_EQ(QString::fromStdU16String(vemar::DataBase().Path()), DataFolder() + QStringLiteral("Family.xqd"));
-    EXPECT_EQ(SettingInt(QStringLiteral("Main"), QStringLiteral("OpenBaseWizard"), -1), 0);
+    // The start dialog's box was left ticked: it comes again at the next start.
+    EXPECT_EQ(SettingInt(QStringLiteral("Main"), QStringLiteral("OpenBaseWizard"), -1), 1);
     EXPECT_TRUE(boxes.empty());
+}
+
+// The start after the first one shows the start dialog when its box was left ticked, whichever way
+// the first start went on from it, and asks nothing about updates: the reminder counts from the
+// first start. With the box cleared it opens the file used last.
+TEST_F(MainStart, TheSecondStartFollowsTheStartDialogsBoxAndDoesNotAskAboutUpdates)
+{
+    const struct {
+        const char* firstChoice; // "create" or "demo"
+        bool untick;
+    } cases[] = {{"create", false}, {"demo", false}, {"create", true}};
+    for (const auto& c : cases) {
+        const bool create = QLatin1String(c.firstChoice) == QLatin1String("create");
+        SCOPED_TRACE(std::string(c.firstChoice) + (c.untick ? ", box cleared" : ", box ticked"));
+        QFile::remove(SettingsPath());
+        QFile::remove(DataFolder() + QStringLiteral("Family.xqd"));
+        QFile::remove(DataFolder() + QStringLiteral("Demo.xqd"));
+        boxes.clear();
+        uitest::WhenModalOf<app::TFormLicenseAgreement>(
+            [](app::TFormLicenseAgreement* f) { QTest::mouseClick(f->BtOK, Qt::LeftButton); });
+        uitest::WhenModalOf<app::TFormApplicationSettings>(
+            [](app::TFormApplicationSettings* f) { QTest::mouseClick(f->BtOk, Qt::LeftButton); });
+        uitest::WhenModalOf<app::TFormOpenDemoWizard>([this, &c, create](app::TFormOpenDemoWizard* f) {
+            if (c.untick)
+                uitest::Click(f->CBOpenThisDialog);
+            if (!create) {
+                QTest::mouseClick(f->BtOpenDemo, Qt::LeftButton);
+                return;
+            }
+            uitest::WhenModalOf<app::TFormNewBaseWizard>([this](app::TFormNewBaseWizard* w) {
+                uitest::WhenModalOf<QFileDialog>(
+                    [this](QFileDialog* d) { uitest::ChooseFile(d, DataFolder() + QStringLiteral("Family")); });
+                QTest::mouseClick(w->BtOk, Qt::LeftButton);
+            });
+            QTest::mouseClick(f->BtCreate, Qt::LeftButton);
+        });
+        Make().FormActivate();
+        ASSERT_TRUE(vemar::DataBase().IsOpen());
+        const QString first = QString::fromStdU16String(vemar::DataBase().Path());
+        form.reset();
+        EXPECT_TRUE(boxes.empty());
+
+        // Counts the start dialogs that show and chooses the demo in each.
+        struct StartDialogWatch : QObject {
+            int shown = 0;
+            bool ticked = false;
+            bool eventFilter(QObject* o, QEvent* e) override
+            {
+                if (auto* f = qobject_cast<app::TFormOpenDemoWizard*>(o); f != nullptr && e->type() == QEvent::Show) {
+                    ++shown;
+                    ticked = f->CBOpenThisDialog->isChecked();
+                    QMetaObject::invokeMethod(f->BtOpenDemo, "click", Qt::QueuedConnection);
+                }
+                return false;
+            }
+        } watch;
+        qApp->installEventFilter(&watch);
+        Make().FormActivate();
+        qApp->removeEventFilter(&watch);
+        EXPECT_EQ(watch.shown, c.untick ? 0 : 1);
+        EXPECT_EQ(watch.ticked, !c.untick);
+        EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].text.toStdString());
+        ASSERT_TRUE(vemar::DataBase().IsOpen());
+        EXPECT_EQ(QString::fromStdU16String(vemar::DataBase().Path()),
+                  c.untick ? first : DataFolder() + QStringLiteral("Demo.xqd"));
+        form.reset();
+    }
 }
 
 TEST_F(MainStart, TheInstalledProgramShowsNoAgreement)
