@@ -24,6 +24,8 @@ QString DbResultMessage(int code)
     case -8:
         return ui::Tr(16111, "The database file is read-only, so it was not replaced. Use \"Save as\" to keep "
                              "your changes in another file.");
+    // The new file could not be written whole; the file that was there is kept.
+    case -9: return ui::Tr(16113, "There is no space left on the disk. Free some space and try again.");
     default: return QStringLiteral("Error code: ") + QString::number(code);
     }
 }

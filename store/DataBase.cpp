@@ -36,6 +36,17 @@ namespace {
 // No database or part file of a household comes near this; larger files are not read.
 constexpr uint64_t kMaxFileSize = uint64_t{4} << 30;
 
+// The status of a file that was to be written in place of another, or anew: a full disk is told
+// apart from every other failure; the file that was there is kept either way.
+int8_t ReplaceStatus(ReplaceResult result)
+{
+    switch (result) {
+    case ReplaceResult::ok: return dbOk;
+    case ReplaceResult::noSpace: return dbDiskFull;
+    default: return dbFileError;
+    }
+}
+
 // How far ahead of a load the entry pool's memory is populated (PoolWarmer): about what the next
 // few megabytes of the file become; nothing for a small file, where a thread costs more than it saves.
 size_t WarmAheadFor(size_t fileBytes)
@@ -352,7 +363,7 @@ int8_t TDataBase::SaveUnderLock(bool force, const std::string& target)
             StillMerged(*env_, target, force, merged));
         if (result == ReplaceResult::cancelled) continue;
         diskIdentity_.reset();
-        if (result != ReplaceResult::ok) return dbFileError;
+        if (result != ReplaceResult::ok) return ReplaceStatus(result);
         if (const auto now = env_->Identify(target)) RememberDiskFile(*now, std::move(written));
         SetModified(false);
         return dbOk;
@@ -482,7 +493,7 @@ void TDataBase::FinishRunningSave()
         modified = true;
         status = SaveDataBase(false);
     } else if (save->result != ReplaceResult::ok) {
-        status = dbFileError;
+        status = ReplaceStatus(save->result);
     } else if (save->identity) {
         RememberDiskFile(*save->identity, std::move(save->ends));
     }
@@ -509,7 +520,7 @@ int8_t TDataBase::SaveDataBaseCopy(const std::u16string& copyPath)
     ProcessDueSchedules();
     const auto result =
         WriteBesideDatabase(*env_, diskPath_, target, [this](IWritableFile& f) { return WriteDatabase(f); });
-    return result == ReplaceResult::ok ? dbOk : dbFileError;
+    return ReplaceStatus(result);
 }
 
 int8_t TDataBase::CloseDataBase(bool skipSave)
@@ -562,7 +573,7 @@ int8_t TDataBase::WritePartFile(const std::u16string& partPath)
                              SaveChanges(stream, false);
         return stream.Finish() && written;
     });
-    if (result != ReplaceResult::ok) return dbFileError;
+    if (result != ReplaceResult::ok) return ReplaceStatus(result);
     ClearJournal();
     return dbOk;
 }

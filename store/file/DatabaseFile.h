@@ -36,6 +36,7 @@ enum : int8_t {
     dbTooNew = -6,
     dbSavingElsewhere = -7, // another program held the database's lock for the whole wait: it is saving
     dbReadOnlyFile = -8,    // the database file is read-only: it was not replaced
+    dbDiskFull = -9,        // the disk is full: the new file could not be written whole, the old one is kept
 };
 
 struct FixedTextSlot {

@@ -45,7 +45,7 @@ public:
             const ssize_t done = ::write(fd_, p, n);
             if (done < 0) {
                 if (errno == EINTR) continue;
-                return false;
+                return Failed();
             }
             if (done == 0) return false;
             p += done;
@@ -54,7 +54,8 @@ public:
         return fd_ >= 0;
     }
 
-    bool Sync() override { return fd_ >= 0 && ::fsync(fd_) == 0; }
+    // A full disk may show only when the written blocks are allocated: at the flush or the close.
+    bool Sync() override { return fd_ >= 0 && (::fsync(fd_) == 0 || Failed()); }
 
     bool Close() override
     {
@@ -62,11 +63,21 @@ public:
         const int fd = fd_;
         fd_ = -1;
         // On Linux the descriptor is gone even when close reports an error; never retry it.
-        return ::close(fd) == 0;
+        return ::close(fd) == 0 || Failed();
     }
 
+    bool NoSpace() const override { return noSpace_; }
+
 private:
+    // Notes why the call that just failed did; always false.
+    bool Failed()
+    {
+        if (errno == ENOSPC || errno == EDQUOT) noSpace_ = true;
+        return false;
+    }
+
     int fd_;
+    bool noSpace_ = false;
 };
 
 class PosixFileLock : public IFileLock {

@@ -40,6 +40,8 @@ public:
     // Flushes the written data to the disk.
     virtual bool Sync() = 0;
     virtual bool Close() = 0;
+    // True once an Append, Sync or Close failed because the disk (or the user's quota) was full.
+    virtual bool NoSpace() const { return false; }
 };
 
 // Held while alive; released by destruction.

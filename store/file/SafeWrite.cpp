@@ -49,10 +49,11 @@ ReplaceResult ReplaceFileSafely(IFileEnv& env, const std::string& target, const 
 
     const bool written = produce(*file) && file->Sync();
     const bool closed = file->Close();
+    const bool noSpace = file->NoSpace();
     file.reset();
     if (!written || !closed) {
         env.Remove(temporary);
-        return ReplaceResult::failed;
+        return noSpace ? ReplaceResult::noSpace : ReplaceResult::failed;
     }
     if (guard && !guard()) {
         env.Remove(temporary);

@@ -25,6 +25,7 @@ using ReplaceGuard = std::function<bool()>;
 enum class ReplaceResult {
     ok,
     failed,    // a step failed; the target is unchanged
+    noSpace,   // writing the new contents failed for want of space on the disk; the target is unchanged
     cancelled, // the guard said no; the target is unchanged
     unsure,    // the target was replaced, but flushing its folder failed: the rename may not last
 };

@@ -56,11 +56,12 @@ private:
 // A transaction added in an undo step of its own, as an editor adds one; its id.
 uint64_t AddTransaction(vemar::TDataBase& db, double amount = 1);
 
-// A file system whose new files cannot be created while `failCreates` is set (a full or read-only
-// disk), for the failures of saving.
+// A file system whose new files cannot be created while `failCreates` is set (a read-only disk), or
+// cannot be written while `diskFull` is set, for the failures of saving.
 class FailingCreates : public vemar::IFileEnv {
 public:
     bool failCreates = false;
+    bool diskFull = false;
     vemar::ReadStatus ReadAll(const std::string& p, std::vector<uint8_t>& out, uint64_t max,
                               vemar::FileIdentity* id) override
     {
@@ -77,7 +78,12 @@ public:
     bool Writable(const std::string& p) override { return real().Writable(p); }
     std::unique_ptr<vemar::IWritableFile> CreateExclusive(const std::string& p, std::optional<uint32_t> mode) override
     {
-        return failCreates ? nullptr : real().CreateExclusive(p, mode);
+        if (failCreates)
+            return nullptr;
+        auto file = real().CreateExclusive(p, mode);
+        if (file == nullptr || !diskFull)
+            return file;
+        return std::make_unique<FullFile>(std::move(file));
     }
     bool Rename(const std::string& a, const std::string& b) override { return real().Rename(a, b); }
     bool Remove(const std::string& p) override { return real().Remove(p); }
@@ -90,6 +96,19 @@ public:
 
 private:
     static vemar::IFileEnv& real() { return vemar::DefaultFileEnv(); }
+
+    // Takes nothing: every write fails as on a full disk.
+    class FullFile : public vemar::IWritableFile {
+    public:
+        explicit FullFile(std::unique_ptr<vemar::IWritableFile> file) : file_(std::move(file)) {}
+        bool Append(const void*, size_t) override { return false; }
+        bool Sync() override { return file_->Sync(); }
+        bool Close() override { return file_->Close(); }
+        bool NoSpace() const override { return true; }
+
+    private:
+        std::unique_ptr<vemar::IWritableFile> file_;
+    };
 };
 
 } // namespace apptest

@@ -387,6 +387,44 @@ TEST_F(MainWindow, AFailedSaveIsToldAndKeepsTheDataOpen)
     db.SetFileEnv(nullptr);
 }
 
+// A save onto a full disk says that the disk is full; the file on disk stays as it was and the
+// changes stay open for the next save.
+TEST_F(MainWindow, ASaveOntoAFullDiskSaysTheDiskIsFull)
+{
+    TFormMain& f = Opened();
+    f.Localize();
+    vemar::TDataBase& db = vemar::DataBase();
+    const QString path = QString::fromStdU16String(db.Path());
+    QFile before(path);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray onDisk = before.readAll();
+    before.close();
+    FailingCreates disk;
+    db.SetFileEnv(&disk);
+    const uint64_t id = AddTransaction(db, 12);
+    disk.diskFull = true;
+
+    f.Action(QStringLiteral("BtSave"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.Saving(); }, 60000)); // written beside the window
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Error);
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("The database was not saved.")));
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("There is no space left on the disk."))) << boxes[0].text.toStdString();
+    EXPECT_FALSE(boxes[0].text.contains(QStringLiteral("Can't open file")));
+    EXPECT_TRUE(boxes[0].text.endsWith(path));
+    QFile after(path);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), onDisk);
+    EXPECT_NE(db.FindEntry(id, vemar::tblTransactions), nullptr);
+
+    disk.diskFull = false;
+    boxes.clear();
+    f.Action(QStringLiteral("BtSave"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.Saving(); }, 60000));
+    EXPECT_TRUE(boxes.empty());
+    db.SetFileEnv(nullptr);
+}
+
 // Starting a save repaints the caption but handles no user input: a key the user pressed just before
 // waits in the window system's queue until the command has returned, and the file is then written whole.
 TEST_F(MainWindow, StartingASaveHandlesNoUserInput)

@@ -113,7 +113,8 @@ TEST(StatusMessages, EveryCodeHasItsTextAndOtherCodesTheirNumber)
         {7, "Some schedules have more occurrences due than can be entered at once. The rest are entered step by "
             "step while the database is in use."},
         {-7, "Another program is saving this database. Try again in a moment."},
-        {-9, "Error code: -9"},
+        {-9, "There is no space left on the disk. Free some space and try again."},
+        {-10, "Error code: -10"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(app::DbResultMessage(c.code), QString::fromUtf8(c.text)) << c.code;

@@ -469,6 +469,112 @@ TEST_F(DataBaseFile, EveryFailureOrStopLeavesTheOldOrTheNewFile)
     }
 }
 
+// A disk with room for a given number of bytes: the write that passes it is cut there and fails as a
+// full disk fails (the file says NoSpace), or the flush does when `atFlush` is set.
+class FullDiskEnv : public FaultFileEnv {
+public:
+    size_t room = 0;
+    bool atFlush = false;
+
+    std::unique_ptr<IWritableFile> CreateExclusive(const std::string& path, std::optional<uint32_t> mode) override
+    {
+        auto real = FaultFileEnv::CreateExclusive(path, mode);
+        if (!real) return nullptr;
+        return std::make_unique<FullFile>(*this, std::move(real));
+    }
+
+private:
+    class FullFile : public IWritableFile {
+    public:
+        FullFile(FullDiskEnv& disk, std::unique_ptr<IWritableFile> real) : disk_(disk), real_(std::move(real)) {}
+        bool Append(const void* data, size_t n) override
+        {
+            if (disk_.atFlush || n <= disk_.room) {
+                disk_.room -= std::min(n, disk_.room);
+                return real_->Append(data, n);
+            }
+            real_->Append(data, disk_.room);
+            disk_.room = 0;
+            noSpace_ = true;
+            return false;
+        }
+        bool Sync() override
+        {
+            if (disk_.atFlush) {
+                noSpace_ = true;
+                return false;
+            }
+            return real_->Sync();
+        }
+        bool Close() override { return real_->Close(); }
+        bool NoSpace() const override { return noSpace_; }
+
+    private:
+        FullDiskEnv& disk_;
+        std::unique_ptr<IWritableFile> real_;
+        bool noSpace_ = false;
+    };
+};
+
+// Every write of the database onto a full disk answers that the disk is full (not that the file
+// cannot be opened), keeps what was on the disk byte for byte, leaves no half-written file behind
+// and keeps the changes for the next try, which succeeds once there is room.
+TEST_F(DataBaseFile, AWriteOntoAFullDiskSaysSoAndKeepsTheFile)
+{
+    const struct {
+        const char* what;
+        std::function<int8_t(TDataBase&, const std::string& target)> write;
+        bool toDatabase; // the target is the database file itself
+    } writes[] = {
+        {"save", [](TDataBase& db, const std::string&) { return db.SaveDataBase(false); }, true},
+        {"save beside the window",
+         [](TDataBase& db, const std::string&) {
+             const int8_t begun = db.BeginSave({});
+             return begun != dbOk ? begun : db.EndSave();
+         },
+         true},
+        {"copy", [](TDataBase& db, const std::string& target) { return db.SaveDataBaseCopy(U(target)); }, false},
+        {"change file", [](TDataBase& db, const std::string& target) { return db.WritePartFile(U(target)); }, false},
+    };
+    for (const bool atFlush : {false, true}) {
+        for (const auto& w : writes) {
+            SCOPED_TRACE(std::string(w.what) + (atFlush ? ", full at the flush" : ", full while writing"));
+            TDataBase db;
+            const auto file = CreateAndOpen(db);
+            const auto lunch = AddSpending(db, 9, u"Lunch");
+            ASSERT_EQ(0, db.SaveDataBase(false));
+            const auto dinner = AddSpending(db, 25, u"Dinner");
+            const Bytes old = ReadBytes(file);
+            const std::string target = w.toDatabase ? file : dir.File("other.bin");
+
+            FullDiskEnv disk;
+            disk.room = 100;
+            disk.atFlush = atFlush;
+            db.SetFileEnv(&disk);
+            EXPECT_EQ(dbDiskFull, w.write(db, target));
+            EXPECT_EQ(old, ReadBytes(file));
+            for (const auto& name : dir.Names())
+                EXPECT_TRUE(name == "money.xqd" || name == "money.xqd.lock") << name;
+            EXPECT_TRUE(db.IsOpen());
+            EXPECT_EQ(u"Dinner", DescriptionOf(db, dinner));
+
+            disk.room = std::numeric_limits<size_t>::max();
+            disk.atFlush = false;
+            EXPECT_EQ(dbOk, w.write(db, target)) << "the next try succeeds";
+            if (w.toDatabase) {
+                TDataBase check;
+                ASSERT_EQ(0, check.OpenDataBase(U(file)));
+                EXPECT_EQ(u"Lunch", DescriptionOf(check, lunch));
+                EXPECT_EQ(u"Dinner", DescriptionOf(check, dinner));
+            }
+            db.SetFileEnv(nullptr);
+            db.CloseDataBase(true);
+            for (const auto& name : dir.Names())
+                std::filesystem::remove(dir.File(name));
+        }
+    }
+}
+
 // A save that waited in vain for another program's save says so (not merely that the file cannot
 // be written), and writes nothing.
 TEST_F(DataBaseFile, ASaveWaitsForTheLockOfAnotherSave)
