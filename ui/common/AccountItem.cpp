@@ -1,7 +1,10 @@
 #include "ui/common/AccountItem.h"
 
+#include <QAbstractItemView>
 #include <QPainter>
 #include <QPalette>
+#include <QScrollBar>
+#include <QStyle>
 
 #include "store/DataBase.h"
 #include "ui/common/FormGround.h"
@@ -69,6 +72,33 @@ void DrawAccountItem(QPainter& painter, const QPalette& palette, int index, QRec
     painter.restore();
 }
 
+int AccountItemWidth(const QFontMetrics& metrics, const vemar::TAccount& account, bool showBalance,
+                     vemar::TDataBase* db)
+{
+    // As DrawAccountItem lays a row out: the group's band, the picture, the name, and the balance
+    // 8 pixels after it and 4 before the right edge.
+    int width = (account.inGroup ? kBandWidth + 1 : 0) + 34 + metrics.horizontalAdvance(QString::fromStdU16String(account.name));
+    if (showBalance && db)
+        width += 8 + metrics.horizontalAdvance(QString::fromStdU16String(
+                         db->FormatCurrencyAmount(account.balances[1], account.currencyId, true))) + 4;
+    return width + 4;
+}
+
+int TAccountComboBox::ListWidthForRows() const
+{
+    const QAbstractItemView* list = view();
+    int widest = 0;
+    for (int row = 0; row < count(); ++row)
+        widest = std::max(widest, list->sizeHintForIndex(model()->index(row, modelColumn())).width());
+    return widest + 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) + 4;
+}
+
+void TAccountComboBox::showPopup()
+{
+    view()->setMinimumWidth(ListWidthForRows());
+    QComboBox::showPopup();
+}
+
 TAccountItemDelegate::TAccountItemDelegate(const std::vector<vemar::TAccount>& accounts, bool showBalance,
                                            vemar::TDataBase* db, QObject* parent)
     : QStyledItemDelegate(parent), accounts_(accounts), showBalance_(showBalance), db_(db)
@@ -94,6 +124,9 @@ QSize TAccountItemDelegate::sizeHint(const QStyleOptionViewItem& option, const Q
 {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     size.setHeight(std::max(size.height(), TIconList::kIconSize + 6));
+    const int row = index.row();
+    if (row >= 0 && row < static_cast<int>(accounts_.size()))
+        size.setWidth(AccountItemWidth(option.fontMetrics, accounts_[static_cast<size_t>(row)], showBalance_, db_));
     return size;
 }
 

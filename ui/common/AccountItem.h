@@ -3,12 +3,14 @@
 // row colours, a grey band with the group's picture for accounts in a group, the account's picture,
 // its name and, when asked, its balance in its currency at the right. TAccountItemDelegate paints
 // the rows of a picker's list from the accounts it is given. User interface thread only.
+#include <QComboBox>
 #include <QRect>
 #include <QStyledItemDelegate>
 #include <vector>
 
 #include "model/Account.h"
 
+class QFontMetrics;
 class QPainter;
 class QPalette;
 
@@ -29,6 +31,21 @@ struct TAccountRowState {
 // icons may be null (no pictures); db formats the balance (none: no balance).
 void DrawAccountItem(QPainter& painter, const QPalette& palette, int index, QRect rect, const TAccountRowState& state,
                      const vemar::TAccount& account, const TIconList* icons, int iconSize, vemar::TDataBase* db);
+
+// The width a row of DrawAccountItem needs to show the account's pictures, name and (with db and
+// showBalance) balance whole, in the font of the metrics.
+int AccountItemWidth(const QFontMetrics& metrics, const vemar::TAccount& account, bool showBalance,
+                     vemar::TDataBase* db);
+
+// A combo box whose list, when it opens, is at least as wide as its widest row as the list's
+// delegate sizes it (a plain combo box opens its list only as wide as itself).
+class TAccountComboBox : public QComboBox {
+public:
+    explicit TAccountComboBox(QWidget* parent = nullptr) : QComboBox(parent) {}
+    void showPopup() override;
+    // The width the list takes for its rows: the widest row, the frame and a scroll bar.
+    int ListWidthForRows() const;
+};
 
 class TAccountItemDelegate : public QStyledItemDelegate {
 public:

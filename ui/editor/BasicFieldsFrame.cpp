@@ -76,7 +76,7 @@ TTransactionBasicSettingsFrame::TTransactionBasicSettingsFrame(QWidget* parent)
     BtDate->setIcon(QIcon::fromTheme(QStringLiteral("view-calendar")));
     BtDate->setAutoRaise(true);
     LbAccount = RowLabel(this);
-    CBAccount = new QComboBox(this);
+    CBAccount = new TAccountComboBox(this);
     CBAccount->setObjectName(QStringLiteral("CBAccount"));
     LbPrice = RowLabel(this);
     EdPrice = AmountField(this, "EdPrice");
@@ -89,7 +89,7 @@ TTransactionBasicSettingsFrame::TTransactionBasicSettingsFrame(QWidget* parent)
     LbTax = RowLabel(this);
     EdTax = AmountField(this, "EdTax");
     LbTargetAccount = RowLabel(this);
-    CBTargetAccount = new QComboBox(this);
+    CBTargetAccount = new TAccountComboBox(this);
     CBTargetAccount->setObjectName(QStringLiteral("CBTargetAccount"));
     LbStatus = RowLabel(this);
     CBStatus = new QComboBox(this);

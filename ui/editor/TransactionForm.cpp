@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStyle>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <QToolBar>
@@ -579,6 +580,23 @@ void TFormTransaction::OnLayoutChanged()
     vemar::TTransaction& t = session_.Transaction();
     FCategorySelector->ReadSelection(t.tagged, t.tags);
     UpdateOk();
+    FitSidePanel();
+}
+
+void TFormTransaction::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    FitSidePanel();
+}
+
+void TFormTransaction::FitSidePanel()
+{
+    if (!initialized_ || AdvancedSettingsPanel->isHidden()) return;
+    const int need = AdvancedSettingsPanel->widget()->sizeHint().width() +
+                     AdvancedSettingsPanel->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int total = RightSplitter->width() - RightSplitter->handleWidth();
+    const int side = std::min(need, total - kSplitterMinimum);
+    if (AdvancedSettingsPanel->width() < side) RightSplitter->setSizes({total - side, side});
 }
 
 void TFormTransaction::OnQuickExpenseEntry()
@@ -630,12 +648,14 @@ void TFormTransaction::showEvent(QShowEvent* event)
         TransactionBasicSettingsFrame1->EdDescription->setFocus();
     else
         TransactionBasicSettingsFrame1->EdAmount->setFocus();
+    FitSidePanel();
 }
 
 void TFormTransaction::UpdateRightPanel()
 {
     AdvancedSettingsPanel->setVisible(rightPanelShown_);
     BtExSettings->setChecked(rightPanelShown_);
+    FitSidePanel();
 }
 
 void TFormTransaction::PanelExpanding(TSidePanel* panel)

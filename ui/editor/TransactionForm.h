@@ -124,6 +124,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void done(int result) override;
 
 private:
@@ -142,6 +143,9 @@ private:
     void OnCurrencyChanged();
     void OnAccountsChanged();
     void OnLayoutChanged();
+    // Widens the side panel to what its captions and chosen entries need, as far as the basic fields
+    // keep their minimum beside it (a maximised window has the room).
+    void FitSidePanel();
     void OnQuickExpenseEntry();
     void OnQuickExpenseCategory();
     void ApplyTemplate(const vemar::TTransaction& source, bool full);

@@ -272,6 +272,30 @@ void TFrameCategories::ShowList(bool picker, uint64_t focusId, uint64_t root)
         FocusEntry(focusId);
 }
 
+int TFrameCategories::NameColumnWidthNeeded() const
+{
+    // As TCategoriesDelegate lays a name out, after the tree's indentation of its level.
+    const QFontMetrics metrics(CategoriesTree->font());
+    const int indentation = CategoriesTree->indentation();
+    const int decorated = CategoriesTree->rootIsDecorated() ? 1 : 0;
+    int widest = 0;
+    std::vector<std::pair<const platform::TRowNode*, int>> stack;
+    for (const platform::TRowNode* child : CategoriesTree->Tree().Root().Children())
+        stack.emplace_back(child, 0);
+    while (!stack.empty()) {
+        const auto [node, depth] = stack.back();
+        stack.pop_back();
+        if (const TCatRow* row = state_->RowOf(node)) {
+            const int indent = vemar::TCategory::IsKindRoot(row->parentId) ? 10 : 0;
+            widest = std::max(widest, indentation * (depth + decorated) - 4 + indent + kCategoriesIconSize + 12 +
+                                          metrics.horizontalAdvance(row->name) + 4);
+        }
+        for (const platform::TRowNode* child : node->Children())
+            stack.emplace_back(child, depth + 1);
+    }
+    return widest;
+}
+
 void TFrameCategories::ShowListChecked(const std::vector<uint64_t>& ids, uint64_t root)
 {
     if (!Initialized())
@@ -339,6 +363,9 @@ void TFrameCategories::FillTree()
     state_->SetSearch(EdSearch->text());
     state_->Fill();
     RestoreExpanded(CategoriesTree->Tree().Root());
+    // Names show whole: the name column is widened to the longest (never narrowed).
+    QHeaderView* header = CategoriesTree->header();
+    header->resizeSection(0, std::max(header->sectionSize(0), NameColumnWidthNeeded()));
     // Picking one entry, the highlight follows the search to the first entry that holds the text, so
     // that Return and OK take what the user searched for: never the "none" row or a row that only
     // stands above a match. A search that finds nothing leaves nothing highlighted.

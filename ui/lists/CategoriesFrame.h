@@ -49,6 +49,8 @@ public:
     bool Initialized() const { return db_ != nullptr; }
 
     void FillTree();
+    // The width the name column needs to show every row's name whole, in the tree's font.
+    int NameColumnWidthNeeded() const;
     void FocusEntry(uint64_t id);
     void UpdateButtons();
     const TCategoryTree& Tree() const { return *state_; }

@@ -305,6 +305,8 @@ void TFormEditBudget::InitForm()
 {
     if (initialized_) return;
     ApplyFormFont(*this);
+    FitDateField(*EdBeginDate);
+    FitDateField(*EdEndDate);
     setWindowTitle(Tr(26000, "Target"));
     BtBudget->setText(Tr(1081, "Budget"));
     BtSave->setText(Tr(26005, "Save"));
@@ -356,6 +358,8 @@ bool TFormEditBudget::Prepare(uint64_t id)
     if (session_.Currencies().empty()) return false;
     CBCurrency->clear();
     for (const TCurrencyChoice& c : session_.Currencies()) CBCurrency->addItem(c.Name);
+    FitListField(*CBCurrency);
+    FitEditorToFields(*RightSplitter);
     FieldsToForm(session_.Loaded());
     if (session_.ViewOnly()) FrameAccessRestrictions1->SetViewOnly();
     FillFilterLists();

@@ -308,8 +308,11 @@ void TFrameBudgetView::LoadColumns()
         const vemar::ADate start = vemar::ADate::Encode(vemar::ADate::Year(vemar::ADate::Today()), month, 28);
         interval = std::max(interval, metrics.horizontalAdvance(fill_->PeriodText(start, start + 6)));
     }
-    ApplyDefaultWidths(Settings::GetSettings(), layout, {{bcInterval, interval + 2 * metrics.averageCharWidth() + 8}},
-                       columns);
+    // The Name column likewise shows a budget's name of 22 letters whole below its interval and
+    // classification rows.
+    const int name = 3 * BudgetTree->indentation() + 22 * metrics.averageCharWidth() + 8;
+    ApplyDefaultWidths(Settings::GetSettings(), layout,
+                       {{bcName, name}, {bcInterval, interval + 2 * metrics.averageCharWidth() + 8}}, columns);
     BudgetTree->SetLayoutSection(layout);
     BudgetTree->LoadColumns(std::move(columns));
 }

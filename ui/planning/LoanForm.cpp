@@ -82,6 +82,9 @@ public:
     {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
         size.setHeight(std::max(size.height(), 29));
+        const int row = index.row() - 1;
+        if (row >= 0 && row < static_cast<int>(accounts_.size()))
+            size.setWidth(AccountItemWidth(option.fontMetrics, accounts_[static_cast<size_t>(row)], true, db_));
         return size;
     }
 
@@ -146,7 +149,7 @@ void TFormEditLoan::BuildLeftPanel()
     CBCurrency = new QComboBox(LeftPanel);
     CBCurrency->setObjectName(QStringLiteral("CBCurrency"));
     LbAccount = EditorRowLabel(LeftPanel);
-    CBAccount = new QComboBox(LeftPanel);
+    CBAccount = new TAccountComboBox(LeftPanel);
     CBAccount->setObjectName(QStringLiteral("CBAccount"));
     CBAccount->setIconSize(QSize(TIconList::kIconSize, TIconList::kIconSize));
     LbDate = EditorRowLabel(LeftPanel);
@@ -240,6 +243,8 @@ void TFormEditLoan::InitForm()
 {
     if (initialized_) return;
     ApplyFormFont(*this);
+    FitDateField(*EdDate);
+    FitDateField(*EdRepaymentDate);
     setWindowTitle(Tr(415, "Loan"));
     BtExSettings->setText(Tr(50, "Advanced settings"));
     BtLend->setText(Tr(33003, "Lend"));
@@ -290,6 +295,8 @@ void TFormEditLoan::LoanToForm()
     const TLoanForm& f = session_.Initial();
     CBCurrency->clear();
     for (const TLoanCurrencyChoice& c : session_.Currencies()) CBCurrency->addItem(c.Name);
+    FitListField(*CBCurrency);
+    FitEditorToFields(*RightSplitter);
     CBAccount->clear();
     CBAccount->setItemDelegate(new TLoanAccountDelegate(session_.Accounts(), db_, CBAccount));
     CBAccount->addItem(Tr(2030, "none"));

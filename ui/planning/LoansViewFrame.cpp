@@ -124,6 +124,20 @@ void TFrameLoansView::BuildControls()
     UpdateButtons();
 }
 
+int TFrameLoansView::RepaymentDateWidth() const
+{
+    // A date of any month whole, in the list's font and the user's date format, beside the margins.
+    QFont font = TransactionsFrame1->TransactionsTreeView->font();
+    font.setPointSize(ListFontSize());
+    const QFontMetrics metrics(font);
+    const int year = vemar::ADate::Year(vemar::ADate::Today());
+    int date = 0;
+    for (int month = 1; month <= 12; ++month)
+        date = std::max(date, metrics.horizontalAdvance(Settings::GetSettings().FormatDateValue(
+                                  vemar::ADate::ToDateTime(vemar::ADate::Encode(year, month, 28)))));
+    return std::max(95, date + 2 * metrics.averageCharWidth() + 8);
+}
+
 void TFrameLoansView::Init()
 {
     if (initialized_) return;
@@ -137,7 +151,7 @@ void TFrameLoansView::Init()
                         false, true, true, true, db_);
     // The repayments fill the width of the section with readable names and categories; the empty
     // classification columns give way.
-    TransactionsFrame1->SetDefaultColumnWidths({{tcName, 210}, {tcDate, 95}, {tcAmount, 95}, {tcCategory, 145},
+    TransactionsFrame1->SetDefaultColumnWidths({{tcName, 210}, {tcDate, RepaymentDateWidth()}, {tcAmount, 95}, {tcCategory, 145},
                                                 {tcFamily, 110}, {tcPayee, 80}, {tcProject, 80}, {tcTags, 65},
                                                 {tcProgress, 100}, {tcRemainder, 105}});
     TransactionsFrame1->Init(this, SettingsSection() + QStringLiteral("_Transactions"), true, false, false, false, db_);

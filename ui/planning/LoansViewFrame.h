@@ -113,6 +113,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // The default width of the repayments' Date column.
+    int RepaymentDateWidth() const;
     void BuildControls();
     void RequestRefresh();
     // The loan rows of the selection, in tree order.

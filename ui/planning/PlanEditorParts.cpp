@@ -2,6 +2,10 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QIcon>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +20,35 @@
 #include "ui/users/AccessRestrictionsFrame.h"
 
 namespace ui {
+
+int WidestDateTextWidth(const QDateEdit& date)
+{
+    // A week of two-digit days in every month has every weekday and month name in it.
+    const QFontMetrics metrics(date.font());
+    const int year = QDate::currentDate().year();
+    int widest = 0;
+    for (int month = 1; month <= 12; ++month)
+        for (int day = 22; day <= 28; ++day)
+            widest = std::max(widest, metrics.horizontalAdvance(
+                                          date.locale().toString(QDate(year, month, day), date.displayFormat())));
+    return widest;
+}
+
+void FitDateField(QDateEdit& date)
+{
+    // The field around the text as the style draws it: frame, margins and the arrow of the calendar.
+    QStyleOptionComboBox option;
+    option.initFrom(&date);
+    option.editable = true;
+    const QSize text(WidestDateTextWidth(date) + 4, date.fontMetrics().height());
+    date.setMinimumWidth(date.style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, &date).width());
+}
+
+void FitListField(QComboBox& box)
+{
+    box.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    box.setMinimumWidth(box.sizeHint().width());
+}
 
 QToolBar* EditorKindBar(QWidget* editor, std::initializer_list<TPart<QAction>> kinds, QAction*& settings)
 {
@@ -90,6 +123,28 @@ void ShowSidePanels(QWidget& sidePanels, QAction& button, bool shown)
 {
     sidePanels.setVisible(shown);
     button.setChecked(shown);
+    if (auto* splitter = qobject_cast<QSplitter*>(sidePanels.parentWidget()))
+        FitEditorToFields(*splitter);
+}
+
+void FitEditorToFields(QSplitter& splitter)
+{
+    // The left panel keeps what its fields need (a splitter would squeeze it to its own minimum and
+    // cut them), and the window grows to hold it beside the side panels when they show.
+    QWidget* left = splitter.widget(0);
+    if (left == nullptr || left->layout() == nullptr)
+        return;
+    left->layout()->activate();
+    left->setMinimumWidth(std::max(left->minimumWidth(), left->layout()->minimumSize().width()));
+    QWidget* editor = splitter.window();
+    if (editor->layout() == nullptr)
+        return;
+    editor->layout()->invalidate();
+    editor->layout()->activate();
+    const int needed = editor->layout()->minimumSize().width();
+    editor->setMinimumWidth(std::max(editor->minimumWidth(), needed));
+    if (editor->width() < needed)
+        editor->resize(needed, editor->height());
 }
 
 void CollapseOtherPanels(const std::vector<TSidePanel*>& panels, const TSidePanel* opening)

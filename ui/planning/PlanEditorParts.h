@@ -10,6 +10,8 @@
 #include "ui/planning/PlanListParts.h"
 
 class QAction;
+class QComboBox;
+class QDateEdit;
 class QLabel;
 class QScrollArea;
 class QSplitter;
@@ -27,6 +29,13 @@ QToolBar* EditorKindBar(QWidget* editor, std::initializer_list<TPart<QAction>> k
 // A label of a field row: right-aligned, a gap before its field.
 QLabel* EditorRowLabel(QWidget* parent);
 
+// The widest text a date field shows in its display format and font: any day of this year.
+int WidestDateTextWidth(const QDateEdit& date);
+// Keeps a date field at least as wide as its widest date text needs, in its font.
+void FitDateField(QDateEdit& date);
+// Keeps a list field at least as wide as its longest item needs, in its font.
+void FitListField(QComboBox& box);
+
 // Lays the editor out: the kind bar, under it the left panel beside the side panels (their area made
 // in sidePanels, each side at least splitterMinimum wide), and the row of the OK reason and the
 // access bar at the bottom. Returns the splitter between the left panel and the side panels.
@@ -42,7 +51,11 @@ void RestoreEditorWindow(QWidget& editor, QSplitter& splitter, const QString& se
 void StoreEditorWindow(const QWidget& editor, const QWidget& sidePanels, const QString& section, bool sidePanelsShown);
 // Whether the side panels showed when the editor under section last closed.
 bool SidePanelsWereShown(const QString& section);
-// Shows or hides the side panels' area, the kind bar's button ("BtExSettings") checked to match.
+// Keeps the fields of the editor's left panel (the first of the splitter) at the width they need,
+// and the window wide enough for them beside the side panels that show.
+void FitEditorToFields(QSplitter& splitter);
+// Shows or hides the side panels' area, the kind bar's button ("BtExSettings") checked to match, and
+// fits the window to the fields (FitEditorToFields).
 void ShowSidePanels(QWidget& sidePanels, QAction& button, bool shown);
 // One side panel open at a time: every panel but the one opening collapses.
 void CollapseOtherPanels(const std::vector<TSidePanel*>& panels, const TSidePanel* opening);

@@ -286,7 +286,7 @@ void TFormBatchTransactions::BuildSidePanel()
     BtCustomizeColumns->setIcon(QIcon::fromTheme(QStringLiteral("view-list-details")));
     BtCustomizeColumns->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     LbAccount = new QLabel(basic);
-    CBAccount = new QComboBox(basic);
+    CBAccount = new TAccountComboBox(basic);
     CBAccount->setObjectName(QStringLiteral("CBAccount"));
     CBAccount->setItemDelegate(new TAccountItemDelegate(doc_.Accounts(), true, db_, CBAccount));
     LbDate = new QLabel(basic);
@@ -594,10 +594,26 @@ void TFormBatchTransactions::SetupColumns()
     model_->SetColumnTypes(types);
     TransactionsGrid->setColumnWidth(0, kFixedColumnWidth);
     TransactionsGrid->setColumnWidth(1, kFixedColumnWidth);
-    for (size_t c = 2; c < types.size(); ++c)
-        TransactionsGrid->setColumnWidth(static_cast<int>(c),
-                                         ReadSettingInt(kSection, QStringLiteral("ColumnWidth_%1").arg(types[c]), 120));
+    for (size_t c = 2; c < types.size(); ++c) {
+        int width = ReadSettingInt(kSection, QStringLiteral("ColumnWidth_%1").arg(types[c]), 120);
+        if (types[c] == scDescription)
+            width = std::max(width, DescriptionColumnWidthNeeded());
+        TransactionsGrid->setColumnWidth(static_cast<int>(c), width);
+    }
     if (doc_.IsLine(current)) SelectLine(current);
+}
+
+int TFormBatchTransactions::DescriptionColumnWidthNeeded() const
+{
+    // The lines' descriptions show whole in the line's editor (its text, margins and the button of
+    // its suggestions), and so does a description of 22 average letters.
+    const QFontMetrics metrics(TransactionsGrid->font());
+    int widest = 22 * metrics.averageCharWidth();
+    for (const vemar::TTransaction& line : doc_.Lines())
+        widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdU16String(line.description)));
+    // The button is about as wide as a line is high.
+    const int button = TransactionsGrid->verticalHeader()->defaultSectionSize();
+    return widest + button + 16;
 }
 
 int TFormBatchTransactions::CurrentLine() const

@@ -64,6 +64,8 @@ public:
     TSplitDocument& Document() { return doc_; }
     TSplitResult Result() const { return result_; }
     // The current line (from 0), -1 when the header or totals row is current.
+    // The width the description column needs for the lines' descriptions, in the grid's font.
+    int DescriptionColumnWidthNeeded() const;
     int CurrentLine() const;
     QString OkBlockReason() const;
 

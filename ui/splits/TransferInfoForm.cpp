@@ -128,7 +128,7 @@ TFormTransferInfo::TFormTransferInfo(QWidget* owner, vemar::TDataBase* db)
         return e;
     };
     LbFromAccount = label(2001, "Withdraw from:");
-    CBFromAccount = Named(new QComboBox(this), "CBFromAccount");
+    CBFromAccount = Named(new TAccountComboBox(this), "CBFromAccount");
     LbFromAmount = label(2032, "Amount:");
     EdFromAmount = amount("EdFromAmount");
     LbExRate = label(2033, "Ex. rate:");
@@ -136,7 +136,7 @@ TFormTransferInfo::TFormTransferInfo(QWidget* owner, vemar::TDataBase* db)
     LbToAmount = label(2032, "Amount:");
     EdToAmount = amount("EdToAmount");
     LbToAccount = label(2006, "Target account:");
-    CBToAccount = Named(new QComboBox(this), "CBToAccount");
+    CBToAccount = Named(new TAccountComboBox(this), "CBToAccount");
     for (QComboBox* box : {CBFromAccount, CBToAccount})
         box->setItemDelegate(new TAccountItemDelegate(accounts_, true, db_, box));
     auto* form = new QFormLayout;

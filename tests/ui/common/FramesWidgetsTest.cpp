@@ -16,6 +16,7 @@
 #include "foundation/core/Clock.h"
 #include "platform/rowtree/RowTreeModel.h"
 #include "platform/rowtree/RowTreeView.h"
+#include "ui/common/AccountItem.h"
 #include "ui/common/ActionsFrame.h"
 #include "ui/common/CalendarDialog.h"
 #include "ui/common/ColumnsDialog.h"
@@ -483,6 +484,27 @@ TEST_F(EntryPicker, ReturnInTheSearchTakesTheHighlightedMatch)
     }
 }
 
+// Every name shows whole in the picker's name column, however deep and long, in the tree's font.
+TEST_F(EntryPicker, NamesShowWhole)
+{
+    const uint64_t deep = AddCategory(u"Household supplies and cleaning things", tom);
+    ui::TFormSelectType picker(host.get(), db.get());
+    WhenModal([&](QWidget* dialog) {
+        platform::TRowTreeView* tree = Tree(dialog);
+        const QFontMetrics metrics(tree->font());
+        for (const auto& [id, name] : {std::pair{ann, QStringLiteral("Ann")},
+                                        {deep, QStringLiteral("Household supplies and cleaning things")}}) {
+            const QModelIndex row = IndexOf(tree, id);
+            ASSERT_TRUE(row.isValid());
+            // The delegate writes a name 36 pixels after the cell's left edge less 4 (picture and gaps).
+            const QRect cell = tree->visualRect(row);
+            EXPECT_LE(cell.left() - 4 + 36 + metrics.horizontalAdvance(name), cell.right()) << name.toStdString();
+        }
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    picker.SelectOne(6, deep);
+}
+
 TEST_F(EntryPicker, SelectManyAnswersTheSelectedInTreeOrder)
 {
     ui::TFormSelectType picker(host.get(), db.get());
@@ -519,6 +541,31 @@ TEST_F(EntryPicker, AMaximisedPickerClosedWithCancelKeepsTheStoredSize)
     EXPECT_EQ(settings.ReadInteger(QStringLiteral("SelectCategoryWindow"), QStringLiteral("WindowMaximized"), 0), 1);
     EXPECT_EQ(settings.ReadInteger(QStringLiteral("SelectCategoryWindow"), QStringLiteral("WindowWidth"), 0), 400);
     EXPECT_EQ(settings.ReadInteger(QStringLiteral("CategoriesFrame"), QStringLiteral("FirstColumnWidth"), 0), 150);
+}
+
+// The list of an account field opens as wide as its widest row (picture, group band, name and
+// balance) needs in the list's font, however narrow the field.
+TEST_F(FramesFixture, AnAccountFieldsListShowsEveryRowWhole)
+{
+    AddAccount(u"Main household checking account");
+    std::vector<vemar::TAccount> accounts;
+    db->GetAccountsWithBalances(accounts, true, false, vemar::ADate::Today());
+    ASSERT_FALSE(accounts.empty());
+    accounts.back().inGroup = true;
+    QWidget window;
+    auto* box = new ui::TAccountComboBox(&window);
+    box->setItemDelegate(new ui::TAccountItemDelegate(accounts, true, db.get(), box));
+    for (const vemar::TAccount& a : accounts)
+        box->addItem(QString::fromStdU16String(a.name));
+    box->setGeometry(0, 0, 60, 24);
+    window.show();
+    box->showPopup();
+    ASSERT_TRUE(QTest::qWaitFor([box] { return box->view()->isVisible(); }));
+    const QFontMetrics rows(box->view()->font());
+    for (const vemar::TAccount& a : accounts)
+        EXPECT_GE(box->view()->viewport()->width(), ui::AccountItemWidth(rows, a, true, db.get()))
+            << QString::fromStdU16String(a.name).toStdString();
+    box->hidePopup();
 }
 
 TEST_F(FramesFixture, AccountsPickerKeepsTheChosenAndAnswersFalseWithoutAccounts)

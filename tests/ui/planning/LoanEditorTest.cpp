@@ -6,8 +6,10 @@
 // nothing.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,11 +23,13 @@
 #include "model/Account.h"
 #include "model/Currency.h"
 #include "support/ui/WidgetTestSupport.h"
+#include "ui/common/AccountItem.h"
 #include "ui/common/AmountField.h"
 #include "ui/common/Calculator.h"
 #include "ui/editor/TransactionForm.h"
 #include "ui/planning/LoanEditorSession.h"
 #include "ui/planning/LoanForm.h"
+#include "ui/planning/PlanEditorParts.h"
 #include "ui/users/AccessRestrictionsFrame.h"
 
 namespace loanstest {
@@ -558,6 +562,37 @@ TEST_F(LoanEditorTest, FormKeepsATypedAmountToPayWhenTheCurrencyChanges)
         QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
     });
     EXPECT_FALSE(again.Execute(form.Result().id));
+}
+
+// At the editor's smallest size, with the side panels shown, the dates, the currency and the rows
+// of the account list show whole in their fonts.
+TEST_F(LoanEditorTest, FormShowsItsDatesCurrenciesAndAccountsWhole)
+{
+    AddAccount(u"Main household checking account", usd);
+    Settings::GetSettings().WriteInteger(QStringLiteral("EditLoan"), QStringLiteral("RightPanelVisible"), 1);
+    ui::TFormEditLoan form(nullptr, db.get());
+    uitest::WhenModalOf<ui::TFormEditLoan>([&](ui::TFormEditLoan* f) {
+        f->resize(f->minimumSize());
+        ASSERT_TRUE(QTest::qWaitFor([f] { return f->size() == f->minimumSize(); }));
+        for (QDateEdit* date : {f->EdDate, f->EdRepaymentDate}) {
+            const QLineEdit* text = date->findChild<QLineEdit*>();
+            ASSERT_NE(text, nullptr);
+            EXPECT_GE(text->width(), ui::WidestDateTextWidth(*date)) << date->objectName().toStdString();
+        }
+        // A list field's own size hint holds its longest item, measured in its font.
+        EXPECT_GE(f->CBCurrency->width(), f->CBCurrency->sizeHint().width());
+
+        f->CBAccount->showPopup();
+        QAbstractItemView* list = f->CBAccount->view();
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }));
+        const QFontMetrics rows(list->font());
+        const int inside = list->viewport()->width();
+        for (const vemar::TAccount& a : form.Session().Accounts())
+            EXPECT_GE(inside, ui::AccountItemWidth(rows, a, true, db.get())) << QString::fromStdU16String(a.name).toStdString();
+        f->CBAccount->hidePopup();
+        QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+    });
+    form.Execute(0);
 }
 
 TEST_F(LoanEditorTest, FormFixedAmountOffLocksTheInterestAndBadTextDisablesOk)

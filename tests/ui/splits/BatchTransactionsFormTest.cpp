@@ -129,6 +129,38 @@ TEST_F(BatchTransactionsFormTest, LinesAreAddedByTyping)
 
 // The keyboard alone: Tab and Shift+Tab move the typing from cell to cell, Enter ends a cell and
 // moves on without storing, and only Ctrl+Enter (or OK) stores.
+// A line's description shows whole when the split opens again, in the grid's font: its column takes
+// the width of the longest description beside the button of the suggestions.
+TEST_F(BatchTransactionsFormTest, ALinesDescriptionShowsWhole)
+{
+    const QString text = QStringLiteral("Bread and milk from the corner shop");
+    {
+        TFormBatchTransactions form(nullptr, db.get());
+        uitest::WhenModalOf<TFormBatchTransactions>([&text](TFormBatchTransactions* f) {
+            Drive(f, [&] {
+                Type(f->EdTransactionName, text);
+                Type(f->EdValueEdit, QStringLiteral("2.50"));
+                ClickOk(f);
+            });
+        });
+        ASSERT_TRUE(form.Execute(false, kDay, 0, 0, cash));
+    }
+    const uint64_t split = StoredSplitId();
+    ASSERT_NE(split, 0u);
+    TFormBatchTransactions form(nullptr, db.get());
+    uitest::WhenModalOf<TFormBatchTransactions>([&text](TFormBatchTransactions* f) {
+        Drive(f, [&] {
+            ASSERT_EQ(f->EdTransactionName->text(), text);
+            const QFontMetrics metrics(f->EdTransactionName->font());
+            // The editor's text area: its width less the square button of the suggestions and margins.
+            const int room = f->EdTransactionName->width() - f->EdTransactionName->height() - 8;
+            EXPECT_GE(room, metrics.horizontalAdvance(text));
+            f->reject();
+        });
+    });
+    form.Execute(false, kDay, 0, split, cash);
+}
+
 TEST_F(BatchTransactionsFormTest, TabAndEnterMoveBetweenCellsAndOnlyCtrlEnterStores)
 {
     TFormBatchTransactions form(nullptr, db.get());
