@@ -247,6 +247,7 @@ TReportChartOptions TChartFrame::ReportOptions(uint64_t currencyId) const
     o.stackMode = stackMode_;
     o.zeroBased = zeroBasedTrend_;
     o.decimals = CurrencyDecimals(currencyId);
+    o.otherName = Translate(21006, QStringLiteral("Other"));
     o.amountTitle = Translate(403, QStringLiteral("Amount"));
     o.quantityTitle = Translate(402, QStringLiteral("Quantity"));
     o.priceTitle = Translate(404, QStringLiteral("Price"));

@@ -1,6 +1,9 @@
 #include "ui/charts/ReportCharts.h"
 
 #include <array>
+#include <cmath>
+#include <optional>
+#include <vector>
 
 #include "ui/charts/ReportData.h"
 
@@ -24,16 +27,50 @@ TChartPlan PlanSummaryChart(const TReportData& report, const TReportChartOptions
     points.showValues = pie || options.showValues;
     points.format = TChartValueFormat::Amount;
     const auto& series = report.Series();
-    for (size_t i = 0; i < series.size() && points.values.size() < static_cast<size_t>(kMaxChartSeries); ++i) {
-        const TTrendData& s = series[i];
-        if (s.shown == 0)
-            continue;
-        points.values.push_back(s.amountTotal);
-        points.pointColours.push_back(SeriesColour(i, s.ownColour != 0, s.colour));
-        const QString name = report.Name(s);
+    std::vector<size_t> shown;
+    for (size_t i = 0; i < series.size(); ++i)
+        if (series[i].shown != 0)
+            shown.push_back(i);
+    const auto addPoint = [&](double value, const QColor& colour, const QString& name) {
+        points.values.push_back(value);
+        points.pointColours.push_back(colour);
         points.pointNames.append(name);
         if (!pie)
             pane.axisLabels.append(name);
+    };
+    const auto isOther = [&](const TTrendData& s) {
+        return s.fixed != 0 && s.key == fsOther && report.Name(s) == options.otherName;
+    };
+    if (shown.size() <= static_cast<size_t>(kMaxChartSeries)) {
+        for (size_t i : shown)
+            addPoint(series[i].amountTotal, SeriesColour(i, series[i].ownColour != 0, series[i].colour),
+                     report.Name(series[i]));
+    } else {
+        // More series than the chart draws legibly: the first of them, and one "Other" point that
+        // gathers the rest (with the report's own "Other", where that stands), so that every shown
+        // series counts once. A pie has no room below zero: it gathers what it would draw.
+        const auto gathered = [pie](double total) {
+            return pie ? (std::isfinite(total) && total > 0 ? total : 0.0) : total;
+        };
+        std::optional<size_t> otherPoint;
+        double rest = 0;
+        size_t drawn = 0;
+        for (size_t i : shown) {
+            const TTrendData& s = series[i];
+            if (isOther(s) && !otherPoint) {
+                otherPoint = points.values.size();
+                addPoint(gathered(s.amountTotal), SeriesColour(i, s.ownColour != 0, s.colour), report.Name(s));
+            } else if (drawn < static_cast<size_t>(kMaxChartSeries) - 1) {
+                ++drawn;
+                addPoint(s.amountTotal, SeriesColour(i, s.ownColour != 0, s.colour), report.Name(s));
+            } else {
+                rest += gathered(s.amountTotal);
+            }
+        }
+        if (otherPoint)
+            points.values[*otherPoint] += rest;
+        else
+            addPoint(rest, ColourFromValue(kOtherColour), options.otherName);
     }
     if (!points.pointColours.empty())
         points.colour = points.pointColours.front();

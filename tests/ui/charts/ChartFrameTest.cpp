@@ -22,6 +22,7 @@
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/charts/ChartFrame.h"
 #include "ui/charts/ChartScene.h"
+#include "ui/charts/ReportData.h"
 
 using namespace ui;
 using vemar::ADate;
@@ -222,6 +223,35 @@ TEST_F(ChartFrameTest, APieLeavesOutLabelsThatWouldCoverOthers)
     EXPECT_GT(small, 1);
     EXPECT_LT(small, static_cast<int>(pie.values.size()));
     EXPECT_GT(large, small);
+}
+
+// A month of 106 payees, Rent 434.00 of 1,000.00: the pie gathers what it cannot draw into "Other"
+// and shares each slice of the whole month.
+TEST_F(ChartFrameTest, APieOfManySeriesSharesTheWholeAndGathersTheRestIntoOther)
+{
+    TReportData report;
+    report.ResetReport(0);
+    report.SetGrouping(pkMonth);
+    report.SetDayCursor(ADate::Encode(2025, 0, 1));
+    report.AddValue(100, ADate::Encode(2025, 0, 1), 434, 1, false);
+    for (uint64_t k = 1; k <= 105; ++k)
+        report.AddValue(100 + k, ADate::Encode(2025, 0, 2), k <= 5 ? 50.0 : 316.0 / 100.0, 1, false);
+    report.AdvanceToPeriod(ADate::Encode(2025, 0, 31));
+    report.SortSeries();
+    for (TTrendData& s : report.Series())
+        s.name = s.key == 100 ? QStringLiteral("Rent") : QStringLiteral("Payee %1").arg(s.key - 100);
+    frame->SetChartOptions(0, 0, true, false, true, false, false, 0, false);
+    frame->ShowSummaryChart(report, kDollar);
+    const auto* pie = qobject_cast<QPieSeries*>(frame->Pane(0)->series().front());
+    ASSERT_NE(pie, nullptr);
+    ASSERT_EQ(pie->count(), 65);
+    const auto share = [](double percent) {
+        return FormatChartValue(percent, TChartValueFormat::Percent, 1) + QStringLiteral(" %");
+    };
+    EXPECT_EQ(pie->slices().front()->label(), QStringLiteral("Rent: ") + share(43.4));
+    // Rent, five payees of 50.00 and 58 of 3.16 drawn; the other 42 payees of 3.16 in "Other".
+    EXPECT_EQ(pie->slices().back()->label(), QStringLiteral("Other: ") + share(42 * 3.16 / 10));
+    EXPECT_NEAR(pie->sum(), 1000, 1e-9);
 }
 
 TEST_F(ChartFrameTest, NothingIsDrawnBeforeInitOrAfterDeinit)

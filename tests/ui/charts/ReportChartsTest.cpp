@@ -2,6 +2,8 @@
 // panes, with which values and labels.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "ui/charts/ReportCharts.h"
 #include "ui/charts/ReportData.h"
 
@@ -109,6 +111,85 @@ TEST(ReportChartsTest, APieShowsSharesOrAmountsAndBarsNameTheirPointsOnTheAxis)
     const TChartPlan empty = PlanSummaryChart(none, bars);
     EXPECT_TRUE(empty.panes[0].series[0].values.empty());
     EXPECT_EQ(empty.panes[0].rangeTo, -1);
+}
+
+// A summary draws at most 65 points: beyond that, the shown series left over are gathered into one
+// "Other" point, so that the slices share the whole and the bars add up to it.
+TEST(ReportChartsTest, ASummaryOfMoreSeriesThanItDrawsGathersTheRestIntoOther)
+{
+    const auto sum = [](const std::vector<double>& values) {
+        double total = 0;
+        for (double v : values) total += v;
+        return total;
+    };
+    const auto shownTotal = [](const TReportData& r) {
+        double total = 0;
+        for (const TTrendData& s : r.Series())
+            if (s.shown != 0) total += s.amountTotal;
+        return total;
+    };
+    struct Case {
+        const char* what;
+        int count;
+        int hidden;        // hides S0 .. S(hidden - 1)
+        bool ownOther;     // the report has an "Other" series of its own (first, after sorting)
+        size_t points;
+        bool gathered;     // the last point is "Other" holding the rest
+    } cases[] = {
+        {"sixty-five series: all drawn", 65, 0, false, 65, false},
+        {"106 series", 106, 0, false, 65, true},
+        {"hidden series neither drawn nor gathered", 106, 41, false, 65, false},
+        {"hidden, one more than fits", 107, 41, false, 65, true},
+        {"the report's own Other takes the rest", 106, 0, true, 65, true},
+    };
+    for (const Case& c : cases) {
+        for (int summaryKind : {0, 1}) {
+            SCOPED_TRACE(std::string(c.what) + (summaryKind == 0 ? ", pie" : ", bars"));
+            TReportData r = Report(c.count);
+            for (int k = 0; k < c.hidden; ++k) r.Series()[static_cast<size_t>(k)].shown = 0;
+            if (c.ownOther) {
+                r.AddValue(fsOther, D(2025, 3, 31), 7, 0, false, true);
+                r.SortSeries();
+                r.Series().front().name = QStringLiteral("Other");
+            }
+            TReportChartOptions o;
+            o.summaryKind = summaryKind;
+            const TChartPlan plan = PlanSummaryChart(r, o);
+            const TPanePlan& pane = plan.panes.at(0);
+            const TSeriesPlan& s = pane.series.at(0);
+            ASSERT_EQ(s.values.size(), c.points);
+            EXPECT_DOUBLE_EQ(sum(s.values), shownTotal(r)); // every shown series counts once
+            EXPECT_EQ(pane.rangeTo, static_cast<int>(c.points) - 1);
+            EXPECT_EQ(s.pointNames.count(QStringLiteral("Other")), c.gathered ? 1 : 0);
+            if (!c.gathered) continue;
+            if (c.ownOther) {
+                // S0 .. S63 after the report's Other: 64 of the 106 drawn, 42 gathered into the first point.
+                EXPECT_EQ(s.pointNames.front(), "Other");
+                EXPECT_EQ(s.pointNames.back(), "S63");
+                EXPECT_DOUBLE_EQ(s.values.front(), 7 + 30.0 * (42 * 43 / 2));
+                EXPECT_EQ(s.pointColours.front(), Palette(0));
+            } else {
+                EXPECT_EQ(s.pointNames.back(), "Other");
+                EXPECT_EQ(s.pointNames[63], QStringLiteral("S%1").arg(c.hidden + 63));
+                if (summaryKind == 1) {
+                    EXPECT_EQ(pane.axisLabels.back(), "Other");
+                }
+            }
+        }
+    }
+
+    // A pie has no room below zero: the totals it gathers are those it would draw.
+    TReportData refunds = Report(70);
+    refunds.Series().back().amountTotal = -1000;
+    TReportChartOptions pie;
+    const TChartPlan piePlan = PlanSummaryChart(refunds, pie);
+    const TSeriesPlan& slices = piePlan.panes[0].series[0];
+    EXPECT_DOUBLE_EQ(slices.values.back(), 30.0 * (2 + 3 + 4 + 5 + 6));
+    TReportChartOptions bars;
+    bars.summaryKind = 1;
+    const TChartPlan barPlan = PlanSummaryChart(refunds, bars);
+    const TSeriesPlan& columns = barPlan.panes[0].series[0];
+    EXPECT_DOUBLE_EQ(columns.values.back(), 30.0 * (2 + 3 + 4 + 5 + 6) - 1000);
 }
 
 TEST(ReportChartsTest, TrendPanesShapesAndValues)
