@@ -71,6 +71,8 @@ TChartPlan PlanBudgetChart(const TBudgetChartInput& input, const TBudgetChartTex
     remainder.colour = Qt::white;
     remainder.opacity = 64;
     remainder.cylinder = true;
+    // The total above a bar is what was reached: the remainder only draws the bar up to its target.
+    remainder.inTotals = false;
 
     double sum = 0;
     for (size_t p : picked) {

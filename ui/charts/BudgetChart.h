@@ -50,6 +50,7 @@ struct TBudgetChartInput {
 
 // One pane: "Actual", the excess ("Overexpenditure" or "Saved", in the legend only once a period has
 // one), "Remainder", and with more than one period the average line; labelled with the periods' captions.
+// Above each bar stands its actual amount (what was reached and what went beyond the target).
 TChartPlan PlanBudgetChart(const TBudgetChartInput& input, const TBudgetChartTexts& texts);
 
 } // namespace ui

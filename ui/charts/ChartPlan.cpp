@@ -307,8 +307,9 @@ std::vector<TValueLabel> PaneValueLabels(const TPanePlan& pane)
                     totals.resize(i + 1, 0.0);
                     tops.resize(i + 1, 0.0);
                 }
-                totals[i] += top - bottom;
-                tops[i] = std::max(tops[i], top);
+                if (s.inTotals)
+                    totals[i] += top - bottom;
+                tops[i] = std::max(tops[i], top); // written above the whole stack
             }
             if (!s.showValues || v == 0 || !std::isfinite(v))
                 continue;

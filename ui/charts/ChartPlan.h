@@ -70,6 +70,9 @@ struct TSeriesPlan {
     bool cylinder = false;
     bool inLegend = true;
     bool showValues = false;
+    // Counted in the total its pane writes above each stack (TPanePlan::valueTotals); a part that
+    // is drawn without being an amount of the stack (what is left of a target) is not.
+    bool inTotals = true;
     TChartValueFormat format = TChartValueFormat::Amount;
     std::vector<double> values; // one per X index (a pie: one per slice)
     // Per point, when points differ from the series (summary charts): colour and name of each point.
@@ -88,7 +91,7 @@ struct TPanePlan {
     // A pie writes its slices' names beside their values, and values as shares of the whole.
     bool pieNames = false;
     bool piePercent = false;
-    bool valueTotals = false; // the sum of each stack written above it
+    bool valueTotals = false; // the sum of each stack (of its series inTotals) written above it
     double barWidth = 0.8;    // share of one index that the bars of that index take together
     bool zeroBased = false;   // the value range includes 0
     int decimals = 2;         // of amounts (value totals)

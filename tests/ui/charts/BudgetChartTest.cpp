@@ -63,6 +63,7 @@ TEST(BudgetChartBars, StackReachedExcessAndRemainder)
         {"negated 500 / 300", true, -500, -300, {300, 0, 200}},
         {"income 1000 / 1200", false, 1000, 1200, {1000, 200, 0}},
         {"on target", false, 50, 50, {50, 0, 0}},
+        {"November: 265.75 of 300 spent", true, -300, -265.75, {265.75, 0, 34.25}},
     };
     for (const Case& c : cases) {
         std::vector<History> periods = Periods(1);
@@ -80,6 +81,13 @@ TEST(BudgetChartBars, StackReachedExcessAndRemainder)
         EXPECT_EQ(pane.series[2].values, std::vector<double>{c.bar.remainder}) << c.what;
         EXPECT_EQ(pane.series[1].inLegend, c.bar.excess > 0) << c.what;
         EXPECT_EQ(pane.series[1].name, c.negate ? QStringLiteral("Overexpenditure") : QStringLiteral("Saved")) << c.what;
+        // Above the bar: the amount it stands for, what was reached, never the target it is drawn up to.
+        std::vector<TValueLabel> above;
+        for (const TValueLabel& label : PaneValueLabels(pane))
+            if (!label.centred) above.push_back(label);
+        ASSERT_EQ(above.size(), 1u) << c.what;
+        EXPECT_EQ(above[0].text, FormatChartValue(c.negate ? -c.actual : c.actual, TChartValueFormat::Amount, 2)) << c.what;
+        EXPECT_DOUBLE_EQ(above[0].y, c.bar.reached + c.bar.excess + c.bar.remainder) << c.what;
     }
 }
 

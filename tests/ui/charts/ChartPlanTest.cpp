@@ -190,6 +190,11 @@ TEST(ChartValueLabels, WriteShownValuesWhereTheyStand)
     EXPECT_EQ(labels[1].text, QStringLiteral("120.00"));
     EXPECT_EQ(labels[2].text, QStringLiteral("100.00"));
     EXPECT_DOUBLE_EQ(labels[2].y, 100);
+    // A part left out of the totals still lifts the total above it.
+    budget.series[2].inTotals = false;
+    const auto reachedOnly = PaneValueLabels(budget);
+    EXPECT_EQ(reachedOnly[2].text, QStringLiteral("60.00"));
+    EXPECT_DOUBLE_EQ(reachedOnly[2].y, 100);
 }
 
 TEST(ChartPieLabels, LabelOnlyWhatFitsLargestFirst)
