@@ -284,6 +284,7 @@ std::vector<TValueLabel> PaneValueLabels(const TPanePlan& pane)
         const int slot = s.shape == TSeriesShape::Bar ? barSlot++ : 0;
         if (!s.showValues || s.shape == TSeriesShape::Pie || IsStackedShape(s.shape))
             continue;
+        const size_t before = labels.size();
         for (size_t i = 0; i < s.values.size(); ++i) {
             if (!std::isfinite(s.values[i]))
                 continue;
@@ -294,11 +295,14 @@ std::vector<TValueLabel> PaneValueLabels(const TPanePlan& pane)
             }
             labels.push_back({x, s.values[i], false, FormatChartValue(s.values[i], s.format, pane.decimals)});
         }
+        if (labels.size() > before)
+            labels.back().last = true;
     }
     const std::vector<TStackSegments> stacks = StackSegments(pane);
     std::vector<double> totals, tops;
     for (size_t k = 0; k < pane.series.size(); ++k) {
         const TSeriesPlan& s = pane.series[k];
+        const size_t before = labels.size();
         for (size_t i = 0; i < stacks[k].top.size(); ++i) {
             const double bottom = stacks[k].bottom[i], top = stacks[k].top[i];
             const double v = s.values[i];
@@ -319,10 +323,13 @@ std::vector<TValueLabel> PaneValueLabels(const TPanePlan& pane)
             else
                 labels.push_back({static_cast<double>(i), top, false, text});
         }
+        if (labels.size() > before)
+            labels.back().last = true;
     }
     for (size_t i = 0; i < totals.size(); ++i)
         labels.push_back({static_cast<double>(i), tops[i], false,
-                          FormatChartValue(totals[i], TChartValueFormat::Amount, pane.decimals)});
+                          FormatChartValue(totals[i], TChartValueFormat::Amount, pane.decimals), 0.0,
+                          i + 1 == totals.size()});
     return labels;
 }
 
@@ -338,6 +345,33 @@ std::vector<bool> WrittenValueLabels(const std::vector<QRectF>& boxes, double ga
         taken.push_back(boxes[i]);
     }
     return written;
+}
+
+std::vector<std::optional<QRectF>> PlaceValueLabels(const std::vector<TValueLabel>& labels,
+                                                    const std::vector<QRectF>& boxes, const QRectF& room, double gap)
+{
+    const size_t count = std::min(labels.size(), boxes.size());
+    std::vector<std::optional<QRectF>> placed(count);
+    // The order they are placed in: the last label of each series first, then the others as they come.
+    std::vector<size_t> order;
+    std::vector<QRectF> inside;
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < count; ++i) {
+            if (labels[i].last != (pass == 0))
+                continue;
+            QRectF box = boxes[i];
+            if (!box.isValid() || box.width() > room.width() || box.height() > room.height())
+                continue;
+            box.moveLeft(std::clamp(box.left(), room.left(), room.right() - box.width()));
+            box.moveTop(std::clamp(box.top(), room.top(), room.bottom() - box.height()));
+            order.push_back(i);
+            inside.push_back(box);
+        }
+    const std::vector<bool> written = WrittenValueLabels(inside, gap);
+    for (size_t k = 0; k < order.size(); ++k)
+        if (written[k])
+            placed[order[k]] = inside[k];
+    return placed;
 }
 
 // --- zoom and printing ------------------------------------------------------------------------------------------

@@ -163,6 +163,7 @@ struct TValueLabel {
     bool centred = false;
     QString text;
     double span = 0;
+    bool last = false; // the last value its series writes (a closing figure): written first
 };
 // The value labels of the pane's series that show values (zeros of stacked series are left out), and
 // the stack totals when the pane shows them. Pies label their slices themselves.
@@ -171,6 +172,14 @@ std::vector<TValueLabel> PaneValueLabels(const TPanePlan& pane);
 // PaneValueLabels: one whose box comes within `gap` of a box written before it is left out, so that
 // crowded bars show every other value rather than figures written over each other.
 std::vector<bool> WrittenValueLabels(const std::vector<QRectF>& boxes, double gap);
+// Where the value labels are written, given the box each would take at its point (in the order of
+// PaneValueLabels) and the room they may take on the pane: a label shows whole or not at all. A box
+// that crosses the room's edge moves back inside (a label at the first or last point stays beside
+// it), one larger than the room is left out; then the last label of each series is placed first and
+// the others in order, each left out when it would come within `gap` of one placed before it
+// (WrittenValueLabels). Nothing for a label left out.
+std::vector<std::optional<QRectF>> PlaceValueLabels(const std::vector<TValueLabel>& labels,
+                                                    const std::vector<QRectF>& boxes, const QRectF& room, double gap);
 
 // Which slices of a pie write their label. Slices lie clockwise from the top in value order; a label
 // sits at the middle angle of its slice, `distance` from the centre, on the side of the pie the slice

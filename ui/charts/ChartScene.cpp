@@ -103,12 +103,26 @@ public:
             painter->drawText(QPointF(place.textLeft, place.textTop + metrics.ascent()),
                               plan.axisLabels[place.index]);
         }
+        for (const TWrittenLabel& label : Written(metrics))
+            painter->drawText(QPointF(label.box.left(), label.box.top() + metrics.ascent()), label.text);
+        painter->restore();
+    }
+
+    // A value label as written: its text in box.
+    struct TWrittenLabel {
+        QString text;
+        QRectF box;
+    };
+    std::vector<TWrittenLabel> Written(const QFontMetricsF& metrics) const
+    {
+        std::vector<TWrittenLabel> written;
+        const QRectF plot = pane_->plotArea();
+        if (plot.width() <= 0 || plot.height() <= 0)
+            return written;
         const double xMin = pane_->x_->min(), xMax = pane_->x_->max();
-        painter->setClipRect(plot.adjusted(-2, -metrics.height(), 2, 0));
-        // Where each label would go (its baseline's left end and its box); those that would run
-        // into one written before them stay out.
-        std::vector<const TValueLabel*> shown;
-        std::vector<QPointF> origins;
+        // The box each label takes at its point: above it, or centred on its bar's segment (a
+        // segment lower than the text writes nothing).
+        std::vector<TValueLabel> shown;
         std::vector<QRectF> boxes;
         for (const TValueLabel& label : values_) {
             if (label.x < xMin || label.x > xMax)
@@ -119,15 +133,16 @@ public:
             const double width = metrics.horizontalAdvance(label.text);
             const double baseline =
                 label.centred ? at.y() + (metrics.ascent() - metrics.descent()) / 2 : at.y() - metrics.descent() - 2;
-            shown.push_back(&label);
-            origins.emplace_back(at.x() - width / 2, baseline);
+            shown.push_back(label);
             boxes.emplace_back(at.x() - width / 2, baseline - metrics.ascent(), width, metrics.height());
         }
-        const std::vector<bool> written = WrittenValueLabels(boxes, 2);
+        // Over the plot, and in the margin above it (a label of the highest value stands there).
+        const QRectF room(QPointF(plot.left(), std::max(0.0, plot.top() - metrics.height() - 4)), plot.bottomRight());
+        const std::vector<std::optional<QRectF>> placed = PlaceValueLabels(shown, boxes, room, 2);
         for (size_t i = 0; i < shown.size(); ++i)
-            if (written[i])
-                painter->drawText(origins[i], shown[i]->text);
-        painter->restore();
+            if (placed[i])
+                written.push_back({shown[i].text, *placed[i]});
+        return written;
     }
 
     std::vector<TAxisLabelPlace> Places(const QFontMetricsF& metrics) const
@@ -435,6 +450,16 @@ QStringList TChartPane::ShownAxisLabels() const
         return shown;
     for (const TAxisLabelPlace& place : labels_->Places(QFontMetricsF(font())))
         shown.append(plan_.axisLabels[place.index]);
+    return shown;
+}
+
+std::vector<std::pair<QString, QRectF>> TChartPane::ShownValueLabels() const
+{
+    std::vector<std::pair<QString, QRectF>> shown;
+    if (!plan_.axes || plan_.series.empty())
+        return shown;
+    for (const auto& label : labels_->Written(QFontMetricsF(font())))
+        shown.emplace_back(label.text, label.box);
     return shown;
 }
 

@@ -2,13 +2,16 @@
 // TChartPane: one pane of the chart panel, a QChart that shows a TPanePlan. Show replaces everything
 // the pane drew (its series; its two value axes stay and are reused); SetRange moves the visible X
 // range. The X axis labels and the value labels are not Qt's: a graphics item of the pane writes them
-// over the chart (staggered labels, values in the plan's formats; a value that would run into one
-// written before it is left out), so that the screen and the printed picture look alike. The value
+// over the chart (staggered labels, values in the plan's formats, each whole within the plot or not at
+// all: one at an edge moves inwards, one that would run into one written before it is left out,
+// PlaceValueLabels), so that the screen and the printed picture look alike. The value
 // axis takes fewer steps on a short pane, so that its numbers never crowd or run off the pane. RenderChartPicture draws panes of a plan offscreen at a given size, for printing.
 // User interface thread only.
 #include <QChart>
 #include <QFont>
 #include <QImage>
+#include <utility>
+#include <vector>
 
 #include "ui/charts/ChartPlan.h"
 
@@ -35,6 +38,8 @@ public:
     QValueAxis* AxisY() const { return y_; }
     // The labels written over the chart at the current range (for tests).
     QStringList ShownAxisLabels() const;
+    // The value labels written over the chart: each text and where it stands on the pane (for tests).
+    std::vector<std::pair<QString, QRectF>> ShownValueLabels() const;
     // The left margin that lines the pane's plot area up with others: extra pixels on top of its own.
     void SetLeftPadding(double pixels);
     // Where the plot area would begin with no padding.

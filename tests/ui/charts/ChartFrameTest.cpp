@@ -17,6 +17,10 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+
 #include "model/Currency.h"
 #include "support/ui/RecordingCanvas.h"
 #include "support/ui/WidgetTestSupport.h"
@@ -252,6 +256,71 @@ TEST_F(ChartFrameTest, APieOfManySeriesSharesTheWholeAndGathersTheRestIntoOther)
     // Rent, five payees of 50.00 and 58 of 3.16 drawn; the other 42 payees of 3.16 in "Other".
     EXPECT_EQ(pie->slices().back()->label(), QStringLiteral("Other: ") + share(42 * 3.16 / 10));
     EXPECT_NEAR(pie->sum(), 1000, 1e-9);
+}
+
+// Value labels show whole or not at all: a day's 1,450.00 at either end of a month's lines or bars,
+// and the closing figure of a running balance whose months crowd their labels together.
+TEST_F(ChartFrameTest, ValueLabelsShowWholeOrNotAtAll)
+{
+    const auto report = [](int grouping, int periods, const std::function<double(int)>& value) {
+        auto r = std::make_unique<TReportData>();
+        r->ResetReport(0);
+        r->SetGrouping(grouping);
+        const ADate first = ADate::Encode(2025, 0, 1);
+        const ADate last = grouping == pkDay ? ADate(first + periods - 1) : ADate::Encode(2025, static_cast<uint32_t>(periods), 0);
+        r->SetDayCursor(first);
+        for (int p = 0; p < periods; ++p) {
+            const ADate day = grouping == pkDay ? ADate(first + p) : ADate::Encode(2025, static_cast<uint32_t>(p), 1);
+            r->AddValue(fsRunningBalance, day, value(p), 1, grouping != pkDay, true);
+        }
+        r->AdvanceToPeriod(last);
+        QStringList months;
+        for (int m = 1; m <= 12; ++m) months << QStringLiteral("Month %1").arg(m);
+        r->AppendPeriodLabels(first, last, months);
+        r->Series().front().name = QStringLiteral("Balance");
+        return r;
+    };
+    // 1,450.00 on the first and the last day, 30.00 on the days between.
+    const auto days = report(pkDay, 31, [](int d) { return d == 0 || d == 30 ? 1450.0 : 30.0; });
+    // A balance of 4,996.00 all year: its labels stand in a row, too close to write them all.
+    const auto months = report(pkMonth, 12, [](int m) { return m == 0 ? 4996.0 : 0.0; });
+    struct Case {
+        const char* what;
+        const TReportData* report;
+        int trendKind;
+        int width;
+        std::vector<QString> written; // labels that must be written
+        int lastPoint;                // whose label must be written, or -1
+    } cases[] = {
+        {"line of a month's days", days.get(), 0, 900, {"1450.00", "1450.00"}, 30},
+        {"bars of a month's days", days.get(), 1, 900, {"1450.00", "1450.00"}, 30},
+        {"a running balance's months, crowded", months.get(), 0, 420, {"4996.00"}, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame->resize(c.width, 400);
+        frame->SetChartOptions(0, c.trendKind, false, true, true, false, false, 0, false);
+        frame->ShowTrendChart(*c.report, kDollar);
+        QCoreApplication::processEvents();
+        TChartPane* pane = frame->Pane(0);
+        const QFontMetricsF metrics(pane->font());
+        std::vector<QString> texts;
+        const double lastX = pane->mapToPosition(QPointF(c.lastPoint, 0)).x();
+        bool lastWritten = false;
+        for (const auto& [text, box] : pane->ShownValueLabels()) {
+            texts.push_back(text);
+            lastWritten = lastWritten || (box.left() <= lastX && box.right() >= lastX);
+            EXPECT_NEAR(box.width(), metrics.horizontalAdvance(text), 0.01) << text.toStdString();
+            EXPECT_NEAR(box.height(), metrics.height(), 0.01) << text.toStdString();
+            EXPECT_TRUE(QRectF(QPointF(0, 0), pane->size()).contains(box)) << text.toStdString();
+        }
+        for (const QString& wanted : c.written) {
+            const auto it = std::find(texts.begin(), texts.end(), wanted);
+            ASSERT_NE(it, texts.end()) << wanted.toStdString();
+            texts.erase(it);
+        }
+        EXPECT_TRUE(lastWritten);
+    }
 }
 
 TEST_F(ChartFrameTest, NothingIsDrawnBeforeInitOrAfterDeinit)

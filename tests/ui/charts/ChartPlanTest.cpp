@@ -3,6 +3,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "foundation/core/FormatSettings.h"
 #include "ui/charts/ChartPlan.h"
 
@@ -256,6 +258,49 @@ TEST(ChartValueLabels, ALabelThatWouldRunIntoAnEarlierOneIsLeftOut)
     };
     for (const Case& c : cases)
         EXPECT_EQ(WrittenValueLabels(c.boxes, 2), c.written) << c.what;
+}
+
+// Labels 40 wide and 10 high placed in a room from (0, 0) to (200, 100), 2 pixels kept between them.
+TEST(ChartValueLabels, APlacedLabelStaysWholeInsideItsRoomAndAClosingFigureComesFirst)
+{
+    using Box = std::optional<QRectF>;
+    const QRectF room(0, 0, 200, 100);
+    struct Case {
+        const char* what;
+        std::vector<QRectF> boxes;
+        std::vector<bool> last;
+        std::vector<Box> placed;
+    } cases[] = {
+        {"inside: where it stands", {QRectF(50, 40, 40, 10)}, {false}, {QRectF(50, 40, 40, 10)}},
+        {"across the left edge: moved in", {QRectF(-15, 40, 40, 10)}, {false}, {QRectF(0, 40, 40, 10)}},
+        {"across the right edge: moved in", {QRectF(175, 40, 40, 10)}, {false}, {QRectF(160, 40, 40, 10)}},
+        {"above the room: moved down", {QRectF(50, -4, 40, 10)}, {false}, {QRectF(50, 0, 40, 10)}},
+        {"wider than the room: left out", {QRectF(-10, 40, 220, 10)}, {false}, {std::nullopt}},
+        // Three in a row, each running into the next: the first and third are written...
+        {"a row", {QRectF(0, 40, 40, 10), QRectF(30, 40, 40, 10), QRectF(60, 40, 40, 10), QRectF(90, 40, 40, 10)},
+         {false, false, false, false},
+         {QRectF(0, 40, 40, 10), std::nullopt, QRectF(60, 40, 40, 10), std::nullopt}},
+        // ...unless the last one closes its series: it is written, and the one before it gives way.
+        {"a row ending in a closing figure",
+         {QRectF(0, 40, 40, 10), QRectF(30, 40, 40, 10), QRectF(60, 40, 40, 10), QRectF(90, 40, 40, 10)},
+         {false, false, false, true},
+         {QRectF(0, 40, 40, 10), std::nullopt, std::nullopt, QRectF(90, 40, 40, 10)}},
+        {"none", {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<TValueLabel> labels(c.boxes.size());
+        for (size_t i = 0; i < labels.size(); ++i) labels[i].last = c.last[i];
+        EXPECT_EQ(PlaceValueLabels(labels, c.boxes, room, 2), c.placed) << c.what;
+    }
+    // The last label of each series, as the pane's labels are made.
+    TPanePlan pane;
+    TSeriesPlan a = Series(TSeriesShape::Line, {1, 2, std::nan("")});
+    TSeriesPlan b = Series(TSeriesShape::Line, {3, 4});
+    a.showValues = b.showValues = true;
+    pane.series = {a, b};
+    std::vector<bool> last;
+    for (const TValueLabel& label : PaneValueLabels(pane)) last.push_back(label.last);
+    EXPECT_EQ(last, (std::vector<bool>{false, true, false, true}));
 }
 
 TEST(ChartZoom, StepsStopAtTheirLimits)
