@@ -127,11 +127,14 @@ public:
         const bool fromIn = In(t.fromAccountId), toIn = In(t.toAccountId);
         if ((expense_ && !fromIn) || (income_ && !toIn))
             return true;
-        if (transfer && ((income_ && net > 0) || (expense_ && net < 0)))
-            return true;
         // A transfer between two chosen accounts is neither income nor expense of them; between two
-        // currencies its net amount is only the rates' residue.
-        if (transfer && (income_ || expense_) && fromIn && toIn && p_.grouping != rgAccounts)
+        // currencies its net amount is only the rates' residue. Grouped by accounts it is the expense
+        // of the one and the income of the other, whichever way the rate moved: its net amount's
+        // sign does not decide.
+        const bool within = transfer && fromIn && toIn;
+        if (within && (income_ || expense_) && p_.grouping != rgAccounts)
+            return true;
+        if (transfer && !within && ((income_ && net > 0) || (expense_ && net < 0)))
             return true;
         if (p_.drillLevel != 0) {
             if (p_.grouping == rgAccounts || p_.grouping == rgDescription)

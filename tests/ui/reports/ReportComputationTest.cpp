@@ -95,10 +95,17 @@ TEST_F(ReportComputationTest, SummariesGiveTheSeriesOfEachGroupingInOrder)
         {"family members", rkSummaryExpenses, rgFamily, {{"Other", 809}, {"Anna", 12.5}}, nullptr, kUsd},
         {"payee", rkSummaryExpenses, rgPayee, {{"Other", 794}, {"Shop", 27.5}}, nullptr, kUsd},
         {"projects", rkSummaryExpenses, rgProjects, {{"Other", 741.5}, {"Trip", 80}}, nullptr, kUsd},
+        // Both transfers between Bank and Euro count on both sides, whether the rate lost (200 USD for
+        // 150 EUR) or gained (100 EUR for 130 USD).
         {"expenses by accounts: transfers out of a chosen account count", rkSummaryExpenses, rgAccounts,
-         {{"Bank", 859}, {"Euro", 175}, {"Cash", 12.5}}, nullptr, kUsd},
+         {{"Bank", 1059}, {"Euro", 175}, {"Cash", 12.5}}, nullptr, kUsd},
         {"income by accounts: transfers into a chosen account count", rkSummaryIncome, rgAccounts,
-         {{"Bank", 2500}, {"Euro", 212.5}, {"Cash", 100}}, nullptr, kUsd},
+         {{"Bank", 2630}, {"Euro", 212.5}, {"Cash", 100}}, nullptr, kUsd},
+        {"expenses by accounts of two chosen accounts: the transfer to Cash leaves the set", rkSummaryExpenses,
+         rgAccounts, {{"Bank", 959}, {"Euro", 175}},
+         [](TReportParameters& p) { p.accountIds = {kBank, kEuro}; }, kUsd},
+        {"income by accounts of two chosen accounts", rkSummaryIncome, rgAccounts, {{"Bank", 2630}, {"Euro", 212.5}},
+         [](TReportParameters& p) { p.accountIds = {kBank, kEuro}; }, kUsd},
         // Blanks and letter case do not part descriptions; the series are ordered by their totals,
         // not in the order their descriptions were met.
         {"descriptions by total", rkSummaryExpenses, rgDescription,
