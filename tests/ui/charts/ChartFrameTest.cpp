@@ -396,6 +396,35 @@ TEST_F(ChartFrameTest, ZoomFromTheMenuAndTheWheel)
     EXPECT_EQ(frame->ZoomMenu->actions(), (QList<QAction*>{frame->BtZoomIn, frame->BtZoomOut}));
 }
 
+// A trend without its amount pane: the zoom and pan limits are those of the first pane shown.
+TEST_F(ChartFrameTest, ZoomAndPanFollowTheFirstShownPane)
+{
+    TReportData report;
+    report.ResetReport(0);
+    report.SetGrouping(pkMonth);
+    report.SetDayCursor(ADate::Encode(2024, 0, 1));
+    for (uint32_t m = 0; m < 12; ++m)
+        report.AddValue(100, ADate::Encode(2024, m, 10), 10.0 * (m + 1), m + 1, false);
+    report.AdvanceToPeriod(ADate::Encode(2024, 11, 31));
+    report.SortSeries();
+    frame->SetChartOptions(0, 0, false, false, false, true, true, 0, true);
+    frame->ShowTrendChart(report, kDollar);
+    ASSERT_FALSE(frame->Plan().panes.at(0).shown);
+    ASSERT_EQ(frame->Plan().FirstShownPane(), 1);
+
+    frame->Zoom(+1);
+    EXPECT_EQ(frame->ZoomLevel(), 1);
+    for (int p : {1, 2}) {
+        EXPECT_EQ(frame->Plan().panes[static_cast<size_t>(p)].rangeFrom, 1) << p;
+        EXPECT_EQ(frame->Plan().panes[static_cast<size_t>(p)].rangeTo, 10) << p;
+        EXPECT_EQ(frame->Pane(p)->AxisX()->min(), 0.5) << p;
+    }
+    frame->Pan(+5);
+    EXPECT_EQ(frame->Plan().panes[1].rangeFrom, 2);
+    EXPECT_EQ(frame->Plan().panes[1].rangeTo, 11);
+    EXPECT_EQ(frame->Pane(2)->AxisX()->max(), 11.5);
+}
+
 TEST_F(ChartFrameTest, PanningMovesAZoomedRangeWithinThePoints)
 {
     frame->ShowBudgetChart(true, Flat(12), kDollar, 30, true);

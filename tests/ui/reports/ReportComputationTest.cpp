@@ -58,7 +58,9 @@ protected:
         for (const TTrendData& s : report.Series())
             if (report.Name(s) == name) return s;
         ADD_FAILURE() << "no series " << name.toStdString();
-        return report.Series().front();
+        static TTrendData none(~0ull);
+        none = TTrendData(~0ull);
+        return none;
     }
     std::vector<double> Amounts(const QString& name) const
     {
@@ -313,15 +315,19 @@ TEST_F(ReportComputationTest, LegendStatesBelongToOneKindAndGroupingAndDescripti
     Compute(Params(rkBalance, rgAccounts));
     EXPECT_TRUE(hidden().empty()); // "Overall balance" is key 0 too
 
-    // A February transaction named "Groceries" comes first when the period starts in February:
-    // the description indexes move, the hidden description stays hidden.
+    // From 4 March the groceries of 3 March are left out: "Lunch" is the first description met and
+    // the split's "Groceries" takes the number "Lunch" had. The hidden description stays hidden, the
+    // other one with its old number is shown.
     Compute(Params(rkSummaryExpenses, rgDescription));
     hide("Lunch");
+    const uint64_t lunchKey = Series("Lunch").key;
     TReportParameters p = Params(rkSummaryExpenses, rgDescription);
-    p.first = Day(2, 1);
+    p.first = Day(3, 4);
     Compute(p);
+    ASSERT_NE(Series("Lunch").key, lunchKey);
+    ASSERT_EQ(Series("Groceries").key, lunchKey);
     EXPECT_EQ(hidden(), std::vector<QString>{"Lunch"});
-    EXPECT_EQ(Series("Groceries").amountTotal, 77.5);
+    EXPECT_EQ(Series("Groceries").amountTotal, 15);
 }
 
 } // namespace
