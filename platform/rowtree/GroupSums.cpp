@@ -103,7 +103,9 @@ void TTransactionSums::Clear(VTRow& row)
 
 void TTransactionSums::Add(VTRow& row, const VTRow& child)
 {
-    if (child.Awaiting && row.RowKind != rkSplit)
+    // A child not yet in effect adds nothing to a row in effect; a split's parts and the rows under
+    // "Awaiting approval" (awaiting themselves) add up what they hold.
+    if (child.Awaiting && row.RowKind != rkSplit && !row.Awaiting)
         return;
     row.Amount += child.Amount;
     row.Base += std::fabs(child.Amount);
@@ -142,7 +144,7 @@ void TTransactionSums::WriteShares(const TRowTree& tree, TRowNode& node)
                 __builtin_prefetch(ahead);
         TRowNode* child = children[i];
         int share = 0;
-        if (base > 0 && !child->Row.Awaiting)
+        if (base > 0 && (!child->Row.Awaiting || node.Row.Awaiting))
             share = CheckedTrunc(std::fabs(child->Row.Amount) / base * 100 + 0.5, 0, 100);
         // A row kept from the last refill (or narrowed by a search) that holds its share already
         // stays as it is: written again, it would count as changed.

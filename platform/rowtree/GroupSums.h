@@ -50,7 +50,9 @@ using TAmountFormatter = std::function<QString(double amount, bool withSymbol)>;
 
 // Transactions: Amount (3), Quantity (15), Debit (12), Credit (13), Tax/Discount (17), Amount without
 // tax (18); the % cell (23) of every child of a row holds the child's share of the row. A child that
-// is not yet effective (Awaiting) counts but adds nothing, except below a split row, and has no share.
+// is not yet effective (Awaiting) counts but adds nothing, except below a split row or a row that is
+// awaiting itself (the "Awaiting approval" group and the groups under it, which add up what they
+// hold), and has no share there either.
 // Base is the sum of the children's absolute amounts, and a child's share is its own absolute amount
 // over it, so the shares of a row's children add up to 100.
 class TTransactionSums : public IGroupSums {

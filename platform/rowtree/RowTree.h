@@ -170,7 +170,7 @@ struct VTRow {
     bool Present = false;    // reached by the current refill
     uint8_t Rank = 0;        // display rank the lists give their group rows
     bool IsOccurrence = false;
-    bool Awaiting = false;    // left out of its group's sums (not yet effective)
+    bool Awaiting = false;    // left out of its group's sums (not yet effective); a group row: holds such rows
     bool Dimmed = false;      // drawn and printed grey
     bool OverflowRed = false; // colour of the overflow of progress cells, passed down by the sums
     bool Stripe = false;      // alternate shading

@@ -299,6 +299,8 @@ TRowNode& TTransactionTreeFill::AwaitingRow()
     if (awaitingRow_ == nullptr) {
         awaitingRow_ = &GroupRow(gkAwaiting, platform::gcCombined, riAwaiting, Texts.Awaiting);
         awaitingRow_->Row.Date = 0;
+        // It adds up the rows it holds, and stays out of the Total (GroupSums.h).
+        awaitingRow_->Row.Awaiting = true;
     }
     return *awaitingRow_;
 }
@@ -372,6 +374,10 @@ TRowNode& TTransactionTreeFill::PlaceBelow(TRowNode& parent, const vemar::TTrans
     if (o.GroupByProject)
         node = &categoryRows_.FindOrAdd(tree_, *node, categories_, t.tagged.projectId, entryIcons_,
                                         platform::gcProject);
+    // The groups under "Awaiting approval" add up what they hold, as it does.
+    if (&parent == awaitingRow_)
+        for (TRowNode* group = node; group != &parent && group != nullptr; group = group->Parent())
+            group->Row.Awaiting = true;
     return *node;
 }
 

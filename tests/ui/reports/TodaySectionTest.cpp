@@ -30,6 +30,7 @@
 #include "app/demo/DemoDatabase.h"
 #include "foundation/SettingsStorage.h"
 #include "model/Account.h"
+#include "model/Category.h"
 #include "model/Clock.h"
 #include "model/Currency.h"
 #include "model/Event.h"
@@ -265,6 +266,45 @@ TEST_F(TodaySectionTest, AnActivationOverUnchangedDataKeepsTheList)
     section->TodayFiltersFrame1->BtPayee->trigger();
     uitest::Settle();
     EXPECT_EQ(section->ListRefillCount(), before + 1);
+    section->Deinit();
+}
+
+// "Awaiting approval" reads what it holds, flat and grouped by categories; the summary's balance
+// leaves it out.
+TEST_F(TodaySectionTest, AwaitingApprovalReadsWhatItHolds)
+{
+    const uint64_t food = db->AddEntry(
+        [] {
+            auto c = std::make_unique<vemar::TCategory>();
+            c->name = u"Food";
+            c->parentId = vemar::rootExpense;
+            return c;
+        }(),
+        0, vemar::CurrentTimestamp());
+    vemar::TTransaction t;
+    t.date = today - 1;
+    t.fromAccountId = main;
+    t.amountOut = 23.40;
+    t.description = u"Market";
+    t.tagged.categoryId = food;
+    t.status = vemar::TTransaction::kUncleared;
+    db->AddTransaction(t);
+    AddExpense(main, today - 1, 10, u"Bread");
+    auto section = Open();
+    const auto amountOf = [&](const QString& caption) {
+        const platform::TRowTree& tree = section->TransactionsFrame1->TransactionsTreeView->Tree();
+        for (const platform::TRowNode* row : tree.Root().Children())
+            if (!row->Row.Cells.empty() && row->Row.Cells.front().Text == caption) {
+                const platform::VTColumn* cell = tree.CellOf(row->Row, ui::tcAmount);
+                return cell != nullptr ? cell->Text : QStringLiteral("(no amount)");
+            }
+        return QStringLiteral("(no row)");
+    };
+    EXPECT_EQ(amountOf(QStringLiteral("Awaiting approval")), QStringLiteral("-23.40"));
+    section->TodayFiltersFrame1->BtCategories->trigger();
+    uitest::Settle();
+    EXPECT_EQ(amountOf(QStringLiteral("Awaiting approval")), QStringLiteral("-23.40"));
+    EXPECT_DOUBLE_EQ(section->OverallBalance(), 490);
     section->Deinit();
 }
 

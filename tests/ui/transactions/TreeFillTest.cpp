@@ -58,7 +58,7 @@ TEST_F(TreeFillTest, OneAccountByDayWithEveryDayAndAwaitingApproval)
     Show({kCash}, -4, 1);
     // Day rows newest first; a day without rows shows its closing balance, dimmed.
     EXPECT_EQ(Outline({tcAmount, tcBalance}),
-              "Awaiting approval | 0.00 | \n"
+              "Awaiting approval | -4.00 | \n"
               "  Coffee | -4.00 |  (dim)\n"
               "Total | $42.50 | \n"
               "March, 16 |  | $130.00 (dim)\n"
@@ -81,7 +81,7 @@ TEST_F(TreeFillTest, ADayOfSeveralRowsShowsTheBalanceAfterItsLast)
     o.DayGrouping = true;
     Show({kCash, kBank}, -4, -1);
     EXPECT_EQ(Outline({tcAmount, tcBalance}),
-              "Awaiting approval | 0.00 | \n"
+              "Awaiting approval | -5.00 | \n"
               "  Tip | -5.00 |  (dim)\n"
               "March, 13 | 0.00 | $3,047.75\n"
               "  To cash | $50.00 \u279D $50.00 | 3,047.75\n"
@@ -89,6 +89,34 @@ TEST_F(TreeFillTest, ADayOfSeveralRowsShowsTheBalanceAfterItsLast)
               "  bread | -7.50 | 3,080.00\n"
               "  Lunch | -30.00 | 3,050.00\n"
               "  Paper | -2.25 | 3,047.75\n");
+}
+
+// "Awaiting approval" and the groups under it add up what they hold: none of it is in force yet, so
+// it stays out of the days' sums and the Total, but the group does not read 0.00 over its rows.
+TEST_F(TreeFillTest, AwaitingApprovalAddsUpWhatItHolds)
+{
+    Transaction(2000, {.from = kBank, .out = 23.4, .day = -5, .status = vemar::TTransaction::kUncleared,
+                       .category = kGroceries, .name = u"Tea"});
+    TListOptions& o = fill->Options;
+    o.DayGrouping = o.ShowTotal = true;
+    o.GroupByCategory = true;
+    Show({kCash, kBank}, -4, 0);
+    EXPECT_EQ(Outline({tcAmount}),
+              "Awaiting approval | -27.40\n"
+              "  Food | -27.40\n"
+              "    Groceries | -23.40\n"
+              "      Tea | -23.40 (dim)\n"
+              "    Cafe | -4.00\n"
+              "      Coffee | -4.00 (dim)\n"
+              "Total | $-37.50\n"
+              "March, 13 | 0.00\n"
+              "  To cash | $50.00 \u279D $50.00\n"
+              "March, 12 | -37.50\n"
+              "  Food | -37.50\n"
+              "    Groceries | -7.50\n"
+              "      bread | -7.50\n"
+              "    Cafe | -30.00\n"
+              "      Lunch | -30.00\n");
 }
 
 TEST_F(TreeFillTest, FlatWithDescriptionGroupsAndSearch)
