@@ -20,6 +20,12 @@ const QDate kDayZero(1899, 12, 30);
 
 Qt::DayOfWeek QtDay(int mondayBased) { return static_cast<Qt::DayOfWeek>(mondayBased % 7 + 1); }
 
+// Texts the older dialog did not have; ids of the shared frames.
+constexpr int kTextEndBeforeBegin = 41921;
+constexpr int kTextTillToday = 41922;
+
+QString DateText(double value) { return QString::fromStdU16String(FormatDateValue(value)); }
+
 } // namespace
 
 QDate DateOfValue(double value)
@@ -40,6 +46,8 @@ TFormCalendar::TFormCalendar(QWidget* owner, vemar::TDataBase* db)
     LbBegin->setObjectName(QStringLiteral("LbBegin"));
     LbEnd = new QLabel(this);
     LbEnd->setObjectName(QStringLiteral("LbEnd"));
+    LbInterval = new QLabel(this);
+    LbInterval->setObjectName(QStringLiteral("LbInterval"));
     CalendarBegin = new QCalendarWidget(this);
     CalendarBegin->setObjectName(QStringLiteral("CalendarBegin"));
     CalendarEnd = new QCalendarWidget(this);
@@ -62,6 +70,7 @@ TFormCalendar::TFormCalendar(QWidget* owner, vemar::TDataBase* db)
     grid->addWidget(CalendarBegin, 1, 0);
     grid->addWidget(CalendarEnd, 1, 1);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(LbInterval);
     buttons->addStretch(1);
     buttons->addWidget(BtTillToday);
     buttons->addWidget(BtOk);
@@ -72,6 +81,8 @@ TFormCalendar::TFormCalendar(QWidget* owner, vemar::TDataBase* db)
     LbBegin->setText(Tr(13002, "Begin"));
     LbEnd->setText(Tr(13003, "End"));
     connect(BtOk, &QPushButton::clicked, this, &QDialog::accept);
+    for (QCalendarWidget* calendar : {CalendarBegin, CalendarEnd})
+        connect(calendar, &QCalendarWidget::selectionChanged, this, &TFormCalendar::ShowInterval);
     connect(BtTillToday, &QPushButton::clicked, this, [this] { done(kTillToday); });
 }
 
@@ -87,9 +98,10 @@ bool TFormCalendar::Execute(double& begin, double& end)
         calendar->setFirstDayOfWeek(QtDay(firstDay >= 0 && firstDay <= 6 ? firstDay : 0));
     CalendarBegin->setSelectedDate(DateOfValue(begin));
     CalendarEnd->setSelectedDate(DateOfValue(end));
-    BtTillToday->setText(QString::fromStdU16String(FormatDateValue(earliest)) + QStringLiteral(" - ") +
-                         QString::fromStdU16String(FormatDateValue(today)));
+    // The button names what it takes, so that its dates are not read as the interval chosen.
+    BtTillToday->setText(Tr(kTextTillToday, "Till today: %1 - %2").arg(DateText(earliest), DateText(today)));
     BtTillToday->setMinimumWidth(fontMetrics().horizontalAdvance(BtTillToday->text()) + 16);
+    ShowInterval();
 
     const int result = exec();
     if (result == kTillToday) {
@@ -101,6 +113,13 @@ bool TFormCalendar::Execute(double& begin, double& end)
         return false;
     return TPeriodModel::ConfirmInterval(ValueOfDate(CalendarBegin->selectedDate()),
                                          ValueOfDate(CalendarEnd->selectedDate()), begin, end);
+}
+
+void TFormCalendar::ShowInterval()
+{
+    const QDate begin = CalendarBegin->selectedDate(), end = CalendarEnd->selectedDate();
+    LbInterval->setText(end < begin ? Tr(kTextEndBeforeBegin, "The end lies before the begin.")
+                                    : DateText(ValueOfDate(begin)) + QStringLiteral(" - ") + DateText(ValueOfDate(end)));
 }
 
 } // namespace ui

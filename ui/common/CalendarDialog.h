@@ -1,7 +1,8 @@
 #pragma once
 // TFormCalendar, the "Custom Interval" dialog of the period selector and the export dialogs: two
-// month calendars for the first and the last day, OK, and a button that takes everything from the
-// earliest transaction to today. Closing the window cancels. User interface thread only.
+// month calendars for the first and the last day, a line that says which interval OK applies (as the
+// calendars change), OK, and a button that takes everything from the earliest transaction to today
+// (its caption names that interval). Closing the window cancels. User interface thread only.
 #include <QDialog>
 
 class QCalendarWidget;
@@ -25,6 +26,7 @@ public:
 
     QLabel* LbBegin;
     QLabel* LbEnd;
+    QLabel* LbInterval; // the interval OK applies
     QCalendarWidget* CalendarBegin;
     QCalendarWidget* CalendarEnd;
     QPushButton* BtOk;
@@ -34,6 +36,8 @@ public:
     static constexpr int kTillToday = 8;
 
 private:
+    void ShowInterval();
+
     vemar::TDataBase* db_;
 };
 

@@ -14,6 +14,7 @@
 #include "FramesFixture.h"
 #include "foundation/SettingsStorage.h"
 #include "foundation/core/Clock.h"
+#include "model/Transaction.h"
 #include "platform/rowtree/RowTreeModel.h"
 #include "platform/rowtree/RowTreeView.h"
 #include "ui/common/AccountItem.h"
@@ -666,6 +667,46 @@ TEST_F(FramesFixture, PeriodSelectorPostsTheUsersChanges)
     });
     frame->BtCustom->trigger();
     EXPECT_EQ(frame->BtRange->text(), QStringLiteral("3/5/2023 - 3/9/2023"));
+}
+
+// The custom interval dialog says which interval OK applies, as the calendars change, and what
+// "till today" would take instead.
+TEST_F(FramesFixture, TheCustomIntervalSaysWhatItApplies)
+{
+    Clock::FixedClock clock;
+    clock.SetLocal({2026, 12, 16, 9, 0, 0, 0});
+    const Clock::ScopedClock pinned(clock);
+    vemar::TTransaction t;
+    t.fromAccountId = AddAccount(u"Cash");
+    t.amountOut = 5;
+    t.date = vemar::ADate::Encode(2026, 10, 1);
+    db->AddTransaction(t);
+    ui::TFormCalendar calendar(nullptr, db.get());
+    struct Step {
+        QDate begin, end;
+        QString summary;
+    };
+    std::vector<QString> seen;
+    WhenModal([&](QWidget*) {
+        EXPECT_EQ(calendar.BtTillToday->text(), QStringLiteral("Till today: 11/1/2026 - 12/16/2026"));
+        const Step steps[] = {
+            {QDate(2026, 12, 1), QDate(2026, 12, 31), QStringLiteral("12/1/2026 - 12/31/2026")},
+            {QDate(2026, 11, 30), QDate(2026, 12, 31), QStringLiteral("11/30/2026 - 12/31/2026")},
+            {QDate(2026, 11, 30), QDate(2026, 11, 29), QStringLiteral("The end lies before the begin.")},
+            {QDate(2026, 11, 30), QDate(2026, 12, 31), QStringLiteral("11/30/2026 - 12/31/2026")},
+        };
+        for (const Step& step : steps) {
+            calendar.CalendarBegin->setSelectedDate(step.begin);
+            calendar.CalendarEnd->setSelectedDate(step.end);
+            EXPECT_EQ(calendar.LbInterval->text(), step.summary) << step.begin.toString().toStdString();
+            EXPECT_TRUE(calendar.LbInterval->isVisible());
+        }
+        QTest::mouseClick(calendar.BtOk, Qt::LeftButton);
+    });
+    double begin = Clock::EncodeDate(2026, 12, 1), end = Clock::EncodeDate(2026, 12, 31);
+    ASSERT_TRUE(calendar.Execute(begin, end));
+    EXPECT_EQ(begin, Clock::EncodeDate(2026, 11, 30));
+    EXPECT_EQ(end, Clock::EncodeDate(2026, 12, 31));
 }
 
 TEST(FrameIcons, EveryIconIsInTheTheme)
