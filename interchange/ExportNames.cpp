@@ -14,7 +14,7 @@ const std::u16string& TExportNames::Path(uint64_t id)
 const std::u16string& TExportNames::Account(uint64_t id)
 {
     auto found = accounts_.find(id);
-    if (found == accounts_.end()) found = accounts_.emplace(id, db_.GetAccountName(id)).first;
+    if (found == accounts_.end()) found = accounts_.emplace(id, db_.SeenAccountName(id)).first;
     return found->second;
 }
 

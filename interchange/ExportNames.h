@@ -16,6 +16,7 @@ public:
 
     // The list entry's path, components joined by ":"; empty for id 0.
     const std::u16string& Path(uint64_t id);
+    // The account's name as the user may read it (TDataBase::SeenAccountName).
     const std::u16string& Account(uint64_t id);
 
 private:

@@ -811,6 +811,15 @@ std::u16string TDataBase::GetAccountName(uint64_t accountId)
     return account ? account->name : std::u16string();
 }
 
+std::u16string TDataBase::SeenAccountName(uint64_t accountId)
+{
+    if (FindAccount(accountId) == nullptr)
+        return std::u16string();
+    return IsAccountHiddenById(accountId) ? HiddenAccountName() : GetAccountName(accountId);
+}
+
+std::u16string TDataBase::HiddenAccountName() { return Translate(41708, u"(an account hidden from you)"); }
+
 std::u16string TDataBase::GetCategoryName(uint64_t categoryId)
 {
     const auto category = TypedCopy<TCategory>(*this, categoryId);

@@ -130,6 +130,12 @@ public:
     std::u16string FormatCurrencyAmount(double amount, uint64_t currencyId, bool withSymbol);
     std::u16string FormatAccountAmount(double amount, uint64_t accountId, bool withSymbol);
     std::u16string GetAccountName(uint64_t accountId);
+    // The account's name as the user logged in may read it: an account hidden from them reads
+    // HiddenAccountName() wherever it shows (lists, editors, exports). Empty for an id that names no
+    // account.
+    std::u16string SeenAccountName(uint64_t accountId);
+    // "(an account hidden from you)", in the current language.
+    static std::u16string HiddenAccountName();
     std::u16string GetCategoryName(uint64_t categoryId);
     // Names from the topmost existing category down to this one, joined by the separator.
     std::u16string GetCategoryPath(uint64_t categoryId, const std::u16string& separator);

@@ -93,7 +93,7 @@ void TLoanEditorSession::Begin(uint64_t loanId)
             vemar::TAccount own(*stored);
             own.LoadStrings(db_);
             if (db_.IsAccountHiddenById(own.GetId())) {
-                own.name = Tr(kTextAccountNotShown, kEnglishAccountNotShown).toStdU16String();
+                own.name = vemar::TDataBase::HiddenAccountName();
                 own.icon = 0;
             }
             accounts_.push_back(std::move(own));

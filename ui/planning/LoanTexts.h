@@ -19,7 +19,6 @@ inline constexpr int kTextLoansPassed = 41707;
 inline constexpr const char* kEnglishLoansPassed =
     "%1 of the chosen loans were not changed: they, or transactions linked to them, belong to another "
     "user and may not be changed.";
-inline constexpr int kTextAccountNotShown = 41708;
-inline constexpr const char* kEnglishAccountNotShown = "(an account hidden from you)";
+// 41708: "(an account hidden from you)", now TDataBase::HiddenAccountName.
 
 } // namespace ui

@@ -517,7 +517,7 @@ void TReportComputation::Compute(const TReportParameters& p, const TReportTexts&
         } else if (s.key == fsOther) {
             s.name = p.grouping == rgAccounts ? texts.overallBalance : texts.other;
         } else if (p.grouping == rgAccounts) {
-            s.name = FromText(db_.GetAccountName(s.key));
+            s.name = FromText(db_.SeenAccountName(s.key));
         } else if (p.grouping == rgDescription) {
             // Named by the text the report kept for its number (TReportData::Name).
         } else {

@@ -68,8 +68,9 @@ TTransaction WorkingTransaction(vemar::TDataBase& db, const platform::VTRow& row
 void AccountLine(vemar::TDataBase& db, std::vector<THintLine>& lines, int32_t type, uint64_t account,
                  const TCustomFieldNames& names)
 {
-    lines.push_back(Line(Caption(type, names), Q(db.GetAccountName(account)), THintImages::Entries,
-                         static_cast<int32_t>(db.GetAccountImageIndex(account))));
+    const bool hidden = db.IsAccountHiddenById(account);
+    lines.push_back(Line(Caption(type, names), Q(db.SeenAccountName(account)), THintImages::Entries,
+                         hidden ? 0 : static_cast<int32_t>(db.GetAccountImageIndex(account))));
 }
 
 QString Amount(vemar::TDataBase& db, double amount, uint64_t account, bool withSymbol)

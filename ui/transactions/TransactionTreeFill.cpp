@@ -227,11 +227,16 @@ const TTransactionTreeFill::TAccountInfo& TTransactionTreeFill::Account(TLookups
         return it->second;
     TAccountInfo info;
     if (const vemar::TAccount* account = db_.FindAccount(id)) {
-        std::u16string name;
-        if (account->nameId != 0)
-            db_.GetString(account->nameId, name);
-        info.Name = FromU16(name);
-        info.Icon = account->icon;
+        // An account hidden from the user shows neither its name nor its picture.
+        if (db_.IsAccountHiddenById(id)) {
+            info.Name = FromU16(vemar::TDataBase::HiddenAccountName());
+        } else {
+            std::u16string name;
+            if (account->nameId != 0)
+                db_.GetString(account->nameId, name);
+            info.Name = FromU16(name);
+            info.Icon = account->icon;
+        }
         info.Currency = account->currencyId;
         info.Found = true;
     }

@@ -250,6 +250,36 @@ TEST_F(LoanEditorTest, AnAccountTheListDoesNotShowIsKeptWithItsPayout)
     EXPECT_EQ(euroAccount, StoredTransaction(payout).toAccountId);
 }
 
+// A loan on an account hidden from the user logged in lists that account without its name, in the
+// words every list and export uses.
+TEST_F(LoanEditorTest, AnAccountHiddenFromTheUserIsListedWithoutItsName)
+{
+    TLoanEditorSession s(*db);
+    s.Begin(0);
+    TLoanForm f = s.Initial();
+    f.Name = QStringLiteral("Ann's loan");
+    f.AmountText = QStringLiteral("400");
+    f.AccountIndex = AccountIndex(s, euroAccount);
+    f.CurrencyIndex = s.CurrencyIndexOfAccount(f.AccountIndex);
+    const uint64_t id = s.Commit(f).id;
+    const uint64_t ann = AddUser(u"Ann");
+    const uint64_t me = AddUser(u"Me");
+    auto account = std::make_unique<vemar::TAccount>(*db->FindAccount(euroAccount));
+    account->LoadStrings(*db);
+    account->SetOwner(0, 1, ann);
+    db->StoreEntry(std::move(account), vemar::CurrentTimestamp());
+    ASSERT_TRUE(db->LoginUser(me));
+
+    TLoanEditorSession edit(*db);
+    edit.Begin(id);
+    const TLoanForm& shown = edit.Initial();
+    ASSERT_NE(0, shown.AccountIndex);
+    const vemar::TAccount& listed = edit.Accounts()[static_cast<size_t>(shown.AccountIndex - 1)];
+    EXPECT_EQ(u"(an account hidden from you)", listed.name);
+    EXPECT_EQ(db->SeenAccountName(euroAccount), listed.name);
+    EXPECT_EQ(0u, listed.icon);
+}
+
 TEST_F(LoanEditorTest, FixedAmountOffStoresTheAmountAsTheAmountToPay)
 {
     TLoanEditorSession s(*db);

@@ -81,6 +81,15 @@ TEST_F(HintTest, ExpenseIncomeAndTransferBlocks)
         "Exchange rate: 0.5", "Target account: Savings", "Credit: 50.00 EUR", "Tax/Discount: 1.00 EUR", "--",
         "Owner: Administrator"};
     EXPECT_EQ(Card(1020), transfer);
+
+    // Into an account hidden from the user: the card does not name it.
+    Account(103, u"Secret stash", kUsd, 0, {.owner = 56, .hidden = true});
+    Transaction(1021, {.from = kBank, .to = 103, .out = 20, .in = 20, .day = -1, .name = u"Put aside"});
+    db->SetCurrentUser(55);
+    const std::vector<std::string> hidden = {
+        "Name: Put aside", "Date: 14.03.2024", "Status: Cleared", "--", "Withdraw account: Bank", "Debit: $20.00",
+        "Target account: (an account hidden from you)", "Credit: $20.00", "--", "Owner: Administrator"};
+    EXPECT_EQ(Card(1021), hidden);
 }
 
 TEST_F(HintTest, FilesAccessAndOwnerWithoutLookingAtTheFiles)

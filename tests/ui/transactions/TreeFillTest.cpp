@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/SettingsStorage.h"
+#include "foundation/SharedKeys.h"
 #include "platform/rowtree/RowCompare.h"
 #include "store/DataBase.h"
 #include "ui/transactions/TransactionQuery.h"
@@ -117,6 +119,34 @@ TEST_F(TreeFillTest, AwaitingApprovalAddsUpWhatItHolds)
               "      bread | -7.50\n"
               "    Cafe | -30.00\n"
               "      Lunch | -30.00\n");
+}
+
+// A transfer to an account hidden from the user shows in the visible account's list without that
+// account's name (nor its picture), as every window and export writes it.
+TEST_F(TreeFillTest, AnAccountHiddenFromTheUserIsNotNamed)
+{
+    constexpr uint64_t kMe = 55, kOther = 56, kSecret = 103;
+    Account(kSecret, u"Secret stash", kUsd, 0, {.owner = kOther, .hidden = true});
+    Transaction(2000, {.from = kBank, .to = kSecret, .out = 20, .in = 20, .day = -1, .name = u"Put aside"});
+    Transaction(2001, {.from = kSecret, .to = kBank, .out = 5, .in = 5, .day = -1, .name = u"Taken back"});
+    const QString section = ui::LayoutSectionOf(QStringLiteral("TransactionsFrame"), 1);
+    for (int32_t type : {tcAccount, tcWithdrawAccount, tcTargetAccount})
+        Settings::GetSettings().WriteInteger(section, Settings::PrefixedKey(SharedHeaderConstants::ShowColumns_, type), 1);
+    LoadColumns(tcDate, true);
+    db->SetCurrentUser(kMe);
+    Show({kBank}, -1, -1);
+    const std::string outline = Outline({tcAccount, tcWithdrawAccount, tcTargetAccount});
+    EXPECT_EQ(outline.find("Secret"), std::string::npos) << outline;
+    EXPECT_NE(outline.find("Put aside | Bank \u279D (an account hidden from you) | Bank | (an account hidden from you)"),
+              std::string::npos)
+        << outline;
+    EXPECT_NE(outline.find("Taken back | (an account hidden from you) \u279D Bank | (an account hidden from you) | Bank"),
+              std::string::npos)
+        << outline;
+    // Its owner reads its name.
+    db->SetCurrentUser(kOther);
+    Show({kBank}, -1, -1);
+    EXPECT_NE(Outline({tcTargetAccount}).find("Put aside | Secret stash"), std::string::npos);
 }
 
 TEST_F(TreeFillTest, FlatWithDescriptionGroupsAndSearch)

@@ -1,0 +1,92 @@
+// What the exports write of an account hidden from the user logged in: the transfers of the accounts
+// they see are written, the hidden account's name is not.
+#include <gtest/gtest.h>
+
+#include "interchange/CsvExport.h"
+#include "interchange/CsvFormat.h"
+#include "interchange/QifFormat.h"
+#include "store/users/PasswordHash.h"
+#include "tests/interchange/InterchangeFixture.h"
+
+using namespace ExportUtils;
+using namespace interchange_test;
+using vemar::ADate;
+using vemar::TTransaction;
+
+namespace {
+
+class HiddenAccountExport : public DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        iterations = vemar::password::DefaultIterations();
+        vemar::password::SetDefaultIterations(50);
+        ASSERT_EQ(db.SetDataBasePassword(u"admin", u""), vemar::TPasswordStatus::Done);
+        const uint64_t ann = AddUser(u"Ann");
+        me = AddUser(u"Me");
+        // Ann keeps her savings to herself.
+        auto account = std::make_unique<vemar::TAccount>(*db.FindAccount(savings));
+        account->LoadStrings(db);
+        account->name = u"Ann's savings";
+        account->SetOwner(0, 1, ann);
+        db.StoreEntry(std::move(account), vemar::CurrentTimestamp());
+        db.BeginUndoStep(vemar::ukAdd);
+        Transfer(checking, savings, 40, 3, u"To Ann");
+        Transfer(savings, checking, 15, 4, u"From Ann");
+    }
+    void TearDown() override { vemar::password::SetDefaultIterations(iterations); }
+
+    uint64_t AddUser(const std::u16string& name)
+    {
+        vemar::TUser user;
+        user.name = name;
+        const std::u16string password = u"pw";
+        vemar::TPasswordStatus status;
+        const uint64_t id = db.SaveUser(user, true, &password, status);
+        EXPECT_EQ(status, vemar::TPasswordStatus::Done);
+        return id;
+    }
+    void Transfer(uint64_t from, uint64_t to, double amount, int day, const std::u16string& name)
+    {
+        TTransaction t;
+        t.fromAccountId = from;
+        t.toAccountId = to;
+        t.amountOut = t.amountIn = amount;
+        t.date = ADate::Encode(2026, 0, day);
+        t.description = name;
+        db.AddTransaction(t);
+    }
+
+    uint32_t iterations = 0;
+    uint64_t me = 0;
+};
+
+TEST_F(HiddenAccountExport, TheHiddenAccountIsNamedAsHiddenInQifAndCsv)
+{
+    ASSERT_TRUE(db.LoginUser(me));
+    ASSERT_TRUE(db.IsAccountHiddenById(savings));
+    QifExportRequest qif;
+    qif.AccountId = checking;
+    qif.First = ADate::Encode(2026, 0, 1);
+    qif.Last = ADate::Encode(2026, 0, 31);
+    const std::string qifText = A(BuildQifExport(db, qif));
+    EXPECT_EQ(qifText.find("savings"), std::string::npos) << qifText;
+    EXPECT_NE(qifText.find("L[(an account hidden from you)]\r\nMTo Ann\r\n"), std::string::npos) << qifText;
+    EXPECT_NE(qifText.find("L[(an account hidden from you)]\r\nMFrom Ann\r\n"), std::string::npos) << qifText;
+
+    CsvExportRequest csv;
+    csv.AccountId = checking;
+    csv.First = qif.First;
+    csv.Last = qif.Last;
+    csv.Columns = {{ctName, u"Name"}, {ctAccount, u"Account"}, {ctWithdrawAccount, u"From"}, {ctTargetAccount, u"To"}};
+    EXPECT_EQ(A(BuildCsvExport(db, csv)),
+              "Name;Account;From;To\r\n"
+              "To Ann;Checking:(an account hidden from you);Checking;(an account hidden from you)\r\n"
+              "From Ann;(an account hidden from you):Checking;(an account hidden from you);Checking\r\n");
+
+    // Ann reads her account's name.
+    ASSERT_TRUE(db.LoginUser(db.FindEntry(savings, vemar::tblObjects)->GetOwner()));
+    EXPECT_NE(A(BuildCsvExport(db, csv)).find("To Ann;Checking:Ann's savings;Checking;Ann's savings"), std::string::npos);
+}
+
+} // namespace
