@@ -33,6 +33,7 @@ protected:
         db.BeginUndoStep(vemar::ukAdd);
         Transfer(checking, savings, 40, 3, u"To Ann");
         Transfer(savings, checking, 15, 4, u"From Ann");
+        Transfer(savings, 0, 7, 5, u"Ann's own");
     }
     void TearDown() override { vemar::password::SetDefaultIterations(iterations); }
 
@@ -84,9 +85,17 @@ TEST_F(HiddenAccountExport, TheHiddenAccountIsNamedAsHiddenInQifAndCsv)
               "To Ann;Checking:(an account hidden from you);Checking;(an account hidden from you)\r\n"
               "From Ann;(an account hidden from you):Checking;(an account hidden from you);Checking\r\n");
 
+    // Every account Me sees: Ann's own expense is not among them.
+    csv.AccountId = 0;
+    csv.Columns = {{ctName, u"Name"}};
+    EXPECT_EQ(A(BuildCsvExport(db, csv)), "Name\r\nTo Ann\r\nFrom Ann\r\n");
+
     // Ann reads her account's name.
     ASSERT_TRUE(db.LoginUser(db.FindEntry(savings, vemar::tblObjects)->GetOwner()));
-    EXPECT_NE(A(BuildCsvExport(db, csv)).find("To Ann;Checking:Ann's savings;Checking;Ann's savings"), std::string::npos);
+    EXPECT_EQ(A(BuildCsvExport(db, csv)), "Name\r\nTo Ann\r\nFrom Ann\r\nAnn's own\r\n");
+    csv.AccountId = checking;
+    csv.Columns = {{ctName, u"Name"}, {ctTargetAccount, u"To"}};
+    EXPECT_EQ(A(BuildCsvExport(db, csv)), "Name;To\r\nTo Ann;Ann's savings\r\nFrom Ann;Checking\r\n");
 }
 
 } // namespace
