@@ -69,12 +69,13 @@ TFormCalendar::TFormCalendar(QWidget* owner, vemar::TDataBase* db)
     grid->addWidget(LbEnd, 0, 1);
     grid->addWidget(CalendarBegin, 1, 0);
     grid->addWidget(CalendarEnd, 1, 1);
+    // The interval OK applies, on a line of its own under the calendars: as wide as both.
+    grid->addWidget(LbInterval, 2, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(LbInterval);
     buttons->addStretch(1);
     buttons->addWidget(BtTillToday);
     buttons->addWidget(BtOk);
-    grid->addLayout(buttons, 2, 0, 1, 2);
+    grid->addLayout(buttons, 3, 0, 1, 2);
 
     BtOk->setText(Tr(1, "OK"));
     setWindowTitle(Tr(13001, "Custom Interval"));

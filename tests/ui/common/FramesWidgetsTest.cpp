@@ -700,7 +700,10 @@ TEST_F(FramesFixture, TheCustomIntervalSaysWhatItApplies)
             calendar.CalendarEnd->setSelectedDate(step.end);
             EXPECT_EQ(calendar.LbInterval->text(), step.summary) << step.begin.toString().toStdString();
             EXPECT_TRUE(calendar.LbInterval->isVisible());
+            QCoreApplication::processEvents();
+            EXPECT_GE(calendar.LbInterval->width(), calendar.LbInterval->sizeHint().width());
         }
+        Shoot(&calendar, "custominterval-chosen");
         QTest::mouseClick(calendar.BtOk, Qt::LeftButton);
     });
     double begin = Clock::EncodeDate(2026, 12, 1), end = Clock::EncodeDate(2026, 12, 31);
