@@ -396,6 +396,7 @@ uint64_t TCoreDB::StoreEntry(std::unique_ptr<TBaseEntry> entry, uint64_t stamp)
         if (old.GetType() != entry->GetType()) return 0;
         if (currentUser != 0 && old.GetOwner() != currentUser && old.IsReadOnly()) return 0;
     }
+    if (!UserMayStore(*entry, stored != tables[table].end() ? stored->second.get() : nullptr)) return 0;
 
     if (id != 0) {
         auto tomb = FindId(tombstones, id);
@@ -436,6 +437,11 @@ uint64_t TCoreDB::StoreEntry(std::unique_ptr<TBaseEntry> entry, uint64_t stamp)
     journal.push_back({id, false, now.GetType()});
     modified = true;
     return id;
+}
+
+bool TCoreDB::UserMayStore(const TBaseEntry& entry, const TBaseEntry* stored)
+{
+    return currentUser == 0 || programChange_ > 0 || !RefusesUserEntry(entry, stored);
 }
 
 uint64_t TCoreDB::AddEntry(std::unique_ptr<TBaseEntry> entry, uint64_t id, uint64_t stamp)

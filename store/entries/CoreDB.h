@@ -7,8 +7,9 @@
 // journal that part files are made from, the header record and the five fixed text slots.
 //
 // Every change goes through StoreEntry, AddEntry and DeleteEntry: they keep stamps growing per id,
-// leave tombstones, enforce the read-only rule for a logged-in user, record undo information and
-// journal items, and set the modified flag. LoadEntries merges an entry stream by the rule "per id
+// leave tombstones, enforce the read-only rule for a logged-in user (and keep that user's own adds
+// out of what they may not change, UserMayStore), record undo information and journal items, and
+// set the modified flag. LoadEntries merges an entry stream by the rule "per id
 // the greater stamp wins, a tombstone is a version"; it either takes in the whole stream or, when
 // the stream is damaged, changes nothing and returns false.
 //
@@ -130,8 +131,8 @@ public:
     void DeleteString(uint64_t id) override { DeleteEntry(tblStrings, id); }
 
     // Inserts a new entry (id 0: a fresh id) or replaces the stored version of its id in its table.
-    // Always takes the object. Returns the id, 0 when refused (null, another type under that id, or
-    // another user's read-only entry while a user is logged in).
+    // Always takes the object. Returns the id, 0 when refused (null, another type under that id,
+    // another user's read-only entry while a user is logged in, or what UserMayStore refuses).
     uint64_t StoreEntry(std::unique_ptr<TBaseEntry> entry, uint64_t stamp) override;
     // Gives the entry the id, resets its text ids (its texts become new string entries), stores it.
     uint64_t AddEntry(std::unique_ptr<TBaseEntry> entry, uint64_t id, uint64_t stamp) override;
@@ -193,6 +194,20 @@ public:
         ~TOutsideUndo() { --db_.outsideUndo_; }
         TOutsideUndo(const TOutsideUndo&) = delete;
         TOutsideUndo& operator=(const TOutsideUndo&) = delete;
+
+    private:
+        TCoreDB& db_;
+    };
+
+    // While one lives, stores are the program's own doing, not the logged-in user's (the due days of
+    // a schedule entered into its account, whoever is logged in): UserMayStore lets them pass. The
+    // read-only rule of stored entries still holds. Guards nest.
+    class TProgramChange {
+    public:
+        explicit TProgramChange(TCoreDB& db) : db_(db) { ++db_.programChange_; }
+        ~TProgramChange() { --db_.programChange_; }
+        TProgramChange(const TProgramChange&) = delete;
+        TProgramChange& operator=(const TProgramChange&) = delete;
 
     private:
         TCoreDB& db_;
@@ -291,6 +306,14 @@ protected:
         currentUser = user;
     }
 
+    // Whether the logged-in user may have the entry stored over `stored` (the version it replaces,
+    // null for a new entry): always while nobody is logged in and inside a TProgramChange, else
+    // unless RefusesUserEntry says no. Merges and undo put entries back without asking.
+    bool UserMayStore(const TBaseEntry& entry, const TBaseEntry* stored);
+    // What the logged-in user may not store beyond the read-only rule of the stored version: the
+    // classes that know what an entry names decide (TVemarDB: an account the user may not change).
+    virtual bool RefusesUserEntry(const TBaseEntry&, const TBaseEntry*) { return false; }
+
     // Room for `more` journal items beyond those held (a change of many entries).
     void ReserveJournal(size_t more);
     // Room for `more` journal items and as many versions put aside by the current undo step.
@@ -335,6 +358,7 @@ private:
 
     TIdGenerator ids_;
     int outsideUndo_ = 0;
+    int programChange_ = 0;
     int bulk_ = 0;
     std::vector<ITableObserver*> observers_;
     std::atomic<uint64_t> changes_{0};

@@ -94,6 +94,12 @@ public:
     bool IsAccountHidden(const TAccount& account);
     bool IsAccountHiddenById(uint64_t accountId);
     bool IsTransactionReadOnly(const TTransactionRecord& transaction);
+    // Whether the current user may not change what is in the account: it is read-only for them or
+    // hidden from them. Their new entries never go into such an account: the store refuses a
+    // transaction, schedule or split that would name one it did not name before (RefusesUserEntry).
+    bool IsAccountLocked(uint64_t accountId);
+    // Whether the transaction names such an account on either side.
+    bool NamesLockedAccount(const TTransactionRecord& transaction);
     // The stored category, account or transaction of that id, or null (also for an entry of
     // another kind).
     const TCategory* FindCategory(uint64_t id);
@@ -304,6 +310,11 @@ public:
                                std::vector<TTransaction>& out);
 
 protected:
+    // A transaction, schedule or split that names a locked account (IsAccountLocked) that its stored
+    // version did not name: the logged-in user does not add to, or move into, what they may not
+    // change. What already names such an account is judged by its own access as before.
+    bool RefusesUserEntry(const TBaseEntry& entry, const TBaseEntry* stored) override;
+
     // Keeps the rate cache current through every change of the rates table (stores, deletes, undo,
     // redo, merges entry by entry); a reset rebuilds it.
     class RateCacheFollower : public ITableObserver {

@@ -73,6 +73,19 @@ bool TVemarDB::StoreSplit(TSplit& split)
         }
     }
 
+    // A part the user may not put where it names refuses the whole split before anything changes.
+    {
+        const TBaseEntry* storedSplit = id != 0 ? FindEntry(id, tblObjects) : nullptr;
+        if (!UserMayStore(split, storedSplit))
+            return false;
+        for (const TTransaction& p : split.lines) {
+            const auto same = std::find_if(stored.begin(), stored.end(),
+                                           [&](const TTransactionRecord* s) { return s->GetId() == p.GetId(); });
+            if (!UserMayStore(p, p.GetId() != 0 && same != stored.end() ? *same : nullptr))
+                return false;
+        }
+    }
+
     // What the parts take from the split.
     for (TTransaction& p : split.lines) {
         p.date = split.date;

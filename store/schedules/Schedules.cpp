@@ -174,6 +174,8 @@ bool GenerateOccurrences(TVemarDB& db, ADate limit, std::vector<typename Schedul
         occurrence.sourceId = 0;
 
         if (enterDue && !due.empty()) {
+            // The schedule enters its days itself, whoever is logged in.
+            TCoreDB::TProgramChange program(db);
             db.BeginUndoStep(ukAdd);
             for (ADate day : due) {
                 uint64_t id = OccurrenceIdFor(shared, scheduleId, day);

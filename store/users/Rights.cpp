@@ -7,8 +7,11 @@
 // restriction is set. Nothing is cached: every call reads the store as it is now.
 #include "store/entries/VemarDB.h"
 
+#include <array>
+
 #include "model/Account.h"
 #include "model/Category.h"
+#include "model/Split.h"
 #include "model/Transaction.h"
 
 namespace vemar {
@@ -46,6 +49,22 @@ bool WalkCategories(TVemarDB& db, uint64_t id, Visit visit)
             steps = 0;
         }
     }
+}
+
+// The accounts an entry puts money in or takes it from: both sides of a transaction or schedule,
+// the account of a split; none for other entries.
+std::array<uint64_t, 2> AccountsNamed(const TBaseEntry* entry)
+{
+    if (entry == nullptr)
+        return {};
+    if (entry->GetType() == etTransaction || entry->GetType() == etScheduledTransaction) {
+        if (const auto* t = dynamic_cast<const TTransactionRecord*>(entry))
+            return {t->fromAccountId, t->toAccountId};
+    } else if (entry->GetType() == etSplit) {
+        if (const auto* s = dynamic_cast<const TSplit*>(entry))
+            return {s->accountId, 0};
+    }
+    return {};
 }
 
 } // namespace
@@ -157,6 +176,27 @@ bool TVemarDB::IsTransactionReadOnly(const TTransactionRecord& transaction)
         return false;
     return Restricts(transaction, user, &TBaseEntry::IsReadOnly) || IsAccountReadOnlyById(transaction.fromAccountId) ||
            IsAccountReadOnlyById(transaction.toAccountId) || IsAnyCategoryReadOnly(transaction.tagged);
+}
+
+bool TVemarDB::IsAccountLocked(uint64_t accountId)
+{
+    return IsAccountReadOnlyById(accountId) || IsAccountHiddenById(accountId);
+}
+
+bool TVemarDB::NamesLockedAccount(const TTransactionRecord& transaction)
+{
+    return IsAccountLocked(transaction.fromAccountId) || IsAccountLocked(transaction.toAccountId);
+}
+
+bool TVemarDB::RefusesUserEntry(const TBaseEntry& entry, const TBaseEntry* stored)
+{
+    const std::array<uint64_t, 2> named = AccountsNamed(&entry);
+    const std::array<uint64_t, 2> before = AccountsNamed(stored);
+    for (uint64_t id : named) {
+        if (id != 0 && id != before[0] && id != before[1] && IsAccountLocked(id))
+            return true;
+    }
+    return false;
 }
 
 } // namespace vemar

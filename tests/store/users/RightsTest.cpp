@@ -3,7 +3,11 @@
 #include <memory>
 
 #include "model/Account.h"
+#include "model/ByteStreams.h"
 #include "model/Category.h"
+#include "model/Clock.h"
+#include "model/ScheduledTransaction.h"
+#include "model/Split.h"
 #include "model/Transaction.h"
 #include "store/entries/VemarDB.h"
 
@@ -250,6 +254,146 @@ TEST_F(Rights, AnswersFollowTheStore)
     EXPECT_TRUE(db.IsCategoryReadOnly(102));
     db.SetCurrentUser(kOther);
     EXPECT_FALSE(db.IsCategoryReadOnly(102));
+}
+
+// --- what a logged-in user may add -----------------------------------------------------------------
+
+// Accounts of every kind of access, on a pinned day (schedules enter their due days).
+class Adds : public Rights {
+protected:
+    static constexpr uint64_t kMine = 301;
+    static constexpr uint64_t kOpen = 302;
+    static constexpr uint64_t kReadOnly = 303;
+    static constexpr uint64_t kAdmins = 304;
+    static constexpr uint64_t kHidden = 305;
+    static constexpr uint64_t kInLockedGroup = 306;
+
+    void SetUp() override
+    {
+        clock.SetToday({2024, 6, 10});
+        clock.SetTicks((static_cast<uint64_t>(int64_t{ADate::Encode(2024, 5, 10)}) * 86400 + 43200) * kTicksPerSecond);
+        Group(200, {kOther, true, false});
+        Account(kMine, 0, {kMe});
+        Account(kOpen, 0, {kOther});
+        Account(kReadOnly, 0, {kOther, true});
+        Account(kAdmins, 0, {kAdmin, true});
+        Account(kHidden, 0, {kOther, false, true});
+        Account(kInLockedGroup, 200);
+    }
+
+    template <class T = TTransaction>
+    static std::unique_ptr<T> Movement(uint64_t from, uint64_t to, uint64_t id = 0)
+    {
+        auto t = std::make_unique<T>();
+        t->SetId(id);
+        t->fromAccountId = from;
+        t->toAccountId = to;
+        t->amountOut = from != 0 ? 10 : 0;
+        t->amountIn = to != 0 ? 10 : 0;
+        t->description = u"Movement";
+        return t;
+    }
+    size_t Transactions() const { return db.GetTable(tblTransactions).size(); }
+
+    FixedClock clock;
+    ScopedClock pinned{clock};
+};
+
+TEST_F(Adds, ALoggedInUserAddsNothingToAnAccountTheyMayNotChange)
+{
+    const struct {
+        const char* what;
+        uint64_t user;
+        uint64_t from;
+        uint64_t to;
+        bool stored;
+    } cases[] = {
+        {"an expense of my own account", kMe, kMine, 0, true},
+        {"another user's account that is not read-only", kMe, kOpen, 0, true},
+        {"an expense of another user's read-only account", kMe, kReadOnly, 0, false},
+        {"an income into the administrator's read-only account", kMe, 0, kAdmins, false},
+        {"a transfer from my account into a read-only one", kMe, kMine, kReadOnly, false},
+        {"a transfer out of a read-only account into mine", kMe, kReadOnly, kMine, false},
+        {"an account hidden from me", kMe, 0, kHidden, false},
+        {"an account in a group that is read-only for me", kMe, kInLockedGroup, 0, false},
+        {"the owner of the read-only account", kOther, kReadOnly, kMine, true},
+        {"the administrator", kAdmin, kReadOnly, kAdmins, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.SetCurrentUser(c.user);
+        const size_t before = Transactions();
+        const size_t strings = db.GetTable(tblStrings).size();
+        EXPECT_EQ(db.AddEntry(Movement(c.from, c.to), 0, 2) != 0, c.stored);
+        EXPECT_EQ(Transactions(), before + (c.stored ? 1 : 0));
+        // A refused entry leaves none of its texts behind.
+        if (!c.stored) {
+            EXPECT_EQ(db.GetTable(tblStrings).size(), strings);
+        }
+        // A schedule moves money in its accounts too.
+        EXPECT_EQ(db.AddEntry(Movement<TScheduledTransaction>(c.from, c.to), 0, 2) != 0, c.stored);
+    }
+}
+
+TEST_F(Adds, NothingIsMovedIntoSuchAnAccountAndASplitWithAPartThereStoresNothing)
+{
+    db.SetCurrentUser(kAdmin);
+    const uint64_t there = db.AddEntry(Movement(kReadOnly, 0), 0, 2);
+    db.SetCurrentUser(kMe);
+    const uint64_t mine = db.AddEntry(Movement(kMine, 0), 0, 2);
+    ASSERT_NE(mine, 0u);
+    EXPECT_EQ(db.StoreEntry(Movement(kMine, kReadOnly, mine), 3), 0u);
+    EXPECT_EQ(db.FindTransaction(mine)->toAccountId, 0u);
+    // An entry that already names the account is stored as before (a category deleted elsewhere
+    // files it anew; the editors and lists ask the rights before they change it).
+    EXPECT_EQ(db.StoreEntry(Movement(kReadOnly, 0, there), 3), there);
+
+    TSplit split;
+    split.date = ADate::Encode(2024, 5, 1);
+    split.lines.push_back(*Movement(kMine, 0));
+    split.lines.push_back(*Movement(kMine, kReadOnly));
+    const size_t objects = db.GetTable(tblObjects).size();
+    const size_t before = Transactions();
+    EXPECT_FALSE(db.StoreSplit(split));
+    EXPECT_EQ(db.GetTable(tblObjects).size(), objects);
+    EXPECT_EQ(Transactions(), before);
+}
+
+// Undo and redo, a merge of another copy and the due days of a schedule are not the logged-in
+// user's adds: the rights do not stop them.
+TEST_F(Adds, WhatTheProgramDoesOfItselfIsNotRefused)
+{
+    db.SetCurrentUser(kAdmin);
+    const uint64_t there = db.AddEntry(Movement(kReadOnly, 0), 0, 2);
+    auto rent = Movement<TScheduledTransaction>(kReadOnly, 0);
+    rent->schedule.kind = ScheduleRecord::kEveryNDays;
+    rent->schedule.start = ADate::Encode(2024, 5, 8);
+    rent->schedule.stepOrDay = 1;
+    ASSERT_NE(db.AddEntry(std::move(rent), 0, 2), 0u);
+
+    db.SetCurrentUser(kMe);
+    db.BeginUndoStep(ukDelete);
+    ASSERT_TRUE(db.DeleteEntry(tblTransactions, there)); // its own bytes let me
+    db.Undo();
+    EXPECT_NE(db.FindTransaction(there), nullptr);
+    db.Redo();
+    EXPECT_EQ(db.FindTransaction(there), nullptr);
+    db.Undo();
+    EXPECT_NE(db.FindTransaction(there), nullptr);
+
+    RightsDB other;
+    ASSERT_NE(other.AddEntry(Movement(kReadOnly, 0, 5000), 5000, 9), 0u);
+    OutputStream out;
+    ASSERT_TRUE(out.CreateMemory());
+    ASSERT_TRUE(other.SaveEntries(out));
+    InputStream in;
+    in.Attach(out.Bytes());
+    ASSERT_TRUE(db.LoadEntries(in));
+    EXPECT_NE(db.FindTransaction(5000), nullptr);
+
+    const size_t before = Transactions();
+    db.ProcessDueSchedules();
+    EXPECT_EQ(Transactions(), before + 3); // 8, 9 and 10 June
 }
 
 } // namespace

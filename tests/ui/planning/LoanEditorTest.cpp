@@ -157,10 +157,14 @@ TEST_F(LoanEditorTest, ARefusedStoreLeavesNothing)
     EXPECT_EQ(transactions, Transactions());
     EXPECT_EQ(0u, db->GetUndoKind());
 
-    // The flat's payout lies on that account too: a change that would move it is refused whole.
+    // The flat's payout lies on that account too (Ann put it there; the store keeps me from adding
+    // to her account): a change that would move it is refused whole.
+    ASSERT_TRUE(db->LoginUser(ann));
     TLoan lyon = StoredLoan(flat);
     lyon.linkedTransactionId = AddRepayment(flat, 0, today); // any transaction on the account stands in
+    ASSERT_NE(0u, lyon.linkedTransactionId);
     ASSERT_TRUE(db->UpdateLoan(lyon));
+    ASSERT_TRUE(db->LoginUser(me));
     db->ClearUndoHistory();
     TLoanEditorSession edit(*db);
     edit.Begin(flat);
