@@ -50,6 +50,14 @@ size_t ImportRows::UnknownAccountRows() const
     return count;
 }
 
+size_t ImportRows::LockedRows() const
+{
+    size_t count = 0;
+    for (uint32_t p : Problems)
+        if ((p & ipLockedAccount) != 0) ++count;
+    return count;
+}
+
 std::u16string StatementCaption(const ImportStatement& statement)
 {
     std::u16string caption = !statement.Name.empty()        ? statement.Name
@@ -74,10 +82,12 @@ TTransaction Begin(const ImportTransactionInfo& r)
 }
 
 // The row with the record's problems and those the conversion found (`more`): a problem of the
-// file's kind (kFileProblems) unticks it, a mark beside them (ipUnknownAccount) only tells.
-void Append(ImportRows& rows, TTransaction&& t, const ImportTransactionInfo& r, uint32_t more = 0)
+// file's kind (kFileProblems) unticks it, a mark beside them (ipUnknownAccount) only tells. A row
+// that names an account the user may not change stays unticked too: the database would refuse it.
+void Append(TVemarDB& db, ImportRows& rows, TTransaction&& t, const ImportTransactionInfo& r, uint32_t more = 0)
 {
-    if ((more & kFileProblems) != 0) t.importMark = 0;
+    if (db.NamesLockedAccount(t)) more |= ipLockedAccount;
+    if ((more & (kFileProblems | ipLockedAccount)) != 0) t.importMark = 0;
     rows.Transactions.push_back(std::move(t));
     rows.Problems.push_back((r.Problems & kFileProblems) | more);
     rows.Lines.push_back(r.Line);
@@ -273,7 +283,7 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
                 t.quantity = r.Price > 0 ? std::fabs(taken) / r.Price : 1.0;
             }
         }
-        Append(rows, std::move(t), r, problems);
+        Append(db, rows, std::move(t), r, problems);
     }
     return rows;
 }
@@ -328,12 +338,12 @@ ImportRows ConvertQifRecords(TVemarDB& db, const ImportFile& file, const TAccoun
         }
         t.tagged.categoryId = ResolveOrZero(lists, root, r.Category);
         if (r.SplitGroup != 0 && !r.Comment.empty()) rows.SplitNames.emplace(r.SplitGroup, r.Comment.String());
-        Append(rows, std::move(t), r, marks);
+        Append(db, rows, std::move(t), r, marks);
     }
     return rows;
 }
 
-ImportRows ConvertOfxRecords(TVemarDB&, const ImportFile& file, const OfxConversion& options, TListResolver& lists)
+ImportRows ConvertOfxRecords(TVemarDB& db, const ImportFile& file, const OfxConversion& options, TListResolver& lists)
 {
     ImportRows rows;
     NoteLeftOut(file, options.Statement, rows);
@@ -354,7 +364,7 @@ ImportRows ConvertOfxRecords(TVemarDB&, const ImportFile& file, const OfxConvers
             t.amountIn = a;
         }
         t.tagged.categoryId = ResolveOrZero(lists, expense ? rootExpense : rootIncome, r.Category);
-        Append(rows, std::move(t), r);
+        Append(db, rows, std::move(t), r);
     }
     return rows;
 }

@@ -2,7 +2,8 @@
 // Import records into transactions: accounts found by name among the accounts the dialog offers,
 // lists found or created through a TListResolver (so inside the caller's open undo step), amounts
 // completed and their direction chosen. Each transaction gets ImportMark 1, or 0 when its record
-// had a problem; the preview shows them all.
+// had a problem or names an account the logged-in user may not change (ipLockedAccount: the file
+// may name such an account, the import does not write into it); the preview shows them all.
 //
 // A file of several statements (OFX statements, QIF account blocks) goes into the chosen account
 // one statement at a time: the records of the other statements are left out and named in
@@ -58,10 +59,11 @@ struct ImportRows {
     std::map<uint64_t, std::u16string> SplitNames;
 
     // Rows with a problem of the file; rows found stored; ticked rows of a transfer whose other
-    // account the database lacks.
+    // account the database lacks; rows for accounts the user may not change.
     size_t ProblemRows() const;
     size_t DuplicateRows() const;
     size_t UnknownAccountRows() const;
+    size_t LockedRows() const;
 };
 
 // CSV: the default account takes what names no account (and becomes the account a later row names

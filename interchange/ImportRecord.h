@@ -34,6 +34,9 @@ enum ImportProblem : uint32_t {
     // Not a problem either: a transfer whose other account the database lacks, kept as expense or
     // income with that account's name in its notes.
     ipUnknownAccount = 0x200,
+    // Not a problem of the file: the row names an account the logged-in user may not change (read
+    // only for them, or hidden from them). The database refuses such a row, so it is never ticked.
+    ipLockedAccount = 0x400,
 };
 // The bits that are problems of the file.
 inline constexpr uint32_t kFileProblems = ipDate | ipNumber | ipNoAmount | ipCarriedDate | ipDebitCredit | ipSplitSum;

@@ -25,6 +25,8 @@ ImportCounts TImportStep::Commit(const std::vector<TTransaction>& rows,
 {
     ImportCounts counts;
     counts.Converted = rows.size();
+    // What the import adds belongs to the user who imports, as what they add in the editors.
+    const uint64_t owner = db_.CurrentUser();
     // The adds are taken in as one by the store's observers (the transaction index).
     TCoreDB::TBulkChange bulk(db_);
     std::map<uint64_t, std::unique_ptr<TSplit>> splits;
@@ -39,6 +41,7 @@ ImportCounts TImportStep::Commit(const std::vector<TTransaction>& rows,
         }
         auto copy = std::make_unique<TTransaction>(row);
         copy->importMark = 0;
+        copy->SetOwner(0, 0, owner);
         if (db_.AddEntry(std::move(copy), 0, CurrentTimestamp()) != 0) ++counts.Stored;
         else ++counts.Refused;
     }
@@ -50,6 +53,7 @@ ImportCounts TImportStep::Commit(const std::vector<TTransaction>& rows,
         if (splitNames != nullptr) {
             if (const auto named = splitNames->find(group); named != splitNames->end()) split->description = named->second;
         }
+        split->SetOwner(0, 0, owner);
         for (TTransaction& line : split->lines) line.importMark = 0;
         const size_t parts = split->lines.size();
         if (db_.StoreSplit(*split)) counts.Stored += parts;
@@ -76,6 +80,7 @@ std::u16string ImportCompleteText(const ImportCounts& counts, const ImportRows& 
         text += Text(what) + u" " + Decimal(count);
     };
     line(kTextRefused, counts.Refused);
+    line(kTextLockedRows, rows.LockedRows());
     line(kTextProblemRows, rows.ProblemRows());
     line(kTextDuplicateRows, rows.DuplicateRows());
     if (rows.LeftOutRecords != 0) {

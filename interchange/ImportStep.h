@@ -38,9 +38,10 @@ public:
     TImportStep(const TImportStep&) = delete;
     TImportStep& operator=(const TImportStep&) = delete;
 
-    // Adds the rows whose ImportMark is set, in their order, inside this step: rows of one non-zero
-    // split link become one split transaction dated and cleared as its last ticked row. A split or
-    // transaction the database refuses is counted as refused; the others are still added.
+    // Adds the rows whose ImportMark is set, in their order, inside this step, owned by the logged-in
+    // user: rows of one non-zero split link become one split transaction dated and cleared as its
+    // last ticked row. A split or transaction the database refuses (one naming an account the user
+    // may not change) is counted as refused; the others are still added.
     // A split is named by its entry of splitNames (by split link) when there is one, else by the
     // notes of its first line.
     ImportCounts Commit(const std::vector<vemar::TTransaction>& rows,
@@ -56,7 +57,7 @@ private:
     uint32_t position_ = 0;
 };
 
-// "Import complete", the counts, then what was left out, unticked or refused, one line each.
+// "Import complete", the counts, then what was refused, unticked or left out, one line each.
 std::u16string ImportCompleteText(const ImportCounts& counts, const ImportRows& rows);
 
 } // namespace ExportUtils

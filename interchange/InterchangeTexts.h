@@ -45,6 +45,7 @@ inline constexpr TextId kTextLeftOutStatements{42022, u"Left out, other accounts
 inline constexpr TextId kTextLeftOutInvestments{42023, u"Left out, investment records:"};
 inline constexpr TextId kTextDroppedClasses{42024, u"Classes dropped from categories:"};
 inline constexpr TextId kTextRefused{42025, u"Refused by the database:"};
+inline constexpr TextId kTextLockedRows{42045, u"Rows for accounts you may not change, not imported:"};
 inline constexpr TextId kTextUnnamedStatement{42026, u"(no account name)"};
 inline constexpr TextId kTextLeftOutUnended{42027, u"Left out, transactions without an end, at lines:"};
 inline constexpr TextId kTextUnknownAccountRows{

@@ -74,6 +74,8 @@ uint64_t TListResolver::Create(uint64_t parent, const std::u16string& name)
     auto entry = std::make_unique<TCategory>();
     entry->name = name;
     entry->parentId = parent;
+    // The user who imports owns what the import creates.
+    entry->SetOwner(0, 0, db_.CurrentUser());
     const uint64_t id = db_.AddEntry(std::move(entry), 0, CurrentTimestamp());
     if (id == 0) return 0;
     ++created_;

@@ -14,6 +14,7 @@
 #include "model/CurrencyTable.h"
 #include "model/Split.h"
 #include "store/queries/QueryTypes.h"
+#include "store/users/PasswordHash.h"
 #include "tests/interchange/ImportSnapshot.h"
 #include "tests/interchange/InterchangeFixture.h"
 
@@ -495,6 +496,137 @@ TEST_F(ImportSteps, SplitGroupsBecomeSplits)
     EXPECT_EQ(parts[0].date, rows[1].date);
     EXPECT_EQ(parts[0].amountOut, 10);
     EXPECT_EQ(parts[1].amountOut, 11);
+}
+
+// --- a second user with an account they may only read -----------------------------------------
+
+// Ann is logged in; the administrator's account Locked is read-only for her, Checking and Savings
+// are not.
+class ImportRights : public DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        savedIterations = vemar::password::DefaultIterations();
+        vemar::password::SetDefaultIterations(20);
+        auto account = std::make_unique<vemar::TAccount>();
+        account->name = u"Locked";
+        account->currencyId = CurrencyOfFirstAccount();
+        account->SetOwner(1, 0, 0);
+        locked = db.AddEntry(std::move(account), 0, vemar::CurrentTimestamp());
+        // Users need the database's own password first.
+        ASSERT_EQ(db.SetDataBasePassword(u"admin", u""), vemar::TPasswordStatus::Done);
+        vemar::TUser user;
+        user.name = u"Ann";
+        const std::u16string password = u"ann";
+        vemar::TPasswordStatus status;
+        ann = db.SaveUser(user, true, &password, status);
+        ASSERT_NE(ann, 0u);
+        db.ClearUndoHistory();
+        ASSERT_TRUE(db.LoginUser(ann));
+        db.GetAccounts(named, true);
+    }
+    void TearDown() override { vemar::password::SetDefaultIterations(savedIterations); }
+
+    ImportRows CsvRows(const std::u16string& text, TListResolver& lists)
+    {
+        const CsvReadResult read = ParseCsvText(text, u';');
+        EXPECT_TRUE(read.ok);
+        const ImportFile file = CsvRowsToImportInfos(read.table, {ctDate, ctName, ctAmount, ctAccount, ctCategory},
+                                                     1, u"dd.MM.yyyy", u'.');
+        return ConvertCsvRecords(db, file, TAccountNames(named), checking, lists);
+    }
+    ImportRows QifRows(const std::u16string& text, TListResolver& lists)
+    {
+        const ImportFile file = ParseQifText(text, u"dd/MM/yyyy", u'.');
+        EXPECT_TRUE(file.Ok);
+        QifConversion options;
+        options.Account = checking;
+        return ConvertQifRecords(db, file, TAccountNames(named), options, lists);
+    }
+    static std::vector<int> Marks(const ImportRows& rows)
+    {
+        std::vector<int> marks;
+        for (const TTransaction& t : rows.Transactions) marks.push_back(t.importMark);
+        return marks;
+    }
+    std::vector<TTransaction> Stored()
+    {
+        std::vector<TTransaction> all;
+        db.GetTransactions(all, true);
+        return all;
+    }
+
+    std::vector<vemar::TAccount> named; // every account Ann sees, Locked too
+    uint64_t locked = 0;
+    uint64_t ann = 0;
+    uint32_t savedIterations = 0;
+};
+
+TEST_F(ImportRights, RowsIntoAnAccountTheUserMayOnlyReadAreMarkedAndTheRestIsTheirs)
+{
+    TImportStep step(db);
+    TListResolver lists(db);
+    ImportRows csv = CsvRows(u"01.03.2026;Bread;-2.5;;Food\n"
+                             u"02.03.2026;Rent;-500;Locked;Housing\n"
+                             u"03.03.2026;Move;-20;Checking:Locked;\n"
+                             u"04.03.2026;Pay;100;Checking;Salary\n",
+                             lists);
+    ASSERT_EQ(csv.Transactions.size(), 4u);
+    EXPECT_EQ(csv.Transactions[1].fromAccountId, locked);
+    EXPECT_EQ(csv.Transactions[2].toAccountId, locked);
+    EXPECT_EQ(Marks(csv), (std::vector<int>{1, 0, 0, 1}));
+    EXPECT_EQ(csv.Problems, (std::vector<uint32_t>{0, ipLockedAccount, ipLockedAccount, 0}));
+
+    ImportRows qif = QifRows(u"!Type:Bank\nD15/03/2026\nT-2.50\nPBaker\n^\n"
+                             u"D16/03/2026\nT-30.00\nL[Locked]\n^\n"
+                             u"D17/03/2026\nT-40.00\nL[Savings]\n^\n",
+                             lists);
+    ASSERT_EQ(qif.Transactions.size(), 3u);
+    EXPECT_EQ(qif.Transactions[1].toAccountId, locked);
+    EXPECT_EQ(Marks(qif), (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(qif.Problems, (std::vector<uint32_t>{0, ipLockedAccount, 0}));
+
+    const ImportCounts fromCsv = step.Commit(csv.Transactions);
+    const ImportCounts fromQif = step.Commit(qif.Transactions);
+    EXPECT_EQ(fromCsv.Stored, 2u);
+    EXPECT_EQ(fromQif.Stored, 2u);
+    const std::vector<TTransaction> stored = Stored();
+    ASSERT_EQ(stored.size(), 4u);
+    for (const TTransaction& t : stored) {
+        SCOPED_TRACE(A(t.description));
+        EXPECT_NE(t.fromAccountId, locked);
+        EXPECT_NE(t.toAccountId, locked);
+        // Imported rows, and the list entries the import made, belong to the user who imported them.
+        EXPECT_EQ(t.GetOwner(), ann);
+        EXPECT_FALSE(t.IsReadOnly());
+        EXPECT_FALSE(t.IsHidden());
+    }
+    EXPECT_EQ(db.FindCategory(stored[0].tagged.categoryId)->GetOwner(), ann);
+    // Nothing ticked was refused: the message counts the marked rows on a line of their own.
+    EXPECT_EQ(A(ImportCompleteText(fromCsv, csv)), "Import complete\n\nTransactions: 4\nTransactions imported: 2\n"
+                                                   "Rows for accounts you may not change, not imported: 2");
+}
+
+// A row ticked all the same is refused by the database, and the message says so.
+TEST_F(ImportRights, TheDatabaseRefusesWhatIsTickedAllTheSameAndTheMessageCountsIt)
+{
+    TImportStep step(db);
+    TListResolver lists(db);
+    ImportRows qif = QifRows(u"!Type:Bank\nD15/03/2026\nT-2.50\nPBaker\n^\n"
+                             u"D16/03/2026\nT-30.00\nL[Locked]\n^\n"
+                             u"D17/03/2026\nT15.00\nL[Locked]\n^\n",
+                             lists);
+    ASSERT_EQ(qif.Transactions.size(), 3u);
+    for (TTransaction& t : qif.Transactions) t.importMark = 1;
+    const ImportCounts counts = step.Commit(qif.Transactions);
+    EXPECT_EQ(counts.Converted, 3u);
+    EXPECT_EQ(counts.Stored, 1u);
+    EXPECT_EQ(counts.Refused, 2u);
+    EXPECT_EQ(Stored().size(), 1u);
+    const std::string text = A(ImportCompleteText(counts, qif));
+    EXPECT_EQ(text.substr(0, text.find('\n', text.find("imported:"))),
+              "Import complete\n\nTransactions: 3\nTransactions imported: 1");
+    EXPECT_NE(text.find("\nRefused by the database: 2"), std::string::npos) << text;
 }
 
 // --- duplicate marking ------------------------------------------------------------------------
