@@ -201,7 +201,7 @@ bool TFormImportFromCSV::Execute(const QString& fileName, int mode, uint64_t def
     Localize();
     BuildTypeMenu();
     accounts_.clear();
-    if (!FillAccountBox(*CBAccounts, *db_, accounts_, defaultAccountId))
+    if (!FillImportAccountBox(parentWidget(), *CBAccounts, *db_, accounts_, named_, defaultAccountId))
         return false;
     if (mode_ == kCsvFile) {
         const QSignalBlocker blocker(CBDelimiter);
@@ -365,7 +365,7 @@ void TFormImportFromCSV::BtOKClick()
                 message = QString::fromStdU16String(file.Message);
                 return false;
             }
-            rows = ExportUtils::ConvertCsvRecords(*db_, file, ExportUtils::TAccountNames(accounts_), defaultAccount,
+            rows = ExportUtils::ConvertCsvRecords(*db_, file, ExportUtils::TAccountNames(named_), defaultAccount,
                                                   lists);
             return true;
         });

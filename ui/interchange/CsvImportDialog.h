@@ -101,7 +101,9 @@ private:
     vemar::TDataBase* db_;
     TCsvImportModel model_;
     TCsvGridModel* grid_;
+    // The default accounts offered (those the user may change), and every account a row may name.
     std::vector<vemar::TAccount> accounts_;
+    std::vector<vemar::TAccount> named_;
     std::unique_ptr<ExportUtils::CsvTable> fileRows_;
     int columnCount_ = 0;
     TImportAttempt attempt_;

@@ -113,7 +113,7 @@ bool TFileImportForm::Run(const QString& fileName, uint64_t accountId)
     accounts_.clear();
     {
         const QSignalBlocker blocker(CBAccounts);
-        if (!FillAccountBox(*CBAccounts, *db_, accounts_, accountId))
+        if (!FillImportAccountBox(parentWidget(), *CBAccounts, *db_, accounts_, named_, accountId))
             return false;
     }
     {

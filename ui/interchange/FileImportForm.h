@@ -77,7 +77,9 @@ protected:
     virtual void FileRead(const ExportUtils::ImportFile&) {}
 
     vemar::TDataBase* db_;
+    // The accounts the box offers (those the user may change), and every account a file may name.
     std::vector<vemar::TAccount> accounts_;
+    std::vector<vemar::TAccount> named_;
     QString fileName_;
 
 private:

@@ -30,12 +30,24 @@ const QColor kUnreadableRow(255, 228, 225);
 const QColor kGridLine(0xC0, 0xC0, 0xC0);
 
 // The pictures of the grid (the same glyphs as the transaction lists).
-enum TPreviewIcon { piExpense, piIncome, piTransfer, piSplit, piUncleared, piCleared, piReconciled, piFlag, piWarning };
+enum TPreviewIcon {
+    piExpense,
+    piIncome,
+    piTransfer,
+    piSplit,
+    piUncleared,
+    piCleared,
+    piReconciled,
+    piFlag,
+    piWarning,
+    piLocked
+};
 
 QIcon PreviewIcon(TPreviewIcon icon)
 {
     static const char* const kGlyphs[] = {"\U0001F4E4", "\U0001F4E5", "\U0001F501", "\u2702\uFE0F", "\u26AA",
-                                          "\u2714\uFE0F", "\u2705",     "\u2B50",     "\u26A0\uFE0F"};
+                                          "\u2714\uFE0F", "\u2705",     "\u2B50",     "\u26A0\uFE0F",
+                                          "\U0001F512"};
     static std::vector<QIcon> icons;
     if (icons.empty())
         for (const char* glyph : kGlyphs)
@@ -62,7 +74,7 @@ public:
         const bool selected = option.state & QStyle::State_Selected;
         painter->save();
         QColor background = i % 2 == 0 ? QColor(Qt::white) : kOddRow;
-        if (rows_.Unreadable(i))
+        if (rows_.Unreadable(i) || rows_.Locked(i))
             background = kUnreadableRow;
         if (selected)
             background = option.palette.color(QPalette::Highlight);
@@ -79,14 +91,18 @@ public:
         switch (column) {
         case pcTick: {
             QStyleOptionButton box;
-            box.state = QStyle::State_Enabled | (rows_.Ticked(i) ? QStyle::State_On : QStyle::State_Off);
+            // A locked row's box is drawn disabled: it cannot be ticked.
+            box.state = (rows_.Locked(i) ? QStyle::State_None : QStyle::State_Enabled) |
+                        (rows_.Ticked(i) ? QStyle::State_On : QStyle::State_Off);
             const int size = QApplication::style()->pixelMetric(QStyle::PM_IndicatorWidth);
             box.rect = QRect(r.left() + (r.width() - size) / 2, r.top() + (r.height() - size) / 2, size, size);
             QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter);
             break;
         }
         case pcDescription: {
-            if (rows_.Unreadable(i))
+            if (rows_.Locked(i))
+                icon(PreviewIcon(piLocked), 4);
+            else if (rows_.Unreadable(i))
                 icon(PreviewIcon(piWarning), 4);
             else if (row.splitId != 0)
                 icon(PreviewIcon(piSplit), 4);

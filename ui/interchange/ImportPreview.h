@@ -3,7 +3,7 @@
 // converted transactions one row each, unticks those already stored when asked to detect duplicates
 // (and those the dialog could not read whole, marked with why), lets the user tick and untick rows
 // (a click on the tick cell, the space bar, Select all, Clear all) and hands every row back with its
-// tick on OK. It stores and creates nothing. The grid is painted lazily from the rows, so a file of a
+// tick on OK. A row for an account the user may not change shows a lock and never takes a tick. It stores and creates nothing. The grid is painted lazily from the rows, so a file of a
 // hundred thousand rows opens as fast as one of ten. Its size is kept in "ImportPreview". User
 // interface thread only.
 #include <QAbstractTableModel>

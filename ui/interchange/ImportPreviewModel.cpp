@@ -65,6 +65,8 @@ QString TImportPreviewModel::Problem(size_t i) const
         why << UiText(kTextSplitSum) + u' ' + DifferenceText(rows_->SplitDifferences[i]);
     if (problems & ExportUtils::ipDuplicate)
         why << UiText(kTextStoredAlready);
+    if (problems & ExportUtils::ipLockedAccount)
+        why << UiText(kTextLockedAccount);
     if (why.isEmpty())
         return {};
     const QString text = why.join(QStringLiteral("; "));
@@ -80,14 +82,14 @@ size_t TImportPreviewModel::TickedCount() const
 
 void TImportPreviewModel::Toggle(size_t i)
 {
-    if (i < RowCount())
+    if (i < RowCount() && !Locked(i))
         rows_->Transactions[i].importMark = rows_->Transactions[i].importMark == 0 ? 1 : 0;
 }
 
 void TImportPreviewModel::SelectAll()
 {
     for (size_t i = 0; i < RowCount(); ++i)
-        if (!Unreadable(i))
+        if (!Unreadable(i) && !Locked(i))
             rows_->Transactions[i].importMark = 1;
 }
 

@@ -6,7 +6,8 @@
 // file and their problems, ExportUtils::ImportProblem bits) in place, and can put the ticks and
 // problems back as they came. A row the file did not give whole, and a row a stored transaction
 // already holds, come unticked. Select all passes over the rows the file did not give whole; only the
-// user's own click or key ticks one of those.
+// user's own click or key ticks one of those. A row for an account the user may not change is never
+// ticked: the database would refuse it.
 //
 // TPreviewCells gives the text of each cell as the database names and formats it; the widths of the
 // columns are fitted to those texts once, before the window shows (FitPreviewColumns): a column that
@@ -65,13 +66,15 @@ public:
     // The file did not give the row whole (an unreadable date or number, no amount).
     bool Unreadable(size_t i) const { return (rows_->Problems[i] & ExportUtils::kFileProblems) != 0; }
     bool Duplicate(size_t i) const { return (rows_->Problems[i] & ExportUtils::ipDuplicate) != 0; }
+    // The row names an account the logged-in user may not change.
+    bool Locked(size_t i) const { return (rows_->Problems[i] & ExportUtils::ipLockedAccount) != 0; }
     // Why the row came unticked, with its line ("Line 12: ..."); empty for a row without problems.
     QString Problem(size_t i) const;
     size_t TickedCount() const;
 
-    // The user's tick of one row (a row outside the list changes nothing).
+    // The user's tick of one row (a row outside the list, or a locked one, changes nothing).
     void Toggle(size_t i);
-    // Ticks every row the file gave whole.
+    // Ticks every row the file gave whole, but the locked ones.
     void SelectAll();
     void ClearAll();
     // The rows are taken as they stand: a duplicate the user ticked again counts as one no longer.

@@ -26,6 +26,10 @@ inline constexpr ExportUtils::TextId kTextDateFormatChanged{42163, u"Date format
 inline constexpr ExportUtils::TextId kTextDatesDoNotRead{42165, u"the file's dates do not read as"};
 inline constexpr ExportUtils::TextId kTextDatesUnread{42164, u"of the file's dates cannot be read with this "
                                                              u"format; the first on line"};
+inline constexpr ExportUtils::TextId kTextLockedAccount{42180, u"an account you may not change: not imported"};
+// An import with no account the logged-in user may change.
+inline constexpr ExportUtils::TextId kTextNoAccountToImportInto{42181, u"There is no account you may change, so "
+                                                                      u"there is none to import into."};
 // The chooser of the statement (account) of a file that holds several.
 inline constexpr ExportUtils::TextId kTextStatement{42105, u"Account in the file"};
 // A file chosen for import under a filter whose kind it is not (%1: QIF, OFX or CSV).

@@ -100,7 +100,7 @@ ExportUtils::ImportRows TFormImportFromQIF::Convert(const ExportUtils::ImportFil
     options.CheckNumberTarget = CBCheckNum->currentIndex();
     options.PayeeTarget = CBPayee->currentIndex();
     options.SkipOpeningBalance = CBSkipOpeningBalance->isChecked();
-    return ExportUtils::ConvertQifRecords(*db_, file, ExportUtils::TAccountNames(accounts_), options, lists);
+    return ExportUtils::ConvertQifRecords(*db_, file, ExportUtils::TAccountNames(named_), options, lists);
 }
 
 void TFormImportFromQIF::FileRead(const ExportUtils::ImportFile& file)
