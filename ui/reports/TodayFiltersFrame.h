@@ -11,26 +11,13 @@
 // "DateSorting" at Deinit. The toolbar runs no query; it posts to its host (1027 customise columns,
 // 1034 query again, 1036 a filter bar shown or hidden, 1037 the buttons shown or hidden), which
 // reads the choices back. User interface thread only.
-#include <QPointer>
-#include <QWidget>
+#include "ui/planning/DualFiltersFrame.h"
 
-#include "model/ADate.h"
-
-class QAction;
 class QLabel;
-class QMenu;
-class QToolBar;
-class QToolButton;
-
-namespace vemar {
-class TDataBase;
-}
 
 namespace ui {
 
-class TDateFrame;
-
-class TTodayFiltersFrame : public QWidget {
+class TTodayFiltersFrame : public TDualFiltersFrame {
     Q_OBJECT
 public:
     explicit TTodayFiltersFrame(QWidget* parent = nullptr);
@@ -53,79 +40,34 @@ public:
     int GetEventFilter() const; // 0 failed, 1 in progress, 2 completed
     // 0 none, 1 categories, 2 family members, 3 payee, 4 projects.
     int Grouping() const;
-    vemar::ADate PeriodStart() const;
-    vemar::ADate PeriodEnd() const;
-    bool Initialized() const { return initialized_; }
     bool TransactionsFilterBarShown() const { return filterBarShown_; }
     bool EventsFilterBarShown() const { return eventFilterBarShown_; }
-    bool CaptionsShown() const { return captionsShown_; }
 
-    QToolBar* ViewToolBar = nullptr;
-    QToolButton* BtView = nullptr;
-    QToolButton* BtGroup = nullptr;
-    TDateFrame* DateFrame1 = nullptr;
-    QWidget* FiltersPanel = nullptr;
     QLabel* LbTotalAmount = nullptr;
-    QToolBar* ActionsToolBar = nullptr;
-    QToolButton* BtEventFilters = nullptr;
-    QToolButton* BtFilters = nullptr;
     QToolButton* BtActions = nullptr;
-    QMenu* ViewMenu = nullptr;
-    QMenu* GroupMenu = nullptr;
-    QMenu* FiltersMenu = nullptr;
-    QMenu* EventFiltersMenu = nullptr;
-    QAction* BtTransactions = nullptr;
-    QAction* BtEvents = nullptr;
     QAction* BtAllDays = nullptr;
     QMenu* BtDateSort = nullptr;
     QAction* BtAscending = nullptr;
     QAction* BtDescending = nullptr;
     QAction* BtCustomizeColumns = nullptr;
-    QAction* BtFlat = nullptr;
-    QAction* BtCategories = nullptr;
-    QAction* BtFamily = nullptr;
-    QAction* BtPayee = nullptr;
-    QAction* BtProjects = nullptr;
-    QAction* BtFilterNone = nullptr;
-    QAction* BtUncleared = nullptr;
-    QAction* BtCleared = nullptr;
-    QAction* BtReconciled = nullptr;
-    QAction* BtEventFilterNone = nullptr;
-    QAction* BtFailed = nullptr;
-    QAction* BtInProgress = nullptr;
-    QAction* BtCompleted = nullptr;
-
-protected:
-    bool event(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void BuildControls();
     void ReadSettings();
     // A menu item was chosen: store and show the modes, then ask the host to query again.
-    void BtUpdateDataClick();
+    void BtUpdateDataClick() override;
     void UpdateViewMode();
     void UpdateGroupMode();
     void UpdateDateSortImage();
     void UpdateFilterModes();
-    // lParam of 1025: non-zero the transactions list's filter bar, 0 the events list's.
-    void ToggleFilters(bool transactions);
-    void PeriodChanged();
+    // Each list has a filter bar of its own: transactions the transactions list's, else the events list's.
+    void ToggleFilters(bool transactions) override;
+    bool FilterBarShownOf(bool transactions) const override;
+    void PeriodChanged() override;
     void NotifyHost();
     void PostButtonsPanel();
-    void FiltersPanelResize();
 
-    // The tool bar's places of the two Filters buttons (a tool bar shows or hides its widgets through them).
-    QAction* filtersPlace_ = nullptr;
-    QAction* eventFiltersPlace_ = nullptr;
-    QPointer<QObject> host_;
-    vemar::TDataBase* db_ = nullptr;
-    QString section_ = QStringLiteral("TodayFiltersFrame");
-    bool initialized_ = false;
     bool filterBarShown_ = false;
     bool eventFilterBarShown_ = false;
-    bool captionsShown_ = true;
-    int captionsWidth_ = 0;
 };
 
 } // namespace ui
