@@ -1,14 +1,8 @@
 #include "ui/planning/CalendarViewFrame.h"
 
-#include <QLayout>
-#include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSplitter>
-#include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
-#include <algorithm>
 
 #include "foundation/SettingsStorage.h"
 #include "foundation/Translate.h"
@@ -17,7 +11,6 @@
 #include "platform/rowtree/TreePrinter.h"
 #include "store/DataBase.h"
 #include "ui/common/AccountsFrame.h"
-#include "ui/common/AccountsPanelHost.h"
 #include "ui/common/EntryIcons.h"
 #include "ui/common/FormGround.h"
 #include "ui/planning/CalendarFiltersFrame.h"
@@ -34,25 +27,14 @@ constexpr int kMsgRefill = 1101;
 
 } // namespace
 
-TCalendarViewFrame::TCalendarViewFrame(QWidget* owner) : TSectionFrame(owner)
+TCalendarViewFrame::TCalendarViewFrame(QWidget* owner)
+    : TAccountsSectionFrame(owner, "CalendarViewFrame", "CalendarPanel")
 {
-    setObjectName(QStringLiteral("CalendarViewFrame"));
-    panels_ = new TAccountsPanelHost(this, [this] {
-        accountsPanelVisible_ = !accountsPanelVisible_;
-        platform::PostMessage(this, kMsgPeriodSet);
-    });
-    BtAccounts = panels_->BtAccounts;
-    AccountsMenu = panels_->AccountsMenu;
-    LeftPanel = panels_->LeftPanel;
-    LeftSplitter = panels_->LeftSplitter;
-    Panel1 = panels_->Panel1;
-    AccountsFrame = panels_->AccountsFrame;
-    CalendarPanel = panels_->ContentPanel;
-    CalendarPanel->setObjectName(QStringLiteral("CalendarPanel"));
-    CalendarFiltersFrame = new TCalendarFiltersFrame(panels_->FiltersPanel);
-    panels_->FiltersPanel->layout()->addWidget(CalendarFiltersFrame);
+    CalendarPanel = ContentPanel();
+    CalendarFiltersFrame = new TCalendarFiltersFrame(ToolbarPanel());
+    PlaceToolbar(CalendarFiltersFrame);
     CalendarFrame = new TCalendarFrame(CalendarPanel);
-    CalendarPanel->layout()->addWidget(CalendarFrame);
+    PlaceContent(CalendarFrame);
 }
 
 TCalendarViewFrame::~TCalendarViewFrame() = default;
@@ -61,16 +43,14 @@ void TCalendarViewFrame::Init()
 {
     if (initialized_)
         return;
-    if (db_ == nullptr)
-        db_ = &vemar::DataBase();
+    UseDatabase();
     const QString section = SettingsSection();
     CalendarFiltersFrame->Init(this, section + QStringLiteral("_Filters"), db_);
     CalendarFrame->Init(this, section + QStringLiteral("_Calendar"), false, db_);
     AccountsFrame->Init(this, db_);
-    panels_->RestoreWidth();
-    accountsPanelVisible_ = ReadSettingInt(section, QStringLiteral("AccountsPanelVisible"), 0) == 1;
+    ReadAccountsPanel(false);
     initialized_ = true;
-    panels_->Apply(accountsPanelVisible_);
+    ApplyAccountsPanel();
 }
 
 void TCalendarViewFrame::Localize()
@@ -85,8 +65,8 @@ void TCalendarViewFrame::Activate()
 {
     if (!initialized_ || !db_->IsOpen())
         return;
-    showHidden_ = ReadSettingInt(QStringLiteral("Accounts"), QStringLiteral("ShowHiddenAccounts"), 0) == 1;
-    panels_->RestoreWidth();
+    ReadShowHidden();
+    RestoreAccountsPanelWidth();
     CalendarFiltersFrame->Activate();
     // The panel refills and asks for the refresh that fills the grid.
     AccountsFrame->Activate(showHidden_);
@@ -99,7 +79,7 @@ void TCalendarViewFrame::Deinit()
 {
     if (!initialized_)
         return;
-    WriteSettingInt(SettingsSection(), QStringLiteral("AccountsPanelVisible"), accountsPanelVisible_ ? 1 : 0);
+    StoreAccountsPanel();
     AccountsFrame->Deinit();
     CalendarFiltersFrame->Deinit();
     CalendarFrame->Deinit();
@@ -161,33 +141,26 @@ void TCalendarViewFrame::RefreshData()
 
 void TCalendarViewFrame::BuildAccountsMenu()
 {
-    panels_->BuildAccountsMenu(*db_, showHidden_, [this] {
-        showHidden_ = !showHidden_;
-        BuildAccountsMenu();
-        AccountsFrame->Refresh(showHidden_, CalendarFiltersFrame->PeriodEnd());
-        WriteSettingInt(QStringLiteral("Accounts"), QStringLiteral("ShowHiddenAccounts"), showHidden_ ? 1 : 0);
-    });
+    FillAccountsMenu();
 }
 
-bool TCalendarViewFrame::event(QEvent* event)
+vemar::ADate TCalendarViewFrame::PeriodEnd() const
 {
-    if (const platform::TMessage* message = platform::TakeMessage(event)) {
-        switch (message->id) {
-        case kMsgPeriodSet: panels_->Apply(accountsPanelVisible_); break;
-        // However many children ask, one refill runs once the queue has passed them all.
-        case kMsgListRefresh: platform::PostMessage(this, kMsgRefill, 0, 0, platform::TPostMode::Coalesce); break;
-        case kMsgRefill: RefreshData(); break;
-        case kMsgShowFilterBar:
-            CalendarFrame->ShowSearchPanel(message->lParam == 1);
-            platform::PostMessage(this, kMsgListRefresh, 0, 0, platform::TPostMode::Coalesce);
-            break;
-        default: break;
-        }
-        return true;
+    return CalendarFiltersFrame->PeriodEnd();
+}
+
+void TCalendarViewFrame::Dispatch(const platform::TMessage& message)
+{
+    switch (message.id) {
+    // However many children ask, one refill runs once the queue has passed them all.
+    case kMsgListRefresh: platform::PostMessage(this, kMsgRefill, 0, 0, platform::TPostMode::Coalesce); break;
+    case kMsgRefill: RefreshData(); break;
+    case kMsgShowFilterBar:
+        CalendarFrame->ShowSearchPanel(message.lParam == 1);
+        platform::PostMessage(this, kMsgListRefresh, 0, 0, platform::TPostMode::Coalesce);
+        break;
+    default: break;
     }
-    if (event->type() == QEvent::Resize && initialized_)
-        panels_->LeftSplitterMoved();
-    return TSectionFrame::event(event);
 }
 
 } // namespace ui

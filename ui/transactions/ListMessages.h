@@ -8,7 +8,6 @@ namespace ui {
 
 enum TListMessage : int {
     kMsgSelfToggle = kMsgToggleFilter, // the view bar or the accounts panel to itself
-    kMsgPeriodSet = 1026,              // the view bar to its host: the period was set
     kMsgCustomizeColumns = 1027,       // the view bar to its host
     kMsgRowChecked = 1029,             // the list to its host: a check box was toggled
     kMsgSelectionChanged = 1030,       // the list to its host

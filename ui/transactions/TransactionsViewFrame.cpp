@@ -1,19 +1,12 @@
 #include "ui/transactions/TransactionsViewFrame.h"
 
-#include <QHBoxLayout>
-#include <QMenu>
-#include <QSplitter>
-#include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
-#include <algorithm>
 
 #include "foundation/SettingsStorage.h"
 #include "foundation/Translate.h"
 #include "platform/PostedMessage.h"
 #include "store/DataBase.h"
 #include "ui/common/AccountsFrame.h"
-#include "ui/common/AccountsPanelHost.h"
 #include "ui/common/FormGround.h"
 #include "ui/transactions/ListMessages.h"
 #include "ui/transactions/ListPrinting.h"
@@ -22,45 +15,28 @@
 
 namespace ui {
 
-TTransactionsViewFrame::TTransactionsViewFrame(QWidget* owner) : TSectionFrame(owner)
+TTransactionsViewFrame::TTransactionsViewFrame(QWidget* owner)
+    : TAccountsSectionFrame(owner, "TransactionsViewFrame", "TransactionsPanel")
 {
-    setObjectName(QStringLiteral("TransactionsViewFrame"));
-    panels_ = new TAccountsPanelHost(this, [this] {
-        accountsPanelVisible_ = !accountsPanelVisible_;
-        platform::PostMessage(this, kMsgPeriodSet);
-    });
-    BtAccounts = panels_->BtAccounts;
-    AccountsMenu = panels_->AccountsMenu;
-    LeftPanel = panels_->LeftPanel;
-    LeftSplitter = panels_->LeftSplitter;
-    Panel1 = panels_->Panel1;
-    AccountsFrame = panels_->AccountsFrame;
-    panels_->ContentPanel->setObjectName(QStringLiteral("TransactionsPanel"));
-    FrameTransactionsFilters = new TFrameTransactionsFilters(panels_->FiltersPanel);
-    panels_->FiltersPanel->layout()->addWidget(FrameTransactionsFilters);
-    TransactionsFrame = new TTransactionsFrame(panels_->ContentPanel);
-    panels_->ContentPanel->layout()->addWidget(TransactionsFrame);
+    accountsPanelVisible_ = true;
+    FrameTransactionsFilters = new TFrameTransactionsFilters(ToolbarPanel());
+    PlaceToolbar(FrameTransactionsFilters);
+    TransactionsFrame = new TTransactionsFrame(ContentPanel());
+    PlaceContent(TransactionsFrame);
 }
 
 TTransactionsViewFrame::~TTransactionsViewFrame() = default;
-
-bool TTransactionsViewFrame::ShowHidden() const
-{
-    return showHidden_;
-}
 
 void TTransactionsViewFrame::Init()
 {
     if (initialized_)
         return;
-    if (db_ == nullptr)
-        db_ = &vemar::DataBase();
+    UseDatabase();
     const QString section = SettingsSection();
     FrameTransactionsFilters->Init(this, section, true, db_);
     AccountsFrame->Init(this, db_);
     TransactionsFrame->Init(this, section, false, false, false, false, db_);
-    panels_->RestoreWidth();
-    accountsPanelVisible_ = ReadSettingInt(section, QStringLiteral("AccountsPanelVisible"), 1) == 1;
+    ReadAccountsPanel(true);
     initialized_ = true;
 }
 
@@ -78,7 +54,7 @@ void TTransactionsViewFrame::Activate()
 {
     if (!initialized_ || !db_->IsOpen())
         return;
-    showHidden_ = ReadSettingInt(QStringLiteral("Accounts"), QStringLiteral("ShowHiddenAccounts"), 0) == 1;
+    ReadShowHidden();
     FrameTransactionsFilters->UseSharedPeriod();
     AccountsFrame->Activate(showHidden_);
     UpdateAccountsMenu();
@@ -90,7 +66,7 @@ void TTransactionsViewFrame::Deinit()
 {
     if (!initialized_)
         return;
-    WriteSettingInt(SettingsSection(), QStringLiteral("AccountsPanelVisible"), accountsPanelVisible_ ? 1 : 0);
+    StoreAccountsPanel();
     FrameTransactionsFilters->Deinit();
     AccountsFrame->Deinit();
     TransactionsFrame->Deinit();
@@ -130,36 +106,27 @@ void TTransactionsViewFrame::RefreshData()
 
 void TTransactionsViewFrame::UpdateAccountsMenu()
 {
-    panels_->BuildAccountsMenu(*db_, showHidden_, [this] {
-        showHidden_ = !showHidden_;
-        WriteSettingInt(QStringLiteral("Accounts"), QStringLiteral("ShowHiddenAccounts"), showHidden_ ? 1 : 0);
-        UpdateAccountsMenu();
-        AccountsFrame->Refresh(showHidden_, FrameTransactionsFilters->PeriodEnd());
-    });
+    FillAccountsMenu();
 }
 
-bool TTransactionsViewFrame::event(QEvent* event)
+vemar::ADate TTransactionsViewFrame::PeriodEnd() const
 {
-    if (const platform::TMessage* message = platform::TakeMessage(event)) {
-        switch (message->id) {
-        case kMsgPeriodSet: panels_->Apply(accountsPanelVisible_); break;
-        case kMsgCustomizeColumns: TransactionsFrame->CustomizeColumns(); break;
-        case kMsgSelectionChanged:
-            FrameTransactionsFilters->SetTotalText(TransactionsFrame->GetSelectionSummary());
-            break;
-        case kMsgListRefresh: RefreshData(); break;
-        case kMsgShowFilterBar:
-            TransactionsFrame->ShowSearchPanel(message->lParam == 1);
-            platform::PostMessage(this, kMsgListRefresh, 0, 0, platform::TPostMode::Coalesce);
-            break;
-        case kMsgShowButtons: TransactionsFrame->ShowButtonsPanel(message->lParam == 1); break;
-        default: break;
-        }
-        return true;
+    return FrameTransactionsFilters->PeriodEnd();
+}
+
+void TTransactionsViewFrame::Dispatch(const platform::TMessage& message)
+{
+    switch (message.id) {
+    case kMsgCustomizeColumns: TransactionsFrame->CustomizeColumns(); break;
+    case kMsgSelectionChanged: FrameTransactionsFilters->SetTotalText(TransactionsFrame->GetSelectionSummary()); break;
+    case kMsgListRefresh: RefreshData(); break;
+    case kMsgShowFilterBar:
+        TransactionsFrame->ShowSearchPanel(message.lParam == 1);
+        platform::PostMessage(this, kMsgListRefresh, 0, 0, platform::TPostMode::Coalesce);
+        break;
+    case kMsgShowButtons: TransactionsFrame->ShowButtonsPanel(message.lParam == 1); break;
+    default: break;
     }
-    if (event->type() == QEvent::Resize && initialized_)
-        panels_->LeftSplitterMoved();
-    return TSectionFrame::event(event);
 }
 
 } // namespace ui

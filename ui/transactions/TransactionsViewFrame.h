@@ -6,28 +6,15 @@
 // accounts panel out on 1026 and shows or hides the list's filter bar (1036) and buttons (1037).
 // User interface thread only.
 #include <QString>
-#include <vector>
 
-#include "model/Account.h"
-#include "ui/common/SectionFrame.h"
-
-class QMenu;
-class QSplitter;
-class QToolButton;
-class QWidget;
-
-namespace vemar {
-class TDataBase;
-}
+#include "ui/common/AccountsSectionFrame.h"
 
 namespace ui {
 
-class TAccountsFrame;
-class TAccountsPanelHost;
 class TFrameTransactionsFilters;
 class TTransactionsFrame;
 
-class TTransactionsViewFrame : public TSectionFrame {
+class TTransactionsViewFrame : public TAccountsSectionFrame {
 public:
     explicit TTransactionsViewFrame(QWidget* owner);
     ~TTransactionsViewFrame() override;
@@ -40,36 +27,16 @@ public:
     void Deinit() override;
     QString SettingsSection() const override { return QStringLiteral("TransactionsFrame"); }
 
-    // Tests and the bench hand their own database before Init.
-    void SetDatabase(vemar::TDataBase* db) { db_ = db; }
     // The query of message 1034.
     void RefreshData();
 
     TFrameTransactionsFilters* FrameTransactionsFilters = nullptr;
-    TAccountsFrame* AccountsFrame = nullptr;
     TTransactionsFrame* TransactionsFrame = nullptr;
-    QToolButton* BtAccounts = nullptr;
-    QMenu* AccountsMenu = nullptr;
-    QWidget* LeftPanel = nullptr;
-    QSplitter* LeftSplitter = nullptr;
-    QWidget* Panel1 = nullptr;
-    bool AccountsPanelVisible() const { return accountsPanelVisible_; }
-    // How many queries message 1034 has run (the bench and tests read it).
-    int RefreshCount() const { return refreshCount_; }
-
-protected:
-    bool event(QEvent* event) override;
 
 private:
     void UpdateAccountsMenu();
-    bool ShowHidden() const;
-
-    vemar::TDataBase* db_ = nullptr;
-    bool initialized_ = false;
-    bool accountsPanelVisible_ = true;
-    bool showHidden_ = false;
-    TAccountsPanelHost* panels_ = nullptr;
-    int refreshCount_ = 0;
+    vemar::ADate PeriodEnd() const override;
+    void Dispatch(const platform::TMessage& message) override;
 };
 
 } // namespace ui
