@@ -8,6 +8,7 @@
 #include "store/history/History.h"
 #include "store/queries/QueryTypes.h"
 #include "ui/common/FormGround.h"
+#include "ui/editor/EditorCommit.h"
 #include "ui/editor/EditorTexts.h"
 
 namespace ui {
@@ -17,6 +18,9 @@ namespace {
 QString FromU16(const std::u16string& text) { return QString::fromStdU16String(text); }
 
 constexpr uint32_t kHistoryLimit = 24;
+
+constexpr TEntryKind kTransactionEntry{vemar::tblTransactions, vemar::etTransaction};
+constexpr TEntryKind kScheduledTransactionEntry{vemar::tblObjects, vemar::etScheduledTransaction};
 
 } // namespace
 
@@ -33,20 +37,12 @@ void TEditorSession::SetNewOwner() { transaction_.SetOwner(0, 0, db_.CurrentUser
 
 bool TEditorSession::LoadTransaction(uint64_t id, vemar::TTransaction& out)
 {
-    const vemar::TBaseEntry* entry = id == 0 ? nullptr : db_.FindEntry(id, vemar::tblTransactions);
-    if (entry == nullptr || entry->GetType() != vemar::etTransaction) return false;
-    out = vemar::TTransaction(static_cast<const vemar::TTransactionRecord&>(*entry));
-    out.LoadStrings(db_);
-    return true;
+    return LoadEntryOfKind<vemar::TTransaction, vemar::TTransactionRecord>(db_, id, kTransactionEntry, out);
 }
 
 bool TEditorSession::LoadScheduled(uint64_t id, vemar::TScheduledTransaction& out)
 {
-    const vemar::TBaseEntry* entry = id == 0 ? nullptr : db_.FindEntry(id, vemar::tblObjects);
-    if (entry == nullptr || entry->GetType() != vemar::etScheduledTransaction) return false;
-    out = static_cast<const vemar::TScheduledTransaction&>(*entry);
-    out.LoadStrings(db_);
-    return true;
+    return LoadEntryOfKind(db_, id, kScheduledTransactionEntry, out);
 }
 
 // --- flows ------------------------------------------------------------------------------------
@@ -146,58 +142,31 @@ bool TEditorSession::BeginEdit(bool scheduledMode, uint64_t id)
 
 bool TEditorSession::EntryStillThere() const
 {
-    const vemar::TBaseEntry* entry =
-        db_.FindEntry(editedId_, scheduledMode_ ? vemar::tblObjects : vemar::tblTransactions);
-    return entry != nullptr &&
-           entry->GetType() == (scheduledMode_ ? vemar::etScheduledTransaction : vemar::etTransaction);
+    return FindEntryOfKind(db_, editedId_, scheduledMode_ ? kScheduledTransactionEntry : kTransactionEntry) != nullptr;
 }
 
 TEditorResult TEditorSession::Commit()
 {
-    TEditorResult result;
-    if (flow_ == TEditorFlow::None) return result;
-    if (flow_ == TEditorFlow::Edit) {
-        if (!EntryStillThere()) {
-            result.outcome = outcome_ = TEditorOutcome::Gone;
-            return result;
-        }
-        db_.BeginUndoStep(vemar::ukEdit);
-        uint64_t stored;
-        if (scheduledMode_) {
-            scheduled_.AssignData(transaction_);
-            stored = db_.StoreEntry(std::make_unique<vemar::TScheduledTransaction>(scheduled_),
-                                    vemar::CurrentTimestamp());
-        } else {
-            stored = db_.StoreEntry(std::make_unique<vemar::TTransaction>(transaction_), vemar::CurrentTimestamp());
+    return CommitInUndoStep(db_, flow_, outcome_, [this] { return EntryStillThere(); }, [this]() -> uint64_t {
+        if (flow_ == TEditorFlow::Edit) {
+            if (scheduledMode_) {
+                scheduled_.AssignData(transaction_);
+                return db_.StoreEntry(std::make_unique<vemar::TScheduledTransaction>(scheduled_),
+                                      vemar::CurrentTimestamp());
+            }
+            const uint64_t stored =
+                db_.StoreEntry(std::make_unique<vemar::TTransaction>(transaction_), vemar::CurrentTimestamp());
             if (stored != 0) Settings::GetSettings().LastEntryDate = vemar::ADate::ToDateTime(transaction_.date);
+            return stored;
         }
-        if (stored == 0) {
-            db_.DiscardUndoStep();
-            result.outcome = TEditorOutcome::Refused;
-        } else {
-            result = {TEditorOutcome::Stored, stored};
+        if (scheduledMode_ || scheduled_.schedule.kind != vemar::ScheduleRecord::kNotSet) {
+            scheduled_.AssignData(transaction_);
+            return db_.AddScheduledTransaction(scheduled_);
         }
-        outcome_ = result.outcome;
-        return result;
-    }
-
-    db_.BeginUndoStep(vemar::ukAdd);
-    uint64_t id;
-    if (scheduledMode_ || scheduled_.schedule.kind != vemar::ScheduleRecord::kNotSet) {
-        scheduled_.AssignData(transaction_);
-        id = db_.AddScheduledTransaction(scheduled_);
-    } else {
-        id = db_.AddTransaction(transaction_);
+        const uint64_t id = db_.AddTransaction(transaction_);
         if (id != 0) Settings::GetSettings().LastEntryDate = vemar::ADate::ToDateTime(transaction_.date);
-    }
-    if (id == 0) {
-        db_.DiscardUndoStep();
-        result.outcome = TEditorOutcome::Refused;
-    } else {
-        result = {TEditorOutcome::Added, id};
-    }
-    outcome_ = result.outcome;
-    return result;
+        return id;
+    });
 }
 
 // --- collecting and checking ---------------------------------------------------------------------

@@ -1,11 +1,17 @@
 #include "ui/planning/EventEditorSession.h"
 
-#include <memory>
-
 #include "foundation/SettingsStorage.h"
 #include "store/DataBase.h"
+#include "ui/editor/EditorCommit.h"
 
 namespace ui {
+
+namespace {
+
+constexpr TEntryKind kEventEntry{vemar::tblEvents, vemar::etEvent};
+constexpr TEntryKind kScheduledEventEntry{vemar::tblObjects, vemar::etScheduledEvent};
+
+} // namespace
 
 TEventEditorSession::TEventEditorSession(vemar::TDataBase& db) : db_(db) {}
 
@@ -22,20 +28,12 @@ void TEventEditorSession::Reset(TEditorFlow flow, bool scheduledMode)
 
 bool TEventEditorSession::LoadScheduled(uint64_t id, vemar::TScheduledEvent& out) const
 {
-    const vemar::TBaseEntry* entry = db_.FindEntry(id, vemar::tblObjects);
-    if (entry == nullptr || entry->GetType() != vemar::etScheduledEvent) return false;
-    out = static_cast<const vemar::TScheduledEvent&>(*entry);
-    out.LoadStrings(db_);
-    return true;
+    return LoadEntryOfKind(db_, id, kScheduledEventEntry, out);
 }
 
 bool TEventEditorSession::LoadEvent(uint64_t id, vemar::TEvent& out) const
 {
-    const vemar::TBaseEntry* entry = db_.FindEntry(id, vemar::tblEvents);
-    if (entry == nullptr || entry->GetType() != vemar::etEvent) return false;
-    out = static_cast<const vemar::TEvent&>(*entry);
-    out.LoadStrings(db_);
-    return true;
+    return LoadEntryOfKind(db_, id, kEventEntry, out);
 }
 
 void TEventEditorSession::BeginNew(bool scheduledMode, vemar::ADate date)
@@ -106,54 +104,29 @@ void TEventEditorSession::CompleteCollect()
 
 bool TEventEditorSession::EntryStillThere() const
 {
-    const vemar::TBaseEntry* entry = db_.FindEntry(editedId_, scheduledMode_ ? vemar::tblObjects : vemar::tblEvents);
-    return entry != nullptr && entry->GetType() == (scheduledMode_ ? vemar::etScheduledEvent : vemar::etEvent);
+    return FindEntryOfKind(db_, editedId_, scheduledMode_ ? kScheduledEventEntry : kEventEntry) != nullptr;
 }
 
 TEditorResult TEventEditorSession::Commit()
 {
-    TEditorResult result;
-    if (flow_ == TEditorFlow::None) return result;
-    Settings::GetSettings().LastEntryDate = vemar::ADate::ToDateTime(event_.date);
-    if (flow_ == TEditorFlow::Edit) {
-        if (!EntryStillThere()) {
-            result.outcome = outcome_ = TEditorOutcome::Gone;
-            return result;
+    if (flow_ != TEditorFlow::None) Settings::GetSettings().LastEntryDate = vemar::ADate::ToDateTime(event_.date);
+    return CommitInUndoStep(db_, flow_, outcome_, [this] { return EntryStillThere(); }, [this]() -> uint64_t {
+        if (flow_ == TEditorFlow::Edit) {
+            bool stored;
+            if (scheduledMode_) {
+                scheduled_.AssignData(event_);
+                stored = db_.UpdateScheduledEvent(scheduled_);
+            } else {
+                stored = db_.UpdateEvent(event_);
+            }
+            return stored ? editedId_ : 0;
         }
-        db_.BeginUndoStep(vemar::ukEdit);
-        bool stored;
-        if (scheduledMode_) {
+        if (scheduledMode_ || scheduled_.schedule.kind != vemar::ScheduleRecord::kNotSet) {
             scheduled_.AssignData(event_);
-            stored = db_.UpdateScheduledEvent(scheduled_);
-        } else {
-            stored = db_.UpdateEvent(event_);
+            return db_.AddScheduledEvent(scheduled_);
         }
-        if (stored) {
-            result = {TEditorOutcome::Stored, editedId_};
-        } else {
-            db_.DiscardUndoStep();
-            result.outcome = TEditorOutcome::Refused;
-        }
-        outcome_ = result.outcome;
-        return result;
-    }
-
-    db_.BeginUndoStep(vemar::ukAdd);
-    uint64_t id;
-    if (scheduledMode_ || scheduled_.schedule.kind != vemar::ScheduleRecord::kNotSet) {
-        scheduled_.AssignData(event_);
-        id = db_.AddScheduledEvent(scheduled_);
-    } else {
-        id = db_.AddEvent(event_);
-    }
-    if (id == 0) {
-        db_.DiscardUndoStep();
-        result.outcome = TEditorOutcome::Refused;
-    } else {
-        result = {TEditorOutcome::Added, id};
-    }
-    outcome_ = result.outcome;
-    return result;
+        return db_.AddEvent(event_);
+    });
 }
 
 } // namespace ui
