@@ -29,6 +29,21 @@ int CheckedIndex(std::initializer_list<const QAction*> items)
     return -1;
 }
 
+// A status filter's menu of that name: none, then the statuses, each with its picture.
+QMenu* StatusFilterMenu(QWidget* owner, const char* name, TMenuItems items, QIcon (*picture)(int))
+{
+    auto* menu = new QMenu(owner);
+    menu->setObjectName(QString::fromLatin1(name));
+    AddStatusItems(menu, items);
+    int status = 0;
+    for (const auto& item : items) {
+        if (status > 0)
+            (*item.first)->setIcon(picture(status));
+        ++status;
+    }
+    return menu;
+}
+
 } // namespace
 
 TDualFiltersFrame::TDualFiltersFrame(QWidget* parent, const char* objectName, const QString& section,
@@ -76,21 +91,13 @@ TDualFiltersFrame::TDualFiltersFrame(QWidget* parent, const char* objectName, co
     AddGroupItems(GroupMenu, {{&BtFlat, "BtFlat"}, {&BtCategories, "BtCategories"}, {&BtFamily, "BtFamily"},
                               {&BtPayee, "BtPayee"}, {&BtProjects, "BtProjects"}});
 
-    FiltersMenu = new QMenu(this);
-    FiltersMenu->setObjectName(QStringLiteral("FiltersMenu"));
-    AddStatusItems(FiltersMenu, {{&BtFilterNone, "BtFilterNone"}, {&BtUncleared, "BtUncleared"},
-                                 {&BtCleared, "BtCleared"}, {&BtReconciled, "BtReconciled"}});
-    BtUncleared->setIcon(TransactionStatusIcon(1));
-    BtCleared->setIcon(TransactionStatusIcon(2));
-    BtReconciled->setIcon(TransactionStatusIcon(3));
-
-    EventFiltersMenu = new QMenu(this);
-    EventFiltersMenu->setObjectName(QStringLiteral("EventFiltersMenu"));
-    AddStatusItems(EventFiltersMenu, {{&BtEventFilterNone, "BtEventFilterNone"}, {&BtFailed, "BtFailed"},
-                                      {&BtInProgress, "BtInProgress"}, {&BtCompleted, "BtCompleted"}});
-    BtFailed->setIcon(EventStatusIcon(1));
-    BtInProgress->setIcon(EventStatusIcon(2));
-    BtCompleted->setIcon(EventStatusIcon(3));
+    FiltersMenu = StatusFilterMenu(this, "FiltersMenu", {{&BtFilterNone, "BtFilterNone"}, {&BtUncleared, "BtUncleared"},
+                                                         {&BtCleared, "BtCleared"}, {&BtReconciled, "BtReconciled"}},
+                                   TransactionStatusIcon);
+    EventFiltersMenu = StatusFilterMenu(this, "EventFiltersMenu",
+                                        {{&BtEventFilterNone, "BtEventFilterNone"}, {&BtFailed, "BtFailed"},
+                                         {&BtInProgress, "BtInProgress"}, {&BtCompleted, "BtCompleted"}},
+                                        EventStatusIcon);
 
     BtView->setMenu(ViewMenu);
     BtView->setPopupMode(QToolButton::InstantPopup);
