@@ -86,19 +86,8 @@ void TFrameBudgetView::BuildControls()
     BudgetTree->Delegate().SetHeightRule(&BudgetRowHeight);
     BuildChartBar();
 
-    QVBoxLayout* buttons = nullptr;
-    ButtonsPanel = AddButtonsPanel(body, {{&BtAdd, "BtAdd", "list-add"}, {&BtEdit, "BtEdit", "document-edit"},
-                                          {&BtDelete, "BtDelete", "edit-delete"}},
-                                   FrameActions1, buttons);
+    BudgetMenu = AddListCommands(this, body, "BudgetMenu");
     columns->addWidget(ButtonsPanel);
-
-    BudgetMenu = ListMenu(this, "BudgetMenu",
-                          {{&BtMenuAdd, "BtMenuAdd", "list-add"}, {&BtMenuEdit, "BtMenuEdit", "document-edit"},
-                           {&BtMenuDelete, "BtMenuDelete", "edit-delete"}, {},
-                           {&BtExpandAll, "BtExpandAll", "expand-all"}, {&BtCollapseAll, "BtCollapseAll", "collapse-all"}});
-    ConnectCommand(BtAdd, BtMenuAdd, this, [this] { BtAddClick(); });
-    ConnectCommand(BtEdit, BtMenuEdit, this, [this] { BtEditClick(); });
-    ConnectCommand(BtDelete, BtMenuDelete, this, [this] { BtDeleteClick(); });
     ConnectListTree(BudgetTree, BudgetMenu, BtExpandAll, BtCollapseAll, this,
                     {.updateButtons = [this] { UpdateButtons(); },
                      .selectionMoved =
@@ -205,18 +194,9 @@ void TFrameBudgetView::Init()
 void TFrameBudgetView::Localize()
 {
     if (!initialized_) return;
-    QFont treeFont = BudgetTree->font();
-    treeFont.setPointSize(ListFontSize());
-    BudgetTree->setFont(treeFont);
+    UseListFont(BudgetTree);
     fill_->Texts.Localize();
-    BtAdd->setText(Tr(4, "Add"));
-    BtEdit->setText(Tr(5, "Edit"));
-    BtDelete->setText(Tr(6, "Delete"));
-    BtMenuAdd->setText(BtAdd->text());
-    BtMenuEdit->setText(BtEdit->text());
-    BtMenuDelete->setText(BtDelete->text());
-    BtExpandAll->setText(Tr(23014, "Expand all"));
-    BtCollapseAll->setText(Tr(23015, "Collapse all"));
+    LocalizeListCommands(BtAdd, BtEdit, BtDelete, BtMenuAdd, BtMenuEdit, BtMenuDelete, BtExpandAll, BtCollapseAll);
     BtHistory->setText(Tr(26502, "History"));
     BtForecast->setText(Tr(26513, "Forecast"));
     BtTransactions->setText(Tr(1011, "Transactions"));
@@ -253,14 +233,8 @@ void TFrameBudgetView::Deinit()
 void TFrameBudgetView::ExecuteCommand(int tag)
 {
     if (!initialized_) return;
-    switch (tag) {
-    case scAdd: BtAddClick(); break;
-    case scEdit: BtEditClick(); break;
-    case scDelete:
-        if (BudgetTree->hasFocus()) BtDeleteClick();
-        break;
-    default: FrameBudgetFilters1->ExecuteCommand(tag); break;
-    }
+    if (!RunListCommand(tag, BudgetTree, [this] { BtAddClick(); }, [this] { BtEditClick(); }, [this] { BtDeleteClick(); }))
+        FrameBudgetFilters1->ExecuteCommand(tag);
 }
 
 bool TFrameBudgetView::event(QEvent* event)
@@ -293,13 +267,10 @@ void TFrameBudgetView::LoadColumns()
 {
     if (!initialized_) return;
     const QString layout = LayoutSectionOf(kBudgetViewSection, db_->Header().databaseId);
-    std::vector<Settings::TColumn> columns;
-    Settings::GetSettings().LoadColumnSettings(layout, columns, kBudgetColumnCount);
-    for (Settings::TColumn& column : columns) {
-        column.Caption = BudgetColumnCaption(column.ColumnType);
+    std::vector<Settings::TColumn> columns = ListColumns(layout, kBudgetColumnCount, BudgetColumnCaption);
+    for (Settings::TColumn& column : columns)
         column.RightAligned = column.ColumnType == bcTarget || column.ColumnType == bcActual ||
                               column.ColumnType == bcRemainder;
-    }
     // Until the user sizes it, the Interval column shows a week that runs into the next month whole
     // ("28 Sep - 04 Oct" with this year), in the list's font and date format.
     const QFontMetrics metrics(BudgetTree->font());
@@ -320,12 +291,9 @@ void TFrameBudgetView::LoadColumns()
 void TFrameBudgetView::CustomizeColumns()
 {
     if (!initialized_) return;
-    const QString layout = LayoutSectionOf(kBudgetViewSection, db_->Header().databaseId);
-    std::vector<Settings::TColumn> columns;
-    Settings::GetSettings().LoadColumnSettings(layout, columns, kBudgetColumnCount);
-    for (Settings::TColumn& column : columns) column.Caption = BudgetColumnCaption(column.ColumnType);
-    TFormColumns chooser(window());
-    if (!chooser.Execute(layout, columns)) return;
+    if (!ChooseListColumns(window(), LayoutSectionOf(kBudgetViewSection, db_->Header().databaseId), kBudgetColumnCount,
+                           BudgetColumnCaption))
+        return;
     LoadColumns();
     Refresh(false);
 }
@@ -352,11 +320,7 @@ void TFrameBudgetView::Refresh(bool rebuildOnly)
     fill_->SearchText.clear();
     if (!FilterPanel->isHidden()) {
         const TFrameFilters& bar = *FrameFilters1;
-        bar.GetCategoryIds(query.categoryIds);
-        bar.GetFamilyIds(query.familyMemberIds);
-        bar.GetPayeeIds(query.payeeIds);
-        bar.GetProjectIds(query.projectIds);
-        bar.GetTagIds(query.tagIds);
+        ReadFilterBarIds(bar, query.categoryIds, query.familyMemberIds, query.payeeIds, query.projectIds, query.tagIds);
         query.statusFilter = bar.IsFilterOn(TFilterBarModel::fLoanStatus) ? 1 : 0;
         query.completed = bar.GetLoanStatus() == 1 ? 1 : 0;
         fill_->SearchText = bar.GetSearchText().toUpper();
@@ -422,19 +386,7 @@ const TBudget* TFrameBudgetView::FindBudget(uint64_t id) const
 
 void TFrameBudgetView::UpdateButtons()
 {
-    std::vector<TRowNode*> selected;
-    BudgetTree->CollectSelectedNodes(selected);
-    const TRowNode* focused = BudgetTree->FocusedNode();
-    bool edit = false, del = false;
-    if (selected.size() > 1) {
-        del = true;
-    } else if (focused != nullptr) {
-        edit = del = focused->Row.RowKind == platform::rkEntry;
-    }
-    BtEdit->setEnabled(edit);
-    BtDelete->setEnabled(del);
-    BtMenuEdit->setEnabled(edit);
-    BtMenuDelete->setEnabled(del);
+    EnableListCommands(*BudgetTree, BtEdit, BtDelete, BtMenuEdit, BtMenuDelete);
 }
 
 // --- commands -------------------------------------------------------------------------------------

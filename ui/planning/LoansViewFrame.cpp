@@ -94,19 +94,9 @@ void TFrameLoansView::BuildControls()
     bottom->addWidget(TransactionsFrame1, 1);
     body->addWidget(column, 1);
 
-    QVBoxLayout* buttons = nullptr;
-    ButtonsPanel = AddButtonsPanel(this, {{&BtAdd, "BtAdd", "list-add"}, {&BtEdit, "BtEdit", "document-edit"},
-                                          {&BtDelete, "BtDelete", "edit-delete"}},
-                                   FrameActions1, buttons);
+    LoanMenu = AddListCommands(this, this, "LoanMenu");
     body->addWidget(ButtonsPanel);
-    LoanMenu = ListMenu(this, "LoanMenu",
-                        {{&BtMenuAdd, "BtMenuAdd", "list-add"}, {&BtMenuEdit, "BtMenuEdit", "document-edit"},
-                         {&BtMenuDelete, "BtMenuDelete", "edit-delete"}, {},
-                         {&BtExpandAll, "BtExpandAll", "expand-all"}, {&BtCollapseAll, "BtCollapseAll", "collapse-all"}});
 
-    ConnectCommand(BtAdd, BtMenuAdd, this, [this] { BtAddClick(); });
-    ConnectCommand(BtEdit, BtMenuEdit, this, [this] { BtEditClick(); });
-    ConnectCommand(BtDelete, BtMenuDelete, this, [this] { BtDeleteClick(); });
     connect(BtAddRepayment, &QToolButton::clicked, this, &TFrameLoansView::BtAddRepaymentClick);
     connect(BtCustomizeColumns, &QToolButton::clicked, TransactionsFrame1, &TTransactionsFrame::CustomizeColumns);
     ConnectListTree(LoansTree, LoanMenu, BtExpandAll, BtCollapseAll, this,
@@ -167,21 +157,12 @@ void TFrameLoansView::Init()
 void TFrameLoansView::Localize()
 {
     if (!initialized_) return;
-    QFont treeFont = LoansTree->font();
-    treeFont.setPointSize(ListFontSize());
-    LoansTree->setFont(treeFont);
+    UseListFont(LoansTree);
     fill_->Texts.Localize();
     BtCustomizeColumns->setToolTip(Tr(23005, "Customize columns"));
     BtAddRepayment->setToolTip(Tr(33104, "Repayments") + QStringLiteral(": ") + Tr(4, "Add"));
     LbRepayments->setText(Tr(33104, "Repayments"));
-    BtAdd->setText(Tr(4, "Add"));
-    BtMenuAdd->setText(Tr(4, "Add"));
-    BtEdit->setText(Tr(5, "Edit"));
-    BtMenuEdit->setText(Tr(5, "Edit"));
-    BtDelete->setText(Tr(6, "Delete"));
-    BtMenuDelete->setText(Tr(6, "Delete"));
-    BtExpandAll->setText(Tr(23014, "Expand all"));
-    BtCollapseAll->setText(Tr(23015, "Collapse all"));
+    LocalizeListCommands(BtAdd, BtEdit, BtDelete, BtMenuAdd, BtMenuEdit, BtMenuDelete, BtExpandAll, BtCollapseAll);
     FrameLoansFilters1->Localize();
     FrameActions1->Localize();
     TransactionsFrame1->Localize();
@@ -216,14 +197,8 @@ void TFrameLoansView::Deinit()
 void TFrameLoansView::ExecuteCommand(int tag)
 {
     if (!initialized_) return;
-    switch (tag) {
-    case scAdd: BtAddClick(); break;
-    case scEdit: BtEditClick(); break;
-    case scDelete:
-        if (LoansTree->hasFocus()) BtDeleteClick();
-        break;
-    default: FrameLoansFilters1->ExecuteCommand(tag); break;
-    }
+    if (!RunListCommand(tag, LoansTree, [this] { BtAddClick(); }, [this] { BtEditClick(); }, [this] { BtDeleteClick(); }))
+        FrameLoansFilters1->ExecuteCommand(tag);
 }
 
 // --- the tree ----------------------------------------------------------------------------------------
@@ -233,12 +208,8 @@ void TFrameLoansView::LoadColumns()
     if (!initialized_) return;
     const QString layout = LayoutSectionOf(SettingsSection(), db_->Header().databaseId);
     Settings::CSettingsStorage& settings = Settings::GetSettings();
-    std::vector<Settings::TColumn> columns;
-    settings.LoadColumnSettings(layout, columns, kLoanColumnCount);
-    for (Settings::TColumn& column : columns) {
-        column.Caption = LoanColumnCaption(column.ColumnType);
-        column.RightAligned = LoanColumnRightAligned(column.ColumnType);
-    }
+    std::vector<Settings::TColumn> columns = ListColumns(layout, kLoanColumnCount, LoanColumnCaption);
+    for (Settings::TColumn& column : columns) column.RightAligned = LoanColumnRightAligned(column.ColumnType);
     // Until the user sizes them: names below a group and a category, and "Repayment amount", need
     // more room than the other columns.
     ApplyDefaultWidths(settings, layout, {{lcName, 210}, {lcAmountToPay, 135}}, columns);
@@ -260,11 +231,7 @@ void TFrameLoansView::RefreshData()
     if (!FilterPanel->isHidden()) {
         // The filter bar takes over: its lists, its loan status and its search.
         const TFrameFilters& bar = *FrameFilters1;
-        bar.GetCategoryIds(query.CategoryIds);
-        bar.GetFamilyIds(query.FamilyMemberIds);
-        bar.GetPayeeIds(query.PayeeIds);
-        bar.GetProjectIds(query.ProjectIds);
-        bar.GetTagIds(query.TagIds);
+        ReadFilterBarIds(bar, query.CategoryIds, query.FamilyMemberIds, query.PayeeIds, query.ProjectIds, query.TagIds);
         query.StatusOn = bar.IsFilterOn(TFilterBarModel::fLoanStatus);
         query.Completed = bar.GetLoanStatus() == 1;
         fill.SearchText = bar.GetSearchText().toUpper();
@@ -325,30 +292,15 @@ std::vector<uint64_t> TFrameLoansView::SelectedLoans() const
 
 void TFrameLoansView::UpdateButtons()
 {
-    std::vector<TRowNode*> selected;
-    LoansTree->CollectSelectedNodes(selected);
-    bool edit = false, del = false;
-    if (selected.size() > 1) {
-        del = true;
-    } else if (const TRowNode* focused = LoansTree->FocusedNode()) {
-        edit = del = focused->Row.RowKind == platform::rkEntry;
-    }
-    BtEdit->setEnabled(edit);
-    BtDelete->setEnabled(del);
-    BtAddRepayment->setEnabled(edit);
-    BtMenuEdit->setEnabled(edit);
-    BtMenuDelete->setEnabled(del);
+    BtAddRepayment->setEnabled(EnableListCommands(*LoansTree, BtEdit, BtDelete, BtMenuEdit, BtMenuDelete));
 }
 
 void TFrameLoansView::CustomizeColumns()
 {
     if (!initialized_) return;
-    const QString layout = LayoutSectionOf(SettingsSection(), db_->Header().databaseId);
-    std::vector<Settings::TColumn> columns;
-    Settings::GetSettings().LoadColumnSettings(layout, columns, kLoanColumnCount);
-    for (Settings::TColumn& column : columns) column.Caption = LoanColumnCaption(column.ColumnType);
-    TFormColumns chooser(window());
-    if (!chooser.Execute(layout, columns)) return;
+    if (!ChooseListColumns(window(), LayoutSectionOf(SettingsSection(), db_->Header().databaseId), kLoanColumnCount,
+                           LoanColumnCaption))
+        return;
     LoadColumns();
     RefreshData();
 }

@@ -9,6 +9,9 @@
 
 #include "platform/rowtree/RowTreeModel.h"
 #include "ui/common/ActionsFrame.h"
+#include "ui/common/ColumnsDialog.h"
+#include "ui/common/FiltersFrame.h"
+#include "ui/common/SectionFrame.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/ToolbarParts.h"
 #include "ui/transactions/TransactionsFrame.h"
@@ -128,6 +131,81 @@ TPlanBatchValues BatchValuesOf(const TFrameActions& panel)
     v.Hidden = panel.GetHidden();
     v.OwnerId = panel.GetOwnerId();
     return v;
+}
+
+void LocalizeListCommands(QPushButton* add, QPushButton* edit, QPushButton* del, QAction* menuAdd, QAction* menuEdit,
+                          QAction* menuDelete, QAction* expandAll, QAction* collapseAll)
+{
+    add->setText(Tr(4, "Add"));
+    edit->setText(Tr(5, "Edit"));
+    del->setText(Tr(6, "Delete"));
+    menuAdd->setText(add->text());
+    menuEdit->setText(edit->text());
+    menuDelete->setText(del->text());
+    expandAll->setText(Tr(23014, "Expand all"));
+    collapseAll->setText(Tr(23015, "Collapse all"));
+}
+
+bool EnableListCommands(const TTransactionsTree& tree, QPushButton* edit, QPushButton* del, QAction* menuEdit,
+                        QAction* menuDelete)
+{
+    std::vector<platform::TRowNode*> selected;
+    tree.CollectSelectedNodes(selected);
+    bool canEdit = false, canDelete = false;
+    if (selected.size() > 1) {
+        canDelete = true;
+    } else if (const platform::TRowNode* focused = tree.FocusedNode()) {
+        canEdit = canDelete = focused->Row.RowKind == platform::rkEntry;
+    }
+    edit->setEnabled(canEdit);
+    del->setEnabled(canDelete);
+    menuEdit->setEnabled(canEdit);
+    menuDelete->setEnabled(canDelete);
+    return canEdit;
+}
+
+bool RunListCommand(int tag, const QWidget* tree, const std::function<void()>& add, const std::function<void()>& edit,
+                    const std::function<void()>& del)
+{
+    switch (tag) {
+    case scAdd: add(); return true;
+    case scEdit: edit(); return true;
+    case scDelete:
+        if (tree->hasFocus()) del();
+        return true;
+    default: return false;
+    }
+}
+
+void UseListFont(QWidget* tree)
+{
+    QFont font = tree->font();
+    font.setPointSize(ListFontSize());
+    tree->setFont(font);
+}
+
+std::vector<Settings::TColumn> ListColumns(const QString& layout, int count, QString (*caption)(int32_t))
+{
+    std::vector<Settings::TColumn> columns;
+    Settings::GetSettings().LoadColumnSettings(layout, columns, count);
+    for (Settings::TColumn& column : columns) column.Caption = caption(column.ColumnType);
+    return columns;
+}
+
+bool ChooseListColumns(QWidget* owner, const QString& layout, int count, QString (*caption)(int32_t))
+{
+    TFormColumns chooser(owner);
+    return chooser.Execute(layout, ListColumns(layout, count, caption));
+}
+
+void ReadFilterBarIds(const TFrameFilters& bar, std::vector<uint64_t>& categories, std::vector<uint64_t>& family,
+                      std::vector<uint64_t>& payees, std::vector<uint64_t>& projects, std::vector<uint64_t>& tags)
+{
+    bar.GetCategoryIds(categories);
+    bar.GetFamilyIds(family);
+    bar.GetPayeeIds(payees);
+    bar.GetProjectIds(projects);
+    bar.GetTagIds(tags);
 }
 
 } // namespace ui

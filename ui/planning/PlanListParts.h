@@ -4,9 +4,12 @@
 // shown on a right click over a row, what the tree answers to, and the values the batch-actions panel
 // applies. User interface thread only.
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <vector>
+
+#include "foundation/SettingsStorage.h"
 
 #include "ui/planning/PlanChanges.h"
 
@@ -22,6 +25,7 @@ class QWidget;
 namespace ui {
 
 class TFrameActions;
+class TFrameFilters;
 class TTransactionsTree;
 
 // A control to make: where it goes, its object name and the theme name of its picture. A menu item
@@ -72,6 +76,55 @@ void ConnectCommand(QPushButton* button, QAction* item, QObject* context, const 
 // The buttons panel's width: its visible buttons' captions whole (the first decides the least, 50
 // pixels and a margin) plus margin, and at least least, within 100 .. 250 pixels.
 void FitButtonsPanel(QWidget* panel, const std::vector<QPushButton*>& buttons, int least, int margin = 36);
+
+// The Add, Edit and Delete of a list whose frame names its controls as the planning sections do:
+// the buttons panel (ButtonsPanel, in parent, with FrameActions1 below the buttons) and the popup menu
+// of that name with the same three items, Expand all and Collapse all; a button and its item run the
+// frame's BtAddClick, BtEditClick or BtDeleteClick.
+template <class Frame>
+QMenu* AddListCommands(Frame* frame, QWidget* parent, const char* menuName)
+{
+    QVBoxLayout* buttons = nullptr;
+    frame->ButtonsPanel = AddButtonsPanel(parent,
+                                          {{&frame->BtAdd, "BtAdd", "list-add"}, {&frame->BtEdit, "BtEdit", "document-edit"},
+                                           {&frame->BtDelete, "BtDelete", "edit-delete"}},
+                                          frame->FrameActions1, buttons);
+    QMenu* menu = ListMenu(frame, menuName,
+                           {{&frame->BtMenuAdd, "BtMenuAdd", "list-add"},
+                            {&frame->BtMenuEdit, "BtMenuEdit", "document-edit"},
+                            {&frame->BtMenuDelete, "BtMenuDelete", "edit-delete"},
+                            {},
+                            {&frame->BtExpandAll, "BtExpandAll", "expand-all"},
+                            {&frame->BtCollapseAll, "BtCollapseAll", "collapse-all"}});
+    ConnectCommand(frame->BtAdd, frame->BtMenuAdd, frame, [frame] { frame->BtAddClick(); });
+    ConnectCommand(frame->BtEdit, frame->BtMenuEdit, frame, [frame] { frame->BtEditClick(); });
+    ConnectCommand(frame->BtDelete, frame->BtMenuDelete, frame, [frame] { frame->BtDeleteClick(); });
+    return menu;
+}
+
+// The captions of the list's commands: Add, Edit and Delete on their buttons and menu items, Expand
+// all and Collapse all.
+void LocalizeListCommands(QPushButton* add, QPushButton* edit, QPushButton* del, QAction* menuAdd, QAction* menuEdit,
+                          QAction* menuDelete, QAction* expandAll, QAction* collapseAll);
+// What the selection lets the commands do: several rows may be deleted; one focused entry row edited
+// or deleted. Enables the buttons and menu items so; answers whether Edit may run.
+bool EnableListCommands(const TTransactionsTree& tree, QPushButton* edit, QPushButton* del, QAction* menuEdit,
+                        QAction* menuDelete);
+// A section command of the Edit menu on the list: Add, Edit, and Delete while the tree has the focus;
+// false for any other tag, which the section hands on.
+bool RunListCommand(int tag, const QWidget* tree, const std::function<void()>& add, const std::function<void()>& edit,
+                    const std::function<void()>& del);
+// The tree's font at the lists' size.
+void UseListFont(QWidget* tree);
+
+// The columns of a list's layout section with their captions.
+std::vector<Settings::TColumn> ListColumns(const QString& layout, int count, QString (*caption)(int32_t));
+// The column chooser on those columns; true when the user changed them.
+bool ChooseListColumns(QWidget* owner, const QString& layout, int count, QString (*caption)(int32_t));
+
+// The classification lists the filter bar chose, into the query's lists.
+void ReadFilterBarIds(const TFrameFilters& bar, std::vector<uint64_t>& categories, std::vector<uint64_t>& family,
+                      std::vector<uint64_t>& payees, std::vector<uint64_t>& projects, std::vector<uint64_t>& tags);
 
 // The values the batch-actions panel applies to the selected rows (priority and status stay at their
 // defaults: the lists that have them read them themselves).
