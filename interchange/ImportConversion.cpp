@@ -26,19 +26,20 @@ uint64_t TAccountNames::Find(std::u16string_view name) const
     return found == byName_.end() ? 0 : found->second;
 }
 
+// A row the user ticked in the preview is imported whatever marked it: it is not counted as left out.
 size_t ImportRows::ProblemRows() const
 {
     size_t count = 0;
-    for (uint32_t p : Problems)
-        if ((p & kFileProblems) != 0) ++count;
+    for (size_t i = 0; i < Problems.size() && i < Transactions.size(); ++i)
+        if ((Problems[i] & kFileProblems) != 0 && Transactions[i].importMark == 0) ++count;
     return count;
 }
 
 size_t ImportRows::DuplicateRows() const
 {
     size_t count = 0;
-    for (uint32_t p : Problems)
-        if ((p & ipDuplicate) != 0) ++count;
+    for (size_t i = 0; i < Problems.size() && i < Transactions.size(); ++i)
+        if ((Problems[i] & ipDuplicate) != 0 && Transactions[i].importMark == 0) ++count;
     return count;
 }
 

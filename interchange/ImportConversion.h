@@ -58,8 +58,8 @@ struct ImportRows {
     // QIF: the memo of each split transaction, by the split link of its lines; it names the split.
     std::map<uint64_t, std::u16string> SplitNames;
 
-    // Rows with a problem of the file; rows found stored; ticked rows of a transfer whose other
-    // account the database lacks; rows for accounts the user may not change.
+    // Unticked rows with a problem of the file; unticked rows found stored; ticked rows of a transfer
+    // whose other account the database lacks; rows for accounts the user may not change.
     size_t ProblemRows() const;
     size_t DuplicateRows() const;
     size_t UnknownAccountRows() const;

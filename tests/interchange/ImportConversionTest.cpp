@@ -429,6 +429,27 @@ TEST_F(ImportSteps, OneUndoRestoresTheStoredEntries)
     EXPECT_EQ(TakeSnapshot(db), before);
 }
 
+// The message after an import counts as left out only the rows the user left unticked: a marked row
+// or a likely duplicate ticked in the preview is imported, not left out.
+TEST_F(ImportSteps, TheMessageCountsTheRowsLeftUntickedOnly)
+{
+    TImportStep step(db);
+    ImportRows rows =
+        CsvRows(u"01.03.2026;Bread;-2.5;Food\n02.03.2026;Pay;100;Salary\n03.03.2026;x;y;Food\n04.03.2026;Tea;z;Food\n");
+    ASSERT_EQ(rows.Transactions.size(), 4u);
+    ASSERT_EQ(rows.Transactions[2].importMark, 0);
+    ASSERT_EQ(rows.Transactions[3].importMark, 0);
+    rows.Problems[0] |= ipDuplicate; // left unticked as found stored
+    rows.Transactions[0].importMark = 0;
+    rows.Problems[1] |= ipDuplicate; // ticked again by the user
+    rows.Transactions[2].importMark = 1; // a marked row the user ticked
+    const ImportCounts counts = step.Commit(rows.Transactions);
+    EXPECT_EQ(counts.Stored, 2u);
+    EXPECT_EQ(A(ImportCompleteText(counts, rows)),
+              "Import complete\n\nTransactions: 4\nTransactions imported: 2\n"
+              "Rows with a problem, left unticked: 1\nLikely duplicates, left unticked: 1");
+}
+
 TEST_F(ImportSteps, TheCompletionTellsWhatWasLeftOut)
 {
     ImportRows rows;

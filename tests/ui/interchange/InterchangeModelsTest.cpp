@@ -253,11 +253,11 @@ TEST_F(InterchangeModels, TicksFollowClicksAndSelectAllPassesOverRowsTheFileDidN
     EXPECT_TRUE(model.Ticked(2));  // a duplicate is ticked again
     model.Toggle(1);
     EXPECT_TRUE(model.Ticked(1));
-    // Confirmed, a duplicate the user ticked again is no longer counted as one left unticked;
-    // cancelled, every tick and problem is as it came.
+    // Confirmed, a duplicate the user ticked again, and a marked row the user ticked, are no
+    // longer counted as left unticked; cancelled, every tick and problem is as it came.
     model.Confirm();
     EXPECT_EQ(rows.DuplicateRows(), 0u);
-    EXPECT_EQ(rows.ProblemRows(), 1u);
+    EXPECT_EQ(rows.ProblemRows(), 0u);
     model.Restore();
     EXPECT_EQ(rows.Problems, (std::vector<uint32_t>{0, ExportUtils::ipDate, ExportUtils::ipDuplicate}));
     EXPECT_EQ(rows.Transactions[0].importMark, 1);
