@@ -35,8 +35,8 @@ class CsvWriter {
 public:
     CsvWriter(TDataBase& db, const std::set<uint64_t>& accounts, uint64_t currency, std::u16string_view dateFormat,
               char16_t decimal, char16_t delimiter)
-        : db_(db), accounts_(accounts), currency_(currency), dateFormat_(dateFormat), decimal_(decimal),
-          delimiter_(delimiter)
+        : db_(db), accounts_(accounts), currency_(currency), decimal_(decimal), delimiter_(delimiter),
+          dates_(dateFormat)
     {
         // Money has the decimals of the one account's currency, else of the export's currency.
         uint64_t moneyCurrency = currency;
@@ -134,32 +134,21 @@ private:
     const std::u16string& Path(uint64_t id) { return names_.Path(id); }
     const std::u16string& Name(uint64_t id) { return names_.Account(id); }
 
-    // The rows come in date order: the text of a day is made once.
-    const std::u16string& Date(ADate date)
-    {
-        if (!dated_ || date != lastDate_) {
-            lastDateText_ = WriteFileDate(ADate::ToDateTime(date), dateFormat_);
-            lastDate_ = date;
-            dated_ = true;
-        }
-        return lastDateText_;
-    }
+    // The rows come in date order.
+    const std::u16string& Date(ADate date) { return dates_.Text(date); }
 
     static inline const std::u16string kEmpty;
 
     TDataBase& db_;
     const std::set<uint64_t>& accounts_;
     uint64_t currency_;
-    std::u16string_view dateFormat_;
     char16_t decimal_;
     char16_t delimiter_;
     int decimals_ = 2;
     std::u16string out_;
     std::u16string scratch_;
-    bool dated_ = false;
-    ADate lastDate_;
-    std::u16string lastDateText_;
     TExportNames names_{db_};
+    FileDateWriter dates_;
 };
 
 } // namespace

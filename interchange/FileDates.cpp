@@ -145,4 +145,14 @@ DateOrderChoice ChooseDateOrder(const FileDateTexts& dates, std::u16string_view 
     return choice;
 }
 
+const std::u16string& FileDateWriter::Text(vemar::ADate day)
+{
+    if (!written_ || day != day_) {
+        text_ = WriteFileDate(vemar::ADate::ToDateTime(day), format_);
+        day_ = day;
+        written_ = true;
+    }
+    return text_;
+}
+
 } // namespace ExportUtils

@@ -23,6 +23,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/ADate.h"
+
 namespace ExportUtils {
 
 // The date value of a file's date text, or nullopt when it does not read as a date in the format
@@ -35,6 +37,20 @@ std::u16string WriteFileDate(double date, std::u16string_view format);
 // The format with its day and month (numeric, any letter case) in each other's place: "dd/MM/yy"
 // gives "MM/dd/yy". Empty for a format that lacks one of them or writes the month's name.
 std::u16string SwapDayAndMonth(std::u16string_view format);
+
+// WriteFileDate for dates that come in order, as the rows of an export do: the text of a day is
+// made once, and stays valid until the next call.
+class FileDateWriter {
+public:
+    explicit FileDateWriter(std::u16string_view format) : format_(format) {}
+    const std::u16string& Text(vemar::ADate day);
+
+private:
+    std::u16string_view format_;
+    bool written_ = false;
+    vemar::ADate day_;
+    std::u16string text_;
+};
 
 // The date texts of a file, each text once, with the line where it first stands and how often.
 class FileDateTexts {

@@ -1,5 +1,6 @@
 #include "interchange/ImportConversion.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "interchange/InterchangeTexts.h"
@@ -26,38 +27,36 @@ uint64_t TAccountNames::Find(std::u16string_view name) const
     return found == byName_.end() ? 0 : found->second;
 }
 
+namespace {
+
+// Which rows a count takes: every row, or only those the user ticked or left unticked in the preview.
+enum class TickedRows { Any, Ticked, Unticked };
+
+// How many of the rows have one of the problems.
+size_t RowsWith(const ImportRows& rows, uint32_t flags, TickedRows which)
+{
+    size_t count = 0;
+    for (size_t i = 0; i < rows.Problems.size(); ++i) {
+        if ((rows.Problems[i] & flags) == 0) continue;
+        if (which != TickedRows::Any) {
+            if (i >= rows.Transactions.size()) continue;
+            if ((rows.Transactions[i].importMark != 0) != (which == TickedRows::Ticked)) continue;
+        }
+        ++count;
+    }
+    return count;
+}
+
+} // namespace
+
 // A row the user ticked in the preview is imported whatever marked it: it is not counted as left out.
-size_t ImportRows::ProblemRows() const
-{
-    size_t count = 0;
-    for (size_t i = 0; i < Problems.size() && i < Transactions.size(); ++i)
-        if ((Problems[i] & kFileProblems) != 0 && Transactions[i].importMark == 0) ++count;
-    return count;
-}
+size_t ImportRows::ProblemRows() const { return RowsWith(*this, kFileProblems, TickedRows::Unticked); }
 
-size_t ImportRows::DuplicateRows() const
-{
-    size_t count = 0;
-    for (size_t i = 0; i < Problems.size() && i < Transactions.size(); ++i)
-        if ((Problems[i] & ipDuplicate) != 0 && Transactions[i].importMark == 0) ++count;
-    return count;
-}
+size_t ImportRows::DuplicateRows() const { return RowsWith(*this, ipDuplicate, TickedRows::Unticked); }
 
-size_t ImportRows::UnknownAccountRows() const
-{
-    size_t count = 0;
-    for (size_t i = 0; i < Problems.size() && i < Transactions.size(); ++i)
-        if ((Problems[i] & ipUnknownAccount) != 0 && Transactions[i].importMark != 0) ++count;
-    return count;
-}
+size_t ImportRows::UnknownAccountRows() const { return RowsWith(*this, ipUnknownAccount, TickedRows::Ticked); }
 
-size_t ImportRows::LockedRows() const
-{
-    size_t count = 0;
-    for (uint32_t p : Problems)
-        if ((p & ipLockedAccount) != 0) ++count;
-    return count;
-}
+size_t ImportRows::LockedRows() const { return RowsWith(*this, ipLockedAccount, TickedRows::Any); }
 
 std::u16string StatementCaption(const ImportStatement& statement)
 {

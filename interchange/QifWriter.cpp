@@ -46,7 +46,7 @@ std::u16string ListPathValue(std::u16string_view path)
 
 class QifWriter {
 public:
-    QifWriter(TDataBase& db, std::u16string_view dateFormat, uint64_t accountId) : db_(db), dateFormat_(dateFormat)
+    QifWriter(TDataBase& db, std::u16string_view dateFormat, uint64_t accountId) : db_(db), dates_(dateFormat)
     {
         // Amounts have the decimals of the account's currency.
         const auto* c = dynamic_cast<const TCurrency*>(db.FindEntry(db.GetAccountCurrency(accountId), tblObjects));
@@ -71,16 +71,8 @@ public:
         out_ += u"\r\n";
     }
 
-    // The transactions come in date order: the text of a day is made once.
-    const std::u16string& Date(ADate day)
-    {
-        if (!dated_ || day != lastDate_) {
-            lastDateText_ = WriteFileDate(ADate::ToDateTime(day), dateFormat_);
-            lastDate_ = day;
-            dated_ = true;
-        }
-        return lastDateText_;
-    }
+    // The transactions come in date order.
+    const std::u16string& Date(ADate day) { return dates_.Text(day); }
 
     const std::u16string& Path(uint64_t id) { return names_.Path(id); }
     const std::u16string& AccountName(uint64_t id) { return names_.Account(id); }
@@ -138,13 +130,10 @@ public:
 
 private:
     TDataBase& db_;
-    std::u16string_view dateFormat_;
     int decimals_ = 2;
     std::u16string out_;
     TExportNames names_{db_};
-    bool dated_ = false;
-    ADate lastDate_;
-    std::u16string lastDateText_;
+    FileDateWriter dates_;
 };
 
 // The check number of a transaction or split by the source.
