@@ -149,26 +149,39 @@ void FitCaptions(QToolBar* bar, QWidget* panel, std::initializer_list<QToolButto
         b->setToolButtonStyle(shown ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
 }
 
-QActionGroup* AddGroupItems(QMenu* menu, TMenuItems items)
+QActionGroup* AddRadioItems(QMenu* menu, TMenuItems items)
 {
     auto* group = new QActionGroup(menu);
-    int mode = 0;
     for (auto [a, name] : items) {
         *a = CheckItem(menu, name);
-        (*a)->setIcon(GroupIcon(mode++));
         group->addAction(*a);
     }
     return group;
 }
 
+int CheckedIndex(std::initializer_list<const QAction*> items, int fallback)
+{
+    int i = 0;
+    for (const QAction* a : items) {
+        if (a->isChecked())
+            return i;
+        ++i;
+    }
+    return fallback;
+}
+
+QActionGroup* AddGroupItems(QMenu* menu, TMenuItems items)
+{
+    QActionGroup* group = AddRadioItems(menu, items);
+    int mode = 0;
+    for (QAction* a : group->actions()) a->setIcon(GroupIcon(mode++));
+    return group;
+}
+
 QActionGroup* AddStatusItems(QMenu* menu, TMenuItems items)
 {
-    auto* group = new QActionGroup(menu);
-    for (auto [a, name] : items) {
-        *a = CheckItem(menu, name);
-        group->addAction(*a);
-        if (a == items.begin()->first) menu->addSeparator();
-    }
+    QActionGroup* group = AddRadioItems(menu, items);
+    if (items.size() > 1) menu->insertSeparator(*(items.begin() + 1)->first);
     return group;
 }
 

@@ -54,6 +54,10 @@ QToolBar* AddFilterButtons(QBoxLayout* layout, QWidget* owner, QWidget* barParen
 void FitCaptions(QToolBar* bar, QWidget* panel, std::initializer_list<QToolButton*> buttons, bool& shown, int& width);
 
 using TMenuItems = std::initializer_list<std::pair<QAction**, const char*>>;
+// Checkable items, one of them at a time (none until one is checked).
+QActionGroup* AddRadioItems(QMenu* menu, TMenuItems items);
+// The place of the checked item among the items, else fallback.
+int CheckedIndex(std::initializer_list<const QAction*> items, int fallback = -1);
 // The Group by choices, in the order of their modes, each with its picture; one at a time.
 QActionGroup* AddGroupItems(QMenu* menu, TMenuItems items);
 // A status filter's choices: the first (none), a separator, the statuses; one at a time.

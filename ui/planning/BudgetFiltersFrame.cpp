@@ -1,6 +1,5 @@
 #include "ui/planning/BudgetFiltersFrame.h"
 
-#include <QActionGroup>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QToolBar>
@@ -38,13 +37,9 @@ TFrameBudgetFilters::TFrameBudgetFilters(QWidget* parent)
     for (QToolButton* b : {BtPrev, BtToday, BtNext}) layout_->addWidget(b);
     AddFiltersAndMenus();
 
-    auto* views = new QActionGroup(ViewMenu);
-    BtBudget = CheckItem(ViewMenu, "BtBudget");
+    AddRadioItems(ViewMenu, {{&BtBudget, "BtBudget"}, {&BtSavings, "BtSavings"}});
     BtBudget->setIcon(ThemeIcon("wallet-open"));
-    BtSavings = CheckItem(ViewMenu, "BtSavings");
     BtSavings->setIcon(ThemeIcon("wallet-closed"));
-    views->addAction(BtBudget);
-    views->addAction(BtSavings);
     BtBudget->setChecked(true);
     ViewMenu->addSeparator();
     BtShowAll = CheckItem(ViewMenu, "BtShowAll");

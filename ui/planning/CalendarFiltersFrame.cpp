@@ -1,6 +1,5 @@
 #include "ui/planning/CalendarFiltersFrame.h"
 
-#include <QActionGroup>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QToolButton>
@@ -34,13 +33,8 @@ TCalendarFiltersFrame::TCalendarFiltersFrame(QWidget* parent)
     BtCellHeight = ViewMenu->addMenu(QString());
     BtCellHeight->setObjectName(QStringLiteral("BtCellHeight"));
     BtCellHeight->setIcon(QIcon::fromTheme(QStringLiteral("transform-scale"), QIcon::fromTheme(QStringLiteral("zoom-fit-height"))));
-    auto* heights = new QActionGroup(this);
-    const std::pair<QAction**, const char*> cells[] = {
-        {&BtCell100, "BtCell100"}, {&BtCell200, "BtCell200"}, {&BtCell300, "BtCell300"}, {&BtCell500, "BtCell500"}};
-    for (const auto& [a, name] : cells) {
-        *a = CheckItem(BtCellHeight, name);
-        heights->addAction(*a);
-    }
+    AddRadioItems(BtCellHeight, {{&BtCell100, "BtCell100"}, {&BtCell200, "BtCell200"}, {&BtCell300, "BtCell300"},
+                                 {&BtCell500, "BtCell500"}});
     BtCell100->setText(QStringLiteral("80"));
     BtCell200->setText(QStringLiteral("200"));
     BtCell300->setText(QStringLiteral("300"));

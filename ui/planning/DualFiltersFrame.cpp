@@ -17,18 +17,6 @@ namespace ui {
 
 namespace {
 
-// The index of the checked item among items, or -1.
-int CheckedIndex(std::initializer_list<const QAction*> items)
-{
-    int i = 0;
-    for (const QAction* a : items) {
-        if (a->isChecked())
-            return i;
-        ++i;
-    }
-    return -1;
-}
-
 // A status filter's menu of that name: none, then the statuses, each with its picture.
 QMenu* StatusFilterMenu(QWidget* owner, const char* name, TMenuItems items, QIcon (*picture)(int))
 {
@@ -80,11 +68,7 @@ TDualFiltersFrame::TDualFiltersFrame(QWidget* parent, const char* objectName, co
 
     ViewMenu = new QMenu(this);
     ViewMenu->setObjectName(QStringLiteral("ViewMenu"));
-    auto* views = new QActionGroup(this);
-    BtTransactions = CheckItem(ViewMenu, "BtTransactions");
-    BtEvents = CheckItem(ViewMenu, "BtEvents");
-    views->addAction(BtTransactions);
-    views->addAction(BtEvents);
+    AddRadioItems(ViewMenu, {{&BtTransactions, "BtTransactions"}, {&BtEvents, "BtEvents"}});
 
     GroupMenu = new QMenu(this);
     GroupMenu->setObjectName(QStringLiteral("GroupMenu"));

@@ -157,10 +157,7 @@ void TEventsFilterFrame::ExecuteCommand(int code)
 
 int TEventsFilterFrame::Grouping() const
 {
-    const QAction* const groups[] = {BtFlat, BtCategories, BtFamily, BtPayee, BtProjects};
-    for (int i = 0; i < 5; ++i)
-        if (groups[i]->isChecked()) return i;
-    return 0;
+    return CheckedIndex({BtFlat, BtCategories, BtFamily, BtPayee, BtProjects}, 0);
 }
 
 bool TEventsFilterFrame::TasksAndEvents() const { return BtEventsTasks->isChecked(); }

@@ -78,10 +78,7 @@ void TPlanFiltersFrame::AddCustomizeColumnsItem()
 
 int TPlanFiltersFrame::Grouping() const
 {
-    const QAction* const groups[] = {BtFlat, BtCategories, BtFamily, BtPayee, BtProjects};
-    for (int i = 0; i < 5; ++i)
-        if (groups[i]->isChecked()) return i;
-    return 0;
+    return CheckedIndex({BtFlat, BtCategories, BtFamily, BtPayee, BtProjects}, 0);
 }
 
 bool TPlanFiltersFrame::IsStatusFilterOn() const { return !filterBarShown_ && !BtFilterNone->isChecked(); }

@@ -43,11 +43,7 @@ TSchedulerFiltersFrame::TSchedulerFiltersFrame(QWidget* parent) : QWidget(parent
 
     ViewMenu = new QMenu(this);
     ViewMenu->setObjectName(QStringLiteral("ViewMenu"));
-    auto* listChoice = new QActionGroup(this);
-    BtTransactions = CheckItem(ViewMenu, "BtTransactions");
-    BtEvents = CheckItem(ViewMenu, "BtEvents");
-    listChoice->addAction(BtTransactions);
-    listChoice->addAction(BtEvents);
+    AddRadioItems(ViewMenu, {{&BtTransactions, "BtTransactions"}, {&BtEvents, "BtEvents"}});
     BtTransactions->setChecked(true);
     ViewMenu->addSeparator();
     BtIncomeExpense = CheckItem(ViewMenu, "BtIncomeExpense");
@@ -170,10 +166,7 @@ bool TSchedulerFiltersFrame::IsActiveFilter() const { return BtActive->isChecked
 
 int TSchedulerFiltersFrame::Grouping() const
 {
-    const QAction* const groups[] = {BtFlat, BtCategories, BtFamily, BtPayee, BtProjects};
-    for (int i = 0; i < 5; ++i)
-        if (groups[i]->isChecked()) return i;
-    return 0;
+    return CheckedIndex({BtFlat, BtCategories, BtFamily, BtPayee, BtProjects}, 0);
 }
 
 void TSchedulerFiltersFrame::BtUpdateDataClick()

@@ -74,28 +74,6 @@ QMenu* NewMenu(QWidget* owner, const char* name)
     return m;
 }
 
-// Radio items: one of them at a time.
-QActionGroup* RadioItems(QMenu* menu, std::initializer_list<std::pair<QAction**, const char*>> items)
-{
-    auto* group = new QActionGroup(menu);
-    for (auto [a, name] : items) {
-        *a = CheckItem(menu, name);
-        group->addAction(*a);
-    }
-    return group;
-}
-
-// The checked item's place among the items, else fallback.
-int CheckedIndex(std::initializer_list<const QAction*> items, int fallback)
-{
-    int i = 0;
-    for (const QAction* a : items) {
-        if (a->isChecked()) return i;
-        ++i;
-    }
-    return fallback;
-}
-
 // Unchecks every item of an exclusive group.
 void UncheckAll(QActionGroup* group)
 {
@@ -139,7 +117,7 @@ TReportFiltersFrame::TReportFiltersFrame(QWidget* parent) : QWidget(parent)
     BtShowTransactions->setObjectName(QStringLiteral("BtShowTransactions"));
 
     GroupMenu = NewMenu(this, "GroupMenu");
-    RadioItems(GroupMenu, {{&BtIncomeExpense, "BtIncomeExpense"}, {&BtAccounts, "BtAccounts"},
+    AddRadioItems(GroupMenu, {{&BtIncomeExpense, "BtIncomeExpense"}, {&BtAccounts, "BtAccounts"},
                            {&BtCategories, "BtCategories"}, {&BtFamily, "BtFamily"}, {&BtPayee, "BtPayee"},
                            {&BtProjects, "BtProjects"}, {&BtDescription, "BtDescription"}});
     int image = 0;
@@ -147,11 +125,11 @@ TReportFiltersFrame::TReportFiltersFrame(QWidget* parent) : QWidget(parent)
         a->setIcon(ToolbarImage(std::array{6, 15, 7, 8, 9, 18, 26}[static_cast<size_t>(image++)]));
 
     ChartMenu = NewMenu(this, "ChartMenu");
-    RadioItems(ChartMenu, {{&BtPie, "BtPie"}, {&BtBarSummary, "BtBarSummary"}});
+    AddRadioItems(ChartMenu, {{&BtPie, "BtPie"}, {&BtBarSummary, "BtBarSummary"}});
     ChartMenu->addSeparator();
-    RadioItems(ChartMenu, {{&BtLine, "BtLine"}, {&BtBar, "BtBar"}, {&BtArea, "BtArea"}});
+    AddRadioItems(ChartMenu, {{&BtLine, "BtLine"}, {&BtBar, "BtBar"}, {&BtArea, "BtArea"}});
     ChartMenu->addSeparator();
-    stacking_ = RadioItems(ChartMenu, {{&BtNoStacked, "BtNoStacked"}, {&BtStacked, "BtStacked"},
+    stacking_ = AddRadioItems(ChartMenu, {{&BtNoStacked, "BtNoStacked"}, {&BtStacked, "BtStacked"},
                                        {&BtStackedPercentage, "BtStackedPercentage"}});
     ChartMenu->addSeparator();
     BtAmount = CheckItem(ChartMenu, "BtAmount");
@@ -167,7 +145,7 @@ TReportFiltersFrame::TReportFiltersFrame(QWidget* parent) : QWidget(parent)
     BtArea->setIcon(ToolbarImage(5));
 
     GraphByMenu = NewMenu(this, "GraphByMenu");
-    RadioItems(GraphByMenu, {{&BtDay, "BtDay"}, {&BtWeek, "BtWeek"}, {&BtMonth, "BtMonth"}, {&BtQuarter, "BtQuarter"},
+    AddRadioItems(GraphByMenu, {{&BtDay, "BtDay"}, {&BtWeek, "BtWeek"}, {&BtMonth, "BtMonth"}, {&BtQuarter, "BtQuarter"},
                              {&BtYear, "BtYear"}});
     image = 10;
     for (QAction* a : {BtDay, BtWeek, BtMonth, BtQuarter, BtYear}) a->setIcon(ToolbarImage(image++));

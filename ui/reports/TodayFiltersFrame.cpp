@@ -1,6 +1,5 @@
 #include "ui/reports/TodayFiltersFrame.h"
 
-#include <QActionGroup>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -49,11 +48,7 @@ TTodayFiltersFrame::TTodayFiltersFrame(QWidget* parent)
     BtAllDays = CheckItem(ViewMenu, "BtAllDays");
     BtDateSort = ViewMenu->addMenu(QString());
     BtDateSort->setObjectName(QStringLiteral("BtDateSort"));
-    auto* order = new QActionGroup(this);
-    BtAscending = CheckItem(BtDateSort, "BtAscending");
-    BtDescending = CheckItem(BtDateSort, "BtDescending");
-    order->addAction(BtAscending);
-    order->addAction(BtDescending);
+    AddRadioItems(BtDateSort, {{&BtAscending, "BtAscending"}, {&BtDescending, "BtDescending"}});
     BtAscending->setIcon(SortIcon(true));
     BtDescending->setIcon(SortIcon(false));
     BtAscending->setChecked(true);
