@@ -6,6 +6,7 @@
 #include "interchange/CsvFormat.h"
 #include "interchange/QifFormat.h"
 #include "store/users/PasswordHash.h"
+#include "support/TestUsers.h"
 #include "tests/interchange/InterchangeFixture.h"
 
 using namespace ExportUtils;
@@ -37,16 +38,7 @@ protected:
     }
     void TearDown() override { vemar::password::SetDefaultIterations(iterations); }
 
-    uint64_t AddUser(const std::u16string& name)
-    {
-        vemar::TUser user;
-        user.name = name;
-        const std::u16string password = u"pw";
-        vemar::TPasswordStatus status;
-        const uint64_t id = db.SaveUser(user, true, &password, status);
-        EXPECT_EQ(status, vemar::TPasswordStatus::Done);
-        return id;
-    }
+    uint64_t AddUser(const std::u16string& name) { return testsupport::AddUser(db, name); }
     void Transfer(uint64_t from, uint64_t to, double amount, int day, const std::u16string& name)
     {
         TTransaction t;

@@ -15,6 +15,7 @@
 #include "model/Split.h"
 #include "store/queries/QueryTypes.h"
 #include "store/users/PasswordHash.h"
+#include "support/TestUsers.h"
 #include "tests/interchange/ImportSnapshot.h"
 #include "tests/interchange/InterchangeFixture.h"
 
@@ -534,13 +535,7 @@ protected:
         account->currencyId = CurrencyOfFirstAccount();
         account->SetOwner(1, 0, 0);
         locked = db.AddEntry(std::move(account), 0, vemar::CurrentTimestamp());
-        // Users need the database's own password first.
-        ASSERT_EQ(db.SetDataBasePassword(u"admin", u""), vemar::TPasswordStatus::Done);
-        vemar::TUser user;
-        user.name = u"Ann";
-        const std::u16string password = u"ann";
-        vemar::TPasswordStatus status;
-        ann = db.SaveUser(user, true, &password, status);
+        ann = testsupport::AddUser(db, u"Ann", u"ann");
         ASSERT_NE(ann, 0u);
         db.ClearUndoHistory();
         ASSERT_TRUE(db.LoginUser(ann));

@@ -12,6 +12,7 @@
 #include "model/Category.h"
 #include "store/DataBase.h"
 #include "store/users/PasswordHash.h"
+#include "support/TestUsers.h"
 #include "ui/interchange/CsvImportDialog.h"
 #include "ui/interchange/ImportPreview.h"
 #include "ui/interchange/QifImportDialog.h"
@@ -31,12 +32,7 @@ protected:
         vemar::password::SetDefaultIterations(20);
         ASSERT_NO_FATAL_FAILURE(DialogsFixture::SetUp());
         locked = AddAccount(u"Locked", true);
-        ASSERT_EQ(db->SetDataBasePassword(u"admin", u""), vemar::TPasswordStatus::Done);
-        vemar::TUser user;
-        user.name = u"Ann";
-        const std::u16string password = u"ann";
-        vemar::TPasswordStatus status;
-        ann = db->SaveUser(user, true, &password, status);
+        ann = testsupport::AddUser(*db, u"Ann", u"ann");
         ASSERT_NE(ann, 0u);
         db->ClearUndoHistory();
         ASSERT_TRUE(db->LoginUser(ann));

@@ -11,6 +11,7 @@
 #include "model/User.h"
 #include "store/entries/Ids.h"
 #include "store/users/PasswordHash.h"
+#include "support/TestUsers.h"
 
 namespace uitest {
 
@@ -97,20 +98,7 @@ uint64_t ListsFixture::AddTransaction(uint64_t account, uint64_t category, Owner
     return Put(*db, std::move(t), owner);
 }
 
-uint64_t ListsFixture::AddUser(const std::u16string& name)
-{
-    // Users need the database's own password first.
-    if (db->GetDataBasePassword().empty()) {
-        EXPECT_EQ(db->SetDataBasePassword(u"admin", u""), vemar::TPasswordStatus::Done);
-    }
-    vemar::TUser user;
-    user.name = name;
-    const std::u16string password = u"pw";
-    vemar::TPasswordStatus status;
-    const uint64_t id = db->SaveUser(user, true, &password, status);
-    EXPECT_EQ(status, vemar::TPasswordStatus::Done);
-    return id;
-}
+uint64_t ListsFixture::AddUser(const std::u16string& name) { return testsupport::AddUser(*db, name); }
 
 void ListsFixture::Login(uint64_t user) { ASSERT_TRUE(db->LoginUser(user)); }
 

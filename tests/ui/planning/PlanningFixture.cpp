@@ -5,6 +5,7 @@
 #include "model/Category.h"
 #include "model/User.h"
 #include "store/users/PasswordHash.h"
+#include "support/TestUsers.h"
 #include "support/ui/WidgetTestSupport.h"
 
 namespace planningtest {
@@ -45,19 +46,7 @@ size_t PlanningFixture::Count(uint32_t table, uint32_t type) const
     return n;
 }
 
-uint64_t PlanningFixture::AddUser(const std::u16string& name)
-{
-    if (db->GetDataBasePassword().empty()) {
-        EXPECT_EQ(db->SetDataBasePassword(u"admin", u""), vemar::TPasswordStatus::Done);
-    }
-    vemar::TUser user;
-    user.name = name;
-    const std::u16string password = u"pw";
-    vemar::TPasswordStatus status;
-    const uint64_t id = db->SaveUser(user, true, &password, status);
-    EXPECT_EQ(status, vemar::TPasswordStatus::Done);
-    return id;
-}
+uint64_t PlanningFixture::AddUser(const std::u16string& name) { return testsupport::AddUser(*db, name); }
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "model/Loan.h"
 #include "store/schedules/Budgets.h"
 #include "store/users/PasswordHash.h"
+#include "support/TestUsers.h"
 #include "ui/charts/ReportCharts.h"
 #include "ui/charts/ReportData.h"
 #include "ui/reports/ReportComputation.h"
@@ -63,16 +64,7 @@ protected:
         vemar::password::SetDefaultIterations(iterations);
     }
 
-    uint64_t AddUser(const std::u16string& name)
-    {
-        vemar::TUser user;
-        user.name = name;
-        const std::u16string password = u"pw";
-        vemar::TPasswordStatus status;
-        const uint64_t id = db->SaveUser(user, true, &password, status);
-        EXPECT_EQ(status, vemar::TPasswordStatus::Done);
-        return id;
-    }
+    uint64_t AddUser(const std::u16string& name) { return testsupport::AddUser(*db, name); }
     void SetAccount(uint64_t id, uint8_t hiddenFromOthers, uint64_t owner, uint8_t shown, uint64_t group = 0)
     {
         auto account = std::make_unique<vemar::TAccount>(*db->FindAccount(id));
@@ -100,21 +92,13 @@ protected:
     std::string Report(int kind, int grouping, std::set<uint64_t> accounts, bool hiddenAccounts = false,
                        bool engine = true)
     {
-        TReportParameters p;
-        p.kind = kind;
-        p.grouping = grouping;
-        p.graphBy = pkWeek;
-        p.first = Day(3, 1);
-        p.last = Day(3, 31);
+        TReportParameters p = MarchReport(kind, grouping, pkWeek);
         p.accountIds = std::move(accounts);
         p.hiddenAccounts = hiddenAccounts;
         p.engineBalances = engine;
-        TReportTexts texts;
-        texts.months = {"January", "February", "March",     "April",   "May",      "June",
-                        "July",    "August",   "September", "October", "November", "December"};
         TLegendStates states;
         TReportComputation computation(*db);
-        computation.Compute(p, texts, states, report);
+        computation.Compute(p, EnglishReportTexts(), states, report);
         return Describe(report);
     }
     // The figures the summary chart of the last report draws, added up.
