@@ -106,6 +106,25 @@ protected:
         return out;
     }
 
+    // Waits until the file the window writes beside itself is written; false when that never ends.
+    static bool SaveEnded(TFormMain& f)
+    {
+        return QTest::qWaitFor([&f] { return !f.Saving(); }, 60000);
+    }
+    // File > Save, waited for.
+    static bool SaveAndWait(TFormMain& f)
+    {
+        f.Action(QStringLiteral("BtSave"))->trigger();
+        return SaveEnded(f);
+    }
+    // A save that failed told the user so, in one error box.
+    void ExpectNotSavedBox() const
+    {
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Error);
+        EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("The database was not saved."))) << boxes[0].text.toStdString();
+    }
+
     std::vector<std::string> log;
     std::unique_ptr<TFormMain> form;
 };
@@ -364,11 +383,8 @@ TEST_F(MainWindow, AFailedSaveIsToldAndKeepsTheDataOpen)
     const uint64_t id = AddTransaction(db, 12);
     disk.failCreates = true;
 
-    f.Action(QStringLiteral("BtSave"))->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.Saving(); }, 60000)); // written beside the window
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Error);
-    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("The database was not saved.")));
+    ASSERT_TRUE(SaveAndWait(f));
+    ASSERT_NO_FATAL_FAILURE(ExpectNotSavedBox());
     EXPECT_TRUE(db.IsOpen());
     EXPECT_NE(db.FindEntry(id, vemar::tblTransactions), nullptr);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Hollowmere ") + GetVersionString(false));
@@ -376,13 +392,13 @@ TEST_F(MainWindow, AFailedSaveIsToldAndKeepsTheDataOpen)
     // The automatic save leaves a lasting warning in the status bar instead, until a save succeeds.
     boxes.clear();
     f.AutoSaveTimerTimer();
-    ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.Saving(); }, 60000)); // written beside the window
+    ASSERT_TRUE(SaveEnded(f));
     EXPECT_TRUE(boxes.empty());
     EXPECT_FALSE(f.LbSaveWarning->isHidden());
     EXPECT_TRUE(f.LbSaveWarning->text().startsWith(QStringLiteral("Automatic save failed")));
     disk.failCreates = false;
     f.AutoSaveTimerTimer();
-    ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.Saving(); }, 60000)); // written beside the window
+    ASSERT_TRUE(SaveEnded(f));
     EXPECT_TRUE(f.LbSaveWarning->isHidden());
     db.SetFileEnv(nullptr);
 }
@@ -404,11 +420,8 @@ TEST_F(MainWindow, ASaveOntoAFullDiskSaysTheDiskIsFull)
     const uint64_t id = AddTransaction(db, 12);
     disk.diskFull = true;
 
-    f.Action(QStringLiteral("BtSave"))->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.Saving(); }, 60000)); // written beside the window
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Error);
-    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("The database was not saved.")));
+    ASSERT_TRUE(SaveAndWait(f));
+    ASSERT_NO_FATAL_FAILURE(ExpectNotSavedBox());
     EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("There is no space left on the disk."))) << boxes[0].text.toStdString();
     EXPECT_FALSE(boxes[0].text.contains(QStringLiteral("Can't open file")));
     EXPECT_TRUE(boxes[0].text.endsWith(path));
@@ -419,8 +432,7 @@ TEST_F(MainWindow, ASaveOntoAFullDiskSaysTheDiskIsFull)
 
     disk.diskFull = false;
     boxes.clear();
-    f.Action(QStringLiteral("BtSave"))->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.Saving(); }, 60000));
+    ASSERT_TRUE(SaveAndWait(f));
     EXPECT_TRUE(boxes.empty());
     db.SetFileEnv(nullptr);
 }
@@ -454,7 +466,7 @@ TEST_F(MainWindow, StartingASaveHandlesNoUserInput)
         f.windowHandle(), QEvent::KeyPress, Qt::Key_F20, Qt::NoModifier);
     f.Action(QStringLiteral("BtSave"))->trigger();
     watch.saveReturned = true;
-    ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.Saving(); }, 60000));
+    ASSERT_TRUE(SaveEnded(f));
     EXPECT_FALSE(vemar::DataBase().IsModified());
     ASSERT_TRUE(QTest::qWaitFor([&] { return watch.pressed > 0; })); // the key was queued indeed, and comes after the save
     EXPECT_EQ(watch.pressedInsideSave, 0);
@@ -473,7 +485,7 @@ TEST_F(MainWindow, ChangesMadeWhileSavingStayToBeSaved)
     EXPECT_TRUE(f.Saving());
     EXPECT_TRUE(f.windowTitle().endsWith(QStringLiteral(" - Saving...")));
     const uint64_t during = AddTransaction(db, 13);
-    ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.Saving(); }, 60000));
+    ASSERT_TRUE(SaveEnded(f));
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Hollowmere ") + GetVersionString(false));
     EXPECT_TRUE(db.IsModified());
@@ -485,8 +497,7 @@ TEST_F(MainWindow, ChangesMadeWhileSavingStayToBeSaved)
     EXPECT_TRUE(saved(before));
     EXPECT_FALSE(saved(during));
 
-    f.Action(QStringLiteral("BtSave"))->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.Saving(); }, 60000));
+    ASSERT_TRUE(SaveAndWait(f));
     EXPECT_FALSE(db.IsModified());
     EXPECT_TRUE(saved(during));
 }
@@ -508,8 +519,7 @@ TEST_F(MainWindow, SaveLeavesAReadOnlyDatabaseFileAsItIs)
     ASSERT_TRUE(QFile::setPermissions(path, readOnly));
     const QFileDevice::Permissions mode = QFile::permissions(path);
 
-    f.Action(QStringLiteral("BtSave"))->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.Saving(); }, 60000)); // written beside the window
+    ASSERT_TRUE(SaveAndWait(f));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Error);
     EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("read-only"))) << boxes[0].text.toStdString();
@@ -525,8 +535,7 @@ TEST_F(MainWindow, SaveLeavesAReadOnlyDatabaseFileAsItIs)
     // Made writable again, the next save goes through.
     ASSERT_TRUE(QFile::setPermissions(path, readOnly | QFileDevice::WriteOwner));
     boxes.clear();
-    f.Action(QStringLiteral("BtSave"))->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.Saving(); }, 60000)); // written beside the window
+    ASSERT_TRUE(SaveAndWait(f));
     EXPECT_TRUE(boxes.empty());
     EXPECT_FALSE(db.IsModified());
 }

@@ -42,6 +42,75 @@ protected:
         db.QueryTransactions(out, db.GetAccountCurrency(account), q);
         return out;
     }
+
+    // The QIF export of the account over January 2026, month first, with the category list.
+    static QifExportRequest JanuaryQif(uint64_t account, int checkNumberSource)
+    {
+        QifExportRequest request;
+        request.AccountId = account;
+        request.First = ADate::Encode(2026, 0, 1);
+        request.Last = ADate::Encode(2026, 0, 31);
+        request.DateFormat = u"MM/dd/yyyy";
+        request.Categories = true;
+        request.CheckNumberSource = checkNumberSource;
+        return request;
+    }
+
+    // `copy` made and opened as a new database in the folder, to read an export back into.
+    static void OpenCopy(vemar::TDataBase& copy, const TempDir& folder)
+    {
+        ASSERT_EQ(copy.CreateDataBase(U(folder.File("copy.xqd"))), 0);
+        ASSERT_EQ(copy.OpenDataBase(U(folder.File("copy.xqd"))), 0);
+    }
+
+    // Accounts of those names in the currency added to `copy`; all its accounts after.
+    static std::vector<vemar::TAccount> AddAccounts(vemar::TDataBase& copy, std::initializer_list<const char16_t*> names,
+                                                    uint64_t currency)
+    {
+        for (const char16_t* name : names) {
+            auto a = std::make_unique<vemar::TAccount>();
+            a->name = name;
+            a->currencyId = currency;
+            copy.AddEntry(std::move(a), 0, vemar::CurrentTimestamp());
+        }
+        std::vector<vemar::TAccount> accounts;
+        copy.GetAccounts(accounts, true);
+        return accounts;
+    }
+
+    static uint64_t IdOf(const std::vector<vemar::TAccount>& accounts, std::u16string_view name)
+    {
+        for (const vemar::TAccount& a : accounts)
+            if (a.name == name) return a.GetId();
+        return 0;
+    }
+
+    // The file's records converted and stored in `into` as the QIF import does (one import step over
+    // the accounts offered); what the conversion gave, and what was stored in `counts`.
+    static ImportRows ImportQif(vemar::TDataBase& into, const ImportFile& file, const std::vector<vemar::TAccount>& accounts,
+                                const QifConversion& options, ImportCounts& counts)
+    {
+        TImportStep step(into);
+        TListResolver lists(into);
+        ImportRows rows = ConvertQifRecords(into, file, TAccountNames(accounts), options, lists);
+        counts = step.Commit(rows);
+        return rows;
+    }
+
+    // b, read back into `copy`, stands as a, written from this database: its day, its amounts, its
+    // accounts, category and payee by name, its status, and whether it is a split's line.
+    void ExpectReadBack(vemar::TDataBase& copy, const TTransaction& b, const TTransaction& a)
+    {
+        EXPECT_EQ(b.date, a.date);
+        EXPECT_EQ(b.amountOut, a.amountOut);
+        EXPECT_EQ(b.amountIn, a.amountIn);
+        EXPECT_EQ(copy.GetAccountName(b.fromAccountId), db.GetAccountName(a.fromAccountId));
+        EXPECT_EQ(copy.GetAccountName(b.toAccountId), db.GetAccountName(a.toAccountId));
+        EXPECT_EQ(copy.GetCategoryPath(b.tagged.categoryId, u":"), db.GetCategoryPath(a.tagged.categoryId, u":"));
+        EXPECT_EQ(copy.GetCategoryPath(b.tagged.payeeId, u":"), db.GetCategoryPath(a.tagged.payeeId, u":"));
+        EXPECT_EQ(b.status, a.status);
+        EXPECT_EQ(b.splitId != 0, a.splitId != 0);
+    }
 };
 
 TEST_F(RoundTrip, CsvTextsAndQuantities)
@@ -236,13 +305,7 @@ TEST_F(RoundTrip, QifSplitTransferOpeningBalanceAndCategories)
     split.lines = {part1, part2};
     ASSERT_TRUE(db.StoreSplit(split));
 
-    QifExportRequest request;
-    request.AccountId = checking;
-    request.First = ADate::Encode(2026, 0, 1);
-    request.Last = ADate::Encode(2026, 0, 31);
-    request.DateFormat = u"MM/dd/yyyy";
-    request.Categories = true;
-    request.CheckNumberSource = qcCustomField1;
+    const QifExportRequest request = JanuaryQif(checking, qcCustomField1);
     size_t rows = 0;
     const std::u16string text = BuildQifExport(db, request, &rows);
     EXPECT_EQ(rows, 6u);
@@ -256,30 +319,18 @@ TEST_F(RoundTrip, QifSplitTransferOpeningBalanceAndCategories)
     // Read into a new database with the same accounts.
     TempDir other;
     vemar::TDataBase copy;
-    ASSERT_EQ(copy.CreateDataBase(U(other.File("copy.xqd"))), 0);
-    ASSERT_EQ(copy.OpenDataBase(U(other.File("copy.xqd"))), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenCopy(copy, other));
     copy.BeginUndoStep(vemar::ukAdd);
-    for (const char16_t* name : {u"Checking", u"Savings"}) {
-        auto a = std::make_unique<vemar::TAccount>();
-        a->name = name;
-        a->currencyId = CurrencyOfFirstAccount();
-        copy.AddEntry(std::move(a), 0, vemar::CurrentTimestamp());
-    }
-    std::vector<vemar::TAccount> accounts;
-    copy.GetAccounts(accounts, true);
-    uint64_t copyChecking = 0;
-    for (const vemar::TAccount& a : accounts)
-        if (a.name == u"Checking") copyChecking = a.GetId();
+    const std::vector<vemar::TAccount> accounts = AddAccounts(copy, {u"Checking", u"Savings"}, CurrencyOfFirstAccount());
+    const uint64_t copyChecking = IdOf(accounts, u"Checking");
     const ImportFile file = ParseQifText(text, u"MM/dd/yyyy", u'.');
     ASSERT_TRUE(file.Ok);
-    TImportStep step(copy);
-    TListResolver lists(copy);
     QifConversion options;
     options.Account = copyChecking;
     options.PayeeTarget = ttPayee;
     options.SkipOpeningBalance = false;
-    const ImportRows imported = ConvertQifRecords(copy, file, TAccountNames(accounts), options, lists);
-    const ImportCounts counts = step.Commit(imported.Transactions);
+    ImportCounts counts;
+    ImportQif(copy, file, accounts, options, counts);
     EXPECT_EQ(counts.Stored, 7u);
 
     vemar::TTransactionQuery q;
@@ -295,17 +346,7 @@ TEST_F(RoundTrip, QifSplitTransferOpeningBalanceAndCategories)
     EXPECT_EQ(back[0].amountIn, 1000);
     for (size_t i = 0; i < original.size(); ++i) {
         SCOPED_TRACE(i);
-        const TTransaction& a = original[i];
-        const TTransaction& b = back[i + 1];
-        EXPECT_EQ(b.date, a.date);
-        EXPECT_EQ(b.amountOut, a.amountOut);
-        EXPECT_EQ(b.amountIn, a.amountIn);
-        EXPECT_EQ(copy.GetAccountName(b.fromAccountId), db.GetAccountName(a.fromAccountId));
-        EXPECT_EQ(copy.GetAccountName(b.toAccountId), db.GetAccountName(a.toAccountId));
-        EXPECT_EQ(copy.GetCategoryPath(b.tagged.categoryId, u":"), db.GetCategoryPath(a.tagged.categoryId, u":"));
-        EXPECT_EQ(copy.GetCategoryPath(b.tagged.payeeId, u":"), db.GetCategoryPath(a.tagged.payeeId, u":"));
-        EXPECT_EQ(b.status, a.status);
-        EXPECT_EQ(b.splitId != 0, a.splitId != 0);
+        ExpectReadBack(copy, back[i + 1], original[i]);
     }
     // The categories come back under their roots.
     EXPECT_EQ(copy.FindCategory(ResolveDirectoryPath(vemar::rootIncome, u"Salary", u":", false, copy))->parentId,
@@ -371,13 +412,7 @@ TEST_F(RoundTrip, QifOfAThreeDecimalAccountComesBackEqual)
     }
     ASSERT_TRUE(db.StoreSplit(split));
 
-    QifExportRequest request;
-    request.AccountId = main;
-    request.First = ADate::Encode(2026, 0, 1);
-    request.Last = ADate::Encode(2026, 0, 31);
-    request.DateFormat = u"MM/dd/yyyy";
-    request.Categories = true;
-    request.CheckNumberSource = qcCustomField3;
+    const QifExportRequest request = JanuaryQif(main, qcCustomField3);
     const std::u16string text = BuildQifExport(db, request);
     EXPECT_EQ(text.find(u"!Type:CCard"), std::u16string::npos);
     EXPECT_NE(text.find(u"!Type:Bank\r\nD01/01/2026\r\nT0.000\r\n"), std::u16string::npos);
@@ -397,35 +432,23 @@ TEST_F(RoundTrip, QifOfAThreeDecimalAccountComesBackEqual)
     // Into a new database with accounts of the same names and currency.
     TempDir other;
     vemar::TDataBase copy;
-    ASSERT_EQ(copy.CreateDataBase(U(other.File("copy.xqd"))), 0);
-    ASSERT_EQ(copy.OpenDataBase(U(other.File("copy.xqd"))), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenCopy(copy, other));
     copy.BeginUndoStep(vemar::ukAdd);
     auto copyDinar = std::make_unique<vemar::TCurrency>();
     copyDinar->SetCode(u"KWD");
     copyDinar->decimals = 3;
     const uint64_t copyCurrency = copy.AddEntry(std::move(copyDinar), 0, vemar::CurrentTimestamp());
-    for (const char16_t* name : {u"Dinar", u"Dinar savings"}) {
-        auto a = std::make_unique<vemar::TAccount>();
-        a->name = name;
-        a->currencyId = copyCurrency;
-        copy.AddEntry(std::move(a), 0, vemar::CurrentTimestamp());
-    }
-    std::vector<vemar::TAccount> accounts;
-    copy.GetAccounts(accounts, true);
-    uint64_t copyMain = 0;
-    for (const vemar::TAccount& a : accounts)
-        if (a.name == u"Dinar") copyMain = a.GetId();
+    const std::vector<vemar::TAccount> accounts = AddAccounts(copy, {u"Dinar", u"Dinar savings"}, copyCurrency);
+    const uint64_t copyMain = IdOf(accounts, u"Dinar");
     const ImportFile file = ReadQifFile(U(path), u"MM/dd/yyyy", u'.', ieAuto);
     ASSERT_TRUE(file.Ok) << A(file.Message);
-    TImportStep step(copy);
-    TListResolver lists(copy);
     QifConversion options;
     options.Account = copyMain;
     options.PayeeTarget = ttPayee;
     options.CheckNumberTarget = ttCustomField3;
-    const ImportRows imported = ConvertQifRecords(copy, file, TAccountNames(accounts), options, lists);
-    EXPECT_EQ(imported.ProblemRows(), 0u);
-    EXPECT_EQ(step.Commit(imported).Stored, 10u);
+    ImportCounts counts;
+    EXPECT_EQ(ImportQif(copy, file, accounts, options, counts).ProblemRows(), 0u);
+    EXPECT_EQ(counts.Stored, 10u);
 
     vemar::TTransactionQuery q;
     q.PeriodStart = request.First;
@@ -442,17 +465,9 @@ TEST_F(RoundTrip, QifOfAThreeDecimalAccountComesBackEqual)
         const TTransaction& a = original[i];
         const TTransaction& b = back[i];
         SCOPED_TRACE(A(a.description));
-        EXPECT_EQ(b.date, a.date);
-        EXPECT_EQ(b.amountOut, a.amountOut);
-        EXPECT_EQ(b.amountIn, a.amountIn);
-        EXPECT_EQ(copy.GetAccountName(b.fromAccountId), db.GetAccountName(a.fromAccountId));
-        EXPECT_EQ(copy.GetAccountName(b.toAccountId), db.GetAccountName(a.toAccountId));
-        EXPECT_EQ(A(copy.GetCategoryPath(b.tagged.categoryId, u":")), A(db.GetCategoryPath(a.tagged.categoryId, u":")));
-        EXPECT_EQ(A(copy.GetCategoryPath(b.tagged.payeeId, u":")), A(db.GetCategoryPath(a.tagged.payeeId, u":")));
-        EXPECT_EQ(b.status, a.status);
+        ExpectReadBack(copy, b, a);
         EXPECT_EQ(A(b.description), A(a.description));
         EXPECT_EQ(A(b.custom3), A(a.custom3));
-        EXPECT_EQ(b.splitId != 0, a.splitId != 0);
         if (b.splitId != 0) {
             const auto* stored = dynamic_cast<const vemar::TSplit*>(copy.FindEntry(b.splitId, vemar::tblObjects));
             ASSERT_NE(stored, nullptr);

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 
 #include "DialogsFixture.h"
 #include "foundation/SettingsStorage.h"
@@ -42,6 +43,24 @@ protected:
         return all.size();
     }
     QString LastBox() const { return boxes.empty() ? QString() : boxes.back().text; }
+    // The file imported through the dialog of class Dialog into the account: choose runs on the
+    // dialog first, the preview must show that many rows, and both are confirmed. What Execute gives.
+    template <class Dialog>
+    auto ImportThroughPreview(const QString& path, uint64_t account, size_t rows,
+                              const std::function<void(Dialog*)>& choose = {})
+    {
+        uitest::WhenModalOf<Dialog>([&](Dialog* d) {
+            if (choose)
+                choose(d);
+            uitest::WhenModalOf<TFormImportPreview>([&](TFormImportPreview* p) {
+                EXPECT_EQ(p->Model().RowCount(), rows);
+                QTest::mouseClick(p->BtOk, Qt::LeftButton);
+            });
+            QTest::mouseClick(d->BtOK, Qt::LeftButton);
+        });
+        Dialog form(nullptr, db.get());
+        return form.Execute(path, account);
+    }
 };
 
 int IndexOfText(const QComboBox* box, const char* text)
@@ -105,16 +124,9 @@ TEST_F(FileImports, AQifFileOfTwoAccountsGoesIntoTheChosenAccountAsOneStepThatOn
 TEST_F(FileImports, TheOtherAccountOfTheFileCanBeChosenAndItsLastRecordWithoutCaretCounts)
 {
     const QString path = WriteFile("two.qif", kTwoAccountsQif);
-    uitest::WhenModalOf<TFormImportFromQIF>([&](TFormImportFromQIF* d) {
-        d->CBStatement->setCurrentIndex(1);
-        uitest::WhenModalOf<TFormImportPreview>([&](TFormImportPreview* p) {
-            EXPECT_EQ(p->Model().RowCount(), 1u);
-            QTest::mouseClick(p->BtOk, Qt::LeftButton);
-        });
-        QTest::mouseClick(d->BtOK, Qt::LeftButton);
-    });
-    TFormImportFromQIF form(nullptr, db.get());
-    EXPECT_EQ(form.Execute(path, savings), 1);
+    EXPECT_EQ(ImportThroughPreview<TFormImportFromQIF>(path, savings, 1,
+                                                       [](TFormImportFromQIF* d) { d->CBStatement->setCurrentIndex(1); }),
+              1);
     const std::vector<vemar::TTransaction> stored = Stored();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].description, u"Elsewhere");
@@ -262,15 +274,7 @@ const char kBankQif[] = "!Type:Bank\r\n"
 TEST_F(FileImports, AQifOfABankKeepsEveryMemoAndNamesTheAccountTheDatabaseLacks)
 {
     const QString path = WriteFile("bank.qif", kBankQif);
-    uitest::WhenModalOf<TFormImportFromQIF>([&](TFormImportFromQIF* d) {
-        uitest::WhenModalOf<TFormImportPreview>([&](TFormImportPreview* p) {
-            EXPECT_EQ(p->Model().RowCount(), 4u);
-            QTest::mouseClick(p->BtOk, Qt::LeftButton);
-        });
-        QTest::mouseClick(d->BtOK, Qt::LeftButton);
-    });
-    TFormImportFromQIF form(nullptr, db.get());
-    EXPECT_EQ(form.Execute(path, 0), 1);
+    EXPECT_EQ(ImportThroughPreview<TFormImportFromQIF>(path, 0, 4), 1);
     const std::vector<vemar::TTransaction> stored = Stored();
     ASSERT_EQ(stored.size(), 4u);
     // With the payee in the notes (the first run's choice) no row is nameless and no memo is lost.
@@ -376,15 +380,7 @@ const char kCdataOfx[] =
 TEST_F(FileImports, AnOfxWithCdataKeepsItsTextsAndTellsWhatWasLeftOut)
 {
     const QString path = WriteFile("cdata.ofx", kCdataOfx);
-    uitest::WhenModalOf<TFormImportFromOFX>([&](TFormImportFromOFX* d) {
-        uitest::WhenModalOf<TFormImportPreview>([&](TFormImportPreview* p) {
-            EXPECT_EQ(p->Model().RowCount(), 1u);
-            QTest::mouseClick(p->BtOk, Qt::LeftButton);
-        });
-        QTest::mouseClick(d->BtOK, Qt::LeftButton);
-    });
-    TFormImportFromOFX form(nullptr, db.get());
-    EXPECT_TRUE(form.Execute(path, 0));
+    EXPECT_TRUE(ImportThroughPreview<TFormImportFromOFX>(path, 0, 1));
     const std::vector<vemar::TTransaction> stored = Stored();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].description, u"BOULANGERIE & CIE");

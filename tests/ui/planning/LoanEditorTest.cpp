@@ -82,6 +82,20 @@ protected:
         c->decimals = decimals;
         db->StoreEntry(std::move(c), vemar::CurrentTimestamp());
     }
+    // A new loan on the account, in the account's currency, added through the session; its id.
+    uint64_t AddLoanOn(uint64_t account, const QString& name, const QString& amount)
+    {
+        TLoanEditorSession s(*db);
+        s.Begin(0);
+        TLoanForm f = s.Initial();
+        f.Name = name;
+        f.AmountText = amount;
+        f.AccountIndex = AccountIndex(s, account);
+        f.CurrencyIndex = s.CurrencyIndexOfAccount(f.AccountIndex);
+        const ui::TEditorResult result = s.Commit(f);
+        EXPECT_EQ(TEditorOutcome::Added, result.outcome) << s.RefusalText().toStdString();
+        return result.id;
+    }
     size_t Loans() const { return Count(vemar::tblObjects, vemar::etLoan); }
     size_t Transactions() const { return db->GetTable(vemar::tblTransactions).size(); }
 };
@@ -177,13 +191,7 @@ TEST_F(LoanEditorTest, ARefusedStoreLeavesNothing)
 
 TEST_F(LoanEditorTest, NoneDeletesThePayoutAndAnAccountGivenMakesOne)
 {
-    TLoanEditorSession s(*db);
-    s.Begin(0);
-    TLoanForm f = s.Initial();
-    f.Name = QStringLiteral("Sofa");
-    f.AmountText = QStringLiteral("300");
-    f.AccountIndex = AccountIndex(s, checking);
-    const uint64_t sofa = s.Commit(f).id;
+    const uint64_t sofa = AddLoanOn(checking, QStringLiteral("Sofa"), QStringLiteral("300"));
     const uint64_t payout = StoredLoan(sofa).linkedTransactionId;
     ASSERT_NE(0u, payout);
     db->ClearUndoHistory();
@@ -218,14 +226,7 @@ TEST_F(LoanEditorTest, NoneDeletesThePayoutAndAnAccountGivenMakesOne)
 
 TEST_F(LoanEditorTest, AnAccountTheListDoesNotShowIsKeptWithItsPayout)
 {
-    TLoanEditorSession s(*db);
-    s.Begin(0);
-    TLoanForm f = s.Initial();
-    f.Name = QStringLiteral("Old savings");
-    f.AmountText = QStringLiteral("400");
-    f.AccountIndex = AccountIndex(s, euroAccount);
-    f.CurrencyIndex = s.CurrencyIndexOfAccount(f.AccountIndex);
-    const uint64_t id = s.Commit(f).id;
+    const uint64_t id = AddLoanOn(euroAccount, QStringLiteral("Old savings"), QStringLiteral("400"));
     const uint64_t payout = StoredLoan(id).linkedTransactionId;
     // The account is no longer shown in lists.
     auto account = std::make_unique<vemar::TAccount>(*db->FindAccount(euroAccount));
@@ -258,14 +259,7 @@ TEST_F(LoanEditorTest, AnAccountTheListDoesNotShowIsKeptWithItsPayout)
 // words every list and export uses.
 TEST_F(LoanEditorTest, AnAccountHiddenFromTheUserIsListedWithoutItsName)
 {
-    TLoanEditorSession s(*db);
-    s.Begin(0);
-    TLoanForm f = s.Initial();
-    f.Name = QStringLiteral("Ann's loan");
-    f.AmountText = QStringLiteral("400");
-    f.AccountIndex = AccountIndex(s, euroAccount);
-    f.CurrencyIndex = s.CurrencyIndexOfAccount(f.AccountIndex);
-    const uint64_t id = s.Commit(f).id;
+    const uint64_t id = AddLoanOn(euroAccount, QStringLiteral("Ann's loan"), QStringLiteral("400"));
     const uint64_t ann = AddUser(u"Ann");
     const uint64_t me = AddUser(u"Me");
     auto account = std::make_unique<vemar::TAccount>(*db->FindAccount(euroAccount));

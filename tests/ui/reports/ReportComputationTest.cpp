@@ -27,20 +27,8 @@ void PrintTo(const Row& r, std::ostream* out) { *out << r.name.toStdString() << 
 
 class ReportComputationTest : public uitest::ReportsFixture {
 protected:
-    TReportParameters Params(int kind, int grouping, int graphBy = pkMonth) const
-    {
-        TReportParameters p;
-        p.kind = kind;
-        p.grouping = grouping;
-        p.graphBy = graphBy;
-        p.first = Day(3, 1);
-        p.last = Day(3, 31);
-        return p;
-    }
     void Compute(const TReportParameters& p)
     {
-        texts.months = {"January", "February", "March",     "April",   "May",      "June",
-                        "July",    "August",   "September", "October", "November", "December"};
         TReportComputation computation(*db);
         computation.Compute(p, texts, states, report);
         currency = computation.Currency();
@@ -69,7 +57,7 @@ protected:
         return amounts;
     }
 
-    TReportTexts texts;
+    TReportTexts texts = EnglishReportTexts();
     TLegendStates states;
     TReportData report;
     uint64_t currency = 0;
@@ -132,7 +120,7 @@ TEST_F(ReportComputationTest, SummariesGiveTheSeriesOfEachGroupingInOrder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TReportParameters p = Params(c.kind, c.grouping);
+        TReportParameters p = MarchReport(c.kind, c.grouping);
         if (c.adjust) c.adjust(p);
         Compute(p);
         EXPECT_EQ(Rows(), c.rows);
@@ -145,7 +133,7 @@ TEST_F(ReportComputationTest, BalanceByIncomeAndExpensesCarriesTheRunningBalance
 {
     for (bool engine : {true, false}) {
         SCOPED_TRACE(engine ? "engine balances" : "full pass");
-        TReportParameters p = Params(rkBalance, rgIncomeExpenses, pkWeek);
+        TReportParameters p = MarchReport(rkBalance, rgIncomeExpenses, pkWeek);
         p.engineBalances = engine;
         Compute(p);
         EXPECT_EQ(usedEngine, engine);
@@ -191,7 +179,7 @@ TEST_F(ReportComputationTest, TrendsGiveOnePairPerPeriod)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TReportParameters p = Params(c.kind, c.grouping, c.graphBy);
+        TReportParameters p = MarchReport(c.kind, c.grouping, c.graphBy);
         p.first = c.first;
         p.last = c.last;
         Compute(p);
@@ -207,7 +195,7 @@ TEST_F(ReportComputationTest, ABalanceBeforeTheFirstTransactionHasAPeriodPerLabe
     for (int grouping : {rgIncomeExpenses, rgAccounts}) {
         for (bool engine : {true, false}) {
             SCOPED_TRACE(grouping * 10 + engine);
-            TReportParameters p = Params(rkBalance, grouping, pkDay);
+            TReportParameters p = MarchReport(rkBalance, grouping, pkDay);
             p.first = Day(1, 1);
             p.last = Day(1, 31);
             p.engineBalances = engine;
@@ -239,7 +227,7 @@ TEST_F(ReportComputationTest, TheEngineBalanceEqualsTheFullPass)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TReportParameters p = Params(c.kind, c.grouping, c.graphBy);
+        TReportParameters p = MarchReport(c.kind, c.grouping, c.graphBy);
         p.first = c.first;
         p.last = c.last;
         p.accountIds = c.accounts;
@@ -262,7 +250,7 @@ TEST_F(ReportComputationTest, TheEngineBalanceEqualsTheFullPass)
         }
         EXPECT_EQ(listed.size(), transactions.size());
     }
-    TReportParameters p = Params(rkBalance, rgAccounts);
+    TReportParameters p = MarchReport(rkBalance, rgAccounts);
     p.loans = false;
     Compute(p);
     EXPECT_FALSE(usedEngine); // a left-out transaction changes the balance before the period
@@ -275,13 +263,13 @@ TEST_F(ReportComputationTest, TheTransactionsKeptAreThoseOfThePeriodThatTheRepor
         for (const vemar::TTransaction& t : transactions) list.push_back(t.description);
         return list;
     };
-    Compute(Params(rkSummaryExpenses, rgCategories));
+    Compute(MarchReport(rkSummaryExpenses, rgCategories));
     EXPECT_EQ(descriptions(), (std::vector<std::u16string>{u"  groceries ", u"Lunch", u"lunch", u"Groceries", u"Coffee",
                                                            u"Uncleared past", u"Car loan", u"Uncleared future", u"Rent"}));
     EXPECT_EQ(transactions.back().occurrence, 1);
 
     // The balance read February and the opening balances; the window shows March only.
-    Compute(Params(rkBalance, rgIncomeExpenses));
+    Compute(MarchReport(rkBalance, rgIncomeExpenses));
     EXPECT_EQ(transactions.size(), 14u);
     for (const vemar::TTransaction& t : transactions) {
         EXPECT_GE(t.date, Day(3, 1));
@@ -303,25 +291,25 @@ TEST_F(ReportComputationTest, LegendStatesBelongToOneKindAndGroupingAndDescripti
         return names;
     };
 
-    Compute(Params(rkSummaryExpenses, rgIncomeExpenses));
+    Compute(MarchReport(rkSummaryExpenses, rgIncomeExpenses));
     hide("Expenses");
-    Compute(Params(rkSummaryExpenses, rgIncomeExpenses));
+    Compute(MarchReport(rkSummaryExpenses, rgIncomeExpenses));
     EXPECT_EQ(hidden(), std::vector<QString>{"Expenses"}); // a recomputation keeps it
-    Compute(Params(rkSummaryExpenses, rgDescription));
+    Compute(MarchReport(rkSummaryExpenses, rgDescription));
     EXPECT_TRUE(hidden().empty()); // key 1 is another series here
 
-    Compute(Params(rkBalance, rgCategories));
+    Compute(MarchReport(rkBalance, rgCategories));
     hide("Other");
-    Compute(Params(rkBalance, rgAccounts));
+    Compute(MarchReport(rkBalance, rgAccounts));
     EXPECT_TRUE(hidden().empty()); // "Overall balance" is key 0 too
 
     // From 4 March the groceries of 3 March are left out: "Lunch" is the first description met and
     // the split's "Groceries" takes the number "Lunch" had. The hidden description stays hidden, the
     // other one with its old number is shown.
-    Compute(Params(rkSummaryExpenses, rgDescription));
+    Compute(MarchReport(rkSummaryExpenses, rgDescription));
     hide("Lunch");
     const uint64_t lunchKey = Series("Lunch").key;
-    TReportParameters p = Params(rkSummaryExpenses, rgDescription);
+    TReportParameters p = MarchReport(rkSummaryExpenses, rgDescription);
     p.first = Day(3, 4);
     Compute(p);
     ASSERT_NE(Series("Lunch").key, lunchKey);

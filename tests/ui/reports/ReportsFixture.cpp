@@ -26,6 +26,25 @@ TTransaction ReportsFixture::Expense(uint64_t account, double amount, ADate date
 
 uint64_t ReportsFixture::Add(TTransaction t) { return db->AddTransaction(t); }
 
+ui::TReportParameters ReportsFixture::MarchReport(int kind, int grouping, int graphBy)
+{
+    ui::TReportParameters p;
+    p.kind = kind;
+    p.grouping = grouping;
+    p.graphBy = graphBy;
+    p.first = Day(3, 1);
+    p.last = Day(3, 31);
+    return p;
+}
+
+ui::TReportTexts ReportsFixture::EnglishReportTexts()
+{
+    ui::TReportTexts texts;
+    texts.months = {"January", "February", "March",     "April",   "May",      "June",
+                    "July",    "August",   "September", "October", "November", "December"};
+    return texts;
+}
+
 void ReportsFixture::SetUp()
 {
     ASSERT_NO_FATAL_FAILURE(MakeFolder());

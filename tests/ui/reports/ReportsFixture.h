@@ -25,6 +25,8 @@
 #include "model/Transaction.h"
 #include "store/DataBase.h"
 #include "support/ui/WidgetTestSupport.h"
+#include "ui/charts/ReportData.h"
+#include "ui/reports/ReportComputation.h"
 
 namespace uitest {
 
@@ -44,6 +46,10 @@ protected:
     uint64_t Add(vemar::TTransaction t);
     static vemar::TTransaction Expense(uint64_t account, double amount, vemar::ADate date, const std::u16string& name,
                                        uint64_t category = 0);
+    // A report of that kind and grouping over March, of all accounts.
+    static ui::TReportParameters MarchReport(int kind, int grouping, int graphBy = ui::pkMonth);
+    // What a report writes in English (its months' names).
+    static ui::TReportTexts EnglishReportTexts();
 
     vemar::FixedClock clock{vemar::CivilDay{2025, 3, 15}, 17420256000000ull};
     vemar::ScopedClock pinned{clock};
