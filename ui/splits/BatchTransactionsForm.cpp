@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -683,9 +684,12 @@ void TFormBatchTransactions::RefreshLine()
     }
     BtCustom2Button->setIcon(QIcon::fromTheme(t.custom2 != 0 ? QStringLiteral("checkbox-checked-symbolic")
                                                              : QStringLiteral("checkbox-symbolic")));
-    const QString amount = t.fromAccountId == doc_.AccountId() ? model_->AmountText(-t.amountOut)
-                                                               : QStringLiteral("+") + model_->AmountText(t.amountIn);
-    BtTransferButton->setText(amount);
+    const bool outgoing = t.fromAccountId == doc_.AccountId();
+    BtTransferButton->setText(outgoing ? model_->AmountText(-t.amountOut) : QStringLiteral("+") + model_->AmountText(t.amountIn));
+    // Its caption in the colour of the amount it covers in the grid.
+    QPalette captionColour = BtTransferButton->palette();
+    captionColour.setColor(QPalette::ButtonText, TSplitGridModel::AmountColour(!outgoing));
+    BtTransferButton->setPalette(captionColour);
     if (LineKind(t) == 2) BtTransferButton->setIcon(QIcon(model_->TransferGlyph(t, devicePixelRatioF())));
     ShowEntryButton(BtCategoryButton, t.tagged.categoryId);
     ShowEntryButton(BtFamilyButton, t.tagged.familyMemberId);

@@ -175,7 +175,7 @@ QVariant TSplitGridModel::LineData(const vemar::TTransaction& t, int type, int r
     case scAmount:
         if (role == Qt::DisplayRole)
             return t.fromAccountId == 0 ? QStringLiteral("+") + AmountText(t.amountIn) : AmountText(-t.amountOut);
-        if (role == Qt::ForegroundRole) return QBrush(t.fromAccountId == 0 ? kIncomeColour : kExpenseColour);
+        if (role == Qt::ForegroundRole) return QBrush(AmountColour(t.fromAccountId == 0));
         return {};
     case scTag:
         // Two or more tags show only their pictures (Pictures).
@@ -214,6 +214,8 @@ std::vector<TGridPicture> TSplitGridModel::Pictures(const QModelIndex& index) co
     }
     return pictures;
 }
+
+QColor TSplitGridModel::AmountColour(bool incoming) { return incoming ? kIncomeColour : kExpenseColour; }
 
 QPixmap TSplitGridModel::TransferGlyph(const vemar::TTransaction& t, qreal devicePixelRatio) const
 {

@@ -6,6 +6,7 @@
 // Every change of the document is announced through Refresh (contents) or Reset (rows). User
 // interface thread only.
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QIcon>
 #include <QPixmap>
 #include <QString>
@@ -51,6 +52,8 @@ public:
 
     // Texts the grid and the editors share.
     QString AmountText(double value) const;
+    // The colour of an amount: dark green for money coming in, dark red for money going out.
+    static QColor AmountColour(bool incoming);
     static QString NumberText(double value);
     QString PriceText(const vemar::TTransaction& t) const;
     // The name and picture index of a category-tree entry; false when the id names none.

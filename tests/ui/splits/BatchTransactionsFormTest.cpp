@@ -694,6 +694,15 @@ TEST_F(BatchTransactionsFormTest, TransferAndTagCellsShowTheirPictures)
             EXPECT_GT(drawn(0, 20), 40);
             EXPECT_GT(drawn(22, 16), 10);
             EXPECT_GT(drawn(36, 20), 40);
+            // Its caption, money going out of the split's account, is dark red as the cell's amount.
+            const QImage button = f->BtTransferButton->grab().toImage();
+            int red = 0;
+            for (int x = 60; x < button.width(); ++x)
+                for (int y = 0; y < button.height(); ++y) {
+                    const QColor c = button.pixelColor(x, y);
+                    if (c.red() > 100 && c.green() < 60 && c.blue() < 60) ++red;
+                }
+            EXPECT_GT(red, 10);
             if (!shots.isEmpty()) f->grab().save(QDir(shots).filePath("split-grid-transfer-button.png"));
             QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
         });
