@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <QScrollBar>
 #include <QStyle>
+#include <cmath>
 
 #include "store/DataBase.h"
 #include "ui/common/FormGround.h"
@@ -56,7 +57,7 @@ void DrawAccountItem(QPainter& painter, const QPalette& palette, int index, QRec
     const QColor selectedText = palette.color(QPalette::HighlightedText);
     const int textTop = rect.top() + (rect.height() - textHeight) / 2 + 1;
     QString amount;
-    if (state.showBalance && db)
+    if (state.showBalance && db && std::isfinite(account.balances[1]))
         amount = QString::fromStdU16String(db->FormatCurrencyAmount(account.balances[1], account.currencyId, true));
     const int amountWidth = painter.fontMetrics().horizontalAdvance(amount);
     if (!amount.isEmpty()) {
@@ -78,7 +79,7 @@ int AccountItemWidth(const QFontMetrics& metrics, const vemar::TAccount& account
     // As DrawAccountItem lays a row out: the group's band, the picture, the name, and the balance
     // 8 pixels after it and 4 before the right edge.
     int width = (account.inGroup ? kBandWidth + 1 : 0) + 34 + metrics.horizontalAdvance(QString::fromStdU16String(account.name));
-    if (showBalance && db)
+    if (showBalance && db && std::isfinite(account.balances[1]))
         width += 8 + metrics.horizontalAdvance(QString::fromStdU16String(
                          db->FormatCurrencyAmount(account.balances[1], account.currencyId, true))) + 4;
     return width + 4;

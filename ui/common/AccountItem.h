@@ -1,7 +1,8 @@
 #pragma once
 // One account row of an account picker (a combo box's list or edit field, a list box): alternating
 // row colours, a grey band with the group's picture for accounts in a group, the account's picture,
-// its name and, when asked, its balance in its currency at the right. TAccountItemDelegate paints
+// its name and, when asked, its balance in its currency at the right (none where the balance is
+// not a number: an account whose balance the user may not know). TAccountItemDelegate paints
 // the rows of a picker's list from the accounts it is given. User interface thread only.
 #include <QComboBox>
 #include <QRect>

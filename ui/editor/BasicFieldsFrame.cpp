@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QToolButton>
+#include <limits>
 
 #include "foundation/SettingsStorage.h"
 #include "foundation/core/DateText.h"
@@ -360,13 +361,21 @@ void TTransactionBasicSettingsFrame::LoadTransaction(const vemar::TTransaction& 
     const bool all = ReadSettingInt(QStringLiteral("Accounts"), QStringLiteral("ShowHiddenAccounts"), 0) != 0;
     db_->GetAccountsWithBalances(accounts_, all, false, vemar::ADate::Today());
     // The record's own accounts are listed even when hidden from the list; an account that is
-    // gone is not replaced by a placeholder: the list then shows no choice, and OK says why.
+    // gone is not replaced by a placeholder: the list then shows no choice, and OK says why. One
+    // hidden from the user shows neither its name, its pictures nor a balance.
     for (uint64_t id : {t.fromAccountId, t.toAccountId}) {
         if (id == 0 || IndexOfAccount(id) >= 0) continue;
         const vemar::TBaseEntry* e = db_->FindEntry(id, vemar::tblObjects);
         if (e == nullptr || e->GetType() != vemar::etAccount) continue;
         vemar::TAccount account(static_cast<const vemar::TAccount&>(*e));
         account.LoadStrings(*db_);
+        if (db_->IsAccountHiddenById(id)) {
+            account.name = vemar::TDataBase::HiddenAccountName();
+            account.icon = 0;
+            account.inGroup = false;
+            account.firstInGroup = false;
+            account.balances[1] = std::numeric_limits<double>::quiet_NaN();
+        }
         accounts_.push_back(std::move(account));
     }
     FillAccountLists();

@@ -24,7 +24,10 @@
 #include "platform/SuggestionMenu.h"
 #include "store/history/HistorySnapshot.h"
 #include "store/history/HistoryThread.h"
+#include "store/users/PasswordHash.h"
+#include "support/TestUsers.h"
 #include "support/ui/WidgetTestSupport.h"
+#include "ui/common/AccountItem.h"
 #include "ui/common/EntryIcons.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/editor/BasicFieldsFrame.h"
@@ -188,6 +191,54 @@ TEST_F(TransactionFormTest, EditsATransaction)
     EXPECT_EQ(form.Result().outcome, ui::TEditorOutcome::Stored);
     EXPECT_DOUBLE_EQ(StoredTransaction(id).amountOut, 22);
     EXPECT_EQ(db->GetUndoKind(), vemar::ukEdit);
+}
+
+// A transfer into an account hidden from the logged-in user: the editor lists that account as
+// "(an account hidden from you)", without its picture and without a balance (the user may know
+// neither), in the closed field and in the list alike; OK stays disabled.
+TEST_F(TransactionFormTest, AnAccountHiddenFromTheUserShowsNeitherItsNameNorItsBalance)
+{
+    const uint64_t euros = AddAccount(u"Secret euros", CurrencyOf(u"EUR"));
+    vemar::TTransaction t;
+    t.fromAccountId = bank;
+    t.toAccountId = euros;
+    t.amountOut = 200;
+    t.amountIn = 180;
+    t.description = u"To euros";
+    t.date = kDay;
+    const uint64_t id = AddTransaction(t);
+    const uint32_t savedIterations = vemar::password::DefaultIterations();
+    vemar::password::SetDefaultIterations(50);
+    const uint64_t annId = testsupport::AddUser(*db, u"Ann");
+    const uint64_t meId = testsupport::AddUser(*db, u"Me");
+    vemar::password::SetDefaultIterations(savedIterations);
+    auto account = std::make_unique<vemar::TAccount>(*db->FindAccount(euros));
+    account->LoadStrings(*db);
+    account->icon = 5;
+    account->SetOwner(0, 1, annId);
+    db->StoreEntry(std::move(account), vemar::CurrentTimestamp());
+    ASSERT_TRUE(db->LoginUser(meId));
+    ASSERT_TRUE(db->IsAccountHiddenById(euros));
+
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
+        QComboBox* target = Basic(f)->CBTargetAccount;
+        EXPECT_EQ(target->currentText(), QStringLiteral("(an account hidden from you)"));
+        for (int i = 0; i < target->count(); ++i)
+            EXPECT_FALSE(target->itemText(i).contains(QStringLiteral("Secret"))) << i;
+        const int row = target->currentIndex();
+        ASSERT_GE(row, 0);
+        const vemar::TAccount& listed = Basic(f)->Accounts()[static_cast<size_t>(row)];
+        EXPECT_EQ(listed.icon, 0);
+        // The row as its list paints it is as wide as the words alone: no balance beside them.
+        const QStyleOptionViewItem option;
+        const int width = target->itemDelegate()->sizeHint(option, target->model()->index(row, 0)).width();
+        EXPECT_EQ(width, ui::AccountItemWidth(option.fontMetrics, listed, false, nullptr));
+        EXPECT_FALSE(f->FrameAccessRestrictions1->BtOk->isEnabled());
+        f->reject();
+    });
+    EXPECT_EQ(form.ExecuteEdit(false, id), 0u);
+    EXPECT_EQ(StoredTransaction(id).toAccountId, euros);
 }
 
 TEST_F(TransactionFormTest, AnEntryThatIsGoneIsReportedNotOpened)
