@@ -154,7 +154,7 @@ QString TTransactionTreeFill::DayCaption(ADate day) const
            QString::number(ADate::Day(day));
 }
 
-QString TTransactionTreeFill::CurrencyText(TLookups& l, double amount, uint64_t currency, bool withSymbol) const
+const TTransactionTreeFill::TCurrencyLook& TTransactionTreeFill::Look(TLookups& l, uint64_t currency) const
 {
     auto it = l.looks.find(currency);
     if (it == l.looks.end()) {
@@ -169,7 +169,20 @@ QString TTransactionTreeFill::CurrencyText(TLookups& l, double amount, uint64_t 
         }
         it = l.looks.emplace(currency, look).first;
     }
-    const TCurrencyLook& look = it->second;
+    return it->second;
+}
+
+double TTransactionTreeFill::ShownAmount(TLookups& l, double amount) const
+{
+    // A transfer between two currencies at the stored rate nets to the conversions' rounding
+    // residue (-100 EUR x 1.1 + 110 USD is -1.4e-14): what reads as 0.00 counts as 0.
+    const double unit = std::pow(10.0, -Look(l, CurrencyId).Decimals);
+    return std::fabs(amount) < unit / 2 ? 0.0 : amount;
+}
+
+QString TTransactionTreeFill::CurrencyText(TLookups& l, double amount, uint64_t currency, bool withSymbol) const
+{
+    const TCurrencyLook& look = Look(l, currency);
     // A long list writes several amounts a row: each is made as one string, of its final length.
     AmountText number;
     ::FormatAmountInto(number, amount, look.Decimals);
@@ -340,7 +353,8 @@ TRowNode& TTransactionTreeFill::PlaceTopLevel(const vemar::TTransactionRow& r)
     }
     TRowNode* parent = nullptr;
     if (r.IsTransfer()) {
-        parent = transfersRow_ != nullptr ? transfersRow_ : (r.signedAmount < 0 ? expensesRow_ : incomeRow_);
+        parent = transfersRow_ != nullptr ? transfersRow_
+                                          : (ShownAmount(lookups_, r.signedAmount) < 0 ? expensesRow_ : incomeRow_);
     } else if ((r.flags & vemar::TTransactionRow::kLoanLinked) != 0 && loansRow_ != nullptr) {
         parent = loansRow_;
     } else if ((r.flags & vemar::TTransactionRow::kFromAccount) != 0) {
@@ -1029,7 +1043,7 @@ void TTransactionTreeFill::FillFigures(TLookups& l, VTRow& row, const vemar::TTr
     platform::TRowTree& tree = tree_;
     row.Amount = r.signedAmount;
     if (tree.HasCell(row, tcAmount)) {
-        tree.SetCellNumber(row, tcAmount, r.signedAmount);
+        tree.SetCellNumber(row, tcAmount, ShownAmount(l, r.signedAmount));
         if (t.IsTransfer() && InSet(t.fromAccountId) && InSet(t.toAccountId)) {
             tree.SetCellText(row, tcAmount,
                              CurrencyText(l, t.amountOut, Account(l, t.fromAccountId).Currency, true) +

@@ -332,6 +332,9 @@ private:
 
     const TAccountInfo& Account(TLookups& l, uint64_t id);
     QString LoanName(TLookups& l, uint64_t id);
+    const TCurrencyLook& Look(TLookups& l, uint64_t currency) const;
+    // The amount as a row shows it: a residue below half the list currency's smallest unit is 0.
+    double ShownAmount(TLookups& l, double amount) const;
     QString CurrencyText(TLookups& l, double amount, uint64_t currency, bool withSymbol) const;
     QString FormatAmount(TLookups& l, double amount, bool withSymbol) const
     {

@@ -205,6 +205,35 @@ TEST_F(TreeFillTest, TransfersGoByTheirSignWhenTheyHaveNoGroupOfTheirOwn)
     }
 }
 
+// A transfer between two currencies at the stored rate nets to the conversions' rounding residue
+// (-100 EUR x 1.1 + 110 USD is -1.4e-14 USD): it reads 0.00, so it is no expense and no warning;
+// a real loss of a cent still is.
+TEST_F(TreeFillTest, ATransferThatNetsToARoundingResidueIsNoExpense)
+{
+    db->SetExRate(kEur, kUsd, 1.1);
+    Transaction(1030, {.from = kSavings, .to = kBank, .out = 100, .in = 110, .day = -1, .name = u"From euros"});
+    Transaction(1031, {.from = kSavings, .to = kBank, .out = 10, .in = 10.99, .day = -1, .name = u"Short"});
+    TListOptions& o = fill->Options;
+    o = TListOptions();
+    o.ShowIncomeExpense = true;
+    Show({kSavings, kBank}, -1, -1);
+    const std::string outline = Outline({});
+    EXPECT_NE(outline.find("Income\n  From euros"), std::string::npos) << outline;
+    EXPECT_NE(outline.find("Expenses\n  Short"), std::string::npos) << outline;
+    const auto amountWarns = [this](uint64_t id) {
+        for (const platform::TRowNode* group : tree.Root().Children())
+            for (const platform::TRowNode* node : group->Children())
+                if (node->Row.Key == id) {
+                    const platform::VTColumn* cell = tree.CellOf(node->Row, tcAmount);
+                    return cell != nullptr && cell->Warn;
+                }
+        ADD_FAILURE() << "no row " << id;
+        return false;
+    };
+    EXPECT_FALSE(amountWarns(1030));
+    EXPECT_TRUE(amountWarns(1031));
+}
+
 TEST_F(TreeFillTest, SplitsHoldTheirPartsAndSumThemAll)
 {
     Split(500, -1, u"Weekly shop");
