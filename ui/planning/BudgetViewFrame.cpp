@@ -188,6 +188,7 @@ void TFrameBudgetView::Init()
     historyDepth_ = forecastDepth_ = 7;
     FilterPanel->hide();
     initialized_ = true;
+    laidOut_ = isVisible();
     Localize();
 }
 
@@ -222,12 +223,15 @@ void TFrameBudgetView::Activate()
 void TFrameBudgetView::Deinit()
 {
     if (!initialized_) return;
-    WriteSettingInt(kBudgetViewSection, QStringLiteral("BottomPanelHeight"), BottomPanel->height());
+    // A section not shown since its set-up was never laid out: its panel's height means nothing,
+    // and the stored one stays.
+    if (laidOut_) WriteSettingInt(kBudgetViewSection, QStringLiteral("BottomPanelHeight"), BottomPanel->height());
     FrameBudgetFilters1->Deinit();
     FrameActions1->Deinit();
     FrameFilters1->Deinit();
     FrameChart1->Deinit();
     initialized_ = false;
+    laidOut_ = false;
 }
 
 void TFrameBudgetView::ExecuteCommand(int tag)
@@ -239,6 +243,7 @@ void TFrameBudgetView::ExecuteCommand(int tag)
 
 bool TFrameBudgetView::event(QEvent* event)
 {
+    if (event->type() == QEvent::Show && initialized_) laidOut_ = true;
     const platform::TMessage* message = platform::TakeMessage(event);
     if (message == nullptr) return TSectionFrame::event(event);
     if (!initialized_) return true;

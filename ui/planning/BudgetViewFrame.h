@@ -174,6 +174,7 @@ private:
     std::vector<vemar::TBudget> budgets_;
     TBudgetChartRequest chart_;
     bool initialized_ = false;
+    bool laidOut_ = false; // shown since Init: BottomPanel has the height the user sees
     uint64_t columnsDatabaseId_ = 0;
     int historyDepth_ = 7;
     int forecastDepth_ = 7;

@@ -151,6 +151,7 @@ void TFrameLoansView::Init()
     databaseId_ = 0;
     FilterPanel->hide();
     initialized_ = true;
+    laidOut_ = isVisible();
     Localize();
 }
 
@@ -186,12 +187,15 @@ void TFrameLoansView::Activate()
 void TFrameLoansView::Deinit()
 {
     if (!initialized_) return;
-    WriteSettingInt(SettingsSection(), QStringLiteral("BottomPanelHeight"), BottomPanel->height());
+    // A section not shown since its set-up was never laid out: its panel's height means nothing,
+    // and the stored one stays.
+    if (laidOut_) WriteSettingInt(SettingsSection(), QStringLiteral("BottomPanelHeight"), BottomPanel->height());
     FrameLoansFilters1->Deinit();
     FrameActions1->Deinit();
     TransactionsFrame1->Deinit();
     FrameFilters1->Deinit();
     initialized_ = false;
+    laidOut_ = false;
 }
 
 void TFrameLoansView::ExecuteCommand(int tag)
@@ -423,6 +427,7 @@ bool TFrameLoansView::PrintTo(QPrinter& printer, bool selection)
 
 bool TFrameLoansView::event(QEvent* event)
 {
+    if (event->type() == QEvent::Show && initialized_) laidOut_ = true;
     if (const platform::TMessage* message = platform::TakeMessage(event)) {
         switch (message->id) {
         case kMsgRefresh: RefreshData(); break;

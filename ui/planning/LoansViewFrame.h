@@ -125,6 +125,7 @@ private:
 
     vemar::TDataBase* db_ = nullptr;
     bool initialized_ = false;
+    bool laidOut_ = false; // shown since Init: BottomPanel has the height the user sees
     int refreshCount_ = 0;
     uint64_t databaseId_ = 0;
     std::unique_ptr<TLoanTreeFill> fill_;

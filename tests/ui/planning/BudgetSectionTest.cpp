@@ -16,6 +16,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -143,6 +144,36 @@ TEST_F(BudgetSectionTest, ToolbarChoicesAreKeptAcrossARestart)
     EXPECT_FALSE(section->FilterPanel->isVisible()) << "the filter bar starts hidden";
     EXPECT_EQ(Rows(*section, {}), "Week\n  Fuel\nMonth\n  Groceries\n  Going out\n");
     section->Deinit();
+}
+
+// The main window sets every section up before it shows one, as a hidden page of a stack. A section
+// the session never shows keeps the stored height of its chart panel (writing the height of a panel
+// never laid out left the chart at its minimum, too low to draw a bar, at the next start); a section
+// shown opens at that height and writes the one the user left.
+TEST_F(BudgetSectionTest, TheChartPanelHeightOfASectionNeverShownIsKept)
+{
+    Settings::GetSettings().WriteInteger("BudgetView", "BottomPanelHeight", 320);
+    for (const bool shown : {false, true}) {
+        QStackedWidget window;
+        window.addWidget(new QWidget);
+        auto* section = new ui::TFrameBudgetView(nullptr);
+        window.addWidget(section);
+        window.resize(1280, 760);
+        window.show();
+        SettleBudgetSection();
+        section->SetDatabase(db.get());
+        section->Init();
+        if (shown) {
+            window.setCurrentWidget(section);
+            section->Activate();
+            SettleBudgetSection();
+            EXPECT_EQ(section->BottomPanel->height(), 320);
+            const QList<int> sizes = section->TopSplitter->sizes();
+            section->TopSplitter->setSizes({sizes[0] + sizes[1] - 260, 260});
+        }
+        section->Deinit();
+        EXPECT_EQ(Setting(QStringLiteral("BudgetView"), "BottomPanelHeight"), shown ? 260 : 320) << shown;
+    }
 }
 
 TEST_F(BudgetSectionTest, StoredChoicesOutOfRangeAreHeldToTheMenus)

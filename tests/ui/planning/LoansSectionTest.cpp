@@ -17,6 +17,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -172,6 +173,24 @@ TEST_F(LoansSectionTest, ToolbarChoicesAreKeptAcrossARestart)
 
 // The filter bar takes the status filter over while shown and puts the caret in its search box;
 // hiding the buttons panel queries nothing.
+// A section the session never shows (a hidden page of the main window's stack) keeps the stored
+// height of its repayments panel at the close.
+TEST_F(LoansSectionTest, TheRepaymentsPanelHeightOfASectionNeverShownIsKept)
+{
+    Settings::GetSettings().WriteInteger("LoansView", "BottomPanelHeight", 260);
+    QStackedWidget window;
+    window.addWidget(new QWidget);
+    auto* section = new ui::TFrameLoansView(nullptr);
+    window.addWidget(section);
+    window.resize(1280, 760);
+    window.show();
+    Settle();
+    section->SetDatabase(db.get());
+    section->Init();
+    section->Deinit();
+    EXPECT_EQ(260, Setting("LoansView", "BottomPanelHeight"));
+}
+
 TEST_F(LoansSectionTest, FilterBarAndButtonsPanel)
 {
     auto section = Open();
