@@ -193,10 +193,10 @@ TValueRange RoundValueRange(double low, double high, bool includeZero, int inter
     if (range.max <= range.min)
         range.max = range.min + step;
     range.tickCount = std::clamp(static_cast<int>(std::lround((range.max - range.min) / step)) + 1, 2, 12);
-    const double digits = -std::floor(std::log10(step) + 1e-9);
-    int decimals = digits > 0 ? static_cast<int>(digits) : 0;
-    // 2.5, 0.25...: one digit more than the magnitude shows.
-    if (std::fabs(step / std::pow(10.0, std::floor(std::log10(step) + 1e-9)) - 2.5) < 1e-6)
+    const double magnitude = std::floor(std::log10(step) + 1e-9);
+    int decimals = magnitude < 0 ? static_cast<int>(-magnitude) : 0;
+    // 2.5, 0.25...: one digit more than the magnitude shows (25 and 2,500 need none).
+    if (magnitude <= 0 && std::fabs(step / std::pow(10.0, magnitude) - 2.5) < 1e-6)
         ++decimals;
     range.decimals = std::clamp(decimals, 0, 10);
     return range;

@@ -118,6 +118,24 @@ TEST(ChartValueRange, CoversWhatThePaneDraws)
     EXPECT_EQ(RoundValueRange(0, 0.25, true).decimals, 2);
 }
 
+// The value axis writes its labels with the decimals its step needs: a step of 2,500 or 25 reads
+// "2500", "25", not "2500.0"; one of 2.5 or 0.25 shows the digit its 5 needs.
+TEST(ChartValueRange, AxisLabelsCarryTheDecimalsOfTheirStep)
+{
+    const struct {
+        double high;
+        double step;
+        int decimals;
+    } cases[] = {
+        {12500, 2500, 0}, {125, 25, 0}, {5000, 1000, 0}, {12.5, 2.5, 1}, {1.25, 0.25, 2}, {2.5, 0.5, 1}, {0.125, 0.025, 3},
+    };
+    for (const auto& c : cases) {
+        const TValueRange range = RoundValueRange(0, c.high, true, 5);
+        EXPECT_DOUBLE_EQ((range.max - range.min) / (range.tickCount - 1), c.step) << c.high;
+        EXPECT_EQ(range.decimals, c.decimals) << c.high;
+    }
+}
+
 TEST(ChartValueRange, AShortPlotTakesFewerSteps)
 {
     // Each step at least two lines of text high, one to five of them.
