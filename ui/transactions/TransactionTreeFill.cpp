@@ -175,7 +175,9 @@ const TTransactionTreeFill::TCurrencyLook& TTransactionTreeFill::Look(TLookups& 
 double TTransactionTreeFill::ShownAmount(TLookups& l, double amount) const
 {
     // A transfer between two currencies at the stored rate nets to the conversions' rounding
-    // residue (-100 EUR x 1.1 + 110 USD is -1.4e-14): what reads as 0.00 counts as 0.
+    // residue (-100 EUR x 1.1 + 110 USD is -1.4e-14): what reads as 0.00 counts as 0. Half a unit is
+    // at most 0.5, so nearly every row returns at the first test.
+    if (std::fabs(amount) >= 0.5) return amount;
     const double unit = std::pow(10.0, -Look(l, CurrencyId).Decimals);
     return std::fabs(amount) < unit / 2 ? 0.0 : amount;
 }
