@@ -39,7 +39,8 @@ std::u16string WriteFileDate(double date, std::u16string_view format);
 std::u16string SwapDayAndMonth(std::u16string_view format);
 
 // WriteFileDate for dates that come in order, as the rows of an export do: the text of a day is
-// made once, and stays valid until the next call.
+// made once, and stays valid until the next call. The writer keeps a view of the format, which
+// must outlive it (an export's writer lives within the call that was given the format).
 class FileDateWriter {
 public:
     explicit FileDateWriter(std::u16string_view format) : format_(format) {}
