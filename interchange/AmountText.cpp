@@ -1,6 +1,7 @@
 // Reading amounts of imported files (AmountText.h).
 #include "interchange/AmountText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -95,8 +96,13 @@ bool ToValue(bool negative, const std::string& integer, const std::string& fract
 
 } // namespace
 
-std::optional<double> ReadAmountWith(std::u16string_view text, char16_t decimal)
+std::optional<double> ReadAmountWith(std::u16string_view text, char16_t decimal, std::u16string_view* code)
 {
+    if (code != nullptr) *code = {};
+    std::u16string_view written; // the first currency of letters only
+    const auto take = [&written](std::u16string_view run) {
+        if (written.empty() && std::all_of(run.begin(), run.end(), IsAsciiLetter)) written = run;
+    };
     std::u16string_view s = TrimBlanks(text);
     bool negative = false;
     bool hasSign = false, parenthesised = false, currencyFront = false, currencyBack = false;
@@ -118,9 +124,11 @@ std::optional<double> ReadAmountWith(std::u16string_view text, char16_t decimal)
             s.remove_suffix(1);
         } else if (const size_t n = currencyFront ? 0 : CurrencyAtFront(s); n > 0) {
             currencyFront = changed = true;
+            take(s.substr(0, n));
             s.remove_prefix(n);
         } else if (const size_t m = currencyBack ? 0 : CurrencyAtBack(s); m > 0) {
             currencyBack = changed = true;
+            take(s.substr(s.size() - m));
             s.remove_suffix(m);
         }
     }
@@ -156,6 +164,7 @@ std::optional<double> ReadAmountWith(std::u16string_view text, char16_t decimal)
     if (integer.empty() && fraction.empty()) return std::nullopt;
     double value = 0;
     if (!ToValue(negative, integer, fraction, value)) return std::nullopt;
+    if (code != nullptr) *code = written;
     return value;
 }
 

@@ -21,8 +21,11 @@ namespace ExportUtils {
 // The most significant digits an amount may have: what a double holds exactly.
 inline constexpr int kAmountDigits = 15;
 
-// The amount, or nullopt when the text cannot be read as one.
-std::optional<double> ReadAmountWith(std::u16string_view text, char16_t decimal);
+// The amount, or nullopt when the text cannot be read as one. When the amount is written with a
+// currency code of three letters, `code` (when given) becomes that code as written, a view into
+// the text; otherwise it is left empty (a currency sign is no code: "$" names several).
+std::optional<double> ReadAmountWith(std::u16string_view text, char16_t decimal,
+                                     std::u16string_view* code = nullptr);
 
 // An OFX amount: a sign before the digits, a point or a comma as the one decimal mark, no thousands
 // separators and no currency; nullopt for anything else or more than 15 significant digits.

@@ -241,15 +241,19 @@ std::u16string CsvColumnTypeName(int32_t type, vemar::TDataBase* db, bool forImp
 
 namespace {
 
-// A cell read as a number; sets the problem instead of a value when it cannot be read.
-bool ReadNumber(std::u16string_view cell, char16_t decimal, double& value, ImportTransactionInfo& record)
+// A cell read as a number; sets the problem instead of a value when it cannot be read. A currency
+// code written beside the number goes to `currency`, unless an earlier cell gave it one.
+bool ReadNumber(std::u16string_view cell, char16_t decimal, double& value, ImportTransactionInfo& record,
+                uint16_t* currency = nullptr)
 {
-    const std::optional<double> number = ReadAmountWith(cell, decimal);
+    std::u16string_view code;
+    const std::optional<double> number = ReadAmountWith(cell, decimal, &code);
     if (!number) {
         record.Problems |= ipNumber;
         return false;
     }
     value = *number;
+    if (currency != nullptr && *currency == 0) *currency = PackCurrencyCode(code);
     return true;
 }
 
@@ -291,6 +295,7 @@ ImportFile CsvRowsToImportInfos(const CsvTable& rows, const std::vector<int32_t>
         rec.Line = rows.Line(r);
         bool filled = false;
         bool dateCell = false;
+        bool amountCell = false;
         const size_t cells = std::min(rows.CellCount(r), types.size());
         for (size_t i = 0; i < cells; ++i) {
             const std::u16string_view cell = vemar::TrimText(rows.Cell(r, i));
@@ -301,6 +306,8 @@ ImportFile CsvRowsToImportInfos(const CsvTable& rows, const std::vector<int32_t>
                 continue;
             }
             filled = true;
+            amountCell = amountCell || type == ctAmount || type == ctDebit || type == ctCredit || type == ctPrice ||
+                         type == ctAmountWithoutTax;
             switch (type) {
             case ctName: rec.Name = file.Texts.Share(cell); break;
             case ctComment: rec.Comment = file.Texts.Share(cell); break;
@@ -323,16 +330,21 @@ ImportFile CsvRowsToImportInfos(const CsvTable& rows, const std::vector<int32_t>
                 }
                 break;
             }
-            case ctAmount: rec.HasAmount = ReadNumber(cell, decimalSeparator, rec.Amount, rec); break;
-            case ctDebit: rec.HasDebit = ReadNumber(cell, decimalSeparator, rec.Debit, rec); break;
-            case ctCredit: rec.HasCredit = ReadNumber(cell, decimalSeparator, rec.Credit, rec); break;
+            case ctAmount:
+                rec.HasAmount = ReadNumber(cell, decimalSeparator, rec.Amount, rec, &rec.Currency);
+                break;
+            case ctDebit: rec.HasDebit = ReadNumber(cell, decimalSeparator, rec.Debit, rec, &rec.DebitCurrency); break;
+            case ctCredit:
+                rec.HasCredit = ReadNumber(cell, decimalSeparator, rec.Credit, rec, &rec.CreditCurrency);
+                break;
             case ctQuantity: rec.HasQuantity = ReadNumber(cell, decimalSeparator, rec.Quantity, rec); break;
-            case ctTax: rec.HasTax = ReadNumber(cell, decimalSeparator, rec.Tax, rec); break;
+            case ctTax: rec.HasTax = ReadNumber(cell, decimalSeparator, rec.Tax, rec, &rec.Currency); break;
             case ctAmountWithoutTax:
-                rec.HasAmountWithoutTax = ReadNumber(cell, decimalSeparator, rec.AmountWithoutTax, rec);
+                rec.HasAmountWithoutTax =
+                    ReadNumber(cell, decimalSeparator, rec.AmountWithoutTax, rec, &rec.Currency);
                 break;
             case ctPrice:
-                rec.HasPrice = ReadNumber(cell, decimalSeparator, rec.Price, rec);
+                rec.HasPrice = ReadNumber(cell, decimalSeparator, rec.Price, rec, &rec.Currency);
                 rec.Price = std::fabs(rec.Price);
                 break;
             case ctTags: SplitTags(cell, rec.Tags); break;
@@ -350,6 +362,9 @@ ImportFile CsvRowsToImportInfos(const CsvTable& rows, const std::vector<int32_t>
         // date once), but the user decides whether it is a transaction of that day: a closing
         // balance is not.
         if (dateColumn && !dateCell) rec.Problems |= dateAbove ? ipCarriedDate : ipDate;
+        // A row that gives neither an amount nor a date is a heading or a comment, not a
+        // transaction of 0.00 dated today. (A cell that cannot be read is marked for that.)
+        if (!amountCell && !dateCell) rec.Problems |= ipNoAmountOrDate;
         file.Records.push_back(std::move(rec));
     }
     file.Statements.front().Records = file.Records.size();

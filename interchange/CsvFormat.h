@@ -105,7 +105,10 @@ void AppendCsvField(std::u16string& out, std::u16string_view text, char16_t deli
 // A row gives a record when one of its typed cells holds text (blanks aside); a row without a date
 // cell takes the date of the nearest row above that gave one, marked ipCarriedDate (ipDate when no
 // row above gave one). Unreadable dates (or dates too far from today) and numbers set the record's
-// Problems instead of a value, and an unreadable date is not carried on.
+// Problems instead of a value, and an unreadable date is not carried on. A row that gives neither an
+// amount cell (amount, debit, credit, price or amount without tax) nor a date cell is marked
+// ipNoAmountOrDate. Currency codes beside amounts are kept in the record (Currency, DebitCurrency,
+// CreditCurrency).
 // Ok is false (with a message) when there are no rows or no column types.
 ImportFile CsvRowsToImportInfos(const CsvTable& rows, const std::vector<int32_t>& types, uint32_t firstRow,
                                 std::u16string_view dateFormat, char16_t decimalSeparator);

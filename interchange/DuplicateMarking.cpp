@@ -56,14 +56,25 @@ size_t MarkDuplicates(TVemarDB& db, std::vector<TTransaction>& rows, std::vector
     // One query over the rows' days. A stored transaction that matches a row names both its
     // accounts, so the query needs one account of each row: the one most rows share (an import
     // into one account queries that account alone, not every account its transfers name).
+    // A row without a date from its file holds today's, which says nothing: it is no duplicate, and
+    // its day is not queried.
+    const auto undated = [&](size_t k) {
+        return problems != nullptr && k < problems->size() && DateMissing((*problems)[k]);
+    };
     std::unordered_map<uint64_t, size_t> uses;
-    for (const TTransaction& r : rows) {
+    bool first = true;
+    TTransactionQuery query;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const TTransaction& r = rows[k];
+        if (undated(k)) continue;
         if (r.fromAccountId != 0) ++uses[r.fromAccountId];
         if (r.toAccountId != 0) ++uses[r.toAccountId];
+        if (first) query.PeriodStart = query.PeriodEnd = r.date;
+        first = false;
     }
-    TTransactionQuery query;
-    query.PeriodStart = query.PeriodEnd = rows.front().date;
-    for (const TTransaction& r : rows) {
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const TTransaction& r = rows[k];
+        if (undated(k)) continue;
         query.PeriodStart = std::min(query.PeriodStart, r.date);
         query.PeriodEnd = std::max(query.PeriodEnd, r.date);
         const uint64_t side = r.fromAccountId == 0 ? r.toAccountId
@@ -87,6 +98,7 @@ size_t MarkDuplicates(TVemarDB& db, std::vector<TTransaction>& rows, std::vector
     size_t found = 0;
     for (size_t k = 0; k < rows.size(); ++k) {
         TTransaction& row = rows[k];
+        if (undated(k)) continue;
         const auto day = byDay.find(row.date.value);
         if (day == byDay.end()) continue;
         for (uint32_t i : day->second) {

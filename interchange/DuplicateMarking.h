@@ -28,7 +28,8 @@ namespace ExportUtils {
 bool SameTransaction(vemar::TVemarDB& db, const vemar::TTransaction& row, const vemar::TTransactionRow& stored);
 
 // Clears the ImportMark of each duplicate row and sets ipDuplicate in its problems (when given,
-// one per row); other marks stay as they are. Returns how many rows were found stored.
+// one per row); other marks stay as they are. A row whose problems say it has no date from its file
+// (DateMissing) is passed over. Returns how many rows were found stored.
 size_t MarkDuplicates(vemar::TVemarDB& db, std::vector<vemar::TTransaction>& rows,
                       std::vector<uint32_t>* problems = nullptr);
 

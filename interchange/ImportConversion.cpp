@@ -7,6 +7,7 @@
 #include "interchange/ListPaths.h"
 #include "model/ADate.h"
 #include "model/Category.h"
+#include "model/Currency.h"
 #include "store/entries/VemarDB.h"
 #include "store/history/SuggestionText.h"
 
@@ -32,7 +33,7 @@ namespace {
 // Which rows a count takes: every row, or only those the user ticked or left unticked in the preview.
 enum class TickedRows { Any, Ticked, Unticked };
 
-// How many of the rows have one of the problems.
+// How many of the rows have one of the problems. A row that is never imported counts as unticked.
 size_t RowsWith(const ImportRows& rows, uint32_t flags, TickedRows which)
 {
     size_t count = 0;
@@ -40,7 +41,8 @@ size_t RowsWith(const ImportRows& rows, uint32_t flags, TickedRows which)
         if ((rows.Problems[i] & flags) == 0) continue;
         if (which != TickedRows::Any) {
             if (i >= rows.Transactions.size()) continue;
-            if ((rows.Transactions[i].importMark != 0) != (which == TickedRows::Ticked)) continue;
+            const bool ticked = rows.Transactions[i].importMark != 0 && !NeverImported(rows.Problems[i]);
+            if (ticked != (which == TickedRows::Ticked)) continue;
         }
         ++count;
     }
@@ -55,6 +57,8 @@ size_t ImportRows::ProblemRows() const { return RowsWith(*this, kFileProblems, T
 size_t ImportRows::DuplicateRows() const { return RowsWith(*this, ipDuplicate, TickedRows::Unticked); }
 
 size_t ImportRows::UnknownAccountRows() const { return RowsWith(*this, ipUnknownAccount, TickedRows::Ticked); }
+
+size_t ImportRows::DefaultAccountRows() const { return RowsWith(*this, ipDefaultAccount, TickedRows::Ticked); }
 
 size_t ImportRows::LockedRows() const { return RowsWith(*this, ipLockedAccount, TickedRows::Any); }
 
@@ -114,6 +118,51 @@ void PutText(TTransaction& t, int target, std::u16string_view text, TListResolve
     default: break;
     }
 }
+
+// Whether the file wrote a row's amounts in the currencies of the accounts they go into. A row is
+// checked amount by amount (Check), then Finish marks it with the first difference found.
+class TCurrencyCheck {
+public:
+    explicit TCurrencyCheck(TVemarDB& db) : db_(db) {}
+
+    // `written`: PackCurrencyCode of the code beside an amount (0: none, nothing to check).
+    void Check(uint16_t written, uint64_t account)
+    {
+        if (written == 0 || account == 0 || found_) return;
+        const std::u16string& code = CodeOf(account);
+        const std::u16string text = CurrencyCodeText(written);
+        // An account whose currency has no code cannot be told apart from any.
+        if (code.empty() || code == text) return;
+        found_ = true;
+        difference_ = {text, code};
+    }
+    // ipOtherCurrency, with the codes kept for the row about to be appended, or 0.
+    uint32_t Finish(ImportRows& rows)
+    {
+        if (!found_) return 0;
+        found_ = false;
+        rows.OtherCurrencies[rows.Transactions.size()] = std::move(difference_);
+        return ipOtherCurrency;
+    }
+
+private:
+    const std::u16string& CodeOf(uint64_t account)
+    {
+        auto found = codes_.find(account);
+        if (found == codes_.end()) {
+            std::u16string code;
+            const auto* c = dynamic_cast<const TCurrency*>(db_.FindEntry(db_.GetAccountCurrency(account), tblObjects));
+            if (c != nullptr) code = UpperText(c->GetCode());
+            found = codes_.emplace(account, std::move(code)).first;
+        }
+        return found->second;
+    }
+
+    TVemarDB& db_;
+    std::unordered_map<uint64_t, std::u16string> codes_;
+    bool found_ = false;
+    ImportRows::OtherCurrency difference_;
+};
 
 // Which records go in, and what of the file is left out.
 bool Chosen(const ImportTransactionInfo& r, uint32_t statement) { return r.Statement == statement; }
@@ -183,6 +232,7 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
     rows.Lines.reserve(file.Records.size());
     rows.SplitDifferences.reserve(file.Records.size());
     uint64_t fallback = defaultAccount;
+    TCurrencyCheck currencies(db);
     for (const ImportTransactionInfo& r : file.Records) {
         TTransaction t = Begin(r);
         t.custom1 = r.CustomField1;
@@ -221,19 +271,39 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
 
         uint64_t from = accounts.Find(r.WithdrawAccount);
         uint64_t to = accounts.Find(r.TargetAccount);
+        // Names of accounts the database lacks count as not given for where the row goes, but stay
+        // in its notes: the row's own account, for which the default account stands in, and the
+        // other side of a transfer, left out.
+        std::vector<std::u16string_view> ownUnknown, otherUnknown;
+        if (!r.WithdrawAccount.empty() && from == 0) (to != 0 ? otherUnknown : ownUnknown).push_back(r.WithdrawAccount);
+        if (!r.TargetAccount.empty() && to == 0) (from != 0 ? otherUnknown : ownUnknown).push_back(r.TargetAccount);
+        // The side of "A:X" (or "X:A") that the default account takes; when the default is A itself,
+        // that side is left out instead, so that the money does not go from A to A.
+        enum class Stand { none, from, to } standIn = Stand::none;
+        std::u16string_view standInName;
         if (from == 0 && to == 0) {
             const std::u16string_view account = r.Account;
             const size_t colon = account.find(u':');
             if (colon != std::u16string_view::npos) {
                 from = accounts.Find(account.substr(0, colon));
                 to = accounts.Find(account.substr(colon + 1));
-                if (from != 0 && to == 0) to = fallback;
-                else if (to != 0 && from == 0) from = fallback;
+                if (from != 0 && to == 0) {
+                    to = fallback;
+                    standIn = Stand::to;
+                    standInName = account.substr(colon + 1);
+                } else if (to != 0 && from == 0) {
+                    from = fallback;
+                    standIn = Stand::from;
+                    standInName = account.substr(0, colon);
+                }
             }
         }
+        const bool leaveOut = standIn != Stand::none && from == to;
+        if (!standInName.empty()) (leaveOut ? otherUnknown : ownUnknown).push_back(standInName);
         uint32_t problems = 0;
         if (!hasAmount && hasDebit && hasCredit && r.Debit != 0 && (from == 0 || to == 0)) problems |= ipDebitCredit;
         double out = 0, in = 0;
+        uint64_t amountAccount = 0; // the account whose currency the amount (or price, or tax) is in
         if (from != 0 && to != 0) {
             if (hasDebit && hasCredit) {
                 out = std::fabs(r.Debit);
@@ -243,9 +313,11 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
                 if (a < 0) {
                     out = std::fabs(a);
                     in = std::fabs(a) * db.GetAccountsExRate(from, to);
+                    amountAccount = from;
                 } else {
                     out = std::fabs(a) * db.GetAccountsExRate(to, from);
                     in = std::fabs(a);
+                    amountAccount = to;
                 }
             }
         } else if (from != 0) {
@@ -254,6 +326,7 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
             in = std::fabs(hasAmount ? amount : hasCredit ? r.Credit : 0.0);
         } else {
             if (const uint64_t named = accounts.Find(r.Account); named != 0) fallback = named;
+            else if (!r.Account.empty()) ownUnknown.push_back(r.Account);
             if (hasAmount) {
                 (amount < 0 ? out : in) = std::fabs(amount);
                 (amount < 0 ? from : to) = fallback;
@@ -266,6 +339,12 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
             }
         }
         if (from != 0 && from == to) in = out;
+        if (leaveOut) {
+            (standIn == Stand::to ? to : from) = 0;
+            (standIn == Stand::to ? in : out) = 0;
+            amountAccount = 0;
+        }
+        if (amountAccount == 0) amountAccount = from != 0 ? from : to;
         t.fromAccountId = from;
         t.toAccountId = to;
         t.amountOut = out;
@@ -283,6 +362,18 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
                 t.quantity = r.Price > 0 ? std::fabs(taken) / r.Price : 1.0;
             }
         }
+        for (std::u16string_view name : ownUnknown)
+            AddNote(t.comment, Text(kTextFileAccountNote) + u" " + std::u16string(name));
+        for (std::u16string_view name : otherUnknown)
+            AddNote(t.comment, Text(kTextOtherAccountNote) + u" " + std::u16string(name));
+        if (!ownUnknown.empty()) problems |= ipDefaultAccount;
+        if (!otherUnknown.empty()) problems |= ipUnknownAccount;
+        // Debit and credit are in the currencies of the sides they name; the other amounts in that
+        // of the side the amount was given on.
+        currencies.Check(r.Currency, amountAccount);
+        currencies.Check(r.DebitCurrency, from != 0 ? from : to);
+        currencies.Check(r.CreditCurrency, to != 0 ? to : from);
+        problems |= currencies.Finish(rows);
         Append(db, rows, std::move(t), r, problems);
     }
     return rows;
@@ -293,6 +384,7 @@ ImportRows ConvertQifRecords(TVemarDB& db, const ImportFile& file, const TAccoun
 {
     ImportRows rows;
     NoteLeftOut(file, options.Statement, rows);
+    TCurrencyCheck currencies(db);
     for (const ImportCategory& c : file.Categories) lists.Resolve(c.Root, c.Path);
     for (const ImportTransactionInfo& r : file.Records) {
         if (!Chosen(r, options.Statement)) continue;
@@ -318,7 +410,13 @@ ImportRows ConvertQifRecords(TVemarDB& db, const ImportFile& file, const TAccoun
         } else {
             // A transfer: the side of an account that is not offered has no amount either; the
             // account's name stays in the notes, so that the money does not look spent or earned.
-            const uint64_t other = accounts.Find(r.Account);
+            // A transfer to the very account the file goes into (what an export of the other
+            // account writes) is taken alike: from the account to itself the money would vanish.
+            uint64_t other = accounts.Find(r.Account);
+            if (other == account) {
+                other = 0;
+                marks |= ipOwnAccount;
+            }
             const double converted = other != 0 ? a * db.GetAccountsExRate(account, other) : 0.0;
             if (other == 0) {
                 AddNote(t.comment, Text(kTextOtherAccountNote) + u" " + r.Account.String());
@@ -338,6 +436,8 @@ ImportRows ConvertQifRecords(TVemarDB& db, const ImportFile& file, const TAccoun
         }
         t.tagged.categoryId = ResolveOrZero(lists, root, r.Category);
         if (r.SplitGroup != 0 && !r.Comment.empty()) rows.SplitNames.emplace(r.SplitGroup, r.Comment.String());
+        currencies.Check(r.Currency, account);
+        marks |= currencies.Finish(rows);
         Append(db, rows, std::move(t), r, marks);
     }
     return rows;

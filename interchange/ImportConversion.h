@@ -57,12 +57,22 @@ struct ImportRows {
     std::vector<uint32_t> UnendedRecords;          // lines of transactions that never ended
     // QIF: the memo of each split transaction, by the split link of its lines; it names the split.
     std::map<uint64_t, std::u16string> SplitNames;
+    // ipOtherCurrency: the code the file wrote beside the row's amount and the code of its account's
+    // currency, by the row's index.
+    struct OtherCurrency {
+        std::u16string Written;
+        std::u16string Account;
+    };
+    std::map<size_t, OtherCurrency> OtherCurrencies;
 
     // Unticked rows with a problem of the file; unticked rows found stored; ticked rows of a transfer
-    // whose other account the database lacks; rows for accounts the user may not change.
+    // whose other account the database lacks; ticked CSV rows put into the default account for an
+    // account the database lacks; rows for accounts the user may not change. A row that is never
+    // imported (NeverImported) counts as unticked, whatever its tick.
     size_t ProblemRows() const;
     size_t DuplicateRows() const;
     size_t UnknownAccountRows() const;
+    size_t DefaultAccountRows() const;
     size_t LockedRows() const;
 };
 
@@ -71,6 +81,13 @@ struct ImportRows {
 // file does not give. A negative amount under a withdraw or target account alone is taken as its
 // absolute value. A zero in the debit or credit column beside an amount in the other is no amount;
 // amounts in both mark the row (ipDebitCredit) unless it names both accounts.
+// An account name the database lacks counts as not given, but stays in the row's notes: the row's
+// own account ("Account in the file: X", ipDefaultAccount), or the other side of a transfer whose
+// side in the file's account stays ("Transfer, other account: X", ipUnknownAccount; so where the
+// default account would stand in for it on the side the row already names, as "A:X" with A the
+// default, the row is A's expense or income, not a transfer from A to A).
+// QIF and CSV: an amount written with a currency code other than its account's is marked
+// (ipOtherCurrency, the codes in OtherCurrencies).
 ImportRows ConvertCsvRecords(vemar::TVemarDB& db, const ImportFile& file, const TAccountNames& accounts,
                              uint64_t defaultAccount, TListResolver& lists);
 
@@ -94,8 +111,9 @@ struct QifConversion {
 // QIF: the file's category list is found or created first; every record of the chosen statement
 // becomes a transaction of the dialog's account, split parts keeping their group in the split
 // link. A transfer to an account that is not offered keeps only the dialog account's side, with the
-// other account's name in its notes (the row is marked ipUnknownAccount). Every memo of the file
-// stays in the name or the notes (QifTexts in the source says where).
+// other account's name in its notes (the row is marked ipUnknownAccount); so does a transfer that
+// names the dialog's account itself (marked ipOwnAccount too). Every memo of the file stays in the
+// name or the notes (QifTexts in the source says where).
 ImportRows ConvertQifRecords(vemar::TVemarDB& db, const ImportFile& file, const TAccountNames& accounts,
                              const QifConversion& options, TListResolver& lists);
 

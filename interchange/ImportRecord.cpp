@@ -129,6 +129,31 @@ bool IsPlausibleDate(double date, double today)
     return std::isfinite(date) && date >= today - kMaxDaysBeforeToday && date <= today + kMaxDaysAfterToday;
 }
 
+uint16_t PackCurrencyCode(std::u16string_view code)
+{
+    if (code.size() != 3) return 0;
+    uint16_t packed = 0;
+    for (char16_t c : code) {
+        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+        if (c < u'A' || c > u'Z') return 0;
+        packed = static_cast<uint16_t>(packed * 26 + (c - u'A'));
+    }
+    // 26^3 codes; 0 stays "none".
+    return static_cast<uint16_t>(packed + 1);
+}
+
+std::u16string CurrencyCodeText(uint16_t packed)
+{
+    if (packed == 0 || packed > 26 * 26 * 26) return {};
+    unsigned value = packed - 1u;
+    std::u16string code(3, u'A');
+    for (size_t i = 3; i-- > 0;) {
+        code[i] = static_cast<char16_t>(u'A' + value % 26);
+        value /= 26;
+    }
+    return code;
+}
+
 size_t ImportFile::ProblemRecords() const
 {
     size_t count = 0;

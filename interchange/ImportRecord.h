@@ -37,9 +37,41 @@ enum ImportProblem : uint32_t {
     // Not a problem of the file: the row names an account the logged-in user may not change (read
     // only for them, or hidden from them). The database refuses such a row, so it is never ticked.
     ipLockedAccount = 0x400,
+    // A row that gives neither an amount nor a date of its own: a heading or comment line taken
+    // for a row. There is nothing to import, so it is never ticked.
+    ipNoAmountOrDate = 0x800,
+    // An amount written with a currency code other than that of the account it goes into
+    // (ImportRows::OtherCurrencies names both).
+    ipOtherCurrency = 0x1000,
+    // Not a problem of the file: a transfer that names the very account the file goes into, kept
+    // as expense or income as one to an account the database lacks (set with ipUnknownAccount).
+    ipOwnAccount = 0x2000,
+    // Not a problem either: a CSV row that names an account the database lacks and went into the
+    // default account instead, with that name in its notes.
+    ipDefaultAccount = 0x4000,
 };
-// The bits that are problems of the file.
-inline constexpr uint32_t kFileProblems = ipDate | ipNumber | ipNoAmount | ipCarriedDate | ipDebitCredit | ipSplitSum;
+// The bits that are problems of the file (or of what the file says against the database).
+inline constexpr uint32_t kFileProblems =
+    ipDate | ipNumber | ipNoAmount | ipCarriedDate | ipDebitCredit | ipSplitSum | ipNoAmountOrDate | ipOtherCurrency;
+
+// Whether a row has no date read from its file: what it holds is today's date (or the row
+// above's, for ipCarriedDate), which the file never gave it.
+inline constexpr bool DateMissing(uint32_t problems)
+{
+    return (problems & ipDate) != 0 || (problems & (ipNoAmountOrDate | ipCarriedDate)) == ipNoAmountOrDate;
+}
+// Whether a row may never be imported, whoever ticks it: it has no date of its own (it would be
+// stored as today), or nothing at all.
+inline constexpr bool NeverImported(uint32_t problems)
+{
+    return DateMissing(problems) || (problems & ipNoAmountOrDate) != 0;
+}
+
+// A currency code of three letters as written beside an amount ("EUR"), packed into 15 bits;
+// 0 for anything else.
+uint16_t PackCurrencyCode(std::u16string_view code);
+// The code in upper case; empty for 0.
+std::u16string CurrencyCodeText(uint16_t packed);
 
 class ImportTextStore;
 
@@ -185,6 +217,11 @@ struct ImportTransactionInfo {
     uint8_t HasAmountWithoutTax = 0;
     uint8_t Status = 1;       // 0 uncleared, 1 cleared, 2 reconciled
     uint8_t CustomField2 = 0; // a yes/no field
+    // Currency codes written beside the amounts (PackCurrencyCode; 0: none): beside the amount,
+    // total, split amount, price or tax, beside the debit, and beside the credit.
+    uint16_t Currency = 0;
+    uint16_t DebitCurrency = 0;
+    uint16_t CreditCurrency = 0;
 
     // Where the record stands in its file.
     uint32_t Line = 0;      // 1-based line where the record begins; 0 when not known

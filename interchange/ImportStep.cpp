@@ -18,10 +18,19 @@ TImportStep::TImportStep(TVemarDB& db) : db_(db)
     position_ = db_.UndoPosition();
 }
 
-ImportCounts TImportStep::Commit(const ImportRows& rows) { return Commit(rows.Transactions, &rows.SplitNames); }
+ImportCounts TImportStep::Commit(const ImportRows& rows)
+{
+    return Add(rows.Transactions, &rows.Problems, &rows.SplitNames);
+}
 
 ImportCounts TImportStep::Commit(const std::vector<TTransaction>& rows,
                                  const std::map<uint64_t, std::u16string>* splitNames)
+{
+    return Add(rows, nullptr, splitNames);
+}
+
+ImportCounts TImportStep::Add(const std::vector<TTransaction>& rows, const std::vector<uint32_t>* problems,
+                              const std::map<uint64_t, std::u16string>* splitNames)
 {
     ImportCounts counts;
     counts.Converted = rows.size();
@@ -30,8 +39,11 @@ ImportCounts TImportStep::Commit(const std::vector<TTransaction>& rows,
     // The adds are taken in as one by the store's observers (the transaction index).
     TCoreDB::TBulkChange bulk(db_);
     std::map<uint64_t, std::unique_ptr<TSplit>> splits;
-    for (const TTransaction& row : rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const TTransaction& row = rows[i];
         if (row.importMark == 0) continue;
+        // A row without a date from the file would be stored as today.
+        if (problems != nullptr && i < problems->size() && NeverImported((*problems)[i])) continue;
         if (row.splitId != 0) {
             std::unique_ptr<TSplit>& split = splits[row.splitId];
             if (!split) split = std::make_unique<TSplit>();
@@ -92,18 +104,26 @@ std::u16string ImportCompleteText(const ImportCounts& counts, const ImportRows& 
         }
     }
     line(kTextUnknownAccountRows, rows.UnknownAccountRows());
+    line(kTextDefaultAccountRows, rows.DefaultAccountRows());
     line(kTextLeftOutInvestments, rows.InvestmentRecords);
     line(kTextDroppedClasses, rows.DroppedClasses);
     if (!rows.UnendedRecords.empty()) {
-        // The lines where they began, the first ten of them.
         text += u'\n';
-        text += Text(kTextLeftOutUnended);
-        for (size_t i = 0; i < rows.UnendedRecords.size() && i < 10; ++i) {
-            text += i == 0 ? u" " : u", ";
-            text += Decimal(rows.UnendedRecords[i]);
-        }
-        if (rows.UnendedRecords.size() > 10) text += u", \u2026 (" + Decimal(rows.UnendedRecords.size()) + u")";
+        text += UnendedRecordsText(rows.UnendedRecords);
     }
+    return text;
+}
+
+std::u16string UnendedRecordsText(const std::vector<uint32_t>& lines)
+{
+    if (lines.empty()) return {};
+    // The lines where they began, the first ten of them.
+    std::u16string text = Text(kTextLeftOutUnended);
+    for (size_t i = 0; i < lines.size() && i < 10; ++i) {
+        text += i == 0 ? u" " : u", ";
+        text += Decimal(lines[i]);
+    }
+    if (lines.size() > 10) text += u", \u2026 (" + Decimal(lines.size()) + u")";
     return text;
 }
 

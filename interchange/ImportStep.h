@@ -46,18 +46,25 @@ public:
     // notes of its first line.
     ImportCounts Commit(const std::vector<vemar::TTransaction>& rows,
                         const std::map<uint64_t, std::u16string>* splitNames = nullptr);
-    // The same for converted rows, with their split names.
+    // The same for converted rows, with their split names; a row that is never imported
+    // (NeverImported: no date read from the file) is not added, whatever its tick.
     ImportCounts Commit(const ImportRows& rows);
     // Takes back what the step holds when it is still the step Undo would take (and drops it, so
     // that it leaves nothing to redo); an empty step is only dropped; any other step is left alone.
     void Cancel();
 
 private:
+    ImportCounts Add(const std::vector<vemar::TTransaction>& rows, const std::vector<uint32_t>* problems,
+                     const std::map<uint64_t, std::u16string>* splitNames);
+
     vemar::TVemarDB& db_;
     uint32_t position_ = 0;
 };
 
 // "Import complete", the counts, then what was refused, unticked or left out, one line each.
 std::u16string ImportCompleteText(const ImportCounts& counts, const ImportRows& rows);
+// "Left out, transactions without an end, at lines: 12, 40" (the first ten lines, then the count);
+// empty without such lines.
+std::u16string UnendedRecordsText(const std::vector<uint32_t>& lines);
 
 } // namespace ExportUtils

@@ -52,6 +52,12 @@ inline constexpr TextId kTextUnknownAccountRows{
     42028, u"Transfers to accounts not in this database, kept as expense or income (the account is named in the "
            u"notes):"};
 inline constexpr TextId kTextOtherAccountNote{42029, u"Transfer, other account:"};
+// A CSV row that names an account the database lacks goes into the default account; the notes keep
+// the name ("Account in the file: Cash").
+inline constexpr TextId kTextFileAccountNote{42050, u"Account in the file:"};
+inline constexpr TextId kTextDefaultAccountRows{
+    42051, u"Rows for accounts not in this database, put into the default account (the account is named in the "
+           u"notes):"};
 
 // Writing files.
 inline constexpr TextId kTextMissingCharacters{

@@ -199,14 +199,17 @@ private:
             else problems_ |= ipDate;
             break;
         }
-        case u'T':
-            if (const std::optional<double> total = ReadAmountWith(value, decimal_)) {
+        case u'T': {
+            std::u16string_view code;
+            if (const std::optional<double> total = ReadAmountWith(value, decimal_, &code)) {
                 total_ = *total;
                 totalRead_ = true;
+                totalCurrency_ = PackCurrencyCode(code);
             } else {
                 problems_ |= ipNumber;
             }
             break;
+        }
         case u'C': status_ = ReadStatus(value); break;
         case u'P':
             payee_ = value;
@@ -248,14 +251,17 @@ private:
             break;
         }
         case 1: part_.memo = value; break;
-        case 2:
-            if (const std::optional<double> a = ReadAmountWith(value, decimal_)) {
+        case 2: {
+            std::u16string_view code;
+            if (const std::optional<double> a = ReadAmountWith(value, decimal_, &code)) {
                 part_.amount = *a;
                 part_.hasAmount = true;
+                part_.currency = PackCurrencyCode(code);
             } else {
                 part_.problems |= ipNumber;
             }
             break;
+        }
         default:
             // The share is taken once the record's total is known, wherever its T line stands.
             if (const std::optional<double> p = ReadAmountWith(value, decimal_)) {
@@ -291,6 +297,8 @@ private:
         r.Name = file_.Texts.Share(part.memo);
         r.Comment = file_.Texts.Share(memo_);
         r.Category = file_.Texts.Share(part.category);
+        // A line without a currency of its own is in the total's.
+        r.Currency = part.currency != 0 ? part.currency : totalCurrency_;
         r.Problems |= part.problems | problems;
         r.SplitDifference = difference;
         Emit(std::move(r));
@@ -328,6 +336,7 @@ private:
             ImportTransactionInfo r = Started();
             r.Payee = {};
             r.Amount = total_;
+            r.Currency = totalCurrency_;
             r.Kind = total_ >= 0 ? 1 : 0;
             r.Name = file_.Texts.Share(kOpeningBalanceMarker);
             r.Category = file_.Texts.Share(category_);
@@ -335,6 +344,7 @@ private:
         } else {
             ImportTransactionInfo r = Started();
             r.Amount = total_;
+            r.Currency = totalCurrency_;
             r.Kind = !transfer_.empty() ? 2 : total_ >= 0 ? 1 : 0;
             r.Account = file_.Texts.Share(transfer_);
             r.Name = file_.Texts.Share(memo_);
@@ -346,6 +356,7 @@ private:
         date_ = today_;
         total_ = 0;
         totalRead_ = false;
+        totalCurrency_ = 0;
         status_ = 1;
         payee_.clear();
         check_.clear();
@@ -436,6 +447,7 @@ private:
         std::u16string memo;
         double amount = 0;
         bool hasAmount = false;
+        uint16_t currency = 0; // PackCurrencyCode of the $ line
         double percent = 0;
         bool hasPercent = false;
         uint32_t problems = 0;
@@ -454,6 +466,7 @@ private:
     double date_ = today_;
     double total_ = 0;
     bool totalRead_ = false;
+    uint16_t totalCurrency_ = 0; // PackCurrencyCode of the T line
     uint8_t status_ = 1;
     std::u16string payee_, check_, memo_, category_, transfer_;
     bool openingPayee_ = false;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "interchange/AmountText.h"
+#include "interchange/ImportRecord.h"
 #include "tests/interchange/InterchangeFixture.h"
 
 using namespace ExportUtils;
@@ -63,6 +64,38 @@ TEST(AmountText, AnAmountIsDigitsSeparatorsASignAndACurrencyAndNothingElse)
         SCOPED_TRACE(A(c.text));
         EXPECT_EQ(ReadAmountWith(c.text, c.decimal), c.amount);
     }
+}
+
+// The code a file writes beside an amount is told, so that an amount in another currency than its
+// account's can be marked; a currency sign names no one currency.
+TEST(AmountText, TheCurrencyCodeBesideAnAmountIsTold)
+{
+    const struct {
+        const char16_t* text;
+        char16_t decimal;
+        const char16_t* code;
+    } cases[] = {
+        {u"EUR 7.25", u'.', u"EUR"},
+        {u"-12,50 chf", u',', u"chf"},
+        {u"(GBP 3.00)", u'.', u"GBP"},
+        {u"7.25", u'.', u""},
+        {u"$1,234.56", u'.', u""},
+        {u"US$ -3.00", u'.', u""},
+        {u"12,50 \u20ac", u',', u""},
+        {u"12 EUR 34", u'.', u""}, // no amount, no code
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(A(c.text));
+        std::u16string_view code = u"stale";
+        ReadAmountWith(c.text, c.decimal, &code);
+        EXPECT_EQ(A(code), A(c.code));
+    }
+    EXPECT_EQ(PackCurrencyCode(u"eur"), PackCurrencyCode(u"EUR"));
+    EXPECT_EQ(CurrencyCodeText(PackCurrencyCode(u"zzz")), u"ZZZ");
+    EXPECT_EQ(CurrencyCodeText(PackCurrencyCode(u"AAA")), u"AAA");
+    for (const char16_t* notACode : {u"", u"EU", u"EURO", u"E1R", u"\u00c9UR"})
+        EXPECT_EQ(PackCurrencyCode(notACode), 0) << A(notACode);
+    EXPECT_EQ(CurrencyCodeText(0), u"");
 }
 
 } // namespace

@@ -278,6 +278,52 @@ TEST_F(CsvRecords, ARowWithoutADateOfItsOwnKeepsTheDateAboveButIsMarked)
     EXPECT_EQ(Convert(u"Bakery;-3,50\nSalary;1500,00", {ctName, ctAmount}).ProblemRecords(), 0u);
 }
 
+// A heading or comment line taken for a row gives neither an amount nor a date of its own: it is
+// marked, not made a transaction of 0.00 dated today.
+TEST_F(CsvRecords, ARowWithNeitherAnAmountNorADateIsMarked)
+{
+    constexpr uint32_t none = ipNoAmountOrDate;
+    const struct {
+        const char* what;
+        std::u16string text;
+        std::vector<int32_t> types;
+        std::vector<uint32_t> problems;
+    } cases[] = {
+        {"every column untyped, as the text dialog opens", u"### Exported 01.03.26\n# two rows\nBakery;-3,50",
+         {ctNone, ctNone}, {none, none, none}},
+        {"names alone", u"Bakery\nBaker", {ctName}, {none, none}},
+        {"a tax or a quantity is no amount", u"a;1;\nb;;2", {ctName, ctTax, ctQuantity}, {none, none}},
+        {"an amount is enough", u"Bakery;-3,50", {ctName, ctAmount}, {0}},
+        {"so is a debit, a credit, a price or an amount without tax", u"a;1;;;\nb;;2;;\nc;;;3;\nd;;;;4",
+         {ctName, ctDebit, ctCredit, ctPrice, ctAmountWithoutTax}, {0, 0, 0, 0}},
+        {"a date is enough", u"01.03.26;Note", {ctDate, ctName}, {0}},
+        {"cells that cannot be read are marked for that", u"soon;x", {ctDate, ctAmount}, {ipDate | ipNumber}},
+        {"a date carried from above is not the row's own", u"01.03.26;a;1\n;Subtotal;",
+         {ctDate, ctName, ctAmount}, {0, ipCarriedDate | none}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ImportFile f = Convert(c.text, c.types);
+        ASSERT_EQ(f.Records.size(), c.problems.size());
+        for (size_t i = 0; i < c.problems.size(); ++i) EXPECT_EQ(f.Records[i].Problems, c.problems[i]) << i;
+    }
+}
+
+// A code beside an amount is kept for the conversion to compare with the account's currency: the
+// debit's and the credit's apart, as they may name the two sides of a transfer.
+TEST_F(CsvRecords, CurrencyCodesBesideAmountsAreKept)
+{
+    const ImportFile f = Convert(u"a;EUR -7,25;;\nb;7,25;USD 5;CHF 4,50\nc;;;\"1,5 gbp\"",
+                                 {ctName, ctAmount, ctDebit, ctCredit});
+    ASSERT_EQ(f.Records.size(), 3u);
+    EXPECT_EQ(CurrencyCodeText(f.Records[0].Currency), u"EUR");
+    EXPECT_EQ(f.Records[0].Amount, -7.25);
+    EXPECT_EQ(f.Records[1].Currency, 0);
+    EXPECT_EQ(CurrencyCodeText(f.Records[1].DebitCurrency), u"USD");
+    EXPECT_EQ(CurrencyCodeText(f.Records[1].CreditCurrency), u"CHF");
+    EXPECT_EQ(CurrencyCodeText(f.Records[2].CreditCurrency), u"GBP");
+}
+
 TEST_F(CsvRecords, AmountsInTheOtherDecimalFormAreUnreadable)
 {
     // A point amount read with a decimal comma is not a hundred times larger.

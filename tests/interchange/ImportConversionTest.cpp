@@ -11,6 +11,7 @@
 #include "interchange/ListPaths.h"
 #include "interchange/QifFormat.h"
 #include "model/ByteStreams.h"
+#include "model/Currency.h"
 #include "model/CurrencyTable.h"
 #include "model/Split.h"
 #include "store/queries/QueryTypes.h"
@@ -44,6 +45,43 @@ protected:
         file.Statements.emplace_back();
         TListResolver lists(db);
         return ConvertCsvRecords(db, file, TAccountNames(offered), checking, lists);
+    }
+    // A CSV text read with those column types, converted with Checking as the default account.
+    ImportRows CsvText(const std::u16string& text, const std::vector<int32_t>& types)
+    {
+        const CsvReadResult read = ParseCsvText(text, u';');
+        EXPECT_TRUE(read.ok);
+        const ImportFile file = CsvRowsToImportInfos(read.table, types, 1, u"dd.MM.yyyy", u'.');
+        TListResolver lists(db);
+        return ConvertCsvRecords(db, file, TAccountNames(offered), checking, lists);
+    }
+    ImportRows QifText(const std::u16string& text, uint64_t account)
+    {
+        const ImportFile file = ParseQifText(text, u"MM/dd/yyyy", u'.');
+        EXPECT_TRUE(file.Ok);
+        TListResolver lists(db);
+        QifConversion qif;
+        qif.Account = account;
+        return ConvertQifRecords(db, file, TAccountNames(offered), qif, lists);
+    }
+    // The code of the account's currency ("USD").
+    std::u16string CodeOf(uint64_t account)
+    {
+        const auto* c =
+            dynamic_cast<const vemar::TCurrency*>(db.FindEntry(db.GetAccountCurrency(account), vemar::tblObjects));
+        return c != nullptr ? c->GetCode() : std::u16string();
+    }
+    // What the account's stored transactions moved: in less out.
+    double Moved(uint64_t account)
+    {
+        std::vector<TTransaction> all;
+        db.GetTransactions(all, false);
+        double sum = 0;
+        for (const TTransaction& t : all) {
+            if (t.toAccountId == account) sum += t.amountIn;
+            if (t.fromAccountId == account) sum -= t.amountOut;
+        }
+        return sum;
     }
 
     std::vector<vemar::TAccount> offered;
@@ -395,6 +433,168 @@ TEST_F(Conversion, QifTransfersToAnAccountTheDatabaseLacks)
     EXPECT_EQ(split.description, u"Courses semaine 9");
 }
 
+// Our own QIF export of a card account writes its payments from Checking as "L[Checking]". Imported
+// into Checking itself, such a transfer is kept as income or expense of Checking, as one to an account
+// the database lacks, and marked: from Checking to Checking the money would vanish from the balance.
+TEST_F(Conversion, AQifTransferToTheAccountItGoesIntoIsKeptAsExpenseOrIncome)
+{
+    const std::u16string card = u"!Type:CCard\n"
+                                u"D01/02/2026\nT-50.00\nPShop\nLShopping\n^\n"
+                                u"D01/10/2026\nT600.00\nC*\nL[Checking]\nMPayment\n^\n"
+                                u"D01/11/2026\nT-100.00\nSFood\n$-40.00\nS[checking]\n$-60.00\n^\n"
+                                u"D01/12/2026\nT-30.00\nL[Savings]\n^\n";
+    TImportStep step(db);
+    ImportRows rows = QifText(card, checking);
+    ASSERT_EQ(rows.Transactions.size(), 5u);
+    const struct {
+        uint64_t from, to;
+        double out, in;
+        uint32_t problems;
+        const char* notes;
+    } expected[] = {
+        {checking, 0, 50, 0, 0, "Shop"},
+        {0, checking, 0, 600, ipUnknownAccount | ipOwnAccount, "Transfer, other account: Checking"},
+        {checking, 0, 40, 0, 0, ""},
+        {checking, 0, 60, 0, ipUnknownAccount | ipOwnAccount, "Transfer, other account: checking"},
+        {checking, savings, 30, 30, 0, ""}, // another account is a transfer as before
+    };
+    for (size_t i = 0; i < rows.Transactions.size(); ++i) {
+        SCOPED_TRACE(i);
+        const TTransaction& t = rows.Transactions[i];
+        EXPECT_EQ(t.fromAccountId, expected[i].from);
+        EXPECT_EQ(t.toAccountId, expected[i].to);
+        EXPECT_EQ(t.amountOut, expected[i].out);
+        EXPECT_EQ(t.amountIn, expected[i].in);
+        EXPECT_EQ(rows.Problems[i], expected[i].problems);
+        EXPECT_EQ(A(t.comment), expected[i].notes);
+        EXPECT_EQ(t.importMark, 1);
+    }
+    const ImportCounts counts = step.Commit(rows);
+    EXPECT_EQ(counts.Stored, 5u);
+    // Checking moved what the file says: -50 + 600 - 100 - 30.
+    EXPECT_DOUBLE_EQ(Moved(checking), 420);
+    EXPECT_NE(A(ImportCompleteText(counts, rows))
+                  .find("Transfers to accounts not in this database, kept as expense or income (the account is named "
+                        "in the notes): 2"),
+              std::string::npos);
+}
+
+// An account cell naming an account the database lacks counts as not given for where the row goes,
+// but the name stays in the row's notes and the row is counted; the default account never stands
+// in on the side the row already names.
+TEST_F(Conversion, CsvAccountsTheDatabaseLacksAreNamedInTheNotes)
+{
+    const auto amount = [](ImportTransactionInfo& r, double a) { r.HasAmount = 1, r.Amount = a; };
+    const struct {
+        const char* what;
+        const char16_t *account, *withdraw, *target;
+        double amount;
+        uint64_t Conversion::*from;
+        uint64_t Conversion::*to;
+        double out, in;
+        uint32_t problems;
+        const char* notes;
+    } cases[] = {
+        {"an unknown account", u"Payment card", u"", u"", -12, &Conversion::checking, nullptr, 12, 0, ipDefaultAccount,
+         "Card 1234; Account in the file: Payment card"},
+        {"X:Y is one unknown name", u"Cash box:Purse", u"", u"", 30, nullptr, &Conversion::checking, 0, 30,
+         ipDefaultAccount, "Card 1234; Account in the file: Cash box:Purse"},
+        {"A:X, the default stands in for X", u"Savings:Purse", u"", u"", -20, &Conversion::savings,
+         &Conversion::checking, 20, 20, ipDefaultAccount, "Card 1234; Account in the file: Purse"},
+        {"A:X with A the default: A's expense, not a transfer from A to A", u"Checking:Purse", u"", u"", -20,
+         &Conversion::checking, nullptr, 20, 0, ipUnknownAccount, "Card 1234; Transfer, other account: Purse"},
+        {"X:A with A the default: A's income", u"Purse:checking", u"", u"", 20, nullptr, &Conversion::checking, 0, 20,
+         ipUnknownAccount, "Card 1234; Transfer, other account: Purse"},
+        {"a withdraw account and an unknown target", u"", u"Savings", u"Purse", -15, &Conversion::savings, nullptr,
+         15, 0, ipUnknownAccount, "Card 1234; Transfer, other account: Purse"},
+        {"both unknown", u"", u"Purse", u"Piggy bank", -5, &Conversion::checking, nullptr, 5, 0, ipDefaultAccount,
+         "Card 1234; Account in the file: Purse; Account in the file: Piggy bank"},
+        {"a known account is no such row", u"cash", u"", u"", -3, &Conversion::cash, nullptr, 3, 0, 0, "Card 1234"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImportTransactionInfo r;
+        r.Account = c.account;
+        r.WithdrawAccount = c.withdraw;
+        r.TargetAccount = c.target;
+        r.Comment = u"Card 1234";
+        amount(r, c.amount);
+        const ImportRows rows = Csv({r});
+        ASSERT_EQ(rows.Transactions.size(), 1u);
+        const TTransaction& t = rows.Transactions[0];
+        EXPECT_EQ(t.fromAccountId, c.from ? this->*c.from : 0);
+        EXPECT_EQ(t.toAccountId, c.to ? this->*c.to : 0);
+        EXPECT_DOUBLE_EQ(t.amountOut, c.out);
+        EXPECT_DOUBLE_EQ(t.amountIn, c.in);
+        EXPECT_EQ(rows.Problems[0], c.problems);
+        EXPECT_EQ(A(t.comment), c.notes);
+        EXPECT_EQ(t.importMark, 1);
+    }
+
+    // The completion counts the rows the user kept.
+    TImportStep step(db);
+    ImportRows rows = CsvText(u"01.03.2026;Bakery;-2.50;Payment card\n02.03.2026;Coffee;-3.00;Payment card\n"
+                              u"03.03.2026;Top-up;-50.00;Checking:Payment card\n04.03.2026;Bus;-1.80;Cash\n",
+                              {ctDate, ctName, ctAmount, ctAccount});
+    ASSERT_EQ(rows.Transactions.size(), 4u);
+    rows.Transactions[1].importMark = 0;
+    const ImportCounts counts = step.Commit(rows);
+    EXPECT_EQ(counts.Stored, 3u);
+    EXPECT_EQ(A(ImportCompleteText(counts, rows)),
+              "Import complete\n\nTransactions: 4\nTransactions imported: 3\n"
+              "Transfers to accounts not in this database, kept as expense or income (the account is named in the "
+              "notes): 1\n"
+              "Rows for accounts not in this database, put into the default account (the account is named in the "
+              "notes): 1");
+}
+
+// An amount written in another currency than its account's is marked with both codes, and left
+// unticked; one in the account's own currency, or without a code, is not.
+TEST_F(Conversion, AnAmountInAnotherCurrencyThanItsAccountsIsMarked)
+{
+    const std::u16string home = CodeOf(checking);
+    ASSERT_EQ(CodeOf(euro), u"EUR");
+    ASSERT_FALSE(home.empty());
+    ASSERT_NE(home, u"EUR");
+
+    ImportRows qif = QifText(u"D03/01/2026\nTEUR 7.25\nPCafe\n^\nD03/02/2026\nT" + home + u" -7.25\n^\n"
+                             u"D03/03/2026\nT-7.25\n^\nD03/04/2026\nT-10\nSFood\n$-4 EUR\nSHome\n$-6\n^\n",
+                             checking);
+    ASSERT_EQ(qif.Transactions.size(), 5u);
+    EXPECT_EQ(qif.Problems, (std::vector<uint32_t>{ipOtherCurrency, 0, 0, ipOtherCurrency, 0}));
+    EXPECT_EQ(qif.Transactions[0].importMark, 0);
+    EXPECT_EQ(qif.Transactions[0].amountIn, 7.25);
+    EXPECT_EQ(qif.Transactions[1].importMark, 1);
+    ASSERT_EQ(qif.OtherCurrencies.count(0), 1u);
+    EXPECT_EQ(qif.OtherCurrencies.at(0).Written, u"EUR");
+    EXPECT_EQ(qif.OtherCurrencies.at(0).Account, home);
+    EXPECT_EQ(qif.OtherCurrencies.count(3), 1u);
+    EXPECT_EQ(qif.ProblemRows(), 2u);
+    // Into the euro account the same file marks the others.
+    const ImportRows intoEuro = QifText(u"D03/01/2026\nTeur 7.25\n^\nD03/02/2026\nT" + home + u" -7.25\n^\n", euro);
+    EXPECT_EQ(intoEuro.Problems, (std::vector<uint32_t>{0, ipOtherCurrency}));
+
+    // CSV: the amount is in the currency of the side it is given on; a debit in the withdraw
+    // account's, a credit in the target account's.
+    const ImportRows csv = CsvText(u"01.03.2026;EUR -7.25;;;\n"
+                                   u"01.03.2026;" + home + u" 7.25;;;\n"
+                                   u"01.03.2026;-7.25;;;\n"
+                                   u"01.03.2026;;" + home + u" 10;EUR 5;Savings:Euro\n"
+                                   u"01.03.2026;;EUR 10;" + home + u" 5;Savings:Euro\n"
+                                   u"01.03.2026;EUR 5;;;Savings:Euro\n"
+                                   u"01.03.2026;EUR -5;;;Savings:Euro\n"
+                                   u"01.03.2026;EUR -7.25;;;Euro\n",
+                                   {ctDate, ctAmount, ctDebit, ctCredit, ctAccount});
+    ASSERT_EQ(csv.Transactions.size(), 8u);
+    EXPECT_EQ(csv.Problems, (std::vector<uint32_t>{ipOtherCurrency, 0, 0, 0, ipOtherCurrency, 0, ipOtherCurrency, 0}));
+    EXPECT_EQ(csv.Transactions[0].importMark, 0);
+    EXPECT_EQ(csv.OtherCurrencies.at(0).Written, u"EUR");
+    EXPECT_EQ(csv.OtherCurrencies.at(0).Account, home);
+    EXPECT_EQ(csv.OtherCurrencies.at(4).Written, u"EUR");
+    EXPECT_EQ(csv.OtherCurrencies.at(6).Account, home);
+    EXPECT_EQ(csv.OtherCurrencies.size(), 3u);
+}
+
 // --- the import's undo step ----------------------------------------------------------------------
 
 class ImportSteps : public DatabaseTest {
@@ -486,6 +686,29 @@ TEST_F(ImportSteps, ACancelledPreviewUndoesOnlyItsOwnStep)
     EXPECT_EQ(db.GetUndoKind(), uint32_t{vemar::ukImport});
     db.Undo();
     EXPECT_EQ(db.GetUndoKind(), uint32_t{vemar::ukNone});
+}
+
+// A row without a date from its file holds today's date, which the file never gave: it is not
+// stored, whatever its tick, nor is a row that gives nothing at all; the message counts them as
+// left unticked.
+TEST_F(ImportSteps, ARowWithoutADateOfTheFileIsNeverStored)
+{
+    const Snapshot before = TakeSnapshot(db);
+    TImportStep step(db);
+    ImportRows rows = CsvRows(u"01.03.2026;Bread;-2.5;\nsoon;Tea;-1;\n;### a comment;;\n");
+    ASSERT_EQ(rows.Transactions.size(), 3u);
+    EXPECT_EQ(rows.Problems, (std::vector<uint32_t>{0, ipDate, ipCarriedDate | ipNoAmountOrDate}));
+    for (TTransaction& t : rows.Transactions) t.importMark = 1; // ticked all the same
+    const ImportCounts counts = step.Commit(rows);
+    EXPECT_EQ(counts.Stored, 1u);
+    std::vector<TTransaction> stored;
+    db.GetTransactions(stored, true);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].description, u"Bread");
+    EXPECT_EQ(A(ImportCompleteText(counts, rows)), "Import complete\n\nTransactions: 3\nTransactions imported: 1\n"
+                                                   "Rows with a problem, left unticked: 2");
+    db.Undo();
+    EXPECT_EQ(TakeSnapshot(db), before);
 }
 
 TEST_F(ImportSteps, SplitGroupsBecomeSplits)
@@ -722,6 +945,21 @@ TEST_F(Duplicates, MarksWhatIsStoredOneToOne)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Marks(c.rows), c.marks);
     }
+}
+
+// A row without a date from its file is no duplicate of what is stored today, and its day is not
+// queried.
+TEST_F(Duplicates, ARowWithoutADateOfItsFileIsNoDuplicate)
+{
+    db.BeginUndoStep(vemar::ukAdd);
+    TTransaction today = Row(checking, 0, 10, 0, 1);
+    today.date = vemar::ADate::Today();
+    Store(today);
+    std::vector<TTransaction> rows = {today, today, today};
+    for (TTransaction& r : rows) r.importMark = 0;
+    std::vector<uint32_t> problems = {ipDate, ipNoAmountOrDate, 0};
+    EXPECT_EQ(MarkDuplicates(db, rows, &problems), 1u);
+    EXPECT_EQ(problems, (std::vector<uint32_t>{ipDate, ipNoAmountOrDate, ipDuplicate}));
 }
 
 TEST_F(Duplicates, LeavesUntickedRowsAlone)

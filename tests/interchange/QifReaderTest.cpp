@@ -344,6 +344,21 @@ TEST_F(QifReader, UnreadableFieldsMarkTheRecord)
     EXPECT_EQ(f.Records[7].CheckNumber, u"");
 }
 
+// A code written beside a total or a split amount is kept; a split line without one is in its
+// total's currency.
+TEST_F(QifReader, CurrencyCodesBesideAmountsAreKept)
+{
+    const ImportFile f = Parse(u"D01/02/2024\nTEUR -7.25\n^\nD01/02/2024\nT-7.25\n^\n"
+                               u"D01/02/2024\nTGBP -10\nSFood\n$-6 USD\nSHome\n$-4\n^\n");
+    ASSERT_EQ(f.Records.size(), 4u);
+    EXPECT_EQ(f.Records[0].Amount, -7.25);
+    EXPECT_EQ(CurrencyCodeText(f.Records[0].Currency), u"EUR");
+    EXPECT_EQ(f.Records[1].Currency, 0);
+    EXPECT_EQ(CurrencyCodeText(f.Records[2].Currency), u"USD");
+    EXPECT_EQ(CurrencyCodeText(f.Records[3].Currency), u"GBP");
+    for (const ImportTransactionInfo& r : f.Records) EXPECT_EQ(r.Problems, 0u);
+}
+
 TEST_F(QifReader, AmountFormsUnderEachDecimalSeparator)
 {
     // An amount is read as written or marked unreadable: never another value (0 for the unreadable).

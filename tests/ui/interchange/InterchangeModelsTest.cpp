@@ -234,12 +234,13 @@ ExportUtils::ImportRows Rows(std::vector<vemar::TTransaction> transactions, std:
 TEST_F(InterchangeModels, TicksFollowClicksAndSelectAllPassesOverRowsTheFileDidNotGiveWhole)
 {
     ExportUtils::ImportRows rows =
-        Rows({Row(100, 1, 5), Row(90, 1, 6, 0), Row(120, 1, 7, 0)}, {0, ExportUtils::ipDate, ExportUtils::ipDuplicate});
+        Rows({Row(100, 1, 5), Row(90, 1, 6, 0), Row(120, 1, 7, 0)},
+             {0, ExportUtils::ipNumber, ExportUtils::ipDuplicate});
     ui::TImportPreviewModel model;
     model.Attach(rows);
     EXPECT_EQ(model.TickedCount(), 1u);
     EXPECT_EQ(model.Problem(0), QString());
-    EXPECT_EQ(model.Problem(1), "Line 3: a date that cannot be read, or more than 100 years before today or 50 years after");
+    EXPECT_EQ(model.Problem(1), "Line 3: a number that cannot be read, or of more than 15 digits");
     EXPECT_EQ(model.Problem(2), "Line 4: already stored: likely a duplicate");
     model.Toggle(0);
     model.Toggle(0);
@@ -259,7 +260,7 @@ TEST_F(InterchangeModels, TicksFollowClicksAndSelectAllPassesOverRowsTheFileDidN
     EXPECT_EQ(rows.DuplicateRows(), 0u);
     EXPECT_EQ(rows.ProblemRows(), 0u);
     model.Restore();
-    EXPECT_EQ(rows.Problems, (std::vector<uint32_t>{0, ExportUtils::ipDate, ExportUtils::ipDuplicate}));
+    EXPECT_EQ(rows.Problems, (std::vector<uint32_t>{0, ExportUtils::ipNumber, ExportUtils::ipDuplicate}));
     EXPECT_EQ(rows.Transactions[0].importMark, 1);
     EXPECT_EQ(rows.Transactions[1].importMark, 0);
     EXPECT_EQ(rows.Transactions[2].importMark, 0);
