@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -12,6 +13,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "interchange/ImportStep.h"
 #include "store/DataBase.h"
 #include "ui/common/DialogParts.h"
 #include "ui/common/EntryIcons.h"
@@ -91,8 +93,8 @@ public:
         switch (column) {
         case pcTick: {
             QStyleOptionButton box;
-            // A locked row's box is drawn disabled: it cannot be ticked.
-            box.state = (rows_.Locked(i) ? QStyle::State_None : QStyle::State_Enabled) |
+            // The box of a row no tick takes in is drawn disabled.
+            box.state = (rows_.NeverTicked(i) ? QStyle::State_None : QStyle::State_Enabled) |
                         (rows_.Ticked(i) ? QStyle::State_On : QStyle::State_Off);
             const int size = QApplication::style()->pixelMetric(QStyle::PM_IndicatorWidth);
             box.rect = QRect(r.left() + (r.width() - size) / 2, r.top() + (r.height() - size) / 2, size, size);
@@ -100,9 +102,10 @@ public:
             break;
         }
         case pcDescription: {
-            if (rows_.Locked(i))
+            const TImportPreviewModel::TMark mark = rows_.Mark(i);
+            if (mark == TImportPreviewModel::TMark::locked)
                 icon(PreviewIcon(piLocked), 4);
-            else if (rows_.Unreadable(i))
+            else if (mark == TImportPreviewModel::TMark::warning)
                 icon(PreviewIcon(piWarning), 4);
             else if (row.splitId != 0)
                 icon(PreviewIcon(piSplit), 4);
@@ -119,7 +122,7 @@ public:
                 x += QFontMetrics(small).horizontalAdvance(number);
                 painter->setFont(option.font);
             }
-            text(cells_.Text(row, column), x);
+            text(cells_.Text(rows_, i, column), x);
             break;
         }
         case pcFromAccount:
@@ -161,7 +164,7 @@ public:
                 icon(PreviewIcon(static_cast<TPreviewIcon>(piUncleared + row.status)), 4);
             break;
         default:
-            text(cells_.Text(row, column), 4);
+            text(cells_.Text(rows_, i, column), 4);
             break;
         }
         painter->setPen(kGridLine);
@@ -204,7 +207,7 @@ QVariant TPreviewTableModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return index.column() == pcTick ? QVariant() : QVariant(cells_.Text(rows_.Row(i), index.column()));
+        return index.column() == pcTick ? QVariant() : QVariant(cells_.Text(rows_, i, index.column()));
     case Qt::CheckStateRole:
         return index.column() == pcTick ? QVariant(rows_.Ticked(i) ? Qt::Checked : Qt::Unchecked) : QVariant();
     case Qt::ToolTipRole:
@@ -246,6 +249,9 @@ TFormImportPreview::TFormImportPreview(QWidget* owner, vemar::TDataBase* db)
                    Qt::WindowCloseButtonHint);
     setMinimumSize(500, 200);
     table_ = new TPreviewTableModel(model_, cells_, this);
+    LbLeftOut = Named(new QLabel(this), "LbLeftOut");
+    LbLeftOut->setWordWrap(true);
+    LbLeftOut->setVisible(false);
     PreviewGrid = Named(new QTableView(this), "PreviewGrid");
     PreviewGrid->setModel(table_);
     PreviewGrid->setItemDelegate(new TPreviewDelegate(model_, cells_, *db_, PreviewGrid));
@@ -279,6 +285,7 @@ TFormImportPreview::TFormImportPreview(QWidget* owner, vemar::TDataBase* db)
     connect(BtOk, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(LbLeftOut);
     layout->addWidget(PreviewGrid, 1);
     layout->addLayout(bottom);
 }
@@ -305,6 +312,9 @@ bool TFormImportPreview::Execute(ExportUtils::ImportRows& rows, bool detectDupli
     model_.Attach(rows);
     if (detectDuplicates)
         model_.MarkDuplicates(*db_);
+    const QString leftOut = QString::fromStdU16String(ExportUtils::UnendedRecordsText(rows.UnendedRecords));
+    LbLeftOut->setText(leftOut);
+    LbLeftOut->setVisible(!leftOut.isEmpty());
     TTextWidths widths(PreviewGrid->font());
     const auto width = FitPreviewColumns(model_, cells_, widths);
     table_->Reload();

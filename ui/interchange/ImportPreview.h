@@ -3,9 +3,11 @@
 // converted transactions one row each, unticks those already stored when asked to detect duplicates
 // (and those the dialog could not read whole, marked with why), lets the user tick and untick rows
 // (a click on the tick cell, the space bar, Select all, Clear all) and hands every row back with its
-// tick on OK. A row for an account the user may not change shows a lock and never takes a tick. It stores and creates nothing. The grid is painted lazily from the rows, so a file of a
-// hundred thousand rows opens as fast as one of ten. Its size is kept in "ImportPreview". User
-// interface thread only.
+// tick on OK. A row for an account the user may not change shows a lock and never takes a tick. What
+// the file held but no row shows (transactions without an end) is named above the grid, so that the
+// user knows before anything is stored. It stores and creates nothing. The grid is painted lazily
+// from the rows, so a file of a hundred thousand rows opens as fast as one of ten. Its size is kept
+// in "ImportPreview". User interface thread only.
 #include <QAbstractTableModel>
 #include <QDialog>
 #include <array>
@@ -15,6 +17,7 @@
 #include "model/Transaction.h"
 #include "ui/interchange/ImportPreviewModel.h"
 
+class QLabel;
 class QPushButton;
 class QTableView;
 
@@ -57,6 +60,7 @@ public:
 
     const TImportPreviewModel& Model() const { return model_; }
 
+    QLabel* LbLeftOut; // hidden when nothing of the file was left out
     QTableView* PreviewGrid;
     QPushButton* BtOk;
     QPushButton* BtCancel;

@@ -53,6 +53,8 @@ QString TImportPreviewModel::Problem(size_t i) const
     QStringList why;
     if (problems & ExportUtils::ipDate)
         why << UiText(kTextUnreadableDate);
+    if (problems & ExportUtils::ipNoAmountOrDate)
+        why << UiText(kTextNoAmountOrDate);
     if (problems & ExportUtils::ipNumber)
         why << UiText(kTextUnreadableNumber);
     if (problems & ExportUtils::ipNoAmount)
@@ -63,6 +65,15 @@ QString TImportPreviewModel::Problem(size_t i) const
         why << UiText(kTextDebitAndCredit);
     if (problems & ExportUtils::ipSplitSum)
         why << UiText(kTextSplitSum) + u' ' + DifferenceText(rows_->SplitDifferences[i]);
+    if (problems & ExportUtils::ipOtherCurrency) {
+        const auto codes = rows_->OtherCurrencies.find(i);
+        const bool known = codes != rows_->OtherCurrencies.end();
+        why << UiText(kTextOtherCurrency)
+                   .arg(known ? QString::fromStdU16String(codes->second.Written) : QStringLiteral("?"),
+                        known ? QString::fromStdU16String(codes->second.Account) : QStringLiteral("?"));
+    }
+    if (problems & ExportUtils::ipOwnAccount)
+        why << UiText(kTextOwnAccount);
     if (problems & ExportUtils::ipDuplicate)
         why << UiText(kTextStoredAlready);
     if (problems & ExportUtils::ipLockedAccount)
@@ -74,6 +85,15 @@ QString TImportPreviewModel::Problem(size_t i) const
     return line == 0 ? text : UiText(ExportUtils::kTextLine) + u' ' + QString::number(line) + QStringLiteral(": ") + text;
 }
 
+TImportPreviewModel::TMark TImportPreviewModel::Mark(size_t i) const
+{
+    if (Locked(i))
+        return TMark::locked;
+    if (Unreadable(i) || (rows_->Problems[i] & ExportUtils::ipOwnAccount) != 0)
+        return TMark::warning;
+    return TMark::none;
+}
+
 size_t TImportPreviewModel::TickedCount() const
 {
     return static_cast<size_t>(std::count_if(rows_->Transactions.begin(), rows_->Transactions.end(),
@@ -82,7 +102,7 @@ size_t TImportPreviewModel::TickedCount() const
 
 void TImportPreviewModel::Toggle(size_t i)
 {
-    if (i < RowCount() && !Locked(i))
+    if (i < RowCount() && !NeverTicked(i))
         rows_->Transactions[i].importMark = rows_->Transactions[i].importMark == 0 ? 1 : 0;
 }
 
@@ -164,6 +184,13 @@ QString TPreviewCells::Text(const vemar::TTransaction& row, int column)
     }
 }
 
+QString TPreviewCells::Text(const TImportPreviewModel& rows, size_t i, int column)
+{
+    if (column == pcDate && rows.DateMissing(i))
+        return UiText(kTextNoDate);
+    return Text(rows.Row(i), column);
+}
+
 std::array<QString, kPreviewColumnCount> TPreviewCells::Captions()
 {
     return {QString(),
@@ -206,8 +233,11 @@ std::array<int, kPreviewColumnCount> FitPreviewColumns(const TImportPreviewModel
             const bool noAmount = (column == pcFromAmount && row.fromAccountId == 0) ||
                                   (column == pcToAmount && row.toAccountId == 0);
             if (width[column] < kMost && !noAmount)
-                fit(column, cells.Text(row, column));
+                fit(column, cells.Text(model, i, column));
         }
+        // The mark's picture stands in the description cell: without names it still shows.
+        if (width[pcDescription] == 0 && model.Mark(i) != TImportPreviewModel::TMark::none)
+            width[pcDescription] = 1;
     }
     width[pcTick] = 30;
     for (int column : {pcDescription, pcFromAccount, pcToAccount, pcCategory, pcFamily, pcPayee, pcProject})

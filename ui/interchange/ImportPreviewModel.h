@@ -7,7 +7,8 @@
 // problems back as they came. A row the file did not give whole, and a row a stored transaction
 // already holds, come unticked. Select all passes over the rows the file did not give whole; only the
 // user's own click or key ticks one of those. A row for an account the user may not change is never
-// ticked: the database would refuse it.
+// ticked: the database would refuse it. Nor is a row without a date from its file (it would be
+// stored as today; its date shows as missing) or one that gives nothing at all.
 //
 // TPreviewCells gives the text of each cell as the database names and formats it; the widths of the
 // columns are fitted to those texts once, before the window shows (FitPreviewColumns): a column that
@@ -68,11 +69,19 @@ public:
     bool Duplicate(size_t i) const { return (rows_->Problems[i] & ExportUtils::ipDuplicate) != 0; }
     // The row names an account the logged-in user may not change.
     bool Locked(size_t i) const { return (rows_->Problems[i] & ExportUtils::ipLockedAccount) != 0; }
-    // Why the row came unticked, with its line ("Line 12: ..."); empty for a row without problems.
+    // The file gave the row no date: the date it holds is not shown.
+    bool DateMissing(size_t i) const { return ExportUtils::DateMissing(rows_->Problems[i]); }
+    // No tick of the user's takes the row in.
+    bool NeverTicked(size_t i) const { return Locked(i) || ExportUtils::NeverImported(rows_->Problems[i]); }
+    // The picture that marks the row in its description cell.
+    enum class TMark { none, warning, locked };
+    TMark Mark(size_t i) const;
+    // Why the row came unticked, or what it was marked for (a transfer to the file's own account),
+    // with its line ("Line 12: ..."); empty for a row without problems.
     QString Problem(size_t i) const;
     size_t TickedCount() const;
 
-    // The user's tick of one row (a row outside the list, or a locked one, changes nothing).
+    // The user's tick of one row (a row outside the list, or one never ticked, changes nothing).
     void Toggle(size_t i);
     // Ticks every row the file gave whole, but the locked ones.
     void SelectAll();
@@ -96,6 +105,8 @@ public:
     // The text a cell shows or is measured by: names, the date in the user's format, amounts with
     // their currency, "X" for a set custom field 2 and for a status other than cleared.
     QString Text(const vemar::TTransaction& row, int column);
+    // The same for row i of the preview: a date the file did not give reads "(no date)".
+    QString Text(const TImportPreviewModel& rows, size_t i, int column);
     // The 16 captions (column 0 has none; 12 to 14 are the database's custom field names).
     std::array<QString, kPreviewColumnCount> Captions();
 
@@ -112,7 +123,8 @@ private:
 
 // The width of every column (0: hidden): each column grows to its longest text plus 10 pixels, at
 // most 300 (an amount counts only where its account is set); the tick column is 30 wide, the
-// columns with a picture grow by 30, and a shown column is at least as wide as its caption.
+// columns with a picture grow by 30, and a shown column is at least as wide as its caption. The
+// description column shows, even without names, when a row is marked there (a lock, a warning).
 std::array<int, kPreviewColumnCount> FitPreviewColumns(const TImportPreviewModel& model, TPreviewCells& cells,
                                                        TTextWidths& widths);
 

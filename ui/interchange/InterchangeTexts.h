@@ -27,6 +27,13 @@ inline constexpr ExportUtils::TextId kTextDatesDoNotRead{42165, u"the file's dat
 inline constexpr ExportUtils::TextId kTextDatesUnread{42164, u"of the file's dates cannot be read with this "
                                                              u"format; the first on line"};
 inline constexpr ExportUtils::TextId kTextLockedAccount{42180, u"an account you may not change: not imported"};
+inline constexpr ExportUtils::TextId kTextNoAmountOrDate{42170, u"neither an amount nor a date: nothing to import"};
+// The date cell of a row without a date from its file.
+inline constexpr ExportUtils::TextId kTextNoDate{42171, u"(no date)"};
+inline constexpr ExportUtils::TextId kTextOwnAccount{42172, u"a transfer to the account the file is imported "
+                                                            u"into: kept as expense or income"};
+// %1: the code written beside the amount, %2: the code of the account's currency.
+inline constexpr ExportUtils::TextId kTextOtherCurrency{42173, u"an amount in %1 for an account in %2"};
 // An import with no account the logged-in user may change.
 inline constexpr ExportUtils::TextId kTextNoAccountToImportInto{42181, u"There is no account you may change, so "
                                                                       u"there is none to import into."};

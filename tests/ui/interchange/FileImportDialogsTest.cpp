@@ -12,6 +12,7 @@
 #include "DialogsFixture.h"
 #include "foundation/SettingsStorage.h"
 #include "model/Category.h"
+#include "model/Currency.h"
 #include "store/DataBase.h"
 #include "ui/interchange/ImportPreview.h"
 #include "ui/interchange/OfxImportDialog.h"
@@ -291,6 +292,68 @@ TEST_F(FileImports, AQifOfABankKeepsEveryMemoAndNamesTheAccountTheDatabaseLacks)
         << LastBox().toStdString();
 }
 
+// Our own export of a card account names its payments' account: "L[Main]". Imported into Main itself,
+// such a payment is kept as Main's income, named and marked, so that Main moves by the file's total.
+TEST_F(FileImports, AQifTransferToTheAccountItIsImportedIntoIsKeptAndMarked)
+{
+    const QString path = WriteFile("card.qif", "!Type:CCard\r\nD01/02/24\r\nT-40.00\r\nPShop\r\n^\r\n"
+                                               "D05/02/24\r\nT40.00\r\nL[Main]\r\nMPayment\r\n^\r\n");
+    uitest::WhenModalOf<TFormImportFromQIF>([&](TFormImportFromQIF* d) {
+        uitest::WhenModalOf<TFormImportPreview>([&](TFormImportPreview* p) {
+            const ui::TImportPreviewModel& rows = p->Model();
+            ASSERT_EQ(rows.RowCount(), 2u);
+            EXPECT_EQ(rows.TickedCount(), 2u);
+            EXPECT_EQ(rows.Row(1).toAccountId, main);
+            EXPECT_EQ(rows.Row(1).fromAccountId, 0u);
+            EXPECT_EQ(rows.Problem(1),
+                      "Line 6: a transfer to the account the file is imported into: kept as expense or income");
+            EXPECT_EQ(rows.Mark(1), ui::TImportPreviewModel::TMark::warning);
+            QTest::mouseClick(p->BtOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->BtOK, Qt::LeftButton);
+    });
+    TFormImportFromQIF form(nullptr, db.get());
+    EXPECT_EQ(form.Execute(path, main), 1);
+    const std::vector<vemar::TTransaction> stored = Stored();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[1].toAccountId, main);
+    EXPECT_EQ(stored[1].fromAccountId, 0u);
+    EXPECT_DOUBLE_EQ(stored[1].amountIn, 40);
+    EXPECT_EQ(stored[1].comment, u"Transfer, other account: Main");
+    EXPECT_TRUE(LastBox().contains("Transfers to accounts not in this database, kept as expense or income (the account "
+                                   "is named in the notes): 1"))
+        << LastBox().toStdString();
+}
+
+// An amount written in another currency than the account's comes unticked, naming both currencies.
+TEST_F(FileImports, AQifAmountInAnotherCurrencyIsMarkedWithBothCodes)
+{
+    const auto* currency =
+        dynamic_cast<const vemar::TCurrency*>(db->FindEntry(db->GetAccountCurrency(main), vemar::tblObjects));
+    ASSERT_NE(currency, nullptr);
+    const QString home = QString::fromStdU16String(currency->GetCode());
+    const QString other = home == "EUR" ? QStringLiteral("GBP") : QStringLiteral("EUR");
+    const QString path = WriteFile("cafe.qif", ("!Type:Bank\r\nD01/02/24\r\nT" + other + " -7.25\r\nPCafe\r\n^\r\n"
+                                                "D02/02/24\r\nT" + home + " -3.00\r\nPBakery\r\n^\r\n")
+                                                   .toUtf8());
+    uitest::WhenModalOf<TFormImportFromQIF>([&](TFormImportFromQIF* d) {
+        uitest::WhenModalOf<TFormImportPreview>([&](TFormImportPreview* p) {
+            const ui::TImportPreviewModel& rows = p->Model();
+            ASSERT_EQ(rows.RowCount(), 2u);
+            EXPECT_FALSE(rows.Ticked(0));
+            EXPECT_TRUE(rows.Ticked(1));
+            EXPECT_EQ(rows.Problem(0), "Line 2: an amount in " + other + " for an account in " + home);
+            QTest::mouseClick(p->BtOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->BtOK, Qt::LeftButton);
+    });
+    TFormImportFromQIF form(nullptr, db.get());
+    EXPECT_EQ(form.Execute(path, main), 1);
+    ASSERT_EQ(Stored().size(), 1u);
+    EXPECT_EQ(Stored()[0].amountOut, 3);
+    EXPECT_TRUE(LastBox().contains("Rows with a problem, left unticked: 1")) << LastBox().toStdString();
+}
+
 TEST_F(FileImports, AnEmptyQifSaysItHoldsNoTransactions)
 {
     const QString path = WriteFile("empty.qif", "");
@@ -386,6 +449,44 @@ TEST_F(FileImports, AnOfxWithCdataKeepsItsTextsAndTellsWhatWasLeftOut)
     EXPECT_EQ(stored[0].description, u"BOULANGERIE & CIE");
     EXPECT_EQ(stored[0].comment, u"Carte <sans contact>");
     EXPECT_TRUE(LastBox().endsWith("Left out, transactions without an end, at lines: 6")) << LastBox().toStdString();
+}
+
+// A transaction that never ends is named in the preview, before anything is stored.
+TEST_F(FileImports, AnOfxTransactionWithoutAnEndIsNamedInThePreview)
+{
+    const QString path = WriteFile("cdata.ofx", kCdataOfx);
+    bool previewed = false;
+    uitest::WhenModalOf<TFormImportFromOFX>([&](TFormImportFromOFX* d) {
+        uitest::WhenModalOf<TFormImportPreview>([&](TFormImportPreview* p) {
+            EXPECT_EQ(p->Model().RowCount(), 1u);
+            EXPECT_TRUE(p->LbLeftOut->isVisible());
+            EXPECT_EQ(p->LbLeftOut->text(), "Left out, transactions without an end, at lines: 6");
+            previewed = true;
+            QTest::mouseClick(p->BtCancel, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->BtOK, Qt::LeftButton);
+        // A file without such a transaction says nothing of it.
+        QTest::mouseClick(d->BtCancel, Qt::LeftButton);
+    });
+    TFormImportFromOFX form(nullptr, db.get());
+    EXPECT_FALSE(form.Execute(path, 0));
+    EXPECT_TRUE(previewed);
+    EXPECT_TRUE(Stored().empty());
+
+    const QString whole = WriteFile("bank.ofx", kTwoStatementsOfx);
+    previewed = false;
+    uitest::WhenModalOf<TFormImportFromOFX>([&](TFormImportFromOFX* d) {
+        uitest::WhenModalOf<TFormImportPreview>([&](TFormImportPreview* p) {
+            EXPECT_FALSE(p->LbLeftOut->isVisible());
+            previewed = true;
+            QTest::mouseClick(p->BtCancel, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->BtOK, Qt::LeftButton);
+        QTest::mouseClick(d->BtCancel, Qt::LeftButton);
+    });
+    TFormImportFromOFX again(nullptr, db.get());
+    EXPECT_FALSE(again.Execute(whole, 0));
+    EXPECT_TRUE(previewed);
 }
 
 TEST_F(FileImports, OfxOptionsOutOfRangeAreClampedAndCancelStoresNothing)

@@ -220,6 +220,42 @@ TEST_F(ImportDialogs, AFileThatCannotBeReadLeavesTheGridEmptyAndOkSaysTheImportF
     EXPECT_EQ(db->GetUndoKind(), vemar::ukNone);
 }
 
+// A QIF that opens with comment lines, taken for a text file: no column has a type, so no row gives an
+// amount or a date. Not one row comes ticked or takes a tick, and OK stores nothing.
+TEST_F(ImportDialogs, RowsWithNeitherAnAmountNorADateAreNeverTicked)
+{
+    const QString path = WriteFile("commented.qif", "### Exported 2024-02-01\r\n### Account Main\r\n\r\n"
+                                                    "!Type:Bank\r\nD01/02/24\r\nT-12.50\r\nPBakery\r\n^\r\n");
+    bool previewed = false;
+    uitest::WhenModalOf<TFormImportFromCSV>([&](TFormImportFromCSV* d) {
+        EXPECT_EQ(d->Model().ColumnTypes(), (std::vector<int>{-1}));
+        uitest::WhenModalOf<TFormImportPreview>([&](TFormImportPreview* p) {
+            const ui::TImportPreviewModel& rows = p->Model();
+            QTableView* grid = p->PreviewGrid;
+            ASSERT_EQ(rows.RowCount(), 7u);
+            EXPECT_EQ(rows.TickedCount(), 0u);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(grid->model()->index(0, 0)).center());
+            grid->setCurrentIndex(grid->model()->index(3, 1));
+            QTest::keyClick(grid, Qt::Key_Space);
+            QTest::mouseClick(p->BtSelectAll, Qt::LeftButton);
+            EXPECT_EQ(rows.TickedCount(), 0u);
+            EXPECT_EQ(rows.Problem(0), "Line 1: neither an amount nor a date: nothing to import");
+            EXPECT_EQ(grid->model()->data(grid->model()->index(3, ui::pcDate)).toString(), "(no date)");
+            previewed = true;
+            QTest::mouseClick(p->BtOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->BtOK, Qt::LeftButton);
+    });
+    TFormImportFromCSV form(nullptr, db.get());
+    EXPECT_TRUE(form.Execute(path, TFormImportFromCSV::kTextFile, 0));
+    EXPECT_TRUE(previewed);
+    EXPECT_TRUE(Stored().empty());
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().text, "Import complete\n\nTransactions: 7\nTransactions imported: 0\n"
+                                 "Rows with a problem, left unticked: 7");
+}
+
 // --- the preview on its own ----------------------------------------------------------------------------
 
 class Preview : public uitest::DialogsFixture {
@@ -275,6 +311,37 @@ TEST_F(Preview, TicksFollowClicksTheSpaceBarSelectAllAndClearAll)
     EXPECT_EQ(rows.Transactions[0].importMark, 0);
     EXPECT_NE(rows.Transactions[1].importMark, 0);
     EXPECT_EQ(rows.Transactions[2].importMark, 0);
+}
+
+// A row whose date could not be read shows no date, is no duplicate of today's transactions, and
+// takes no tick: ticked, it would be stored as today.
+TEST_F(Preview, ARowWithoutADateShowsNoneAndTakesNoTick)
+{
+    ExportUtils::ImportRows rows = ThreeRows();
+    rows.Problems[1] = ExportUtils::ipDate;
+    rows.Transactions[1].importMark = 0;
+    rows.Transactions[1].date = vemar::ADate::Today();
+    AddTransaction(vemar::ADate::Today(), main, 0, 11, u"Row B");
+    uitest::WhenModalOf<TFormImportPreview>([&](TFormImportPreview* p) {
+        QTableView* grid = p->PreviewGrid;
+        EXPECT_EQ(grid->model()->data(grid->model()->index(1, ui::pcDate)).toString(), "(no date)");
+        EXPECT_NE(grid->model()->data(grid->model()->index(0, ui::pcDate)).toString(), "(no date)");
+        EXPECT_EQ(p->Model().Problem(1),
+                  "Line 2: a date that cannot be read, or more than 100 years before today or 50 years after");
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 0)).center());
+        EXPECT_FALSE(p->Model().Ticked(1));
+        grid->setCurrentIndex(grid->model()->index(1, 1));
+        QTest::keyClick(grid, Qt::Key_Space);
+        EXPECT_FALSE(p->Model().Ticked(1));
+        QTest::mouseClick(p->BtSelectAll, Qt::LeftButton);
+        EXPECT_FALSE(p->Model().Ticked(1));
+        EXPECT_TRUE(p->Model().Ticked(0));
+        QTest::mouseClick(p->BtOk, Qt::LeftButton);
+    });
+    TFormImportPreview preview(nullptr, db.get());
+    ASSERT_TRUE(preview.Execute(rows, true));
+    EXPECT_EQ(rows.Transactions[1].importMark, 0);
+    EXPECT_EQ(rows.Problems[1], uint32_t{ExportUtils::ipDate});
 }
 
 TEST_F(Preview, CancelHandsBackNothingAndEmptyColumnsStayHidden)

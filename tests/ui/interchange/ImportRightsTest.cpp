@@ -133,6 +133,34 @@ TEST_F(ImportRights, QifTransferToAReadOnlyAccountIsMarkedAndTheRestIsStoredAsTh
                          "Rows for accounts you may not change, not imported: 1");
 }
 
+// With the payee in the notes no row of the QIF has a name: the description column shows all the
+// same, for the lock of the row that goes into Locked.
+TEST_F(ImportRights, TheQifPreviewShowsTheLockWhenNoRowHasAName)
+{
+    const QString path = WriteFile("bank.qif", "!Type:Bank\r\nD15/01/24\r\nT-2.50\r\nPBaker\r\n^\r\n"
+                                               "D16/01/24\r\nT-30.00\r\nL[Locked]\r\n^\r\n");
+    bool previewed = false;
+    uitest::WhenModalOf<TFormImportFromQIF>([&](TFormImportFromQIF* d) {
+        d->CBPayee->setCurrentIndex(ExportUtils::ttNotes);
+        uitest::WhenModalOf<TFormImportPreview>([&](TFormImportPreview* p) {
+            const ui::TImportPreviewModel& rows = p->Model();
+            ASSERT_EQ(rows.RowCount(), 2u);
+            EXPECT_TRUE(rows.Row(1).description.empty());
+            EXPECT_EQ(rows.Mark(1), ui::TImportPreviewModel::TMark::locked);
+            EXPECT_FALSE(p->PreviewGrid->isColumnHidden(ui::pcDescription));
+            EXPECT_GT(p->PreviewGrid->columnWidth(ui::pcDescription), 24); // the picture stands at 4, 16 wide
+            Shoot(p, "qif-import-preview-lock.png");
+            previewed = true;
+            QTest::mouseClick(p->BtCancel, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->BtOK, Qt::LeftButton);
+        QTest::mouseClick(d->BtCancel, Qt::LeftButton);
+    });
+    TFormImportFromQIF form(nullptr, db.get());
+    EXPECT_EQ(form.Execute(path, 0), 0);
+    EXPECT_TRUE(previewed);
+}
+
 // A CSV: Locked is not offered as the default account, and a row whose account cell names it is
 // marked; the others go into the accounts they name.
 TEST_F(ImportRights, CsvRowsNamingAReadOnlyAccountAreMarkedAndItIsNoDefault)

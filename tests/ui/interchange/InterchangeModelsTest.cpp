@@ -266,6 +266,56 @@ TEST_F(InterchangeModels, TicksFollowClicksAndSelectAllPassesOverRowsTheFileDidN
     EXPECT_EQ(rows.Transactions[2].importMark, 0);
 }
 
+// A row without a date of its file shows none and takes no tick, not even the user's: it would be
+// stored as today. Nor does a row that gives neither an amount nor a date; one whose date is carried
+// from the row above shows that date.
+TEST_F(InterchangeModels, ARowWithoutADateOfItsFileShowsNoneAndIsNeverTicked)
+{
+    ExportUtils::ImportRows rows =
+        Rows({Row(100, 1, 5), Row(90, 1, 6, 0), Row(120, 1, 7, 0), Row(130, 1, 0, 0)},
+             {0, ExportUtils::ipDate, ExportUtils::ipNoAmountOrDate,
+              ExportUtils::ipNoAmountOrDate | ExportUtils::ipCarriedDate});
+    ui::TImportPreviewModel model;
+    model.Attach(rows);
+    EXPECT_EQ(model.Problem(1),
+              "Line 3: a date that cannot be read, or more than 100 years before today or 50 years after");
+    EXPECT_EQ(model.Problem(2), "Line 4: neither an amount nor a date: nothing to import");
+    ui::TPreviewCells cells(*db);
+    EXPECT_EQ(cells.Text(model, 0, ui::pcDate), cells.Text(model.Row(0), ui::pcDate));
+    EXPECT_EQ(cells.Text(model, 1, ui::pcDate), "(no date)");
+    EXPECT_EQ(cells.Text(model, 2, ui::pcDate), "(no date)");
+    EXPECT_EQ(cells.Text(model, 3, ui::pcDate), cells.Text(model.Row(3), ui::pcDate));
+    for (size_t i = 1; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(model.NeverTicked(i));
+        model.Toggle(i);
+        EXPECT_FALSE(model.Ticked(i));
+    }
+    model.SelectAll();
+    EXPECT_EQ(model.TickedCount(), 1u);
+    EXPECT_FALSE(model.NeverTicked(0));
+}
+
+// What a row was marked for besides its problems of the file: a transfer to the file's own account
+// (ticked), an amount in a currency other than its account's (unticked, with both codes).
+TEST_F(InterchangeModels, MarksOfTheOwnAccountAndOfAnotherCurrencyAreTold)
+{
+    ExportUtils::ImportRows rows =
+        Rows({Row(100, 1, 5), Row(100, 1, 6, 0)},
+             {ExportUtils::ipUnknownAccount | ExportUtils::ipOwnAccount, ExportUtils::ipOtherCurrency});
+    rows.OtherCurrencies[1] = {u"EUR", u"USD"};
+    ui::TImportPreviewModel model;
+    model.Attach(rows);
+    EXPECT_EQ(model.Problem(0),
+              "Line 2: a transfer to the account the file is imported into: kept as expense or income");
+    EXPECT_EQ(model.Problem(1), "Line 3: an amount in EUR for an account in USD");
+    EXPECT_EQ(model.Mark(0), ui::TImportPreviewModel::TMark::warning);
+    EXPECT_EQ(model.Mark(1), ui::TImportPreviewModel::TMark::warning);
+    // The user may take the amount as it stands.
+    model.Toggle(1);
+    EXPECT_TRUE(model.Ticked(1));
+}
+
 TEST_F(InterchangeModels, EachProblemOfARowIsToldWithItsLine)
 {
     ExportUtils::ImportRows rows =
@@ -315,6 +365,20 @@ TEST_F(InterchangeModels, ColumnsNoRowFillsStayHiddenAndOthersFitTheirTexts)
     for (int hidden : {ui::pcToAccount, ui::pcToAmount, ui::pcNotes, ui::pcCategory, ui::pcFamily, ui::pcPayee,
                        ui::pcProject, ui::pcCustom1, ui::pcCustom2, ui::pcCustom3})
         EXPECT_EQ(width[hidden], 0) << hidden;
+
+    // Without names the description column shows only for a row marked there: a lock, a warning.
+    vemar::TTransaction nameless = a;
+    nameless.description.clear();
+    for (uint32_t problem : {0u, uint32_t{ExportUtils::ipLockedAccount}, uint32_t{ExportUtils::ipNumber}}) {
+        SCOPED_TRACE(problem);
+        ExportUtils::ImportRows plain = Rows({nameless, nameless}, {0, problem});
+        model.Attach(plain);
+        const auto fitted = ui::FitPreviewColumns(model, cells, widths);
+        if (problem == 0)
+            EXPECT_EQ(fitted[ui::pcDescription], 0);
+        else
+            EXPECT_GT(fitted[ui::pcDescription], 30); // the picture's, and its caption's
+    }
 }
 
 } // namespace
