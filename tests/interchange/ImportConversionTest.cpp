@@ -846,6 +846,32 @@ TEST_F(ImportRights, RowsIntoAnAccountTheUserMayOnlyReadAreMarkedAndTheRestIsThe
                                                    "Rows for accounts you may not change, not imported: 2");
 }
 
+// A split imported by Ann is hers, the split and each of its lines, as what she adds in the editors.
+TEST_F(ImportRights, AnImportedSplitBelongsToTheUserWhoImportedIt)
+{
+    TImportStep step(db);
+    TListResolver lists(db);
+    ImportRows qif = QifRows(u"!Type:Bank\nD15/03/2026\nT-30.00\nPMarket\nMWeekly shop\n"
+                             u"SFood\n$-20.00\nS[Savings]\nEPut aside\n$-10.00\n^\n",
+                             lists);
+    ASSERT_EQ(qif.Transactions.size(), 2u);
+    const ImportCounts counts = step.Commit(qif);
+    EXPECT_EQ(counts.Stored, 2u);
+    std::vector<vemar::TBaseEntry*> splits;
+    db.GetEntries(vemar::etSplit, vemar::tblObjects, splits);
+    ASSERT_EQ(splits.size(), 1u);
+    const auto& split = static_cast<const vemar::TSplit&>(*splits[0]);
+    EXPECT_EQ(split.GetOwner(), ann);
+    EXPECT_FALSE(split.IsReadOnly());
+    std::vector<TTransaction> parts;
+    db.GetSplitParts(split.GetId(), parts, true);
+    ASSERT_EQ(parts.size(), 2u);
+    for (const TTransaction& p : parts) EXPECT_EQ(p.GetOwner(), ann);
+    EXPECT_EQ(parts[1].toAccountId, savings);
+    // Being hers, she may change it.
+    EXPECT_FALSE(db.IsSplitReadOnly(split.GetId()));
+}
+
 // A row ticked all the same is refused by the database, and the message says so.
 TEST_F(ImportRights, TheDatabaseRefusesWhatIsTickedAllTheSameAndTheMessageCountsIt)
 {
