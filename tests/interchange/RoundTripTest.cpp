@@ -356,6 +356,55 @@ TEST_F(RoundTrip, QifSplitTransferOpeningBalanceAndCategories)
     copy.CloseDataBase(true);
 }
 
+// Our own export of a card whose payments come from Checking names them "L[Checking]". Read into a
+// new database whose one account is Checking, every payment is kept on it: the account moves by the
+// file's total, not by its purchases alone.
+TEST_F(RoundTrip, AQifOfACardReadIntoItsPayingAccountMovesItByTheFilesTotal)
+{
+    db.BeginUndoStep(vemar::ukAdd);
+    const uint64_t card = AddAccount(u"Credit card");
+    for (const auto& [day, amount] : {std::pair{3, 70.0}, std::pair{10, 120.0}, std::pair{17, 35.5}}) {
+        TTransaction t = Expense(amount, day, u"Shop");
+        t.fromAccountId = card;
+        db.AddTransaction(t);
+    }
+    TTransaction payment = Expense(600, 25, u"Credit card payment");
+    payment.toAccountId = card;
+    payment.amountIn = 600;
+    db.AddTransaction(payment);
+
+    const std::u16string text = BuildQifExport(db, JanuaryQif(card, qcNone));
+    EXPECT_NE(text.find(u"L[Checking]\r\nMCredit card payment\r\n"), std::u16string::npos);
+    const ImportFile file = ParseQifText(text, u"MM/dd/yyyy", u'.');
+    ASSERT_TRUE(file.Ok);
+    double total = 0; // the file's transactions, the opening balance aside
+    for (const ImportTransactionInfo& r : file.Records)
+        if (r.Name != kOpeningBalanceMarker) total += r.Amount;
+    EXPECT_DOUBLE_EQ(total, 600 - 70 - 120 - 35.5);
+
+    TempDir other;
+    vemar::TDataBase copy;
+    ASSERT_NO_FATAL_FAILURE(OpenCopy(copy, other));
+    copy.BeginUndoStep(vemar::ukAdd);
+    const std::vector<vemar::TAccount> accounts = AddAccounts(copy, {u"Checking"}, CurrencyOfFirstAccount());
+    const uint64_t copyChecking = IdOf(accounts, u"Checking");
+    QifConversion options;
+    options.Account = copyChecking;
+    ImportCounts counts;
+    ImportQif(copy, file, accounts, options, counts);
+    EXPECT_EQ(counts.Stored, 4u);
+    std::vector<TTransaction> stored;
+    copy.GetTransactions(stored, false);
+    double moved = 0;
+    for (const TTransaction& t : stored) {
+        EXPECT_NE(t.fromAccountId, t.toAccountId);
+        if (t.toAccountId == copyChecking) moved += t.amountIn;
+        if (t.fromAccountId == copyChecking) moved -= t.amountOut;
+    }
+    EXPECT_DOUBLE_EQ(moved, total);
+    copy.CloseDataBase(true);
+}
+
 // An account in a currency of three decimals, with splits, transfers, check numbers, and names
 // that a QIF reader takes for something else unless they are written with care: exported as QIF
 // for other programs (a bank section, no byte-order mark) and imported again, every transaction
