@@ -74,6 +74,8 @@ QString TImportPreviewModel::Problem(size_t i) const
     }
     if (problems & ExportUtils::ipOwnAccount)
         why << UiText(kTextOwnAccount);
+    if (problems & ExportUtils::ipDefaultAccount)
+        why << UiText(kTextDefaultAccount);
     if (problems & ExportUtils::ipDuplicate)
         why << UiText(kTextStoredAlready);
     if (problems & ExportUtils::ipLockedAccount)
@@ -89,7 +91,7 @@ TImportPreviewModel::TMark TImportPreviewModel::Mark(size_t i) const
 {
     if (Locked(i))
         return TMark::locked;
-    if (Unreadable(i) || (rows_->Problems[i] & ExportUtils::ipOwnAccount) != 0)
+    if (Unreadable(i) || (rows_->Problems[i] & (ExportUtils::ipOwnAccount | ExportUtils::ipDefaultAccount)) != 0)
         return TMark::warning;
     return TMark::none;
 }

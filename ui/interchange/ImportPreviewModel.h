@@ -76,8 +76,9 @@ public:
     // The picture that marks the row in its description cell.
     enum class TMark { none, warning, locked };
     TMark Mark(size_t i) const;
-    // Why the row came unticked, or what it was marked for (a transfer to the file's own account),
-    // with its line ("Line 12: ..."); empty for a row without problems.
+    // Why the row came unticked, or what it was marked for (a transfer to the file's own account, a
+    // row put into the default account), with its line ("Line 12: ..."); empty for a row without
+    // problems.
     QString Problem(size_t i) const;
     size_t TickedCount() const;
 

@@ -32,6 +32,8 @@ inline constexpr ExportUtils::TextId kTextNoAmountOrDate{42170, u"neither an amo
 inline constexpr ExportUtils::TextId kTextNoDate{42171, u"(no date)"};
 inline constexpr ExportUtils::TextId kTextOwnAccount{42172, u"a transfer to the account the file is imported "
                                                             u"into: kept as expense or income"};
+inline constexpr ExportUtils::TextId kTextDefaultAccount{42174, u"an account not in this database: put into the "
+                                                                u"default account"};
 // %1: the code written beside the amount, %2: the code of the account's currency.
 inline constexpr ExportUtils::TextId kTextOtherCurrency{42173, u"an amount in %1 for an account in %2"};
 // An import with no account the logged-in user may change.

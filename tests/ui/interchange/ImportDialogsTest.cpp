@@ -256,6 +256,48 @@ TEST_F(ImportDialogs, RowsWithNeitherAnAmountNorADateAreNeverTicked)
                                  "Rows with a problem, left unticked: 7");
 }
 
+// An account column that names accounts the database lacks: each such row goes into the default
+// account, marked, with the name in its notes, and the message counts them.
+TEST_F(ImportDialogs, RowsForAccountsTheDatabaseLacksKeepTheNameAndAreCounted)
+{
+    const QString path = WriteFile("card.csv", "Date;Text;Amount;Account\r\n"
+                                               "01/02/24;Bakery;-12.50;Cash\r\n"
+                                               "02/02/24;Petrol;-45.00;Payment card\r\n"
+                                               "03/02/24;Interest;2.00;Savings\r\n");
+    Settings::CSettingsStorage& settings = Settings::GetSettings();
+    settings.WriteInteger("CSVImportProfile_Default", "FirstRow", 2);
+    for (int i = 0; i < 4; ++i)
+        settings.WriteInteger("CSVImportProfile_Default", QStringLiteral("ColType_%1").arg(i),
+                              std::vector<int>{2, 0, 3, 9}[static_cast<size_t>(i)]);
+    uitest::WhenModalOf<TFormImportFromCSV>([&](TFormImportFromCSV* d) {
+        d->CBAccounts->setCurrentIndex(d->CBAccounts->findText("Main"));
+        uitest::WhenModalOf<TFormImportPreview>([&](TFormImportPreview* p) {
+            const ui::TImportPreviewModel& rows = p->Model();
+            ASSERT_EQ(rows.RowCount(), 3u);
+            EXPECT_EQ(rows.TickedCount(), 3u);
+            EXPECT_EQ(rows.Problem(0), "Line 2: an account not in this database: put into the default account");
+            EXPECT_EQ(rows.Mark(1), ui::TImportPreviewModel::TMark::warning);
+            EXPECT_EQ(rows.Problem(2), QString());
+            QTest::mouseClick(p->BtOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->BtOK, Qt::LeftButton);
+    });
+    TFormImportFromCSV form(nullptr, db.get());
+    EXPECT_TRUE(form.Execute(path, TFormImportFromCSV::kCsvFile, 0));
+    const std::vector<vemar::TTransaction> stored = Stored();
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(stored[0].fromAccountId, main);
+    EXPECT_EQ(stored[0].comment, u"Account in the file: Cash");
+    EXPECT_EQ(stored[1].fromAccountId, main);
+    EXPECT_EQ(stored[1].comment, u"Account in the file: Payment card");
+    EXPECT_EQ(stored[2].toAccountId, savings);
+    EXPECT_TRUE(stored[2].comment.empty());
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().text, "Import complete\n\nTransactions: 3\nTransactions imported: 3\n"
+                                 "Rows for accounts not in this database, put into the default account (the account is "
+                                 "named in the notes): 2");
+}
+
 // --- the preview on its own ----------------------------------------------------------------------------
 
 class Preview : public uitest::DialogsFixture {

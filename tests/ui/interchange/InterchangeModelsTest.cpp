@@ -297,12 +297,14 @@ TEST_F(InterchangeModels, ARowWithoutADateOfItsFileShowsNoneAndIsNeverTicked)
 }
 
 // What a row was marked for besides its problems of the file: a transfer to the file's own account
-// (ticked), an amount in a currency other than its account's (unticked, with both codes).
-TEST_F(InterchangeModels, MarksOfTheOwnAccountAndOfAnotherCurrencyAreTold)
+// and a row put into the default account (both ticked), an amount in a currency other than its
+// account's (unticked, with both codes).
+TEST_F(InterchangeModels, MarksOfTheOwnAccountTheDefaultAccountAndAnotherCurrencyAreTold)
 {
     ExportUtils::ImportRows rows =
-        Rows({Row(100, 1, 5), Row(100, 1, 6, 0)},
-             {ExportUtils::ipUnknownAccount | ExportUtils::ipOwnAccount, ExportUtils::ipOtherCurrency});
+        Rows({Row(100, 1, 5), Row(100, 1, 6, 0), Row(100, 1, 7)},
+             {ExportUtils::ipUnknownAccount | ExportUtils::ipOwnAccount, ExportUtils::ipOtherCurrency,
+              ExportUtils::ipDefaultAccount});
     rows.OtherCurrencies[1] = {u"EUR", u"USD"};
     ui::TImportPreviewModel model;
     model.Attach(rows);
@@ -311,6 +313,9 @@ TEST_F(InterchangeModels, MarksOfTheOwnAccountAndOfAnotherCurrencyAreTold)
     EXPECT_EQ(model.Problem(1), "Line 3: an amount in EUR for an account in USD");
     EXPECT_EQ(model.Mark(0), ui::TImportPreviewModel::TMark::warning);
     EXPECT_EQ(model.Mark(1), ui::TImportPreviewModel::TMark::warning);
+    EXPECT_EQ(model.Problem(2), "Line 4: an account not in this database: put into the default account");
+    EXPECT_EQ(model.Mark(2), ui::TImportPreviewModel::TMark::warning);
+    EXPECT_TRUE(model.Ticked(2));
     // The user may take the amount as it stands.
     model.Toggle(1);
     EXPECT_TRUE(model.Ticked(1));
