@@ -240,7 +240,6 @@ void TFormMain::Localize()
                                                       1) == 1
                                      ? Qt::ToolButtonTextUnderIcon
                                      : Qt::ToolButtonIconOnly);
-    saveFailedText_ = ui::Tr(1105, "Failed to save file. Close anyway (unsaved data will be lost)?");
     LocalizeMainCommands(commands_);
     BtEditClick(nullptr);
     for (int index : InitOrder())
