@@ -1,5 +1,6 @@
 #include "app/CloseQuery.h"
 
+#include "app/StatusMessages.h"
 #include "store/DataBase.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/Hourglass.h"
@@ -16,7 +17,7 @@ bool RunCloseQuery(const TCloseQuery& query, vemar::TDataBase& db, QWidget* owne
         ui::THourglass hourglass;
         status = db.SaveDataBase(false);
     }
-    if (status != 0 && !ui::AskYesNo(owner, ui::Tr(1105, "Failed to save file. Close anyway (unsaved data will be lost)?")))
+    if (status != 0 && !ui::AskYesNo(owner, CloseAfterFailedSaveQuestion(status, QString::fromStdU16String(db.Path()))))
         return false;
     query.deinitSections();
     db.CloseDataBase(true);

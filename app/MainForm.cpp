@@ -240,7 +240,6 @@ void TFormMain::Localize()
                                                       1) == 1
                                      ? Qt::ToolButtonTextUnderIcon
                                      : Qt::ToolButtonIconOnly);
-    saveFailedText_ = ui::Tr(1105, "Failed to save file. Close anyway (unsaved data will be lost)?");
     LocalizeMainCommands(commands_);
     BtEditClick(nullptr);
     for (int index : InitOrder())
@@ -443,13 +442,12 @@ void TFormMain::FormActivate()
     const QString dataFolder = GetDataFolder();
     const QString demoPath = dataFolder + QStringLiteral("Demo.xqd");
     if (settings.ReadInteger(kMain, QStringLiteral("OpenBaseWizard"), 1) == 1 && arguments_.isEmpty()) {
+        // The dialog stores its box; a new database made from it turns the dialog off, so that the
+        // next start opens that file (the one used last) without asking.
         auto* wizard = new TFormOpenDemoWizard(this); // owned by the window
-        if (wizard->Execute()) {
+        if (wizard->Execute())
             BtNewBaseClick(nullptr);
-            // The new file turns the start dialog off, but the box just ticked or cleared in it has
-            // the last word on whether it comes again.
-            settings.WriteInteger(kMain, QStringLiteral("OpenBaseWizard"), wizard->CBOpenThisDialog->isChecked() ? 1 : 0);
-        } else
+        else
             OpenDataBase(demoPath, PrepareDemoBase());
         return;
     }

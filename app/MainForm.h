@@ -200,7 +200,6 @@ private:
     bool saveAsked_ = false; // File > Save was asked for while the automatic save ran
     bool syncing_ = false; // a synchronisation run is under way (its copy lets the window paint)
     QString caption_;
-    QString saveFailedText_;
 };
 
 } // namespace app

@@ -74,7 +74,8 @@ int ChosenFilter(const QFileDialog& dialog)
 
 void TFormMain::BtNewBaseClick(QAction*)
 {
-    if (db_.SaveDataBase(false) != 0 && !ui::AskYesNo(this, saveFailedText_))
+    if (const int status = db_.SaveDataBase(false);
+        status != 0 && !ui::AskYesNo(this, CloseAfterFailedSaveQuestion(status, QString::fromStdU16String(db_.Path()))))
         return;
     WritePendingChanges();
     QString path;
@@ -137,7 +138,11 @@ void TFormMain::EndOfSave(int status)
             ShowSaveFailure(status);
         ReactivatePanel();
     } else if (status != 0) {
-        SetSaveWarning(ui::Tr(kTextAutoSaveFailed, kEnglishAutoSaveFailed).arg(DbResultMessage(status)));
+        // The warning puts its own full stop after the reason.
+        QString reason = DbResultMessage(status);
+        if (reason.endsWith(u'.'))
+            reason.chop(1);
+        SetSaveWarning(ui::Tr(kTextAutoSaveFailed, kEnglishAutoSaveFailed).arg(reason));
     }
     if (saveAsked_) {
         saveAsked_ = false;
@@ -147,9 +152,7 @@ void TFormMain::EndOfSave(int status)
 
 void TFormMain::ShowSaveFailure(int status)
 {
-    ui::ShowMessage(this, ui::TMessageKind::Error,
-                    ui::Tr(kTextSaveFailed, kEnglishSaveFailed) + QStringLiteral("\n\n") + DbResultMessage(status) +
-                        u'\n' + QString::fromStdU16String(db_.Path()));
+    ui::ShowMessage(this, ui::TMessageKind::Error, SaveFailedMessage(status, QString::fromStdU16String(db_.Path())));
 }
 
 void TFormMain::SetSaveWarning(const QString& text)

@@ -132,8 +132,7 @@ bool TFormNewBaseWizard::Execute(QString& path)
         break;
     case TNewDatabaseOutcome::SaveFailed:
         ui::ShowMessage(this, ui::TMessageKind::Error,
-                        ui::Tr(kTextSaveFailed, kEnglishSaveFailed) + QStringLiteral("\n\n") + DbResultMessage(status) +
-                            u'\n' + QString::fromStdU16String(db_->Path()));
+                        SaveFailedMessage(status, QString::fromStdU16String(db_->Path())));
         return false;
     case TNewDatabaseOutcome::TargetIsOpen:
     case TNewDatabaseOutcome::WriteFailed:

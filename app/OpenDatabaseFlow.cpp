@@ -50,9 +50,9 @@ void TOpenDatabaseFlow::OpenDataBase(const QString& path, bool fresh)
     host_.StopTimers();
     host_.ForgetAppliedChangeFiles();
     host_.WritePendingChanges();
-    if (db_.CloseDataBase(false) != 0 &&
-        !ui::AskYesNo(host_.DialogOwner(),
-                      ui::Tr(1105, "Failed to save file. Close anyway (unsaved data will be lost)?")))
+    if (const int saved = db_.CloseDataBase(false);
+        saved != 0 && !ui::AskYesNo(host_.DialogOwner(),
+                                    CloseAfterFailedSaveQuestion(saved, QString::fromStdU16String(db_.Path()))))
         return; // the database stays open, unsaved; the timers stay stopped
     if (!reopening)
         lock_ = std::move(lock);

@@ -9,6 +9,8 @@ inline constexpr const char* kEnglishDatabaseInUse =
 inline constexpr int kTextSaveFailed = 41002;
 inline constexpr const char* kEnglishSaveFailed =
     "The database was not saved. Your changes are still open here; the file on disk was not changed.";
+inline constexpr int kTextSaveFailedNoFolder = 41014;
+inline constexpr const char* kEnglishSaveFailedNoFolder = "The database was not saved. Your changes are still open here.";
 inline constexpr int kTextAutoSaveFailed = 41003;
 inline constexpr const char* kEnglishAutoSaveFailed =
     "Automatic save failed: %1. Your changes are kept in the program; save them with Save or Save as.";

@@ -1,5 +1,7 @@
 #include "app/StatusMessages.h"
 
+#include "app/ShellTexts.h"
+#include "store/file/DatabaseFile.h"
 #include "ui/common/FormGround.h"
 
 namespace app {
@@ -26,8 +28,35 @@ QString DbResultMessage(int code)
                              "your changes in another file.");
     // The new file could not be written whole; the file that was there is kept.
     case -9: return ui::Tr(16113, "There is no space left on the disk. Free some space and try again.");
+    // Nothing could be made in the file's folder.
+    case -10:
+        return ui::Tr(16114, "The folder of the file no longer exists: it was removed or renamed, or its disk is no "
+                             "longer attached. Nothing was written there. Use \"Save as\" to keep your changes in "
+                             "another folder.");
+    case -11:
+        return ui::Tr(16115, "The folder of the file is on a disk that is read-only (it is mounted read-only or "
+                             "locked against writing). Nothing was written there. Use \"Save as\" to keep your "
+                             "changes in another folder.");
+    case -12:
+        return ui::Tr(16116, "You have no permission to write in the folder of the file. Nothing was written there. "
+                             "Use \"Save as\" to keep your changes in another folder.");
     default: return QStringLiteral("Error code: ") + QString::number(code);
     }
+}
+
+QString SaveFailedMessage(int status, const QString& path)
+{
+    // Of a folder that is gone, nothing can be said of a file on disk.
+    const QString lead = status == vemar::dbFolderMissing
+                             ? ui::Tr(kTextSaveFailedNoFolder, kEnglishSaveFailedNoFolder)
+                             : ui::Tr(kTextSaveFailed, kEnglishSaveFailed);
+    return lead + QStringLiteral("\n\n") + DbResultMessage(status) + u'\n' + path;
+}
+
+QString CloseAfterFailedSaveQuestion(int status, const QString& path)
+{
+    return ui::Tr(1105, "Failed to save file. Close anyway (unsaved data will be lost)?") + QStringLiteral("\n\n") +
+           DbResultMessage(status) + u'\n' + path;
 }
 
 } // namespace app

@@ -1,6 +1,7 @@
 #pragma once
 // The one place where the database status codes of the store (opening, saving, merging, change
-// files) get their words. Callers test for 0 first and compose the final message themselves.
+// files) get their words. Callers test for 0 first and compose the final message themselves, but
+// for the messages of a failed save, which are made here so that every road tells the same.
 #include <QString>
 
 namespace app {
@@ -8,5 +9,13 @@ namespace app {
 // The localised text of a status code; "Error code: " and the number for a code without one.
 // A code held in a byte is widened with its sign by the caller (the byte 254 arrives as -2).
 QString DbResultMessage(int code);
+
+// The error shown when saving the database at path failed with status: what became of the
+// changes and of the file, the reason, the file.
+QString SaveFailedMessage(int status, const QString& path);
+
+// The question asked when the save before the database closes (the window closes, another
+// database opens, a new one is made) failed with status: close anyway, then the reason and the file.
+QString CloseAfterFailedSaveQuestion(int status, const QString& path);
 
 } // namespace app

@@ -36,13 +36,31 @@ namespace {
 // No database or part file of a household comes near this; larger files are not read.
 constexpr uint64_t kMaxFileSize = uint64_t{4} << 30;
 
-// The status of a file that was to be written in place of another, or anew: a full disk is told
-// apart from every other failure; the file that was there is kept either way.
+// The status of a file that was to be written in place of another, or anew: a full disk, a folder
+// that is gone, read-only or not ours to write in are told apart from every other failure; the file
+// that was there is kept either way.
 int8_t ReplaceStatus(ReplaceResult result)
 {
     switch (result) {
     case ReplaceResult::ok: return dbOk;
     case ReplaceResult::noSpace: return dbDiskFull;
+    case ReplaceResult::folderMissing: return dbFolderMissing;
+    case ReplaceResult::readOnly: return dbReadOnlyDisk;
+    case ReplaceResult::denied: return dbWriteDenied;
+    default: return dbFileError;
+    }
+}
+
+// The status of a save whose lock beside the database could not be had: another program saving, or
+// the lock file could not be made or opened, for the reason the seam saw.
+int8_t LockStatus(IFileEnv& env, LockRefusal refusal)
+{
+    if (refusal == LockRefusal::busy) return dbSavingElsewhere;
+    switch (env.LastFault()) {
+    case FileFault::folderMissing: return dbFolderMissing;
+    case FileFault::readOnly: return dbReadOnlyDisk;
+    case FileFault::denied: return dbWriteDenied;
+    case FileFault::noSpace: return dbDiskFull;
     default: return dbFileError;
     }
 }
@@ -401,7 +419,7 @@ int8_t TDataBase::SaveDataBase(bool force)
     PrepareSave();
     LockRefusal refusal = LockRefusal::none;
     const auto lock = env_->Lock(LockPathOf(diskPath_), lockTimeoutMs_, &refusal);
-    if (!lock) return refusal == LockRefusal::busy ? dbSavingElsewhere : dbFileError;
+    if (!lock) return LockStatus(*env_, refusal);
     return SaveUnderLock(force, diskPath_);
 }
 
@@ -435,7 +453,7 @@ int8_t TDataBase::BeginSave(std::function<void()> done)
         PrepareSave();
         LockRefusal refusal = LockRefusal::none;
         save->lock = env_->Lock(LockPathOf(diskPath_), lockTimeoutMs_, &refusal);
-        if (!save->lock) return refusal == LockRefusal::busy ? dbSavingElsewhere : dbFileError;
+        if (!save->lock) return LockStatus(*env_, refusal);
         const int8_t prepared = PrepareWrite(false, diskPath_, merged);
         if (prepared != dbOk) return prepared;
         // What changes from here on changes after this save's picture of the store.

@@ -37,6 +37,10 @@ enum : int8_t {
     dbSavingElsewhere = -7, // another program held the database's lock for the whole wait: it is saving
     dbReadOnlyFile = -8,    // the database file is read-only: it was not replaced
     dbDiskFull = -9,        // the disk is full: the new file could not be written whole, the old one is kept
+    // Nothing could be written in the file's folder; a file that was there is kept:
+    dbFolderMissing = -10,  // the folder is gone (removed, renamed, its disk taken away)
+    dbReadOnlyDisk = -11,   // the folder is on a file system mounted read-only
+    dbWriteDenied = -12,    // the user may not write in the folder
 };
 
 struct FixedTextSlot {

@@ -80,6 +80,16 @@ private:
     bool noSpace_ = false;
 };
 
+// What the calling thread's last failed create, rename or lock failed of (LastFault).
+thread_local FileFault lastFault = FileFault::none;
+
+// Notes the errno of the call that just failed; always false.
+bool NoteFault()
+{
+    lastFault = FaultOfErrno(errno);
+    return false;
+}
+
 class PosixFileLock : public IFileLock {
 public:
     explicit PosixFileLock(int fd) : fd_(fd) {}
@@ -94,6 +104,20 @@ private:
 };
 
 } // namespace
+
+FileFault FaultOfErrno(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT: return FileFault::noSpace;
+    case EROFS: return FileFault::readOnly;
+    case EACCES:
+    case EPERM: return FileFault::denied;
+    case ENOENT:
+    case ENOTDIR: return FileFault::folderMissing;
+    default: return FileFault::other;
+    }
+}
 
 ReadStatus PosixFileEnv::ReadAll(const std::string& path, std::vector<uint8_t>& out,
                                  uint64_t maxBytes, FileIdentity* identity)
@@ -241,9 +265,13 @@ std::unique_ptr<IWritableFile> PosixFileEnv::CreateExclusive(const std::string& 
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           static_cast<mode_t>(mode ? *mode & 0777 : 0666));
-    if (fd < 0) return nullptr;
+    if (fd < 0) {
+        NoteFault();
+        return nullptr;
+    }
     // The umask narrowed the bits given to open; a file that must match another gets them exactly.
     if (mode && ::fchmod(fd, static_cast<mode_t>(*mode & 0777)) != 0) {
+        NoteFault();
         ::close(fd);
         ::unlink(path.c_str());
         return nullptr;
@@ -253,7 +281,7 @@ std::unique_ptr<IWritableFile> PosixFileEnv::CreateExclusive(const std::string& 
 
 bool PosixFileEnv::Rename(const std::string& from, const std::string& to)
 {
-    return ::rename(from.c_str(), to.c_str()) == 0;
+    return ::rename(from.c_str(), to.c_str()) == 0 || NoteFault();
 }
 
 bool PosixFileEnv::Remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }
@@ -274,7 +302,10 @@ std::unique_ptr<IFileLock> PosixFileEnv::Lock(const std::string& path, int timeo
         return nullptr;
     };
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return refuse(LockRefusal::failed);
+    if (fd < 0) {
+        NoteFault();
+        return refuse(LockRefusal::failed);
+    }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
@@ -282,6 +313,7 @@ std::unique_ptr<IFileLock> PosixFileEnv::Lock(const std::string& path, int timeo
             return std::make_unique<PosixFileLock>(fd);
         }
         const bool busy = errno == EWOULDBLOCK || errno == EINTR;
+        if (!busy) NoteFault();
         if (!busy || std::chrono::steady_clock::now() >= deadline) {
             ::close(fd);
             return refuse(busy ? LockRefusal::busy : LockRefusal::failed);
@@ -298,6 +330,8 @@ uint64_t PosixFileEnv::RandomNumber()
     }()};
     return generator();
 }
+
+FileFault PosixFileEnv::LastFault() { return lastFault; }
 
 IFileEnv& DefaultFileEnv()
 {

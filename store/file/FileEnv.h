@@ -44,6 +44,19 @@ public:
     virtual bool NoSpace() const { return false; }
 };
 
+// Why a file could not be made or put in place, told apart where a person can act on it.
+enum class FileFault {
+    none,
+    other,
+    noSpace,       // the disk or the user's quota is full (ENOSPC, EDQUOT)
+    readOnly,      // the file system is mounted read-only (EROFS)
+    denied,        // the user may not write there (EACCES, EPERM)
+    folderMissing, // the folder is not there (any more): ENOENT or ENOTDIR on a file being made
+};
+
+// The fault an errno of a failed call that makes, opens or renames a file stands for.
+FileFault FaultOfErrno(int error);
+
 // Held while alive; released by destruction.
 class IFileLock {
 public:
@@ -102,6 +115,9 @@ public:
     virtual std::unique_ptr<IFileLock> Lock(const std::string& path, int timeoutMs, LockRefusal* why) = 0;
     // A random number for names of temporary files.
     virtual uint64_t RandomNumber() = 0;
+    // Why the calling thread's last CreateExclusive, Rename or Lock that failed did; read it right
+    // after the failure, before any other call of the seam. A seam that cannot tell says `other`.
+    virtual FileFault LastFault() { return FileFault::other; }
 };
 
 // The real file system (POSIX calls).
@@ -121,6 +137,7 @@ public:
     bool SyncFolder(const std::string& folder) override;
     std::unique_ptr<IFileLock> Lock(const std::string& path, int timeoutMs, LockRefusal* why) override;
     uint64_t RandomNumber() override;
+    FileFault LastFault() override;
 };
 
 // The program-wide real file system.

@@ -29,6 +29,18 @@ bool IsTemporaryNameOf(const std::string& name, const std::string& targetName)
     return name.compare(name.size() - suffix, suffix, kTemporarySuffix) == 0;
 }
 
+// The result of a create or rename that failed of `fault`.
+ReplaceResult FailureOf(FileFault fault)
+{
+    switch (fault) {
+    case FileFault::noSpace: return ReplaceResult::noSpace;
+    case FileFault::readOnly: return ReplaceResult::readOnly;
+    case FileFault::denied: return ReplaceResult::denied;
+    case FileFault::folderMissing: return ReplaceResult::folderMissing;
+    default: return ReplaceResult::failed;
+    }
+}
+
 } // namespace
 
 ReplaceResult ReplaceFileSafely(IFileEnv& env, const std::string& target, const FileProducer& produce,
@@ -45,7 +57,7 @@ ReplaceResult ReplaceFileSafely(IFileEnv& env, const std::string& target, const 
         temporary = TemporaryName(target, env.RandomNumber());
         file = env.CreateExclusive(temporary, mode);
     }
-    if (!file) return ReplaceResult::failed;
+    if (!file) return FailureOf(env.LastFault());
 
     const bool written = produce(*file) && file->Sync();
     const bool closed = file->Close();
@@ -60,8 +72,9 @@ ReplaceResult ReplaceFileSafely(IFileEnv& env, const std::string& target, const 
         return ReplaceResult::cancelled;
     }
     if (!env.Rename(temporary, target)) {
+        const FileFault fault = env.LastFault();
         env.Remove(temporary);
-        return ReplaceResult::failed;
+        return FailureOf(fault);
     }
     return env.SyncFolder(FolderOf(target)) ? ReplaceResult::ok : ReplaceResult::unsure;
 }

@@ -28,6 +28,11 @@ enum class ReplaceResult {
     noSpace,   // writing the new contents failed for want of space on the disk; the target is unchanged
     cancelled, // the guard said no; the target is unchanged
     unsure,    // the target was replaced, but flushing its folder failed: the rename may not last
+    // Nothing could be made or renamed in the target's folder (IFileEnv::LastFault); the target,
+    // where there is one, is unchanged:
+    readOnly,      // the folder is on a file system mounted read-only
+    denied,        // the user may not write in the folder
+    folderMissing, // the folder is gone
 };
 
 // The new file gets the permission bits given, else those of the file it replaces, else the

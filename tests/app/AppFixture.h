@@ -56,11 +56,13 @@ private:
 // A transaction added in an undo step of its own, as an editor adds one; its id.
 uint64_t AddTransaction(vemar::TDataBase& db, double amount = 1);
 
-// A file system whose new files cannot be created while `failCreates` is set (a read-only disk), or
-// cannot be written while `diskFull` is set, for the failures of saving.
+// A file system whose new files cannot be created while `failCreates` is set (for the reason
+// `createFault` names, as the real seam tells an errno), or cannot be written while `diskFull` is
+// set, for the failures of saving.
 class FailingCreates : public vemar::IFileEnv {
 public:
     bool failCreates = false;
+    vemar::FileFault createFault = vemar::FileFault::other;
     bool diskFull = false;
     vemar::ReadStatus ReadAll(const std::string& p, std::vector<uint8_t>& out, uint64_t max,
                               vemar::FileIdentity* id) override
@@ -93,6 +95,7 @@ public:
         return real().Lock(p, ms, why);
     }
     uint64_t RandomNumber() override { return real().RandomNumber(); }
+    vemar::FileFault LastFault() override { return failCreates ? createFault : real().LastFault(); }
 
 private:
     static vemar::IFileEnv& real() { return vemar::DefaultFileEnv(); }

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -435,6 +436,77 @@ TEST_F(MainWindow, ASaveOntoAFullDiskSaysTheDiskIsFull)
     ASSERT_TRUE(SaveAndWait(f));
     EXPECT_TRUE(boxes.empty());
     db.SetFileEnv(nullptr);
+}
+
+// A save where nothing can be written says what happened, and so do the automatic save's warning
+// and the close question after it: a folder removed while the program runs (the real file system;
+// no word of a file on disk, which went with the folder), a read-only disk, a folder the user may
+// not write in (the file on disk stays as it was).
+TEST_F(MainWindow, ASaveWhereNothingCanBeWrittenSaysWhyAndSoDoesTheCloseQuestion)
+{
+    const struct {
+        const char* what;
+        vemar::FileFault fault; // none: the database's folder is removed
+        const char* reason;
+    } cases[] = {
+        {"removed folder", vemar::FileFault::none, "The folder of the file no longer exists"},
+        {"read-only disk", vemar::FileFault::readOnly, "is on a disk that is read-only"},
+        {"no permission", vemar::FileFault::denied, "You have no permission to write in the folder"},
+    };
+    const QString keptFile = QStringLiteral("the file on disk was not changed");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        const QString folder = DataFolder() + QStringLiteral("Away/");
+        const QString path = MakeDatabase(folder + QStringLiteral("Home.xqd"));
+        TFormMain& f = Make({path});
+        f.FormActivate();
+        ASSERT_TRUE(vemar::DataBase().IsOpen());
+        f.Localize();
+        vemar::TDataBase& db = vemar::DataBase();
+        FailingCreates disk;
+        db.SetFileEnv(&disk);
+        const uint64_t id = AddTransaction(db, 12);
+        const bool removed = c.fault == vemar::FileFault::none;
+        if (removed) {
+            ASSERT_TRUE(QDir(folder).removeRecursively());
+        } else {
+            disk.failCreates = true;
+            disk.createFault = c.fault;
+        }
+        const QString reason = QString::fromUtf8(c.reason);
+
+        ASSERT_TRUE(SaveAndWait(f));
+        ASSERT_NO_FATAL_FAILURE(ExpectNotSavedBox());
+        const std::string said = boxes[0].text.toStdString();
+        EXPECT_TRUE(boxes[0].text.contains(reason)) << said;
+        EXPECT_EQ(boxes[0].text.contains(keptFile), !removed) << said;
+        EXPECT_FALSE(boxes[0].text.contains(QStringLiteral("Can't open file"))) << said;
+        EXPECT_TRUE(boxes[0].text.endsWith(path)) << said;
+        EXPECT_NE(db.FindEntry(id, vemar::tblTransactions), nullptr);
+
+        f.AutoSaveTimerTimer();
+        ASSERT_TRUE(SaveEnded(f));
+        EXPECT_TRUE(f.LbSaveWarning->text().contains(reason)) << f.LbSaveWarning->text().toStdString();
+        EXPECT_FALSE(f.LbSaveWarning->text().contains(QStringLiteral(".."))) << f.LbSaveWarning->text().toStdString();
+
+        boxes.clear();
+        answerYes = false;
+        f.show();
+        EXPECT_FALSE(f.close());
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Question);
+        const std::string asked = boxes[0].text.toStdString();
+        EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Failed to save file. Close anyway"))) << asked;
+        EXPECT_TRUE(boxes[0].text.contains(reason)) << asked;
+        EXPECT_TRUE(boxes[0].text.endsWith(path)) << asked;
+        EXPECT_TRUE(db.IsOpen());
+        answerYes = true;
+        EXPECT_TRUE(f.close());
+        EXPECT_FALSE(db.IsOpen());
+        db.SetFileEnv(nullptr);
+        form.reset();
+    }
 }
 
 // Starting a save repaints the caption but handles no user input: a key the user pressed just before

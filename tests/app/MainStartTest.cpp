@@ -100,23 +100,28 @@ TEST_F(MainStart, AFirstStartShowsTheSettingsThenTheStartDialogWhoseNewFileIsCre
     EXPECT_EQ(f.ToolBar1->toolButtonStyle(), Qt::ToolButtonIconOnly); // the settings took effect
     ASSERT_TRUE(vemar::DataBase().IsOpen());
     EXPECT_EQ(QString::fromStdU16String(vemar::DataBase().Path()), DataFolder() + QStringLiteral("Family.xqd"));
-    // The start dialog's box was left ticked: it comes again at the next start.
-    EXPECT_EQ(SettingInt(QStringLiteral("Main"), QStringLiteral("OpenBaseWizard"), -1), 1);
+    // A new database made from the start dialog turns the dialog off, its box left ticked or not.
+    EXPECT_EQ(SettingInt(QStringLiteral("Main"), QStringLiteral("OpenBaseWizard"), -1), 0);
     EXPECT_TRUE(boxes.empty());
 }
 
-// The start after the first one shows the start dialog when its box was left ticked, whichever way
-// the first start went on from it, and asks nothing about updates: the reminder counts from the
-// first start. With the box cleared it opens the file used last.
-TEST_F(MainStart, TheSecondStartFollowsTheStartDialogsBoxAndDoesNotAskAboutUpdates)
+// The start after the first one: a new database made from the start dialog opens without the
+// dialog, whether its box was left ticked or not; after the demo, and after a new database that was
+// not made after all, the box decides. No start asks about updates: the reminder counts from the
+// first start. Without the dialog the file used last opens.
+TEST_F(MainStart, TheSecondStartFollowsTheStartDialogAndDoesNotAskAboutUpdates)
 {
+    enum class First { create, demo, createCancelled };
     const struct {
-        const char* firstChoice; // "create" or "demo"
+        First choice;
         bool untick;
-    } cases[] = {{"create", false}, {"demo", false}, {"create", true}};
+        bool shownAgain;
+    } cases[] = {{First::create, false, false},         {First::create, true, false},
+                 {First::demo, false, true},            {First::demo, true, false},
+                 {First::createCancelled, false, true}};
     for (const auto& c : cases) {
-        const bool create = QLatin1String(c.firstChoice) == QLatin1String("create");
-        SCOPED_TRACE(std::string(c.firstChoice) + (c.untick ? ", box cleared" : ", box ticked"));
+        const char* const names[] = {"new file", "demo", "new file cancelled"};
+        SCOPED_TRACE(std::string(names[static_cast<int>(c.choice)]) + (c.untick ? ", box cleared" : ", box ticked"));
         QFile::remove(SettingsPath());
         QFile::remove(DataFolder() + QStringLiteral("Family.xqd"));
         QFile::remove(DataFolder() + QStringLiteral("Demo.xqd"));
@@ -125,14 +130,19 @@ TEST_F(MainStart, TheSecondStartFollowsTheStartDialogsBoxAndDoesNotAskAboutUpdat
             [](app::TFormLicenseAgreement* f) { QTest::mouseClick(f->BtOK, Qt::LeftButton); });
         uitest::WhenModalOf<app::TFormApplicationSettings>(
             [](app::TFormApplicationSettings* f) { QTest::mouseClick(f->BtOk, Qt::LeftButton); });
-        uitest::WhenModalOf<app::TFormOpenDemoWizard>([this, &c, create](app::TFormOpenDemoWizard* f) {
+        uitest::WhenModalOf<app::TFormOpenDemoWizard>([this, &c](app::TFormOpenDemoWizard* f) {
             if (c.untick)
                 uitest::Click(f->CBOpenThisDialog);
-            if (!create) {
+            if (c.choice == First::demo) {
                 QTest::mouseClick(f->BtOpenDemo, Qt::LeftButton);
                 return;
             }
-            uitest::WhenModalOf<app::TFormNewBaseWizard>([this](app::TFormNewBaseWizard* w) {
+            const bool cancel = c.choice == First::createCancelled;
+            uitest::WhenModalOf<app::TFormNewBaseWizard>([this, cancel](app::TFormNewBaseWizard* w) {
+                if (cancel) {
+                    QTest::mouseClick(w->BtCancel, Qt::LeftButton);
+                    return;
+                }
                 uitest::WhenModalOf<QFileDialog>(
                     [this](QFileDialog* d) { uitest::ChooseFile(d, DataFolder() + QStringLiteral("Family")); });
                 QTest::mouseClick(w->BtOk, Qt::LeftButton);
@@ -140,8 +150,11 @@ TEST_F(MainStart, TheSecondStartFollowsTheStartDialogsBoxAndDoesNotAskAboutUpdat
             QTest::mouseClick(f->BtCreate, Qt::LeftButton);
         });
         Make().FormActivate();
-        ASSERT_TRUE(vemar::DataBase().IsOpen());
+        ASSERT_EQ(vemar::DataBase().IsOpen(), c.choice != First::createCancelled);
         const QString first = QString::fromStdU16String(vemar::DataBase().Path());
+        if (c.choice == First::create) {
+            EXPECT_EQ(first, DataFolder() + QStringLiteral("Family.xqd"));
+        }
         form.reset();
         EXPECT_TRUE(boxes.empty());
 
@@ -162,12 +175,12 @@ TEST_F(MainStart, TheSecondStartFollowsTheStartDialogsBoxAndDoesNotAskAboutUpdat
         qApp->installEventFilter(&watch);
         Make().FormActivate();
         qApp->removeEventFilter(&watch);
-        EXPECT_EQ(watch.shown, c.untick ? 0 : 1);
-        EXPECT_EQ(watch.ticked, !c.untick);
+        EXPECT_EQ(watch.shown, c.shownAgain ? 1 : 0);
+        EXPECT_EQ(watch.ticked, c.shownAgain);
         EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].text.toStdString());
         ASSERT_TRUE(vemar::DataBase().IsOpen());
         EXPECT_EQ(QString::fromStdU16String(vemar::DataBase().Path()),
-                  c.untick ? first : DataFolder() + QStringLiteral("Demo.xqd"));
+                  c.shownAgain ? DataFolder() + QStringLiteral("Demo.xqd") : first);
         form.reset();
     }
 }

@@ -114,7 +114,13 @@ TEST(StatusMessages, EveryCodeHasItsTextAndOtherCodesTheirNumber)
             "step while the database is in use."},
         {-7, "Another program is saving this database. Try again in a moment."},
         {-9, "There is no space left on the disk. Free some space and try again."},
-        {-10, "Error code: -10"},
+        {-10, "The folder of the file no longer exists: it was removed or renamed, or its disk is no longer "
+              "attached. Nothing was written there. Use \"Save as\" to keep your changes in another folder."},
+        {-11, "The folder of the file is on a disk that is read-only (it is mounted read-only or locked against "
+              "writing). Nothing was written there. Use \"Save as\" to keep your changes in another folder."},
+        {-12, "You have no permission to write in the folder of the file. Nothing was written there. Use \"Save "
+              "as\" to keep your changes in another folder."},
+        {-13, "Error code: -13"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(app::DbResultMessage(c.code), QString::fromUtf8(c.text)) << c.code;

@@ -575,6 +575,108 @@ TEST_F(DataBaseFile, AWriteOntoAFullDiskSaysSoAndKeepsTheFile)
     }
 }
 
+// A file system where nothing can be made: the lock file, when `atLock`, or else the new file fails
+// as the real seam reports `fault` of its errno.
+class RefusingEnv : public FaultFileEnv {
+public:
+    FileFault fault = FileFault::none;
+    bool atLock = false;
+
+    std::unique_ptr<IWritableFile> CreateExclusive(const std::string& path, std::optional<uint32_t> mode) override
+    {
+        if (fault != FileFault::none) return nullptr;
+        return FaultFileEnv::CreateExclusive(path, mode);
+    }
+    std::unique_ptr<IFileLock> Lock(const std::string& path, int timeoutMs, LockRefusal* why) override
+    {
+        if (fault != FileFault::none && atLock) {
+            if (why) *why = LockRefusal::failed;
+            return nullptr;
+        }
+        return FaultFileEnv::Lock(path, timeoutMs, why);
+    }
+    FileFault LastFault() override { return fault; }
+};
+
+// Every write of the database says why nothing could be made beside it, whether the lock or the
+// new file failed: a read-only disk, a folder the user may not write in, a folder that is gone, a
+// full disk are told apart; the file stays as it was and the changes stay for the next try.
+TEST_F(DataBaseFile, AWriteThatCannotMakeItsFileSaysWhy)
+{
+    const struct {
+        FileFault fault;
+        int8_t status;
+    } faults[] = {
+        {FileFault::readOnly, dbReadOnlyDisk},       {FileFault::denied, dbWriteDenied},
+        {FileFault::folderMissing, dbFolderMissing}, {FileFault::noSpace, dbDiskFull},
+        {FileFault::other, dbFileError},
+    };
+    const struct {
+        const char* what;
+        std::function<int8_t(TDataBase&)> write;
+    } writes[] = {
+        {"save", [](TDataBase& db) { return db.SaveDataBase(false); }},
+        {"save beside the window",
+         [](TDataBase& db) {
+             const int8_t begun = db.BeginSave({});
+             return begun != dbOk ? begun : db.EndSave();
+         }},
+        {"close", [](TDataBase& db) { return db.CloseDataBase(false); }},
+        {"copy", [this](TDataBase& db) { return db.SaveDataBaseCopy(U(dir.File("copy.xqd"))); }},
+    };
+    TDataBase db;
+    const auto file = CreateAndOpen(db);
+    RefusingEnv disk;
+    db.SetFileEnv(&disk);
+    for (const auto& f : faults) {
+        for (const bool atLock : {true, false}) {
+            for (const auto& w : writes) {
+                SCOPED_TRACE(std::string(w.what) + (atLock ? ", at the lock " : ", at the new file ") +
+                             std::to_string(f.status));
+                const auto spent = AddSpending(db, 5, u"Kept");
+                const Bytes old = ReadBytes(file);
+                disk.fault = f.fault;
+                disk.atLock = atLock;
+                EXPECT_EQ(f.status, w.write(db));
+                EXPECT_EQ(old, ReadBytes(file));
+                EXPECT_TRUE(db.IsOpen());
+                EXPECT_TRUE(db.IsModified());
+                EXPECT_EQ(u"Kept", DescriptionOf(db, spent));
+                disk.fault = FileFault::none;
+                EXPECT_EQ(dbOk, db.SaveDataBase(false)) << "the next try succeeds";
+            }
+        }
+    }
+    db.SetFileEnv(nullptr);
+}
+
+// The real file system: the folder of an open database is removed. Saving says the folder is gone
+// and keeps the changes; once the folder is there again, the save writes them.
+TEST_F(DataBaseFile, ASaveIntoARemovedFolderSaysTheFolderIsGone)
+{
+    const std::string folder = dir.File("home");
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    TDataBase db;
+    const auto file = CreateAndOpen(db, "home/money.xqd");
+    ASSERT_EQ(dbOk, db.SaveDataBase(false));
+    const auto spent = AddSpending(db, 12, u"Kept");
+    std::filesystem::remove_all(folder);
+
+    EXPECT_EQ(dbFolderMissing, db.SaveDataBase(false));
+    const int8_t begun = db.BeginSave({});
+    EXPECT_EQ(dbFolderMissing, begun != dbOk ? begun : db.EndSave());
+    EXPECT_EQ(dbFolderMissing, db.CloseDataBase(false));
+    EXPECT_TRUE(db.IsOpen());
+    EXPECT_TRUE(db.IsModified());
+    EXPECT_FALSE(std::filesystem::exists(folder)) << "nothing makes the folder again";
+
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    EXPECT_EQ(dbOk, db.SaveDataBase(false));
+    TDataBase check;
+    ASSERT_EQ(dbOk, check.OpenDataBase(U(file)));
+    EXPECT_EQ(u"Kept", DescriptionOf(check, spent));
+}
+
 // A save that waited in vain for another program's save says so (not merely that the file cannot
 // be written), and writes nothing.
 TEST_F(DataBaseFile, ASaveWaitsForTheLockOfAnotherSave)

@@ -164,6 +164,8 @@ void TEventsFrame::SetListOptions(bool dayRows, bool dayOrder)
 {
     options_.DayRows = dayRows;
     options_.DayOrder = dayOrder;
+    // The day order holds from the next refill on, not only once the columns load again.
+    EventsTree->SetOldestDayFirst(dayOrder);
 }
 
 void TEventsFrame::SetGroupOptions(bool byCategory, bool byFamily, bool byPayee, bool byProject)
@@ -183,7 +185,6 @@ void TEventsFrame::LoadColumns()
     for (Settings::TColumn& column : columns) column.Caption = EventColumnCaption(column.ColumnType);
     EventsTree->SetLayoutSection(layout);
     EventsTree->LoadColumns(std::move(columns));
-    EventsTree->SetOldestDayFirst(options_.DayOrder);
 }
 
 // --- queries ---------------------------------------------------------------------------------------

@@ -518,6 +518,8 @@ void TTransactionsFrame::SetListOptions(bool allDays, bool withProgress, bool pr
     options_.CheckBoxes = checkBoxes;
     options_.DaysAscending = daysAscending;
     options_.ColumnCount = TransactionColumnCount(withProgress, withRemainder);
+    // The day order holds from the next refill on, not only once the columns load again.
+    TransactionsTreeView->SetOldestDayFirst(daysAscending);
 }
 
 void TTransactionsFrame::SetGroupOptions(bool byCategory, bool byFamily, bool byPayee, bool byProject, bool bySplit,
@@ -615,7 +617,6 @@ void TTransactionsFrame::LoadColumns()
         LoadTransactionColumns(settings, layout, options_.ColumnCount, options_.SchedulerMode, CustomNames());
     ApplyDefaultWidths(settings, layout, defaultWidths_, columns);
     TransactionsTreeView->LoadColumns(std::move(columns));
-    TransactionsTreeView->SetOldestDayFirst(options_.DaysAscending);
 }
 
 // --- queries ---------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLayout>
 #include <QListWidget>
 #include <QMenu>
@@ -74,6 +75,16 @@ std::set<uint64_t> EntryIds(const platform::TRowNode& node)
         out.merge(EntryIds(*child));
     }
     return out;
+}
+
+// The days of a list's day rows, top to bottom.
+std::vector<int32_t> Days(const platform::TRowTree& tree)
+{
+    std::vector<int32_t> days;
+    for (const platform::TRowNode* row : tree.Root().Children())
+        if (row->Row.RowKind == platform::rkGroup && row->Row.GroupCode == platform::gcDay)
+            days.push_back(row->Row.Date);
+    return days;
 }
 
 class TodaySectionTest : public uitest::NewDatabaseFixture {
@@ -433,6 +444,57 @@ TEST_F(TodaySectionTest, TheToolbarStartsWithItsDefaults)
     section->Deinit();
     EXPECT_EQ(Setting("TodayView_Filters", "AllDays"), 0);
     EXPECT_EQ(Setting("TodayView_Filters", "DateSorting"), 1);
+}
+
+// View > Date sorting turns the days at once, in the transactions list and in the events list
+// alike; a header click orders the rows within the days and leaves the days as chosen.
+TEST_F(TodaySectionTest, DateSortingTurnsTheDaysAtOnceInBothLists)
+{
+    for (const int d : {-2, 0, 2})
+        AddExpense(main, today + d, 10 + d, u"Purchase");
+    for (const int d : {-1, 1}) {
+        vemar::TEvent event;
+        event.SetDefaults();
+        event.name = u"Visit";
+        event.task = 0; // a task still open stands under "Awaiting approval", not its day
+        event.date = event.secondDate = today + d;
+        ASSERT_NE(db->AddEvent(event), 0u);
+    }
+    auto section = Open();
+    ui::TTodayFiltersFrame& bar = *section->TodayFiltersFrame1;
+    const int32_t day = static_cast<int32_t>(today);
+    const platform::TRowTree& transactions = section->TransactionsFrame1->TransactionsTreeView->Tree();
+    ASSERT_EQ(Days(transactions), (std::vector<int32_t>{day - 2, day, day + 2}));
+
+    bar.BtDescending->trigger();
+    uitest::Settle();
+    EXPECT_EQ(Days(transactions), (std::vector<int32_t>{day + 2, day, day - 2}));
+
+    QHeaderView* header = section->TransactionsFrame1->TransactionsTreeView->header();
+    const int amount = transactions.ColumnOfType(ui::tcAmount);
+    ASSERT_GE(amount, 0);
+    const QPoint at(header->sectionViewportPosition(amount) + header->sectionSize(amount) / 2, header->height() / 2);
+    for (int click = 0; click < 2; ++click) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        uitest::Settle();
+        EXPECT_EQ(Days(transactions), (std::vector<int32_t>{day + 2, day, day - 2})) << "header click " << click;
+    }
+
+    bar.BtAscending->trigger();
+    uitest::Settle();
+    EXPECT_EQ(Days(transactions), (std::vector<int32_t>{day - 2, day, day + 2}));
+
+    bar.BtEvents->trigger();
+    uitest::Settle();
+    const platform::TRowTree& events = section->EventsFrame1->EventsTree->Tree();
+    ASSERT_EQ(Days(events), (std::vector<int32_t>{day - 1, day + 1}));
+    bar.BtDescending->trigger();
+    uitest::Settle();
+    EXPECT_EQ(Days(events), (std::vector<int32_t>{day + 1, day - 1}));
+    bar.BtAscending->trigger();
+    uitest::Settle();
+    EXPECT_EQ(Days(events), (std::vector<int32_t>{day - 1, day + 1}));
+    section->Deinit();
 }
 
 // Stored values out of range are held to their ranges; a view mode other than 0 and 1 checks
