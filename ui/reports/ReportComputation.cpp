@@ -500,8 +500,12 @@ void TReportComputation::Compute(const TReportParameters& p, const TReportTexts&
                 continue;
             if (t.date >= first) {
                 kept_.push_back(t.GetId());
-                if (row.whole != nullptr)
+                if (row.whole != nullptr) {
+                    // The query works an occurrence's figures out on its row: its value has none.
                     keptOccurrences_.push_back(*row.whole);
+                    keptOccurrences_.back().signedAmount = row.signedAmount;
+                    keptOccurrences_.back().balance = row.balance;
+                }
             }
             feeder.Add(t, row.signedAmount, row.GetQuantity(), row.Description());
         }
