@@ -271,6 +271,16 @@ std::vector<TAxisLabelPlace> PlaceAxisLabels(int first, const std::vector<double
     return places;
 }
 
+namespace {
+
+// Whether a value text writes a zero ("0.00", "-0.00", "0"): it holds no other digit.
+bool WritesZero(const QString& text)
+{
+    return std::none_of(text.begin(), text.end(), [](QChar c) { return c >= u'1' && c <= u'9'; });
+}
+
+} // namespace
+
 std::vector<TValueLabel> PaneValueLabels(const TPanePlan& pane)
 {
     std::vector<TValueLabel> labels;
@@ -330,6 +340,8 @@ std::vector<TValueLabel> PaneValueLabels(const TPanePlan& pane)
         labels.push_back({static_cast<double>(i), tops[i], false,
                           FormatChartValue(totals[i], TChartValueFormat::Amount, pane.decimals), 0.0,
                           i + 1 == totals.size()});
+    for (TValueLabel& label : labels)
+        label.zero = WritesZero(label.text);
     return labels;
 }
 
@@ -352,12 +364,13 @@ std::vector<std::optional<QRectF>> PlaceValueLabels(const std::vector<TValueLabe
 {
     const size_t count = std::min(labels.size(), boxes.size());
     std::vector<std::optional<QRectF>> placed(count);
-    // The order they are placed in: the last label of each series first, then the others as they come.
+    // The order they are placed in: the last label of each series first, then the others as they
+    // come; the zeros after every figure, in the same order among themselves.
     std::vector<size_t> order;
     std::vector<QRectF> inside;
-    for (int pass = 0; pass < 2; ++pass)
+    for (int pass = 0; pass < 4; ++pass)
         for (size_t i = 0; i < count; ++i) {
-            if (labels[i].last != (pass == 0))
+            if (labels[i].zero != (pass >= 2) || labels[i].last != (pass % 2 == 0))
                 continue;
             QRectF box = boxes[i];
             if (!box.isValid() || box.width() > room.width() || box.height() > room.height())

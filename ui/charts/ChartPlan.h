@@ -164,6 +164,7 @@ struct TValueLabel {
     QString text;
     double span = 0;
     bool last = false; // the last value its series writes (a closing figure): written first
+    bool zero = false; // its text writes a zero: written only where it leaves the figures room
 };
 // The value labels of the pane's series that show values (zeros of stacked series are left out), and
 // the stack totals when the pane shows them. Pies label their slices themselves.
@@ -177,7 +178,8 @@ std::vector<bool> WrittenValueLabels(const std::vector<QRectF>& boxes, double ga
 // that crosses the room's edge moves back inside (a label at the first or last point stays beside
 // it), one larger than the room is left out; then the last label of each series is placed first and
 // the others in order, each left out when it would come within `gap` of one placed before it
-// (WrittenValueLabels). Nothing for a label left out.
+// (WrittenValueLabels). Labels that write a zero come after all the others (their last ones first),
+// so that a zero never takes the place of a figure. Nothing for a label left out.
 std::vector<std::optional<QRectF>> PlaceValueLabels(const std::vector<TValueLabel>& labels,
                                                     const std::vector<QRectF>& boxes, const QRectF& room, double gap);
 
