@@ -53,7 +53,8 @@ bool IsStackedShape(TSeriesShape shape)
            shape == TSeriesShape::StackedArea || shape == TSeriesShape::PercentArea;
 }
 
-std::vector<bool> PieLabelsShown(const std::vector<double>& values, double distance, double labelHeight)
+std::vector<bool> PieLabelsShown(const std::vector<double>& values, const std::vector<double>& widths, double radius,
+                                 double arm, double labelHeight)
 {
     const auto size = [](double v) { return std::isfinite(v) && v > 0 ? v : 0.0; };
     double whole = 0;
@@ -65,23 +66,42 @@ std::vector<bool> PieLabelsShown(const std::vector<double>& values, double dista
     struct TLabel {
         size_t index;
         double value;
-        double y;
-        bool right;
+        double left, right, top, bottom;
     };
+    constexpr double kDegree = std::numbers::pi / 180;
+    constexpr double kEndless = std::numeric_limits<double>::infinity();
     std::vector<TLabel> labels;
     double before = 0;
     for (size_t i = 0; i < values.size(); ++i) {
         const double v = size(values[i]);
-        const double angle = 2 * std::numbers::pi * (before + v / 2) / whole; // from the top, clockwise
+        const double degrees = 360 * (before + v / 2) / whole; // from the top, clockwise
         before += v;
-        if (v > 0)
-            labels.push_back(TLabel{i, v, -std::cos(angle) * distance, std::sin(angle) >= 0});
+        if (v <= 0)
+            continue;
+        // As the pie draws its arms: the half is that of the whole degrees, and an arm that would
+        // point (nearly) straight down turns 10 degrees aside.
+        const int wholeDegrees = static_cast<int>(degrees) % 360;
+        double armDegrees = degrees;
+        if (wholeDegrees > 170 && wholeDegrees < 180)
+            armDegrees = 170;
+        else if (wholeDegrees > 180 && wholeDegrees < 190)
+            armDegrees = 190;
+        const double x = std::sin(degrees * kDegree) * radius + std::sin(armDegrees * kDegree) * arm;
+        const double y = -std::cos(degrees * kDegree) * radius - std::cos(armDegrees * kDegree) * arm;
+        const double width = i < widths.size() && std::isfinite(widths[i]) ? std::max(widths[i], 0.0) : kEndless;
+        TLabel label{i, v, x, x, y - labelHeight, y};
+        if (wholeDegrees < 180)
+            label.right = x + width;
+        else
+            label.left = x - width;
+        labels.push_back(label);
     }
     std::stable_sort(labels.begin(), labels.end(), [](const TLabel& a, const TLabel& b) { return a.value > b.value; });
     std::vector<const TLabel*> kept;
     for (const TLabel& label : labels) {
         const bool free = std::none_of(kept.begin(), kept.end(), [&](const TLabel* other) {
-            return other->right == label.right && std::fabs(other->y - label.y) < labelHeight;
+            return other->left < label.right && label.left < other->right && other->top < label.bottom &&
+                   label.top < other->bottom;
         });
         if (free) {
             kept.push_back(&label);

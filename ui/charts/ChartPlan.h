@@ -183,11 +183,15 @@ std::vector<bool> WrittenValueLabels(const std::vector<QRectF>& boxes, double ga
 std::vector<std::optional<QRectF>> PlaceValueLabels(const std::vector<TValueLabel>& labels,
                                                     const std::vector<QRectF>& boxes, const QRectF& room, double gap);
 
-// Which slices of a pie write their label. Slices lie clockwise from the top in value order; a label
-// sits at the middle angle of its slice, `distance` from the centre, on the side of the pie the slice
-// points to, `labelHeight` high. Larger slices are labelled first; a label that would cover one already
-// kept on its side is left out, as is the label of a slice of no size (zero, negative or not a number).
-std::vector<bool> PieLabelsShown(const std::vector<double>& values, double distance, double labelHeight);
+// Which slices of a pie write their label. Slices lie clockwise from the top in value order. A label's
+// arm leaves the pie's edge (`radius` from the centre) at the middle angle of its slice and runs `arm`
+// further out, never steeper than 10 degrees from straight down; the label stands on the arm's end,
+// `labelHeight` high and widths[i] wide (a missing width counts as endless), to the right of it on the
+// right half of the pie and to the left of it on the left half. Larger slices are labelled first; a
+// label whose box would cover one already kept is left out, as is the label of a slice of no size
+// (zero, negative or not a number).
+std::vector<bool> PieLabelsShown(const std::vector<double>& values, const std::vector<double>& widths, double radius,
+                                 double arm, double labelHeight);
 
 // --- zoom -------------------------------------------------------------------------------------------------
 

@@ -360,6 +360,31 @@ TEST_F(ChartFrameTest, EveryFigureOfADayTrendIsWrittenBeforeAnyZero)
     }
 }
 
+// An income pie by accounts with amounts: the smallest slice lies near the top beside another small
+// one, and its short label has room beside theirs, so every slice is labelled.
+TEST_F(ChartFrameTest, APieLabelsEverySliceWhoseLabelHasRoom)
+{
+    TReportData report;
+    report.ResetReport(0);
+    report.SetDayCursor(ADate::Encode(2025, 10, 1));
+    report.AddValue(101, ADate::Encode(2025, 10, 3), 9556, 1, false);
+    report.AddValue(102, ADate::Encode(2025, 10, 4), 1000, 1, false);
+    report.AddValue(103, ADate::Encode(2025, 10, 5), 198, 1, false);
+    report.AdvanceToPeriod(ADate::Encode(2025, 10, 30));
+    report.SortSeries();
+    for (TTrendData& s : report.Series()) s.name = QStringLiteral("Account %1").arg(s.key);
+    frame->resize(900, 400);
+    frame->SetChartOptions(0, 0, false, true, true, false, false, 0, false);
+    frame->ShowSummaryChart(report, kDollar);
+    QCoreApplication::processEvents();
+    const auto* pie = qobject_cast<QPieSeries*>(frame->Pane(0)->series().front());
+    ASSERT_NE(pie, nullptr);
+    QStringList labelled;
+    for (const QPieSlice* slice : pie->slices())
+        if (slice->isLabelVisible()) labelled << slice->label();
+    EXPECT_EQ(labelled, (QStringList{"9556.00", "1000.00", "198.00"}));
+}
+
 TEST_F(ChartFrameTest, NothingIsDrawnBeforeInitOrAfterDeinit)
 {
     TChartFrame fresh;

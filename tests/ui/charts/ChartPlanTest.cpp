@@ -219,29 +219,39 @@ TEST(ChartValueLabels, WriteShownValuesWhereTheyStand)
 
 TEST(ChartPieLabels, LabelOnlyWhatFitsLargestFirst)
 {
-    // Labels 20 high at 100 from the centre.
+    // Labels 20 high on arms that end 100 from the centre (a pie of 85, arms of 15), as wide as
+    // given (none given: endless).
     struct Case {
         const char* what;
         std::vector<double> values;
+        std::vector<double> widths;
         std::vector<bool> shown;
     };
     const Case cases[] = {
-        {"two halves: one label each side", {1, 1}, {true, true}},
-        {"a quarter each: all four fit", {1, 1, 1, 1}, {true, true, true, true}},
+        {"two halves: one label each side", {1, 1}, {}, {true, true}},
+        {"a quarter each: all four fit", {1, 1, 1, 1}, {}, {true, true, true, true}},
         // The small slices end near the top, on the left: their labels would sit within a few pixels
         // of each other, so only the largest of them is written.
-        {"small slices at the end", {90, 4, 3, 2, 1}, {true, true, false, false, false}},
-        {"slices of no size write nothing", {5, 0, -3, std::nan(""), 5}, {true, false, false, false, true}},
-        {"nothing to share", {0, 0}, {false, false}},
-        {"no slices", {}, {}},
+        {"small slices at the end", {90, 4, 3, 2, 1}, {}, {true, true, false, false, false}},
+        // Short labels: the last one, at the very top, has room beside the largest of them.
+        {"small slices at the end, short labels", {90, 4, 3, 2, 1}, {40, 40, 40, 40, 40},
+         {true, true, false, false, true}},
+        // Near the top the pie's edge runs flat: two labels of a few pixels' height apart stand side
+        // by side when they are short enough, on the right and on the left alike.
+        {"short labels near the top, on the right", {2, 15.44, 82.56}, {40, 40, 40}, {true, true, true}},
+        {"short labels near the top, on the left", {82.56, 15.44, 2}, {40, 40, 40}, {true, true, true}},
+        {"longer ones there cover each other", {2, 15.44, 82.56}, {60, 60, 60}, {false, true, true}},
+        {"slices of no size write nothing", {5, 0, -3, std::nan(""), 5}, {}, {true, false, false, false, true}},
+        {"nothing to share", {0, 0}, {}, {false, false}},
+        {"no slices", {}, {}, {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PieLabelsShown(c.values, 100, 20), c.shown) << c.what;
+        EXPECT_EQ(PieLabelsShown(c.values, c.widths, 85, 15, 20), c.shown) << c.what;
 
     // Among many small slices, no two kept labels on one side come closer than a label's height.
     std::vector<double> many(40, 1.0);
     many.insert(many.begin(), 200.0);
-    const std::vector<bool> shown = PieLabelsShown(many, 100, 20);
+    const std::vector<bool> shown = PieLabelsShown(many, {}, 85, 15, 20);
     EXPECT_TRUE(shown[0]);
     std::vector<std::pair<double, bool>> kept; // (y, right side)
     double before = 0, whole = 240;
