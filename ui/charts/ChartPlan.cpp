@@ -400,7 +400,20 @@ std::vector<std::optional<QRectF>> PlaceValueLabels(const std::vector<TValueLabe
             order.push_back(i);
             inside.push_back(box);
         }
-    const std::vector<bool> written = WrittenValueLabels(inside, gap);
+    // The figures first; then the zeros, each also kept off the place of a figure left out, where
+    // it would be read as that figure.
+    size_t figures = 0;
+    while (figures < order.size() && !labels[order[figures]].zero)
+        ++figures;
+    std::vector<bool> written = WrittenValueLabels({inside.begin(), inside.begin() + static_cast<std::ptrdiff_t>(figures)}, gap);
+    std::vector<QRectF> taken(inside.begin(), inside.begin() + static_cast<std::ptrdiff_t>(figures));
+    for (size_t k = figures; k < order.size(); ++k) {
+        const QRectF around = inside[k].adjusted(-gap, -gap, gap, gap);
+        const bool free = std::none_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(around); });
+        written.push_back(free);
+        if (free)
+            taken.push_back(inside[k]);
+    }
     for (size_t k = 0; k < order.size(); ++k)
         if (written[k])
             placed[order[k]] = inside[k];

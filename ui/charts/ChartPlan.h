@@ -178,8 +178,9 @@ std::vector<bool> WrittenValueLabels(const std::vector<QRectF>& boxes, double ga
 // that crosses the room's edge moves back inside (a label at the first or last point stays beside
 // it), one larger than the room is left out; then the last label of each series is placed first and
 // the others in order, each left out when it would come within `gap` of one placed before it
-// (WrittenValueLabels). Labels that write a zero come after all the others (their last ones first),
-// so that a zero never takes the place of a figure. Nothing for a label left out.
+// (WrittenValueLabels). Labels that write a zero come after all the others (their last ones first)
+// and keep off the place of every figure, written or left out, so that a zero is never read as a
+// figure. Nothing for a label left out.
 std::vector<std::optional<QRectF>> PlaceValueLabels(const std::vector<TValueLabel>& labels,
                                                     const std::vector<QRectF>& boxes, const QRectF& room, double gap);
 

@@ -331,34 +331,40 @@ TEST(ChartValueLabels, APlacedLabelStaysWholeInsideItsRoomAndAClosingFigureComes
     EXPECT_EQ(last, (std::vector<bool>{false, true, false, true}));
 }
 
-// Days of two series on one line chart, a day 60 pixels apart and 0.1 pixel an amount up from 300,
-// labels 40 wide and 16 high: each day's zero of the one series stands just under the other's
-// figure. Every figure is written, the zeros only where they leave the figures room; the closing
-// figure of a series still comes first.
+// Days of three series on one line chart, a day 60 pixels apart and 0.1 pixel an amount up from
+// 300, labels 40 wide and 16 high: each day's zeros stand just under the day's figures. Every figure
+// that has room is written; 140.00 runs into 250.00 on its day and is left out. A zero is written
+// only where it keeps off every figure's place, written or not, so that it is never read as one;
+// the closing figure of a series still comes first.
 TEST(ChartValueLabels, AZeroNeverTakesTheRoomOfAFigure)
 {
     TPanePlan pane;
     TSeriesPlan home = Series(TSeriesShape::Line, {49.5, 0, 1450, 0, 0});
-    TSeriesPlan food = Series(TSeriesShape::Line, {0, 112.35, 0, 78.2, 0});
-    TSeriesPlan fun = Series(TSeriesShape::Line, {0, 0, 0, 0, 101.6});
+    TSeriesPlan food = Series(TSeriesShape::Line, {0, 112.35, 0, 250, 0});
+    TSeriesPlan fun = Series(TSeriesShape::Line, {0, 0, 0, 140, 101.6});
     home.showValues = food.showValues = fun.showValues = true;
     pane.series = {home, food, fun};
     const std::vector<TValueLabel> labels = PaneValueLabels(pane);
     std::vector<QRectF> boxes;
     for (const TValueLabel& label : labels) boxes.emplace_back(label.x * 60 + 10, 300 - label.y * 0.1 - 18, 40, 16);
     const auto placed = PlaceValueLabels(labels, boxes, QRectF(0, 0, 400, 320), 2);
-    std::vector<QString> written, zeros;
+    std::vector<QString> written;
+    size_t zeros = 0;
     for (size_t i = 0; i < labels.size(); ++i) {
-        if (!placed[i]) continue;
-        (labels[i].text == QStringLiteral("0.00") ? zeros : written).push_back(labels[i].text);
-        for (size_t j = 0; j < i; ++j) {
-            if (!placed[j]) continue;
-            EXPECT_FALSE(placed[i]->adjusted(-2, -2, 2, 2).intersects(*placed[j])) << i << " " << j;
+        if (labels[i].text == QStringLiteral("0.00")) {
+            if (!placed[i]) continue;
+            ++zeros;
+            for (size_t j = 0; j < labels.size(); ++j) {
+                if (labels[j].text == QStringLiteral("0.00")) continue;
+                EXPECT_FALSE(placed[i]->adjusted(-2, -2, 2, 2).intersects(boxes[j])) << i << " " << j;
+            }
+            continue;
         }
+        if (placed[i]) written.push_back(labels[i].text);
     }
-    EXPECT_EQ(written, (std::vector<QString>{"49.50", "1450.00", "112.35", "78.20", "101.60"}));
+    EXPECT_EQ(written, (std::vector<QString>{"49.50", "1450.00", "112.35", "250.00", "101.60"}));
     // Beside the sofa, far above them, the other two series' zeros have room for one of them.
-    EXPECT_EQ(zeros.size(), 1u);
+    EXPECT_EQ(zeros, 1u);
 }
 
 TEST(ChartZoom, StepsStopAtTheirLimits)
