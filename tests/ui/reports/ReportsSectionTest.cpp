@@ -25,7 +25,10 @@
 #include "ReportsFixture.h"
 #include "app/demo/DemoDatabase.h"
 #include "foundation/SettingsStorage.h"
+#include "model/Account.h"
 #include "platform/rowtree/PrintCanvas.h"
+#include "store/users/PasswordHash.h"
+#include "support/TestUsers.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/charts/ChartFrame.h"
 #include "ui/charts/ChartPlan.h"
@@ -404,6 +407,50 @@ TEST_F(ReportsSectionTest, TheTransactionsWindowsGroupsAddUpAsThePie)
             SCOPED_TRACE(name.toStdString());
             EXPECT_NEAR(groups[name], total, 1e-9);
         }
+    }
+}
+
+// For a user from whom Euro is hidden, the report's window shows a transfer between Bank and Euro
+// on Bank's side, as the report and the user's own list count it: 200.00 out of Bank on the 9th
+// in the expenses, 130.00 into it on the 11th in the income.
+TEST_F(ReportsSectionTest, TheWindowShowsATransferWithAHiddenAccountOnTheSideTheUserSees)
+{
+    const uint32_t iterations = vemar::password::DefaultIterations();
+    vemar::password::SetDefaultIterations(50);
+    const uint64_t ann = testsupport::AddUser(*db, u"Ann");
+    const uint64_t me = testsupport::AddUser(*db, u"Me");
+    vemar::password::SetDefaultIterations(iterations);
+    auto euro = std::make_unique<vemar::TAccount>(*db->FindAccount(kEuro));
+    euro->LoadStrings(*db);
+    euro->SetOwner(0, 1, ann);
+    db->StoreEntry(std::move(euro), vemar::CurrentTimestamp());
+    ASSERT_TRUE(db->LoginUser(me));
+    Open();
+    Choose(Bar().BtAccounts);
+    for (QAction* kind : {Bar().BtSummaryExpense, Bar().BtSummaryIncome}) {
+        SCOPED_TRACE(kind->objectName().toStdString());
+        Choose(kind);
+        const vemar::ADate day = kind == Bar().BtSummaryExpense ? Day(3, 9) : Day(3, 11);
+        QString shown;
+        double amount = 0;
+        uitest::WhenModal(
+            [&](QWidget* w) {
+            auto* window = dynamic_cast<TFormTransactions*>(w);
+            ASSERT_NE(window, nullptr);
+            uitest::Settle();
+            const platform::TRowTree& tree = window->TransactionsFrame->TransactionsTreeView->Tree();
+            for (const platform::TRowNode* row : tree.Root().Children())
+                if (row->Row.Date == day && tree.CellOf(row->Row, tcAmount) != nullptr) {
+                    shown = tree.CellOf(row->Row, tcAmount)->Text;
+                    amount = row->Row.Amount;
+                }
+            window->reject();
+        },
+            [](QWidget* w) { return dynamic_cast<TFormTransactions*>(w) != nullptr; });
+        Bar().BtShowTransactions->trigger();
+        uitest::Settle();
+        EXPECT_EQ(shown, kind == Bar().BtSummaryExpense ? QStringLiteral("-200.00") : QStringLiteral("130.00"));
+        EXPECT_DOUBLE_EQ(amount, kind == Bar().BtSummaryExpense ? -200.0 : 130.0);
     }
 }
 
