@@ -53,7 +53,8 @@ bool IsStackedShape(TSeriesShape shape)
            shape == TSeriesShape::StackedArea || shape == TSeriesShape::PercentArea;
 }
 
-std::vector<bool> PieLabelsShown(const std::vector<double>& values, double distance, double labelHeight)
+std::vector<bool> PieLabelsShown(const std::vector<double>& values, const std::vector<double>& widths, double radius,
+                                 double arm, double labelHeight)
 {
     const auto size = [](double v) { return std::isfinite(v) && v > 0 ? v : 0.0; };
     double whole = 0;
@@ -65,23 +66,42 @@ std::vector<bool> PieLabelsShown(const std::vector<double>& values, double dista
     struct TLabel {
         size_t index;
         double value;
-        double y;
-        bool right;
+        double left, right, top, bottom;
     };
+    constexpr double kDegree = std::numbers::pi / 180;
+    constexpr double kEndless = std::numeric_limits<double>::infinity();
     std::vector<TLabel> labels;
     double before = 0;
     for (size_t i = 0; i < values.size(); ++i) {
         const double v = size(values[i]);
-        const double angle = 2 * std::numbers::pi * (before + v / 2) / whole; // from the top, clockwise
+        const double degrees = 360 * (before + v / 2) / whole; // from the top, clockwise
         before += v;
-        if (v > 0)
-            labels.push_back(TLabel{i, v, -std::cos(angle) * distance, std::sin(angle) >= 0});
+        if (v <= 0)
+            continue;
+        // As the pie draws its arms: the half is that of the whole degrees, and an arm that would
+        // point (nearly) straight down turns 10 degrees aside.
+        const int wholeDegrees = static_cast<int>(degrees) % 360;
+        double armDegrees = degrees;
+        if (wholeDegrees > 170 && wholeDegrees < 180)
+            armDegrees = 170;
+        else if (wholeDegrees > 180 && wholeDegrees < 190)
+            armDegrees = 190;
+        const double x = std::sin(degrees * kDegree) * radius + std::sin(armDegrees * kDegree) * arm;
+        const double y = -std::cos(degrees * kDegree) * radius - std::cos(armDegrees * kDegree) * arm;
+        const double width = i < widths.size() && std::isfinite(widths[i]) ? std::max(widths[i], 0.0) : kEndless;
+        TLabel label{i, v, x, x, y - labelHeight, y};
+        if (wholeDegrees < 180)
+            label.right = x + width;
+        else
+            label.left = x - width;
+        labels.push_back(label);
     }
     std::stable_sort(labels.begin(), labels.end(), [](const TLabel& a, const TLabel& b) { return a.value > b.value; });
     std::vector<const TLabel*> kept;
     for (const TLabel& label : labels) {
         const bool free = std::none_of(kept.begin(), kept.end(), [&](const TLabel* other) {
-            return other->right == label.right && std::fabs(other->y - label.y) < labelHeight;
+            return other->left < label.right && label.left < other->right && other->top < label.bottom &&
+                   label.top < other->bottom;
         });
         if (free) {
             kept.push_back(&label);
@@ -271,6 +291,16 @@ std::vector<TAxisLabelPlace> PlaceAxisLabels(int first, const std::vector<double
     return places;
 }
 
+namespace {
+
+// Whether a value text writes a zero ("0.00", "-0.00", "0"): it holds no other digit.
+bool WritesZero(const QString& text)
+{
+    return std::none_of(text.begin(), text.end(), [](QChar c) { return c >= u'1' && c <= u'9'; });
+}
+
+} // namespace
+
 std::vector<TValueLabel> PaneValueLabels(const TPanePlan& pane)
 {
     std::vector<TValueLabel> labels;
@@ -330,6 +360,8 @@ std::vector<TValueLabel> PaneValueLabels(const TPanePlan& pane)
         labels.push_back({static_cast<double>(i), tops[i], false,
                           FormatChartValue(totals[i], TChartValueFormat::Amount, pane.decimals), 0.0,
                           i + 1 == totals.size()});
+    for (TValueLabel& label : labels)
+        label.zero = WritesZero(label.text);
     return labels;
 }
 
@@ -352,12 +384,13 @@ std::vector<std::optional<QRectF>> PlaceValueLabels(const std::vector<TValueLabe
 {
     const size_t count = std::min(labels.size(), boxes.size());
     std::vector<std::optional<QRectF>> placed(count);
-    // The order they are placed in: the last label of each series first, then the others as they come.
+    // The order they are placed in: the last label of each series first, then the others as they
+    // come; the zeros after every figure, in the same order among themselves.
     std::vector<size_t> order;
     std::vector<QRectF> inside;
-    for (int pass = 0; pass < 2; ++pass)
+    for (int pass = 0; pass < 4; ++pass)
         for (size_t i = 0; i < count; ++i) {
-            if (labels[i].last != (pass == 0))
+            if (labels[i].zero != (pass >= 2) || labels[i].last != (pass % 2 == 0))
                 continue;
             QRectF box = boxes[i];
             if (!box.isValid() || box.width() > room.width() || box.height() > room.height())
@@ -367,7 +400,20 @@ std::vector<std::optional<QRectF>> PlaceValueLabels(const std::vector<TValueLabe
             order.push_back(i);
             inside.push_back(box);
         }
-    const std::vector<bool> written = WrittenValueLabels(inside, gap);
+    // The figures first; then the zeros, each also kept off the place of a figure left out, where
+    // it would be read as that figure.
+    size_t figures = 0;
+    while (figures < order.size() && !labels[order[figures]].zero)
+        ++figures;
+    std::vector<bool> written = WrittenValueLabels({inside.begin(), inside.begin() + static_cast<std::ptrdiff_t>(figures)}, gap);
+    std::vector<QRectF> taken(inside.begin(), inside.begin() + static_cast<std::ptrdiff_t>(figures));
+    for (size_t k = figures; k < order.size(); ++k) {
+        const QRectF around = inside[k].adjusted(-gap, -gap, gap, gap);
+        const bool free = std::none_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(around); });
+        written.push_back(free);
+        if (free)
+            taken.push_back(inside[k]);
+    }
     for (size_t k = 0; k < order.size(); ++k)
         if (written[k])
             placed[order[k]] = inside[k];

@@ -164,6 +164,7 @@ struct TValueLabel {
     QString text;
     double span = 0;
     bool last = false; // the last value its series writes (a closing figure): written first
+    bool zero = false; // its text writes a zero: written only where it leaves the figures room
 };
 // The value labels of the pane's series that show values (zeros of stacked series are left out), and
 // the stack totals when the pane shows them. Pies label their slices themselves.
@@ -177,15 +178,21 @@ std::vector<bool> WrittenValueLabels(const std::vector<QRectF>& boxes, double ga
 // that crosses the room's edge moves back inside (a label at the first or last point stays beside
 // it), one larger than the room is left out; then the last label of each series is placed first and
 // the others in order, each left out when it would come within `gap` of one placed before it
-// (WrittenValueLabels). Nothing for a label left out.
+// (WrittenValueLabels). Labels that write a zero come after all the others (their last ones first)
+// and keep off the place of every figure, written or left out, so that a zero is never read as a
+// figure. Nothing for a label left out.
 std::vector<std::optional<QRectF>> PlaceValueLabels(const std::vector<TValueLabel>& labels,
                                                     const std::vector<QRectF>& boxes, const QRectF& room, double gap);
 
-// Which slices of a pie write their label. Slices lie clockwise from the top in value order; a label
-// sits at the middle angle of its slice, `distance` from the centre, on the side of the pie the slice
-// points to, `labelHeight` high. Larger slices are labelled first; a label that would cover one already
-// kept on its side is left out, as is the label of a slice of no size (zero, negative or not a number).
-std::vector<bool> PieLabelsShown(const std::vector<double>& values, double distance, double labelHeight);
+// Which slices of a pie write their label. Slices lie clockwise from the top in value order. A label's
+// arm leaves the pie's edge (`radius` from the centre) at the middle angle of its slice and runs `arm`
+// further out, never steeper than 10 degrees from straight down; the label stands on the arm's end,
+// `labelHeight` high and widths[i] wide (a missing width counts as endless), to the right of it on the
+// right half of the pie and to the left of it on the left half. Larger slices are labelled first; a
+// label whose box would cover one already kept is left out, as is the label of a slice of no size
+// (zero, negative or not a number).
+std::vector<bool> PieLabelsShown(const std::vector<double>& values, const std::vector<double>& widths, double radius,
+                                 double arm, double labelHeight);
 
 // --- zoom -------------------------------------------------------------------------------------------------
 

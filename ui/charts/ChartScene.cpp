@@ -403,7 +403,12 @@ void TChartPane::LabelPieSlices()
         const QList<QPieSlice*> slices = pie->slices();
         const double radius = pie->pieSize() * std::min(plot.width(), plot.height()) / 2;
         const double arm = slices.isEmpty() ? 0.15 : slices.front()->labelArmLengthFactor();
-        const std::vector<bool> labelled = PieLabelsShown(values, radius * (1 + arm), labelHeight);
+        // The texts' widths as the pie writes them, a pixel more on either side.
+        const QFontMetricsF metrics(slices.isEmpty() ? font() : slices.front()->labelFont());
+        std::vector<double> widths;
+        for (const QPieSlice* slice : slices)
+            widths.push_back(metrics.boundingRect(slice->label()).width() + 2);
+        const std::vector<bool> labelled = PieLabelsShown(values, widths, radius, radius * arm, labelHeight);
         for (qsizetype i = 0; i < slices.size() && static_cast<size_t>(i) < labelled.size(); ++i)
             slices[i]->setLabelVisible(labelled[static_cast<size_t>(i)]);
     }

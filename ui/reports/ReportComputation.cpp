@@ -134,8 +134,14 @@ public:
         const bool within = transfer && fromIn && toIn;
         if (within && (income_ || expense_) && p_.grouping != rgAccounts)
             return true;
-        if (transfer && !within && ((income_ && net > 0) || (expense_ && net < 0)))
-            return true;
+        if (transfer && !within && ((income_ && net > 0) || (expense_ && net < 0))) {
+            // Grouped by accounts, a transfer with an account hidden from the user still counts on
+            // the side the user sees, as it does in their list and cash flow: the user cannot
+            // choose that account, so the transfer never counts otherwise.
+            const uint64_t other = expense_ ? t.toAccountId : t.fromAccountId;
+            if (p_.grouping != rgAccounts || !HiddenFromUser(other))
+                return true;
+        }
         if (p_.drillLevel != 0) {
             if (p_.grouping == rgAccounts || p_.grouping == rgDescription)
                 return true;
@@ -201,6 +207,16 @@ private:
     bool In(uint64_t account) const
     {
         return account != 0 && std::binary_search(accounts_.begin(), accounts_.end(), account);
+    }
+
+    bool HiddenFromUser(uint64_t account)
+    {
+        const auto it = hidden_.find(account);
+        if (it != hidden_.end())
+            return it->second;
+        const bool hidden = db_.IsAccountHiddenById(account);
+        hidden_.emplace(account, hidden);
+        return hidden;
     }
 
     double Rate(uint64_t account)
@@ -293,6 +309,7 @@ private:
     std::unordered_map<uint64_t, double> rates_;
     std::unordered_map<uint64_t, uint64_t> top_;
     std::unordered_map<uint64_t, bool> under_;
+    std::unordered_map<uint64_t, bool> hidden_;
 };
 
 // Whether every transaction of the chosen accounts enters the report, so that the engine's balance
@@ -483,8 +500,12 @@ void TReportComputation::Compute(const TReportParameters& p, const TReportTexts&
                 continue;
             if (t.date >= first) {
                 kept_.push_back(t.GetId());
-                if (row.whole != nullptr)
+                if (row.whole != nullptr) {
+                    // The query works an occurrence's figures out on its row: its value has none.
                     keptOccurrences_.push_back(*row.whole);
+                    keptOccurrences_.back().signedAmount = row.signedAmount;
+                    keptOccurrences_.back().balance = row.balance;
+                }
             }
             feeder.Add(t, row.signedAmount, row.GetQuantity(), row.Description());
         }

@@ -139,7 +139,8 @@ public:
     // Whether the last report took its opening balance from the engine's balances.
     bool UsedEngineBalances() const { return usedEngine_; }
     // The transactions of the last report's period (never the made-up opening rows), in date order,
-    // as the store holds them now; those deleted since are left out.
+    // as the store holds them now; those deleted since are left out. Projected occurrences come with
+    // the net amount the report counted.
     std::vector<vemar::TTransaction> Transactions() const;
     size_t TransactionCount() const { return kept_.size(); }
 

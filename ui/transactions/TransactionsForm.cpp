@@ -39,10 +39,12 @@ bool ReadAgain(vemar::TDataBase& db, vemar::TTransaction& t, uint64_t currency)
     now.loanRemainder = t.loanRemainder;
     now.budgetProgress = t.budgetProgress;
     now.budgetRemainder = t.budgetRemainder;
+    // A side in an account hidden from the user counts as in the user's own lists, which never
+    // hold such an account: a transfer to it is what left the account the user sees.
     now.signedAmount = 0;
-    if (now.toAccountId != 0)
+    if (now.toAccountId != 0 && !db.IsAccountHiddenById(now.toAccountId))
         now.signedAmount += now.amountIn * db.GetExRate(db.GetAccountCurrency(now.toAccountId), currency);
-    if (now.fromAccountId != 0)
+    if (now.fromAccountId != 0 && !db.IsAccountHiddenById(now.fromAccountId))
         now.signedAmount -= now.amountOut * db.GetExRate(db.GetAccountCurrency(now.fromAccountId), currency);
     t = std::move(now);
     return true;

@@ -323,6 +323,68 @@ TEST_F(ChartFrameTest, ValueLabelsShowWholeOrNotAtAll)
     }
 }
 
+// A month's expenses by day in three series, lines or bars side by side, values shown: on each day
+// with a figure the other series write 0.00 just under it, and every figure is written all the same
+// (the 1,450.00 sofa too); a zero only where it leaves them room.
+TEST_F(ChartFrameTest, EveryFigureOfADayTrendIsWrittenBeforeAnyZero)
+{
+    TReportData report;
+    report.ResetReport(0);
+    report.SetGrouping(pkDay);
+    const ADate first = ADate::Encode(2025, 10, 1);
+    const ADate last = ADate::Encode(2025, 10, 30);
+    report.SetDayCursor(first);
+    const struct {
+        uint64_t key;
+        int day;
+        double amount;
+    } values[] = {{101, 3, 112.35}, {102, 6, 49.5}, {101, 11, 78.2}, {103, 17, 101.6}, {102, 22, 1450}};
+    for (const auto& v : values) report.AddValue(v.key, ADate(first + v.day - 1), v.amount, 1, false);
+    report.AdvanceToPeriod(last);
+    QStringList months;
+    for (int m = 1; m <= 12; ++m) months << QStringLiteral("Month %1").arg(m);
+    report.AppendPeriodLabels(first, last, months);
+    report.SortSeries();
+    for (TTrendData& s : report.Series()) s.name = QStringLiteral("Series %1").arg(s.key);
+    for (int trendKind : {0, 1}) {
+        SCOPED_TRACE(trendKind);
+        frame->resize(1100, 300);
+        frame->SetChartOptions(0, trendKind, false, true, true, false, false, 0, true);
+        frame->ShowTrendChart(report, kDollar);
+        QCoreApplication::processEvents();
+        std::vector<QString> figures;
+        for (const auto& [text, box] : frame->Pane(0)->ShownValueLabels())
+            if (text != QStringLiteral("0.00")) figures.push_back(text);
+        std::sort(figures.begin(), figures.end());
+        EXPECT_EQ(figures, (std::vector<QString>{"101.60", "112.35", "1450.00", "49.50", "78.20"}));
+    }
+}
+
+// An income pie by accounts with amounts: the smallest slice lies near the top beside another small
+// one, and its short label has room beside theirs, so every slice is labelled.
+TEST_F(ChartFrameTest, APieLabelsEverySliceWhoseLabelHasRoom)
+{
+    TReportData report;
+    report.ResetReport(0);
+    report.SetDayCursor(ADate::Encode(2025, 10, 1));
+    report.AddValue(101, ADate::Encode(2025, 10, 3), 9556, 1, false);
+    report.AddValue(102, ADate::Encode(2025, 10, 4), 1000, 1, false);
+    report.AddValue(103, ADate::Encode(2025, 10, 5), 198, 1, false);
+    report.AdvanceToPeriod(ADate::Encode(2025, 10, 30));
+    report.SortSeries();
+    for (TTrendData& s : report.Series()) s.name = QStringLiteral("Account %1").arg(s.key);
+    frame->resize(900, 400);
+    frame->SetChartOptions(0, 0, false, true, true, false, false, 0, false);
+    frame->ShowSummaryChart(report, kDollar);
+    QCoreApplication::processEvents();
+    const auto* pie = qobject_cast<QPieSeries*>(frame->Pane(0)->series().front());
+    ASSERT_NE(pie, nullptr);
+    QStringList labelled;
+    for (const QPieSlice* slice : pie->slices())
+        if (slice->isLabelVisible()) labelled << slice->label();
+    EXPECT_EQ(labelled, (QStringList{"9556.00", "1000.00", "198.00"}));
+}
+
 TEST_F(ChartFrameTest, NothingIsDrawnBeforeInitOrAfterDeinit)
 {
     TChartFrame fresh;

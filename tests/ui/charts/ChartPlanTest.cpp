@@ -219,29 +219,39 @@ TEST(ChartValueLabels, WriteShownValuesWhereTheyStand)
 
 TEST(ChartPieLabels, LabelOnlyWhatFitsLargestFirst)
 {
-    // Labels 20 high at 100 from the centre.
+    // Labels 20 high on arms that end 100 from the centre (a pie of 85, arms of 15), as wide as
+    // given (none given: endless).
     struct Case {
         const char* what;
         std::vector<double> values;
+        std::vector<double> widths;
         std::vector<bool> shown;
     };
     const Case cases[] = {
-        {"two halves: one label each side", {1, 1}, {true, true}},
-        {"a quarter each: all four fit", {1, 1, 1, 1}, {true, true, true, true}},
+        {"two halves: one label each side", {1, 1}, {}, {true, true}},
+        {"a quarter each: all four fit", {1, 1, 1, 1}, {}, {true, true, true, true}},
         // The small slices end near the top, on the left: their labels would sit within a few pixels
         // of each other, so only the largest of them is written.
-        {"small slices at the end", {90, 4, 3, 2, 1}, {true, true, false, false, false}},
-        {"slices of no size write nothing", {5, 0, -3, std::nan(""), 5}, {true, false, false, false, true}},
-        {"nothing to share", {0, 0}, {false, false}},
-        {"no slices", {}, {}},
+        {"small slices at the end", {90, 4, 3, 2, 1}, {}, {true, true, false, false, false}},
+        // Short labels: the last one, at the very top, has room beside the largest of them.
+        {"small slices at the end, short labels", {90, 4, 3, 2, 1}, {40, 40, 40, 40, 40},
+         {true, true, false, false, true}},
+        // Near the top the pie's edge runs flat: two labels of a few pixels' height apart stand side
+        // by side when they are short enough, on the right and on the left alike.
+        {"short labels near the top, on the right", {2, 15.44, 82.56}, {40, 40, 40}, {true, true, true}},
+        {"short labels near the top, on the left", {82.56, 15.44, 2}, {40, 40, 40}, {true, true, true}},
+        {"longer ones there cover each other", {2, 15.44, 82.56}, {60, 60, 60}, {false, true, true}},
+        {"slices of no size write nothing", {5, 0, -3, std::nan(""), 5}, {}, {true, false, false, false, true}},
+        {"nothing to share", {0, 0}, {}, {false, false}},
+        {"no slices", {}, {}, {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PieLabelsShown(c.values, 100, 20), c.shown) << c.what;
+        EXPECT_EQ(PieLabelsShown(c.values, c.widths, 85, 15, 20), c.shown) << c.what;
 
     // Among many small slices, no two kept labels on one side come closer than a label's height.
     std::vector<double> many(40, 1.0);
     many.insert(many.begin(), 200.0);
-    const std::vector<bool> shown = PieLabelsShown(many, 100, 20);
+    const std::vector<bool> shown = PieLabelsShown(many, {}, 85, 15, 20);
     EXPECT_TRUE(shown[0]);
     std::vector<std::pair<double, bool>> kept; // (y, right side)
     double before = 0, whole = 240;
@@ -319,6 +329,42 @@ TEST(ChartValueLabels, APlacedLabelStaysWholeInsideItsRoomAndAClosingFigureComes
     std::vector<bool> last;
     for (const TValueLabel& label : PaneValueLabels(pane)) last.push_back(label.last);
     EXPECT_EQ(last, (std::vector<bool>{false, true, false, true}));
+}
+
+// Days of three series on one line chart, a day 60 pixels apart and 0.1 pixel an amount up from
+// 300, labels 40 wide and 16 high: each day's zeros stand just under the day's figures. Every figure
+// that has room is written; 140.00 runs into 250.00 on its day and is left out. A zero is written
+// only where it keeps off every figure's place, written or not, so that it is never read as one;
+// the closing figure of a series still comes first.
+TEST(ChartValueLabels, AZeroNeverTakesTheRoomOfAFigure)
+{
+    TPanePlan pane;
+    TSeriesPlan home = Series(TSeriesShape::Line, {49.5, 0, 1450, 0, 0});
+    TSeriesPlan food = Series(TSeriesShape::Line, {0, 112.35, 0, 250, 0});
+    TSeriesPlan fun = Series(TSeriesShape::Line, {0, 0, 0, 140, 101.6});
+    home.showValues = food.showValues = fun.showValues = true;
+    pane.series = {home, food, fun};
+    const std::vector<TValueLabel> labels = PaneValueLabels(pane);
+    std::vector<QRectF> boxes;
+    for (const TValueLabel& label : labels) boxes.emplace_back(label.x * 60 + 10, 300 - label.y * 0.1 - 18, 40, 16);
+    const auto placed = PlaceValueLabels(labels, boxes, QRectF(0, 0, 400, 320), 2);
+    std::vector<QString> written;
+    size_t zeros = 0;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        if (labels[i].text == QStringLiteral("0.00")) {
+            if (!placed[i]) continue;
+            ++zeros;
+            for (size_t j = 0; j < labels.size(); ++j) {
+                if (labels[j].text == QStringLiteral("0.00")) continue;
+                EXPECT_FALSE(placed[i]->adjusted(-2, -2, 2, 2).intersects(boxes[j])) << i << " " << j;
+            }
+            continue;
+        }
+        if (placed[i]) written.push_back(labels[i].text);
+    }
+    EXPECT_EQ(written, (std::vector<QString>{"49.50", "1450.00", "112.35", "250.00", "101.60"}));
+    // Beside the sofa, far above them, the other two series' zeros have room for one of them.
+    EXPECT_EQ(zeros, 1u);
 }
 
 TEST(ChartZoom, StepsStopAtTheirLimits)

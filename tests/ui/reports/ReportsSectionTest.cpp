@@ -20,10 +20,15 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <map>
+
 #include "ReportsFixture.h"
 #include "app/demo/DemoDatabase.h"
 #include "foundation/SettingsStorage.h"
+#include "model/Account.h"
 #include "platform/rowtree/PrintCanvas.h"
+#include "store/users/PasswordHash.h"
+#include "support/TestUsers.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/charts/ChartFrame.h"
 #include "ui/charts/ChartPlan.h"
@@ -31,6 +36,7 @@
 #include "ui/common/DateFrame.h"
 #include "ui/reports/ReportFiltersFrame.h"
 #include "ui/reports/ReportsViewFrame.h"
+#include "ui/transactions/TransactionColumns.h"
 #include "ui/transactions/TransactionsForm.h"
 #include "ui/transactions/TransactionsFrame.h"
 
@@ -348,6 +354,104 @@ TEST_F(ReportsSectionTest, TransactionsOpensTheWindowWithThePeriodsRowsOnly)
     }
     // The report is computed again after the window.
     EXPECT_EQ(section->ComputeCount(), computed + 1);
+}
+
+// The window's groups add up what the pie beside it counts: the rent of the 25th, a scheduled
+// occurrence still to come, shows its 400.00 and counts in its group. What has no category (payee)
+// stands ungrouped in the window and is the pie's "Other"; the uncleared transaction of the past,
+// listed but not yet effective, counts in neither.
+TEST_F(ReportsSectionTest, TheTransactionsWindowsGroupsAddUpAsThePie)
+{
+    Open();
+    Choose(Bar().BtSummaryExpense);
+    Choose(Bar().BtPie);
+    for (QAction* grouping : {Bar().BtCategories, Bar().BtPayee}) {
+        SCOPED_TRACE(grouping->objectName().toStdString());
+        Choose(grouping);
+        std::map<QString, double> pie;
+        const TSeriesPlan& slices = section->ChartFrame1->Plan().panes.at(0).series.at(0);
+        ASSERT_EQ(slices.shape, TSeriesShape::Pie);
+        for (size_t i = 0; i < slices.values.size(); ++i)
+            pie[slices.pointNames[static_cast<qsizetype>(i)]] = slices.values[i];
+        std::map<QString, double> groups;
+        QString rentAmount;
+        uitest::WhenModal(
+            [&](QWidget* w) {
+            auto* window = dynamic_cast<TFormTransactions*>(w);
+            ASSERT_NE(window, nullptr);
+            uitest::Settle();
+            const platform::TRowTree& tree = window->TransactionsFrame->TransactionsTreeView->Tree();
+            for (const platform::TRowNode* top : tree.Root().Children()) {
+                const platform::VTRow& row = top->Row;
+                if (row.RowKind == platform::rkSubGroup)
+                    groups[row.Cells.at(0).Text] += -row.Amount;
+                else if (!row.Awaiting)
+                    groups[QStringLiteral("Other")] += -row.Amount;
+            }
+            std::function<void(const platform::TRowNode&)> walk = [&](const platform::TRowNode& node) {
+                for (const platform::TRowNode* child : node.Children()) {
+                    if (child->Row.IsOccurrence && tree.CellOf(child->Row, tcAmount) != nullptr)
+                        rentAmount = tree.CellOf(child->Row, tcAmount)->Text;
+                    walk(*child);
+                }
+            };
+            walk(tree.Root());
+            window->reject();
+        },
+            [](QWidget* w) { return dynamic_cast<TFormTransactions*>(w) != nullptr; });
+        Bar().BtShowTransactions->trigger();
+        uitest::Settle();
+        EXPECT_EQ(rentAmount, QStringLiteral("-400.00"));
+        ASSERT_EQ(groups.size(), pie.size());
+        for (const auto& [name, total] : pie) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_NEAR(groups[name], total, 1e-9);
+        }
+    }
+}
+
+// For a user from whom Euro is hidden, the report's window shows a transfer between Bank and Euro
+// on Bank's side, as the report and the user's own list count it: 200.00 out of Bank on the 9th
+// in the expenses, 130.00 into it on the 11th in the income.
+TEST_F(ReportsSectionTest, TheWindowShowsATransferWithAHiddenAccountOnTheSideTheUserSees)
+{
+    const uint32_t iterations = vemar::password::DefaultIterations();
+    vemar::password::SetDefaultIterations(50);
+    const uint64_t ann = testsupport::AddUser(*db, u"Ann");
+    const uint64_t me = testsupport::AddUser(*db, u"Me");
+    vemar::password::SetDefaultIterations(iterations);
+    auto euro = std::make_unique<vemar::TAccount>(*db->FindAccount(kEuro));
+    euro->LoadStrings(*db);
+    euro->SetOwner(0, 1, ann);
+    db->StoreEntry(std::move(euro), vemar::CurrentTimestamp());
+    ASSERT_TRUE(db->LoginUser(me));
+    Open();
+    Choose(Bar().BtAccounts);
+    for (QAction* kind : {Bar().BtSummaryExpense, Bar().BtSummaryIncome}) {
+        SCOPED_TRACE(kind->objectName().toStdString());
+        Choose(kind);
+        const vemar::ADate day = kind == Bar().BtSummaryExpense ? Day(3, 9) : Day(3, 11);
+        QString shown;
+        double amount = 0;
+        uitest::WhenModal(
+            [&](QWidget* w) {
+            auto* window = dynamic_cast<TFormTransactions*>(w);
+            ASSERT_NE(window, nullptr);
+            uitest::Settle();
+            const platform::TRowTree& tree = window->TransactionsFrame->TransactionsTreeView->Tree();
+            for (const platform::TRowNode* row : tree.Root().Children())
+                if (row->Row.Date == day && tree.CellOf(row->Row, tcAmount) != nullptr) {
+                    shown = tree.CellOf(row->Row, tcAmount)->Text;
+                    amount = row->Row.Amount;
+                }
+            window->reject();
+        },
+            [](QWidget* w) { return dynamic_cast<TFormTransactions*>(w) != nullptr; });
+        Bar().BtShowTransactions->trigger();
+        uitest::Settle();
+        EXPECT_EQ(shown, kind == Bar().BtSummaryExpense ? QStringLiteral("-200.00") : QStringLiteral("130.00"));
+        EXPECT_DOUBLE_EQ(amount, kind == Bar().BtSummaryExpense ? -200.0 : 130.0);
+    }
 }
 
 TEST_F(ReportsSectionTest, TheFilterBarAppliesWhileShownAndTheLegendButtonOnlyHidesTheList)

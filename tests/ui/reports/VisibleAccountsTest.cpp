@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,20 @@ std::string Describe(const TReportData& report)
         out += report.Name(s).toStdString() + " " + std::to_string(s.amountTotal) + ":";
         for (const auto& pair : report.Pairs(s)) out += " " + std::to_string(pair.second);
         out += "\n";
+    }
+    return out;
+}
+
+// The report's text without the lines of the series of that name.
+std::string WithoutSeries(const std::string& described, const std::string& name)
+{
+    std::string out;
+    size_t at = 0;
+    while (at < described.size()) {
+        const size_t end = described.find('\n', at);
+        const std::string line = described.substr(at, end - at + 1);
+        if (line.rfind(name + " ", 0) != 0) out += line;
+        at = end == std::string::npos ? described.size() : end + 1;
     }
     return out;
 }
@@ -141,7 +157,10 @@ TEST_P(VisibleAccountsTest, EveryReportOfAUserSumsTheAccountsTheyMaySee)
     HideEuroFromMe(GetParam());
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.grouping) + (c.engine ? "" : " full pass"));
-        EXPECT_EQ(Report(c.kind, c.grouping, {}, false, c.engine), c.chosen);
+        // Grouped by accounts, income and expenses keep the transfers between Bank and Euro on
+        // Bank's side: the Administrator's report of every account without Euro's series.
+        const bool transfersKept = c.kind <= rkTrendExpenses && c.grouping == rgAccounts;
+        EXPECT_EQ(Report(c.kind, c.grouping, {}, false, c.engine), transfersKept ? WithoutSeries(c.all, "Euro") : c.chosen);
         if (c.kind == rkSummaryIncome || c.kind == rkSummaryExpenses) {
             double total = 0;
             for (const TTrendData& s : report.Series()) total += s.amountTotal;
@@ -158,6 +177,54 @@ TEST_P(VisibleAccountsTest, EveryReportOfAUserSumsTheAccountsTheyMaySee)
                                 "Bank 4521.000000: 5450.000000 5100.000000 4930.000000 4921.000000 4521.000000 "
                                 "4521.000000\n"
                                 "Cash 187.500000: 100.000000 187.500000 187.500000 187.500000 187.500000 187.500000\n");
+}
+
+// Grouped by accounts, a transfer counts on the side of every account the user sees, whoever sees
+// the other side: as Me, Bank's expenses take the 200.00 sent to Euro and its income the 130.00 that
+// came back, so that each account's income less its expenses is its cash flow, in the summaries and
+// week by week in the trends, as for the Administrator.
+TEST_P(VisibleAccountsTest, ByAccountsATransferCountsOnTheSideTheUserSees)
+{
+    const auto byAccount = [this](int kind) {
+        TReportParameters p = MarchReport(kind, rgAccounts, pkWeek);
+        TLegendStates states;
+        TReportComputation(*db).Compute(p, EnglishReportTexts(), states, report);
+        std::map<std::string, std::pair<double, std::vector<double>>> series;
+        for (const TTrendData& s : report.Series()) {
+            std::vector<double> amounts;
+            for (const auto& pair : report.Pairs(s)) amounts.push_back(pair.second);
+            series[report.Name(s).toStdString()] = {s.amountTotal, amounts};
+        }
+        return series;
+    };
+    const auto flowsAgree = [&](const std::vector<std::string>& accounts) {
+        const auto income = byAccount(rkTrendIncome), expenses = byAccount(rkTrendExpenses);
+        const auto flow = byAccount(rkCashFlow);
+        for (const std::string& a : accounts) {
+            SCOPED_TRACE(a);
+            ASSERT_TRUE(income.count(a) && expenses.count(a) && flow.count(a));
+            EXPECT_NEAR(income.at(a).first - expenses.at(a).first, flow.at(a).first, 1e-9);
+            const auto& weeks = flow.at(a).second;
+            ASSERT_EQ(income.at(a).second.size(), weeks.size());
+            ASSERT_EQ(expenses.at(a).second.size(), weeks.size());
+            for (size_t w = 0; w < weeks.size(); ++w)
+                EXPECT_NEAR(income.at(a).second[w] - expenses.at(a).second[w], weeks[w], 1e-9) << "week " << w;
+        }
+    };
+    flowsAgree({"Bank", "Cash", "Euro"});
+
+    HideEuroFromMe(GetParam());
+    flowsAgree({"Bank", "Cash"});
+    // Bank: lunch 30, the split's 20, 100 to Cash, 200 to Euro, the car loan 300, the uncleared 9 to
+    // come and the rent of the 25th, 400; income: the salary 2,500 and 130 from Euro.
+    for (const auto& [kind, bank, cash] : {std::tuple{rkSummaryExpenses, 1059.0, 12.5},
+                                            std::tuple{rkSummaryIncome, 2630.0, 100.0}}) {
+        SCOPED_TRACE(kind);
+        const auto series = byAccount(kind);
+        EXPECT_EQ(series.size(), 2u);
+        EXPECT_NEAR(series.at("Bank").first, bank, 1e-9);
+        EXPECT_NEAR(series.at("Cash").first, cash, 1e-9);
+    }
 }
 
 // "Hidden accounts" puts the accounts the lists do not show back in, and never one hidden from the
