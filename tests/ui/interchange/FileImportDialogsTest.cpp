@@ -245,6 +245,31 @@ TEST_F(FileImports, AMonthFirstFileIsReadMonthFirstAndTheDialogSaysSoBeforeOk)
     EXPECT_EQ(Settings::GetSettings().ReadString("QIFImport", "DateFormat", QString()), "MM/dd/yy");
 }
 
+// The order taken for a month-first file is that file's alone: OK keeps the user's format, and the
+// next file, whose dates read either way, is read day first without a note.
+TEST_F(FileImports, TheDateOrderTakenForOneFileIsNotStoredForTheNext)
+{
+    const QString monthFirst = WriteFile("month-first.qif", kMonthFirstQif);
+    EXPECT_EQ(ImportThroughPreview<TFormImportFromQIF>(monthFirst, 0, 6,
+                                                       [](TFormImportFromQIF* d) {
+                                                           EXPECT_EQ(d->CBDateFormat->currentText(), "MM/dd/yy");
+                                                       }),
+              1);
+    EXPECT_EQ(Settings::GetSettings().ReadString("QIFImport", "DateFormat", QString()), "dd/MM/yy");
+
+    const QString dayFirst = WriteFile("day-first.qif", "!Type:Bank\r\nD05/03/24\r\nT-1.00\r\nPShop\r\n^\r\n");
+    const size_t before = Stored().size();
+    EXPECT_EQ(ImportThroughPreview<TFormImportFromQIF>(dayFirst, 0, 1,
+                                                       [](TFormImportFromQIF* d) {
+                                                           EXPECT_EQ(d->CBDateFormat->currentText(), "dd/MM/yy");
+                                                           EXPECT_FALSE(d->LbDateOrder->isVisible());
+                                                       }),
+              1);
+    const std::vector<vemar::TTransaction> stored = Stored();
+    ASSERT_EQ(stored.size(), before + 1);
+    EXPECT_EQ(stored.back().date, vemar::ADate::Encode(2024, 2, 5)); // 5 March
+}
+
 // A QIF in UTF-16 without a byte-order mark opens in the QIF dialog and reads under "Auto" with its
 // characters; an OFX whose header says 1252 over UTF-8 bytes keeps its characters too.
 TEST_F(FileImports, FilesInUtf16WithoutAMarkOrInUtf8UnderA1252HeaderKeepTheirCharacters)
