@@ -13,24 +13,6 @@ namespace ExportUtils {
 
 namespace {
 
-// What the file says of its own encoding: the SGML header's ENCODING and CHARSET lines, or the XML
-// declaration's encoding. Read from the bytes before the first element.
-Declared DeclaredCharset(std::span<const uint8_t> bytes)
-{
-    std::string head;
-    for (size_t i = 0; i < bytes.size() && i < 4096; ++i) {
-        const char c = static_cast<char>(bytes[i]);
-        head.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c);
-    }
-    head = head.substr(0, head.find("<OFX"));
-    const auto has = [&head](const char* text) { return head.find(text) != std::string::npos; };
-    if (has("ENCODING:UTF-8") || has("ENCODING=\"UTF-8\"") || has("ENCODING='UTF-8'")) return Declared::utf8;
-    if (has("CHARSET:1252") || has("CHARSET:ISO-8859-1") || has("CHARSET:8859-1") || has("WINDOWS-1252") ||
-        has("ISO-8859-1"))
-        return Declared::ansi;
-    return Declared::nothing;
-}
-
 // Named and numeric character entities decoded; an entity it does not know stays as written.
 std::u16string DecodeEntities(std::u16string_view text)
 {
@@ -362,7 +344,7 @@ std::optional<double> ParseOfxDate(std::u16string_view text)
 
 ImportFile ParseOfxBytes(std::span<const uint8_t> bytes, int encoding)
 {
-    const DecodedText decoded = DecodeText(bytes, encoding, DeclaredCharset(bytes));
+    const DecodedText decoded = DecodeText(bytes, encoding);
     ImportFile file;
     if (!decoded.ok) {
         file.Message = decoded.message;

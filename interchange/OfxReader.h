@@ -8,8 +8,8 @@
 // (BANKTRANLIST) become records. Investment statements are skipped and their transactions counted.
 // Character entities (&amp;, &lt;, &#233;, &#xE9; ...) are decoded. An amount has one decimal mark,
 // "." or ",", and no thousands separators, whatever the user's settings; one that does not fit marks
-// its record. Under "Auto" the file's declared charset
-// decides (CHARSET:1252 / ENCODING:UTF-8, or the XML declaration) where there is no byte-order mark.
+// its record. Under "Auto" the bytes decide as for every import (TextCodec.h), not the header's
+// CHARSET or ENCODING: banks write UTF-8 under a header that still says 1252.
 // A file cut short inside a statement, or without any OFX element, is refused with a message.
 // Tags are upper case, as OFX writes them; others are not recognised.
 #include <optional>

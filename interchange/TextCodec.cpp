@@ -171,7 +171,7 @@ struct Body {
     std::span<const uint8_t> bytes;
 };
 
-Body BodyOf(std::span<const uint8_t> bytes, int encoding, Declared declared)
+Body BodyOf(std::span<const uint8_t> bytes, int encoding)
 {
     const bool utf8Mark = StartsWith(bytes, {0xEF, 0xBB, 0xBF});
     const bool leMark = StartsWith(bytes, {0xFF, 0xFE});
@@ -181,10 +181,11 @@ Body BodyOf(std::span<const uint8_t> bytes, int encoding, Declared declared)
         if (utf8Mark) encoding = ieUtf8;
         else if (leMark) encoding = ieUtf16LE;
         else if (beMark) encoding = ieUtf16BE;
-        // Without a mark: UTF-8 when it is valid UTF-8 (declared or not), unless the file says it
-        // is 8-bit; else the code page.
-        else if (declared == Declared::ansi || Utf8Error(bytes) != std::u16string::npos) encoding = ieAnsi;
-        else encoding = ieUtf8;
+        else if (const std::optional<int> wide = Utf16WithoutMark(bytes)) encoding = *wide;
+        // UTF-8 when every byte reads as UTF-8, whatever a header of the file says: 8-bit text
+        // almost never forms valid multi-byte sequences, and pure ASCII reads the same either way.
+        else if (Utf8Error(bytes) == std::u16string::npos) encoding = ieUtf8;
+        else encoding = ieAnsi;
     }
     size_t skip = 0;
     if (encoding == ieUtf8 && utf8Mark) skip = 3;
@@ -208,10 +209,26 @@ void DecodeUtf16(std::span<const uint8_t> body, bool little, std::u16string& out
 
 } // namespace
 
-DecodedText DecodeText(std::span<const uint8_t> bytes, int encoding, Declared declared)
+std::optional<int> Utf16WithoutMark(std::span<const uint8_t> bytes)
+{
+    if (bytes.empty() || std::memchr(bytes.data(), 0, bytes.size()) == nullptr) return std::nullopt;
+    const size_t units = bytes.size() / 2;
+    size_t little = 0; // units whose second byte alone is zero
+    size_t big = 0;    // units whose first byte alone is zero
+    for (size_t i = 0; i < units; ++i) {
+        const bool first = bytes[2 * i] == 0, second = bytes[2 * i + 1] == 0;
+        if (second && !first) ++little;
+        else if (first && !second) ++big;
+    }
+    if (2 * little > units) return ieUtf16LE;
+    if (2 * big > units) return ieUtf16BE;
+    return std::nullopt;
+}
+
+DecodedText DecodeText(std::span<const uint8_t> bytes, int encoding)
 {
     DecodedText result;
-    const Body body = BodyOf(bytes, encoding, declared);
+    const Body body = BodyOf(bytes, encoding);
     if (body.encoding == ieUtf16LE || body.encoding == ieUtf16BE) {
         DecodeUtf16(body.bytes, body.encoding == ieUtf16LE, result.text);
         // An odd byte at the end: the line where the text stops.
@@ -228,9 +245,9 @@ DecodedText DecodeText(std::span<const uint8_t> bytes, int encoding, Declared de
     return result;
 }
 
-TextLines::TextLines(std::span<const uint8_t> bytes, int encoding, Declared declared)
+TextLines::TextLines(std::span<const uint8_t> bytes, int encoding)
 {
-    const Body body = BodyOf(bytes, encoding, declared);
+    const Body body = BodyOf(bytes, encoding);
     encoding_ = body.encoding;
     body_ = body.bytes;
     wide_ = encoding_ == ieUtf16LE || encoding_ == ieUtf16BE;
@@ -317,12 +334,12 @@ bool FileBytes::Open(const std::u16string& path, std::u16string& message)
     return true;
 }
 
-DecodedText ReadTextFile(const std::u16string& path, int encoding, Declared declared)
+DecodedText ReadTextFile(const std::u16string& path, int encoding)
 {
     FileBytes file;
     DecodedText result;
     if (!file.Open(path, result.message)) return result;
-    return DecodeText(file.Bytes(), encoding, declared);
+    return DecodeText(file.Bytes(), encoding);
 }
 
 uint32_t LineAt(std::u16string_view text, size_t position)

@@ -2,8 +2,9 @@
 // The bytes of files read and written by import and export, and their text.
 //
 // Reading: a file's bytes become UTF-16 text by the encoding the user chose. "Auto" lets a
-// byte-order mark decide (UTF-8, UTF-16 of either order); without one, text that is valid UTF-8 is
-// read as UTF-8 and anything else in the 8-bit code page. The 8-bit code page is Windows-1252, by a
+// byte-order mark decide (UTF-8, UTF-16 of either order); without one, UTF-16 is told by its zero
+// bytes (Utf16WithoutMark), text that is valid UTF-8 is read as UTF-8 whatever a header of the file
+// claims, and anything else in the 8-bit code page. The 8-bit code page is Windows-1252, by a
 // table of our own (no locale of the machine decides). A byte-order mark of the encoding read is
 // dropped. Text that is broken in the chosen encoding (invalid UTF-8, an odd count of UTF-16
 // bytes, a zero byte) is refused with a message naming its line: no reader sees a zero character.
@@ -58,18 +59,21 @@ struct DecodedText {
     uint32_t line = 0;       // that line, 1-based; 0 when the message names none
 };
 
-// Decodes by the encoding index (ImportEncoding; any other index reads as Auto). `declared` is
-// what the file says of itself (an OFX header's charset): under Auto and without a byte-order mark
-// it decides between UTF-8 and the 8-bit code page, except that text declared UTF-8 which is not
-// valid UTF-8 is read in the code page.
-enum class Declared { nothing, utf8, ansi };
-DecodedText DecodeText(std::span<const uint8_t> bytes, int encoding, Declared declared = Declared::nothing);
+// Decodes by the encoding index (ImportEncoding; any other index reads as Auto).
+DecodedText DecodeText(std::span<const uint8_t> bytes, int encoding);
+
+// UTF-16 without a byte-order mark, as some programs write it: ieUtf16LE or ieUtf16BE when the
+// bytes hold zero bytes and more than half of their two-byte units are a character below 256 (a
+// zero byte beside one that is not) in that order; nullopt otherwise. Text of Latin letters,
+// digits and line breaks has its zeros all on one side; 8-bit text with a stray zero byte is not
+// taken for it.
+std::optional<int> Utf16WithoutMark(std::span<const uint8_t> bytes);
 
 // The lines of a file's bytes (ending at CR LF, CR or LF), decoded one at a time as DecodeText
 // decodes the whole: a reader that takes one line at a time holds no decoded copy of the file.
 class TextLines {
 public:
-    TextLines(std::span<const uint8_t> bytes, int encoding, Declared declared = Declared::nothing);
+    TextLines(std::span<const uint8_t> bytes, int encoding);
 
     // The next line, without its end; false at the end of the text, and where the text is broken
     // (then Failed and the message).
@@ -127,7 +131,7 @@ void ReserveLarge(Container& c, size_t n)
     vemar::AdviseHugePages(c.data(), c.capacity() * sizeof(*c.data()));
 }
 // The file's bytes (FileBytes), then DecodeText.
-DecodedText ReadTextFile(const std::u16string& path, int encoding, Declared declared = Declared::nothing);
+DecodedText ReadTextFile(const std::u16string& path, int encoding);
 
 // The 1-based line of a position of a text: lines end at CR LF, CR or LF.
 uint32_t LineAt(std::u16string_view text, size_t position);

@@ -143,6 +143,13 @@ public:
 // The program-wide real file system.
 IFileEnv& DefaultFileEnv();
 
+// Whether the error number of a failed write, flush or close means that the disk (or the user's
+// quota) is full: ENOSPC and EDQUOT.
+bool MeansDiskFull(int error);
+// The real file object over a descriptor open for writing, which it owns from then on (as
+// CreateExclusive's files own theirs); for a device such as /dev/full that no exclusive create opens.
+std::unique_ptr<IWritableFile> WritableFileOf(int fd);
+
 // The folder part of a path ("." when it has none).
 std::string FolderOf(const std::string& path);
 // The name part of a path (after its last "/").

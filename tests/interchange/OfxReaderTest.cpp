@@ -111,8 +111,11 @@ TEST_F(OfxReader, DeclaredCharsetsAndMarks)
         std::string text;
         const char16_t* name;
     } cases[] = {
-        {"CHARSET:1252 with a UTF-8-looking pair", "CHARSET:1252\n<OFX><STMTRS><BANKTRANLIST><STMTTRN><NAME>\xC3\xA9</STMTTRN></BANKTRANLIST></STMTRS></OFX>",
-         u"\u00c3\u00a9"},
+        // A card statement whose header still says 1252 though its bytes are UTF-8.
+        {"CHARSET:1252 over UTF-8 bytes", "OFXHEADER:100\nENCODING:USASCII\nCHARSET:1252\n<OFX><STMTRS><BANKTRANLIST><STMTTRN><NAME>CARTE \xC2\xA6 Caf\xC3\xA9</STMTTRN></BANKTRANLIST></STMTRS></OFX>",
+         u"CARTE \u00a6 Caf\u00e9"},
+        {"CHARSET:1252 over 8-bit bytes", "CHARSET:1252\n<OFX><STMTRS><BANKTRANLIST><STMTTRN><NAME>\xA6 Caf\xE9</STMTTRN></BANKTRANLIST></STMTRS></OFX>",
+         u"\u00a6 Caf\u00e9"},
         {"ENCODING:UTF-8", "ENCODING:UTF-8\n<OFX><STMTRS><BANKTRANLIST><STMTTRN><NAME>\xC3\xA9</STMTTRN></BANKTRANLIST></STMTRS></OFX>",
          u"\u00e9"},
         {"declared UTF-8 that is not", "ENCODING:UTF-8\n<OFX><STMTRS><BANKTRANLIST><STMTTRN><NAME>\xE9</STMTTRN></BANKTRANLIST></STMTRS></OFX>",

@@ -452,4 +452,30 @@ TEST_F(QifReader, FromFileInItsEncoding)
     EXPECT_EQ(big.Records[0].Line, 2u);
 }
 
+// UTF-16 without a byte-order mark, as some programs write QIF, is told by its zero bytes under
+// "Auto" in either order, characters beyond ASCII included.
+TEST_F(QifReader, Utf16WithoutAMarkIsReadUnderAuto)
+{
+    const std::u16string text = u"!Type:Bank\r\nD1/2/24\r\nT-4.50\r\nPCaf\u00e9 \u0416\u20ac\r\n^\r\n"
+                                u"D1/3/24\r\nT-1.00\r\nPBakery\r\n^\r\n";
+    const std::string path = dir.File("wide.qif");
+    for (const bool little : {true, false}) {
+        SCOPED_TRACE(little ? "little-endian" : "big-endian");
+        std::vector<uint8_t> bytes;
+        for (const char16_t c : text) {
+            const uint8_t low = static_cast<uint8_t>(c & 0xFF), high = static_cast<uint8_t>(c >> 8);
+            bytes.insert(bytes.end(), little ? std::initializer_list<uint8_t>{low, high}
+                                             : std::initializer_list<uint8_t>{high, low});
+        }
+        vemar::test::WriteBytes(path, bytes);
+        const ImportFile f = ReadQifFile(U(path), u"MM/dd/yy", u'.', ieAuto);
+        ASSERT_TRUE(f.Ok) << A(f.Message);
+        ASSERT_EQ(f.Records.size(), 2u);
+        EXPECT_EQ(f.Records[0].Payee, u"Caf\u00e9 \u0416\u20ac");
+        EXPECT_EQ(f.Records[0].Amount, -4.5);
+        EXPECT_EQ(f.Records[1].Payee, u"Bakery");
+        EXPECT_EQ(f.Records[1].Line, 6u);
+    }
+}
+
 } // namespace

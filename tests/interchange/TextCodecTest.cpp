@@ -54,6 +54,43 @@ TEST(TextCodec, CharactersTheCodePageLacksAreCounted)
     EXPECT_EQ(CountMissingCharacters(text, eeUtf16LE), 0u);
 }
 
+// What "Auto" reads a file without a byte-order mark as: UTF-16 told by its zero bytes, UTF-8 where
+// every byte reads as UTF-8, else the 8-bit code page; a zero byte in 8-bit text is refused.
+TEST(TextCodec, AutoTellsTheEncodingByTheBytes)
+{
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::optional<std::u16string> text; // nullopt: refused
+    } cases[] = {
+        {"UTF-16 little-endian", {'a', 0, '\n', 0, 0xE9, 0, 0xAC, 0x20}, u"a\n\u00e9\u20ac"},
+        {"UTF-16 big-endian", {0, 'a', 0, '\n', 0, 0xE9, 0x20, 0xAC}, u"a\n\u00e9\u20ac"},
+        {"UTF-16 with an odd byte at the end", {'a', 0, 'b', 0, 'c'}, std::nullopt},
+        {"UTF-16 holding a zero character", {'a', 0, 0, 0, 'b', 0}, std::nullopt},
+        {"8-bit text with a stray zero byte", {'a', ';', 'b', '\n', 'c', 0, 'd'}, std::nullopt},
+        {"a zero byte as often beside a letter as not", {'D', '1', 0, '2'}, std::nullopt},
+        {"UTF-8 with multi-byte characters", {0xC2, 0xA6, ' ', 'C', 'a', 'f', 0xC3, 0xA9}, u"\u00a6 Caf\u00e9"},
+        {"bytes that are not UTF-8", {0xA6, ' ', 'C', 'a', 'f', 0xE9}, u"\u00a6 Caf\u00e9"},
+        {"ASCII", {'a', 'b'}, u"ab"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DecodedText decoded = DecodeText(c.bytes, ieAuto);
+        EXPECT_EQ(decoded.ok, c.text.has_value()) << A(decoded.message);
+        if (decoded.ok && c.text) {
+            EXPECT_EQ(decoded.text, *c.text);
+        }
+        // The line reader decides alike.
+        TextLines lines(c.bytes, ieAuto);
+        std::u16string line, all;
+        while (lines.Next(line)) all += (all.empty() ? u"" : u"\n") + line;
+        EXPECT_EQ(!lines.Failed(), c.text.has_value()) << A(lines.Message());
+        if (!lines.Failed() && c.text) {
+            EXPECT_EQ(all, *c.text);
+        }
+    }
+}
+
 class TextFiles : public ClockedTest {};
 
 TEST_F(TextFiles, WrittenWholeOrNotAtAll)

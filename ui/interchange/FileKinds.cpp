@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "interchange/TextCodec.h"
 #include "ui/interchange/InterchangeTexts.h"
 
 namespace ui {
@@ -11,19 +12,42 @@ namespace {
 
 constexpr qint64 kHeadBytes = 64 * 1024;
 
-// The head as 8-bit text: a UTF-16 head loses its zero bytes, a byte-order mark goes.
+// The head as 8-bit text: a UTF-16 head (with a byte-order mark or told by its zero bytes) loses
+// its zero bytes, a byte-order mark goes.
 QByteArray PlainHead(const QByteArray& head)
 {
     if (head.startsWith("\xEF\xBB\xBF"))
         return head.mid(3);
-    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
-        QByteArray plain;
-        for (qsizetype i = 2; i < head.size(); ++i)
-            if (head[i] != '\0')
-                plain.append(head[i]);
-        return plain;
+    qsizetype from = -1;
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF"))
+        from = 2;
+    else if (ExportUtils::Utf16WithoutMark(std::span(reinterpret_cast<const uint8_t*>(head.constData()),
+                                                     static_cast<size_t>(head.size()))))
+        from = 0;
+    if (from < 0)
+        return head;
+    QByteArray plain;
+    for (qsizetype i = from; i < head.size(); ++i)
+        if (head[i] != '\0')
+            plain.append(head[i]);
+    return plain;
+}
+
+// The text from its first line that is neither blank nor a comment ("#" first) on: some programs
+// open a QIF or OFX file with a few such lines before its header.
+QByteArray WithoutLeadingComments(const QByteArray& text)
+{
+    qsizetype at = 0;
+    while (at < text.size()) {
+        qsizetype end = at;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+            ++end;
+        const QByteArray line = text.mid(at, end - at).trimmed();
+        if (!line.isEmpty() && !line.startsWith('#'))
+            break;
+        at = end + 1;
     }
-    return head;
+    return at < text.size() ? text.mid(at) : QByteArray();
 }
 
 // QIF records without a header: the first line begins with a record letter, and a line of its own
@@ -52,7 +76,7 @@ QStringList ImportFileFilters()
 
 TImportKind ImportKindOfContent(const QByteArray& head, bool headerlessQif)
 {
-    const QByteArray text = PlainHead(head).trimmed();
+    const QByteArray text = WithoutLeadingComments(PlainHead(head)).trimmed();
     const QByteArray upper = text.toUpper();
     for (const char* header : {"!TYPE:", "!ACCOUNT", "!OPTION", "!CLEAR"})
         if (upper.startsWith(header))
@@ -74,7 +98,8 @@ TImportChoice ChooseImport(int filterIndex, const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return {named, false}; // its import tells why it cannot read it
     const QByteArray head = file.read(kHeadBytes);
-    if (PlainHead(head).trimmed().isEmpty())
+    // Nothing but blank or comment lines: the filter's import says the file holds nothing.
+    if (WithoutLeadingComments(PlainHead(head)).trimmed().isEmpty())
         return {named, false};
     TImportKind kind = ImportKindOfContent(head, named != TImportKind::CsvFile);
     if (kind == TImportKind::TextFile && named == TImportKind::CsvFile)

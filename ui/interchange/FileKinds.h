@@ -3,10 +3,12 @@
 //
 // Import: the open dialog's filters are QIF, OFX (also *.qfx), CSV, text files and all files. The
 // file's first bytes decide whatever the filter: a QIF header line ("!Type:", "!Account",
-// "!Option", "!Clear") opens the QIF import, an OFX header or element the OFX import. Under the QIF
+// "!Option", "!Clear") opens the QIF import, an OFX header or element the OFX import; blank lines
+// and comment lines ("#" first) before them are passed over, and UTF-16 is read with or without
+// its byte-order mark. Under the QIF
 // filter a file without a header that reads as QIF records (a record letter first, a "^" line)
-// is QIF too, and so is an empty file (the QIF import says it holds nothing); under the OFX filter
-// an empty file goes to the OFX import (which says the same). Anything else is a text file: the
+// is QIF too, and so is an empty file or one of only blank and comment lines (the QIF import says
+// it holds nothing); under the OFX filter such a file goes to the OFX import (which says the same). Anything else is a text file: the
 // CSV import under the CSV filter, the text file import under the others. A file that is not of
 // the filter's kind is said so (OtherKindNote) before its import opens. A file that cannot be
 // read goes where its filter says, whose import tells why. Export: the save dialog's filters are

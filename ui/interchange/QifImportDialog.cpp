@@ -73,13 +73,14 @@ void TFormImportFromQIF::ReadOptions()
     CBPayee->setCurrentIndex(options.payeeTarget);
     CBSkipOpeningBalance->setChecked(options.skipOpeningBalance);
     CBDateFormatChange();
+    chosenFormat_ = options.dateFormat;
 }
 
 void TFormImportFromQIF::WriteOptions()
 {
     TQifImportOptions options;
     TakeOptions(options);
-    options.dateFormat = CBDateFormat->currentText();
+    options.dateFormat = chosenFormat_;
     options.payeeTarget = CBPayee->currentIndex();
     options.skipOpeningBalance = CBSkipOpeningBalance->isChecked();
     options.Write(Settings::GetSettings());
@@ -112,13 +113,17 @@ void TFormImportFromQIF::FileRead(const ExportUtils::ImportFile& file)
     if (choice.Swapped) {
         givenFormat_ = CBDateFormat->currentText();
         takenFormat_ = QString::fromStdU16String(choice.Format);
+        takingFormat_ = true;
         CBDateFormat->setEditText(takenFormat_);
+        takingFormat_ = false;
     }
     ShowDateOrder();
 }
 
 void TFormImportFromQIF::CBDateFormatChange()
 {
+    if (!takingFormat_)
+        chosenFormat_ = CBDateFormat->currentText();
     LbDateFormatExample->setText(TodayInFormat(CBDateFormat->currentText()));
     ShowDateOrder();
 }

@@ -7,7 +7,8 @@
 //
 // The file's dates are read as soon as the file is: when they read only with day and month the
 // other way round from the chosen format, that order is taken and the dialog says so; whenever
-// some of them do not read with the format in the box, the dialog says how many, before OK.
+// some of them do not read with the format in the box, the dialog says how many, before OK. The
+// order taken for a file is for that file alone: OK stores the format the user chose (or had).
 #include "interchange/FileDates.h"
 #include "ui/interchange/FileImportForm.h"
 
@@ -46,6 +47,8 @@ private:
     ExportUtils::FileDateTexts dates_;
     QString takenFormat_; // the format the file's dates asked for, when one was taken
     QString givenFormat_; // the format it replaced
+    QString chosenFormat_; // the format read from the options or typed by the user: what OK stores
+    bool takingFormat_ = false; // while the dialog itself puts the file's format into the box
 };
 
 } // namespace ui

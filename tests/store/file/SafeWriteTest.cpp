@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -176,4 +178,45 @@ TEST(FileEnv, ReadAllReportsMissingTooLargeAndIdentity)
     EXPECT_EQ('\n', bytes.back());
     EXPECT_EQ(ReadStatus::tooLarge, DefaultFileEnv().ReadAll("/proc/self/status", bytes, 100, nullptr));
     EXPECT_TRUE(bytes.empty());
+}
+
+// The real file code tells a full disk from other failures. The system's "full" device fails every
+// write with ENOSPC: a save whose temporary file writes there answers noSpace and keeps the old file.
+TEST(FileEnv, AFullDiskIsToldApartFromOtherFailures)
+{
+    const struct {
+        int error;
+        bool full;
+    } errors[] = {{ENOSPC, true}, {EDQUOT, true}, {EIO, false},  {EBADF, false},
+                  {EACCES, false}, {EFBIG, false}, {EROFS, false}, {EINTR, false}};
+    for (const auto& e : errors) EXPECT_EQ(e.full, MeansDiskFull(e.error)) << "errno " << e.error;
+
+    if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+    const std::vector<uint8_t> bytes(4096, 'x');
+    auto full = WritableFileOf(::open("/dev/full", O_WRONLY | O_CLOEXEC));
+    EXPECT_FALSE(full->Append(bytes.data(), bytes.size()));
+    EXPECT_TRUE(full->NoSpace());
+
+    // A write that fails for another reason (a descriptor open for reading only) is no full disk.
+    TempDir dir;
+    WriteBytes(dir.File("f"), kOld);
+    auto readOnly = WritableFileOf(::open(dir.File("f").c_str(), O_RDONLY | O_CLOEXEC));
+    EXPECT_FALSE(readOnly->Append(bytes.data(), bytes.size()));
+    EXPECT_FALSE(readOnly->NoSpace());
+    EXPECT_EQ(kOld, ReadBytes(dir.File("f")));
+
+    // The real file system whose new files land on the full device.
+    struct FullDisk : PosixFileEnv {
+        std::unique_ptr<IWritableFile> CreateExclusive(const std::string& path, std::optional<uint32_t> mode) override
+        {
+            auto made = PosixFileEnv::CreateExclusive(path, mode);
+            if (made == nullptr || !made->Close()) return nullptr;
+            return WritableFileOf(::open("/dev/full", O_WRONLY | O_CLOEXEC));
+        }
+    } env;
+    const auto target = dir.File("money.xqd");
+    WriteBytes(target, kOld);
+    EXPECT_EQ(ReplaceResult::noSpace, ReplaceFileSafely(env, target, InPieces(NewContents())));
+    EXPECT_EQ(kOld, ReadBytes(target));
+    EXPECT_EQ((std::vector<std::string>{"f", "money.xqd"}), dir.Names()) << "no temporary file left";
 }

@@ -1,5 +1,6 @@
 #include "support/ui/WidgetTestSupport.h"
 
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QAbstractButton>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -18,6 +20,125 @@
 #include "model/Account.h"
 
 namespace uitest {
+
+namespace {
+
+constexpr int kPollMs = 5;
+constexpr int kGiveUpAfter = 10000 / kPollMs;
+
+// Closes every modal widget that is open, the topmost first, so that the modal loops under them
+// end: a test that failed ends instead of waiting on a dialog nobody will close.
+void CloseOpenModals()
+{
+    for (int i = 0; i < 32; ++i) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr)
+            return;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->done(QDialog::Rejected);
+        else
+            modal->close();
+        if (modal == QApplication::activeModalWidget())
+            modal->hide();
+    }
+}
+
+QString Describe(const QWidget* w)
+{
+    return QString::fromLatin1(w->metaObject()->className()) + QStringLiteral(" \"") + w->windowTitle() +
+           QStringLiteral("\"");
+}
+
+// A modal widget that shows while nothing drives it (no driver takes it) would keep its test
+// waiting for ever: after the bounded wait it fails the test and every open modal widget is closed.
+const char kDriven[] = "uitestDriven";
+const char kShown[] = "uitestShown";
+int shownCount = 0;
+
+void WatchUndriven(QPointer<QWidget> modal, int shown, const ::testing::TestInfo* test, int tries)
+{
+    if (::testing::UnitTest::GetInstance()->current_test_info() != test || modal.isNull() || !modal->isVisible() ||
+        modal->property(kShown).toInt() != shown || modal->property(kDriven).toBool())
+        return;
+    if (tries >= kGiveUpAfter) {
+        const std::string what = Describe(modal).toStdString();
+        CloseOpenModals();
+        FAIL() << "the modal dialog " << what << " showed and nothing drove it";
+    }
+    QTimer::singleShot(kPollMs, [modal, shown, test, tries] { WatchUndriven(modal, shown, test, tries + 1); });
+}
+
+class ModalWatch : public QObject {
+public:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && object->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(object);
+            const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+            if (test != nullptr && w->isWindow() && w->windowModality() != Qt::NonModal) {
+                const int shown = ++shownCount;
+                w->setProperty(kShown, shown);
+                w->setProperty(kDriven, false);
+                QTimer::singleShot(kPollMs, [modal = QPointer<QWidget>(w), shown, test] {
+                    WatchUndriven(modal, shown, test, 1);
+                });
+            }
+        }
+        return false;
+    }
+};
+
+// The watch of modal widgets over the application, once.
+void InstallModalWatch()
+{
+    static bool installed = false;
+    if (installed || qApp == nullptr)
+        return;
+    installed = true;
+    qApp->installEventFilter(new ModalWatch);
+}
+
+// After its driver: a dialog still open once the driver failed fatally is closed at once; one
+// still open after the bounded wait fails the test and is closed.
+void WatchDriven(QPointer<QWidget> dialog, const ::testing::TestInfo* test, int tries)
+{
+    if (::testing::UnitTest::GetInstance()->current_test_info() != test || dialog.isNull() || !dialog->isVisible())
+        return;
+    if (::testing::Test::HasFatalFailure()) {
+        CloseOpenModals();
+        return;
+    }
+    if (tries >= kGiveUpAfter) {
+        CloseOpenModals();
+        FAIL() << "the driven dialog " << Describe(dialog).toStdString() << " stayed open after its driver";
+    }
+    QTimer::singleShot(kPollMs, [dialog, test, tries] { WatchDriven(dialog, test, tries + 1); });
+}
+
+// Looks for the modal widget until one shows; each timer holds its own copy of the steps, so nothing
+// outlives the last call. A driver left over from a test that has ended stops without acting.
+void DriveWhenModal(const std::function<void(QWidget*)>& drive, const std::function<bool(QWidget*)>& accept,
+                    const ::testing::TestInfo* test, int tries)
+{
+    if (::testing::UnitTest::GetInstance()->current_test_info() != test)
+        return;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && (!accept || accept(modal))) {
+        modal->setProperty(kDriven, true);
+        const QPointer<QWidget> driven(modal);
+        drive(modal);
+        WatchDriven(driven, test, 0);
+        return;
+    }
+    if (tries >= kGiveUpAfter) {
+        const QString open = modal != nullptr ? QStringLiteral("; open instead: ") + Describe(modal) : QString();
+        CloseOpenModals();
+        FAIL() << "no modal dialog to drive appeared" << open.toStdString();
+    }
+    QTimer::singleShot(kPollMs, [drive, accept, test, tries] { DriveWhenModal(drive, accept, test, tries + 1); });
+}
+
+} // namespace
 
 void EnsureApplication()
 {
@@ -27,6 +148,7 @@ void EnsureApplication()
         static char* argv[] = {name, nullptr};
         new QApplication(argc, argv);
     }
+    InstallModalWatch();
 }
 
 void ChooseFile(QFileDialog* dialog, const QString& path)
@@ -63,34 +185,9 @@ void Click(QAbstractButton* button)
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(std::min(8, button->width() / 2), button->height() / 2));
 }
 
-namespace {
-
-constexpr int kPollMs = 5;
-constexpr int kGiveUpAfter = 10000 / kPollMs;
-
-// Looks for the modal widget until one shows; each timer holds its own copy of the steps, so nothing
-// outlives the last call. A driver left over from a test that has ended stops without acting.
-void DriveWhenModal(const std::function<void(QWidget*)>& drive, const std::function<bool(QWidget*)>& accept,
-                    const ::testing::TestInfo* test, int tries)
-{
-    if (::testing::UnitTest::GetInstance()->current_test_info() != test)
-        return;
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal && (!accept || accept(modal))) {
-        drive(modal);
-        return;
-    }
-    if (tries >= kGiveUpAfter) {
-        ADD_FAILURE() << "no modal dialog to drive appeared";
-        return;
-    }
-    QTimer::singleShot(kPollMs, [drive, accept, test, tries] { DriveWhenModal(drive, accept, test, tries + 1); });
-}
-
-} // namespace
-
 void WhenModal(std::function<void(QWidget*)> drive, std::function<bool(QWidget*)> accept)
 {
+    InstallModalWatch();
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     QTimer::singleShot(0, [drive = std::move(drive), accept = std::move(accept), test] {
         DriveWhenModal(drive, accept, test, 0);

@@ -28,7 +28,7 @@ inline void PrintTo(const QString& text, std::ostream* out)
 namespace uitest {
 
 // Makes the application object once for the test binary (the platform is the caller's: widget tests
-// run with QT_QPA_PLATFORM=offscreen).
+// run with QT_QPA_PLATFORM=offscreen), with the watch of modal widgets that WhenModal tells of.
 void EnsureApplication();
 
 // The program's icon theme (Breeze from /usr/share/icons), as the program sets it at start.
@@ -42,8 +42,12 @@ void ChooseFile(QFileDialog* dialog, const QString& path);
 // and label, which a layout may leave far from the middle of the widget.
 void Click(QAbstractButton* button);
 
-// Runs drive on the next active modal widget that accept takes (any one when accept is empty). A
-// dialog that never shows fails the test after ten seconds.
+// Runs drive on the next active modal widget that accept takes (any one when accept is empty). No
+// test waits on a dialog for ever: when none that accept takes shows within ten seconds (none, or
+// another one), the test fails and every open modal widget is closed; so it is when the driven
+// dialog is still open ten seconds after drive returned, at once when drive stopped at a fatal
+// failure (an ASSERT), and when a modal widget shows that no driver takes within ten seconds (also
+// in a test that prepared none).
 void WhenModal(std::function<void(QWidget*)> drive, std::function<bool(QWidget*)> accept = {});
 
 // The same for the next modal widget of class T.

@@ -14,6 +14,7 @@
 #include "model/Category.h"
 #include "model/Currency.h"
 #include "store/DataBase.h"
+#include "ui/interchange/FileKinds.h"
 #include "ui/interchange/ImportPreview.h"
 #include "ui/interchange/OfxImportDialog.h"
 #include "ui/interchange/QifImportDialog.h"
@@ -243,6 +244,64 @@ TEST_F(FileImports, AMonthFirstFileIsReadMonthFirstAndTheDialogSaysSoBeforeOk)
     const auto day = [](int month, int d) { return vemar::ADate::Encode(1995, month - 1, d); };
     EXPECT_EQ(dates, (std::vector<vemar::ADate>{day(1, 5), day(1, 13), day(1, 28), day(2, 3), day(2, 3), day(2, 14)}));
     EXPECT_EQ(Settings::GetSettings().ReadString("QIFImport", "DateFormat", QString()), "MM/dd/yy");
+}
+
+// The order taken for a month-first file is that file's alone: OK keeps the user's format, and the
+// next file, whose dates read either way, is read day first without a note.
+TEST_F(FileImports, TheDateOrderTakenForOneFileIsNotStoredForTheNext)
+{
+    const QString monthFirst = WriteFile("month-first.qif", kMonthFirstQif);
+    EXPECT_EQ(ImportThroughPreview<TFormImportFromQIF>(monthFirst, 0, 6,
+                                                       [](TFormImportFromQIF* d) {
+                                                           EXPECT_EQ(d->CBDateFormat->currentText(), "MM/dd/yy");
+                                                       }),
+              1);
+    EXPECT_EQ(Settings::GetSettings().ReadString("QIFImport", "DateFormat", QString()), "dd/MM/yy");
+
+    const QString dayFirst = WriteFile("day-first.qif", "!Type:Bank\r\nD05/03/24\r\nT-1.00\r\nPShop\r\n^\r\n");
+    const size_t before = Stored().size();
+    EXPECT_EQ(ImportThroughPreview<TFormImportFromQIF>(dayFirst, 0, 1,
+                                                       [](TFormImportFromQIF* d) {
+                                                           EXPECT_EQ(d->CBDateFormat->currentText(), "dd/MM/yy");
+                                                           EXPECT_FALSE(d->LbDateOrder->isVisible());
+                                                       }),
+              1);
+    const std::vector<vemar::TTransaction> stored = Stored();
+    ASSERT_EQ(stored.size(), before + 1);
+    EXPECT_EQ(stored.back().date, vemar::ADate::Encode(2024, 2, 5)); // 5 March
+}
+
+// A QIF in UTF-16 without a byte-order mark opens in the QIF dialog and reads under "Auto" with its
+// characters; an OFX whose header says 1252 over UTF-8 bytes keeps its characters too.
+TEST_F(FileImports, FilesInUtf16WithoutAMarkOrInUtf8UnderA1252HeaderKeepTheirCharacters)
+{
+    QByteArray wide;
+    for (const char16_t c : std::u16string(u"!Type:Bank\r\nD05/03/24\r\nT-4.50\r\nPCaf\u00e9 \u20ac\r\n^\r\n"))
+        wide.append(static_cast<char>(c & 0xFF)).append(static_cast<char>(c >> 8));
+    const QString qif = WriteFile("wide.qif", wide);
+    EXPECT_EQ(ui::ChooseImport(1, qif).kind, ui::TImportKind::Qif);
+    EXPECT_FALSE(ui::ChooseImport(1, qif).otherKind);
+    EXPECT_EQ(ImportThroughPreview<TFormImportFromQIF>(qif, 0, 1,
+                                                       [](TFormImportFromQIF* d) {
+                                                           EXPECT_EQ(d->CBEncoding->currentIndex(), 0); // Auto
+                                                       }),
+              1);
+    std::vector<vemar::TTransaction> stored = Stored();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].comment, u"Caf\u00e9 \u20ac"); // the payee, in the notes
+    EXPECT_DOUBLE_EQ(stored[0].amountOut, 4.5);
+
+    const QString ofx = WriteFile(
+        "card.qfx", "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nENCODING:USASCII\r\nCHARSET:1252\r\n\r\n"
+                    "<OFX><CREDITCARDMSGSRSV1><CCSTMTTRNRS><CCSTMTRS><CCACCTFROM><ACCTID>4111</CCACCTFROM>"
+                    "<BANKTRANLIST><STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240305<TRNAMT>-8.20<FITID>C1"
+                    "<NAME>CARTE \xC2\xA6 Caf\xC3\xA9 Cr\xC3\xA8me</STMTTRN>"
+                    "</BANKTRANLIST></CCSTMTRS></CCSTMTTRNRS></CREDITCARDMSGSRSV1></OFX>\r\n");
+    EXPECT_EQ(ui::ChooseImport(2, ofx).kind, ui::TImportKind::Ofx);
+    EXPECT_TRUE(ImportThroughPreview<TFormImportFromOFX>(ofx, 0, 1));
+    stored = Stored();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[1].description, u"CARTE \u00a6 Caf\u00e9 Cr\u00e8me");
 }
 
 TEST_F(FileImports, AFileBrokenInItsEncodingFailsNamingTheLineAndLeavesNoStep)

@@ -427,6 +427,15 @@ TEST(FileKinds, TheContentChoosesTheImportUnderEveryFilter)
     const QByteArray qif = "!Type:Bank\r\nD01/02/24\r\nT-1\r\n^\r\n";
     const QByteArray headless = "D01/02/24\r\nT-1\r\nPShop\r\n^\r\nD01/03/24\r\nT-2\r\n^\r\n";
     const QByteArray csv = "Date;Text;Amount\r\n01/02/24;Shop;-1\r\n";
+    // A QIF some programs write: a few comment lines and a blank line before its header.
+    const QByteArray commented = "### Exported 2024-02-01\r\n### Account: Main\r\n\r\n" + qif;
+    const QByteArray commentedCsv = "# Statement of February\r\n" + csv;
+    // UTF-16 without a byte-order mark, in both orders.
+    QByteArray wideLittle, wideBig;
+    for (const char c : qif) {
+        wideLittle.append(c).append('\0');
+        wideBig.append('\0').append(c);
+    }
     using K = ui::TImportKind;
     struct Case {
         int filter; // 1 QIF, 2 OFX, 3 CSV, 4 text files, 5 all files
@@ -440,6 +449,10 @@ TEST(FileKinds, TheContentChoosesTheImportUnderEveryFilter)
         {3, &ofx1, K::Ofx, true},       {3, &qif, K::Qif, true},       {3, &headless, K::CsvFile, false},
         {3, &csv, K::CsvFile, false},   {4, &headless, K::Qif, false}, {4, &ofx2, K::Ofx, false},
         {5, &csv, K::TextFile, false},
+        {1, &commented, K::Qif, false}, {5, &commented, K::Qif, false}, {3, &commented, K::Qif, true},
+        {1, &commentedCsv, K::TextFile, true}, {3, &commentedCsv, K::CsvFile, false},
+        {5, &commentedCsv, K::TextFile, false}, {1, &wideLittle, K::Qif, false}, {1, &wideBig, K::Qif, false},
+        {2, &wideLittle, K::Qif, true}, {5, &wideBig, K::Qif, false},
     };
     const QString path = dir.filePath("chosen");
     for (const Case& c : cases) {
@@ -451,13 +464,17 @@ TEST(FileKinds, TheContentChoosesTheImportUnderEveryFilter)
         EXPECT_EQ(choice.kind, c.kind) << c.filter << " " << c.content->left(12).toStdString();
         EXPECT_EQ(choice.otherKind, c.other) << c.filter << " " << c.content->left(12).toStdString();
     }
-    // An empty file goes where its filter says: that import tells it holds nothing.
-    for (const int filter : {1, 2, 3}) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.close();
-        EXPECT_EQ(ui::ChooseImport(filter, path).kind, ui::ImportKindFor(filter, "no such file"));
-        EXPECT_FALSE(ui::ChooseImport(filter, path).otherKind);
+    // An empty file, or one of only blank and comment lines, goes where its filter says: that import
+    // tells it holds nothing.
+    for (const QByteArray& nothing : {QByteArray(), QByteArray("### Nothing this month\r\n\r\n")}) {
+        for (const int filter : {1, 2, 3}) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(nothing);
+            file.close();
+            EXPECT_EQ(ui::ChooseImport(filter, path).kind, ui::ImportKindFor(filter, "no such file")) << filter;
+            EXPECT_FALSE(ui::ChooseImport(filter, path).otherKind) << filter;
+        }
     }
     EXPECT_EQ(ui::OtherKindNote(1, K::Ofx), "The file was chosen as QIF, but it holds an OFX statement: it is "
                                             "imported as one.");

@@ -377,7 +377,8 @@ TEST_F(ListWidgetsTest, DragAndDropRegroupsInOneUndoStep)
     const uint32_t before = db->UndoPosition();
     EXPECT_TRUE(drop(tree->DragSourceId()));
     EXPECT_EQ(Stored(1001)->tagged.categoryId, kCafe);
-    EXPECT_EQ(db->UndoPosition(), before + 1);
+    // Undo below takes back the drop's step and nothing older.
+    ASSERT_EQ(db->UndoPosition(), before + 1);
     Settle();
     EXPECT_GT(host.Count(kMsgListRefresh), 0);
     db->Undo();
@@ -401,6 +402,11 @@ TEST_F(ListWidgetsTest, MouseDragMovesTheSelectedRowsOntoAnotherCategory)
     ASSERT_TRUE(IndexOf(*list, platform::rkEntry, 1050).isValid());
     Click(*list, IndexOf(*list, platform::rkEntry, 1001));
     Click(*list, IndexOf(*list, platform::rkEntry, 1050), Qt::ControlModifier);
+    // The view starts a drag only from rows its model lets go.
+    const QModelIndex first = IndexOf(*list, platform::rkEntry, 1001);
+    ASSERT_TRUE(first.isValid());
+    ASSERT_TRUE(tree->model()->flags(first) & Qt::ItemIsDragEnabled);
+    ASSERT_TRUE(tree->dragEnabled());
 
     int drags = 0;
     bool accepted = false;
@@ -409,6 +415,10 @@ TEST_F(ListWidgetsTest, MouseDragMovesTheSelectedRowsOntoAnotherCategory)
         // What the platform's drag does when the mouse is let go over the row at dropAt.
         ++drags;
         const QMimeData* data = drag.mimeData();
+        if (data == nullptr || !data->hasFormat(QString::fromLatin1(TTransactionsTree::DragMimeType()))) {
+            ADD_FAILURE() << "the drag carries no rows of the list";
+            return Qt::IgnoreAction;
+        }
         QDragEnterEvent enter(dropAt, drag.supportedActions(), data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(tree->viewport(), &enter);
         QDragMoveEvent move(dropAt, drag.supportedActions(), data, Qt::LeftButton, Qt::NoModifier);
@@ -431,11 +441,14 @@ TEST_F(ListWidgetsTest, MouseDragMovesTheSelectedRowsOntoAnotherCategory)
 
     const uint32_t before = db->UndoPosition();
     dragFrom(IndexOf(*list, platform::rkEntry, 1001), IndexOf(*list, platform::rkSubGroup, kCafe));
-    EXPECT_EQ(drags, 1);
+    ASSERT_EQ(drags, 1);
     EXPECT_TRUE(accepted);
+    ASSERT_NE(Stored(1001), nullptr);
+    ASSERT_NE(Stored(1050), nullptr);
     EXPECT_EQ(Stored(1001)->tagged.categoryId, kCafe);
     EXPECT_EQ(Stored(1050)->tagged.categoryId, kGroceries); // read only for user 55
-    EXPECT_EQ(db->UndoPosition(), before + 1);
+    // Undo below takes back the drop's step and nothing older.
+    ASSERT_EQ(db->UndoPosition(), before + 1);
     EXPECT_EQ(boxes.size(), 1u); // the row passed over is named
     EXPECT_GT(host.Count(kMsgListRefresh), 0);
     db->Undo();
