@@ -72,7 +72,7 @@ private:
     // Notes why the call that just failed did; always false.
     bool Failed()
     {
-        if (MeansDiskFull(errno)) noSpace_ = true;
+        if (FaultOfErrno(errno) == FileFault::noSpace) noSpace_ = true;
         return false;
     }
 
@@ -338,8 +338,6 @@ IFileEnv& DefaultFileEnv()
     static PosixFileEnv env;
     return env;
 }
-
-bool MeansDiskFull(int error) { return error == ENOSPC || error == EDQUOT; }
 
 std::unique_ptr<IWritableFile> WritableFileOf(int fd) { return std::make_unique<PosixWritableFile>(fd); }
 

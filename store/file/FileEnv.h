@@ -54,7 +54,7 @@ enum class FileFault {
     folderMissing, // the folder is not there (any more): ENOENT or ENOTDIR on a file being made
 };
 
-// The fault an errno of a failed call that makes, opens or renames a file stands for.
+// The fault an errno of a failed call that makes, opens, renames or writes a file stands for.
 FileFault FaultOfErrno(int error);
 
 // Held while alive; released by destruction.
@@ -143,9 +143,6 @@ public:
 // The program-wide real file system.
 IFileEnv& DefaultFileEnv();
 
-// Whether the error number of a failed write, flush or close means that the disk (or the user's
-// quota) is full: ENOSPC and EDQUOT.
-bool MeansDiskFull(int error);
 // The real file object over a descriptor open for writing, which it owns from then on (as
 // CreateExclusive's files own theirs); for a device such as /dev/full that no exclusive create opens.
 std::unique_ptr<IWritableFile> WritableFileOf(int fd);

@@ -189,7 +189,7 @@ TEST(FileEnv, AFullDiskIsToldApartFromOtherFailures)
         bool full;
     } errors[] = {{ENOSPC, true}, {EDQUOT, true}, {EIO, false},  {EBADF, false},
                   {EACCES, false}, {EFBIG, false}, {EROFS, false}, {EINTR, false}};
-    for (const auto& e : errors) EXPECT_EQ(e.full, MeansDiskFull(e.error)) << "errno " << e.error;
+    for (const auto& e : errors) EXPECT_EQ(e.full, FaultOfErrno(e.error) == FileFault::noSpace) << "errno " << e.error;
 
     if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
     const std::vector<uint8_t> bytes(4096, 'x');
