@@ -532,7 +532,11 @@ void TTransactionBasicSettingsFrame::ShowHistory(const vemar::SuggestionAnswer& 
     }
     if (!QuickExpensesMenu->isEmpty()) {
         showAllHistory_ = false;
-        QuickExpensesMenu->popup(EdDescription->mapToGlobal(QPoint(0, EdDescription->height())));
+        // Below the date row, not over it: the date is what is typed next, and a click on a field
+        // the list covers would land on the list.
+        const QRect dateRow = QRect(EdDate->mapToGlobal(QPoint(0, 0)), EdDate->size())
+                                  .united(QRect(BtDate->mapToGlobal(QPoint(0, 0)), BtDate->size()));
+        QuickExpensesMenu->PopupUnder(*EdDescription, EdDate->isVisible() ? dateRow : QRect());
     }
 }
 

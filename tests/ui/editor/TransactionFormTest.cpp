@@ -291,6 +291,41 @@ TEST_F(TransactionFormTest, ASupersededSuggestionSearchNeverShowsItsMenu)
     EXPECT_FALSE(shown[0].contains("Bus ticket"));
 }
 
+// The suggestion list opens below the date row, not over it: a click on the date closes the list and
+// reaches the field, so that the date typed next lands there (it used to land in the description).
+TEST_F(TransactionFormTest, TheSuggestionListLeavesTheDateFreeToClick)
+{
+    for (const char16_t* text : {u"Salary", u"Savings", u"Sandwich"}) {
+        vemar::TTransaction t;
+        t.fromAccountId = cash;
+        t.amountOut = 1;
+        t.description = text;
+        t.date = kDay;
+        AddTransaction(t);
+    }
+    vemar::StartHistoryLoad(*db)->Join();
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
+        QMenu* menu = Basic(f)->QuickExpensesMenu;
+        QLineEdit* date = Basic(f)->EdDate;
+        Type(Basic(f)->EdDescription, "Sa");
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 10000));
+        const QRect dateField(date->mapToGlobal(QPoint(0, 0)), date->size());
+        EXPECT_FALSE(menu->geometry().intersects(dateField));
+        // Near the field's left end, where a list under the description would lie; through the
+        // window, as the system delivers a click: while the list is open it goes to the list.
+        QTest::mouseClick(f->windowHandle(), Qt::LeftButton, {}, date->mapTo(f, QPoint(10, date->height() / 2)));
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }));
+        EXPECT_EQ(f->focusWidget(), date);
+        QTest::keyClick(f->focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(f->focusWidget(), QStringLiteral("1 Nov 2026"));
+        EXPECT_EQ(date->text(), QStringLiteral("1 Nov 2026"));
+        EXPECT_EQ(Basic(f)->EdDescription->text(), QStringLiteral("Sa"));
+        f->reject();
+    });
+    form.ExecuteNew(false, true, 0, 0, kDay, cash);
+}
+
 TEST_F(TransactionFormTest, AttachedFilesAndTheirChecks)
 {
     QDir(dir->path()).mkdir("Scans");
