@@ -350,6 +350,9 @@ void TTransactionBasicSettingsFrame::FillAccountLists()
         box->clear();
         for (const vemar::TAccount& a : accounts_)
             box->addItem(QIcon(), QString::fromStdU16String(a.name));
+        // The closed box keeps room for the longest name it lists, "(an account hidden from you)"
+        // too: the fields' column, and the form with it, are never narrower.
+        box->setMinimumWidth(static_cast<TAccountComboBox*>(box)->FieldWidthForItems());
     }
 }
 

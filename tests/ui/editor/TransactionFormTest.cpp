@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -219,11 +220,20 @@ TEST_F(TransactionFormTest, AnAccountHiddenFromTheUserShowsNeitherItsNameNorItsB
     db->StoreEntry(std::move(account), vemar::CurrentTimestamp());
     ASSERT_TRUE(db->LoginUser(meId));
     ASSERT_TRUE(db->IsAccountHiddenById(euros));
+    // The form at its first size with the side panel open, as it opens once the user showed it.
+    Settings::GetSettings().WriteInteger("Transaction", "RightPanelVisible", 1);
 
     TFormTransaction form(nullptr, db.get());
     uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
         QComboBox* target = Basic(f)->CBTargetAccount;
         EXPECT_EQ(target->currentText(), QStringLiteral("(an account hidden from you)"));
+        // The closed field shows the words whole.
+        QCoreApplication::processEvents();
+        QStyleOptionComboBox field;
+        field.initFrom(target);
+        field.rect = target->rect();
+        const QRect text = target->style()->subControlRect(QStyle::CC_ComboBox, &field, QStyle::SC_ComboBoxEditField, target);
+        EXPECT_GE(text.width(), target->fontMetrics().horizontalAdvance(target->currentText()));
         for (int i = 0; i < target->count(); ++i)
             EXPECT_FALSE(target->itemText(i).contains(QStringLiteral("Secret"))) << i;
         const int row = target->currentIndex();
