@@ -257,8 +257,10 @@ bool TFrameCategories::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<const QKeyEvent*>(event);
     const QString text = key->text();
-    // A key that types (Space stays the tree's: it chooses the highlighted row); shortcuts stay.
+    // A key that types. Space, "+", "-" and "*" stay the tree's (choose the highlighted row, open
+    // or close it), and so do shortcuts.
     const bool types = !text.isEmpty() && text.at(0).isPrint() && !text.at(0).isSpace() &&
+                       !QStringLiteral("+-*").contains(text.at(0)) &&
                        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
     if (!types)
         return QWidget::eventFilter(watched, event);
