@@ -4,7 +4,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QWindow>
+#include <algorithm>
 
 namespace platform {
 
@@ -76,6 +78,28 @@ private:
 };
 
 } // namespace
+
+QPoint SuggestionMenuPlace(const QRect& field, const QRect& keepFree, const QSize& menu, const QRect& screen)
+{
+    const int below = std::max(field.bottom(), keepFree.isEmpty() ? field.bottom() : keepFree.bottom()) + 1;
+    const int above = field.top() - menu.height();
+    const int roomBelow = screen.bottom() + 1 - below;
+    const int roomAbove = field.top() - screen.top();
+    if (menu.height() <= roomBelow || (menu.height() > roomAbove && roomBelow >= roomAbove))
+        return {field.left(), below};
+    return {field.left(), std::max(above, screen.top())};
+}
+
+void TSuggestionMenu::PopupUnder(const QWidget& field, const QRect& keepFree)
+{
+    const QRect global(field.mapToGlobal(QPoint(0, 0)), field.size());
+    const QScreen* screen = field.screen();
+    if (screen == nullptr) {
+        popup(global.bottomLeft() + QPoint(0, 1));
+        return;
+    }
+    popup(SuggestionMenuPlace(global, keepFree, sizeHint(), screen->availableGeometry()));
+}
 
 void TSuggestionMenu::keyPressEvent(QKeyEvent* event)
 {

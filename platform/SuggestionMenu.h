@@ -4,11 +4,18 @@
 // Backspace...) closes the menu and reaches the field as if the menu had not been there, so typing
 // goes on without a pause. A click beside the menu closes it and reaches what was clicked, as if
 // the menu had not been there (Qt's menus swallow such a click on Linux). Any other menu of the
-// program keeps the keyboard and the mouse as menus do. User interface thread only.
+// program keeps the keyboard and the mouse as menus do. Placed with PopupUnder, the menu leaves the
+// field the user goes on to uncovered, so that a click on it reaches it. User interface thread only.
 #include <QMenu>
 #include <QPointer>
+#include <QRect>
 
 namespace platform {
+
+// Where a menu of the given size opens for a field (all in global coordinates): left-aligned with
+// the field, below it and below keepFree (an empty rectangle keeps nothing free) where the screen
+// has room for it, else above the field where it has room there, else on the side with more room.
+QPoint SuggestionMenuPlace(const QRect& field, const QRect& keepFree, const QSize& menu, const QRect& screen);
 
 class TSuggestionMenu : public QMenu {
 public:
@@ -17,6 +24,8 @@ public:
     // The field that keys go to once they close the menu.
     void SetEditField(QWidget* field) { field_ = field; }
     QWidget* EditField() const { return field_; }
+    // Opens the menu for field as SuggestionMenuPlace places it (keepFree in global coordinates).
+    void PopupUnder(const QWidget& field, const QRect& keepFree = {});
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -64,6 +64,18 @@ void TRowTreeView::LoadColumns(std::vector<Settings::TColumn> columns)
     ApplyHeader();
 }
 
+void TRowTreeView::SetMeasuredColumnWidth(int column, int width)
+{
+    const auto& columns = tree_.Columns();
+    if (column < 0 || static_cast<size_t>(column) >= columns.size() || header()->isSectionHidden(column))
+        return;
+    width = std::clamp(width, columns[static_cast<size_t>(column)].MinWidth, kMaxColumnWidth);
+    tree_.SetColumnWidth(column, width);
+    applyingHeader_ = true;
+    header()->resizeSection(column, width);
+    applyingHeader_ = false;
+}
+
 void TRowTreeView::ApplyHeader()
 {
     applyingHeader_ = true;

@@ -47,6 +47,9 @@ public:
     // Rebuilds the header from the list (types, stored order, visibility and widths; captions and
     // alignment set by the list) and the stored sort; empties the tree.
     void LoadColumns(std::vector<Settings::TColumn> columns);
+    // Gives a shown column a width the list measured for what it shows: unlike the user's, it is
+    // not stored in the layout, and the rows stay.
+    void SetMeasuredColumnWidth(int column, int width);
     // The order of day rows: oldest first, or newest first.
     void SetOldestDayFirst(bool oldestFirst) { oldestDayFirst_ = oldestFirst; }
     bool SortAscending() const { return ascending_; }

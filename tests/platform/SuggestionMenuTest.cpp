@@ -94,6 +94,32 @@ TEST(SuggestionMenu, AClickElsewhereClosesItAndLands)
     EXPECT_FALSE(button->isDown());
 }
 
+// The menu opens below the field and the field kept free where the screen has room, else above the
+// field, else on the side with more room.
+TEST(SuggestionMenu, PlacedClearOfTheFieldKeptFree)
+{
+    const QRect screen(0, 0, 1400, 900);
+    const QRect field(100, 100, 300, 24);     // rows 100..123
+    const QRect date(100, 130, 200, 24);      // rows 130..153
+    const struct {
+        const char* what;
+        QRect field;
+        QRect keepFree;
+        int height;
+        QPoint expected;
+    } cases[] = {
+        {"below the field kept free", field, date, 300, {100, 154}},
+        {"nothing kept free: right below the field", field, QRect(), 300, {100, 124}},
+        {"no room below: above the field", field.translated(0, 600), date.translated(0, 600), 300, {100, 400}},
+        {"room on neither side, more below", field, date, 850, {100, 154}},
+        {"room on neither side, more above", field.translated(0, 600), date.translated(0, 600), 850, {100, 0}},
+    };
+    for (const auto& c : cases) {
+        const QPoint at = platform::SuggestionMenuPlace(c.field, c.keepFree, QSize(250, c.height), screen);
+        EXPECT_EQ(at, c.expected) << c.what;
+    }
+}
+
 TEST(SuggestionMenu, MenuKeysStillChoose)
 {
     App();

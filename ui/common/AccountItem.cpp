@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <cmath>
 
 #include "store/DataBase.h"
@@ -92,6 +93,17 @@ int TAccountComboBox::ListWidthForRows() const
     for (int row = 0; row < count(); ++row)
         widest = std::max(widest, list->sizeHintForIndex(model()->index(row, modelColumn())).width());
     return widest + 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) + 4;
+}
+
+int TAccountComboBox::FieldWidthForItems() const
+{
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QFontMetrics metrics = fontMetrics();
+    int widest = 0;
+    for (int row = 0; row < count(); ++row)
+        widest = std::max(widest, metrics.horizontalAdvance(itemText(row)));
+    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(widest, metrics.height()), this).width();
 }
 
 void TAccountComboBox::showPopup()

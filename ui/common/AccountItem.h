@@ -46,6 +46,8 @@ public:
     void showPopup() override;
     // The width the list takes for its rows: the widest row, the frame and a scroll bar.
     int ListWidthForRows() const;
+    // The width the closed box takes to show the longest text of its items whole.
+    int FieldWidthForItems() const;
 };
 
 class TAccountItemDelegate : public QStyledItemDelegate {

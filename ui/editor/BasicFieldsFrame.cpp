@@ -350,6 +350,9 @@ void TTransactionBasicSettingsFrame::FillAccountLists()
         box->clear();
         for (const vemar::TAccount& a : accounts_)
             box->addItem(QIcon(), QString::fromStdU16String(a.name));
+        // The closed box keeps room for the longest name it lists, "(an account hidden from you)"
+        // too: the fields' column, and the form with it, are never narrower.
+        box->setMinimumWidth(static_cast<TAccountComboBox*>(box)->FieldWidthForItems());
     }
 }
 
@@ -532,7 +535,11 @@ void TTransactionBasicSettingsFrame::ShowHistory(const vemar::SuggestionAnswer& 
     }
     if (!QuickExpensesMenu->isEmpty()) {
         showAllHistory_ = false;
-        QuickExpensesMenu->popup(EdDescription->mapToGlobal(QPoint(0, EdDescription->height())));
+        // Below the date row, not over it: the date is what is typed next, and a click on a field
+        // the list covers would land on the list.
+        const QRect dateRow = QRect(EdDate->mapToGlobal(QPoint(0, 0)), EdDate->size())
+                                  .united(QRect(BtDate->mapToGlobal(QPoint(0, 0)), BtDate->size()));
+        QuickExpensesMenu->PopupUnder(*EdDescription, EdDate->isVisible() ? dateRow : QRect());
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScreen>
 #include <QSplitter>
 #include <QStyle>
 #include <QStyleOptionToolButton>
@@ -594,9 +595,24 @@ void TFormTransaction::FitSidePanel()
     if (!initialized_ || AdvancedSettingsPanel->isHidden()) return;
     const int need = AdvancedSettingsPanel->widget()->sizeHint().width() +
                      AdvancedSettingsPanel->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    // The fields keep the room their texts take (the longest account name of the lists, a hidden
+    // account's words): the panel has what is left, and the form widens, within the screen, where
+    // that is less than the panel's least.
+    const int fields = std::max(kSplitterMinimum, TransactionBasicSettingsFrame1->minimumSizeHint().width());
     const int total = RightSplitter->width() - RightSplitter->handleWidth();
-    const int side = std::min(need, total - kSplitterMinimum);
-    if (AdvancedSettingsPanel->width() < side) RightSplitter->setSizes({total - side, side});
+    const int lacking = fields + kSplitterMinimum - total;
+    if (lacking > 0 && !isMaximized() && screen() != nullptr) {
+        // Asked once for a width: a window manager that gives less is not asked again and again.
+        const int wider = std::min(width() + lacking, screen()->availableGeometry().width());
+        if (wider > width() && wider != widenedTo_) {
+            widenedTo_ = wider;
+            resize(wider, height()); // the resize fits the panel again
+            return;
+        }
+    }
+    const int side = std::max(kSplitterMinimum, std::min(need, total - fields));
+    if (AdvancedSettingsPanel->width() < side || TransactionBasicSettingsFrame1->width() < fields)
+        RightSplitter->setSizes({total - side, side});
 }
 
 void TFormTransaction::OnQuickExpenseEntry()

@@ -166,6 +166,7 @@ private:
     TEditorResult result_;
     bool initialized_ = false;
     bool rightPanelShown_ = false;
+    int widenedTo_ = 0; // the width FitSidePanel last asked the window for
     std::vector<TSidePanel*> panels_;
     QActionGroup* kindGroup_;
     QString noneCaption_, filesCaption_, currencyCaption_, loanCaption_;

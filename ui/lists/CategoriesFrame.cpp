@@ -1,8 +1,10 @@
 #include "ui/lists/CategoriesFrame.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -128,6 +130,7 @@ TFrameCategories::TFrameCategories(QWidget* parent) : QWidget(parent)
     connect(EdSearchRightButton, &QAction::triggered, this, &TFrameCategories::EdSearchRightButtonClick);
     connect(SearchTimer, &QTimer::timeout, this, &TFrameCategories::FillTree);
     connect(CategoriesTree, &QTreeView::doubleClicked, this, &TFrameCategories::CategoriesTreeDblClick);
+    CategoriesTree->installEventFilter(this);
     connect(CategoriesTree, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { TypesMenu->popup(CategoriesTree->viewport()->mapToGlobal(at)); });
 }
@@ -241,6 +244,32 @@ void TFrameCategories::resizeEvent(QResizeEvent* event)
     const int left = 8;
     BtCancel->setGeometry(left, height() - kCategoriesButtonHeight, panel - 2 * left, kCategoriesButtonHeight);
     BtOK->setGeometry(left, height() - 2 * kCategoriesButtonHeight - kCategoriesButtonGap, panel - 2 * left, kCategoriesButtonHeight);
+}
+
+bool TFrameCategories::TypingSearches() const
+{
+    return Initialized() && state_->Picker() && CategoriesTree->selectionMode() == QAbstractItemView::SingleSelection;
+}
+
+bool TFrameCategories::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != CategoriesTree || event->type() != QEvent::KeyPress || !TypingSearches())
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    const QString text = key->text();
+    // A key that types. Space, "+", "-" and "*" stay the tree's (choose the highlighted row, open
+    // or close it), and so do shortcuts.
+    const bool types = !text.isEmpty() && text.at(0).isPrint() && !text.at(0).isSpace() &&
+                       !QStringLiteral("+-*").contains(text.at(0)) &&
+                       (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
+    if (!types)
+        return QWidget::eventFilter(watched, event);
+    EdSearch->setFocus(Qt::OtherFocusReason);
+    EdSearch->end(false);
+    QKeyEvent typed(QEvent::KeyPress, key->key(), key->modifiers(), text, key->isAutoRepeat(),
+                    static_cast<ushort>(key->count()));
+    QCoreApplication::sendEvent(EdSearch, &typed);
+    return true;
 }
 
 void TFrameCategories::Deinit()

@@ -7,7 +7,9 @@
 // The host calls Init once, ShowList or ShowListChecked for each list, reads GetFocusedId or
 // GetCheckedIds, and Deinit at the end (which stores the width of the name column). In picker mode a
 // double click on a row without children, or an open one, posts message 1028 to the host. The search
-// refills the tree 400 ms after the last keystroke. User interface thread only.
+// refills the tree 400 ms after the last keystroke. Picking one entry, what is typed in the tree goes
+// to the search box, so that a text no entry holds highlights nothing (the tree's own first-letter
+// search would land on an entry that merely begins like it). User interface thread only.
 #include <QStyledItemDelegate>
 #include <QWidget>
 #include <cstdint>
@@ -94,6 +96,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void AddUnderParent(uint64_t parent);
@@ -101,6 +104,8 @@ private:
     // The stored open or closed state of every row, or every row open while a search is set.
     void RestoreExpanded(platform::TRowNode& node);
     void LayoutButtons();
+    // Picking one entry: typing searches through the search box.
+    bool TypingSearches() const;
 
     QObject* host_ = nullptr;
     vemar::TDataBase* db_ = nullptr;

@@ -18,14 +18,17 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
 
 #include "foundation/SettingsStorage.h"
+#include "foundation/SharedKeys.h"
 #include "foundation/core/DateText.h"
 #include "foundation/core/FormatSettings.h"
 #include "platform/PostedMessage.h"
@@ -74,6 +77,20 @@ QString Folder(const QString& path)
     if (path.isEmpty()) return {};
     QString folder = QFileInfo(path).absolutePath();
     return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+// The width a column's cells take: the picture, the text and the margins about them.
+int CellsWidth(const QTableView& grid, int column)
+{
+    const QFontMetrics metrics(grid.font());
+    const QAbstractItemModel& model = *grid.model();
+    int widest = 0;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex index = model.index(row, column);
+        const int picture = index.data(Qt::DecorationRole).isNull() ? 0 : grid.iconSize().width() + 4;
+        widest = std::max(widest, picture + metrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()) + 12);
+    }
+    return widest;
 }
 
 QString DateText(vemar::ADate date)
@@ -447,6 +464,7 @@ bool TFormBatchTransactions::Execute(bool isCopy, vemar::ADate date, uint64_t pa
     LoadHeader();
     SetupColumns();
     RefreshGrid();
+    FitFirstSize();
     const int part = doc_.LineOfPart(partId);
     if (part >= 0) platform::PostMessage(this, kSelectLine, part + 1, part + 1);
     loading_ = false;
@@ -648,6 +666,7 @@ void TFormBatchTransactions::RefreshGrid()
 {
     const int line = CurrentLine();
     model_->Reset();
+    FitColumns();
     if (doc_.IsLine(line))
         SelectLine(line);
     else if (doc_.LineCount() > 0)
@@ -655,6 +674,55 @@ void TFormBatchTransactions::RefreshGrid()
     else
         PlaceEditors();
     UpdateOk();
+}
+
+void TFormBatchTransactions::FitColumns()
+{
+    const std::vector<int>& types = model_->ColumnTypes();
+    // An edit over a figure keeps its calculator button at its right end and its frame.
+    const int calculator = TIconList::kIconSize + 12;
+    bool widened = false;
+    for (size_t c = 2; c < types.size(); ++c) {
+        const int column = static_cast<int>(c);
+        int needed = 0;
+        switch (types[c]) {
+        case scPrice:
+        case scQuantity:
+        case scAmount:
+        case scTax:
+            needed = CellsWidth(*TransactionsGrid, column) + calculator;
+            break;
+        case scCategory:
+        case scFamily:
+        case scPayee:
+        case scProject:
+            needed = CellsWidth(*TransactionsGrid, column);
+            if (const QWidget* button = CellControl(types[c]); button != nullptr && doc_.IsLine(CurrentLine()))
+                needed = std::max(needed, button->sizeHint().width() + 3); // laid 1 pixel inside the cell
+            break;
+        default:
+            continue;
+        }
+        if (needed > TransactionsGrid->columnWidth(column)) {
+            TransactionsGrid->setColumnWidth(column, needed);
+            widened = true;
+        }
+    }
+    if (widened) PlaceEditors();
+}
+
+void TFormBatchTransactions::FitFirstSize()
+{
+    if (ReadSettingInt(kSection, Settings::Key(SharedHeaderConstants::WindowWidth), -1) >= 0 || screen() == nullptr) return;
+    int columns = 0;
+    for (int c = 0; c < model_->columnCount(); ++c) columns += TransactionsGrid->columnWidth(c);
+    const int grid = columns + 2 * TransactionsGrid->frameWidth() +
+                     TransactionsGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, TransactionsGrid);
+    const QList<int> sizes = Splitter1->sizes();
+    if (sizes.size() != 2 || grid <= sizes[0]) return;
+    const int wider = std::min(width() + grid - sizes[0], screen()->availableGeometry().width());
+    resize(wider, height());
+    Splitter1->setSizes({wider - Splitter1->handleWidth() - sizes[1], sizes[1]});
 }
 
 void TFormBatchTransactions::RefreshLine()
@@ -696,6 +764,7 @@ void TFormBatchTransactions::RefreshLine()
     ShowEntryButton(BtPayeeButton, t.tagged.payeeId);
     ShowEntryButton(BtProjectButton, t.tagged.projectId);
     loading_ = wasLoading;
+    FitColumns();
 }
 
 void TFormBatchTransactions::ShowEntryButton(TMyBitBtn* button, uint64_t id)

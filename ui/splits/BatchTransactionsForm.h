@@ -152,6 +152,12 @@ private:
     void LoadHeader();
     void StoreHeader();
     void SetupColumns();
+    // The columns of names (category, family member, payee, project) and of figures widen to show
+    // their cells whole, the current line's control over each included; never narrowed.
+    void FitColumns();
+    // Opened without a stored size, the window widens, within the screen, until the grid shows
+    // every column.
+    void FitFirstSize();
     void SelectLine(int line);
     void RefreshLine();
     void RefreshGrid();

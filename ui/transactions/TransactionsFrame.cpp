@@ -615,8 +615,40 @@ void TTransactionsFrame::LoadColumns()
     Settings::CSettingsStorage& settings = Settings::GetSettings();
     std::vector<Settings::TColumn> columns =
         LoadTransactionColumns(settings, layout, options_.ColumnCount, options_.SchedulerMode, CustomNames());
-    ApplyDefaultWidths(settings, layout, defaultWidths_, columns);
+    ApplyDefaultWidths(settings, layout, defaultWidths_.empty() ? MeasuredColumnWidths() : defaultWidths_, columns);
     TransactionsTreeView->LoadColumns(std::move(columns));
+}
+
+TColumnWidths TTransactionsFrame::MeasuredColumnWidths() const
+{
+    const QFontMetrics metrics(TransactionsTreeView->font());
+    const int letter = metrics.averageCharWidth();
+    constexpr int kPicture = 20;
+    constexpr int kMargins = 8;
+    const auto text = [&](int letters) { return kMargins + kPicture + letters * letter; };
+    int date = 0;
+    const int year = vemar::ADate::Year(vemar::ADate::Today());
+    for (int month = 1; month <= 12; ++month)
+        date = std::max(date, metrics.horizontalAdvance(Settings::GetSettings().FormatDateValue(
+                                  vemar::ADate::ToDateTime(vemar::ADate::Encode(year, month, 28)))));
+    // Either side of a transfer in the currency of any account, its symbol the widest.
+    int amount = metrics.horizontalAdvance(QStringLiteral("8,888.88"));
+    if (db_ != nullptr && db_->IsOpen()) {
+        std::set<uint64_t> currencies{db_->GetViewState().mainCurrencyId};
+        std::vector<vemar::TAccount> accounts;
+        db_->GetAccounts(accounts, false);
+        for (const vemar::TAccount& a : accounts)
+            currencies.insert(a.currencyId);
+        for (uint64_t currency : currencies)
+            amount = std::max(amount, metrics.horizontalAdvance(
+                                          QString::fromStdU16String(db_->FormatCurrencyAmount(8888.88, currency, true))));
+    }
+    return {{tcName, 3 * TransactionsTreeView->indentation() + text(22)},
+            {tcDate, kMargins + kPicture + date},
+            {tcAmount, kMargins + 4 + 2 * amount + metrics.horizontalAdvance(QStringLiteral(" \u279D "))},
+            {tcCategory, text(20)},
+            {tcFamily, text(13)},
+            {tcPayee, text(22)}};
 }
 
 // --- queries ---------------------------------------------------------------------------------------

@@ -151,8 +151,13 @@ public:
     void PrintList(platform::TTreePrinter& printer, int pageWidth, int& y) const;
     // Rebuilds the header from the stored layout of this list and database.
     void LoadColumns();
-    // Widths of column types that this list takes until the user sizes them (before Init).
+    // Widths of column types that this list takes until the user sizes them (before Init). A list
+    // given none takes MeasuredColumnWidths.
     void SetDefaultColumnWidths(TColumnWidths widths) { defaultWidths_ = std::move(widths); }
+    // Widths in the list's font for names, categories, family members and payees as a household
+    // writes them beside their pictures (a name below two levels of group rows), a date of any
+    // month, and a transfer's two amounts of four digits in the currencies of the accounts.
+    TColumnWidths MeasuredColumnWidths() const;
 
     // --- reconciliation -----------------------------------------------------------------------
     double GetCheckedTotal() const;

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -219,11 +220,20 @@ TEST_F(TransactionFormTest, AnAccountHiddenFromTheUserShowsNeitherItsNameNorItsB
     db->StoreEntry(std::move(account), vemar::CurrentTimestamp());
     ASSERT_TRUE(db->LoginUser(meId));
     ASSERT_TRUE(db->IsAccountHiddenById(euros));
+    // The form at its first size with the side panel open, as it opens once the user showed it.
+    Settings::GetSettings().WriteInteger("Transaction", "RightPanelVisible", 1);
 
     TFormTransaction form(nullptr, db.get());
     uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
         QComboBox* target = Basic(f)->CBTargetAccount;
         EXPECT_EQ(target->currentText(), QStringLiteral("(an account hidden from you)"));
+        // The closed field shows the words whole.
+        QCoreApplication::processEvents();
+        QStyleOptionComboBox field;
+        field.initFrom(target);
+        field.rect = target->rect();
+        const QRect text = target->style()->subControlRect(QStyle::CC_ComboBox, &field, QStyle::SC_ComboBoxEditField, target);
+        EXPECT_GE(text.width(), target->fontMetrics().horizontalAdvance(target->currentText()));
         for (int i = 0; i < target->count(); ++i)
             EXPECT_FALSE(target->itemText(i).contains(QStringLiteral("Secret"))) << i;
         const int row = target->currentIndex();
@@ -289,6 +299,41 @@ TEST_F(TransactionFormTest, ASupersededSuggestionSearchNeverShowsItsMenu)
     EXPECT_TRUE(shown[0].contains("Bread"));
     EXPECT_TRUE(shown[0].contains("Brie"));
     EXPECT_FALSE(shown[0].contains("Bus ticket"));
+}
+
+// The suggestion list opens below the date row, not over it: a click on the date closes the list and
+// reaches the field, so that the date typed next lands there (it used to land in the description).
+TEST_F(TransactionFormTest, TheSuggestionListLeavesTheDateFreeToClick)
+{
+    for (const char16_t* text : {u"Salary", u"Savings", u"Sandwich"}) {
+        vemar::TTransaction t;
+        t.fromAccountId = cash;
+        t.amountOut = 1;
+        t.description = text;
+        t.date = kDay;
+        AddTransaction(t);
+    }
+    vemar::StartHistoryLoad(*db)->Join();
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
+        QMenu* menu = Basic(f)->QuickExpensesMenu;
+        QLineEdit* date = Basic(f)->EdDate;
+        Type(Basic(f)->EdDescription, "Sa");
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 10000));
+        const QRect dateField(date->mapToGlobal(QPoint(0, 0)), date->size());
+        EXPECT_FALSE(menu->geometry().intersects(dateField));
+        // Near the field's left end, where a list under the description would lie; through the
+        // window, as the system delivers a click: while the list is open it goes to the list.
+        QTest::mouseClick(f->windowHandle(), Qt::LeftButton, {}, date->mapTo(f, QPoint(10, date->height() / 2)));
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }));
+        EXPECT_EQ(f->focusWidget(), date);
+        QTest::keyClick(f->focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(f->focusWidget(), QStringLiteral("1 Nov 2026"));
+        EXPECT_EQ(date->text(), QStringLiteral("1 Nov 2026"));
+        EXPECT_EQ(Basic(f)->EdDescription->text(), QStringLiteral("Sa"));
+        f->reject();
+    });
+    form.ExecuteNew(false, true, 0, 0, kDay, cash);
 }
 
 TEST_F(TransactionFormTest, AttachedFilesAndTheirChecks)

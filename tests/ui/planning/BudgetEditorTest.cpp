@@ -20,6 +20,10 @@
 #include "model/Currency.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/common/EntryIcons.h"
+#include "ui/common/Pickers.h"
+#include "ui/editor/CategorySelectorFrame.h"
+#include "ui/lists/CategoriesFrame.h"
+#include "ui/lists/ListTreeView.h"
 #include "ui/planning/BudgetEditorSession.h"
 #include "ui/planning/BudgetFilterLists.h"
 #include "ui/editor/TransactionForm.h"
@@ -368,6 +372,55 @@ std::string FilterRowsText(const std::vector<ui::TFilterRow>& rows)
     std::string out;
     for (const ui::TFilterRow& r : rows) out += (r.IsHeading() ? "" : "  ") + r.Text.toStdString() + "\n";
     return out;
+}
+
+// The budget's category picker, as the user meets it: the keys typed go to its search box (the tree
+// has the focus when it opens), the first budget category that holds the text is highlighted and
+// Return takes it; a text that no budget category holds highlights nothing, so Return picks nothing
+// (the tree's first-letter search took "tz" for "Transport").
+TEST_F(BudgetEditorTest, TypingInTheCategoryPickerSearchesAndReturnTakesOnlyAMatch)
+{
+    ui::FillEntryIcons();
+    const struct {
+        const char* typed;
+        bool closed;       // Return chose
+        uint64_t expected; // the budget's category afterwards
+    } cases[] = {
+        {"tz", false, household},
+        {"ar", true, car}, // inside the name, not at its start
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ui::TFormEditBudget form(nullptr, db.get());
+        ASSERT_TRUE(form.Prepare(groceriesBudget));
+        form.show();
+        QCoreApplication::processEvents();
+        bool closed = true;
+        QString searched;
+        uitest::WhenModalOf<ui::TFormSelectType>([&](ui::TFormSelectType* picker) {
+            ui::TFrameCategories* frame = picker->FrameCategories1;
+            // The keys go to the window's focus (the offscreen platform may not make the picker the
+            // active window).
+            EXPECT_EQ(picker->focusWidget(), frame->CategoriesTree);
+            for (const char key : std::string(c.typed)) QTest::keyClick(picker->focusWidget(), key);
+            QTest::keyClick(picker->focusWidget(), Qt::Key_Return);
+            searched = frame->EdSearch->text();
+            if (picker->isVisible()) {
+                closed = false;
+                EXPECT_FALSE(frame->BtOK->isEnabled());
+                QTest::mouseClick(frame->BtCancel, Qt::LeftButton);
+            }
+        });
+        QToolButton* button = form.FrameCategorySelector1->BtCategory;
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+        EXPECT_EQ(searched, QString::fromLatin1(c.typed));
+        EXPECT_EQ(closed, c.closed);
+        vemar::TTaggedPart ids{};
+        std::vector<uint64_t> tags;
+        form.FrameCategorySelector1->ReadSelection(ids, tags);
+        EXPECT_EQ(ids.categoryId, c.expected);
+        form.reject();
+    }
 }
 
 class BudgetFilterListsTest : public BudgetFixture {

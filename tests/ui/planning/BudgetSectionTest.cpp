@@ -24,6 +24,7 @@
 #include "app/demo/DemoDatabase.h"
 #include "foundation/RunMode.h"
 #include "foundation/SettingsStorage.h"
+#include "foundation/SharedKeys.h"
 #include "platform/PostedMessage.h"
 #include "store/schedules/Budgets.h"
 #include "support/ui/RecordingCanvas.h"
@@ -655,6 +656,38 @@ TEST_F(BudgetSectionTest, TheEditorThroughTheSection)
     Click(section->BtEdit);
     EXPECT_FALSE(okEnabled) << "another user's read-only budget opens view-only";
     section->Deinit();
+}
+
+// A budget's name longer than the Name column's first width shows whole below its interval and
+// category rows, again once another section was shown, and the width measured for it is not stored
+// as one the user chose.
+TEST_F(BudgetSectionTest, ALongBudgetNameShowsWhole)
+{
+    const QString name = QStringLiteral("Groceries monthly budget for the family");
+    AddBudget(name.toStdU16String(), TBudget::kMonth, 300, usd, household, {Filter(TBudgetFilter::kCategory, food)});
+    auto section = Open();
+    platform::TRowTreeView& tree = *section->BudgetTree;
+    const auto shownWhole = [&]() -> ::testing::AssertionResult {
+        const TRowNode* row = Find(*section, name);
+        if (row == nullptr) return ::testing::AssertionFailure() << "no row";
+        int level = 0;
+        for (const TRowNode* n = row; n->Parent() != nullptr; n = n->Parent()) ++level;
+        const int needed = level * tree.indentation() + QFontMetrics(tree.font()).horizontalAdvance(name) + 8;
+        const int width = tree.columnWidth(tree.Tree().ColumnOfType(ui::bcName));
+        if (width < needed) return ::testing::AssertionFailure() << width << " < " << needed;
+        return ::testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(shownWhole());
+    // Another section shown, then this one again: the main window hides the frame and activates it.
+    section->hide();
+    SettleBudgetSection();
+    section->show();
+    section->Activate();
+    SettleBudgetSection();
+    EXPECT_TRUE(shownWhole());
+    EXPECT_EQ(Settings::GetSettings().ReadInteger(
+                  DatabaseSection(), Settings::PrefixedKey(SharedHeaderConstants::ColumnWidth_, ui::bcName), -1),
+              -1);
 }
 
 // The demo's budgets count what the household spends, one of them runs over; the section over it,

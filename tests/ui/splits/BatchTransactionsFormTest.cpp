@@ -161,6 +161,59 @@ TEST_F(BatchTransactionsFormTest, ALinesDescriptionShowsWhole)
     form.Execute(false, kDay, 0, split, cash);
 }
 
+// At its first size (nothing stored) the editor shows a long category and a four-digit amount whole,
+// in the grid and in the current line's controls over it, and every column of the grid, where the
+// screen has room for them.
+TEST_F(BatchTransactionsFormTest, ALongCategoryAndAFourDigitAmountShowWholeAtTheFirstSize)
+{
+    ui::FillEntryIcons();
+    const uint64_t household = AddCategory(u"Household goods", 3);
+    vemar::TSplit split;
+    split.accountId = cash;
+    split.description = u"Hypermarket";
+    TTransaction goods;
+    goods.fromAccountId = cash;
+    goods.amountOut = 1500;
+    goods.tagged.categoryId = household;
+    TTransaction bread = goods;
+    bread.amountOut = 2.5;
+    bread.tagged.categoryId = food;
+    split.lines = {bread, goods};
+    db->BeginUndoStep(vemar::ukAdd);
+    ASSERT_TRUE(db->vemar::TDataBase::StoreSplit(split));
+    const uint64_t part = split.lines[1].GetId();
+
+    TFormBatchTransactions form(nullptr, db.get());
+    uitest::WhenModalOf<TFormBatchTransactions>([&](TFormBatchTransactions* f) {
+        Drive(f, [&] {
+            ASSERT_EQ(f->CurrentLine(), 1);
+            QTableView* grid = f->TransactionsGrid;
+            const auto* model = static_cast<const ui::TSplitGridModel*>(grid->model());
+            const QFontMetrics metrics(grid->font());
+            // The category: its picture and name in the cell; the button over it as wide as it asks.
+            const int category = model->ColumnOf(ui::scCategory);
+            ASSERT_GE(category, 0);
+            EXPECT_GE(grid->columnWidth(category),
+                      ui::TIconList::kIconSize + metrics.horizontalAdvance(QStringLiteral("Household goods")) + 8);
+            EXPECT_EQ(f->BtCategoryButton->text(), QStringLiteral("Household goods"));
+            EXPECT_GE(f->BtCategoryButton->width(), f->BtCategoryButton->sizeHint().width());
+            // The amount: its text in the edit over the cell beside the calculator button.
+            const int amount = model->ColumnOf(ui::scAmount);
+            ASSERT_GE(amount, 0);
+            const QString text = model->index(1, amount).data().toString();
+            EXPECT_EQ(text, QStringLiteral("-1,500.00"));
+            EXPECT_GE(grid->columnWidth(amount), metrics.horizontalAdvance(text) + ui::TIconList::kIconSize + 12);
+            // Every column within the grid's view, unless the window is as wide as the screen.
+            const int last = model->columnCount() - 1;
+            if (f->width() < f->screen()->availableGeometry().width()) {
+                EXPECT_LE(grid->columnViewportPosition(last) + grid->columnWidth(last), grid->viewport()->width());
+            }
+            f->reject();
+        });
+    });
+    form.Execute(false, kDay, part, StoredSplitId(), cash);
+}
+
 TEST_F(BatchTransactionsFormTest, TabAndEnterMoveBetweenCellsAndOnlyCtrlEnterStores)
 {
     TFormBatchTransactions form(nullptr, db.get());

@@ -1,5 +1,7 @@
 #include "ListFixture.h"
 
+#include <QFontMetrics>
+
 #include "foundation/SettingsStorage.h"
 #include "foundation/SharedKeys.h"
 #include "model/Account.h"
@@ -15,6 +17,39 @@
 namespace uitest {
 
 using namespace vemar;
+
+std::vector<std::string> CutCells(platform::TRowTreeView& view, const std::vector<int32_t>& types)
+{
+    const platform::TRowTree& tree = view.Tree();
+    const QFontMetrics metrics(view.font());
+    std::vector<std::string> cut;
+    std::vector<std::pair<const platform::TRowNode*, int>> stack;
+    for (const platform::TRowNode* top : tree.Root().Children()) stack.emplace_back(top, view.rootIsDecorated() ? 1 : 0);
+    while (!stack.empty()) {
+        const auto [node, level] = stack.back();
+        stack.pop_back();
+        for (const platform::TRowNode* child : node->Children()) stack.emplace_back(child, level + 1);
+        if (node->Row.RowKind != platform::rkEntry)
+            continue;
+        for (const int32_t type : types) {
+            const int column = tree.ColumnOfType(type);
+            const platform::VTColumn* cell = tree.CellOf(node->Row, type);
+            if (column < 0 || cell == nullptr || cell->Text.isEmpty())
+                continue;
+            int pictures = 0;
+            if (cell->Images != nullptr) {
+                const int size = cell->Images->ImageSize().width();
+                pictures = static_cast<int>(cell->ImageIndexes.size()) * (size + size / 4);
+            }
+            const int needed = (column == 0 ? level * view.indentation() + 4 : 2) + pictures +
+                               metrics.horizontalAdvance(cell->Text) + 6;
+            if (needed > view.columnWidth(column))
+                cut.push_back(cell->Text.toStdString() + ": " + std::to_string(needed) + " > " +
+                              std::to_string(view.columnWidth(column)));
+        }
+    }
+    return cut;
+}
 
 void ListFixture::SetUp()
 {

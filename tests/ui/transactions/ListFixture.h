@@ -12,6 +12,7 @@
 #include "model/Clock.h"
 #include "model/Transaction.h"
 #include "platform/rowtree/RowTree.h"
+#include "platform/rowtree/RowTreeView.h"
 #include "store/DataBase.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/transactions/TransactionTreeFill.h"
@@ -41,6 +42,11 @@ struct Tx {
     uint64_t split = 0;
     Access access{};
 };
+
+// The cells of the given column types in the entry rows of a list (closed branches included) that
+// their columns cut, as the list paints them: after the indentation of the row's level in the first
+// column, the cell's margin and its pictures. Each as "text: needed > width".
+std::vector<std::string> CutCells(platform::TRowTreeView& view, const std::vector<int32_t>& types);
 
 class ListFixture : public DatabaseFolderFixture {
 protected:

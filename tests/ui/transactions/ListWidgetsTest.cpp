@@ -698,6 +698,57 @@ TEST_F(ListWidgetsTest, WindowListModeReadsItsRowsAgainAndDropsTheGoneOnes)
     window.reject();
 }
 
+// A report's transactions in their window, grouped by category: until the user sizes the columns,
+// names and categories as a household writes them show whole beside their pictures.
+TEST_F(ListWidgetsTest, ReportWindowShowsNamesAndCategoriesWhole)
+{
+    const uint64_t loans = Category(220, 3, u"Loan payments");
+    Transaction(1400, {.from = kBank, .out = 612.4, .day = -5, .category = loans, .payee = kEmployer,
+                       .name = u"Flat loan repayment"});
+    std::vector<vemar::TTransaction> list;
+    for (uint64_t id : {1001u, 1003u, 1400u}) {
+        vemar::TTransaction t(*Stored(id));
+        t.LoadStrings(*db);
+        t.signedAmount = -t.amountOut;
+        list.push_back(t);
+    }
+    TFormTransactions window(nullptr, db.get());
+    window.PrepareListMode(2, list, false, 1, kUsd);
+    window.show();
+    Settle();
+    platform::TRowTreeView& view = *window.TransactionsFrame->TransactionsTreeView;
+    ASSERT_NE(FindRow(view.Tree().Root(), platform::rkEntry, 1400), nullptr);
+    EXPECT_EQ(CutCells(view, {tcName, tcDate, tcAmount, tcCategory, tcPayee}), std::vector<std::string>{});
+    window.reject();
+}
+
+// The Transactions section over every account: a transfer between a dollar and a euro account
+// shows both of its amounts whole, and so do names, dates, categories and payees, until the user
+// sizes the columns.
+TEST_F(ListWidgetsTest, SectionShowsATransferBetweenCurrenciesWhole)
+{
+    Transaction(1401, {.from = kBank, .to = kSavings, .out = 1500, .in = 1380, .day = -1, .name = u"Monthly saving"});
+    db->GetViewState().periodStart = today - 31;
+    db->GetViewState().periodEnd = today;
+    auto section = std::make_unique<TTransactionsViewFrame>(nullptr);
+    section->resize(1300, 800);
+    section->SetDatabase(db.get());
+    section->Init();
+    section->Localize();
+    section->show();
+    section->Activate();
+    section->AccountsFrame->SelectAccount(0);
+    Settle();
+    platform::TRowTreeView& view = *section->TransactionsFrame->TransactionsTreeView;
+    const TRowNode* transfer = FindRow(view.Tree().Root(), platform::rkEntry, 1401);
+    ASSERT_NE(transfer, nullptr);
+    const platform::VTColumn* amount = view.Tree().CellOf(transfer->Row, tcAmount);
+    ASSERT_NE(amount, nullptr);
+    EXPECT_TRUE(amount->Text.contains(QStringLiteral(" EUR"))) << amount->Text.toStdString(); // both sides
+    EXPECT_EQ(CutCells(view, {tcName, tcDate, tcAmount, tcCategory, tcPayee}), std::vector<std::string>{});
+    section->Deinit();
+}
+
 TEST_F(ListWidgetsTest, WindowAccountModeKeepsItsOwnPeriod)
 {
     db->GetViewState().periodStart = today - 31;
