@@ -303,26 +303,8 @@ TColumnWidths TTodayViewFrame::DefaultColumnWidths() const
 {
     // Until the user sizes them, names, categories and payees as a household writes them show whole
     // beside their pictures, so do a date of any month and both amounts of a transfer between two
-    // accounts.
-    const TTransactionsTree& list = *TransactionsFrame1->TransactionsTreeView;
-    const QFontMetrics metrics(list.font());
-    const int letter = metrics.averageCharWidth();
-    constexpr int kPicture = 20;
-    constexpr int kMargins = 8;
-    const auto text = [&](int letters) { return kMargins + kPicture + letters * letter; };
-    int date = 0;
-    const int year = vemar::ADate::Year(vemar::ADate::Today());
-    for (int month = 1; month <= 12; ++month)
-        date = std::max(date, metrics.horizontalAdvance(Settings::GetSettings().FormatDateValue(
-                                  vemar::ADate::ToDateTime(vemar::ADate::Encode(year, month, 28)))));
-    const uint64_t main = db_->GetViewState().mainCurrencyId;
-    const QString amount = QString::fromStdU16String(db_->FormatCurrencyAmount(888.88, main, true));
-    return {{tcName, list.indentation() + text(22)},
-            {tcDate, kMargins + kPicture + date},
-            {tcAmount, kMargins + 4 + metrics.horizontalAdvance(amount + QStringLiteral(" \u279D ") + amount)},
-            {tcCategory, text(20)},
-            {tcFamily, text(13)},
-            {tcPayee, text(22)}};
+    // accounts. The list's names stand one level in: it groups by day alone.
+    return TransactionsFrame1->MeasuredColumnWidths(1);
 }
 
 bool TTodayViewFrame::TransactionsShown() const

@@ -619,7 +619,7 @@ void TTransactionsFrame::LoadColumns()
     TransactionsTreeView->LoadColumns(std::move(columns));
 }
 
-TColumnWidths TTransactionsFrame::MeasuredColumnWidths() const
+TColumnWidths TTransactionsFrame::MeasuredColumnWidths(int nameLevels) const
 {
     const QFontMetrics metrics(TransactionsTreeView->font());
     const int letter = metrics.averageCharWidth();
@@ -643,7 +643,7 @@ TColumnWidths TTransactionsFrame::MeasuredColumnWidths() const
             amount = std::max(amount, metrics.horizontalAdvance(
                                           QString::fromStdU16String(db_->FormatCurrencyAmount(8888.88, currency, true))));
     }
-    return {{tcName, 3 * TransactionsTreeView->indentation() + text(22)},
+    return {{tcName, nameLevels * TransactionsTreeView->indentation() + text(22)},
             {tcDate, kMargins + kPicture + date},
             {tcAmount, kMargins + 4 + 2 * amount + metrics.horizontalAdvance(QStringLiteral(" \u279D "))},
             {tcCategory, text(20)},

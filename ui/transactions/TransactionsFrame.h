@@ -155,9 +155,10 @@ public:
     // given none takes MeasuredColumnWidths.
     void SetDefaultColumnWidths(TColumnWidths widths) { defaultWidths_ = std::move(widths); }
     // Widths in the list's font for names, categories, family members and payees as a household
-    // writes them beside their pictures (a name below two levels of group rows), a date of any
-    // month, and a transfer's two amounts of four digits in the currencies of the accounts.
-    TColumnWidths MeasuredColumnWidths() const;
+    // writes them beside their pictures (a name below `nameLevels` levels of indentation: two
+    // levels of group rows and their own), a date of any month, and a transfer's two amounts of four
+    // digits in the currencies of the accounts.
+    TColumnWidths MeasuredColumnWidths(int nameLevels = 3) const;
 
     // --- reconciliation -----------------------------------------------------------------------
     double GetCheckedTotal() const;
