@@ -65,6 +65,19 @@ protected:
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClicks(edit, text);
     }
+    // Cash expenses of these descriptions, and the suggestions built over them.
+    void AddSuggestions(std::initializer_list<const char16_t*> descriptions)
+    {
+        for (const char16_t* text : descriptions) {
+            vemar::TTransaction t;
+            t.fromAccountId = cash;
+            t.amountOut = 1;
+            t.description = text;
+            t.date = kDay;
+            AddTransaction(t);
+        }
+        vemar::StartHistoryLoad(*db)->Join();
+    }
     static void ClickKind(TFormTransaction* f, QAction* kind)
     {
         QTest::mouseClick(f->TransactionType->widgetForAction(kind), Qt::LeftButton);
@@ -268,15 +281,7 @@ TEST_F(TransactionFormTest, AnEntryThatIsGoneIsReportedNotOpened)
 // letters are ever shown.
 TEST_F(TransactionFormTest, ASupersededSuggestionSearchNeverShowsItsMenu)
 {
-    for (const char16_t* text : {u"Bread", u"Bus ticket", u"Brie"}) {
-        vemar::TTransaction t;
-        t.fromAccountId = cash;
-        t.amountOut = 1;
-        t.description = text;
-        t.date = kDay;
-        AddTransaction(t);
-    }
-    vemar::StartHistoryLoad(*db)->Join();
+    AddSuggestions({u"Bread", u"Bus ticket", u"Brie"});
     TFormTransaction form(nullptr, db.get());
     std::vector<QStringList> shown;
     uitest::WhenModalOf<TFormTransaction>([&shown](TFormTransaction* f) {
@@ -305,15 +310,7 @@ TEST_F(TransactionFormTest, ASupersededSuggestionSearchNeverShowsItsMenu)
 // reaches the field, so that the date typed next lands there (it used to land in the description).
 TEST_F(TransactionFormTest, TheSuggestionListLeavesTheDateFreeToClick)
 {
-    for (const char16_t* text : {u"Salary", u"Savings", u"Sandwich"}) {
-        vemar::TTransaction t;
-        t.fromAccountId = cash;
-        t.amountOut = 1;
-        t.description = text;
-        t.date = kDay;
-        AddTransaction(t);
-    }
-    vemar::StartHistoryLoad(*db)->Join();
+    AddSuggestions({u"Salary", u"Savings", u"Sandwich"});
     TFormTransaction form(nullptr, db.get());
     uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
         QMenu* menu = Basic(f)->QuickExpensesMenu;

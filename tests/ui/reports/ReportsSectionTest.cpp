@@ -48,6 +48,22 @@ QColor Palette(size_t i) { return ColourFromValue(kSeriesPalette[i % kSeriesPale
 
 class ReportsSectionTest : public uitest::ReportsFixture {
 protected:
+    // Opens the report's transactions window (View > Transactions), hands its list to `read` once it
+    // settled, and closes it again.
+    void ReadTransactionsWindow(const std::function<void(const platform::TRowTree&)>& read)
+    {
+        uitest::WhenModal(
+            [&](QWidget* w) {
+            auto* window = dynamic_cast<TFormTransactions*>(w);
+            ASSERT_NE(window, nullptr);
+            uitest::Settle();
+            read(window->TransactionsFrame->TransactionsTreeView->Tree());
+            window->reject();
+        },
+            [](QWidget* w) { return dynamic_cast<TFormTransactions*>(w) != nullptr; });
+        Bar().BtShowTransactions->trigger();
+        uitest::Settle();
+    }
     void SetUp() override
     {
         ReportsFixture::SetUp();
@@ -329,24 +345,16 @@ TEST_F(ReportsSectionTest, TransactionsOpensTheWindowWithThePeriodsRowsOnly)
     Choose(Bar().BtIncomeExpense);
     size_t listed = 0;
     std::vector<vemar::ADate> dates;
-    uitest::WhenModal(
-        [&](QWidget* w) {
-        auto* window = dynamic_cast<TFormTransactions*>(w);
-        ASSERT_NE(window, nullptr);
-        uitest::Settle();
+    const int computed = section->ComputeCount();
+    ReadTransactionsWindow([&](const platform::TRowTree& tree) {
         std::function<void(const platform::TRowNode&)> walk = [&](const platform::TRowNode& node) {
             for (const platform::TRowNode* child : node.Children()) {
                 if (child->Row.RowKind == platform::rkEntry) ++listed;
                 walk(*child);
             }
         };
-        walk(window->TransactionsFrame->TransactionsTreeView->Tree().Root());
-        window->reject();
-    },
-        [](QWidget* w) { return dynamic_cast<TFormTransactions*>(w) != nullptr; });
-    const int computed = section->ComputeCount();
-    Bar().BtShowTransactions->trigger();
-    uitest::Settle();
+        walk(tree.Root());
+    });
     EXPECT_EQ(listed, 14u);
     for (const vemar::TTransaction& t : section->ReportTransactions()) {
         EXPECT_GE(t.date, Day(3, 1));
@@ -375,12 +383,7 @@ TEST_F(ReportsSectionTest, TheTransactionsWindowsGroupsAddUpAsThePie)
             pie[slices.pointNames[static_cast<qsizetype>(i)]] = slices.values[i];
         std::map<QString, double> groups;
         QString rentAmount;
-        uitest::WhenModal(
-            [&](QWidget* w) {
-            auto* window = dynamic_cast<TFormTransactions*>(w);
-            ASSERT_NE(window, nullptr);
-            uitest::Settle();
-            const platform::TRowTree& tree = window->TransactionsFrame->TransactionsTreeView->Tree();
+        ReadTransactionsWindow([&](const platform::TRowTree& tree) {
             for (const platform::TRowNode* top : tree.Root().Children()) {
                 const platform::VTRow& row = top->Row;
                 if (row.RowKind == platform::rkSubGroup)
@@ -396,11 +399,7 @@ TEST_F(ReportsSectionTest, TheTransactionsWindowsGroupsAddUpAsThePie)
                 }
             };
             walk(tree.Root());
-            window->reject();
-        },
-            [](QWidget* w) { return dynamic_cast<TFormTransactions*>(w) != nullptr; });
-        Bar().BtShowTransactions->trigger();
-        uitest::Settle();
+        });
         EXPECT_EQ(rentAmount, QStringLiteral("-400.00"));
         ASSERT_EQ(groups.size(), pie.size());
         for (const auto& [name, total] : pie) {
@@ -433,22 +432,13 @@ TEST_F(ReportsSectionTest, TheWindowShowsATransferWithAHiddenAccountOnTheSideThe
         const vemar::ADate day = kind == Bar().BtSummaryExpense ? Day(3, 9) : Day(3, 11);
         QString shown;
         double amount = 0;
-        uitest::WhenModal(
-            [&](QWidget* w) {
-            auto* window = dynamic_cast<TFormTransactions*>(w);
-            ASSERT_NE(window, nullptr);
-            uitest::Settle();
-            const platform::TRowTree& tree = window->TransactionsFrame->TransactionsTreeView->Tree();
+        ReadTransactionsWindow([&](const platform::TRowTree& tree) {
             for (const platform::TRowNode* row : tree.Root().Children())
                 if (row->Row.Date == day && tree.CellOf(row->Row, tcAmount) != nullptr) {
                     shown = tree.CellOf(row->Row, tcAmount)->Text;
                     amount = row->Row.Amount;
                 }
-            window->reject();
-        },
-            [](QWidget* w) { return dynamic_cast<TFormTransactions*>(w) != nullptr; });
-        Bar().BtShowTransactions->trigger();
-        uitest::Settle();
+        });
         EXPECT_EQ(shown, kind == Bar().BtSummaryExpense ? QStringLiteral("-200.00") : QStringLiteral("130.00"));
         EXPECT_DOUBLE_EQ(amount, kind == Bar().BtSummaryExpense ? -200.0 : 130.0);
     }

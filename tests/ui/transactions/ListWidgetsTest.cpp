@@ -108,6 +108,21 @@ protected:
         Settle();
         return list;
     }
+
+    // The Transactions section over the last 31 days, shown and activated (nothing settled yet).
+    std::unique_ptr<TTransactionsViewFrame> OpenSection()
+    {
+        db->GetViewState().periodStart = today - 31;
+        db->GetViewState().periodEnd = today;
+        auto section = std::make_unique<TTransactionsViewFrame>(nullptr);
+        section->resize(1300, 800);
+        section->SetDatabase(db.get());
+        section->Init();
+        section->Localize();
+        section->show();
+        section->Activate();
+        return section;
+    }
     QModelIndex IndexOf(TTransactionsFrame& list, int32_t kind, uint64_t key, int column = 0)
     {
         const TRowNode* node = FindRow(list.TransactionsTreeView->Tree().Root(), kind, key);
@@ -499,16 +514,8 @@ TEST_F(ListWidgetsTest, CheckBoxesTellTheHostAndSumTheCheckedRows)
 
 TEST_F(ListWidgetsTest, SectionFollowsTheAccountsPanelAndKeepsTheViewBarChoices)
 {
-    db->GetViewState().periodStart = today - 31;
-    db->GetViewState().periodEnd = today;
     Settings::GetSettings().AccountSelection.clear();
-    auto section = std::make_unique<TTransactionsViewFrame>(nullptr);
-    section->resize(1300, 800);
-    section->SetDatabase(db.get());
-    section->Init();
-    section->Localize();
-    section->show();
-    section->Activate();
+    auto section = OpenSection();
     Settle();
     EXPECT_EQ(section->RefreshCount(), 1); // one query for the burst of messages, and no loop
     const platform::TRowTree& rows = section->TransactionsFrame->TransactionsTreeView->Tree();
@@ -548,16 +555,8 @@ TEST_F(ListWidgetsTest, SectionFollowsTheAccountsPanelAndKeepsTheViewBarChoices)
 // account's row, and the painted figure is the new balance.
 TEST_F(ListWidgetsTest, AccountsPanelFiguresFollowEveryChange)
 {
-    db->GetViewState().periodStart = today - 31;
-    db->GetViewState().periodEnd = today;
     Settings::GetSettings().AccountSelection.clear();
-    auto section = std::make_unique<TTransactionsViewFrame>(nullptr);
-    section->resize(1300, 800);
-    section->SetDatabase(db.get());
-    section->Init();
-    section->Localize();
-    section->show();
-    section->Activate();
+    auto section = OpenSection();
     Settle();
     TAccountsFrame* panel = section->AccountsFrame;
     const TRowNode* cash = FindRow(panel->AccountsTree->Tree().Root(), platform::rkEntry, kCash);
@@ -623,15 +622,7 @@ TEST_F(ListWidgetsTest, BatchPanelChangesTheSelectedRowsInOneUndoStep)
 
 TEST_F(ListWidgetsTest, SectionFilterBarAndPeriodSelectorNarrowTheList)
 {
-    db->GetViewState().periodStart = today - 31;
-    db->GetViewState().periodEnd = today;
-    auto section = std::make_unique<TTransactionsViewFrame>(nullptr);
-    section->resize(1300, 800);
-    section->SetDatabase(db.get());
-    section->Init();
-    section->Localize();
-    section->show();
-    section->Activate();
+    auto section = OpenSection();
     section->AccountsFrame->SelectAccount(0);
     Settle();
     TTransactionsFrame& list = *section->TransactionsFrame;
@@ -728,15 +719,7 @@ TEST_F(ListWidgetsTest, ReportWindowShowsNamesAndCategoriesWhole)
 TEST_F(ListWidgetsTest, SectionShowsATransferBetweenCurrenciesWhole)
 {
     Transaction(1401, {.from = kBank, .to = kSavings, .out = 1500, .in = 1380, .day = -1, .name = u"Monthly saving"});
-    db->GetViewState().periodStart = today - 31;
-    db->GetViewState().periodEnd = today;
-    auto section = std::make_unique<TTransactionsViewFrame>(nullptr);
-    section->resize(1300, 800);
-    section->SetDatabase(db.get());
-    section->Init();
-    section->Localize();
-    section->show();
-    section->Activate();
+    auto section = OpenSection();
     section->AccountsFrame->SelectAccount(0);
     Settle();
     platform::TRowTreeView& view = *section->TransactionsFrame->TransactionsTreeView;
