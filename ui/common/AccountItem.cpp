@@ -103,6 +103,9 @@ int TAccountComboBox::FieldWidthForItems() const
     int widest = 0;
     for (int row = 0; row < count(); ++row)
         widest = std::max(widest, metrics.horizontalAdvance(itemText(row)));
+    // A name may be thousands of letters long: beyond what a household writes, the box shows it cut
+    // rather than push its form off the screen.
+    widest = std::min(widest, kLongestWholeName * metrics.averageCharWidth());
     return style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(widest, metrics.height()), this).width();
 }
 

@@ -46,8 +46,10 @@ public:
     void showPopup() override;
     // The width the list takes for its rows: the widest row, the frame and a scroll bar.
     int ListWidthForRows() const;
-    // The width the closed box takes to show the longest text of its items whole.
+    // The width the closed box takes to show the longest text of its items whole, up to
+    // kLongestWholeName average letters.
     int FieldWidthForItems() const;
+    static constexpr int kLongestWholeName = 48;
 };
 
 class TAccountItemDelegate : public QStyledItemDelegate {

@@ -79,16 +79,18 @@ QString Folder(const QString& path)
     return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
-// The width a column's cells take: the picture, the text and the margins about them.
+// The width a column's cells take: the picture, the text and the margins about them. A text longer
+// than a household writes (a name may hold thousands of letters) counts as 60 letters.
 int CellsWidth(const QTableView& grid, int column)
 {
     const QFontMetrics metrics(grid.font());
+    const int longest = 60 * metrics.averageCharWidth();
     const QAbstractItemModel& model = *grid.model();
     int widest = 0;
     for (int row = 0; row < model.rowCount(); ++row) {
         const QModelIndex index = model.index(row, column);
         const int picture = index.data(Qt::DecorationRole).isNull() ? 0 : grid.iconSize().width() + 4;
-        widest = std::max(widest, picture + metrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()) + 12);
+        widest = std::max(widest, picture + std::min(longest, metrics.horizontalAdvance(index.data(Qt::DisplayRole).toString())) + 12);
     }
     return widest;
 }

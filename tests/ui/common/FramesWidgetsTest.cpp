@@ -569,6 +569,22 @@ TEST_F(FramesFixture, AnAccountFieldsListShowsEveryRowWhole)
     box->hidePopup();
 }
 
+// The closed box keeps room for a name a household writes, whole, but a name of thousands of
+// letters does not make it (and the editor it stands in) wider than a screen.
+TEST(AccountComboBox, FieldWidthFitsLongNamesButNotEndlessOnes)
+{
+    uitest::EnsureApplication();
+    ui::TAccountComboBox box;
+    const QString hidden = QStringLiteral("(an account hidden from you)");
+    box.addItem(QStringLiteral("Cash"));
+    box.addItem(hidden);
+    const QFontMetrics metrics(box.fontMetrics());
+    EXPECT_GT(box.FieldWidthForItems(), metrics.horizontalAdvance(hidden));
+    box.addItem(QString(5000, u'W'));
+    EXPECT_LE(box.FieldWidthForItems(), 2000);
+    EXPECT_GT(box.FieldWidthForItems(), metrics.horizontalAdvance(hidden));
+}
+
 TEST_F(FramesFixture, AccountsPickerKeepsTheChosenAndAnswersFalseWithoutAccounts)
 {
     EmptyLists();
