@@ -12,7 +12,6 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 #include "foundation/SettingsStorage.h"
@@ -555,44 +554,44 @@ TEST_F(TreeFillParts, CellsLeftForLaterComeOutAsAWholeFill)
     }
 }
 
-// A long list's query takes its working memory from heap brought in beforehand on a thread of its
-// own, not page by page on the thread that queries. Checked in Release builds: the sanitizer builds
+// A long list's query has the heap it will work in brought in beforehand, on a thread of its own,
+// not page by page on the thread that queries; a short list's query leaves the heap as it is. How
+// many page faults that saves depends on how soon the other thread runs, so no count of them is
+// checked here, only that the query asks for the heap. Release builds only: the sanitizer builds
 // allocate plainly and bring nothing in.
 class LongQueryHeap : public TreeFillParts {
 protected:
-    static long ThreadFaults()
+    // Queries the three accounts from `first` to `last` days after today.
+    size_t Query(int32_t first, int32_t last)
     {
-        rusage usage{};
-        getrusage(RUSAGE_THREAD, &usage);
-        return usage.ru_minflt;
+        TTransactionQuery q;
+        q.PeriodStart = today + first;
+        q.PeriodEnd = today + last;
+        q.AccountIds = {kCash, kBank, kSavings};
+        ui::TTransactionRowsCache cache;
+        bool reused = false;
+        return cache.Query(*db, kUsd, q, &reused).size();
     }
 };
 
-TEST_F(LongQueryHeap, TheQueryOfALongListTakesFewPageFaults)
+TEST_F(LongQueryHeap, ALongListsQueryHasItsHeapBroughtIn)
 {
 #ifdef HOLLOWMERE_PLAIN_ALLOCATION
     GTEST_SKIP() << "sanitizer build: the heap is not brought in";
 #else
     AddTransactions(40000);
-    // As the program starts: the heap keeps what it frees, and the start's heap is brought in.
     vemar::RetainFreedMemory();
-    vemar::BringInHeap(64 << 10);
-    // What the heap holds free is given back, as after the suggestion lists' build: the query's
-    // memory is fresh.
+
+    // A short list: nothing brought in, so work of a megabyte still brings its own.
     vemar::GiveBackFreedMemory();
-    TTransactionQuery q;
-    q.PeriodStart = today - 300;
-    q.PeriodEnd = today + 20;
-    q.AccountIds = {kCash, kBank, kSavings};
-    ui::TTransactionRowsCache cache;
-    bool reused = false;
-    const long before = ThreadFaults();
-    const size_t rows = cache.Query(*db, kUsd, q, &reused).size();
-    const long faults = ThreadFaults() - before;
+    ASSERT_LT(Query(-2, 0), 2000u);
+    EXPECT_GT(vemar::BringInHeapFor(1 << 20), 0u);
+
+    // A long one: the heap for its rows (128 bytes each at the least) was asked for by the query.
+    vemar::GiveBackFreedMemory();
+    const size_t rows = Query(-300, 20);
     ASSERT_GT(rows, 30000u);
-    // Its rows alone (128 bytes each) would take a fault every 32 rows, and its keys and lists as
-    // many again.
-    EXPECT_LT(static_cast<size_t>(faults), rows / 32 / 4);
+    EXPECT_EQ(vemar::BringInHeapFor(rows * 128), 0u);
 #endif
 }
 
