@@ -25,18 +25,25 @@ bool MenuKey(int key)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Escape:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
         return true;
     default:
         return false;
     }
 }
 
-bool TypingKey(const QKeyEvent& event)
+// Keys that close the menu and go on to the field: what types, and Tab and Shift+Tab, which then
+// take the focus on from the field as if the menu had not been open.
+bool FieldKey(const QKeyEvent& event)
 {
-    if (event.key() == Qt::Key_Backspace || event.key() == Qt::Key_Delete)
+    switch (event.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
         return true;
+    default:
+        break;
+    }
     const QString text = event.text();
     return !text.isEmpty() && text.at(0).isPrint();
 }
@@ -101,9 +108,18 @@ void TSuggestionMenu::PopupUnder(const QWidget& field, const QRect& keepFree)
     popup(SuggestionMenuPlace(global, keepFree, sizeHint(), screen->availableGeometry()));
 }
 
+QAction* TSuggestionMenu::AddSuggestion(const QIcon& icon, const QString& text, bool disabled)
+{
+    if (disabled && text == QLatin1String("-"))
+        return addSeparator();
+    QAction* action = addAction(icon, text);
+    action->setEnabled(!disabled);
+    return action;
+}
+
 void TSuggestionMenu::keyPressEvent(QKeyEvent* event)
 {
-    if (!field_ || MenuKey(event->key()) || !TypingKey(*event)) {
+    if (!field_ || MenuKey(event->key()) || !FieldKey(*event)) {
         QMenu::keyPressEvent(event);
         return;
     }

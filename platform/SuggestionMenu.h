@@ -2,7 +2,7 @@
 // The menu of suggestions an editor shows below a text field while the user types: it lets the
 // user pick with the mouse or the arrow keys and Enter, but a key that types (a letter, a digit,
 // Backspace...) closes the menu and reaches the field as if the menu had not been there, so typing
-// goes on without a pause. A click beside the menu closes it and reaches what was clicked, as if
+// goes on without a pause; so do Tab and Shift+Tab, which take the focus on from the field. A click beside the menu closes it and reaches what was clicked, as if
 // the menu had not been there (Qt's menus swallow such a click on Linux). Any other menu of the
 // program keeps the keyboard and the mouse as menus do. Placed with PopupUnder, the menu leaves the
 // field the user goes on to uncovered, so that a click on it reaches it. User interface thread only.
@@ -24,6 +24,9 @@ public:
     // The field that keys go to once they close the menu.
     void SetEditField(QWidget* field) { field_ = field; }
     QWidget* EditField() const { return field_; }
+    // Adds a suggestion; a disabled "-" is the line between the earlier transactions and a list's
+    // entries, drawn as a line (and not drawn where nothing stands above it).
+    QAction* AddSuggestion(const QIcon& icon, const QString& text, bool disabled);
     // Opens the menu for field as SuggestionMenuPlace places it (keepFree in global coordinates).
     void PopupUnder(const QWidget& field, const QRect& keepFree = {});
 

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QIcon>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -33,6 +34,60 @@ TEST(SuggestionMenu, TypingClosesItAndGoesOnInTheField)
     QTest::keyClicks(field, QStringLiteral("er"));
     QTest::keyClick(field, Qt::Key_Backspace);
     EXPECT_EQ(field->text(), QStringLiteral("Groce"));
+}
+
+// Tab and Shift+Tab close the menu and take the focus on from the field, as without the menu; the
+// field keeps its text.
+TEST(SuggestionMenu, TabClosesItAndMovesTheFocusOn)
+{
+    App();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int expected; // 0 the field before, 2 the one after
+    } cases[] = {{Qt::Key_Tab, Qt::NoModifier, 2}, {Qt::Key_Backtab, Qt::ShiftModifier, 0}};
+    for (const auto& c : cases) {
+        QWidget window;
+        QLineEdit* fields[] = {new QLineEdit(&window), new QLineEdit(&window), new QLineEdit(&window)};
+        for (int i = 0; i < 3; ++i) fields[i]->setGeometry(10, 10 + 40 * i, 200, 24);
+        window.resize(300, 200);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        fields[1]->setFocus();
+        QTest::keyClicks(fields[1], QStringLiteral("Gro"));
+
+        platform::TSuggestionMenu menu(&window);
+        menu.SetEditField(fields[1]);
+        menu.addAction(QStringLiteral("Groceries"));
+        menu.popup(fields[1]->mapToGlobal(QPoint(0, fields[1]->height())));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }));
+        QTest::keyClick(&menu, c.key, c.modifiers);
+        EXPECT_FALSE(menu.isVisible()) << c.key;
+        EXPECT_EQ(window.focusWidget(), fields[c.expected]) << c.key;
+        EXPECT_EQ(fields[1]->text(), QStringLiteral("Gro")) << c.key;
+    }
+}
+
+// A disabled "-" is a line, not an entry, and a line with nothing above it is not drawn.
+TEST(SuggestionMenu, ADashIsALineDrawnOnlyBetweenEntries)
+{
+    App();
+    platform::TSuggestionMenu menu;
+    QAction* lead = menu.AddSuggestion(QIcon(), QStringLiteral("-"), true);
+    QAction* title = menu.AddSuggestion(QIcon(), QStringLiteral("Categories"), true);
+    QAction* entry = menu.AddSuggestion(QIcon(), QStringLiteral("Food"), false);
+    QAction* between = menu.AddSuggestion(QIcon(), QStringLiteral("-"), true);
+    menu.AddSuggestion(QIcon(), QStringLiteral("Payees"), true);
+    EXPECT_TRUE(lead->isSeparator());
+    EXPECT_TRUE(between->isSeparator());
+    EXPECT_FALSE(title->isSeparator());
+    EXPECT_FALSE(title->isEnabled());
+    EXPECT_TRUE(entry->isEnabled());
+    menu.popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }));
+    EXPECT_TRUE(menu.actionGeometry(lead).isEmpty());
+    EXPECT_FALSE(menu.actionGeometry(between).isEmpty());
+    menu.close();
 }
 
 // A click beside the open menu closes it and reaches what was clicked, once, as if the menu had not

@@ -508,10 +508,10 @@ void TTransactionBasicSettingsFrame::ShowHistory(const vemar::SuggestionAnswer& 
             break;
         }
         if (!item.disabled) ++counted;
-        QAction* action = QuickExpensesMenu->addAction(TIconList::Shared().Icon(static_cast<uint32_t>(item.imageIndex)),
-                                                       QString::fromStdU16String(item.text));
+        QAction* action = QuickExpensesMenu->AddSuggestion(
+            TIconList::Shared().Icon(static_cast<uint32_t>(item.imageIndex)), QString::fromStdU16String(item.text),
+            item.disabled);
         action->setObjectName(QStringLiteral("QExpence_%1").arg(n));
-        action->setEnabled(!item.disabled);
         quickMenuIds_[n] = item.id;
         const uint64_t id = item.id;
         if (item.action == vemar::actionFillFromHistory) {

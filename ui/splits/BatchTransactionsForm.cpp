@@ -1364,10 +1364,10 @@ void TFormBatchTransactions::ShowHistory(const vemar::SuggestionAnswer& results)
             break;
         }
         if (!item.disabled) ++counted;
-        QAction* action = QuickExpensesMenu->addAction(
-            TIconList::Shared().Icon(static_cast<uint32_t>(item.imageIndex)), QString::fromStdU16String(item.text));
+        QAction* action = QuickExpensesMenu->AddSuggestion(
+            TIconList::Shared().Icon(static_cast<uint32_t>(item.imageIndex)), QString::fromStdU16String(item.text),
+            item.disabled);
         action->setObjectName(QStringLiteral("QExpence_%1").arg(i));
-        action->setEnabled(!item.disabled);
         const uint64_t id = item.id;
         // The choice fills the line the search was started for, and only while it is current.
         if (item.action == vemar::actionFillFromHistory) {

@@ -333,6 +333,36 @@ TEST_F(TransactionFormTest, TheSuggestionListLeavesTheDateFreeToClick)
     form.ExecuteNew(false, true, 0, 0, kDay, cash);
 }
 
+// Where only a list's entry matches, the list opens with its title, no line above it; Tab then closes
+// the list and goes on to the date, the description kept as typed.
+TEST_F(TransactionFormTest, TheSuggestionListOfAListEntryAloneAndTab)
+{
+    AddSuggestions({u"Salary"});
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
+        QMenu* menu = Basic(f)->QuickExpensesMenu;
+        Type(Basic(f)->EdDescription, "Foo");
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 10000));
+        QStringList texts;
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator()) {
+                EXPECT_TRUE(menu->actionGeometry(a).isEmpty()) << "a line above nothing";
+            } else {
+                texts << a->text();
+            }
+        }
+        EXPECT_FALSE(texts.contains("-"));
+        EXPECT_TRUE(texts.contains("Food"));
+        EXPECT_FALSE(texts.contains("Salary"));
+        QTest::keyClick(menu, Qt::Key_Tab);
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }));
+        EXPECT_EQ(f->focusWidget(), Basic(f)->EdDate);
+        EXPECT_EQ(Basic(f)->EdDescription->text(), QStringLiteral("Foo"));
+        f->reject();
+    });
+    form.ExecuteNew(false, true, 0, 0, kDay, cash);
+}
+
 TEST_F(TransactionFormTest, AttachedFilesAndTheirChecks)
 {
     QDir(dir->path()).mkdir("Scans");
