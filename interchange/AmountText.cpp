@@ -94,14 +94,44 @@ bool ToValue(bool negative, const std::string& integer, const std::string& fract
     return result.ec == std::errc() && result.ptr == number.data() + number.size();
 }
 
+// The signs that stand for one currency only. A sign that several currencies use at home names none
+// of them, so an amount written with it is taken as its account's: "$", "\u00a5" (yen and yuan),
+// "\u20a9" (both Koreas' won), "\u20a1" (two colones), "kr", "C$" (Canada and Nicaragua).
+struct SignCode {
+    std::u16string_view sign; // letters in upper case
+    std::u16string_view code;
+};
+constexpr SignCode kSignCodes[] = {
+    {u"\u20ac", u"EUR"}, {u"\u00a3", u"GBP"}, {u"\u20b9", u"INR"}, {u"\u20bd", u"RUB"}, {u"\u20aa", u"ILS"},
+    {u"\u20ba", u"TRY"}, {u"\u20b4", u"UAH"}, {u"\u20ab", u"VND"}, {u"\u20a6", u"NGN"}, {u"\u20b1", u"PHP"},
+    {u"\u20b8", u"KZT"}, {u"\u20be", u"GEL"}, {u"\u20bc", u"AZN"}, {u"\u20ae", u"MNT"}, {u"\u20b2", u"PYG"},
+    {u"\u20ad", u"LAK"}, {u"\u20b5", u"GHS"}, {u"\u0e3f", u"THB"}, {u"\u058f", u"AMD"}, {u"US$", u"USD"},
+    {u"A$", u"AUD"},     {u"AU$", u"AUD"},    {u"CA$", u"CAD"},    {u"NZ$", u"NZD"},    {u"HK$", u"HKD"},
+    {u"R$", u"BRL"},
+};
+
 } // namespace
+
+std::u16string_view SignCurrencyCode(std::u16string_view sign)
+{
+    // The longest key has three characters.
+    if (sign.empty() || sign.size() > 3) return {};
+    char16_t upper[3];
+    for (size_t i = 0; i < sign.size(); ++i)
+        upper[i] = sign[i] >= u'a' && sign[i] <= u'z' ? static_cast<char16_t>(sign[i] - u'a' + u'A') : sign[i];
+    const std::u16string_view key(upper, sign.size());
+    for (const SignCode& s : kSignCodes)
+        if (s.sign == key) return s.code;
+    return {};
+}
 
 std::optional<double> ReadAmountWith(std::u16string_view text, char16_t decimal, std::u16string_view* code)
 {
     if (code != nullptr) *code = {};
-    std::u16string_view written; // the first currency of letters only
+    std::u16string_view written; // the first currency that names one: a code, or a sign of one currency
     const auto take = [&written](std::u16string_view run) {
-        if (written.empty() && std::all_of(run.begin(), run.end(), IsAsciiLetter)) written = run;
+        if (!written.empty()) return;
+        written = std::all_of(run.begin(), run.end(), IsAsciiLetter) ? run : SignCurrencyCode(run);
     };
     std::u16string_view s = TrimBlanks(text);
     bool negative = false;

@@ -23,9 +23,14 @@ inline constexpr int kAmountDigits = 15;
 
 // The amount, or nullopt when the text cannot be read as one. When the amount is written with a
 // currency code of three letters, `code` (when given) becomes that code as written, a view into
-// the text; otherwise it is left empty (a currency sign is no code: "$" names several).
+// the text; with a sign that names one currency ("\u20ac", "US$"), that currency's code
+// (SignCurrencyCode); otherwise it is left empty ("$" and "\u00a5" name several currencies).
 std::optional<double> ReadAmountWith(std::u16string_view text, char16_t decimal,
                                      std::u16string_view* code = nullptr);
+
+// The code of the one currency a currency sign stands for ("\u20ac" EUR, "\u00a3" GBP, "A$" AUD;
+// letters in any case), empty for a sign that several currencies use or that is not known.
+std::u16string_view SignCurrencyCode(std::u16string_view sign);
 
 // An OFX amount: a sign before the digits, a point or a comma as the one decimal mark, no thousands
 // separators and no currency; nullopt for anything else or more than 15 significant digits.

@@ -447,6 +447,7 @@ ImportRows ConvertOfxRecords(TVemarDB& db, const ImportFile& file, const OfxConv
 {
     ImportRows rows;
     NoteLeftOut(file, options.Statement, rows);
+    TCurrencyCheck currencies(db);
     for (const ImportTransactionInfo& r : file.Records) {
         if (!Chosen(r, options.Statement)) continue;
         TTransaction t = Begin(r);
@@ -464,7 +465,8 @@ ImportRows ConvertOfxRecords(TVemarDB& db, const ImportFile& file, const OfxConv
             t.amountIn = a;
         }
         t.tagged.categoryId = ResolveOrZero(lists, expense ? rootExpense : rootIncome, r.Category);
-        Append(db, rows, std::move(t), r);
+        currencies.Check(r.Currency, options.Account);
+        Append(db, rows, std::move(t), r, currencies.Finish(rows));
     }
     return rows;
 }

@@ -86,8 +86,8 @@ struct ImportRows {
 // side in the file's account stays ("Transfer, other account: X", ipUnknownAccount; so where the
 // default account would stand in for it on the side the row already names, as "A:X" with A the
 // default, the row is A's expense or income, not a transfer from A to A).
-// QIF and CSV: an amount written with a currency code other than its account's is marked
-// (ipOtherCurrency, the codes in OtherCurrencies).
+// QIF and CSV: an amount written with a currency code, or a sign of one currency, other than its
+// account's is marked (ipOtherCurrency, the codes in OtherCurrencies).
 ImportRows ConvertCsvRecords(vemar::TVemarDB& db, const ImportFile& file, const TAccountNames& accounts,
                              uint64_t defaultAccount, TListResolver& lists);
 
@@ -123,7 +123,8 @@ struct OfxConversion {
     int TransactionIdTarget = ttCustomField1;
     int CheckNumberTarget = ttCustomField3;
 };
-// OFX: expenses and income of the dialog's account.
+// OFX: expenses and income of the dialog's account; a row whose currency (its statement's, or its
+// transaction's own) is not the account's is marked (ipOtherCurrency, the codes in OtherCurrencies).
 ImportRows ConvertOfxRecords(vemar::TVemarDB& db, const ImportFile& file, const OfxConversion& options,
                              TListResolver& lists);
 

@@ -40,7 +40,8 @@ enum ImportProblem : uint32_t {
     // A row that gives neither an amount nor a date of its own: a heading or comment line taken
     // for a row. There is nothing to import, so it is never ticked.
     ipNoAmountOrDate = 0x800,
-    // An amount written with a currency code other than that of the account it goes into
+    // An amount in another currency than that of the account it goes into, as the file says: a code
+    // or a sign of one currency beside it, an OFX statement's or transaction's currency
     // (ImportRows::OtherCurrencies names both).
     ipOtherCurrency = 0x1000,
     // Not a problem of the file: a transfer that names the very account the file goes into, kept
@@ -217,8 +218,10 @@ struct ImportTransactionInfo {
     uint8_t HasAmountWithoutTax = 0;
     uint8_t Status = 1;       // 0 uncleared, 1 cleared, 2 reconciled
     uint8_t CustomField2 = 0; // a yes/no field
-    // Currency codes written beside the amounts (PackCurrencyCode; 0: none): beside the amount,
-    // total, split amount, price or tax, beside the debit, and beside the credit.
+    // The currencies the file gives the amounts in (PackCurrencyCode; 0: none): a code or a sign of
+    // one currency (SignCurrencyCode) written beside the amount, total, split amount, price or tax,
+    // beside the debit, and beside the credit; in OFX the transaction's own currency, else its
+    // statement's.
     uint16_t Currency = 0;
     uint16_t DebitCurrency = 0;
     uint16_t CreditCurrency = 0;

@@ -222,6 +222,7 @@ private:
             record_.Line = line_;
             record_.Statement = static_cast<uint32_t>(file_.Statements.size() - 1);
             dated_ = amount_ = false;
+            currencyOpen_ = CurrencyAggregate::none;
             recordOpen_ = true;
         } else if (recordOpen_) {
             Field(tag, value, decoded);
@@ -261,6 +262,14 @@ private:
             record_.TransactionId = RecordText(file_.Texts, value, decoded, false);
         } else if (tag == u"CHECKNUM") {
             record_.CheckNumber = RecordText(file_.Texts, value, decoded, false);
+        } else if (tag == u"CURRENCY") {
+            currencyOpen_ = CurrencyAggregate::own;
+        } else if (tag == u"ORIGCURRENCY") {
+            currencyOpen_ = CurrencyAggregate::original;
+        } else if (tag == u"CURSYM" && currencyOpen_ == CurrencyAggregate::own) {
+            // The amount is in this currency, not the statement's. (Under ORIGCURRENCY the bank has
+            // converted it into the statement's already; CURSYM names where it came from.)
+            record_.Currency = PackCurrencyCode(value);
         }
     }
 
@@ -276,6 +285,8 @@ private:
         } else if (tag == u"BANKTRANLIST") {
             LeaveOpenRecordOut();
             listOpen_ = false;
+        } else if (recordOpen_ && (tag == u"CURRENCY" || tag == u"ORIGCURRENCY")) {
+            currencyOpen_ = CurrencyAggregate::none;
         } else if (tag == u"STMTTRN" && recordOpen_) {
             if (!dated_) record_.Problems |= ipDate;
             if (!amount_) record_.Problems |= ipNoAmount;
@@ -304,6 +315,12 @@ private:
             file_.Message = LineMessage(line_, kTextOfxCut);
             return;
         }
+        // A transaction without a currency of its own is in its statement's.
+        std::vector<uint16_t> statementCurrencies;
+        statementCurrencies.reserve(file_.Statements.size());
+        for (const ImportStatement& s : file_.Statements) statementCurrencies.push_back(PackCurrencyCode(s.Currency));
+        for (ImportTransactionInfo& r : file_.Records)
+            if (r.Currency == 0) r.Currency = statementCurrencies[r.Statement];
         file_.Ok = true;
     }
 
@@ -316,6 +333,9 @@ private:
     bool seenOfx_ = false, ofxOpen_ = false, statementOpen_ = false, investmentOpen_ = false;
     bool listOpen_ = false, recordOpen_ = false;
     bool dated_ = false, amount_ = false;
+    // The currency aggregate of the transaction that is open: CURRENCY gives the amount's
+    // currency, ORIGCURRENCY the one it was converted from.
+    enum class CurrencyAggregate { none, own, original } currencyOpen_ = CurrencyAggregate::none;
     ImportTransactionInfo record_;
     std::u16string value_; // a value with CDATA sections
     bool failed_ = false;

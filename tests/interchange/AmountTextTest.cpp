@@ -67,7 +67,8 @@ TEST(AmountText, AnAmountIsDigitsSeparatorsASignAndACurrencyAndNothingElse)
 }
 
 // The code a file writes beside an amount is told, so that an amount in another currency than its
-// account's can be marked; a currency sign names no one currency.
+// account's can be marked; so is the code of a sign that names one currency, but not of a sign that
+// several currencies use.
 TEST(AmountText, TheCurrencyCodeBesideAnAmountIsTold)
 {
     const struct {
@@ -80,9 +81,15 @@ TEST(AmountText, TheCurrencyCodeBesideAnAmountIsTold)
         {u"(GBP 3.00)", u'.', u"GBP"},
         {u"7.25", u'.', u""},
         {u"$1,234.56", u'.', u""},
-        {u"US$ -3.00", u'.', u""},
-        {u"12,50 \u20ac", u',', u""},
+        {u"US$ -3.00", u'.', u"USD"},
+        {u"12,50 \u20ac", u',', u"EUR"},
+        {u"\u20ac-7.25", u'.', u"EUR"},
+        {u"-3.40 \u20ac", u'.', u"EUR"},
+        {u"-\u00a33.40", u'.', u"GBP"},
+        {u"\u00a5 300", u'.', u""},
+        {u"$ 7.25 CAD", u'.', u"CAD"}, // the code says which dollar
         {u"12 EUR 34", u'.', u""}, // no amount, no code
+        {u"\u20ac 12 34", u'.', u""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(A(c.text));
@@ -96,6 +103,26 @@ TEST(AmountText, TheCurrencyCodeBesideAnAmountIsTold)
     for (const char16_t* notACode : {u"", u"EU", u"EURO", u"E1R", u"\u00c9UR"})
         EXPECT_EQ(PackCurrencyCode(notACode), 0) << A(notACode);
     EXPECT_EQ(CurrencyCodeText(0), u"");
+}
+
+// A sign stands for a currency only where no other currency uses it at home.
+TEST(AmountText, ASignNamesTheOneCurrencyItStandsForAndASharedSignNone)
+{
+    const struct {
+        const char16_t* sign;
+        const char16_t* code;
+    } cases[] = {
+        {u"\u20ac", u"EUR"}, {u"\u00a3", u"GBP"}, {u"\u20b9", u"INR"}, {u"\u20bd", u"RUB"}, {u"\u20aa", u"ILS"},
+        {u"\u20ba", u"TRY"}, {u"\u20b4", u"UAH"}, {u"\u20ab", u"VND"}, {u"\u20a6", u"NGN"}, {u"\u20b1", u"PHP"},
+        {u"US$", u"USD"},     {u"us$", u"USD"},     {u"A$", u"AUD"},      {u"NZ$", u"NZD"},     {u"R$", u"BRL"},
+        // Shared by several currencies, or no sign at all.
+        {u"$", u""}, {u"\u00a5", u""}, {u"\uffe5", u""}, {u"\u20a9", u""}, {u"\u20a1", u""}, {u"C$", u""},
+        {u"kr", u""}, {u"\u00a2", u""}, {u"\u20ac\u20ac", u""}, {u"EUR", u""}, {u"", u""}, {u"ABCD$", u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(A(c.sign));
+        EXPECT_EQ(A(SignCurrencyCode(c.sign)), A(c.code));
+    }
 }
 
 } // namespace

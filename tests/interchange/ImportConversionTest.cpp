@@ -9,7 +9,9 @@
 #include "interchange/ImportConversion.h"
 #include "interchange/ImportStep.h"
 #include "interchange/ListPaths.h"
+#include "interchange/OfxReader.h"
 #include "interchange/QifFormat.h"
+#include "interchange/TextCodec.h"
 #include "model/ByteStreams.h"
 #include "model/Currency.h"
 #include "model/CurrencyTable.h"
@@ -593,6 +595,93 @@ TEST_F(Conversion, AnAmountInAnotherCurrencyThanItsAccountsIsMarked)
     EXPECT_EQ(csv.OtherCurrencies.at(4).Written, u"EUR");
     EXPECT_EQ(csv.OtherCurrencies.at(6).Account, home);
     EXPECT_EQ(csv.OtherCurrencies.size(), 3u);
+}
+
+// A sign that names one currency is that currency's code: "T-\u20ac3.40" into a dollar account is
+// marked as "T-7.25 EUR" is. A sign several currencies use names none.
+TEST_F(Conversion, AnAmountWithTheSignOfAnotherCurrencyIsMarked)
+{
+    const std::u16string home = CodeOf(checking);
+    ASSERT_EQ(home, u"USD");
+    const ImportRows qif = QifText(u"D03/01/2026\nT-\u20ac3.40\n^\nD03/02/2026\nT-7.25 EUR\n^\n"
+                                   u"D03/03/2026\nT-$3.40\n^\nD03/04/2026\nT\u00a312\n^\n"
+                                   u"D03/05/2026\nTUS$ -1\n^\nD03/06/2026\nT-\u00a52\n^\n",
+                                   checking);
+    EXPECT_EQ(qif.Problems, (std::vector<uint32_t>{ipOtherCurrency, ipOtherCurrency, 0, ipOtherCurrency, 0, 0}));
+    EXPECT_EQ(qif.OtherCurrencies.at(0).Written, u"EUR");
+    EXPECT_EQ(qif.OtherCurrencies.at(0).Account, u"USD");
+    EXPECT_EQ(qif.OtherCurrencies.at(3).Written, u"GBP");
+    EXPECT_EQ(qif.Transactions[0].importMark, 0);
+    EXPECT_EQ(qif.Transactions[0].amountOut, 3.4);
+    EXPECT_EQ(qif.Transactions[2].importMark, 1);
+    // Into the euro account the euro sign is its own currency.
+    EXPECT_EQ(QifText(u"D03/01/2026\nT-\u20ac3.40\n^\n", euro).Problems, (std::vector<uint32_t>{0}));
+
+    const ImportRows csv = CsvText(u"01.03.2026;\u20ac-7.25\n02.03.2026;-3.40 \u20ac\n03.03.2026;-3.40 $\n"
+                                   u"04.03.2026;\u20b9 100\n",
+                                   {ctDate, ctAmount});
+    EXPECT_EQ(csv.Problems, (std::vector<uint32_t>{ipOtherCurrency, ipOtherCurrency, 0, ipOtherCurrency}));
+    EXPECT_EQ(csv.Transactions[1].importMark, 0);
+    EXPECT_EQ(csv.Transactions[1].amountOut, 3.4);
+    EXPECT_EQ(csv.OtherCurrencies.at(1).Written, u"EUR");
+    EXPECT_EQ(csv.OtherCurrencies.at(3).Written, u"INR");
+    EXPECT_EQ(csv.ProblemRows(), 3u);
+}
+
+// An OFX statement in another currency than the account it goes into is marked row by row with both
+// codes; a transaction's own currency decides for its row.
+TEST_F(Conversion, AnOfxStatementInAnotherCurrencyIsMarkedWithBothCodes)
+{
+    const auto statement = [](const std::string& curdef, const std::string& own) {
+        return "<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS>" + curdef + "<BANKACCTFROM><ACCTID>1</BANKACCTFROM>"
+               "<BANKTRANLIST><STMTTRN><DTPOSTED>20260301<TRNAMT>-6.60<NAME>Cafe" + own +
+               "</STMTTRN><STMTTRN><DTPOSTED>20260302<TRNAMT>100<NAME>Refund</STMTTRN>"
+               "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>";
+    };
+    const std::string eur = "<CURRENCY><CURRATE>1.1<CURSYM>EUR</CURRENCY>";
+    const std::string usd = "<CURRENCY><CURRATE>1<CURSYM>USD</CURRENCY>";
+    const struct {
+        const char* what;
+        std::string text;
+        uint64_t Conversion::*account;
+        const char16_t* first; // the codes written of the rows, empty for an unmarked row
+        const char16_t* second;
+    } cases[] = {
+        {"CAD into dollars", statement("<CURDEF>CAD", ""), &Conversion::checking, u"CAD", u"CAD"},
+        {"AUD into dollars", statement("<CURDEF>AUD", ""), &Conversion::checking, u"AUD", u"AUD"},
+        {"dollars into dollars", statement("<CURDEF>USD", ""), &Conversion::checking, u"", u""},
+        {"no CURDEF", statement("", ""), &Conversion::checking, u"", u""},
+        {"CAD into euros", statement("<CURDEF>cad", ""), &Conversion::euro, u"CAD", u"CAD"},
+        {"a euro row in a dollar statement", statement("<CURDEF>USD", eur), &Conversion::checking, u"EUR", u""},
+        {"a dollar row in a CAD statement", statement("<CURDEF>CAD", usd), &Conversion::checking, u"", u"CAD"},
+        {"a euro row into euros", statement("<CURDEF>USD", eur), &Conversion::euro, u"", u"USD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> bytes = Bytes(c.text);
+        const ImportFile file = ParseOfxBytes(bytes, ieAuto);
+        ASSERT_TRUE(file.Ok) << A(file.Message);
+        TListResolver lists(db);
+        OfxConversion ofx;
+        ofx.Account = this->*c.account;
+        const ImportRows rows = ConvertOfxRecords(db, file, ofx, lists);
+        ASSERT_EQ(rows.Transactions.size(), 2u);
+        const std::u16string accountCode = CodeOf(ofx.Account);
+        for (size_t i = 0; i < 2; ++i) {
+            const std::u16string_view written = i == 0 ? c.first : c.second;
+            EXPECT_EQ(rows.Problems[i], written.empty() ? 0u : uint32_t{ipOtherCurrency}) << i;
+            EXPECT_EQ(rows.Transactions[i].importMark, written.empty() ? 1 : 0) << i;
+            const auto codes = rows.OtherCurrencies.find(i);
+            ASSERT_EQ(codes != rows.OtherCurrencies.end(), !written.empty()) << i;
+            if (!written.empty()) {
+                EXPECT_EQ(A(codes->second.Written), A(written));
+                EXPECT_EQ(codes->second.Account, accountCode);
+            }
+        }
+        // The amounts stay as the file wrote them: nothing is converted behind the user's back.
+        EXPECT_EQ(rows.Transactions[0].amountOut, 6.6);
+        EXPECT_EQ(rows.Transactions[1].amountIn, 100);
+    }
 }
 
 // --- the import's undo step ----------------------------------------------------------------------

@@ -1,6 +1,8 @@
 // Reading OFX statements into import records.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "interchange/AmountText.h"
 #include "interchange/OfxReader.h"
 #include "interchange/TextCodec.h"
@@ -102,6 +104,36 @@ TEST_F(OfxReader, EveryStatementOfTheFile)
     EXPECT_EQ(f.Records[3].Amount, -4);
     EXPECT_EQ(f.InvestmentRecords, 2u);
     EXPECT_EQ(DefaultStatement(f, u"4111"), 2u);
+}
+
+// A transaction is in its statement's currency unless its own CURRENCY names another; under
+// ORIGCURRENCY the bank converted it into the statement's, and the amount is that.
+TEST_F(OfxReader, ATransactionIsInItsOwnCurrencyElseItsStatements)
+{
+    const std::string text =
+        "<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><CURDEF>CAD<BANKACCTFROM><ACCTID>1</BANKACCTFROM><BANKTRANLIST>"
+        "<STMTTRN><DTPOSTED>20240102<TRNAMT>-1</STMTTRN>"
+        "<STMTTRN><DTPOSTED>20240103<TRNAMT>-2<CURRENCY><CURRATE>0.68<CURSYM>EUR</CURRENCY></STMTTRN>"
+        "<STMTTRN><DTPOSTED>20240104<TRNAMT>-3<ORIGCURRENCY><CURRATE>0.68<CURSYM>EUR</ORIGCURRENCY></STMTTRN>"
+        "<STMTTRN><CURRENCY><CURSYM>usd</CURSYM></CURRENCY><DTPOSTED>20240105</DTPOSTED><TRNAMT>-4</TRNAMT></STMTTRN>"
+        "<STMTTRN><DTPOSTED>20240106<TRNAMT>-5<CURRENCY><CURSYM>EURO</CURRENCY></STMTTRN>"
+        "<STMTTRN><DTPOSTED>20240107<TRNAMT>-6<CURRENCY><CURRATE>1</CURRENCY><CURSYM>GBP</STMTTRN>"
+        "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1>"
+        "<CREDITCARDMSGSRSV1><CCSTMTTRNRS><CCSTMTRS><CCACCTFROM><ACCTID>2</CCACCTFROM><BANKTRANLIST>"
+        "<STMTTRN><DTPOSTED>20240108<TRNAMT>-7</STMTTRN></BANKTRANLIST><CURDEF>AUD</CCSTMTRS></CCSTMTTRNRS>"
+        "<CCSTMTTRNRS><CCSTMTRS><CCACCTFROM><ACCTID>3</CCACCTFROM><BANKTRANLIST>"
+        "<STMTTRN><DTPOSTED>20240109<TRNAMT>-8</STMTTRN></BANKTRANLIST></CCSTMTRS></CCSTMTTRNRS>"
+        "</CREDITCARDMSGSRSV1></OFX>";
+    const ImportFile f = Parse(text);
+    ASSERT_TRUE(f.Ok) << A(f.Message);
+    // An unreadable code of its own, and a CURSYM outside the aggregate, leave the statement's.
+    const char16_t* const expected[] = {u"CAD", u"EUR", u"CAD", u"USD", u"CAD", u"CAD", u"AUD", u""};
+    ASSERT_EQ(f.Records.size(), std::size(expected));
+    for (size_t i = 0; i < f.Records.size(); ++i) {
+        EXPECT_EQ(A(CurrencyCodeText(f.Records[i].Currency)), A(expected[i])) << i;
+        EXPECT_EQ(f.Records[i].Problems, 0u) << i;
+    }
+    EXPECT_EQ(f.Records[1].Amount, -2);
 }
 
 TEST_F(OfxReader, DeclaredCharsetsAndMarks)

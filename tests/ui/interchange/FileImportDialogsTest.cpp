@@ -413,6 +413,30 @@ TEST_F(FileImports, AQifAmountInAnotherCurrencyIsMarkedWithBothCodes)
     EXPECT_TRUE(LastBox().contains("Rows with a problem, left unticked: 1")) << LastBox().toStdString();
 }
 
+// A euro sign names the euro as its code does; a dollar sign names no currency.
+TEST_F(FileImports, AQifAmountWithTheEuroSignIsMarkedAsInEuros)
+{
+    const QString path = WriteFile("euro.qif", "!Type:Bank\r\nD01/02/24\r\nT-\xE2\x82\xAC" "3.40\r\nPCafe\r\n^\r\n"
+                                               "D02/02/24\r\nT-$3.00\r\nPBakery\r\n^\r\n");
+    uitest::WhenModalOf<TFormImportFromQIF>([&](TFormImportFromQIF* d) {
+        uitest::WhenModalOf<TFormImportPreview>([&](TFormImportPreview* p) {
+            const ui::TImportPreviewModel& rows = p->Model();
+            ASSERT_EQ(rows.RowCount(), 2u);
+            EXPECT_FALSE(rows.Ticked(0));
+            EXPECT_EQ(rows.Mark(0), ui::TImportPreviewModel::TMark::warning);
+            EXPECT_EQ(rows.Problem(0), "Line 2: an amount in EUR for an account in USD");
+            EXPECT_TRUE(rows.Ticked(1));
+            QTest::mouseClick(p->BtOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->BtOK, Qt::LeftButton);
+    });
+    TFormImportFromQIF form(nullptr, db.get());
+    EXPECT_EQ(form.Execute(path, main), 1);
+    ASSERT_EQ(Stored().size(), 1u);
+    EXPECT_EQ(Stored()[0].amountOut, 3);
+    EXPECT_TRUE(LastBox().contains("Rows with a problem, left unticked: 1")) << LastBox().toStdString();
+}
+
 TEST_F(FileImports, AnEmptyQifSaysItHoldsNoTransactions)
 {
     const QString path = WriteFile("empty.qif", "");
@@ -433,13 +457,13 @@ TEST_F(FileImports, AnEmptyQifSaysItHoldsNoTransactions)
 // An SGML statement file of a bank account and a credit card.
 const char kTwoStatementsOfx[] =
     "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nENCODING:USASCII\r\nCHARSET:1252\r\n\r\n"
-    "<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><CURDEF>EUR"
+    "<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><CURDEF>USD"
     "<BANKACCTFROM><BANKID>1<ACCTID>Main<ACCTTYPE>CHECKING</BANKACCTFROM>"
     "<BANKTRANLIST><DTSTART>20240101<DTEND>20240131"
     "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240105<TRNAMT>-12.50<FITID>A1<CHECKNUM>77<NAME>AT&amp;T</STMTTRN>"
     "<STMTTRN><TRNTYPE>CREDIT<DTPOSTED>20240106<TRNAMT>1500<FITID>A2<NAME>Salary<MEMO>January</STMTTRN>"
     "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1>"
-    "<CREDITCARDMSGSRSV1><CCSTMTTRNRS><CCSTMTRS><CURDEF>EUR<CCACCTFROM><ACCTID>4111</CCACCTFROM>"
+    "<CREDITCARDMSGSRSV1><CCSTMTTRNRS><CCSTMTRS><CURDEF>USD<CCACCTFROM><ACCTID>4111</CCACCTFROM>"
     "<BANKTRANLIST><STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240107<TRNAMT>-3,20<FITID>C1<NAME>Coffee</STMTTRN>"
     "</BANKTRANLIST></CCSTMTRS></CCSTMTTRNRS></CREDITCARDMSGSRSV1></OFX>\r\n";
 
@@ -492,7 +516,7 @@ TEST_F(FileImports, AnOfxFileOfTwoStatementsImportsTheChosenOneWithItsTextsWhere
 // A version 2 statement whose texts are CDATA sections, and a transaction that never ends.
 const char kCdataOfx[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?OFX OFXHEADER=\"200\" VERSION=\"220\"?>\n<OFX>\n"
-    "<BANKMSGSRSV1><STMTTRNRS><STMTRS><CURDEF>EUR</CURDEF><BANKACCTFROM><ACCTID>Main</ACCTID></BANKACCTFROM>\n"
+    "<BANKMSGSRSV1><STMTTRNRS><STMTRS><CURDEF>USD</CURDEF><BANKACCTFROM><ACCTID>Main</ACCTID></BANKACCTFROM>\n"
     "<BANKTRANLIST>\n"
     "<STMTTRN><TRNTYPE>DEBIT</TRNTYPE><DTPOSTED>20240115</DTPOSTED><TRNAMT>-42.10</TRNAMT>\n"
     "<STMTTRN><TRNTYPE>DEBIT</TRNTYPE><DTPOSTED>20240116</DTPOSTED><TRNAMT>-8.00</TRNAMT><FITID>B2</FITID>\n"
@@ -546,6 +570,76 @@ TEST_F(FileImports, AnOfxTransactionWithoutAnEndIsNamedInThePreview)
     TFormImportFromOFX again(nullptr, db.get());
     EXPECT_FALSE(again.Execute(whole, 0));
     EXPECT_TRUE(previewed);
+}
+
+// A statement in another currency than the account: every row comes unticked naming both codes, and
+// nothing is stored as dollars unless the user ticks it. A transaction's own currency decides for
+// its row.
+TEST_F(FileImports, AStatementInAnotherCurrencyIsMarkedRowByRowAndStoredOnlyWhereTicked)
+{
+    const auto statement = [](const char* curdef, const char* own) {
+        return QByteArray("OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\n\r\n"
+                          "<OFX><CREDITCARDMSGSRSV1><CCSTMTTRNRS><CCSTMTRS><CURDEF>") +
+               curdef +
+               "<CCACCTFROM><ACCTID>4111</CCACCTFROM><BANKTRANLIST>\r\n"
+               "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240305<TRNAMT>-6.60<FITID>C1<NAME>Coffee</STMTTRN>\r\n"
+               "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240306<TRNAMT>-12.00<FITID>C2<NAME>Books" +
+               own +
+               "</STMTTRN>\r\n"
+               "<STMTTRN><TRNTYPE>CREDIT<DTPOSTED>20240307<TRNAMT>30.00<FITID>C3<NAME>Refund</STMTTRN>\r\n"
+               "</BANKTRANLIST></CCSTMTRS></CCSTMTTRNRS></CREDITCARDMSGSRSV1></OFX>\r\n";
+    };
+    const QString cad = WriteFile("card.ofx", statement("CAD", ""));
+    uitest::WhenModalOf<TFormImportFromOFX>([&](TFormImportFromOFX* d) {
+        uitest::WhenModalOf<TFormImportPreview>([&](TFormImportPreview* p) {
+            const ui::TImportPreviewModel& rows = p->Model();
+            ASSERT_EQ(rows.RowCount(), 3u);
+            EXPECT_EQ(rows.TickedCount(), 0u);
+            for (size_t i = 0; i < 3; ++i) {
+                EXPECT_EQ(rows.Mark(i), ui::TImportPreviewModel::TMark::warning) << i;
+                EXPECT_EQ(rows.Problem(i), "Line " + QString::number(6 + i) + ": an amount in CAD for an account in USD");
+            }
+            QTest::mouseClick(p->BtOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->BtOK, Qt::LeftButton);
+    });
+    TFormImportFromOFX first(nullptr, db.get());
+    EXPECT_TRUE(first.Execute(cad, main));
+    EXPECT_TRUE(Stored().empty());
+    EXPECT_TRUE(LastBox().startsWith("Import complete\n\nTransactions: 3\nTransactions imported: 0\n"
+                                     "Rows with a problem, left unticked: 3"))
+        << LastBox().toStdString();
+
+    // An AUD card statement whose second transaction the bank gives in dollars: that row is ticked;
+    // the user ticks the refund with the space bar, knowing what it is.
+    const QString aud = WriteFile("card.qfx", statement("AUD", "<CURRENCY><CURRATE>1.52<CURSYM>USD</CURRENCY>"));
+    EXPECT_EQ(ui::ChooseImport(5, aud).kind, ui::TImportKind::Ofx);
+    uitest::WhenModalOf<TFormImportFromOFX>([&](TFormImportFromOFX* d) {
+        uitest::WhenModalOf<TFormImportPreview>([&](TFormImportPreview* p) {
+            const ui::TImportPreviewModel& rows = p->Model();
+            ASSERT_EQ(rows.RowCount(), 3u);
+            EXPECT_FALSE(rows.Ticked(0));
+            EXPECT_EQ(rows.Problem(0), "Line 6: an amount in AUD for an account in USD");
+            EXPECT_TRUE(rows.Ticked(1));
+            EXPECT_EQ(rows.Problem(1), "");
+            EXPECT_FALSE(rows.Ticked(2));
+            p->PreviewGrid->setCurrentIndex(p->PreviewGrid->model()->index(2, ui::pcDescription));
+            QTest::keyClick(p->PreviewGrid, Qt::Key_Space);
+            EXPECT_TRUE(rows.Ticked(2));
+            QTest::mouseClick(p->BtOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->BtOK, Qt::LeftButton);
+    });
+    TFormImportFromOFX second(nullptr, db.get());
+    EXPECT_TRUE(second.Execute(aud, main));
+    const std::vector<vemar::TTransaction> stored = Stored();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].description, u"Books");
+    EXPECT_DOUBLE_EQ(stored[0].amountOut, 12);
+    EXPECT_EQ(stored[1].description, u"Refund");
+    EXPECT_TRUE(LastBox().startsWith("Import complete\n\nTransactions: 3\nTransactions imported: 2\n"
+                                     "Rows with a problem, left unticked: 1"))
+        << LastBox().toStdString();
 }
 
 TEST_F(FileImports, OfxOptionsOutOfRangeAreClampedAndCancelStoresNothing)

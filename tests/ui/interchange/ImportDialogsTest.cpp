@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 
 #include "DialogsFixture.h"
 #include "foundation/SettingsStorage.h"
@@ -296,6 +297,54 @@ TEST_F(ImportDialogs, RowsForAccountsTheDatabaseLacksKeepTheNameAndAreCounted)
     EXPECT_EQ(boxes.back().text, "Import complete\n\nTransactions: 3\nTransactions imported: 3\n"
                                  "Rows for accounts not in this database, put into the default account (the account is "
                                  "named in the notes): 2");
+}
+
+// A CSV whose rows hold its columns of these types, read from its first row into Main, through the
+// dialog and the preview: what the preview shows is checked by `look`, then OK.
+class CsvRowsImport : public ImportDialogs {
+protected:
+    bool Import(const QString& path, const std::vector<int>& types,
+                const std::function<void(const ui::TImportPreviewModel&)>& look)
+    {
+        Settings::CSettingsStorage& settings = Settings::GetSettings();
+        settings.WriteInteger("CSVImportProfile_Default", "FirstRow", 1);
+        for (size_t i = 0; i < types.size(); ++i)
+            settings.WriteInteger("CSVImportProfile_Default", QStringLiteral("ColType_%1").arg(i), types[i]);
+        uitest::WhenModalOf<TFormImportFromCSV>([&](TFormImportFromCSV* d) {
+            d->CBAccounts->setCurrentIndex(d->CBAccounts->findText("Main"));
+            uitest::WhenModalOf<TFormImportPreview>([&](TFormImportPreview* p) {
+                look(p->Model());
+                QTest::mouseClick(p->BtOk, Qt::LeftButton);
+            });
+            QTest::mouseClick(d->BtOK, Qt::LeftButton);
+        });
+        TFormImportFromCSV form(nullptr, db.get());
+        return form.Execute(path, TFormImportFromCSV::kCsvFile, 0);
+    }
+};
+
+// "\u20ac-7.25" and "-3.40 \u20ac" are euros as "EUR -7.25" is: into a dollar account they come
+// unticked naming both currencies; a dollar sign names no currency.
+TEST_F(CsvRowsImport, AmountsWithTheEuroSignAreMarkedAsInEuros)
+{
+    const QString path = WriteFile("euro.csv", "01/02/24;Cafe;\xE2\x82\xAC-7.25\r\n"
+                                               "02/02/24;Bakery;-3.40 \xE2\x82\xAC\r\n"
+                                               "03/02/24;Kiosk;-3.40 $\r\n");
+    EXPECT_TRUE(Import(path, {2, 0, 3}, [](const ui::TImportPreviewModel& rows) {
+        ASSERT_EQ(rows.RowCount(), 3u);
+        for (size_t i : {0u, 1u}) {
+            EXPECT_FALSE(rows.Ticked(i)) << i;
+            EXPECT_EQ(rows.Mark(i), ui::TImportPreviewModel::TMark::warning) << i;
+            EXPECT_EQ(rows.Problem(i), "Line " + QString::number(i + 1) + ": an amount in EUR for an account in USD");
+        }
+        EXPECT_TRUE(rows.Ticked(2));
+    }));
+    const std::vector<vemar::TTransaction> stored = Stored();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].description, u"Kiosk");
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().text, "Import complete\n\nTransactions: 3\nTransactions imported: 1\n"
+                                 "Rows with a problem, left unticked: 2");
 }
 
 // --- the preview on its own ----------------------------------------------------------------------------
