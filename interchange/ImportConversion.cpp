@@ -33,12 +33,13 @@ namespace {
 // Which rows a count takes: every row, or only those the user ticked or left unticked in the preview.
 enum class TickedRows { Any, Ticked, Unticked };
 
-// How many of the rows have one of the problems. A row that is never imported counts as unticked.
-size_t RowsWith(const ImportRows& rows, uint32_t flags, TickedRows which)
+// How many of the rows have one of the problems and none of `unless`. A row that is never imported
+// counts as unticked.
+size_t RowsWith(const ImportRows& rows, uint32_t flags, TickedRows which, uint32_t unless = 0)
 {
     size_t count = 0;
     for (size_t i = 0; i < rows.Problems.size(); ++i) {
-        if ((rows.Problems[i] & flags) == 0) continue;
+        if ((rows.Problems[i] & flags) == 0 || (rows.Problems[i] & unless) != 0) continue;
         if (which != TickedRows::Any) {
             if (i >= rows.Transactions.size()) continue;
             const bool ticked = rows.Transactions[i].importMark != 0 && !NeverImported(rows.Problems[i]);
@@ -56,7 +57,14 @@ size_t ImportRows::ProblemRows() const { return RowsWith(*this, kFileProblems, T
 
 size_t ImportRows::DuplicateRows() const { return RowsWith(*this, ipDuplicate, TickedRows::Unticked); }
 
-size_t ImportRows::UnknownAccountRows() const { return RowsWith(*this, ipUnknownAccount, TickedRows::Ticked); }
+// A transfer that names the account imported into is kept as one to an account the database lacks,
+// but it is told as what it is: the account is in the database.
+size_t ImportRows::UnknownAccountRows() const
+{
+    return RowsWith(*this, ipUnknownAccount, TickedRows::Ticked, ipOwnAccount);
+}
+
+size_t ImportRows::OwnAccountRows() const { return RowsWith(*this, ipOwnAccount, TickedRows::Ticked); }
 
 size_t ImportRows::DefaultAccountRows() const { return RowsWith(*this, ipDefaultAccount, TickedRows::Ticked); }
 

@@ -66,12 +66,14 @@ struct ImportRows {
     std::map<size_t, OtherCurrency> OtherCurrencies;
 
     // Unticked rows with a problem of the file; unticked rows found stored; ticked rows of a transfer
-    // whose other account the database lacks; ticked CSV rows put into the default account for an
-    // account the database lacks; rows for accounts the user may not change. A row that is never
-    // imported (NeverImported) counts as unticked, whatever its tick.
+    // whose other account the database lacks; ticked rows of a transfer that names the account
+    // imported into (ipOwnAccount, which UnknownAccountRows leaves out); ticked CSV rows put into the
+    // default account for an account the database lacks; rows for accounts the user may not change.
+    // A row that is never imported (NeverImported) counts as unticked, whatever its tick.
     size_t ProblemRows() const;
     size_t DuplicateRows() const;
     size_t UnknownAccountRows() const;
+    size_t OwnAccountRows() const;
     size_t DefaultAccountRows() const;
     size_t LockedRows() const;
 };

@@ -104,6 +104,7 @@ std::u16string ImportCompleteText(const ImportCounts& counts, const ImportRows& 
         }
     }
     line(kTextUnknownAccountRows, rows.UnknownAccountRows());
+    line(kTextOwnAccountRows, rows.OwnAccountRows());
     line(kTextDefaultAccountRows, rows.DefaultAccountRows());
     line(kTextLeftOutInvestments, rows.InvestmentRecords);
     line(kTextDroppedClasses, rows.DroppedClasses);

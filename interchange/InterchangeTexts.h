@@ -51,6 +51,11 @@ inline constexpr TextId kTextLeftOutUnended{42027, u"Left out, transactions with
 inline constexpr TextId kTextUnknownAccountRows{
     42028, u"Transfers to accounts not in this database, kept as expense or income (the account is named in the "
            u"notes):"};
+// What an export of another account (a card paid from the account imported into) writes as a
+// transfer to the account imported into: kept on that account alone, the name in the notes.
+inline constexpr TextId kTextOwnAccountRows{
+    42052, u"Transfers between the file's account and the account imported into, kept as expense or income of "
+           u"the account imported into:"};
 inline constexpr TextId kTextOtherAccountNote{42029, u"Transfer, other account:"};
 // A CSV row that names an account the database lacks goes into the default account; the notes keep
 // the name ("Account in the file: Cash").

@@ -475,10 +475,11 @@ TEST_F(Conversion, AQifTransferToTheAccountItGoesIntoIsKeptAsExpenseOrIncome)
     EXPECT_EQ(counts.Stored, 5u);
     // Checking moved what the file says: -50 + 600 - 100 - 30.
     EXPECT_DOUBLE_EQ(Moved(checking), 420);
-    EXPECT_NE(A(ImportCompleteText(counts, rows))
-                  .find("Transfers to accounts not in this database, kept as expense or income (the account is named "
-                        "in the notes): 2"),
-              std::string::npos);
+    // They are counted as what they are: the account is in the database.
+    EXPECT_EQ(A(ImportCompleteText(counts, rows)),
+              "Import complete\n\nTransactions: 5\nTransactions imported: 5\n"
+              "Transfers between the file's account and the account imported into, kept as expense or income of the "
+              "account imported into: 2");
 }
 
 // An account cell naming an account the database lacks counts as not given for where the row goes,

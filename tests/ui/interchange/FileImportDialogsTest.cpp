@@ -379,9 +379,11 @@ TEST_F(FileImports, AQifTransferToTheAccountItIsImportedIntoIsKeptAndMarked)
     EXPECT_EQ(stored[1].fromAccountId, 0u);
     EXPECT_DOUBLE_EQ(stored[1].amountIn, 40);
     EXPECT_EQ(stored[1].comment, u"Transfer, other account: Main");
-    EXPECT_TRUE(LastBox().contains("Transfers to accounts not in this database, kept as expense or income (the account "
-                                   "is named in the notes): 1"))
+    // Told as what it is: Main is in the database.
+    EXPECT_TRUE(LastBox().endsWith("Transfers between the file's account and the account imported into, kept as "
+                                   "expense or income of the account imported into: 1"))
         << LastBox().toStdString();
+    EXPECT_FALSE(LastBox().contains("not in this database")) << LastBox().toStdString();
 }
 
 // An amount written in another currency than the account's comes unticked, naming both currencies.
