@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string>
 
 #include "foundation/core/CharClass.h"
+#include "foundation/core/NumberText.h"
 
 namespace ExportUtils {
 
@@ -123,6 +125,14 @@ std::u16string_view SignCurrencyCode(std::u16string_view sign)
     for (const SignCode& s : kSignCodes)
         if (s.sign == key) return s.code;
     return {};
+}
+
+std::optional<double> WorkedOutAmount(double value)
+{
+    // What a file may write has at most 15 significant digits, so less than 10^15 before the mark;
+    // the digits of binary noise beyond the fifteenth are no digits of the amount.
+    if (!std::isfinite(value) || std::fabs(RoundToSignificant15(value)) >= 1e15) return std::nullopt;
+    return value;
 }
 
 std::optional<double> ReadAmountWith(std::u16string_view text, char16_t decimal, std::u16string_view* code)

@@ -32,6 +32,12 @@ std::optional<double> ReadAmountWith(std::u16string_view text, char16_t decimal,
 // letters in any case), empty for a sign that several currencies use or that is not known.
 std::u16string_view SignCurrencyCode(std::u16string_view sign);
 
+// A number the import works out itself (a share of a total, price times quantity, an amount
+// without tax plus its tax, an amount converted at a rate, a quantity from amount and price), held
+// to the limit the reader holds a file's amounts to: nullopt when it is not finite or needs more
+// than 15 digits before the decimal mark, so that the row is marked as for an amount written so.
+std::optional<double> WorkedOutAmount(double value);
+
 // An OFX amount: a sign before the digits, a point or a comma as the one decimal mark, no thousands
 // separators and no currency; nullopt for anything else or more than 15 significant digits.
 std::optional<double> ReadOfxAmount(std::u16string_view text);

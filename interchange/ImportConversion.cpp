@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "interchange/AmountText.h"
 #include "interchange/InterchangeTexts.h"
 #include "interchange/ListPaths.h"
 #include "model/ADate.h"
@@ -251,15 +253,22 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
         t.tagged.payeeId = ResolveOrZero(lists, rootPayees, r.Payee);
         t.tagged.projectId = ResolveOrZero(lists, rootProjects, r.Project);
 
-        // Amounts the file did not give, from those it did.
+        uint32_t problems = 0;
+        // Amounts the file did not give, from those it did: held to what the file may write, else
+        // 0 and marked, as an amount written past it is.
+        const auto workedOut = [&problems](double value) {
+            const std::optional<double> checked = WorkedOutAmount(value);
+            if (!checked) problems |= ipNumber;
+            return checked.value_or(0.0);
+        };
         bool hasAmount = r.HasAmount != 0;
         double amount = r.Amount;
         double tax = r.Tax;
         if (r.HasAmountWithoutTax && !hasAmount) {
-            amount = r.AmountWithoutTax + r.Tax;
+            amount = workedOut(r.AmountWithoutTax + r.Tax);
             hasAmount = true;
         }
-        if (r.HasAmountWithoutTax && r.HasAmount && !r.HasTax) tax = amount - r.AmountWithoutTax;
+        if (r.HasAmountWithoutTax && r.HasAmount && !r.HasTax) tax = workedOut(amount - r.AmountWithoutTax);
         // Banks fill the unused one of their debit and credit columns with a zero: a zero beside an
         // amount in the other column is no amount. Amounts in both are taken as they stand only
         // between two named accounts (one side in each currency); elsewhere the row is marked.
@@ -269,7 +278,7 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
             else if (r.Credit == 0 && r.Debit != 0) hasCredit = false;
         }
         if (!r.HasAmountWithoutTax && !hasAmount && !hasDebit && !hasCredit) {
-            amount = r.Price * r.Quantity;
+            amount = workedOut(r.Price * r.Quantity);
             hasAmount = true;
         }
         t.tax = tax;
@@ -308,7 +317,6 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
         }
         const bool leaveOut = standIn != Stand::none && from == to;
         if (!standInName.empty()) (leaveOut ? otherUnknown : ownUnknown).push_back(standInName);
-        uint32_t problems = 0;
         if (!hasAmount && hasDebit && hasCredit && r.Debit != 0 && (from == 0 || to == 0)) problems |= ipDebitCredit;
         double out = 0, in = 0;
         uint64_t amountAccount = 0; // the account whose currency the amount (or price, or tax) is in
@@ -320,10 +328,10 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
                 const double a = hasAmount ? amount : hasDebit ? -std::fabs(r.Debit) : std::fabs(r.Credit);
                 if (a < 0) {
                     out = std::fabs(a);
-                    in = std::fabs(a) * db.GetAccountsExRate(from, to);
+                    in = workedOut(std::fabs(a) * db.GetAccountsExRate(from, to));
                     amountAccount = from;
                 } else {
-                    out = std::fabs(a) * db.GetAccountsExRate(to, from);
+                    out = workedOut(std::fabs(a) * db.GetAccountsExRate(to, from));
                     in = std::fabs(a);
                     amountAccount = to;
                 }
@@ -366,8 +374,12 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
                     else t.amountOut = -std::fabs(t.amountOut);
                 }
             } else {
+                // A quantity worked out past what a file may write is marked too; the row keeps one.
                 const double taken = from != 0 ? out : in;
-                t.quantity = r.Price > 0 ? std::fabs(taken) / r.Price : 1.0;
+                const std::optional<double> quantity =
+                    r.Price > 0 ? WorkedOutAmount(std::fabs(taken) / r.Price) : std::optional<double>(1.0);
+                if (!quantity) problems |= ipNumber;
+                t.quantity = quantity.value_or(1.0);
             }
         }
         for (std::u16string_view name : ownUnknown)
@@ -425,7 +437,12 @@ ImportRows ConvertQifRecords(TVemarDB& db, const ImportFile& file, const TAccoun
                 other = 0;
                 marks |= ipOwnAccount;
             }
-            const double converted = other != 0 ? a * db.GetAccountsExRate(account, other) : 0.0;
+            double converted = 0;
+            if (other != 0) {
+                const std::optional<double> checked = WorkedOutAmount(a * db.GetAccountsExRate(account, other));
+                if (!checked) marks |= ipNumber;
+                converted = checked.value_or(0.0);
+            }
             if (other == 0) {
                 AddNote(t.comment, Text(kTextOtherAccountNote) + u" " + r.Account.String());
                 marks |= ipUnknownAccount;

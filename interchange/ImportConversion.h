@@ -89,7 +89,9 @@ struct ImportRows {
 // default account would stand in for it on the side the row already names, as "A:X" with A the
 // default, the row is A's expense or income, not a transfer from A to A).
 // QIF and CSV: an amount written with a currency code, or a sign of one currency, other than its
-// account's is marked (ipOtherCurrency, the codes in OtherCurrencies).
+// account's is marked (ipOtherCurrency, the codes in OtherCurrencies). An amount the conversion
+// works out (net plus tax, price times quantity, a transfer's side converted at the accounts' rate)
+// that goes past what a file may write (WorkedOutAmount) is 0, and the row marked ipNumber.
 ImportRows ConvertCsvRecords(vemar::TVemarDB& db, const ImportFile& file, const TAccountNames& accounts,
                              uint64_t defaultAccount, TListResolver& lists);
 

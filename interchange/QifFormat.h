@@ -20,7 +20,8 @@
 // today, marks the record, and the texts are kept in ImportFile::DateTexts, from which the
 // dialog tells the file's day and month order. An amount that cannot be read marks the record too.
 // The parts of a split are taken when their record ends: a percentage is its share of the total
-// wherever the T line stands, and parts that do not add up to the total are each marked
+// wherever the T line stands (marked as unreadable where that share is larger than an amount a
+// file may write, WorkedOutAmount), and parts that do not add up to the total are each marked
 // (ipSplitSum, with the difference).
 #include <cstdint>
 #include <set>

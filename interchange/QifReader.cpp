@@ -313,8 +313,12 @@ private:
         bool readable = totalRead_;
         for (Part& p : parts_) {
             if (!p.hasAmount && p.hasPercent) {
-                if (totalRead_) p.amount = p.percent * total_ / 100;
-                else p.problems |= ipNumber; // a share of a total the record does not give
+                // A share of a total the record does not give, or one larger than any amount a
+                // file may write, is no amount.
+                const std::optional<double> share =
+                    totalRead_ ? WorkedOutAmount(p.percent * total_ / 100) : std::nullopt;
+                if (share) p.amount = *share;
+                else p.problems |= ipNumber;
             }
             sum += p.amount;
             readable = readable && p.problems == 0;

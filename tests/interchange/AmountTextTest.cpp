@@ -1,6 +1,7 @@
 // What an amount of an imported file may hold.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 #include "interchange/AmountText.h"
@@ -122,6 +123,36 @@ TEST(AmountText, ASignNamesTheOneCurrencyItStandsForAndASharedSignNone)
     for (const auto& c : cases) {
         SCOPED_TRACE(A(c.sign));
         EXPECT_EQ(A(SignCurrencyCode(c.sign)), A(c.code));
+    }
+}
+
+// What the import works out from a file's amounts is held to what a file may write.
+TEST(AmountText, AnAmountWorkedOutPastFifteenDigitsIsNoAmount)
+{
+    const struct {
+        double value;
+        bool taken;
+    } cases[] = {
+        {999999999999999.0, true},
+        {-999999999999999.0, true},
+        {0.1 + 0.2, true},
+        {1e-20, true},
+        {9999999999999.985, true},
+        {1e15, false},
+        {-1999999999999998.0, false},
+        {999999999999999.6, false}, // 1e15 once held to fifteen digits
+        {104857600.0 * 90000000000000.0 / 100, false},
+        {999999999999999.0 * 999999999999999.0, false},
+        {std::numeric_limits<double>::infinity(), false},
+        {std::numeric_limits<double>::quiet_NaN(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::optional<double> worked = WorkedOutAmount(c.value);
+        EXPECT_EQ(worked.has_value(), c.taken);
+        if (worked) {
+            EXPECT_EQ(*worked, c.value);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // Import records into transactions, the import's undo step, and duplicate marking.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -683,6 +684,57 @@ TEST_F(Conversion, AnOfxStatementInAnotherCurrencyIsMarkedWithBothCodes)
         EXPECT_EQ(rows.Transactions[0].amountOut, 6.6);
         EXPECT_EQ(rows.Transactions[1].amountIn, 100);
     }
+}
+
+// Amounts the conversion works out itself pass the reader's check of a file's amounts: one past it
+// is 0 and the row marked as for an amount that cannot be read, never a ticked 1e30.
+TEST_F(Conversion, AmountsWorkedOutPastWhatAFileMayWriteAreMarked)
+{
+    const struct {
+        const char* what;
+        std::u16string text;
+        std::vector<int32_t> types;
+        bool marked;
+        double out, in, tax;
+    } cases[] = {
+        {"price times quantity", u"01.03.2026;999999999999999;999999999999999", {ctDate, ctPrice, ctQuantity}, true,
+         0, 0, 0},
+        {"a small price times quantity", u"01.03.2026;2.5;4", {ctDate, ctPrice, ctQuantity}, false, 0, 10, 0},
+        {"net plus tax", u"01.03.2026;999999999999999;999999999999999", {ctDate, ctAmountWithoutTax, ctTax}, true, 0,
+         0, 999999999999999},
+        {"net plus tax within the limit", u"01.03.2026;-499999999999999;-500000000000000",
+         {ctDate, ctAmountWithoutTax, ctTax}, false, 999999999999999, 0, -500000000000000},
+        {"a tax from amount and net", u"01.03.2026;999999999999999;-999999999999999",
+         {ctDate, ctAmount, ctAmountWithoutTax}, true, 0, 999999999999999, 0},
+        {"a transfer's side converted at the rate", u"01.03.2026;999999999999999;Savings:Euro",
+         {ctDate, ctAmount, ctAccount}, true, 0, 999999999999999, 0},
+        {"a quantity from amount and price", u"01.03.2026;-999999999999999;0.000000000000001",
+         {ctDate, ctAmount, ctPrice}, true, 999999999999999, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ImportRows rows = CsvText(c.text, c.types);
+        ASSERT_EQ(rows.Transactions.size(), 1u);
+        const TTransaction& t = rows.Transactions[0];
+        EXPECT_EQ(rows.Problems[0], c.marked ? uint32_t{ipNumber} : 0u);
+        EXPECT_EQ(t.importMark, c.marked ? 0 : 1);
+        EXPECT_EQ(t.amountOut, c.out);
+        EXPECT_EQ(t.amountIn, c.in);
+        EXPECT_EQ(t.tax, c.tax);
+        EXPECT_LT(std::fabs(t.quantity), 1e15);
+    }
+
+    // QIF: a transfer's other side converted at the rate.
+    const ImportRows qif = QifText(u"D03/01/2026\nT-999999999999999\nL[Euro]\n^\nD03/02/2026\nT-10\nL[Euro]\n^\n",
+                                   checking);
+    ASSERT_EQ(qif.Transactions.size(), 2u);
+    EXPECT_EQ(qif.Problems, (std::vector<uint32_t>{0, 0}));
+    const ImportRows fromEuro = QifText(
+        u"D03/01/2026\nT-999999999999999\nL[Checking]\n^\nD03/02/2026\nT-10\nL[Checking]\n^\n", euro);
+    EXPECT_EQ(fromEuro.Problems, (std::vector<uint32_t>{uint32_t{ipNumber}, 0u}));
+    EXPECT_EQ(fromEuro.Transactions[0].importMark, 0);
+    EXPECT_EQ(fromEuro.Transactions[0].amountIn, 0);
+    EXPECT_EQ(fromEuro.Transactions[1].amountIn, 20);
 }
 
 // --- the import's undo step ----------------------------------------------------------------------

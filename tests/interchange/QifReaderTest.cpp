@@ -129,6 +129,25 @@ TEST_F(QifReader, SplitsThatDoNotAddUpToTheirTotalAreMarkedWithTheDifference)
     EXPECT_EQ(f.Records[4].Problems | f.Records[5].Problems, 0u);
 }
 
+// A share of the total is held to what a file may write as an amount: one past it is no amount,
+// as an amount line written so is not.
+TEST_F(QifReader, ASharePastWhatAFileMayWriteIsNoAmount)
+{
+    const ImportFile f = Parse(u"!Type:Bank\n"
+                               u"D01/02/2024\nT104857600\nSFood\n%90000000000000\nSHome\n%-89999999999900\n^\n"
+                               u"D01/03/2024\nT999999999999999\nSFood\n%100\n^\n"
+                               u"D01/04/2024\nT-999999999999999\nSFood\n%100.1\n^\n");
+    ASSERT_EQ(f.Records.size(), 4u);
+    for (const size_t i : {size_t{0}, size_t{1}}) {
+        EXPECT_EQ(f.Records[i].Problems, uint32_t{ipNumber}) << i;
+        EXPECT_EQ(f.Records[i].Amount, 0) << i;
+    }
+    EXPECT_EQ(f.Records[2].Problems, 0u);
+    EXPECT_EQ(f.Records[2].Amount, 999999999999999);
+    // A share above the whole of the largest total has sixteen digits.
+    EXPECT_EQ(f.Records[3].Problems, uint32_t{ipNumber});
+}
+
 TEST_F(QifReader, TheDateTextsAreKeptOnceEach)
 {
     const ImportFile f = Parse(u"!Account\nNChecking\nDMy account\n^\n!Type:Bank\nD1/5/95\nT1\n^\nD1/28/95\nT2\n^\n"

@@ -439,6 +439,36 @@ TEST_F(FileImports, AQifAmountWithTheEuroSignIsMarkedAsInEuros)
     EXPECT_TRUE(LastBox().contains("Rows with a problem, left unticked: 1")) << LastBox().toStdString();
 }
 
+// The shares of a split are amounts the import works out: one past what a file may write marks its
+// line as an amount that cannot be read, and nothing of 9.4e19 is stored.
+TEST_F(FileImports, AQifShareLargerThanAnyAmountIsMarkedUnreadable)
+{
+    const QString path = WriteFile("shares.qif", "!Type:Bank\r\nD01/02/24\r\nT104857600\r\nPBroker\r\n"
+                                                 "SFood\r\n%90000000000000\r\nSHome\r\n%-89999999999900\r\n^\r\n"
+                                                 "D02/02/24\r\nT-10\r\nSFood\r\n%40\r\nSHome\r\n%60\r\n^\r\n");
+    uitest::WhenModalOf<TFormImportFromQIF>([&](TFormImportFromQIF* d) {
+        uitest::WhenModalOf<TFormImportPreview>([&](TFormImportPreview* p) {
+            const ui::TImportPreviewModel& rows = p->Model();
+            ASSERT_EQ(rows.RowCount(), 4u);
+            for (size_t i : {0u, 1u}) {
+                EXPECT_FALSE(rows.Ticked(i)) << i;
+                EXPECT_EQ(rows.Problem(i), "Line 2: a number that cannot be read, or of more than 15 digits") << i;
+                EXPECT_EQ(rows.Row(i).amountIn + rows.Row(i).amountOut, 0) << i;
+            }
+            EXPECT_TRUE(rows.Ticked(2));
+            EXPECT_TRUE(rows.Ticked(3));
+            QTest::mouseClick(p->BtOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->BtOK, Qt::LeftButton);
+    });
+    TFormImportFromQIF form(nullptr, db.get());
+    EXPECT_EQ(form.Execute(path, main), 1);
+    const std::vector<vemar::TTransaction> stored = Stored();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_DOUBLE_EQ(stored[0].amountOut + stored[1].amountOut, 10);
+    EXPECT_TRUE(LastBox().contains("Rows with a problem, left unticked: 2")) << LastBox().toStdString();
+}
+
 TEST_F(FileImports, AnEmptyQifSaysItHoldsNoTransactions)
 {
     const QString path = WriteFile("empty.qif", "");

@@ -347,6 +347,33 @@ TEST_F(CsvRowsImport, AmountsWithTheEuroSignAreMarkedAsInEuros)
                                  "Rows with a problem, left unticked: 2");
 }
 
+// Price times quantity and an amount without tax plus its tax are amounts the import works out: past
+// what a file may write they are marked as an amount that cannot be read, and nothing of them is
+// stored.
+TEST_F(CsvRowsImport, AmountsWorkedOutPastFifteenDigitsAreMarkedUnreadable)
+{
+    const QString path = WriteFile("large.csv", "01/02/24;Shares;999999999999999;999999999999999;;\r\n"
+                                                "02/02/24;Invoice;;;999999999999999;999999999999999\r\n"
+                                                "03/02/24;Pens;2.50;4;;\r\n");
+    EXPECT_TRUE(Import(path, {2, 0, 14, 15, 18, 17}, [](const ui::TImportPreviewModel& rows) {
+        ASSERT_EQ(rows.RowCount(), 3u);
+        for (size_t i : {0u, 1u}) {
+            EXPECT_FALSE(rows.Ticked(i)) << i;
+            EXPECT_EQ(rows.Problem(i), "Line " + QString::number(i + 1) +
+                                           ": a number that cannot be read, or of more than 15 digits");
+            EXPECT_EQ(rows.Row(i).amountIn + rows.Row(i).amountOut, 0) << i;
+        }
+        EXPECT_TRUE(rows.Ticked(2));
+        EXPECT_DOUBLE_EQ(rows.Row(2).amountIn, 10);
+    }));
+    const std::vector<vemar::TTransaction> stored = Stored();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].description, u"Pens");
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().text, "Import complete\n\nTransactions: 3\nTransactions imported: 1\n"
+                                 "Rows with a problem, left unticked: 2");
+}
+
 // --- the preview on its own ----------------------------------------------------------------------------
 
 class Preview : public uitest::DialogsFixture {
