@@ -26,6 +26,7 @@ inline constexpr TextId kTextTooLarge{42002, u"The file is too large to import."
 inline constexpr TextId kTextLine{42003, u"Line"};
 inline constexpr TextId kTextBadUtf8{42004, u"the text is not valid UTF-8 here."};
 inline constexpr TextId kTextOddUtf16{42005, u"the file ends in the middle of a UTF-16 character."};
+inline constexpr TextId kTextBadUtf16{42016, u"the text is not valid UTF-16 here."};
 inline constexpr TextId kTextZeroByte{42006,
                                       u"a zero byte: this is not a text file in the chosen encoding."};
 inline constexpr TextId kTextOpenQuote{42007, u"a quote that opens a cell here is never closed."};

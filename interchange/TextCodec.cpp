@@ -139,6 +139,29 @@ void DecodeAnsi(std::span<const uint8_t> bytes, std::u16string& out)
     for (size_t i = 0; i < bytes.size(); ++i) out[i] = DecodeCp1252(bytes[i]);
 }
 
+// The first character of decoded text that no text of a file holds, and why: a zero character
+// (a zero byte), or half of a UTF-16 surrogate pair, which stands for no character at all and
+// would be stored as it is; nullptr when there is none. Every decoder asks here, whatever the
+// encoding, so that broken text is refused alike.
+const TextId* BrokenCharacter(std::u16string_view text, size_t& position)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == 0) {
+            position = i;
+            return &kTextZeroByte;
+        }
+        if (c < 0xD800 || c > 0xDFFF) continue;
+        if (c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            ++i;
+            continue;
+        }
+        position = i;
+        return &kTextBadUtf16;
+    }
+    return nullptr;
+}
+
 DecodedText Failure(uint32_t line, const TextId& text)
 {
     DecodedText result;
@@ -239,8 +262,8 @@ DecodedText DecodeText(std::span<const uint8_t> bytes, int encoding)
     } else {
         DecodeAnsi(body.bytes, result.text);
     }
-    const size_t zero = result.text.find(u'\0');
-    if (zero != std::u16string::npos) return Failure(LineAt(result.text, zero), kTextZeroByte);
+    size_t broken = 0;
+    if (const TextId* why = BrokenCharacter(result.text, broken)) return Failure(LineAt(result.text, broken), *why);
     result.ok = true;
     return result;
 }
@@ -280,7 +303,8 @@ bool TextLines::Next(std::u16string& line)
     } else {
         DecodeAnsi(body_.subspan(pos_, end - pos_), line);
     }
-    if (line.find(u'\0') != std::u16string::npos) return Fail(number_, kTextZeroByte);
+    size_t broken = 0;
+    if (const TextId* why = BrokenCharacter(line, broken)) return Fail(number_, *why);
     if (line.size() > limit_) return Fail(number_, kTextLongText);
     pos_ = end;
     if (pos_ < units) {

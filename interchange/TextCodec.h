@@ -7,7 +7,8 @@
 // claims, and anything else in the 8-bit code page. The 8-bit code page is Windows-1252, by a
 // table of our own (no locale of the machine decides). A byte-order mark of the encoding read is
 // dropped. Text that is broken in the chosen encoding (invalid UTF-8, an odd count of UTF-16
-// bytes, a zero byte) is refused with a message naming its line: no reader sees a zero character.
+// bytes, half of a UTF-16 surrogate pair, a zero byte) is refused with a message naming its line:
+// no reader sees a zero character or a lone surrogate.
 //
 // Writing: text becomes bytes with the encoding's byte-order mark (none for the 8-bit code page);
 // a character the code page lacks is written as "?" and counted, so that the caller can ask first.

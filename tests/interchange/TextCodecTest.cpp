@@ -67,6 +67,10 @@ TEST(TextCodec, AutoTellsTheEncodingByTheBytes)
         {"UTF-16 big-endian", {0, 'a', 0, '\n', 0, 0xE9, 0x20, 0xAC}, u"a\n\u00e9\u20ac"},
         {"UTF-16 with an odd byte at the end", {'a', 0, 'b', 0, 'c'}, std::nullopt},
         {"UTF-16 holding a zero character", {'a', 0, 0, 0, 'b', 0}, std::nullopt},
+        {"UTF-16 with a surrogate pair", {'a', 0, 'b', 0, 'c', 0, 0x3D, 0xD8, 0x00, 0xDE}, u"abc\U0001F600"},
+        {"UTF-16 with a lone high surrogate", {'a', 0, '\n', 0, 0x00, 0xD8, 'b', 0}, std::nullopt},
+        {"UTF-16 ending in a lone low surrogate", {'a', 0, 'b', 0, 0x00, 0xDC}, std::nullopt},
+        {"UTF-16 with a pair's halves swapped", {'a', 0, 'b', 0, 'c', 0, 0x00, 0xDE, 0x3D, 0xD8}, std::nullopt},
         {"8-bit text with a stray zero byte", {'a', ';', 'b', '\n', 'c', 0, 'd'}, std::nullopt},
         {"a zero byte as often beside a letter as not", {'D', '1', 0, '2'}, std::nullopt},
         {"UTF-8 with multi-byte characters", {0xC2, 0xA6, ' ', 'C', 'a', 'f', 0xC3, 0xA9}, u"\u00a6 Caf\u00e9"},
@@ -88,6 +92,35 @@ TEST(TextCodec, AutoTellsTheEncodingByTheBytes)
         if (!lines.Failed() && c.text) {
             EXPECT_EQ(all, *c.text);
         }
+    }
+}
+
+// Half of a surrogate pair stands for no character: the text is refused where it stands, as bytes
+// that are not UTF-8 are, by the whole decoder and the line reader alike.
+TEST(TextCodec, ALoneSurrogateIsRefusedNamingItsLine)
+{
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int encoding;
+    } cases[] = {
+        {"little-endian with its mark", {0xFF, 0xFE, 'a', 0, '\n', 0, 'b', 0, 0x00, 0xD8, '\n', 0, 'c', 0}, ieAuto},
+        {"big-endian chosen", {0, 'a', 0, '\n', 0, 'b', 0xDC, 0x00, 0, '\n', 0, 'c'}, ieUtf16BE},
+        {"a high half before a line break", {0xFF, 0xFE, 'a', 0, '\n', 0, 0x3D, 0xD8, '\n', 0, 0x00, 0xDE}, ieAuto},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DecodedText decoded = DecodeText(c.bytes, c.encoding);
+        EXPECT_FALSE(decoded.ok);
+        EXPECT_EQ(decoded.line, 2u);
+        EXPECT_EQ(A(decoded.message), "Line 2: the text is not valid UTF-16 here.");
+        TextLines lines(c.bytes, c.encoding);
+        std::u16string line;
+        while (lines.Next(line)) {
+        }
+        EXPECT_TRUE(lines.Failed());
+        EXPECT_EQ(lines.FailedLine(), 2u);
+        EXPECT_EQ(A(lines.Message()), "Line 2: the text is not valid UTF-16 here.");
     }
 }
 

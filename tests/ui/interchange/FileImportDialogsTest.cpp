@@ -469,6 +469,27 @@ TEST_F(FileImports, AQifShareLargerThanAnyAmountIsMarkedUnreadable)
     EXPECT_TRUE(LastBox().contains("Rows with a problem, left unticked: 2")) << LastBox().toStdString();
 }
 
+// Half of a UTF-16 surrogate pair is refused where it stands, as bytes that are not UTF-8 are.
+TEST_F(FileImports, AQifWithALoneSurrogateFailsNamingTheLine)
+{
+    QByteArray wide("\xFF\xFE", 2);
+    for (const char16_t c : std::u16string(u"!Type:Bank\r\nD05/03/24\r\nPCaf\xD800\r\nT-4.50\r\n^\r\n"))
+        wide.append(static_cast<char>(c & 0xFF)).append(static_cast<char>(c >> 8));
+    const QString path = WriteFile("lone.qif", wide);
+    uitest::WhenModalOf<TFormImportFromQIF>([&](TFormImportFromQIF* d) {
+        boxes.clear();
+        QTest::mouseClick(d->BtOK, Qt::LeftButton);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Error);
+        EXPECT_EQ(boxes[0].text, "Import failed\n\nLine 3: the text is not valid UTF-16 here.");
+        QTest::mouseClick(d->BtCancel, Qt::LeftButton);
+    });
+    TFormImportFromQIF form(nullptr, db.get());
+    EXPECT_EQ(form.Execute(path, main), 0);
+    EXPECT_TRUE(Stored().empty());
+    EXPECT_EQ(db->GetUndoKind(), vemar::ukNone);
+}
+
 TEST_F(FileImports, AnEmptyQifSaysItHoldsNoTransactions)
 {
     const QString path = WriteFile("empty.qif", "");
