@@ -965,15 +965,15 @@ int32_t TVemarDB::LoanTransactions(std::vector<TTransaction>& out, std::vector<T
         out.reserve(ids.size() + projected.size());
         for (uint64_t id : ids) {
             const auto* t = FindTransaction(id);
-            if (t && ctx.Listed(*t) && !ctx.IsHidden(*t))
+            if (t && ctx.Listed(*t) && !ctx.IsHiddenFromLoan(*t))
                 out.emplace_back(*t);
         }
     } else {
         GetTransactions(out, false);
-        std::erase_if(out, [&](const TTransaction& t) { return t.loanId == 0 || ctx.IsHidden(t); });
+        std::erase_if(out, [&](const TTransaction& t) { return t.loanId == 0 || ctx.IsHiddenFromLoan(t); });
     }
     for (TTransaction& p : projected)
-        if (p.loanId != 0 && !ctx.IsHidden(p))
+        if (p.loanId != 0 && !ctx.IsHiddenFromLoan(p))
             out.push_back(std::move(p));
     // Ordered through their positions: a transaction is large, and moving it about as a sort does
     // costs more than comparing.

@@ -165,6 +165,76 @@ TEST_F(Loans, ALoanThirtyYearsLongProjectsOnlyTheSchedulesLinkedToLoans)
     EXPECT_DOUBLE_EQ(-100.0 * static_cast<double>(projected.size()), out[0].repayments.back().loanProgress * -36000);
 }
 
+// Account 1100 lies in a group hidden from kMe; the loan on it is kMe's to see. A payout into it,
+// repayments out of it (cleared, uncleared, a scheduled one to come) and one out of 1000 make up
+// the loan's figures, and they read the same for kMe as for the administrator, with and without
+// the transaction index. A loan kept from kMe lends its transactions nothing.
+TEST_F(Loans, RepaymentsThroughAnAccountHiddenFromTheUserCountForALoanTheySee)
+{
+    auto group = std::make_unique<TAccGroup>();
+    Put(std::move(group), 1200, {kOther, false, true});
+    Account(1100, 0, 0, 1200);
+    Loan(5000, true, false, 0, 1100);
+    const auto linked = [this](uint64_t id, const Tx& t) {
+        Transaction(id, t);
+        auto x = std::make_unique<TTransaction>(*Stored(id));
+        x->currencyAmount = t.out + t.in;
+        db.StoreEntry(std::move(x), 2);
+    };
+    linked(5001, {.to = 1100, .in = 1000, .day = -40, .loan = 5000}); // the payout
+    linked(5002, {.from = 1100, .out = 300, .day = -10, .loan = 5000});
+    linked(5003, {.from = 1000, .out = 100, .day = -5, .loan = 5000});
+    linked(5004, {.from = 1100, .out = 200, .day = -1, .status = TTransaction::kUncleared, .loan = 5000});
+    Schedule(5005, Tx{.from = 1100, .out = 250, .loan = 5000}, 20, 400);
+    Put(std::make_unique<TLoan>(), 5100, {kOther, false, true});
+    linked(5101, {.from = 1100, .out = 70, .day = -3, .loan = 5100});
+
+    struct Figures {
+        double total, paid, remainder;
+        std::vector<uint64_t> ids;
+        std::vector<double> progress;
+    };
+    auto read = [&](uint64_t user, bool indexed) {
+        db.SetCurrentUser(user);
+        db.UseTransactionIndex(indexed);
+        TLoanQuery q;
+        q.LoanId = 5000;
+        const std::vector<TLoan> out = Query(q);
+        Figures f{};
+        EXPECT_EQ(1u, out.size());
+        if (out.empty())
+            return f;
+        f = {out[0].total, out[0].paid, out[0].remainder, {}, {}};
+        for (const TTransaction& t : out[0].repayments) {
+            f.ids.push_back(t.occurrence != 0 ? t.sourceId : t.GetId());
+            f.progress.push_back(t.loanProgress);
+        }
+        return f;
+    };
+    const Figures admin = read(0, true);
+    EXPECT_DOUBLE_EQ(-1000, admin.total);
+    EXPECT_DOUBLE_EQ(-400, admin.paid);
+    EXPECT_DOUBLE_EQ(-600, admin.remainder);
+    EXPECT_EQ((std::vector<uint64_t>{5001, 5002, 5003, 5004, 5005}), admin.ids);
+    for (bool indexed : {true, false}) {
+        SCOPED_TRACE(indexed ? "indexed" : "scanned");
+        const Figures mine = read(kMe, indexed);
+        ASSERT_TRUE(db.IsAccountHiddenById(1100));
+        EXPECT_DOUBLE_EQ(admin.total, mine.total);
+        EXPECT_DOUBLE_EQ(admin.paid, mine.paid);
+        EXPECT_DOUBLE_EQ(admin.remainder, mine.remainder);
+        EXPECT_EQ(admin.ids, mine.ids);
+        EXPECT_EQ(admin.progress, mine.progress);
+
+        std::vector<TTransaction> linked;
+        TTransactionQuery loansOnly;
+        loansOnly.LoansOnly = true;
+        db.QueryTransactions(linked, 0, loansOnly);
+        for (const TTransaction& t : linked)
+            EXPECT_NE(5100u, t.loanId) << t.GetId();
+    }
+}
+
 class Events : public QueryTest {
 protected:
     uint64_t Event(uint64_t id, int day, bool task, uint8_t status, uint8_t priority = TEvent::kMedium)

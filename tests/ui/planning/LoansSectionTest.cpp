@@ -1,7 +1,8 @@
 // The Loans section through its real controls: the toolbar's stored choices, kept across a restart,
 // and what they ask of the tree; the filter bar and the buttons panel; the repayments of the focused
 // loan in its own currency; the proposal of a new repayment; Delete that asks first and says what it
-// passed over; a batch action with one Undo; the editor from the buttons and the tree; type-ahead;
+// passed over; a loan on an account hidden from the user, read as for the administrator; a batch
+// action with one Undo; the editor from the buttons and the tree; type-ahead;
 // printouts of the tree and of one loan with its repayments; and a picture of the section over the
 // demo database.
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@
 #include "LoansFixture.h"
 #include "app/demo/DemoDatabase.h"
 #include "foundation/SettingsStorage.h"
+#include "foundation/SharedKeys.h"
+#include "model/Account.h"
 #include "model/LoanAmount.h"
 #include "platform/rowtree/RowTreeView.h"
 #include "support/ui/WidgetTestSupport.h"
@@ -375,6 +378,85 @@ TEST_F(LoansSectionTest, DeleteSaysHowManyItPassedOver)
     EXPECT_NE(nullptr, db->FindEntry(tuition, vemar::tblObjects));
     EXPECT_EQ(nullptr, db->FindEntry(bobLoan, vemar::tblObjects));
     section->Deinit();
+}
+
+// The euro account hidden from Me through an account group of Ann's: the flat in Lyon, on that
+// account and Me's to see, reads what the administrator reads (its paid, remainder and progress, its
+// group's sums and the total), and its repayments are listed as for the administrator, the account
+// named by its placeholder. The account itself stays out of Me's reach.
+TEST_F(LoansSectionTest, ALoanOnAnAccountHiddenFromTheUserReadsAsForTheAdministrator)
+{
+    const uint64_t ann = AddUser(u"Ann");
+    const uint64_t me = AddUser(u"Me");
+    auto group = std::make_unique<vemar::TAccGroup>();
+    group->name = u"Ann's";
+    group->SetOwner(0, 1, ann);
+    const uint64_t anns = db->AddEntry(std::move(group), 0, vemar::CurrentTimestamp());
+    auto account = std::make_unique<vemar::TAccount>(*db->FindAccount(euroAccount));
+    account->LoadStrings(*db);
+    account->groupId = anns;
+    db->StoreEntry(std::move(account), vemar::CurrentTimestamp());
+
+    // The repayments list with its account column, as the user can choose it.
+    Settings::GetSettings().WriteInteger(
+        ui::LayoutSectionOf(QStringLiteral("LoansView_Transactions"), db->Header().databaseId),
+        Settings::PrefixedKey(SharedHeaderConstants::ShowColumns_, ui::tcAccount), 1);
+
+    struct Seen {
+        std::string tree;
+        std::vector<double> progress; // of every row, in tree order
+        QStringList repayments;       // amount and remainder of each repayment
+        std::vector<double> repaymentProgress;
+        QStringList accounts;
+    };
+    const auto read = [&] {
+        auto section = Open();
+        Seen seen;
+        const platform::TRowTree& tree = section->LoansTree->Tree();
+        seen.tree = Outline(tree, {ui::lcAmountToPay, ui::lcPaid, ui::lcRemainder});
+        std::vector<const TRowNode*> stack{&tree.Root()};
+        while (!stack.empty()) {
+            const TRowNode* node = stack.back();
+            stack.pop_back();
+            if (const platform::VTColumn* cell = node->Parent() ? tree.CellOf(node->Row, ui::lcProgress) : nullptr)
+                seen.progress.push_back(cell->Value);
+            for (auto it = node->Children().rbegin(); it != node->Children().rend(); ++it) stack.push_back(*it);
+        }
+        Click(*section, RowOf(*section, flat));
+        const QStringList amounts = RepaymentCells(*section, ui::tcAmount);
+        const QStringList remainders = RepaymentCells(*section, ui::tcRemainder);
+        for (qsizetype i = 0; i < amounts.size(); ++i) seen.repayments << amounts[i] + u'|' + remainders.value(i);
+        const platform::TRowTree& list = section->TransactionsFrame1->TransactionsTreeView->Tree();
+        stack = {&list.Root()};
+        while (!stack.empty()) {
+            const TRowNode* node = stack.back();
+            stack.pop_back();
+            if (node->Row.RowKind == platform::rkEntry)
+                if (const platform::VTColumn* cell = list.CellOf(node->Row, ui::tcProgress))
+                    seen.repaymentProgress.push_back(cell->Value);
+            for (auto it = node->Children().rbegin(); it != node->Children().rend(); ++it) stack.push_back(*it);
+        }
+        seen.accounts = RepaymentCells(*section, ui::tcAccount);
+        section->Deinit();
+        return seen;
+    };
+    const Seen admin = read();
+    ASSERT_NE(std::string::npos, admin.tree.find("Flat in Lyon | EUR-2,000.00 | EUR-1,100.00 | EUR-900.00"))
+        << admin.tree;
+    EXPECT_EQ(QStringList({QStringLiteral("-600.00|-1,400.00"), QStringLiteral("-500.00|-900.00")}), admin.repayments);
+    EXPECT_EQ(2u, admin.repaymentProgress.size());
+    EXPECT_EQ(QStringList({QStringLiteral("Euro account"), QStringLiteral("Euro account")}), admin.accounts);
+
+    ASSERT_TRUE(db->LoginUser(me));
+    ASSERT_TRUE(db->IsAccountHiddenById(euroAccount));
+    const Seen mine = read();
+    EXPECT_EQ(admin.tree, mine.tree);
+    EXPECT_EQ(admin.progress, mine.progress);
+    EXPECT_EQ(admin.repayments, mine.repayments);
+    EXPECT_EQ(admin.repaymentProgress, mine.repaymentProgress);
+    const QString placeholder = QString::fromStdU16String(vemar::TDataBase::HiddenAccountName());
+    EXPECT_EQ(QStringList({placeholder, placeholder}), mine.accounts);
+    EXPECT_TRUE(db->IsAccountLocked(euroAccount));
 }
 
 // "Read only" on the actions panel marks the chosen loans (a group row stands for none of its

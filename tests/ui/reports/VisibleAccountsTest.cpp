@@ -281,6 +281,40 @@ TEST_P(VisibleAccountsTest, TodayAndABudgetSumTheAccountsTheUserMaySee)
     EXPECT_NEAR(marchActual() - allActual, 50, 1e-9);
 }
 
+// A loan Me sees on Euro counts its repayments out of Euro in Today's summary for Me as for the
+// administrator: what the two read apart is Ann's own loan alone.
+TEST_P(VisibleAccountsTest, TodaysLoansCountRepaymentsThroughAnAccountTheUserMayNotSee)
+{
+    vemar::TLoan flat;
+    flat.name = u"Flat";
+    flat.accountId = kEuro;
+    flat.currencyId = kEur;
+    flat.amount = flat.amountToPay = 1000;
+    flat.fixed = 1;
+    flat.borrowed = 1;
+    flat.date = Day(1, 10);
+    flat.repaymentDate = Day(12, 10);
+    const uint64_t flatId = db->AddLoan(flat);
+    ASSERT_NE(flatId, 0u);
+    vemar::TTransaction repayment = Expense(kEuro, 200, Day(3, 10), u"Flat repayment");
+    repayment.loanId = flatId;
+    repayment.currencyId = kEur;
+    repayment.currencyAmount = 200;
+    ASSERT_NE(Add(repayment), 0u);
+
+    const TTodaySums all = ComputeTodaySums(*db, false);
+    HideEuroFromMe(GetParam());
+    const TTodaySums mine = ComputeTodaySums(*db, false);
+    // The flat: 1,000 EUR borrowed, 200 EUR repaid, 800 EUR (1,000.00) owed; Ann's loan 800 EUR lent.
+    std::vector<vemar::TLoan> loans;
+    ASSERT_TRUE(db->QueryLoans(loans, vemar::TLoanQuery{}));
+    double flatRemainder = 0;
+    for (const vemar::TLoan& l : loans)
+        if (l.GetId() == flatId) flatRemainder = l.remainder;
+    EXPECT_NEAR(flatRemainder, -800, 1e-9);
+    EXPECT_NEAR(all.LoansSummary - mine.LoansSummary, 1000, 1e-9);
+}
+
 INSTANTIATE_TEST_SUITE_P(HiddenBy, VisibleAccountsTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Group" : "Entry"; });
 
