@@ -324,6 +324,7 @@ std::vector<TValueLabel> PaneValueLabels(const TPanePlan& pane)
                 x = x - pane.barWidth / 2 + each * (slot + 0.5);
             }
             labels.push_back({x, s.values[i], false, FormatChartValue(s.values[i], s.format, pane.decimals)});
+            labels.back().index = static_cast<int>(i);
         }
         if (labels.size() > before)
             labels.back().last = true;
@@ -352,6 +353,7 @@ std::vector<TValueLabel> PaneValueLabels(const TPanePlan& pane)
                 labels.push_back({static_cast<double>(i), (bottom + top) / 2, true, text, std::fabs(top - bottom)});
             else
                 labels.push_back({static_cast<double>(i), top, false, text});
+            labels.back().index = static_cast<int>(i);
         }
         if (labels.size() > before)
             labels.back().last = true;
@@ -359,7 +361,7 @@ std::vector<TValueLabel> PaneValueLabels(const TPanePlan& pane)
     for (size_t i = 0; i < totals.size(); ++i)
         labels.push_back({static_cast<double>(i), tops[i], false,
                           FormatChartValue(totals[i], TChartValueFormat::Amount, pane.decimals), 0.0,
-                          i + 1 == totals.size()});
+                          i + 1 == totals.size(), false, static_cast<int>(i)});
     for (TValueLabel& label : labels)
         label.zero = WritesZero(label.text);
     return labels;
@@ -380,26 +382,64 @@ std::vector<bool> WrittenValueLabels(const std::vector<QRectF>& boxes, double ga
 }
 
 std::vector<std::optional<QRectF>> PlaceValueLabels(const std::vector<TValueLabel>& labels,
-                                                    const std::vector<QRectF>& boxes, const QRectF& room, double gap)
+                                                    const std::vector<QRectF>& boxes,
+                                                    const std::vector<QPointF>& points, const QRectF& room,
+                                                    double gap)
 {
-    const size_t count = std::min(labels.size(), boxes.size());
+    const size_t count = std::min({labels.size(), boxes.size(), points.size()});
     std::vector<std::optional<QRectF>> placed(count);
-    // The order they are placed in: the last label of each series first, then the others as they
-    // come; the zeros after every figure, in the same order among themselves.
+    // The figures by X index: a zero written at an index that has one would be read as that figure,
+    // and so would a label standing at another figure's point of its index.
+    std::vector<size_t> figuresByIndex;
+    for (size_t i = 0; i < count; ++i)
+        if (!labels[i].zero)
+            figuresByIndex.push_back(i);
+    std::stable_sort(figuresByIndex.begin(), figuresByIndex.end(),
+                     [&](size_t a, size_t b) { return labels[a].index < labels[b].index; });
+    const auto figuresAt = [&](int index) {
+        const auto from = std::partition_point(figuresByIndex.begin(), figuresByIndex.end(),
+                                               [&](size_t i) { return labels[i].index < index; });
+        const auto to = std::partition_point(from, figuresByIndex.end(), [&](size_t i) { return labels[i].index == index; });
+        return std::make_pair(from, to);
+    };
+    // (A value centred on its bar's segment stands inside that segment, which no other point shares.)
+    const auto atOtherPoint = [&](size_t i, const QRectF& box) {
+        if (labels[i].centred)
+            return false;
+        const QRectF around = box.adjusted(-gap, -gap, gap, gap);
+        const auto [from, to] = figuresAt(labels[i].index);
+        return std::any_of(from, to, [&](size_t j) {
+            return j != i && !labels[j].centred && points[j] != points[i] && around.contains(points[j]);
+        });
+    };
+    // The order they are placed in: the last label of each series first, then the others; the
+    // zeros after every figure, in the same order among themselves. Within each of these, the upper
+    // labels first, so that of two points too close for both labels the upper one keeps its own.
     std::vector<size_t> order;
     std::vector<QRectF> inside;
-    for (int pass = 0; pass < 4; ++pass)
-        for (size_t i = 0; i < count; ++i) {
-            if (labels[i].zero != (pass >= 2) || labels[i].last != (pass % 2 == 0))
-                continue;
+    for (int pass = 0; pass < 4; ++pass) {
+        std::vector<size_t> ones;
+        for (size_t i = 0; i < count; ++i)
+            if (labels[i].zero == (pass >= 2) && labels[i].last == (pass % 2 == 0))
+                ones.push_back(i);
+        std::stable_sort(ones.begin(), ones.end(), [&](size_t a, size_t b) { return boxes[a].top() < boxes[b].top(); });
+        for (size_t i : ones) {
             QRectF box = boxes[i];
             if (!box.isValid() || box.width() > room.width() || box.height() > room.height())
                 continue;
+            if (labels[i].zero) {
+                const auto [from, to] = figuresAt(labels[i].index);
+                if (from != to)
+                    continue;
+            }
             box.moveLeft(std::clamp(box.left(), room.left(), room.right() - box.width()));
             box.moveTop(std::clamp(box.top(), room.top(), room.bottom() - box.height()));
+            if (atOtherPoint(i, box))
+                continue;
             order.push_back(i);
             inside.push_back(box);
         }
+    }
     // The figures first; then the zeros, each also kept off the place of a figure left out, where
     // it would be read as that figure.
     size_t figures = 0;
@@ -407,6 +447,12 @@ std::vector<std::optional<QRectF>> PlaceValueLabels(const std::vector<TValueLabe
         ++figures;
     std::vector<bool> written = WrittenValueLabels({inside.begin(), inside.begin() + static_cast<std::ptrdiff_t>(figures)}, gap);
     std::vector<QRectF> taken(inside.begin(), inside.begin() + static_cast<std::ptrdiff_t>(figures));
+    std::vector<bool> ordered(count, false);
+    for (size_t k = 0; k < figures; ++k)
+        ordered[order[k]] = true;
+    for (size_t i : figuresByIndex)
+        if (!ordered[i])
+            taken.push_back(boxes[i]); // a figure left out before it was placed
     for (size_t k = figures; k < order.size(); ++k) {
         const QRectF around = inside[k].adjusted(-gap, -gap, gap, gap);
         const bool free = std::none_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(around); });

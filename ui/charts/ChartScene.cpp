@@ -124,6 +124,7 @@ public:
         // segment lower than the text writes nothing).
         std::vector<TValueLabel> shown;
         std::vector<QRectF> boxes;
+        std::vector<QPointF> points;
         for (const TValueLabel& label : values_) {
             if (label.x < xMin || label.x > xMax)
                 continue;
@@ -135,10 +136,11 @@ public:
                 label.centred ? at.y() + (metrics.ascent() - metrics.descent()) / 2 : at.y() - metrics.descent() - 2;
             shown.push_back(label);
             boxes.emplace_back(at.x() - width / 2, baseline - metrics.ascent(), width, metrics.height());
+            points.push_back(at);
         }
         // Over the plot, and in the margin above it (a label of the highest value stands there).
         const QRectF room(QPointF(plot.left(), std::max(0.0, plot.top() - metrics.height() - 4)), plot.bottomRight());
-        const std::vector<std::optional<QRectF>> placed = PlaceValueLabels(shown, boxes, room, 2);
+        const std::vector<std::optional<QRectF>> placed = PlaceValueLabels(shown, boxes, points, room, 2);
         for (size_t i = 0; i < shown.size(); ++i)
             if (placed[i])
                 written.push_back({shown[i].text, *placed[i]});

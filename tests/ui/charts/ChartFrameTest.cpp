@@ -360,6 +360,81 @@ TEST_F(ChartFrameTest, EveryFigureOfADayTrendIsWrittenBeforeAnyZero)
     }
 }
 
+// A month's expenses by category and day, lines or bars side by side, values shown, the rent of
+// 1,450.00 setting the scale: on the 10th one split gives Food 120.00 and Home 60.00 (Home's series
+// first, with the rent), on the 11th and 12th Food climbs from 39.41 to 136.14. Every label written
+// stands at its own point: just above a point of that value on its day (beside it at the first and
+// last day), over no other figure's point of the day. Of the split's two figures, too close for both labels, the upper one is written; the
+// peak of the 12th is written; and no zero stands on a day that has a figure.
+TEST_F(ChartFrameTest, EveryValueLabelStandsAtItsOwnPoint)
+{
+    TReportData report;
+    report.ResetReport(0);
+    report.SetGrouping(pkDay);
+    const ADate first = ADate::Encode(2025, 11, 1);
+    const ADate last = ADate::Encode(2025, 11, 31);
+    report.SetDayCursor(first);
+    constexpr uint64_t kHome = 101, kFood = 102, kFun = 103;
+    const struct {
+        uint64_t key;
+        int day;
+        double amount;
+    } values[] = {{kHome, 1, 1450}, {kFun, 5, 35}, {kFood, 10, 120}, {kHome, 10, 60}, {kFood, 11, 39.41}, {kFood, 12, 136.14}};
+    for (const auto& v : values) report.AddValue(v.key, ADate(first + v.day - 1), v.amount, 1, false);
+    report.AdvanceToPeriod(last);
+    QStringList months;
+    for (int m = 1; m <= 12; ++m) months << QStringLiteral("Month %1").arg(m);
+    report.AppendPeriodLabels(first, last, months);
+    report.SortSeries();
+    for (TTrendData& s : report.Series()) s.name = QStringLiteral("Series %1").arg(s.key);
+    ASSERT_EQ(report.Series().front().key, kHome);
+    for (int trendKind : {0, 1}) {
+        SCOPED_TRACE(trendKind);
+        frame->resize(1100, 300);
+        frame->SetChartOptions(0, trendKind, false, true, true, false, false, 0, true);
+        frame->ShowTrendChart(report, kDollar);
+        QCoreApplication::processEvents();
+        TChartPane* pane = frame->Pane(0);
+        const TPanePlan& plan = pane->Plan();
+        const QFontMetricsF metrics(pane->font());
+        // Where each series' point of a day stands, by bar slot when bars stand side by side.
+        const auto pointOf = [&](size_t series, int day) {
+            double x = day;
+            if (trendKind == 1) {
+                const double each = plan.barWidth / static_cast<double>(plan.series.size());
+                x = day - plan.barWidth / 2 + each * (static_cast<double>(series) + 0.5);
+            }
+            return pane->mapToPosition(QPointF(x, plan.series[series].values[static_cast<size_t>(day)]));
+        };
+        std::vector<QString> figures;
+        for (const auto& [text, box] : pane->ShownValueLabels()) {
+            const int day = static_cast<int>(std::lround(pane->mapToValue(box.center()).x()));
+            ASSERT_GE(day, 0);
+            ASSERT_LT(day, 31);
+            bool own = false;
+            for (size_t k = 0; k < plan.series.size(); ++k) {
+                const QPointF at = pointOf(k, day);
+                const bool mine = FormatChartValue(plan.series[k].values[static_cast<size_t>(day)], TChartValueFormat::Amount, 2) == text &&
+                                  at.x() >= box.left() && at.x() <= box.right() && at.y() >= box.bottom() &&
+                                  at.y() <= box.bottom() + metrics.descent() + 3;
+                own = own || mine;
+                if (!mine && plan.series[k].values[static_cast<size_t>(day)] != 0) {
+                    EXPECT_FALSE(box.adjusted(-2, -2, 2, 2).contains(at)) << text.toStdString() << " on day " << day + 1;
+                }
+            }
+            EXPECT_TRUE(own) << text.toStdString() << " on day " << day + 1;
+            if (text == QStringLiteral("0.00")) {
+                for (const TSeriesPlan& s : plan.series)
+                    EXPECT_EQ(s.values[static_cast<size_t>(day)], 0) << "a zero on day " << day + 1;
+            } else {
+                figures.push_back(text);
+            }
+        }
+        std::sort(figures.begin(), figures.end());
+        EXPECT_EQ(figures, (std::vector<QString>{"120.00", "136.14", "1450.00", "35.00"}));
+    }
+}
+
 // An income pie by accounts with amounts: the smallest slice lies near the top beside another small
 // one, and its short label has room beside theirs, so every slice is labelled.
 TEST_F(ChartFrameTest, APieLabelsEverySliceWhoseLabelHasRoom)

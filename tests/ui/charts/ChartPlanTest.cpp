@@ -317,8 +317,13 @@ TEST(ChartValueLabels, APlacedLabelStaysWholeInsideItsRoomAndAClosingFigureComes
     };
     for (const Case& c : cases) {
         std::vector<TValueLabel> labels(c.boxes.size());
-        for (size_t i = 0; i < labels.size(); ++i) labels[i].last = c.last[i];
-        EXPECT_EQ(PlaceValueLabels(labels, c.boxes, room, 2), c.placed) << c.what;
+        std::vector<QPointF> points;
+        for (size_t i = 0; i < labels.size(); ++i) {
+            labels[i].last = c.last[i];
+            labels[i].index = static_cast<int>(i);
+            points.emplace_back(c.boxes[i].center().x(), c.boxes[i].bottom() + 2);
+        }
+        EXPECT_EQ(PlaceValueLabels(labels, c.boxes, points, room, 2), c.placed) << c.what;
     }
     // The last label of each series, as the pane's labels are made.
     TPanePlan pane;
@@ -334,26 +339,30 @@ TEST(ChartValueLabels, APlacedLabelStaysWholeInsideItsRoomAndAClosingFigureComes
 // Days of three series on one line chart, a day 60 pixels apart and 0.1 pixel an amount up from
 // 300, labels 40 wide and 16 high: each day's zeros stand just under the day's figures. Every figure
 // that has room is written; 140.00 runs into 250.00 on its day and is left out. A zero is written
-// only where it keeps off every figure's place, written or not, so that it is never read as one;
-// the closing figure of a series still comes first.
+// only where it keeps off every figure's place, written or not, so that it is never read as one, and
+// never on a day that has a figure; the closing figure of a series still comes first.
 TEST(ChartValueLabels, AZeroNeverTakesTheRoomOfAFigure)
 {
     TPanePlan pane;
-    TSeriesPlan home = Series(TSeriesShape::Line, {49.5, 0, 1450, 0, 0});
-    TSeriesPlan food = Series(TSeriesShape::Line, {0, 112.35, 0, 250, 0});
-    TSeriesPlan fun = Series(TSeriesShape::Line, {0, 0, 0, 140, 101.6});
+    TSeriesPlan home = Series(TSeriesShape::Line, {49.5, 0, 1450, 0, 0, 0});
+    TSeriesPlan food = Series(TSeriesShape::Line, {0, 112.35, 0, 250, 0, 0});
+    TSeriesPlan fun = Series(TSeriesShape::Line, {0, 0, 0, 140, 101.6, 0});
     home.showValues = food.showValues = fun.showValues = true;
     pane.series = {home, food, fun};
     const std::vector<TValueLabel> labels = PaneValueLabels(pane);
     std::vector<QRectF> boxes;
-    for (const TValueLabel& label : labels) boxes.emplace_back(label.x * 60 + 10, 300 - label.y * 0.1 - 18, 40, 16);
-    const auto placed = PlaceValueLabels(labels, boxes, QRectF(0, 0, 400, 320), 2);
+    std::vector<QPointF> points;
+    for (const TValueLabel& label : labels) {
+        boxes.emplace_back(label.x * 60 + 10, 300 - label.y * 0.1 - 18, 40, 16);
+        points.emplace_back(label.x * 60 + 30, 300 - label.y * 0.1);
+    }
+    const auto placed = PlaceValueLabels(labels, boxes, points, QRectF(0, 0, 400, 320), 2);
     std::vector<QString> written;
-    size_t zeros = 0;
+    std::vector<int> zeroDays;
     for (size_t i = 0; i < labels.size(); ++i) {
         if (labels[i].text == QStringLiteral("0.00")) {
             if (!placed[i]) continue;
-            ++zeros;
+            zeroDays.push_back(labels[i].index);
             for (size_t j = 0; j < labels.size(); ++j) {
                 if (labels[j].text == QStringLiteral("0.00")) continue;
                 EXPECT_FALSE(placed[i]->adjusted(-2, -2, 2, 2).intersects(boxes[j])) << i << " " << j;
@@ -363,8 +372,67 @@ TEST(ChartValueLabels, AZeroNeverTakesTheRoomOfAFigure)
         if (placed[i]) written.push_back(labels[i].text);
     }
     EXPECT_EQ(written, (std::vector<QString>{"49.50", "1450.00", "112.35", "250.00", "101.60"}));
-    // Beside the sofa, far above them, the other two series' zeros have room for one of them.
-    EXPECT_EQ(zeros, 1u);
+    // Every day but the last has a figure: one zero there, for the three series.
+    EXPECT_EQ(zeroDays, std::vector<int>{5});
+}
+
+// Labels 40 wide and 16 high standing 2 pixels above their points, in a room of 400 x 320, 2 pixels
+// kept between them: a label is written only where it is read as its own point's.
+TEST(ChartValueLabels, ALabelStandsOnlyAtItsOwnPoint)
+{
+    struct Point {
+        const char* text;
+        int index;
+        double x, y; // of the point, in pixels
+        bool last = false;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Point> points; // in the order of the pane's series
+        std::vector<QString> written;
+    } cases[] = {
+        // One split of a day: Home 60.00 (its series first, with the month's rent) 9 pixels under
+        // Food 120.00. Too close for both: the upper keeps its label, not the first series.
+        {"two figures of a day, the lower one first",
+         {{"1450.00", 0, 30, 80}, {"60.00", 4, 270, 291}, {"120.00", 4, 270, 282}},
+         {"1450.00", "120.00"}},
+        // The peak of a day beside a lower figure of the day before: the peak keeps its label.
+        {"a peak beside a lower figure the day before", {{"39.41", 3, 210, 294}, {"136.14", 4, 250, 280}}, {"136.14"}},
+        // The upper figure of a day runs into a higher one of the day before and is left out; the
+        // lower one would stand at its point, where it would be read as its figure: left out too.
+        {"a figure that would stand at another's point",
+         {{"200.00", 0, 20, 100}, {"50.00", 1, 60, 120}, {"80.00", 1, 60, 104}},
+         {"200.00"}},
+        // Figures far apart on one day both keep theirs.
+        {"two figures of a day far apart", {{"900.00", 2, 150, 200}, {"30.00", 2, 150, 297}}, {"900.00", "30.00"}},
+        // Zeros: never on a day with a figure, even one far above them; on a day without, one of them.
+        {"zeros of a day with a figure and of one without",
+         {{"136.14", 4, 250, 180}, {"0.00", 4, 250, 300}, {"0.00", 5, 310, 300}, {"0.00", 5, 310, 300}},
+         {"136.14", "0.00"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<TValueLabel> labels;
+        std::vector<QRectF> boxes;
+        std::vector<QPointF> points;
+        for (const Point& p : c.points) {
+            TValueLabel label;
+            label.text = QString::fromLatin1(p.text);
+            label.index = p.index;
+            label.last = p.last;
+            label.zero = label.text == QStringLiteral("0.00");
+            labels.push_back(label);
+            boxes.emplace_back(p.x - 20, p.y - 18, 40, 16);
+            points.emplace_back(p.x, p.y);
+        }
+        const auto placed = PlaceValueLabels(labels, boxes, points, QRectF(0, 0, 400, 320), 2);
+        std::vector<QString> written;
+        for (size_t i = 0; i < labels.size(); ++i)
+            if (placed[i]) {
+                written.push_back(labels[i].text);
+                EXPECT_EQ(*placed[i], boxes[i]) << c.what << ": " << c.points[i].text;
+            }
+        EXPECT_EQ(written, c.written) << c.what;
+    }
 }
 
 TEST(ChartZoom, StepsStopAtTheirLimits)
