@@ -192,13 +192,33 @@ std::vector<std::optional<QRectF>> PlaceValueLabels(const std::vector<TValueLabe
                                                     const std::vector<QPointF>& points, const QRectF& room,
                                                     double gap);
 
-// Which slices of a pie write their label. Slices lie clockwise from the top in value order. A label's
-// arm leaves the pie's edge (`radius` from the centre) at the middle angle of its slice and runs `arm`
-// further out, never steeper than 10 degrees from straight down; the label stands on the arm's end,
-// `labelHeight` high and widths[i] wide (a missing width counts as endless), to the right of it on the
-// right half of the pie and to the left of it on the left half. Larger slices are labelled first; a
-// label whose box would cover one already kept is left out, as is the label of a slice of no size
-// (zero, negative or not a number).
+// Where the label of a slice of a pie is written, in pixels from the pie's centre (y grows downwards).
+// Its arm leaves the slice's edge at `edge`, runs out to `bend` and on to `anchor`, where the line
+// under the text begins; the text stands on that line in `box`.
+struct TPieLabelPlace {
+    QPointF edge;
+    QPointF bend;
+    QPointF anchor;
+    QRectF box;
+    friend bool operator==(const TPieLabelPlace&, const TPieLabelPlace&) = default;
+};
+// Where the slices of a pie write their labels. Slices lie clockwise from the top in value order. A
+// label's arm leaves the pie's edge (`radius` from the centre) at the middle angle of its slice and runs
+// `arm` further out, never steeper than 10 degrees from straight down; the label's first place is on
+// the arm's end, `labelHeight` high and widths[i] wide (a missing width counts as endless), to the right
+// of it on the right half of the pie and to the left of it on the left half. Larger slices are placed
+// first. A label that would cover one already placed or the arm of another slice, or leave `room` (when
+// that is valid), is tried elsewhere around the pie before it is left out: on the other side of its
+// arm's end; then beyond the labels nearer the pie, its arm up to three rows of labels longer; then
+// moved along the circle where the arms end (nearest first, either way, across the pie's top or bottom
+// too), its arm bent towards it. Away from its first place a label keeps off the pie, and its arm
+// crosses neither the pie nor another label or arm. The arms of labels left out are drawn nowhere:
+// their room goes to the others left out, which try once more. The label of a slice of no size (zero,
+// negative or not a number) is left out.
+std::vector<std::optional<TPieLabelPlace>> PlacePieLabels(const std::vector<double>& values,
+                                                          const std::vector<double>& widths, double radius,
+                                                          double arm, double labelHeight, const QRectF& room = {});
+// Which slices of a pie write their label (PlacePieLabels without bounds).
 std::vector<bool> PieLabelsShown(const std::vector<double>& values, const std::vector<double>& widths, double radius,
                                  double arm, double labelHeight);
 

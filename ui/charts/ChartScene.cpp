@@ -89,7 +89,11 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
     {
         const TPanePlan& plan = pane_->plan_;
-        if (!plan.axes || plan.series.empty())
+        if (!plan.axes) {
+            PaintPieLabels(painter);
+            return;
+        }
+        if (plan.series.empty())
             return;
         const QRectF plot = pane_->plotArea();
         if (plot.width() <= 0 || plot.height() <= 0)
@@ -147,6 +151,59 @@ public:
         return written;
     }
 
+    // A slice's label as written: its text, arm and box on the pane, in the colour of the slice's label.
+    struct TPieLabel {
+        QString text;
+        TPieLabelPlace place;
+        QColor colour;
+    };
+    std::vector<TPieLabel> PieLabels() const
+    {
+        std::vector<TPieLabel> written;
+        const QRectF plot = pane_->plotArea();
+        if (plot.width() <= 0 || plot.height() <= 0)
+            return written;
+        // The chart holds one pie series per pie of the plan, in the plan's order, each centred on
+        // the plot.
+        std::vector<const TSeriesPlan*> pies;
+        for (const TSeriesPlan& s : pane_->plan_.series)
+            if (s.shape == TSeriesShape::Pie)
+                pies.push_back(&s);
+        const QPointF centre = plot.center();
+        // Labels stay whole on the pane, a little in from its border.
+        const QRectF room = QRectF(QPointF(0, 0), pane_->size()).adjusted(2, 2, -2, -2).translated(-centre);
+        size_t next = 0;
+        for (QAbstractSeries* shown : pane_->series()) {
+            if (shown->type() != QAbstractSeries::SeriesTypePie || next == pies.size())
+                continue;
+            auto* pie = static_cast<QPieSeries*>(shown);
+            const std::vector<double>& values = pies[next++]->values;
+            const QList<QPieSlice*> slices = pie->slices();
+            if (slices.isEmpty())
+                continue;
+            const double radius = pie->pieSize() * std::min(plot.width(), plot.height()) / 2;
+            const double arm = radius * slices.front()->labelArmLengthFactor();
+            // The texts' widths as written, a pixel more on either side.
+            const QFontMetricsF metrics(slices.front()->labelFont());
+            std::vector<double> widths;
+            for (const QPieSlice* slice : slices)
+                widths.push_back(metrics.boundingRect(slice->label()).width() + 2);
+            const auto places = PlacePieLabels(values, widths, radius, arm, metrics.height(), room);
+            for (qsizetype i = 0; i < slices.size() && static_cast<size_t>(i) < places.size(); ++i) {
+                const auto& place = places[static_cast<size_t>(i)];
+                if (!place)
+                    continue;
+                TPieLabelPlace onPane = *place;
+                onPane.edge += centre;
+                onPane.bend += centre;
+                onPane.anchor += centre;
+                onPane.box.translate(centre);
+                written.push_back({slices[i]->label(), onPane, slices[i]->labelBrush().color()});
+            }
+        }
+        return written;
+    }
+
     std::vector<TAxisLabelPlace> Places(const QFontMetricsF& metrics) const
     {
         const TPanePlan& plan = pane_->plan_;
@@ -163,6 +220,26 @@ public:
     }
 
 private:
+    void PaintPieLabels(QPainter* painter) const
+    {
+        const std::vector<TPieLabel> labels = PieLabels();
+        if (labels.empty())
+            return;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setFont(pane_->font());
+        for (const TPieLabel& label : labels) {
+            const TPieLabelPlace& p = label.place;
+            painter->setPen(QPen(label.colour, 1));
+            // The arm, on to the line the text stands on.
+            const QPointF end(p.anchor.x() == p.box.left() ? p.box.right() : p.box.left(), p.anchor.y());
+            const QPointF arm[] = {p.edge, p.bend, p.anchor, end};
+            painter->drawPolyline(arm, 4);
+            painter->drawText(p.box, Qt::AlignCenter, label.text);
+        }
+        painter->restore();
+    }
+
     QPointF Map(double x, double y, const QRectF& plot) const
     {
         const double xMin = pane_->x_->min(), xMax = pane_->x_->max();
@@ -206,7 +283,6 @@ TChartPane::TChartPane()
     connect(this, &QChart::plotAreaChanged, this, [this] {
         FitValueAxis();
         labels_->Resized();
-        LabelPieSlices();
     });
     connect(this, &QGraphicsWidget::geometryChanged, this, [this] { labels_->Resized(); });
 }
@@ -270,6 +346,8 @@ void TChartPane::Show(const TPanePlan& plan, const QFont& font)
                 slice->setPen(QPen(Qt::white, 1));
                 slice->setLabelFont(font);
                 slice->setLabelPosition(QPieSlice::LabelOutside);
+                // The labels item writes the slices' labels where they have room.
+                slice->setLabelVisible(false);
                 pie->append(slice);
             }
             add(pie);
@@ -383,37 +461,6 @@ void TChartPane::Show(const TPanePlan& plan, const QFont& font)
             markers[index]->setVisible(false);
     }
     labels_->SetValues(PaneValueLabels(plan));
-    LabelPieSlices();
-}
-
-void TChartPane::LabelPieSlices()
-{
-    // Which labels fit depends on the pie's radius, that is on the plot area. The chart holds one
-    // pie series per pie of the plan, in the plan's order.
-    const QRectF plot = plotArea();
-    const double labelHeight = QFontMetricsF(font()).height();
-    std::vector<const TSeriesPlan*> pies;
-    for (const TSeriesPlan& s : plan_.series)
-        if (s.shape == TSeriesShape::Pie)
-            pies.push_back(&s);
-    size_t next = 0;
-    for (QAbstractSeries* shown : series()) {
-        if (shown->type() != QAbstractSeries::SeriesTypePie || next == pies.size())
-            continue;
-        auto* pie = static_cast<QPieSeries*>(shown);
-        const std::vector<double>& values = pies[next++]->values;
-        const QList<QPieSlice*> slices = pie->slices();
-        const double radius = pie->pieSize() * std::min(plot.width(), plot.height()) / 2;
-        const double arm = slices.isEmpty() ? 0.15 : slices.front()->labelArmLengthFactor();
-        // The texts' widths as the pie writes them, a pixel more on either side.
-        const QFontMetricsF metrics(slices.isEmpty() ? font() : slices.front()->labelFont());
-        std::vector<double> widths;
-        for (const QPieSlice* slice : slices)
-            widths.push_back(metrics.boundingRect(slice->label()).width() + 2);
-        const std::vector<bool> labelled = PieLabelsShown(values, widths, radius, radius * arm, labelHeight);
-        for (qsizetype i = 0; i < slices.size() && static_cast<size_t>(i) < labelled.size(); ++i)
-            slices[i]->setLabelVisible(labelled[static_cast<size_t>(i)]);
-    }
 }
 
 void TChartPane::FitValueAxis()
@@ -467,6 +514,14 @@ std::vector<std::pair<QString, QRectF>> TChartPane::ShownValueLabels() const
         return shown;
     for (const auto& label : labels_->Written(QFontMetricsF(font())))
         shown.emplace_back(label.text, label.box);
+    return shown;
+}
+
+std::vector<std::pair<QString, QRectF>> TChartPane::ShownPieLabels() const
+{
+    std::vector<std::pair<QString, QRectF>> shown;
+    for (const auto& label : labels_->PieLabels())
+        shown.emplace_back(label.text, label.place.box);
     return shown;
 }
 

@@ -194,8 +194,8 @@ TEST_F(ChartFrameTest, ValueLabelsTakeTheCurrencysDecimals)
 }
 
 // A pie with a large slice and many small ones at its end: the small ones lie near the top, where
-// their labels would cover one another, so only some of them write theirs, and the large one does.
-// A larger pie makes room for more.
+// their labels would cover one another and their arms, so only some of them write theirs, and the
+// large one does. Written labels cover no other and stay on the pane; a larger pie makes room for more.
 TEST_F(ChartFrameTest, APieLeavesOutLabelsThatWouldCoverOthers)
 {
     TPanePlan plan;
@@ -203,7 +203,9 @@ TEST_F(ChartFrameTest, APieLeavesOutLabelsThatWouldCoverOthers)
     plan.piePercent = true;
     TSeriesPlan pie;
     pie.shape = TSeriesShape::Pie;
-    pie.values = {200, 10, 9, 8, 7, 6, 5, 4};
+    pie.values = {200};
+    for (int i = 0; i < 30; ++i)
+        pie.values.push_back(10 - i * 0.25);
     for (size_t i = 0; i < pie.values.size(); ++i)
         pie.pointColours.push_back(SeriesColour(i, false, 0));
     plan.series.push_back(pie);
@@ -215,12 +217,18 @@ TEST_F(ChartFrameTest, APieLeavesOutLabelsThatWouldCoverOthers)
         pane->setGeometry(QRectF(0, 0, 600, height));
         pane->layout()->activate();
         QCoreApplication::processEvents();
+        const auto shown = pane->ShownPieLabels();
+        for (size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_TRUE(QRectF(QPointF(0, 0), pane->size()).contains(shown[i].second)) << shown[i].first.toStdString();
+            for (size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(shown[i].second.intersects(shown[j].second)) << i << " " << j;
+        }
         const auto* series = qobject_cast<QPieSeries*>(pane->series().front());
-        int count = 0;
+        EXPECT_TRUE(!shown.empty() && shown.front().first == series->slices().front()->label());
+        // Qt's own labels stay hidden: the pane writes them.
         for (const QPieSlice* slice : series->slices())
-            count += slice->isLabelVisible() ? 1 : 0;
-        EXPECT_TRUE(series->slices().front()->isLabelVisible());
-        return count;
+            EXPECT_FALSE(slice->isLabelVisible());
+        return static_cast<int>(shown.size());
     };
     const int small = labelled(200);
     const int large = labelled(1200);
@@ -435,29 +443,43 @@ TEST_F(ChartFrameTest, EveryValueLabelStandsAtItsOwnPoint)
     }
 }
 
-// An income pie by accounts with amounts: the smallest slice lies near the top beside another small
-// one, and its short label has room beside theirs, so every slice is labelled.
+// Pies of a month with amounts: income by accounts (the smallest slice lies near the top beside
+// another small one) and expenses by category (three small slices at the top, beside a fourth):
+// every slice is labelled, and each label stays whole on the pane.
 TEST_F(ChartFrameTest, APieLabelsEverySliceWhoseLabelHasRoom)
 {
-    TReportData report;
-    report.ResetReport(0);
-    report.SetDayCursor(ADate::Encode(2025, 10, 1));
-    report.AddValue(101, ADate::Encode(2025, 10, 3), 9556, 1, false);
-    report.AddValue(102, ADate::Encode(2025, 10, 4), 1000, 1, false);
-    report.AddValue(103, ADate::Encode(2025, 10, 5), 198, 1, false);
-    report.AdvanceToPeriod(ADate::Encode(2025, 10, 30));
-    report.SortSeries();
-    for (TTrendData& s : report.Series()) s.name = QStringLiteral("Account %1").arg(s.key);
-    frame->resize(900, 400);
-    frame->SetChartOptions(0, 0, false, true, true, false, false, 0, false);
-    frame->ShowSummaryChart(report, kDollar);
-    QCoreApplication::processEvents();
-    const auto* pie = qobject_cast<QPieSeries*>(frame->Pane(0)->series().front());
-    ASSERT_NE(pie, nullptr);
-    QStringList labelled;
-    for (const QPieSlice* slice : pie->slices())
-        if (slice->isLabelVisible()) labelled << slice->label();
-    EXPECT_EQ(labelled, (QStringList{"9556.00", "1000.00", "198.00"}));
+    struct Case {
+        const char* what;
+        std::vector<double> amounts;
+        QStringList labels;
+    } cases[] = {
+        {"income by accounts", {9556, 1000, 198}, {"9556.00", "1000.00", "198.00"}},
+        {"expenses by category",
+         {1650.79, 508.04, 346.73, 61.83, 54.9, 35, 19.84},
+         {"1650.79", "508.04", "346.73", "61.83", "54.90", "35.00", "19.84"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TReportData report;
+        report.ResetReport(0);
+        report.SetDayCursor(ADate::Encode(2025, 10, 1));
+        for (size_t i = 0; i < c.amounts.size(); ++i)
+            report.AddValue(101 + i, ADate::Encode(2025, 10, 3 + static_cast<uint32_t>(i)), c.amounts[i], 1, false);
+        report.AdvanceToPeriod(ADate::Encode(2025, 10, 30));
+        report.SortSeries();
+        for (TTrendData& s : report.Series()) s.name = QStringLiteral("Account %1").arg(s.key);
+        frame->resize(900, 400);
+        frame->SetChartOptions(0, 0, false, true, true, false, false, 0, false);
+        frame->ShowSummaryChart(report, kDollar);
+        QCoreApplication::processEvents();
+        TChartPane* pane = frame->Pane(0);
+        QStringList labelled;
+        for (const auto& [text, box] : pane->ShownPieLabels()) {
+            labelled << text;
+            EXPECT_TRUE(QRectF(QPointF(0, 0), pane->size()).contains(box)) << text.toStdString();
+        }
+        EXPECT_EQ(labelled, c.labels);
+    }
 }
 
 TEST_F(ChartFrameTest, NothingIsDrawnBeforeInitOrAfterDeinit)

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include <QLineF>
+#include <algorithm>
+#include <numbers>
 #include <optional>
 
 #include "foundation/core/FormatSettings.h"
@@ -217,7 +220,7 @@ TEST(ChartValueLabels, WriteShownValuesWhereTheyStand)
     EXPECT_DOUBLE_EQ(reachedOnly[2].y, 100);
 }
 
-TEST(ChartPieLabels, LabelOnlyWhatFitsLargestFirst)
+TEST(ChartPieLabels, EverySliceWhoseLabelFitsAroundThePieIsLabelled)
 {
     // Labels 20 high on arms that end 100 from the centre (a pie of 85, arms of 15), as wide as
     // given (none given: endless).
@@ -230,44 +233,95 @@ TEST(ChartPieLabels, LabelOnlyWhatFitsLargestFirst)
     const Case cases[] = {
         {"two halves: one label each side", {1, 1}, {}, {true, true}},
         {"a quarter each: all four fit", {1, 1, 1, 1}, {}, {true, true, true, true}},
-        // The small slices end near the top, on the left: their labels would sit within a few pixels
-        // of each other, so only the largest of them is written.
-        {"small slices at the end", {90, 4, 3, 2, 1}, {}, {true, true, false, false, false}},
-        // Short labels: the last one, at the very top, has room beside the largest of them.
-        {"small slices at the end, short labels", {90, 4, 3, 2, 1}, {40, 40, 40, 40, 40},
-         {true, true, false, false, true}},
-        // Near the top the pie's edge runs flat: two labels of a few pixels' height apart stand side
-        // by side when they are short enough, on the right and on the left alike.
+        // The small slices end near the top, on the left, where their first places would cover one
+        // another: the others stand beyond them, or on the other side of their arms, over the top.
+        {"small slices at the end", {90, 4, 3, 2, 1}, {}, {true, true, true, true, true}},
+        {"small slices at the end, short labels", {90, 4, 3, 2, 1}, {40, 40, 40, 40, 40}, {true, true, true, true, true}},
         {"short labels near the top, on the right", {2, 15.44, 82.56}, {40, 40, 40}, {true, true, true}},
         {"short labels near the top, on the left", {82.56, 15.44, 2}, {40, 40, 40}, {true, true, true}},
-        {"longer ones there cover each other", {2, 15.44, 82.56}, {60, 60, 60}, {false, true, true}},
+        {"longer ones there", {2, 15.44, 82.56}, {60, 60, 60}, {true, true, true}},
+        // A month's expenses by category and income by account: the slices nearest the top too.
+        {"expenses by category", {1650.79, 508.04, 346.73, 61.83, 54.9, 35, 19.84}, {100, 130, 105, 105, 105, 100, 95},
+         {true, true, true, true, true, true, true}},
+        {"income by account", {7300, 330, 200}, {110, 100, 95}, {true, true, true}},
         {"slices of no size write nothing", {5, 0, -3, std::nan(""), 5}, {}, {true, false, false, false, true}},
         {"nothing to share", {0, 0}, {}, {false, false}},
         {"no slices", {}, {}, {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PieLabelsShown(c.values, c.widths, 85, 15, 20), c.shown) << c.what;
+}
 
-    // Among many small slices, no two kept labels on one side come closer than a label's height.
-    std::vector<double> many(40, 1.0);
-    many.insert(many.begin(), 200.0);
-    const std::vector<bool> shown = PieLabelsShown(many, {}, 85, 15, 20);
-    EXPECT_TRUE(shown[0]);
-    std::vector<std::pair<double, bool>> kept; // (y, right side)
-    double before = 0, whole = 240;
-    for (size_t i = 0; i < many.size(); ++i) {
-        const double angle = 2 * 3.14159265358979 * (before + many[i] / 2) / whole;
-        before += many[i];
-        if (shown[i])
-            kept.emplace_back(-std::cos(angle) * 100, std::sin(angle) >= 0);
+// A large slice and forty small ones, labels 40 wide and 20 high, on a pane of 500 x 300 around a pie
+// of 85 with arms of 15: no label covers another or an arm, each stays on the pane, each arm leaves its
+// own slice's edge in its middle and ends where its label's line begins, and a label moved from its
+// first place keeps off the pie. Not all forty fit among their arms; the large slice keeps its first
+// place.
+TEST(ChartPieLabels, PlacedLabelsCoverNothingAndStayOnThePane)
+{
+    std::vector<double> values(40, 1.0);
+    values.insert(values.begin(), 200.0);
+    const std::vector<double> widths(values.size(), 40.0);
+    const QRectF room(-250, -150, 500, 300);
+    const auto places = PlacePieLabels(values, widths, 85, 15, 20, room);
+    ASSERT_EQ(places.size(), values.size());
+    ASSERT_TRUE(places[0]);
+    EXPECT_EQ(places[0]->anchor, places[0]->bend);
+    size_t count = 0;
+    double before = 0;
+    const double whole = 240;
+    std::vector<std::pair<QLineF, size_t>> arms;
+    for (size_t i = 0; i < places.size(); ++i) {
+        const double middle = 2 * std::numbers::pi * (before + values[i] / 2) / whole;
+        before += values[i];
+        if (!places[i]) continue;
+        ++count;
+        const TPieLabelPlace& p = *places[i];
+        EXPECT_NEAR(p.edge.x(), std::sin(middle) * 85, 1e-9) << i;
+        EXPECT_NEAR(p.edge.y(), -std::cos(middle) * 85, 1e-9) << i;
+        EXPECT_NEAR(std::hypot(p.bend.x() - p.edge.x(), p.bend.y() - p.edge.y()), 15, 1e-9) << i;
+        EXPECT_TRUE(p.anchor.x() == p.box.left() || p.anchor.x() == p.box.right()) << i;
+        EXPECT_DOUBLE_EQ(p.anchor.y(), p.box.bottom()) << i;
+        EXPECT_DOUBLE_EQ(p.box.width(), 40) << i;
+        EXPECT_DOUBLE_EQ(p.box.height(), 20) << i;
+        EXPECT_TRUE(room.contains(p.box)) << i;
+        if (p.anchor != p.bend) {
+            const double nearX = std::clamp(0.0, p.box.left(), p.box.right());
+            const double nearY = std::clamp(0.0, p.box.top(), p.box.bottom());
+            EXPECT_GE(std::hypot(nearX, nearY), 85) << i;
+        }
+        arms.emplace_back(QLineF(p.edge, p.bend), i);
+        arms.emplace_back(QLineF(p.bend, p.anchor), i);
     }
-    EXPECT_GT(kept.size(), 2u);
-    EXPECT_LT(kept.size(), many.size());
-    for (size_t i = 0; i < kept.size(); ++i)
-        for (size_t j = i + 1; j < kept.size(); ++j)
-            if (kept[i].second == kept[j].second) {
-                EXPECT_GE(std::fabs(kept[i].first - kept[j].first), 20.0) << i << " " << j;
+    EXPECT_GT(count, 5u);
+    EXPECT_LT(count, values.size());
+    const auto inside = [](const QLineF& line, const QRectF& box) {
+        // Samples along the arm, its ends excluded: no point of it lies inside another's label.
+        for (int k = 1; k < 100; ++k)
+            if (box.adjusted(0.01, 0.01, -0.01, -0.01).contains(line.pointAt(k / 100.0))) return true;
+        return false;
+    };
+    for (size_t i = 0; i < places.size(); ++i) {
+        if (!places[i]) continue;
+        for (size_t j = i + 1; j < places.size(); ++j)
+            if (places[j]) {
+                EXPECT_FALSE(places[i]->box.intersects(places[j]->box)) << i << " " << j;
             }
+        for (const auto& [arm, owner] : arms)
+            if (owner != i) {
+                EXPECT_FALSE(inside(arm, places[i]->box)) << i << " covers the arm of " << owner;
+            }
+    }
+}
+
+// A label that has no room anywhere around the pie is left out: a pane hardly larger than the pie.
+TEST(ChartPieLabels, ALabelWithNoRoomAnywhereIsLeftOut)
+{
+    const auto places = PlacePieLabels({90, 4, 3, 2, 1}, {40, 40, 40, 40, 40}, 85, 15, 20, QRectF(-110, -125, 220, 235));
+    std::vector<bool> shown;
+    for (const auto& place : places) shown.push_back(place.has_value());
+    EXPECT_TRUE(shown[0]);
+    EXPECT_LT(std::count(shown.begin(), shown.end(), true), 5);
 }
 
 TEST(ChartValueLabels, ALabelThatWouldRunIntoAnEarlierOneIsLeftOut)
