@@ -20,6 +20,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace ui {
 
@@ -76,11 +77,13 @@ public:
     void SetValues(std::vector<TValueLabel> values)
     {
         values_ = std::move(values);
+        pieLabels_.reset();
         update();
     }
     void Resized()
     {
         prepareGeometryChange();
+        pieLabels_.reset();
         update();
     }
 
@@ -157,7 +160,18 @@ public:
         TPieLabelPlace place;
         QColor colour;
     };
-    std::vector<TPieLabel> PieLabels() const
+    // Placed once per drawing and size: every repaint of the pane writes them.
+    const std::vector<TPieLabel>& PieLabels() const
+    {
+        if (!pieLabels_ || pieLabelsPlot_ != pane_->plotArea() || pieLabelsSize_ != pane_->size()) {
+            pieLabels_ = PlacePieSliceLabels();
+            pieLabelsPlot_ = pane_->plotArea();
+            pieLabelsSize_ = pane_->size();
+        }
+        return *pieLabels_;
+    }
+
+    std::vector<TPieLabel> PlacePieSliceLabels() const
     {
         std::vector<TPieLabel> written;
         const QRectF plot = pane_->plotArea();
@@ -222,7 +236,7 @@ public:
 private:
     void PaintPieLabels(QPainter* painter) const
     {
-        const std::vector<TPieLabel> labels = PieLabels();
+        const std::vector<TPieLabel>& labels = PieLabels();
         if (labels.empty())
             return;
         painter->save();
@@ -251,6 +265,9 @@ private:
 
     TChartPane* pane_;
     std::vector<TValueLabel> values_;
+    mutable std::optional<std::vector<TPieLabel>> pieLabels_;
+    mutable QRectF pieLabelsPlot_;
+    mutable QSizeF pieLabelsSize_;
 };
 
 TChartPane::TChartPane()
