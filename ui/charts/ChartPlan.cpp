@@ -1,5 +1,6 @@
 #include "ui/charts/ChartPlan.h"
 
+#include <QLineF>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -53,28 +54,96 @@ bool IsStackedShape(TSeriesShape shape)
            shape == TSeriesShape::StackedArea || shape == TSeriesShape::PercentArea;
 }
 
-std::vector<bool> PieLabelsShown(const std::vector<double>& values, const std::vector<double>& widths, double radius,
-                                 double arm, double labelHeight)
+namespace {
+
+// A box that may run endlessly to one side (a label of unknown width).
+struct TPieBox {
+    double left, right, top, bottom;
+};
+
+struct TSegment {
+    QPointF from, to;
+};
+
+bool Covers(const TPieBox& a, const TPieBox& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// Whether the segment passes through the inside of the box.
+bool Crosses(const TSegment& s, const TPieBox& box)
+{
+    double t0 = 0, t1 = 1;
+    const double d[2] = {s.to.x() - s.from.x(), s.to.y() - s.from.y()};
+    const double p[2] = {s.from.x(), s.from.y()};
+    const double low[2] = {box.left, box.top}, high[2] = {box.right, box.bottom};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (d[axis] == 0) {
+            if (!(p[axis] > low[axis] && p[axis] < high[axis]))
+                return false;
+            continue;
+        }
+        double a = (low[axis] - p[axis]) / d[axis], b = (high[axis] - p[axis]) / d[axis];
+        if (a > b)
+            std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        if (!(t0 < t1))
+            return false;
+    }
+    return true;
+}
+
+// Whether the box reaches into the disc of that radius around the centre.
+bool CoversDisc(const TPieBox& box, double radius)
+{
+    const double x = std::clamp(0.0, box.left, box.right), y = std::clamp(0.0, box.top, box.bottom);
+    return x * x + y * y < radius * radius;
+}
+
+// Whether the segment comes closer to the centre than the radius.
+bool CrossesDisc(const TSegment& s, double radius)
+{
+    const QPointF d = s.to - s.from;
+    const double length = QPointF::dotProduct(d, d);
+    const double t = length > 0 ? std::clamp(-QPointF::dotProduct(s.from, d) / length, 0.0, 1.0) : 0.0;
+    const QPointF nearest = s.from + d * t;
+    return QPointF::dotProduct(nearest, nearest) < radius * radius * (1 - 1e-9);
+}
+
+} // namespace
+
+std::vector<std::optional<TPieLabelPlace>> PlacePieLabels(const std::vector<double>& values,
+                                                          const std::vector<double>& widths, double radius,
+                                                          double arm, double labelHeight, const QRectF& room)
 {
     const auto size = [](double v) { return std::isfinite(v) && v > 0 ? v : 0.0; };
     double whole = 0;
     for (double v : values)
         whole += size(v);
-    std::vector<bool> shown(values.size(), false);
-    if (whole <= 0)
-        return shown;
+    std::vector<std::optional<TPieLabelPlace>> placed(values.size());
+    if (whole <= 0 || !std::isfinite(whole))
+        return placed;
     struct TLabel {
         size_t index;
         double value;
-        double left, right, top, bottom;
+        double degrees; // of the slice's middle, from the top, clockwise
+        QPointF edge, bend;
+        bool right; // the label runs to the right of its arm's end
+        double width;
     };
     constexpr double kDegree = std::numbers::pi / 180;
     constexpr double kEndless = std::numeric_limits<double>::infinity();
+    constexpr int kPieRings = 3;       // how far out an arm may grow, in rows of labels
+    constexpr double kPieRowGap = 2;   // between two rows of labels
+    const auto onCircle = [](double degrees, double distance) {
+        return QPointF(std::sin(degrees * kDegree) * distance, -std::cos(degrees * kDegree) * distance);
+    };
     std::vector<TLabel> labels;
     double before = 0;
     for (size_t i = 0; i < values.size(); ++i) {
         const double v = size(values[i]);
-        const double degrees = 360 * (before + v / 2) / whole; // from the top, clockwise
+        const double degrees = 360 * (before + v / 2) / whole;
         before += v;
         if (v <= 0)
             continue;
@@ -86,28 +155,115 @@ std::vector<bool> PieLabelsShown(const std::vector<double>& values, const std::v
             armDegrees = 170;
         else if (wholeDegrees > 180 && wholeDegrees < 190)
             armDegrees = 190;
-        const double x = std::sin(degrees * kDegree) * radius + std::sin(armDegrees * kDegree) * arm;
-        const double y = -std::cos(degrees * kDegree) * radius - std::cos(armDegrees * kDegree) * arm;
+        const QPointF edge = onCircle(degrees, radius);
+        const QPointF bend = edge + onCircle(armDegrees, arm);
         const double width = i < widths.size() && std::isfinite(widths[i]) ? std::max(widths[i], 0.0) : kEndless;
-        TLabel label{i, v, x, x, y - labelHeight, y};
-        if (wholeDegrees < 180)
-            label.right = x + width;
-        else
-            label.left = x - width;
-        labels.push_back(label);
+        labels.push_back({i, v, degrees, edge, bend, wholeDegrees < 180, width});
     }
     std::stable_sort(labels.begin(), labels.end(), [](const TLabel& a, const TLabel& b) { return a.value > b.value; });
-    std::vector<const TLabel*> kept;
-    for (const TLabel& label : labels) {
-        const bool free = std::none_of(kept.begin(), kept.end(), [&](const TLabel* other) {
-            return other->left < label.right && label.left < other->right && other->top < label.bottom &&
-                   label.top < other->bottom;
-        });
-        if (free) {
-            kept.push_back(&label);
-            shown[label.index] = true;
+
+    const bool bounded = room.isValid();
+    const double height = std::isfinite(labelHeight) ? std::max(labelHeight, 0.0) : 0.0;
+    const double reach = radius + arm; // the distance from the centre at which arms end
+    // Steps along the circle where arms end: a quarter of a label's height.
+    const double stepDegrees = reach > 0 ? std::clamp((height > 0 ? height / 4 : 1.0) / reach / kDegree, 0.1, 10.0) : 10.0;
+    // Every slice's arm runs out from its edge, labelled or not yet: no label covers one. Once every
+    // label had its try, the arms of those left out are drawn nowhere and give their room to the
+    // others left out, which try again.
+    std::vector<TSegment> radial;
+    for (const TLabel& label : labels)
+        radial.push_back({label.edge, label.bend});
+    std::vector<bool> drawn(labels.size(), true);
+    std::vector<TPieBox> boxes;
+    std::vector<TSegment> bent; // arms that turn towards a label moved along the pie
+    const auto crossesArm = [&](const TSegment& s, size_t own) {
+        const QLineF line(s.from, s.to);
+        const auto crosses = [&](const TSegment& other) {
+            return QLineF(other.from, other.to).intersects(line) == QLineF::BoundedIntersection;
+        };
+        for (size_t k = 0; k < radial.size(); ++k)
+            if (k != own && drawn[k] && crosses(radial[k]))
+                return true;
+        return std::any_of(bent.begin(), bent.end(), crosses);
+    };
+    const auto placeLabel = [&](size_t n) {
+        const TLabel& label = labels[n];
+        std::optional<TPieLabelPlace>& place = placed[label.index];
+        // Away from its first place a label keeps off the pie, and so does its arm.
+        const auto tryAt = [&](QPointF anchor, bool right, bool moved) {
+            const TPieBox box = right ? TPieBox{anchor.x(), anchor.x() + label.width, anchor.y() - height, anchor.y()}
+                                      : TPieBox{anchor.x() - label.width, anchor.x(), anchor.y() - height, anchor.y()};
+            if (bounded && (box.left < room.left() || box.right > room.right() || box.top < room.top() ||
+                            box.bottom > room.bottom()))
+                return false;
+            if (moved && CoversDisc(box, radius))
+                return false;
+            if (std::any_of(boxes.begin(), boxes.end(), [&](const TPieBox& other) { return Covers(box, other); }))
+                return false;
+            for (size_t k = 0; k < radial.size(); ++k)
+                if (k != n && drawn[k] && Crosses(radial[k], box))
+                    return false;
+            if (std::any_of(bent.begin(), bent.end(), [&](const TSegment& s) { return Crosses(s, box); }))
+                return false;
+            std::vector<TSegment> own{radial[n]};
+            const bool turns = anchor != label.bend;
+            if (turns) {
+                const TSegment toLabel{label.bend, anchor};
+                if (CrossesDisc(toLabel, radius) || crossesArm(toLabel, n))
+                    return false;
+                own.push_back(toLabel);
+            }
+            for (const TSegment& s : own)
+                if (std::any_of(boxes.begin(), boxes.end(), [&](const TPieBox& other) { return Crosses(s, other); }))
+                    return false;
+            place = TPieLabelPlace{label.edge, label.bend, anchor,
+                                   QRectF(QPointF(box.left, box.top), QPointF(box.right, box.bottom))};
+            boxes.push_back(box);
+            if (turns)
+                bent.push_back(own.back());
+            return true;
+        };
+        if (!tryAt(label.bend, label.right, false) && !tryAt(label.bend, !label.right, true)) {
+            // Its arm longer, a label's height at a time, so that the label stands beyond the labels
+            // and arms nearer the pie (where small slices crowd, their labels stand in rows).
+            const QPointF out = label.bend - label.edge;
+            const double length = std::hypot(out.x(), out.y());
+            for (int ring = 1; ring <= kPieRings && length > 0 && !place; ++ring) {
+                const QPointF anchor = label.bend + out * (ring * (height + kPieRowGap) / length);
+                if (!tryAt(anchor, label.right, true))
+                    tryAt(anchor, !label.right, true);
+            }
         }
-    }
+        if (!place) {
+            // Along the circle where the arms end, nearest first either way, across the top or the
+            // bottom of the pie too: the label on the outer side of its arm's end.
+            for (int k = 1; k * stepDegrees <= 180 && !place; ++k)
+                for (const double sign : {1.0, -1.0}) {
+                    const double degrees = std::fmod(label.degrees + sign * k * stepDegrees + 360, 360);
+                    if (tryAt(onCircle(degrees, reach), degrees < 180, true))
+                        break;
+                }
+        }
+    };
+    for (size_t n = 0; n < labels.size(); ++n)
+        placeLabel(n);
+    for (size_t n = 0; n < labels.size(); ++n)
+        drawn[n] = placed[labels[n].index].has_value();
+    for (size_t n = 0; n < labels.size(); ++n)
+        if (!drawn[n]) {
+            placeLabel(n);
+            drawn[n] = placed[labels[n].index].has_value();
+        }
+    return placed;
+}
+
+std::vector<bool> PieLabelsShown(const std::vector<double>& values, const std::vector<double>& widths, double radius,
+                                 double arm, double labelHeight)
+{
+    const auto places = PlacePieLabels(values, widths, radius, arm, labelHeight);
+    std::vector<bool> shown(places.size());
+    for (size_t i = 0; i < places.size(); ++i)
+        shown[i] = places[i].has_value();
     return shown;
 }
 
@@ -324,6 +480,7 @@ std::vector<TValueLabel> PaneValueLabels(const TPanePlan& pane)
                 x = x - pane.barWidth / 2 + each * (slot + 0.5);
             }
             labels.push_back({x, s.values[i], false, FormatChartValue(s.values[i], s.format, pane.decimals)});
+            labels.back().index = static_cast<int>(i);
         }
         if (labels.size() > before)
             labels.back().last = true;
@@ -352,6 +509,7 @@ std::vector<TValueLabel> PaneValueLabels(const TPanePlan& pane)
                 labels.push_back({static_cast<double>(i), (bottom + top) / 2, true, text, std::fabs(top - bottom)});
             else
                 labels.push_back({static_cast<double>(i), top, false, text});
+            labels.back().index = static_cast<int>(i);
         }
         if (labels.size() > before)
             labels.back().last = true;
@@ -359,7 +517,7 @@ std::vector<TValueLabel> PaneValueLabels(const TPanePlan& pane)
     for (size_t i = 0; i < totals.size(); ++i)
         labels.push_back({static_cast<double>(i), tops[i], false,
                           FormatChartValue(totals[i], TChartValueFormat::Amount, pane.decimals), 0.0,
-                          i + 1 == totals.size()});
+                          i + 1 == totals.size(), false, static_cast<int>(i)});
     for (TValueLabel& label : labels)
         label.zero = WritesZero(label.text);
     return labels;
@@ -380,26 +538,64 @@ std::vector<bool> WrittenValueLabels(const std::vector<QRectF>& boxes, double ga
 }
 
 std::vector<std::optional<QRectF>> PlaceValueLabels(const std::vector<TValueLabel>& labels,
-                                                    const std::vector<QRectF>& boxes, const QRectF& room, double gap)
+                                                    const std::vector<QRectF>& boxes,
+                                                    const std::vector<QPointF>& points, const QRectF& room,
+                                                    double gap)
 {
-    const size_t count = std::min(labels.size(), boxes.size());
+    const size_t count = std::min({labels.size(), boxes.size(), points.size()});
     std::vector<std::optional<QRectF>> placed(count);
-    // The order they are placed in: the last label of each series first, then the others as they
-    // come; the zeros after every figure, in the same order among themselves.
+    // The figures by X index: a zero written at an index that has one would be read as that figure,
+    // and so would a label standing at another figure's point of its index.
+    std::vector<size_t> figuresByIndex;
+    for (size_t i = 0; i < count; ++i)
+        if (!labels[i].zero)
+            figuresByIndex.push_back(i);
+    std::stable_sort(figuresByIndex.begin(), figuresByIndex.end(),
+                     [&](size_t a, size_t b) { return labels[a].index < labels[b].index; });
+    const auto figuresAt = [&](int index) {
+        const auto from = std::partition_point(figuresByIndex.begin(), figuresByIndex.end(),
+                                               [&](size_t i) { return labels[i].index < index; });
+        const auto to = std::partition_point(from, figuresByIndex.end(), [&](size_t i) { return labels[i].index == index; });
+        return std::make_pair(from, to);
+    };
+    // (A value centred on its bar's segment stands inside that segment, which no other point shares.)
+    const auto atOtherPoint = [&](size_t i, const QRectF& box) {
+        if (labels[i].centred)
+            return false;
+        const QRectF around = box.adjusted(-gap, -gap, gap, gap);
+        const auto [from, to] = figuresAt(labels[i].index);
+        return std::any_of(from, to, [&](size_t j) {
+            return j != i && !labels[j].centred && points[j] != points[i] && around.contains(points[j]);
+        });
+    };
+    // The order they are placed in: the last label of each series first, then the others; the
+    // zeros after every figure, in the same order among themselves. Within each of these, the upper
+    // labels first, so that of two points too close for both labels the upper one keeps its own.
     std::vector<size_t> order;
     std::vector<QRectF> inside;
-    for (int pass = 0; pass < 4; ++pass)
-        for (size_t i = 0; i < count; ++i) {
-            if (labels[i].zero != (pass >= 2) || labels[i].last != (pass % 2 == 0))
-                continue;
+    for (int pass = 0; pass < 4; ++pass) {
+        std::vector<size_t> ones;
+        for (size_t i = 0; i < count; ++i)
+            if (labels[i].zero == (pass >= 2) && labels[i].last == (pass % 2 == 0))
+                ones.push_back(i);
+        std::stable_sort(ones.begin(), ones.end(), [&](size_t a, size_t b) { return boxes[a].top() < boxes[b].top(); });
+        for (size_t i : ones) {
             QRectF box = boxes[i];
             if (!box.isValid() || box.width() > room.width() || box.height() > room.height())
                 continue;
+            if (labels[i].zero) {
+                const auto [from, to] = figuresAt(labels[i].index);
+                if (from != to)
+                    continue;
+            }
             box.moveLeft(std::clamp(box.left(), room.left(), room.right() - box.width()));
             box.moveTop(std::clamp(box.top(), room.top(), room.bottom() - box.height()));
+            if (atOtherPoint(i, box))
+                continue;
             order.push_back(i);
             inside.push_back(box);
         }
+    }
     // The figures first; then the zeros, each also kept off the place of a figure left out, where
     // it would be read as that figure.
     size_t figures = 0;
@@ -407,6 +603,12 @@ std::vector<std::optional<QRectF>> PlaceValueLabels(const std::vector<TValueLabe
         ++figures;
     std::vector<bool> written = WrittenValueLabels({inside.begin(), inside.begin() + static_cast<std::ptrdiff_t>(figures)}, gap);
     std::vector<QRectF> taken(inside.begin(), inside.begin() + static_cast<std::ptrdiff_t>(figures));
+    std::vector<bool> ordered(count, false);
+    for (size_t k = 0; k < figures; ++k)
+        ordered[order[k]] = true;
+    for (size_t i : figuresByIndex)
+        if (!ordered[i])
+            taken.push_back(boxes[i]); // a figure left out before it was placed
     for (size_t k = figures; k < order.size(); ++k) {
         const QRectF around = inside[k].adjusted(-gap, -gap, gap, gap);
         const bool free = std::none_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(around); });

@@ -6,6 +6,7 @@
 // chart, the staggering of axis labels, the value range of a pane) are functions without widgets.
 // Any thread; nothing here touches the database.
 #include <QColor>
+#include <QPointF>
 #include <QRect>
 #include <QRectF>
 #include <QString>
@@ -165,6 +166,7 @@ struct TValueLabel {
     double span = 0;
     bool last = false; // the last value its series writes (a closing figure): written first
     bool zero = false; // its text writes a zero: written only where it leaves the figures room
+    int index = 0;     // of its point on the X axis (the day, month... it belongs to)
 };
 // The value labels of the pane's series that show values (zeros of stacked series are left out), and
 // the stack totals when the pane shows them. Pies label their slices themselves.
@@ -173,24 +175,50 @@ std::vector<TValueLabel> PaneValueLabels(const TPanePlan& pane);
 // PaneValueLabels: one whose box comes within `gap` of a box written before it is left out, so that
 // crowded bars show every other value rather than figures written over each other.
 std::vector<bool> WrittenValueLabels(const std::vector<QRectF>& boxes, double gap);
-// Where the value labels are written, given the box each would take at its point (in the order of
-// PaneValueLabels) and the room they may take on the pane: a label shows whole or not at all. A box
-// that crosses the room's edge moves back inside (a label at the first or last point stays beside
-// it), one larger than the room is left out; then the last label of each series is placed first and
-// the others in order, each left out when it would come within `gap` of one placed before it
-// (WrittenValueLabels). Labels that write a zero come after all the others (their last ones first)
-// and keep off the place of every figure, written or left out, so that a zero is never read as a
-// figure. Nothing for a label left out.
+// Where the value labels are written, given the box each would take at its point and where that
+// point stands (both in the order of PaneValueLabels, in pixels), and the room they may take on the
+// pane: a label shows whole or not at all, and only where it is read as its own point's. A box that
+// crosses the room's edge moves back inside (a label at the first or last point stays beside it), one
+// larger than the room is left out; then the last label of each series is placed first and the others
+// after them, the upper ones (on the pane) first, each left out when it would come within `gap` of one
+// placed before it (WrittenValueLabels): of two points of one X index too close for both labels, the
+// upper one keeps its label. A label whose box comes within `gap` of the point of another figure of its
+// X index is left out, where it would be read as that figure's. Labels that write a zero come after
+// all the others (their last ones first), never at an X index that has a figure, and keep off the
+// place of every figure, written or left out, so that a zero is never read as a figure. Nothing for a
+// label left out.
 std::vector<std::optional<QRectF>> PlaceValueLabels(const std::vector<TValueLabel>& labels,
-                                                    const std::vector<QRectF>& boxes, const QRectF& room, double gap);
+                                                    const std::vector<QRectF>& boxes,
+                                                    const std::vector<QPointF>& points, const QRectF& room,
+                                                    double gap);
 
-// Which slices of a pie write their label. Slices lie clockwise from the top in value order. A label's
-// arm leaves the pie's edge (`radius` from the centre) at the middle angle of its slice and runs `arm`
-// further out, never steeper than 10 degrees from straight down; the label stands on the arm's end,
-// `labelHeight` high and widths[i] wide (a missing width counts as endless), to the right of it on the
-// right half of the pie and to the left of it on the left half. Larger slices are labelled first; a
-// label whose box would cover one already kept is left out, as is the label of a slice of no size
-// (zero, negative or not a number).
+// Where the label of a slice of a pie is written, in pixels from the pie's centre (y grows downwards).
+// Its arm leaves the slice's edge at `edge`, runs out to `bend` and on to `anchor`, where the line
+// under the text begins; the text stands on that line in `box`.
+struct TPieLabelPlace {
+    QPointF edge;
+    QPointF bend;
+    QPointF anchor;
+    QRectF box;
+    friend bool operator==(const TPieLabelPlace&, const TPieLabelPlace&) = default;
+};
+// Where the slices of a pie write their labels. Slices lie clockwise from the top in value order. A
+// label's arm leaves the pie's edge (`radius` from the centre) at the middle angle of its slice and runs
+// `arm` further out, never steeper than 10 degrees from straight down; the label's first place is on
+// the arm's end, `labelHeight` high and widths[i] wide (a missing width counts as endless), to the right
+// of it on the right half of the pie and to the left of it on the left half. Larger slices are placed
+// first. A label that would cover one already placed or the arm of another slice, or leave `room` (when
+// that is valid), is tried elsewhere around the pie before it is left out: on the other side of its
+// arm's end; then beyond the labels nearer the pie, its arm up to three rows of labels longer; then
+// moved along the circle where the arms end (nearest first, either way, across the pie's top or bottom
+// too), its arm bent towards it. Away from its first place a label keeps off the pie, and its arm
+// crosses neither the pie nor another label or arm. The arms of labels left out are drawn nowhere:
+// their room goes to the others left out, which try once more. The label of a slice of no size (zero,
+// negative or not a number) is left out.
+std::vector<std::optional<TPieLabelPlace>> PlacePieLabels(const std::vector<double>& values,
+                                                          const std::vector<double>& widths, double radius,
+                                                          double arm, double labelHeight, const QRectF& room = {});
+// Which slices of a pie write their label (PlacePieLabels without bounds).
 std::vector<bool> PieLabelsShown(const std::vector<double>& values, const std::vector<double>& widths, double radius,
                                  double arm, double labelHeight);
 

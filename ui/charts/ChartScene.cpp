@@ -20,6 +20,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace ui {
 
@@ -76,11 +77,13 @@ public:
     void SetValues(std::vector<TValueLabel> values)
     {
         values_ = std::move(values);
+        pieLabels_.reset();
         update();
     }
     void Resized()
     {
         prepareGeometryChange();
+        pieLabels_.reset();
         update();
     }
 
@@ -89,7 +92,11 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
     {
         const TPanePlan& plan = pane_->plan_;
-        if (!plan.axes || plan.series.empty())
+        if (!plan.axes) {
+            PaintPieLabels(painter);
+            return;
+        }
+        if (plan.series.empty())
             return;
         const QRectF plot = pane_->plotArea();
         if (plot.width() <= 0 || plot.height() <= 0)
@@ -124,6 +131,7 @@ public:
         // segment lower than the text writes nothing).
         std::vector<TValueLabel> shown;
         std::vector<QRectF> boxes;
+        std::vector<QPointF> points;
         for (const TValueLabel& label : values_) {
             if (label.x < xMin || label.x > xMax)
                 continue;
@@ -135,13 +143,78 @@ public:
                 label.centred ? at.y() + (metrics.ascent() - metrics.descent()) / 2 : at.y() - metrics.descent() - 2;
             shown.push_back(label);
             boxes.emplace_back(at.x() - width / 2, baseline - metrics.ascent(), width, metrics.height());
+            points.push_back(at);
         }
         // Over the plot, and in the margin above it (a label of the highest value stands there).
         const QRectF room(QPointF(plot.left(), std::max(0.0, plot.top() - metrics.height() - 4)), plot.bottomRight());
-        const std::vector<std::optional<QRectF>> placed = PlaceValueLabels(shown, boxes, room, 2);
+        const std::vector<std::optional<QRectF>> placed = PlaceValueLabels(shown, boxes, points, room, 2);
         for (size_t i = 0; i < shown.size(); ++i)
             if (placed[i])
                 written.push_back({shown[i].text, *placed[i]});
+        return written;
+    }
+
+    // A slice's label as written: its text, arm and box on the pane, in the colour of the slice's label.
+    struct TPieLabel {
+        QString text;
+        TPieLabelPlace place;
+        QColor colour;
+    };
+    // Placed once per drawing and size: every repaint of the pane writes them.
+    const std::vector<TPieLabel>& PieLabels() const
+    {
+        if (!pieLabels_ || pieLabelsPlot_ != pane_->plotArea() || pieLabelsSize_ != pane_->size()) {
+            pieLabels_ = PlacePieSliceLabels();
+            pieLabelsPlot_ = pane_->plotArea();
+            pieLabelsSize_ = pane_->size();
+        }
+        return *pieLabels_;
+    }
+
+    std::vector<TPieLabel> PlacePieSliceLabels() const
+    {
+        std::vector<TPieLabel> written;
+        const QRectF plot = pane_->plotArea();
+        if (plot.width() <= 0 || plot.height() <= 0)
+            return written;
+        // The chart holds one pie series per pie of the plan, in the plan's order, each centred on
+        // the plot.
+        std::vector<const TSeriesPlan*> pies;
+        for (const TSeriesPlan& s : pane_->plan_.series)
+            if (s.shape == TSeriesShape::Pie)
+                pies.push_back(&s);
+        const QPointF centre = plot.center();
+        // Labels stay whole on the pane, a little in from its border.
+        const QRectF room = QRectF(QPointF(0, 0), pane_->size()).adjusted(2, 2, -2, -2).translated(-centre);
+        size_t next = 0;
+        for (QAbstractSeries* shown : pane_->series()) {
+            if (shown->type() != QAbstractSeries::SeriesTypePie || next == pies.size())
+                continue;
+            auto* pie = static_cast<QPieSeries*>(shown);
+            const std::vector<double>& values = pies[next++]->values;
+            const QList<QPieSlice*> slices = pie->slices();
+            if (slices.isEmpty())
+                continue;
+            const double radius = pie->pieSize() * std::min(plot.width(), plot.height()) / 2;
+            const double arm = radius * slices.front()->labelArmLengthFactor();
+            // The texts' widths as written, a pixel more on either side.
+            const QFontMetricsF metrics(slices.front()->labelFont());
+            std::vector<double> widths;
+            for (const QPieSlice* slice : slices)
+                widths.push_back(metrics.boundingRect(slice->label()).width() + 2);
+            const auto places = PlacePieLabels(values, widths, radius, arm, metrics.height(), room);
+            for (qsizetype i = 0; i < slices.size() && static_cast<size_t>(i) < places.size(); ++i) {
+                const auto& place = places[static_cast<size_t>(i)];
+                if (!place)
+                    continue;
+                TPieLabelPlace onPane = *place;
+                onPane.edge += centre;
+                onPane.bend += centre;
+                onPane.anchor += centre;
+                onPane.box.translate(centre);
+                written.push_back({slices[i]->label(), onPane, slices[i]->labelBrush().color()});
+            }
+        }
         return written;
     }
 
@@ -161,6 +234,26 @@ public:
     }
 
 private:
+    void PaintPieLabels(QPainter* painter) const
+    {
+        const std::vector<TPieLabel>& labels = PieLabels();
+        if (labels.empty())
+            return;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setFont(pane_->font());
+        for (const TPieLabel& label : labels) {
+            const TPieLabelPlace& p = label.place;
+            painter->setPen(QPen(label.colour, 1));
+            // The arm, on to the line the text stands on.
+            const QPointF end(p.anchor.x() == p.box.left() ? p.box.right() : p.box.left(), p.anchor.y());
+            const QPointF arm[] = {p.edge, p.bend, p.anchor, end};
+            painter->drawPolyline(arm, 4);
+            painter->drawText(p.box, Qt::AlignCenter, label.text);
+        }
+        painter->restore();
+    }
+
     QPointF Map(double x, double y, const QRectF& plot) const
     {
         const double xMin = pane_->x_->min(), xMax = pane_->x_->max();
@@ -172,6 +265,9 @@ private:
 
     TChartPane* pane_;
     std::vector<TValueLabel> values_;
+    mutable std::optional<std::vector<TPieLabel>> pieLabels_;
+    mutable QRectF pieLabelsPlot_;
+    mutable QSizeF pieLabelsSize_;
 };
 
 TChartPane::TChartPane()
@@ -204,7 +300,6 @@ TChartPane::TChartPane()
     connect(this, &QChart::plotAreaChanged, this, [this] {
         FitValueAxis();
         labels_->Resized();
-        LabelPieSlices();
     });
     connect(this, &QGraphicsWidget::geometryChanged, this, [this] { labels_->Resized(); });
 }
@@ -268,6 +363,8 @@ void TChartPane::Show(const TPanePlan& plan, const QFont& font)
                 slice->setPen(QPen(Qt::white, 1));
                 slice->setLabelFont(font);
                 slice->setLabelPosition(QPieSlice::LabelOutside);
+                // The labels item writes the slices' labels where they have room.
+                slice->setLabelVisible(false);
                 pie->append(slice);
             }
             add(pie);
@@ -381,37 +478,6 @@ void TChartPane::Show(const TPanePlan& plan, const QFont& font)
             markers[index]->setVisible(false);
     }
     labels_->SetValues(PaneValueLabels(plan));
-    LabelPieSlices();
-}
-
-void TChartPane::LabelPieSlices()
-{
-    // Which labels fit depends on the pie's radius, that is on the plot area. The chart holds one
-    // pie series per pie of the plan, in the plan's order.
-    const QRectF plot = plotArea();
-    const double labelHeight = QFontMetricsF(font()).height();
-    std::vector<const TSeriesPlan*> pies;
-    for (const TSeriesPlan& s : plan_.series)
-        if (s.shape == TSeriesShape::Pie)
-            pies.push_back(&s);
-    size_t next = 0;
-    for (QAbstractSeries* shown : series()) {
-        if (shown->type() != QAbstractSeries::SeriesTypePie || next == pies.size())
-            continue;
-        auto* pie = static_cast<QPieSeries*>(shown);
-        const std::vector<double>& values = pies[next++]->values;
-        const QList<QPieSlice*> slices = pie->slices();
-        const double radius = pie->pieSize() * std::min(plot.width(), plot.height()) / 2;
-        const double arm = slices.isEmpty() ? 0.15 : slices.front()->labelArmLengthFactor();
-        // The texts' widths as the pie writes them, a pixel more on either side.
-        const QFontMetricsF metrics(slices.isEmpty() ? font() : slices.front()->labelFont());
-        std::vector<double> widths;
-        for (const QPieSlice* slice : slices)
-            widths.push_back(metrics.boundingRect(slice->label()).width() + 2);
-        const std::vector<bool> labelled = PieLabelsShown(values, widths, radius, radius * arm, labelHeight);
-        for (qsizetype i = 0; i < slices.size() && static_cast<size_t>(i) < labelled.size(); ++i)
-            slices[i]->setLabelVisible(labelled[static_cast<size_t>(i)]);
-    }
 }
 
 void TChartPane::FitValueAxis()
@@ -465,6 +531,14 @@ std::vector<std::pair<QString, QRectF>> TChartPane::ShownValueLabels() const
         return shown;
     for (const auto& label : labels_->Written(QFontMetricsF(font())))
         shown.emplace_back(label.text, label.box);
+    return shown;
+}
+
+std::vector<std::pair<QString, QRectF>> TChartPane::ShownPieLabels() const
+{
+    std::vector<std::pair<QString, QRectF>> shown;
+    for (const auto& label : labels_->PieLabels())
+        shown.emplace_back(label.text, label.place.box);
     return shown;
 }
 

@@ -4,7 +4,8 @@
 // range. The X axis labels and the value labels are not Qt's: a graphics item of the pane writes them
 // over the chart (staggered labels, values in the plan's formats, each whole within the plot or not at
 // all: one at an edge moves inwards, one that would run into one written before it is left out,
-// PlaceValueLabels), so that the screen and the printed picture look alike. The value
+// PlaceValueLabels), and so are the labels of a pie's slices (wherever around the pie they have room,
+// PlacePieLabels), so that the screen and the printed picture look alike. The value
 // axis takes fewer steps on a short pane, so that its numbers never crowd or run off the pane. RenderChartPicture draws panes of a plan offscreen at a given size, for printing.
 // User interface thread only.
 #include <QChart>
@@ -40,6 +41,9 @@ public:
     QStringList ShownAxisLabels() const;
     // The value labels written over the chart: each text and where it stands on the pane (for tests).
     std::vector<std::pair<QString, QRectF>> ShownValueLabels() const;
+    // The labels written around a pie, in slice order: each text and where it stands on the pane (for
+    // tests).
+    std::vector<std::pair<QString, QRectF>> ShownPieLabels() const;
     // The left margin that lines the pane's plot area up with others: extra pixels on top of its own.
     void SetLeftPadding(double pixels);
     // Where the plot area would begin with no padding.
@@ -47,8 +51,6 @@ public:
 
 private:
     void ApplyXRange();
-    // Shows the labels of the pie's slices that fit without covering one another.
-    void LabelPieSlices();
     // The value axis's range and ticks for the plan, as many as the plot's height has room for.
     void FitValueAxis();
 

@@ -194,8 +194,8 @@ TEST_F(ChartFrameTest, ValueLabelsTakeTheCurrencysDecimals)
 }
 
 // A pie with a large slice and many small ones at its end: the small ones lie near the top, where
-// their labels would cover one another, so only some of them write theirs, and the large one does.
-// A larger pie makes room for more.
+// their labels would cover one another and their arms, so only some of them write theirs, and the
+// large one does. Written labels cover no other and stay on the pane; a larger pie makes room for more.
 TEST_F(ChartFrameTest, APieLeavesOutLabelsThatWouldCoverOthers)
 {
     TPanePlan plan;
@@ -203,7 +203,9 @@ TEST_F(ChartFrameTest, APieLeavesOutLabelsThatWouldCoverOthers)
     plan.piePercent = true;
     TSeriesPlan pie;
     pie.shape = TSeriesShape::Pie;
-    pie.values = {200, 10, 9, 8, 7, 6, 5, 4};
+    pie.values = {200};
+    for (int i = 0; i < 30; ++i)
+        pie.values.push_back(10 - i * 0.25);
     for (size_t i = 0; i < pie.values.size(); ++i)
         pie.pointColours.push_back(SeriesColour(i, false, 0));
     plan.series.push_back(pie);
@@ -215,12 +217,18 @@ TEST_F(ChartFrameTest, APieLeavesOutLabelsThatWouldCoverOthers)
         pane->setGeometry(QRectF(0, 0, 600, height));
         pane->layout()->activate();
         QCoreApplication::processEvents();
+        const auto shown = pane->ShownPieLabels();
+        for (size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_TRUE(QRectF(QPointF(0, 0), pane->size()).contains(shown[i].second)) << shown[i].first.toStdString();
+            for (size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(shown[i].second.intersects(shown[j].second)) << i << " " << j;
+        }
         const auto* series = qobject_cast<QPieSeries*>(pane->series().front());
-        int count = 0;
+        EXPECT_TRUE(!shown.empty() && shown.front().first == series->slices().front()->label());
+        // Qt's own labels stay hidden: the pane writes them.
         for (const QPieSlice* slice : series->slices())
-            count += slice->isLabelVisible() ? 1 : 0;
-        EXPECT_TRUE(series->slices().front()->isLabelVisible());
-        return count;
+            EXPECT_FALSE(slice->isLabelVisible());
+        return static_cast<int>(shown.size());
     };
     const int small = labelled(200);
     const int large = labelled(1200);
@@ -360,29 +368,118 @@ TEST_F(ChartFrameTest, EveryFigureOfADayTrendIsWrittenBeforeAnyZero)
     }
 }
 
-// An income pie by accounts with amounts: the smallest slice lies near the top beside another small
-// one, and its short label has room beside theirs, so every slice is labelled.
-TEST_F(ChartFrameTest, APieLabelsEverySliceWhoseLabelHasRoom)
+// A month's expenses by category and day, lines or bars side by side, values shown, the rent of
+// 1,450.00 setting the scale: on the 10th one split gives Food 120.00 and Home 60.00 (Home's series
+// first, with the rent), on the 11th and 12th Food climbs from 39.41 to 136.14. Every label written
+// stands at its own point: just above a point of that value on its day (beside it at the first and
+// last day), over no other figure's point of the day. Of the split's two figures, too close for both labels, the upper one is written; the
+// peak of the 12th is written; and no zero stands on a day that has a figure.
+TEST_F(ChartFrameTest, EveryValueLabelStandsAtItsOwnPoint)
 {
     TReportData report;
     report.ResetReport(0);
-    report.SetDayCursor(ADate::Encode(2025, 10, 1));
-    report.AddValue(101, ADate::Encode(2025, 10, 3), 9556, 1, false);
-    report.AddValue(102, ADate::Encode(2025, 10, 4), 1000, 1, false);
-    report.AddValue(103, ADate::Encode(2025, 10, 5), 198, 1, false);
-    report.AdvanceToPeriod(ADate::Encode(2025, 10, 30));
+    report.SetGrouping(pkDay);
+    const ADate first = ADate::Encode(2025, 11, 1);
+    const ADate last = ADate::Encode(2025, 11, 31);
+    report.SetDayCursor(first);
+    constexpr uint64_t kHome = 101, kFood = 102, kFun = 103;
+    const struct {
+        uint64_t key;
+        int day;
+        double amount;
+    } values[] = {{kHome, 1, 1450}, {kFun, 5, 35}, {kFood, 10, 120}, {kHome, 10, 60}, {kFood, 11, 39.41}, {kFood, 12, 136.14}};
+    for (const auto& v : values) report.AddValue(v.key, ADate(first + v.day - 1), v.amount, 1, false);
+    report.AdvanceToPeriod(last);
+    QStringList months;
+    for (int m = 1; m <= 12; ++m) months << QStringLiteral("Month %1").arg(m);
+    report.AppendPeriodLabels(first, last, months);
     report.SortSeries();
-    for (TTrendData& s : report.Series()) s.name = QStringLiteral("Account %1").arg(s.key);
-    frame->resize(900, 400);
-    frame->SetChartOptions(0, 0, false, true, true, false, false, 0, false);
-    frame->ShowSummaryChart(report, kDollar);
-    QCoreApplication::processEvents();
-    const auto* pie = qobject_cast<QPieSeries*>(frame->Pane(0)->series().front());
-    ASSERT_NE(pie, nullptr);
-    QStringList labelled;
-    for (const QPieSlice* slice : pie->slices())
-        if (slice->isLabelVisible()) labelled << slice->label();
-    EXPECT_EQ(labelled, (QStringList{"9556.00", "1000.00", "198.00"}));
+    for (TTrendData& s : report.Series()) s.name = QStringLiteral("Series %1").arg(s.key);
+    ASSERT_EQ(report.Series().front().key, kHome);
+    for (int trendKind : {0, 1}) {
+        SCOPED_TRACE(trendKind);
+        frame->resize(1100, 300);
+        frame->SetChartOptions(0, trendKind, false, true, true, false, false, 0, true);
+        frame->ShowTrendChart(report, kDollar);
+        QCoreApplication::processEvents();
+        TChartPane* pane = frame->Pane(0);
+        const TPanePlan& plan = pane->Plan();
+        const QFontMetricsF metrics(pane->font());
+        // Where each series' point of a day stands, by bar slot when bars stand side by side.
+        const auto pointOf = [&](size_t series, int day) {
+            double x = day;
+            if (trendKind == 1) {
+                const double each = plan.barWidth / static_cast<double>(plan.series.size());
+                x = day - plan.barWidth / 2 + each * (static_cast<double>(series) + 0.5);
+            }
+            return pane->mapToPosition(QPointF(x, plan.series[series].values[static_cast<size_t>(day)]));
+        };
+        std::vector<QString> figures;
+        for (const auto& [text, box] : pane->ShownValueLabels()) {
+            const int day = static_cast<int>(std::lround(pane->mapToValue(box.center()).x()));
+            ASSERT_GE(day, 0);
+            ASSERT_LT(day, 31);
+            bool own = false;
+            for (size_t k = 0; k < plan.series.size(); ++k) {
+                const QPointF at = pointOf(k, day);
+                const bool mine = FormatChartValue(plan.series[k].values[static_cast<size_t>(day)], TChartValueFormat::Amount, 2) == text &&
+                                  at.x() >= box.left() && at.x() <= box.right() && at.y() >= box.bottom() &&
+                                  at.y() <= box.bottom() + metrics.descent() + 3;
+                own = own || mine;
+                if (!mine && plan.series[k].values[static_cast<size_t>(day)] != 0) {
+                    EXPECT_FALSE(box.adjusted(-2, -2, 2, 2).contains(at)) << text.toStdString() << " on day " << day + 1;
+                }
+            }
+            EXPECT_TRUE(own) << text.toStdString() << " on day " << day + 1;
+            if (text == QStringLiteral("0.00")) {
+                for (const TSeriesPlan& s : plan.series)
+                    EXPECT_EQ(s.values[static_cast<size_t>(day)], 0) << "a zero on day " << day + 1;
+            } else {
+                figures.push_back(text);
+            }
+        }
+        std::sort(figures.begin(), figures.end());
+        EXPECT_EQ(figures, (std::vector<QString>{"120.00", "136.14", "1450.00", "35.00"}));
+    }
+}
+
+// Pies of a month with amounts: income by accounts (the smallest slice lies near the top beside
+// another small one) and expenses by category (three small slices at the top, beside a fourth):
+// every slice is labelled, and each label stays whole on the pane.
+TEST_F(ChartFrameTest, APieLabelsEverySliceWhoseLabelHasRoom)
+{
+    struct Case {
+        const char* what;
+        std::vector<double> amounts;
+        QStringList labels;
+    } cases[] = {
+        {"income by accounts", {9556, 1000, 198}, {"9556.00", "1000.00", "198.00"}},
+        {"expenses by category",
+         {1650.79, 508.04, 346.73, 61.83, 54.9, 35, 19.84},
+         {"1650.79", "508.04", "346.73", "61.83", "54.90", "35.00", "19.84"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TReportData report;
+        report.ResetReport(0);
+        report.SetDayCursor(ADate::Encode(2025, 10, 1));
+        for (size_t i = 0; i < c.amounts.size(); ++i)
+            report.AddValue(101 + i, ADate::Encode(2025, 10, 3 + static_cast<uint32_t>(i)), c.amounts[i], 1, false);
+        report.AdvanceToPeriod(ADate::Encode(2025, 10, 30));
+        report.SortSeries();
+        for (TTrendData& s : report.Series()) s.name = QStringLiteral("Account %1").arg(s.key);
+        frame->resize(900, 400);
+        frame->SetChartOptions(0, 0, false, true, true, false, false, 0, false);
+        frame->ShowSummaryChart(report, kDollar);
+        QCoreApplication::processEvents();
+        TChartPane* pane = frame->Pane(0);
+        QStringList labelled;
+        for (const auto& [text, box] : pane->ShownPieLabels()) {
+            labelled << text;
+            EXPECT_TRUE(QRectF(QPointF(0, 0), pane->size()).contains(box)) << text.toStdString();
+        }
+        EXPECT_EQ(labelled, c.labels);
+    }
 }
 
 TEST_F(ChartFrameTest, NothingIsDrawnBeforeInitOrAfterDeinit)

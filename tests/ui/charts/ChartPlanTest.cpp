@@ -3,6 +3,9 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include <QLineF>
+#include <algorithm>
+#include <numbers>
 #include <optional>
 
 #include "foundation/core/FormatSettings.h"
@@ -217,7 +220,7 @@ TEST(ChartValueLabels, WriteShownValuesWhereTheyStand)
     EXPECT_DOUBLE_EQ(reachedOnly[2].y, 100);
 }
 
-TEST(ChartPieLabels, LabelOnlyWhatFitsLargestFirst)
+TEST(ChartPieLabels, EverySliceWhoseLabelFitsAroundThePieIsLabelled)
 {
     // Labels 20 high on arms that end 100 from the centre (a pie of 85, arms of 15), as wide as
     // given (none given: endless).
@@ -230,44 +233,95 @@ TEST(ChartPieLabels, LabelOnlyWhatFitsLargestFirst)
     const Case cases[] = {
         {"two halves: one label each side", {1, 1}, {}, {true, true}},
         {"a quarter each: all four fit", {1, 1, 1, 1}, {}, {true, true, true, true}},
-        // The small slices end near the top, on the left: their labels would sit within a few pixels
-        // of each other, so only the largest of them is written.
-        {"small slices at the end", {90, 4, 3, 2, 1}, {}, {true, true, false, false, false}},
-        // Short labels: the last one, at the very top, has room beside the largest of them.
-        {"small slices at the end, short labels", {90, 4, 3, 2, 1}, {40, 40, 40, 40, 40},
-         {true, true, false, false, true}},
-        // Near the top the pie's edge runs flat: two labels of a few pixels' height apart stand side
-        // by side when they are short enough, on the right and on the left alike.
+        // The small slices end near the top, on the left, where their first places would cover one
+        // another: the others stand beyond them, or on the other side of their arms, over the top.
+        {"small slices at the end", {90, 4, 3, 2, 1}, {}, {true, true, true, true, true}},
+        {"small slices at the end, short labels", {90, 4, 3, 2, 1}, {40, 40, 40, 40, 40}, {true, true, true, true, true}},
         {"short labels near the top, on the right", {2, 15.44, 82.56}, {40, 40, 40}, {true, true, true}},
         {"short labels near the top, on the left", {82.56, 15.44, 2}, {40, 40, 40}, {true, true, true}},
-        {"longer ones there cover each other", {2, 15.44, 82.56}, {60, 60, 60}, {false, true, true}},
+        {"longer ones there", {2, 15.44, 82.56}, {60, 60, 60}, {true, true, true}},
+        // A month's expenses by category and income by account: the slices nearest the top too.
+        {"expenses by category", {1650.79, 508.04, 346.73, 61.83, 54.9, 35, 19.84}, {100, 130, 105, 105, 105, 100, 95},
+         {true, true, true, true, true, true, true}},
+        {"income by account", {7300, 330, 200}, {110, 100, 95}, {true, true, true}},
         {"slices of no size write nothing", {5, 0, -3, std::nan(""), 5}, {}, {true, false, false, false, true}},
         {"nothing to share", {0, 0}, {}, {false, false}},
         {"no slices", {}, {}, {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PieLabelsShown(c.values, c.widths, 85, 15, 20), c.shown) << c.what;
+}
 
-    // Among many small slices, no two kept labels on one side come closer than a label's height.
-    std::vector<double> many(40, 1.0);
-    many.insert(many.begin(), 200.0);
-    const std::vector<bool> shown = PieLabelsShown(many, {}, 85, 15, 20);
-    EXPECT_TRUE(shown[0]);
-    std::vector<std::pair<double, bool>> kept; // (y, right side)
-    double before = 0, whole = 240;
-    for (size_t i = 0; i < many.size(); ++i) {
-        const double angle = 2 * 3.14159265358979 * (before + many[i] / 2) / whole;
-        before += many[i];
-        if (shown[i])
-            kept.emplace_back(-std::cos(angle) * 100, std::sin(angle) >= 0);
+// A large slice and forty small ones, labels 40 wide and 20 high, on a pane of 500 x 300 around a pie
+// of 85 with arms of 15: no label covers another or an arm, each stays on the pane, each arm leaves its
+// own slice's edge in its middle and ends where its label's line begins, and a label moved from its
+// first place keeps off the pie. Not all forty fit among their arms; the large slice keeps its first
+// place.
+TEST(ChartPieLabels, PlacedLabelsCoverNothingAndStayOnThePane)
+{
+    std::vector<double> values(40, 1.0);
+    values.insert(values.begin(), 200.0);
+    const std::vector<double> widths(values.size(), 40.0);
+    const QRectF room(-250, -150, 500, 300);
+    const auto places = PlacePieLabels(values, widths, 85, 15, 20, room);
+    ASSERT_EQ(places.size(), values.size());
+    ASSERT_TRUE(places[0]);
+    EXPECT_EQ(places[0]->anchor, places[0]->bend);
+    size_t count = 0;
+    double before = 0;
+    const double whole = 240;
+    std::vector<std::pair<QLineF, size_t>> arms;
+    for (size_t i = 0; i < places.size(); ++i) {
+        const double middle = 2 * std::numbers::pi * (before + values[i] / 2) / whole;
+        before += values[i];
+        if (!places[i]) continue;
+        ++count;
+        const TPieLabelPlace& p = *places[i];
+        EXPECT_NEAR(p.edge.x(), std::sin(middle) * 85, 1e-9) << i;
+        EXPECT_NEAR(p.edge.y(), -std::cos(middle) * 85, 1e-9) << i;
+        EXPECT_NEAR(std::hypot(p.bend.x() - p.edge.x(), p.bend.y() - p.edge.y()), 15, 1e-9) << i;
+        EXPECT_TRUE(p.anchor.x() == p.box.left() || p.anchor.x() == p.box.right()) << i;
+        EXPECT_DOUBLE_EQ(p.anchor.y(), p.box.bottom()) << i;
+        EXPECT_DOUBLE_EQ(p.box.width(), 40) << i;
+        EXPECT_DOUBLE_EQ(p.box.height(), 20) << i;
+        EXPECT_TRUE(room.contains(p.box)) << i;
+        if (p.anchor != p.bend) {
+            const double nearX = std::clamp(0.0, p.box.left(), p.box.right());
+            const double nearY = std::clamp(0.0, p.box.top(), p.box.bottom());
+            EXPECT_GE(std::hypot(nearX, nearY), 85) << i;
+        }
+        arms.emplace_back(QLineF(p.edge, p.bend), i);
+        arms.emplace_back(QLineF(p.bend, p.anchor), i);
     }
-    EXPECT_GT(kept.size(), 2u);
-    EXPECT_LT(kept.size(), many.size());
-    for (size_t i = 0; i < kept.size(); ++i)
-        for (size_t j = i + 1; j < kept.size(); ++j)
-            if (kept[i].second == kept[j].second) {
-                EXPECT_GE(std::fabs(kept[i].first - kept[j].first), 20.0) << i << " " << j;
+    EXPECT_GT(count, 5u);
+    EXPECT_LT(count, values.size());
+    const auto inside = [](const QLineF& line, const QRectF& box) {
+        // Samples along the arm, its ends excluded: no point of it lies inside another's label.
+        for (int k = 1; k < 100; ++k)
+            if (box.adjusted(0.01, 0.01, -0.01, -0.01).contains(line.pointAt(k / 100.0))) return true;
+        return false;
+    };
+    for (size_t i = 0; i < places.size(); ++i) {
+        if (!places[i]) continue;
+        for (size_t j = i + 1; j < places.size(); ++j)
+            if (places[j]) {
+                EXPECT_FALSE(places[i]->box.intersects(places[j]->box)) << i << " " << j;
             }
+        for (const auto& [arm, owner] : arms)
+            if (owner != i) {
+                EXPECT_FALSE(inside(arm, places[i]->box)) << i << " covers the arm of " << owner;
+            }
+    }
+}
+
+// A label that has no room anywhere around the pie is left out: a pane hardly larger than the pie.
+TEST(ChartPieLabels, ALabelWithNoRoomAnywhereIsLeftOut)
+{
+    const auto places = PlacePieLabels({90, 4, 3, 2, 1}, {40, 40, 40, 40, 40}, 85, 15, 20, QRectF(-110, -125, 220, 235));
+    std::vector<bool> shown;
+    for (const auto& place : places) shown.push_back(place.has_value());
+    EXPECT_TRUE(shown[0]);
+    EXPECT_LT(std::count(shown.begin(), shown.end(), true), 5);
 }
 
 TEST(ChartValueLabels, ALabelThatWouldRunIntoAnEarlierOneIsLeftOut)
@@ -317,8 +371,13 @@ TEST(ChartValueLabels, APlacedLabelStaysWholeInsideItsRoomAndAClosingFigureComes
     };
     for (const Case& c : cases) {
         std::vector<TValueLabel> labels(c.boxes.size());
-        for (size_t i = 0; i < labels.size(); ++i) labels[i].last = c.last[i];
-        EXPECT_EQ(PlaceValueLabels(labels, c.boxes, room, 2), c.placed) << c.what;
+        std::vector<QPointF> points;
+        for (size_t i = 0; i < labels.size(); ++i) {
+            labels[i].last = c.last[i];
+            labels[i].index = static_cast<int>(i);
+            points.emplace_back(c.boxes[i].center().x(), c.boxes[i].bottom() + 2);
+        }
+        EXPECT_EQ(PlaceValueLabels(labels, c.boxes, points, room, 2), c.placed) << c.what;
     }
     // The last label of each series, as the pane's labels are made.
     TPanePlan pane;
@@ -334,26 +393,30 @@ TEST(ChartValueLabels, APlacedLabelStaysWholeInsideItsRoomAndAClosingFigureComes
 // Days of three series on one line chart, a day 60 pixels apart and 0.1 pixel an amount up from
 // 300, labels 40 wide and 16 high: each day's zeros stand just under the day's figures. Every figure
 // that has room is written; 140.00 runs into 250.00 on its day and is left out. A zero is written
-// only where it keeps off every figure's place, written or not, so that it is never read as one;
-// the closing figure of a series still comes first.
+// only where it keeps off every figure's place, written or not, so that it is never read as one, and
+// never on a day that has a figure; the closing figure of a series still comes first.
 TEST(ChartValueLabels, AZeroNeverTakesTheRoomOfAFigure)
 {
     TPanePlan pane;
-    TSeriesPlan home = Series(TSeriesShape::Line, {49.5, 0, 1450, 0, 0});
-    TSeriesPlan food = Series(TSeriesShape::Line, {0, 112.35, 0, 250, 0});
-    TSeriesPlan fun = Series(TSeriesShape::Line, {0, 0, 0, 140, 101.6});
+    TSeriesPlan home = Series(TSeriesShape::Line, {49.5, 0, 1450, 0, 0, 0});
+    TSeriesPlan food = Series(TSeriesShape::Line, {0, 112.35, 0, 250, 0, 0});
+    TSeriesPlan fun = Series(TSeriesShape::Line, {0, 0, 0, 140, 101.6, 0});
     home.showValues = food.showValues = fun.showValues = true;
     pane.series = {home, food, fun};
     const std::vector<TValueLabel> labels = PaneValueLabels(pane);
     std::vector<QRectF> boxes;
-    for (const TValueLabel& label : labels) boxes.emplace_back(label.x * 60 + 10, 300 - label.y * 0.1 - 18, 40, 16);
-    const auto placed = PlaceValueLabels(labels, boxes, QRectF(0, 0, 400, 320), 2);
+    std::vector<QPointF> points;
+    for (const TValueLabel& label : labels) {
+        boxes.emplace_back(label.x * 60 + 10, 300 - label.y * 0.1 - 18, 40, 16);
+        points.emplace_back(label.x * 60 + 30, 300 - label.y * 0.1);
+    }
+    const auto placed = PlaceValueLabels(labels, boxes, points, QRectF(0, 0, 400, 320), 2);
     std::vector<QString> written;
-    size_t zeros = 0;
+    std::vector<int> zeroDays;
     for (size_t i = 0; i < labels.size(); ++i) {
         if (labels[i].text == QStringLiteral("0.00")) {
             if (!placed[i]) continue;
-            ++zeros;
+            zeroDays.push_back(labels[i].index);
             for (size_t j = 0; j < labels.size(); ++j) {
                 if (labels[j].text == QStringLiteral("0.00")) continue;
                 EXPECT_FALSE(placed[i]->adjusted(-2, -2, 2, 2).intersects(boxes[j])) << i << " " << j;
@@ -363,8 +426,67 @@ TEST(ChartValueLabels, AZeroNeverTakesTheRoomOfAFigure)
         if (placed[i]) written.push_back(labels[i].text);
     }
     EXPECT_EQ(written, (std::vector<QString>{"49.50", "1450.00", "112.35", "250.00", "101.60"}));
-    // Beside the sofa, far above them, the other two series' zeros have room for one of them.
-    EXPECT_EQ(zeros, 1u);
+    // Every day but the last has a figure: one zero there, for the three series.
+    EXPECT_EQ(zeroDays, std::vector<int>{5});
+}
+
+// Labels 40 wide and 16 high standing 2 pixels above their points, in a room of 400 x 320, 2 pixels
+// kept between them: a label is written only where it is read as its own point's.
+TEST(ChartValueLabels, ALabelStandsOnlyAtItsOwnPoint)
+{
+    struct Point {
+        const char* text;
+        int index;
+        double x, y; // of the point, in pixels
+        bool last = false;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Point> points; // in the order of the pane's series
+        std::vector<QString> written;
+    } cases[] = {
+        // One split of a day: Home 60.00 (its series first, with the month's rent) 9 pixels under
+        // Food 120.00. Too close for both: the upper keeps its label, not the first series.
+        {"two figures of a day, the lower one first",
+         {{"1450.00", 0, 30, 80}, {"60.00", 4, 270, 291}, {"120.00", 4, 270, 282}},
+         {"1450.00", "120.00"}},
+        // The peak of a day beside a lower figure of the day before: the peak keeps its label.
+        {"a peak beside a lower figure the day before", {{"39.41", 3, 210, 294}, {"136.14", 4, 250, 280}}, {"136.14"}},
+        // The upper figure of a day runs into a higher one of the day before and is left out; the
+        // lower one would stand at its point, where it would be read as its figure: left out too.
+        {"a figure that would stand at another's point",
+         {{"200.00", 0, 20, 100}, {"50.00", 1, 60, 120}, {"80.00", 1, 60, 104}},
+         {"200.00"}},
+        // Figures far apart on one day both keep theirs.
+        {"two figures of a day far apart", {{"900.00", 2, 150, 200}, {"30.00", 2, 150, 297}}, {"900.00", "30.00"}},
+        // Zeros: never on a day with a figure, even one far above them; on a day without, one of them.
+        {"zeros of a day with a figure and of one without",
+         {{"136.14", 4, 250, 180}, {"0.00", 4, 250, 300}, {"0.00", 5, 310, 300}, {"0.00", 5, 310, 300}},
+         {"136.14", "0.00"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<TValueLabel> labels;
+        std::vector<QRectF> boxes;
+        std::vector<QPointF> points;
+        for (const Point& p : c.points) {
+            TValueLabel label;
+            label.text = QString::fromLatin1(p.text);
+            label.index = p.index;
+            label.last = p.last;
+            label.zero = label.text == QStringLiteral("0.00");
+            labels.push_back(label);
+            boxes.emplace_back(p.x - 20, p.y - 18, 40, 16);
+            points.emplace_back(p.x, p.y);
+        }
+        const auto placed = PlaceValueLabels(labels, boxes, points, QRectF(0, 0, 400, 320), 2);
+        std::vector<QString> written;
+        for (size_t i = 0; i < labels.size(); ++i)
+            if (placed[i]) {
+                written.push_back(labels[i].text);
+                EXPECT_EQ(*placed[i], boxes[i]) << c.what << ": " << c.points[i].text;
+            }
+        EXPECT_EQ(written, c.written) << c.what;
+    }
 }
 
 TEST(ChartZoom, StepsStopAtTheirLimits)
