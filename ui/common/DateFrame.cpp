@@ -101,6 +101,18 @@ void TDateFrame::SetPeriod(vemar::ADate begin, vemar::ADate end)
     Show();
 }
 
+void TDateFrame::CaptionFromHost()
+{
+    model_.CaptionFromHost();
+    Show();
+}
+
+void TDateFrame::ShowPeriod(vemar::ADate begin, vemar::ADate end)
+{
+    model_.ShowPeriod(vemar::ADate::ToDateTime(begin), vemar::ADate::ToDateTime(end));
+    Show();
+}
+
 void TDateFrame::Localize()
 {
     if (!model_.Attached())

@@ -31,6 +31,9 @@ public:
     // transaction.
     void Init(QObject* host, bool limitWidth, vemar::TDataBase* db = nullptr);
     void SetPeriod(vemar::ADate begin, vemar::ADate end);
+    // The caption names only what the host passes to ShowPeriod (TPeriodModel::CaptionFromHost).
+    void CaptionFromHost();
+    void ShowPeriod(vemar::ADate begin, vemar::ADate end);
     void Localize();
     void Deinit();
     // 5 previous, 6 next.

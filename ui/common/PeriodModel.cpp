@@ -76,6 +76,20 @@ void TPeriodModel::Localize(std::vector<QString> monthNames)
     monthNames.resize(12);
     monthNames_ = std::move(monthNames);
     caption_ = CaptionOf(begin_, end_);
+    if (shown_)
+        shownCaption_ = CaptionOf(shownBegin_, shownEnd_);
+}
+
+void TPeriodModel::CaptionFromHost() { captionFromHost_ = true; }
+
+void TPeriodModel::ShowPeriod(double first, double second)
+{
+    if (first > second)
+        std::swap(first, second);
+    shown_ = true;
+    shownBegin_ = first;
+    shownEnd_ = second;
+    shownCaption_ = CaptionOf(first, second);
 }
 
 QString TPeriodModel::CaptionOf(double first, double second) const

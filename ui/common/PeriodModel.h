@@ -7,7 +7,9 @@
 // Kinds start from today (Clock::TodayValue): Day; Week from the first day of the week; Month;
 // Quarter (the calendar quarter); Year. Previous and Next move a span of whole months by its number
 // of months and any other period by its number of days. The caption names the period: a day, a
-// month, a quarter, a year, or the two dates. User interface thread only.
+// month, a quarter, a year, or the two dates. A host whose figures take a while to come names the
+// period itself (CaptionFromHost): the caption then follows ShowPeriod, not the choice, so that
+// the new period's name never stands over the old period's figures. User interface thread only.
 #include <QString>
 #include <vector>
 
@@ -46,9 +48,16 @@ public:
     // A custom interval was confirmed.
     void SetCustom(double begin, double end);
 
+    // From now on the caption names the period the host last showed (ShowPeriod), empty before
+    // the first, whatever the user chose meanwhile.
+    void CaptionFromHost();
+    // With CaptionFromHost: the host shows the figures of first .. second now.
+    void ShowPeriod(double first, double second);
+
     double Begin() const { return begin_; }
     double End() const { return end_; }
-    QString Caption() const { return caption_; }
+    // What the selector's button reads: the chosen period, or with CaptionFromHost the shown one.
+    QString Caption() const { return captionFromHost_ ? shownCaption_ : caption_; }
     int FirstDayOfWeek() const { return firstDayOfWeek_; }
 
     // The answer of the custom interval dialog: true with the two days when end is not before begin.
@@ -67,6 +76,11 @@ private:
     int firstDayOfWeek_ = 0;
     std::vector<QString> monthNames_ = std::vector<QString>(12);
     QString caption_;
+    bool captionFromHost_ = false;
+    bool shown_ = false;
+    double shownBegin_ = 0;
+    double shownEnd_ = 0;
+    QString shownCaption_;
 };
 
 } // namespace ui

@@ -110,6 +110,7 @@ void TFrameTransactionsFilters::Init(QObject* host, const QString& section, bool
     section_ = section;
     db_ = db != nullptr ? db : &vemar::DataBase();
     DateFrame1->Init(this, true, db_);
+    DateFrame1->CaptionFromHost();
     host_ = host;
     BtFutureTransactions->setVisible(futureItemShown);
     model_.Load(Settings::GetSettings(), section_);
@@ -237,6 +238,12 @@ void TFrameTransactionsFilters::PeriodChanged(vemar::ADate start, vemar::ADate e
         db_->GetViewState().periodEnd = end_;
     }
     Post(kMsgListRefresh);
+}
+
+void TFrameTransactionsFilters::ShowListPeriod()
+{
+    if (initialized_)
+        DateFrame1->ShowPeriod(start_, end_);
 }
 
 void TFrameTransactionsFilters::SetTotalText(const QString& text)

@@ -6,7 +6,10 @@
 // status filter for while that bar is hidden; its Actions button shows or hides the list's buttons.
 // The bar runs no query: it stores its choices (TViewBarModel) and posts to its host (1026 the period
 // was set, 1027 customise columns, 1034 query again, 1036 filter bar, 1037 buttons panel), and the
-// host reads its state when it queries. User interface thread only.
+// host reads its state when it queries. The period selector's caption names the period of the
+// list, not the one just chosen: the host calls ShowListPeriod as it fills the list, so that a
+// list that takes seconds to fill never shows the old period's rows and sums under the new
+// period's name. User interface thread only.
 #include <QPointer>
 #include <QWidget>
 
@@ -50,6 +53,8 @@ public:
     int GetStatusFilter() const { return model_.GetStatusFilter(); }
     vemar::ADate PeriodStart() const { return start_; }
     vemar::ADate PeriodEnd() const { return end_; }
+    // The period selector names PeriodStart .. PeriodEnd: call it with the query of the list.
+    void ShowListPeriod();
     const TViewBarModel& Model() const { return model_; }
     bool Initialized() const { return initialized_; }
 

@@ -170,6 +170,7 @@ void TFormTransactions::RefreshData()
                              view.GroupBy(vmProjects), view.GroupBy(vmSplit), view.Check(vcGroupNames));
         list.UpdateData(accountIds_, FrameTransactionsFilters->IsStatusFilterOn(), FrameTransactionsFilters->PeriodStart(),
                         FrameTransactionsFilters->PeriodEnd(), currency_, FrameTransactionsFilters->GetStatusFilter());
+        FrameTransactionsFilters->ShowListPeriod();
         return;
     }
     // Edits made from the window show: each row is read again, and rows deleted meanwhile go.

@@ -101,6 +101,9 @@ void TTransactionsViewFrame::RefreshData()
     TransactionsFrame->UpdateData(accounts, FrameTransactionsFilters->IsStatusFilterOn(),
                                   FrameTransactionsFilters->PeriodStart(), FrameTransactionsFilters->PeriodEnd(),
                                   currency, FrameTransactionsFilters->GetStatusFilter());
+    // Named only here, in the same paint as the rows and sums: the window paints at least once
+    // between the user's choice and this query, and a year of a large household takes seconds.
+    FrameTransactionsFilters->ShowListPeriod();
     AccountsFrame->Refresh(showHidden_, FrameTransactionsFilters->PeriodEnd());
 }
 

@@ -117,6 +117,26 @@ TEST_F(PeriodModelTest, OnlyTheUsersChangesArePostedAndOnlyOnce)
     EXPECT_EQ(model.Begin(), Day(2023, 5, 10));
 }
 
+TEST_F(PeriodModelTest, ACaptionFromTheHostNamesOnlyThePeriodTheHostShows)
+{
+    model.SetPeriod(ADay(2022, 1, 1), ADay(2022, 12, 31), 0);
+    model.CaptionFromHost();
+    EXPECT_EQ(model.Caption(), QString()); // nothing shown yet
+    model.ShowPeriod(Day(2022, 12, 31), Day(2022, 1, 1));
+    EXPECT_EQ(model.Caption(), QStringLiteral("2022"));
+    model.Previous();
+    model.Previous(); // chosen and posted, not yet shown
+    EXPECT_EQ(model.Begin(), Day(2020, 1, 1));
+    EXPECT_EQ(posted.size(), 2u);
+    EXPECT_EQ(model.Caption(), QStringLiteral("2022"));
+    model.ShowPeriod(Day(2020, 3, 1), Day(2020, 3, 31));
+    EXPECT_EQ(model.Caption(), QStringLiteral("March 2020"));
+    std::vector<QString> months(12, QStringLiteral("x"));
+    months[2] = QStringLiteral("März");
+    model.Localize(months);
+    EXPECT_EQ(model.Caption(), QStringLiteral("März 2020"));
+}
+
 TEST_F(PeriodModelTest, AReversedPeriodIsTurnedAndTheCustomIntervalNeedsItsEndAfterItsBegin)
 {
     model.SetPeriod(ADay(2021, 3, 31), ADay(2021, 1, 1), 0);

@@ -744,9 +744,15 @@ TEST_F(ListWidgetsTest, WindowAccountModeKeepsItsOwnPeriod)
     EXPECT_EQ(FindRow(rows.Root(), platform::rkEntry, 1001), nullptr);
     EXPECT_EQ(window.FrameTransactionsFilters->PeriodStart(), today - 3);
     EXPECT_EQ(db->GetViewState().periodStart, today - 31);
+    const QPushButton* box = window.FrameTransactionsFilters->DateFrame1->BtRange;
+    const QString shownDay = box->text();
+    EXPECT_FALSE(shownDay.isEmpty());
     window.FrameTransactionsFilters->ExecuteCommand(5); // Alt+Left: the previous day
+    EXPECT_EQ(box->text(), shownDay); // named with the list's rows of that day, not before
     Settle();
     EXPECT_EQ(window.FrameTransactionsFilters->PeriodStart(), today - 4);
+    EXPECT_NE(box->text(), shownDay);
+    EXPECT_FALSE(box->text().isEmpty());
     EXPECT_EQ(db->GetViewState().periodStart, today - 31);
     EXPECT_TRUE(window.FrameTransactionsFilters->BtFutureTransactions->isVisible() == false);
     window.reject();

@@ -1,8 +1,9 @@
 // What the Transactions section shows, read through its tree view as a person sees it: the rows in
 // view order with their depth, open state and sums, for a year of every account grouped by
-// category, and while a search typed into the filter bar narrows them.
+// category, while a search typed into the filter bar narrows them, and the period box above them.
 #include <QAction>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -91,6 +92,40 @@ std::string AllRows(TTransactionsTree& view)
 {
     return AllRowsBelow(*view.model(), QModelIndex(), view.Tree().ColumnOfType(tcAmount), 0);
 }
+
+// The list's top rows with their sums (Income, Expenses, Total), as one line.
+std::string TopFigures(TTransactionsTree& view)
+{
+    const int amount = view.Tree().ColumnOfType(tcAmount);
+    std::string out;
+    for (int row = 0; row < view.model()->rowCount(); ++row) {
+        const QModelIndex at = view.model()->index(row, 0);
+        out += at.data().toString().toStdString() + " " + at.siblingAtColumn(amount).data().toString().toStdString() + "; ";
+    }
+    return out;
+}
+
+// At every paint of the watched widgets, what read() says a person reads on the screen then.
+class TPaintWatch : public QObject {
+public:
+    TPaintWatch(std::function<std::string()> read, std::initializer_list<QWidget*> watched) : read_(std::move(read))
+    {
+        for (QWidget* widget : watched)
+            widget->installEventFilter(this);
+    }
+    std::vector<std::string> Seen;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            Seen.push_back(read_());
+        return false;
+    }
+
+private:
+    std::function<std::string()> read_;
+};
 
 void CollectEntries(const platform::TRowNode& node, std::set<uint64_t>& ids)
 {
@@ -341,6 +376,60 @@ TEST_F(SectionViewTest, ATransactionStoredBetweenTwoTypedCharactersIsSearchedToo
     CollectEntries(View().Tree().Root(), shown);
     EXPECT_EQ(shown.count(cacao), 1u);
     EXPECT_EQ(shown.count(gone), 0u);
+}
+
+// The query and fill of a year of a large household take seconds: the period box names a new period
+// only together with its rows and sums, never over the old period's, however the period changes.
+TEST_F(SectionViewTest, ThePeriodBoxNamesThePeriodWhoseFiguresTheListShows)
+{
+    // Last year has income and expenses of its own.
+    Transaction(1300, {.to = kBank, .in = 700, .day = -400, .category = kSalary, .name = u"Pay"});
+    Transaction(1301, {.from = kCash, .out = 45.5, .day = -420, .category = kGroceries, .payee = kShop,
+                       .name = u"Groceries"});
+    TFrameTransactionsFilters& bar = *section->FrameTransactionsFilters;
+    const QPushButton* box = bar.DateFrame1->BtRange;
+    bar.DateFrame1->BtYear->trigger();
+    SettleSection();
+    ASSERT_EQ(box->text(), QStringLiteral("2024"));
+    // Each period's name with the figures the list settles on for it.
+    std::map<std::string, std::string> settled{{"2024", TopFigures(View())}};
+    const auto screen = [&] { return box->text().toStdString() + " over " + TopFigures(View()); };
+    TPaintWatch paints(screen, {bar.DateFrame1->BtRange, View().viewport()});
+
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        const char* caption;
+    } steps[] = {
+        {"the previous-period arrow", [&] { QTest::mouseClick(bar.DateFrame1->BtPrev, Qt::LeftButton); }, "2023"},
+        {"the next-period arrow", [&] { QTest::mouseClick(bar.DateFrame1->BtNext, Qt::LeftButton); }, "2024"},
+        {"Edit > Previous period", [&] { section->ExecuteCommand(5); }, "2023"},
+        {"the Year item", [&] { bar.DateFrame1->BtYear->trigger(); }, "2024"},
+        {"the section shown again after another one chose last year",
+         [&] {
+             db->GetViewState().periodStart = vemar::ADate::Encode(2023, 0, 1); // months from 0
+             db->GetViewState().periodEnd = vemar::ADate::Encode(2023, 11, 31);
+             section->Activate();
+         },
+         "2023"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        paints.Seen.clear();
+        step.run();
+        std::vector<std::string> read{screen()}; // before the posted query ran
+        ASSERT_TRUE(QTest::qWaitFor([&] { return box->text() == QString::fromLatin1(step.caption); }));
+        SettleSection();
+        settled.emplace(step.caption, TopFigures(View()));
+        EXPECT_FALSE(paints.Seen.empty()); // the watch sees the paints
+        read.insert(read.end(), paints.Seen.begin(), paints.Seen.end());
+        read.push_back(screen());
+        for (const std::string& seen : read) {
+            const std::string caption = seen.substr(0, seen.find(' '));
+            EXPECT_EQ(seen, caption + " over " + settled[caption]);
+        }
+    }
+    EXPECT_NE(settled["2023"], settled["2024"]);
 }
 
 } // namespace uitest
