@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QToolBar>
@@ -262,6 +263,37 @@ TEST_F(TransactionFormTest, AnAccountHiddenFromTheUserShowsNeitherItsNameNorItsB
     });
     EXPECT_EQ(form.ExecuteEdit(false, id), 0u);
     EXPECT_EQ(StoredTransaction(id).toAccountId, euros);
+}
+
+// The form widens, within the screen, for an account name longer than its first size holds beside
+// the side panel: the fields keep the box's width, the splitter dragged towards them too, and the
+// panel keeps its own inside the window.
+TEST_F(TransactionFormTest, TheFormWidensForALongAccountName)
+{
+    const QString name = QStringLiteral("Household Checking Account of the family");
+    const uint64_t account = AddAccount(name.toStdU16String());
+    Settings::GetSettings().WriteInteger("Transaction", "RightPanelVisible", 1);
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([&](TFormTransaction* f) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(Basic(f)->CBAccount->currentText(), name);
+        const QRect area = f->screen()->availableGeometry();
+        const QRect outer = f->frameGeometry();
+        EXPECT_TRUE(area.contains(outer)) << outer.x() << "+" << outer.width() << " on a screen of " << area.width();
+        EXPECT_GT(f->width(), f->minimumWidth()); // wider than the first size the form asks for
+        EXPECT_GE(Basic(f)->width(), Basic(f)->minimumSizeHint().width());
+        const QRect panel(f->AdvancedSettingsPanel->mapTo(f, QPoint(0, 0)), f->AdvancedSettingsPanel->size());
+        EXPECT_TRUE(f->rect().contains(panel)) << panel.right() << " beyond " << f->width();
+        EXPECT_GE(f->AdvancedSettingsPanel->width(), 250);
+        // The user drags the splitter as far left as it goes: the fields keep their width.
+        f->RightSplitter->setSizes({0, f->RightSplitter->width()});
+        QCoreApplication::processEvents();
+        EXPECT_GE(Basic(f)->width(), Basic(f)->minimumSizeHint().width());
+        QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+    });
+    form.ExecuteNew(false, true, 0, 0, kDay, account);
 }
 
 TEST_F(TransactionFormTest, AnEntryThatIsGoneIsReportedNotOpened)
