@@ -296,6 +296,56 @@ TEST_F(TransactionFormTest, TheFormWidensForALongAccountName)
     form.ExecuteNew(false, true, 0, 0, kDay, account);
 }
 
+// A long category with the side panel open and narrowed to its least: the name ends in "..." inside
+// its button and the Categorize panel stays inside the window, every choice with its arrow and the
+// tag buttons in view.
+TEST_F(TransactionFormTest, ALongCategoryIsCutInsideItsButton)
+{
+    const QString name = QStringLiteral("Farmers market organic vegetables");
+    vemar::TTransaction t;
+    t.fromAccountId = cash;
+    t.amountOut = 12;
+    t.description = u"Market";
+    t.date = kDay;
+    t.tagged.categoryId = AddCategory(name.toStdU16String(), 3);
+    t.tagged.familyMemberId = AddCategory(u"Ann", 6);
+    const uint64_t id = AddTransaction(t);
+    Settings::GetSettings().WriteInteger("Transaction", "RightPanelVisible", 1);
+    ui::FillEntryIcons();
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([&](TFormTransaction* f) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        ui::TFrameCategorySelector* choices = f->FCategorySelector;
+        ASSERT_TRUE(choices->isVisible());
+        // The user drags the splitter as far right as it goes.
+        const int total = f->RightSplitter->width() - f->RightSplitter->handleWidth();
+        f->RightSplitter->setSizes({total, 0});
+        QCoreApplication::processEvents();
+        ASSERT_LT(f->AdvancedSettingsPanel->width(), choices->BtCategory->sizeHint().width());
+        EXPECT_EQ(choices->BtCategory->text(), name);
+        const QString shown = choices->BtCategory->ShownText();
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        EXPECT_TRUE(name.startsWith(shown.chopped(1))) << shown.toStdString();
+        EXPECT_EQ(choices->BtFamily->ShownText(), QStringLiteral("Ann"));
+        // What the panel shows (its view, inside the window) holds each choice whole, its arrow too,
+        // and the tag buttons.
+        const QWidget* view = f->AdvancedSettingsPanel->viewport();
+        const QRect window(view->mapFrom(f, QPoint(0, 0)), f->size());
+        const QRect visible = view->rect().intersected(window);
+        for (QToolButton* button : std::initializer_list<QToolButton*>{choices->BtCategory, choices->BtFamily,
+                                                                        choices->BtPayee, choices->BtProject,
+                                                                        choices->BtAddTag, choices->BtDelTag}) {
+            const QRect r(button->mapTo(view, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(visible.contains(r)) << button->objectName().toStdString();
+            EXPECT_GE(button->width(), button->minimumSizeHint().width()) << button->objectName().toStdString();
+        }
+        QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+    });
+    form.ExecuteEdit(false, id);
+}
+
 TEST_F(TransactionFormTest, AnEntryThatIsGoneIsReportedNotOpened)
 {
     std::vector<QString> messages;
