@@ -79,12 +79,15 @@ QString Folder(const QString& path)
     return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
-// The width a column's cells take: the picture, the text and the margins about them. A text longer
-// than a household writes (a name may hold thousands of letters) counts as 60 letters.
+// A text longer than a household writes (a name may hold thousands of letters) counts as this
+// many letters when a column is widened for it.
+constexpr int kLongestCellText = 60;
+
+// The width a column's cells take: the picture, the text and the margins about them.
 int CellsWidth(const QTableView& grid, int column)
 {
     const QFontMetrics metrics(grid.font());
-    const int longest = 60 * metrics.averageCharWidth();
+    const int longest = kLongestCellText * metrics.averageCharWidth();
     const QAbstractItemModel& model = *grid.model();
     int widest = 0;
     for (int row = 0; row < model.rowCount(); ++row) {
@@ -93,6 +96,14 @@ int CellsWidth(const QTableView& grid, int column)
         widest = std::max(widest, picture + std::min(longest, metrics.horizontalAdvance(index.data(Qt::DisplayRole).toString())) + 12);
     }
     return widest;
+}
+
+// The width a line's button asks for over its cell, its caption counted as a cell's text is.
+int ButtonWidth(const QToolButton& button)
+{
+    const QFontMetrics metrics(button.font());
+    const int text = metrics.horizontalAdvance(button.text());
+    return button.sizeHint().width() - text + std::min(text, kLongestCellText * metrics.averageCharWidth());
 }
 
 QString DateText(vemar::ADate date)
@@ -707,8 +718,9 @@ void TFormBatchTransactions::FitColumns()
         case scPayee:
         case scProject:
             needed = CellsWidth(*TransactionsGrid, column);
-            if (const QWidget* button = CellControl(types[c]); button != nullptr && doc_.IsLine(CurrentLine()))
-                needed = std::max(needed, button->sizeHint().width() + 3); // laid 1 pixel inside the cell
+            if (const auto* button = qobject_cast<const QToolButton*>(CellControl(types[c]));
+                button != nullptr && doc_.IsLine(CurrentLine()))
+                needed = std::max(needed, ButtonWidth(*button) + 3); // laid 1 pixel inside the cell
             break;
         default:
             continue;

@@ -281,6 +281,45 @@ INSTANTIATE_TEST_SUITE_P(
                       AccountName{"Endless", QString(5000, u'W')}),
     [](const ::testing::TestParamInfo<AccountName>& info) { return std::string(info.param.label); });
 
+// A line's name of thousands of letters widens its column only as far as a long name a household
+// writes, whether the line is the current one (its button over the cell) or another.
+class SplitEndlessName : public BatchTransactionsFormTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SplitEndlessName, WidensItsColumnNoFurtherThanALongName)
+{
+    const int current = GetParam();
+    const uint64_t endless = AddCategory(std::u16string(5000, u'W'), 3);
+    vemar::TSplit split;
+    split.accountId = cash;
+    TTransaction plain;
+    plain.fromAccountId = cash;
+    plain.amountOut = 2;
+    plain.tagged.categoryId = food;
+    TTransaction named = plain;
+    named.tagged.categoryId = endless;
+    split.lines = {plain, named};
+    db->BeginUndoStep(vemar::ukAdd);
+    ASSERT_TRUE(db->vemar::TDataBase::StoreSplit(split));
+    TFormBatchTransactions form(nullptr, db.get());
+    uitest::WhenModalOf<TFormBatchTransactions>([&](TFormBatchTransactions* f) {
+        Drive(f, [&] {
+            ASSERT_EQ(f->CurrentLine(), current);
+            QTableView* grid = f->TransactionsGrid;
+            const auto* model = static_cast<const ui::TSplitGridModel*>(grid->model());
+            const int category = model->ColumnOf(ui::scCategory);
+            ASSERT_GE(category, 0);
+            const QFontMetrics metrics(grid->font());
+            EXPECT_GE(grid->columnWidth(category), 40 * metrics.averageCharWidth());
+            EXPECT_LE(grid->columnWidth(category), f->screen()->availableGeometry().width());
+            f->reject();
+        });
+    });
+    form.Execute(false, kDay, split.lines[static_cast<size_t>(current)].GetId(), StoredSplitId(), cash);
+}
+
+// The line with the endless name after a plain one, or the plain one.
+INSTANTIATE_TEST_SUITE_P(CurrentLine, SplitEndlessName, ::testing::Values(0, 1));
+
 TEST_F(BatchTransactionsFormTest, TabAndEnterMoveBetweenCellsAndOnlyCtrlEnterStores)
 {
     TFormBatchTransactions form(nullptr, db.get());
