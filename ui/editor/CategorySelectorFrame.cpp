@@ -7,7 +7,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPixmap>
-#include <QToolButton>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 
 #include "platform/PostedMessage.h"
 #include "store/DataBase.h"
@@ -34,9 +35,9 @@ QIcon PictureOrSpace(const QIcon& icon)
     return QIcon(space);
 }
 
-QToolButton* ChoiceButton(QWidget* parent, const char* name, QMenu* menu)
+TChoiceButton* ChoiceButton(QWidget* parent, const char* name, QMenu* menu)
 {
-    auto* button = new QToolButton(parent);
+    auto* button = new TChoiceButton(parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setPopupMode(QToolButton::MenuButtonPopup);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -50,6 +51,36 @@ QToolButton* ChoiceButton(QWidget* parent, const char* name, QMenu* menu)
 }
 
 } // namespace
+
+QSize TChoiceButton::minimumSizeHint() const
+{
+    QSize least = sizeHint();
+    const QFontMetrics metrics = fontMetrics();
+    const int whole = metrics.size(Qt::TextShowMnemonic, text()).width();
+    least.rwidth() -= whole - std::min(whole, 6 * metrics.averageCharWidth());
+    return least;
+}
+
+QString TChoiceButton::ShownText() const
+{
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    // The label is drawn inside the frame of the button's part (the arrow's part aside), after the
+    // picture and the 4 pixels the style leaves beside it.
+    const QRect part = style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButton, this);
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+    const int room = part.width() - 2 * frame - option.iconSize.width() - 4;
+    return fontMetrics().elidedText(text(), Qt::ElideRight, std::max(0, room));
+}
+
+void TChoiceButton::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    option.text = ShownText();
+    painter.drawComplexControl(QStyle::CC_ToolButton, option);
+}
 
 TFrameCategorySelector::TFrameCategorySelector(QWidget* parent) : QWidget(parent)
 {

@@ -7,6 +7,7 @@
 // Every change posts message 1034 to the host, which then reads the choice and GetPreferredHeight.
 // Menus are built at first use and kept until a picker of their kind ran or the category root
 // changed. User interface thread only.
+#include <QToolButton>
 #include <QWidget>
 #include <cstdint>
 #include <vector>
@@ -18,13 +19,27 @@
 class QLabel;
 class QListWidget;
 class QMenu;
-class QToolButton;
 
 namespace vemar {
 class TDataBase;
 }
 
 namespace ui {
+
+// A choice's button. A name wider than the button ends in "..." beside its picture, and the button
+// asks for no more than its picture, its arrow and a few letters: a long name never pushes the
+// panel it stands in (and the arrow and the buttons beside it) past the window. text() stays the
+// whole name.
+class TChoiceButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+    QSize minimumSizeHint() const override;
+    // The caption as painted at the button's width.
+    QString ShownText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
 
 class TFrameCategorySelector : public QWidget {
     Q_OBJECT
@@ -42,10 +57,10 @@ public:
     int GetPreferredHeight() const;
     uint64_t CategoryId() const { return ids_.categoryId; }
 
-    QToolButton* BtCategory;
-    QToolButton* BtFamily;
-    QToolButton* BtPayee;
-    QToolButton* BtProject;
+    TChoiceButton* BtCategory;
+    TChoiceButton* BtFamily;
+    TChoiceButton* BtPayee;
+    TChoiceButton* BtProject;
     QLabel* LbTags;
     QToolButton* BtAddTag;
     QToolButton* BtDelTag;

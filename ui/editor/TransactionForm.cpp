@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -21,6 +22,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "platform/PostedMessage.h"
 #include "store/DataBase.h"
@@ -169,6 +171,38 @@ QSplitter* EditorSplitter(QWidget* parent, QWidget* left, QWidget* right, int mi
     splitter->setStretchFactor(0, 1);
     left->setMinimumWidth(minimumWidth);
     return splitter;
+}
+
+QSize EditorFrameSize(const QWidget& window)
+{
+    if (const QWindow* handle = window.windowHandle(); handle != nullptr) {
+        const QMargins margins = handle->frameMargins();
+        if (!margins.isNull()) return {margins.left() + margins.right(), margins.top() + margins.bottom()};
+    }
+    const QWidget* parent = window.parentWidget();
+    const QWidget* over = parent != nullptr ? parent->window() : QApplication::activeWindow();
+    if (over == nullptr || over == &window || !over->isVisible()) return {};
+    return over->frameGeometry().size() - over->size();
+}
+
+void KeepEditorOnScreen(QWidget& window)
+{
+    const QScreen* screen = window.screen();
+    if (screen == nullptr || window.isMaximized() || window.isFullScreen()) return;
+    const QRect area = screen->availableGeometry();
+    const QSize frame = EditorFrameSize(window);
+    const QSize fits = window.size().boundedTo(area.size() - frame);
+    if (fits != window.size()) {
+        // A least size the screen cannot hold gives way.
+        if (const QSize least = window.minimumSize().boundedTo(fits); least != window.minimumSize())
+            window.setMinimumSize(least);
+        window.resize(fits);
+    }
+    // The frame's top left corner, where move() puts it.
+    const QPoint corner = window.frameGeometry().topLeft();
+    const int x = Clamp(corner.x(), area.left(), area.left() + area.width() - window.width() - frame.width());
+    const int y = Clamp(corner.y(), area.top(), area.top() + area.height() - window.height() - frame.height());
+    if (x != corner.x() || y != corner.y()) window.move(x, y);
 }
 
 // --- the form -------------------------------------------------------------------------------------
@@ -599,14 +633,19 @@ void TFormTransaction::FitSidePanel()
     // account's words): the panel has what is left, and the form widens, within the screen, where
     // that is less than the panel's least.
     const int fields = std::max(kSplitterMinimum, TransactionBasicSettingsFrame1->minimumSizeHint().width());
+    // Nor does the splitter, dragged towards them, give them less.
+    TransactionBasicSettingsFrame1->setMinimumWidth(fields);
     const int total = RightSplitter->width() - RightSplitter->handleWidth();
     const int lacking = fields + kSplitterMinimum - total;
     if (lacking > 0 && !isMaximized() && screen() != nullptr) {
         // Asked once for a width: a window manager that gives less is not asked again and again.
-        const int wider = std::min(width() + lacking, screen()->availableGeometry().width());
+        const int wider =
+            std::min(width() + lacking, screen()->availableGeometry().width() - EditorFrameSize(*this).width());
         if (wider > width() && wider != widenedTo_) {
             widenedTo_ = wider;
             resize(wider, height()); // the resize fits the panel again
+            // Widened to the right, the window may pass the screen's edge: it moves back in.
+            if (isVisible()) KeepEditorOnScreen(*this);
             return;
         }
     }

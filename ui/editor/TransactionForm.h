@@ -71,6 +71,12 @@ private:
 QScrollArea* SidePanelArea(const std::vector<TSidePanel*>& panels, int minimumWidth);
 // The splitter (RightSplitter) between an editor's left part and its side panels; neither collapses.
 QSplitter* EditorSplitter(QWidget* parent, QWidget* left, QWidget* right, int minimumWidth);
+// What the window system's frame adds to an editor's size: its own frame once it has one, before
+// that the frame of the window it opens over (none where the system draws none).
+QSize EditorFrameSize(const QWidget& window);
+// An editor's window, its frame included, lies within its screen's free area: narrowed, lowered
+// and moved as far as needed. Nothing is done to a maximised or full-screen window.
+void KeepEditorOnScreen(QWidget& window);
 
 class TFormTransaction : public QDialog {
     Q_OBJECT

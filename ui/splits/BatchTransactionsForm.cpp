@@ -79,12 +79,15 @@ QString Folder(const QString& path)
     return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
-// The width a column's cells take: the picture, the text and the margins about them. A text longer
-// than a household writes (a name may hold thousands of letters) counts as 60 letters.
+// A text longer than a household writes (a name may hold thousands of letters) counts as this
+// many letters when a column is widened for it.
+constexpr int kLongestCellText = 60;
+
+// The width a column's cells take: the picture, the text and the margins about them.
 int CellsWidth(const QTableView& grid, int column)
 {
     const QFontMetrics metrics(grid.font());
-    const int longest = 60 * metrics.averageCharWidth();
+    const int longest = kLongestCellText * metrics.averageCharWidth();
     const QAbstractItemModel& model = *grid.model();
     int widest = 0;
     for (int row = 0; row < model.rowCount(); ++row) {
@@ -93,6 +96,14 @@ int CellsWidth(const QTableView& grid, int column)
         widest = std::max(widest, picture + std::min(longest, metrics.horizontalAdvance(index.data(Qt::DisplayRole).toString())) + 12);
     }
     return widest;
+}
+
+// The width a line's button asks for over its cell, its caption counted as a cell's text is.
+int ButtonWidth(const QToolButton& button)
+{
+    const QFontMetrics metrics(button.font());
+    const int text = metrics.horizontalAdvance(button.text());
+    return button.sizeHint().width() - text + std::min(text, kLongestCellText * metrics.averageCharWidth());
 }
 
 QString DateText(vemar::ADate date)
@@ -431,11 +442,13 @@ void TFormBatchTransactions::InitForm()
                              Folder(QCoreApplication::applicationFilePath()));
     FrameAccessRestrictions1->Init(db_);
 
+    // A screen narrower or lower than the form's least still holds it whole.
+    if (const QScreen* shown = screen(); shown != nullptr) {
+        const QSize area = shown->availableGeometry().size();
+        setMinimumSize(std::min(kMinWidth, area.width()), std::min(kMinHeight, area.height()));
+    }
     RestoreWindowSettings(*this, kSection, 1000, 500);
-    const int width = this->width();
-    const int panel = Clamp(ReadSettingInt(kSection, QStringLiteral("RightPanelWidth"), 300), kSplitterMinimum,
-                            width - kSplitterMinimum);
-    Splitter1->setSizes({width - panel, panel});
+    panelWidth_ = std::max(kSplitterMinimum, ReadSettingInt(kSection, QStringLiteral("RightPanelWidth"), 300));
     initialized_ = true;
     vemar::StartHistoryLoad(*db_);
 }
@@ -453,6 +466,8 @@ void TFormBatchTransactions::ShowCustomCaptions()
     titles_[scCustom3] = names[2];
     model_->SetTitles(titles_);
     TransactionsGrid->horizontalHeader()->viewport()->update();
+    // A longer caption of the extra fields widens their panel.
+    if (initialized_) KeepSidePanelWhole();
 }
 
 // --- opening and storing --------------------------------------------------------------------------
@@ -466,7 +481,7 @@ bool TFormBatchTransactions::Execute(bool isCopy, vemar::ADate date, uint64_t pa
     LoadHeader();
     SetupColumns();
     RefreshGrid();
-    FitFirstSize();
+    FitWindow();
     const int part = doc_.LineOfPart(partId);
     if (part >= 0) platform::PostMessage(this, kSelectLine, part + 1, part + 1);
     loading_ = false;
@@ -479,6 +494,9 @@ void TFormBatchTransactions::LoadHeader()
     const vemar::TSplit& s = doc_.Split();
     CBAccount->clear();
     for (const vemar::TAccount& a : doc_.Accounts()) CBAccount->addItem(QString::fromStdU16String(a.name));
+    // The closed box keeps room for the longest name it lists (a name of thousands of letters shows
+    // cut), and the panel for the box.
+    CBAccount->setMinimumWidth(static_cast<TAccountComboBox*>(CBAccount)->FieldWidthForItems());
     CBAccount->setCurrentIndex(doc_.AccountIndex());
     CBStatus->setCurrentIndex(Clamp(static_cast<int8_t>(s.status), 0, 2));
     ShowDate(s.date);
@@ -594,6 +612,7 @@ void TFormBatchTransactions::done(int result)
 void TFormBatchTransactions::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    KeepEditorOnScreen(*this);
     BasicSettingsPanel->SetExpanded(true);
     ExtraFieldsPanel->SetExpanded(false);
     FilesPanel->SetExpanded(false);
@@ -699,8 +718,9 @@ void TFormBatchTransactions::FitColumns()
         case scPayee:
         case scProject:
             needed = CellsWidth(*TransactionsGrid, column);
-            if (const QWidget* button = CellControl(types[c]); button != nullptr && doc_.IsLine(CurrentLine()))
-                needed = std::max(needed, button->sizeHint().width() + 3); // laid 1 pixel inside the cell
+            if (const auto* button = qobject_cast<const QToolButton*>(CellControl(types[c]));
+                button != nullptr && doc_.IsLine(CurrentLine()))
+                needed = std::max(needed, ButtonWidth(*button) + 3); // laid 1 pixel inside the cell
             break;
         default:
             continue;
@@ -713,18 +733,44 @@ void TFormBatchTransactions::FitColumns()
     if (widened) PlaceEditors();
 }
 
-void TFormBatchTransactions::FitFirstSize()
+int TFormBatchTransactions::GridWidthNeeded() const
 {
-    if (ReadSettingInt(kSection, Settings::Key(SharedHeaderConstants::WindowWidth), -1) >= 0 || screen() == nullptr) return;
     int columns = 0;
     for (int c = 0; c < model_->columnCount(); ++c) columns += TransactionsGrid->columnWidth(c);
-    const int grid = columns + 2 * TransactionsGrid->frameWidth() +
-                     TransactionsGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, TransactionsGrid);
-    const QList<int> sizes = Splitter1->sizes();
-    if (sizes.size() != 2 || grid <= sizes[0]) return;
-    const int wider = std::min(width() + grid - sizes[0], screen()->availableGeometry().width());
-    resize(wider, height());
-    Splitter1->setSizes({wider - Splitter1->handleWidth() - sizes[1], sizes[1]});
+    return columns + 2 * TransactionsGrid->frameWidth() +
+           TransactionsGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, TransactionsGrid);
+}
+
+void TFormBatchTransactions::KeepSidePanelWhole()
+{
+    // Whichever panel is open, beside the scroll bar the panels show when taller than the window.
+    int least = kSplitterMinimum;
+    const int bar =
+        AdvancedSettingsPanel->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, AdvancedSettingsPanel);
+    for (const TSidePanel* panel : panels_) {
+        const QWidget* body = panel->Body;
+        least = std::max(least, std::max(body->minimumWidth(), body->minimumSizeHint().width()) + bar);
+    }
+    AdvancedSettingsPanel->setMinimumWidth(least);
+}
+
+void TFormBatchTransactions::FitWindow()
+{
+    KeepSidePanelWhole();
+    const int handle = Splitter1->handleWidth();
+    const int least = AdvancedSettingsPanel->minimumWidth();
+    int panel = std::max(panelWidth_, least);
+    int wide = width();
+    if (ReadSettingInt(kSection, Settings::Key(SharedHeaderConstants::WindowWidth), -1) < 0)
+        wide = std::max(wide, GridWidthNeeded() + handle + panel);
+    if (const QScreen* shown = screen(); shown != nullptr)
+        wide = std::min(wide, shown->availableGeometry().width() - EditorFrameSize(*this).width());
+    // Where the screen is too narrow for both, the grid gives up its width first (its columns
+    // scroll), then the panel what it has beyond its least.
+    panel = std::max(least, std::min(panel, wide - handle - kSplitterMinimum));
+    resize(wide, height());
+    // Before the window shows, these are the widths the splitter starts from.
+    Splitter1->setSizes({wide - handle - panel, panel});
 }
 
 void TFormBatchTransactions::RefreshLine()

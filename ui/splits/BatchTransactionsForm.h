@@ -155,9 +155,14 @@ private:
     // The columns of names (category, family member, payee, project) and of figures widen to show
     // their cells whole, the current line's control over each included; never narrowed.
     void FitColumns();
-    // Opened without a stored size, the window widens, within the screen, until the grid shows
-    // every column.
-    void FitFirstSize();
+    // The width the grid takes to show every column.
+    int GridWidthNeeded() const;
+    // The side panel's least width shows the controls of each of its panels whole: the splitter
+    // never gives it less.
+    void KeepSidePanelWhole();
+    // The window opens within the screen's free area with the side panel whole; opened without a
+    // stored size, it widens, within the screen, until the grid shows every column.
+    void FitWindow();
     void SelectLine(int line);
     void RefreshLine();
     void RefreshGrid();
@@ -220,6 +225,7 @@ private:
     uint64_t searchGeneration_ = 0;
     int searchLine_ = -1; // the line the running search fills
     int placedLine_ = -1;
+    int panelWidth_ = 0; // the side panel's width as stored
     std::vector<TSidePanel*> panels_;
 };
 

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QToolBar>
@@ -262,6 +263,87 @@ TEST_F(TransactionFormTest, AnAccountHiddenFromTheUserShowsNeitherItsNameNorItsB
     });
     EXPECT_EQ(form.ExecuteEdit(false, id), 0u);
     EXPECT_EQ(StoredTransaction(id).toAccountId, euros);
+}
+
+// The form widens, within the screen, for an account name longer than its first size holds beside
+// the side panel: the fields keep the box's width, the splitter dragged towards them too, and the
+// panel keeps its own inside the window.
+TEST_F(TransactionFormTest, TheFormWidensForALongAccountName)
+{
+    const QString name = QStringLiteral("Household Checking Account of the family");
+    const uint64_t account = AddAccount(name.toStdU16String());
+    Settings::GetSettings().WriteInteger("Transaction", "RightPanelVisible", 1);
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([&](TFormTransaction* f) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(Basic(f)->CBAccount->currentText(), name);
+        const QRect area = f->screen()->availableGeometry();
+        const QRect outer = f->frameGeometry();
+        EXPECT_TRUE(area.contains(outer)) << outer.x() << "+" << outer.width() << " on a screen of " << area.width();
+        EXPECT_GT(f->width(), f->minimumWidth()); // wider than the first size the form asks for
+        EXPECT_GE(Basic(f)->width(), Basic(f)->minimumSizeHint().width());
+        const QRect panel(f->AdvancedSettingsPanel->mapTo(f, QPoint(0, 0)), f->AdvancedSettingsPanel->size());
+        EXPECT_TRUE(f->rect().contains(panel)) << panel.right() << " beyond " << f->width();
+        EXPECT_GE(f->AdvancedSettingsPanel->width(), 250);
+        // The user drags the splitter as far left as it goes: the fields keep their width.
+        f->RightSplitter->setSizes({0, f->RightSplitter->width()});
+        QCoreApplication::processEvents();
+        EXPECT_GE(Basic(f)->width(), Basic(f)->minimumSizeHint().width());
+        QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+    });
+    form.ExecuteNew(false, true, 0, 0, kDay, account);
+}
+
+// A long category with the side panel open and narrowed to its least: the name ends in "..." inside
+// its button and the Categorize panel stays inside the window, every choice with its arrow and the
+// tag buttons in view.
+TEST_F(TransactionFormTest, ALongCategoryIsCutInsideItsButton)
+{
+    const QString name = QStringLiteral("Farmers market organic vegetables");
+    vemar::TTransaction t;
+    t.fromAccountId = cash;
+    t.amountOut = 12;
+    t.description = u"Market";
+    t.date = kDay;
+    t.tagged.categoryId = AddCategory(name.toStdU16String(), 3);
+    t.tagged.familyMemberId = AddCategory(u"Ann", 6);
+    const uint64_t id = AddTransaction(t);
+    Settings::GetSettings().WriteInteger("Transaction", "RightPanelVisible", 1);
+    ui::FillEntryIcons();
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([&](TFormTransaction* f) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        ui::TFrameCategorySelector* choices = f->FCategorySelector;
+        ASSERT_TRUE(choices->isVisible());
+        // The user drags the splitter as far right as it goes.
+        const int total = f->RightSplitter->width() - f->RightSplitter->handleWidth();
+        f->RightSplitter->setSizes({total, 0});
+        QCoreApplication::processEvents();
+        ASSERT_LT(f->AdvancedSettingsPanel->width(), choices->BtCategory->sizeHint().width());
+        EXPECT_EQ(choices->BtCategory->text(), name);
+        const QString shown = choices->BtCategory->ShownText();
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        EXPECT_TRUE(name.startsWith(shown.chopped(1))) << shown.toStdString();
+        EXPECT_EQ(choices->BtFamily->ShownText(), QStringLiteral("Ann"));
+        // What the panel shows (its view, inside the window) holds each choice whole, its arrow too,
+        // and the tag buttons.
+        const QWidget* view = f->AdvancedSettingsPanel->viewport();
+        const QRect window(view->mapFrom(f, QPoint(0, 0)), f->size());
+        const QRect visible = view->rect().intersected(window);
+        for (QToolButton* button : std::initializer_list<QToolButton*>{choices->BtCategory, choices->BtFamily,
+                                                                        choices->BtPayee, choices->BtProject,
+                                                                        choices->BtAddTag, choices->BtDelTag}) {
+            const QRect r(button->mapTo(view, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(visible.contains(r)) << button->objectName().toStdString();
+            EXPECT_GE(button->width(), button->minimumSizeHint().width()) << button->objectName().toStdString();
+        }
+        QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+    });
+    form.ExecuteEdit(false, id);
 }
 
 TEST_F(TransactionFormTest, AnEntryThatIsGoneIsReportedNotOpened)

@@ -13,6 +13,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTest>
 
@@ -27,6 +31,7 @@
 #include "ui/common/EntryIcons.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/editor/TransactionForm.h"
 #include "ui/splits/BatchTransactionsForm.h"
 #include "ui/splits/GridEditors.h"
 #include "ui/splits/SplitGridModel.h"
@@ -85,6 +90,10 @@ protected:
         std::sort(parts.begin(), parts.end(),
                   [](const TTransaction& a, const TTransaction& b) { return a.GetId() < b.GetId(); });
         return parts;
+    }
+    static std::string Rect(const QRect& r)
+    {
+        return QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()).toStdString();
     }
     uint64_t StoredSplitId()
     {
@@ -162,8 +171,8 @@ TEST_F(BatchTransactionsFormTest, ALinesDescriptionShowsWhole)
 }
 
 // At its first size (nothing stored) the editor shows a long category and a four-digit amount whole,
-// in the grid and in the current line's controls over it, and every column of the grid, where the
-// screen has room for them.
+// in the grid and in the current line's controls over it, and every column of the grid: at once
+// where the screen has room for them, else by the grid's scroll bar, the window within the screen.
 TEST_F(BatchTransactionsFormTest, ALongCategoryAndAFourDigitAmountShowWholeAtTheFirstSize)
 {
     ui::FillEntryIcons();
@@ -203,9 +212,17 @@ TEST_F(BatchTransactionsFormTest, ALongCategoryAndAFourDigitAmountShowWholeAtThe
             const QString text = model->index(1, amount).data().toString();
             EXPECT_EQ(text, QStringLiteral("-1,500.00"));
             EXPECT_GE(grid->columnWidth(amount), metrics.horizontalAdvance(text) + ui::TIconList::kIconSize + 12);
-            // Every column within the grid's view, unless the window is as wide as the screen.
+            // Every column shows: within the grid's view at once where the window had room to widen,
+            // else the window spans the screen's free area and the columns scroll.
+            const QRect area = f->screen()->availableGeometry();
+            EXPECT_TRUE(area.contains(f->frameGeometry())) << Rect(f->frameGeometry()) << " on " << Rect(area);
             const int last = model->columnCount() - 1;
-            if (f->width() < f->screen()->availableGeometry().width()) {
+            if (f->frameGeometry().width() < area.width()) {
+                EXPECT_LE(grid->columnViewportPosition(last) + grid->columnWidth(last), grid->viewport()->width());
+            } else {
+                EXPECT_EQ(f->frameGeometry().width(), area.width());
+                grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+                EXPECT_GE(grid->columnViewportPosition(last), 0);
                 EXPECT_LE(grid->columnViewportPosition(last) + grid->columnWidth(last), grid->viewport()->width());
             }
             f->reject();
@@ -213,6 +230,95 @@ TEST_F(BatchTransactionsFormTest, ALongCategoryAndAFourDigitAmountShowWholeAtThe
     });
     form.Execute(false, kDay, part, StoredSplitId(), cash);
 }
+
+// The split settings keep every control whole beside the longest account name, a name of thousands
+// of letters too (it shows cut): the panel takes their width and the grid gives up its own, within
+// the screen.
+struct AccountName {
+    const char* label;
+    QString name;
+};
+void PrintTo(const AccountName& name, std::ostream* out) { *out << name.label; }
+
+class SplitSettingsBesideALongAccountName : public BatchTransactionsFormTest,
+                                            public ::testing::WithParamInterface<AccountName> {};
+
+TEST_P(SplitSettingsBesideALongAccountName, ShowEveryControlWhole)
+{
+    const QString name = GetParam().name;
+    const uint64_t account = AddAccount(name.toStdU16String());
+    TFormBatchTransactions form(nullptr, db.get());
+    uitest::WhenModalOf<TFormBatchTransactions>([&](TFormBatchTransactions* f) {
+        Drive(f, [&] {
+            ASSERT_EQ(f->CBAccount->currentText(), name);
+            const QRect area = f->screen()->availableGeometry();
+            EXPECT_TRUE(area.contains(f->frameGeometry())) << Rect(f->frameGeometry()) << " on " << Rect(area);
+            const QWidget* view = f->AdvancedSettingsPanel->viewport();
+            const QRect shown = view->rect().intersected(QRect(view->mapFrom(f, QPoint(0, 0)), f->size()));
+            const QWidget* body = f->BasicSettingsPanel->Body;
+            for (QWidget* control : body->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (!control->isVisible()) continue;
+                const QRect r(control->mapTo(view, QPoint(0, 0)), control->size());
+                EXPECT_TRUE(shown.contains(r)) << control->metaObject()->className() << " "
+                                               << control->objectName().toStdString();
+            }
+            // The box's field holds the name whole, up to the length of a household's names.
+            QStyleOptionComboBox field;
+            field.initFrom(f->CBAccount);
+            const QRect text = f->CBAccount->style()->subControlRect(QStyle::CC_ComboBox, &field,
+                                                                   QStyle::SC_ComboBoxEditField, f->CBAccount);
+            const QFontMetrics metrics(f->CBAccount->fontMetrics());
+            EXPECT_GE(text.width(), std::min(metrics.horizontalAdvance(name), 40 * metrics.averageCharWidth()));
+            f->reject();
+        });
+    });
+    form.Execute(false, kDay, 0, 0, account);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SplitSettingsBesideALongAccountName,
+    ::testing::Values(AccountName{"Household", QStringLiteral("Household Checking Account of the family")},
+                      AccountName{"Endless", QString(5000, u'W')}),
+    [](const ::testing::TestParamInfo<AccountName>& info) { return std::string(info.param.label); });
+
+// A line's name of thousands of letters widens its column only as far as a long name a household
+// writes, whether the line is the current one (its button over the cell) or another.
+class SplitEndlessName : public BatchTransactionsFormTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SplitEndlessName, WidensItsColumnNoFurtherThanALongName)
+{
+    const int current = GetParam();
+    const uint64_t endless = AddCategory(std::u16string(5000, u'W'), 3);
+    vemar::TSplit split;
+    split.accountId = cash;
+    TTransaction plain;
+    plain.fromAccountId = cash;
+    plain.amountOut = 2;
+    plain.tagged.categoryId = food;
+    TTransaction named = plain;
+    named.tagged.categoryId = endless;
+    split.lines = {plain, named};
+    db->BeginUndoStep(vemar::ukAdd);
+    ASSERT_TRUE(db->vemar::TDataBase::StoreSplit(split));
+    TFormBatchTransactions form(nullptr, db.get());
+    uitest::WhenModalOf<TFormBatchTransactions>([&](TFormBatchTransactions* f) {
+        Drive(f, [&] {
+            ASSERT_EQ(f->CurrentLine(), current);
+            QTableView* grid = f->TransactionsGrid;
+            const auto* model = static_cast<const ui::TSplitGridModel*>(grid->model());
+            const int category = model->ColumnOf(ui::scCategory);
+            ASSERT_GE(category, 0);
+            const QFontMetrics metrics(grid->font());
+            EXPECT_GE(grid->columnWidth(category), 40 * metrics.averageCharWidth());
+            EXPECT_LE(grid->columnWidth(category), f->screen()->availableGeometry().width());
+            f->reject();
+        });
+    });
+    form.Execute(false, kDay, split.lines[static_cast<size_t>(current)].GetId(), StoredSplitId(), cash);
+}
+
+// The line with the endless name after a plain one, or the plain one.
+INSTANTIATE_TEST_SUITE_P(CurrentLine, SplitEndlessName, ::testing::Values(0, 1));
 
 TEST_F(BatchTransactionsFormTest, TabAndEnterMoveBetweenCellsAndOnlyCtrlEnterStores)
 {
@@ -703,9 +809,11 @@ TEST_F(BatchTransactionsFormTest, TransferAndTagCellsShowTheirPictures)
             EXPECT_EQ(model->index(2, tags).data(Qt::DisplayRole).toString(), QStringLiteral("Gift"));
             EXPECT_EQ(model->index(0, amount).data(Qt::DisplayRole).toString(), QStringLiteral("-40.00"));
 
-            // What is painted: something in every picture's square, nothing where a third tag would be.
-            const QImage grid = f->TransactionsGrid->viewport()->grab().toImage();
+            // What is painted: something in every picture's square, nothing where a third tag would be
+            // (each cell scrolled into the grid's view first: on a narrow screen its columns scroll).
             auto painted = [&](int line, int column, int x, int size) {
+                f->TransactionsGrid->scrollTo(model->index(line, column));
+                const QImage grid = f->TransactionsGrid->viewport()->grab().toImage();
                 const QRect cell = f->TransactionsGrid->visualRect(model->index(line, column));
                 const QColor background = grid.pixelColor(cell.right() - 2, cell.top() + 2);
                 int differing = 0;
