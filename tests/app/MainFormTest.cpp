@@ -64,6 +64,20 @@ private:
     std::vector<std::string>& log_;
 };
 
+// The three roads on which the open database closes after a failed save: the window closes, another
+// database opens, a new one is made.
+enum class Leaving { closeWindow, openAnother, makeNew };
+
+const char* RoadName(Leaving road)
+{
+    switch (road) {
+    case Leaving::closeWindow: return "closing the window";
+    case Leaving::openAnother: return "opening another database";
+    case Leaving::makeNew: return "making a new database";
+    }
+    return "";
+}
+
 class MainWindow : public AppFixture {
 protected:
     void SetUp() override
@@ -117,6 +131,27 @@ protected:
     {
         f.Action(QStringLiteral("BtSave"))->trigger();
         return SaveEnded(f);
+    }
+    // Takes the road, answers No to the question the failed save asks and gives its text; the database
+    // stays open.
+    QString AskedWhenLeaving(TFormMain& f, Leaving road, const QString& other)
+    {
+        boxes.clear();
+        answerYes = false;
+        switch (road) {
+        case Leaving::closeWindow:
+            f.show();
+            EXPECT_FALSE(f.close());
+            break;
+        case Leaving::openAnother: f.OpenDataBase(other, false); break;
+        case Leaving::makeNew: f.Action(QStringLiteral("BtNewBase"))->trigger(); break;
+        }
+        EXPECT_TRUE(vemar::DataBase().IsOpen());
+        if (boxes.size() != 1u || boxes[0].kind != ui::TMessageKind::Question) {
+            ADD_FAILURE() << "no one question when " << RoadName(road) << " (" << boxes.size() << " boxes)";
+            return {};
+        }
+        return boxes[0].text;
     }
     // A save that failed told the user so, in one error box.
     void ExpectNotSavedBox() const
@@ -507,6 +542,33 @@ TEST_F(MainWindow, ASaveWhereNothingCanBeWrittenSaysWhyAndSoDoesTheCloseQuestion
         db.SetFileEnv(nullptr);
         form.reset();
     }
+}
+
+// Whichever way the database is left after a save that failed, the question says why the file
+// could not be saved, and which file.
+TEST_F(MainWindow, EveryRoadOutAfterAFailedSaveAsksWithTheReasonAndTheFile)
+{
+    const QString other = MakeDatabase(DataFolder() + QStringLiteral("Other.xqd"));
+    TFormMain& f = Opened();
+    f.Localize();
+    vemar::TDataBase& db = vemar::DataBase();
+    const QString path = QString::fromStdU16String(db.Path());
+    FailingCreates disk;
+    db.SetFileEnv(&disk);
+    AddTransaction(db, 12);
+    disk.failCreates = true;
+    disk.createFault = vemar::FileFault::denied;
+    for (Leaving road : {Leaving::closeWindow, Leaving::openAnother, Leaving::makeNew}) {
+        SCOPED_TRACE(RoadName(road));
+        const QString asked = AskedWhenLeaving(f, road, other);
+        EXPECT_TRUE(asked.startsWith(QStringLiteral("Failed to save file. Close anyway (unsaved data will be lost)?")))
+            << asked.toStdString();
+        EXPECT_TRUE(asked.contains(QStringLiteral("You have no permission to write in the folder of the file.")))
+            << asked.toStdString();
+        EXPECT_TRUE(asked.endsWith(u'\n' + path)) << asked.toStdString();
+        EXPECT_EQ(QString::fromStdU16String(db.Path()), path);
+    }
+    db.SetFileEnv(nullptr);
 }
 
 // Starting a save repaints the caption but handles no user input: a key the user pressed just before
