@@ -571,6 +571,68 @@ TEST_F(MainWindow, EveryRoadOutAfterAFailedSaveAsksWithTheReasonAndTheFile)
     db.SetFileEnv(nullptr);
 }
 
+// The way out of a database file that cannot be saved: the error says to open the copy "Save as"
+// writes, since the window stays on the file; while the copy holds every change, leaving the
+// database names the copy instead of saying that the changes will be lost; a change after the copy
+// brings the old question back.
+TEST_F(MainWindow, AfterAFailedSaveTheCopyThatHoldsEveryChangeIsNamedOnTheWayOut)
+{
+    const QString other = MakeDatabase(DataFolder() + QStringLiteral("Other.xqd"));
+    TFormMain& f = Opened();
+    f.Localize();
+    vemar::TDataBase& db = vemar::DataBase();
+    const QString path = QString::fromStdU16String(db.Path());
+    const uint64_t id = AddTransaction(db, 12);
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+
+    ASSERT_TRUE(SaveAndWait(f));
+    ASSERT_NO_FATAL_FAILURE(ExpectNotSavedBox());
+    const QString said = boxes[0].text;
+    EXPECT_TRUE(said.contains(QStringLiteral("Use \"Save as\" to keep your changes in another file. Then open that "
+                                             "copy (File > Open) to go on working in it")))
+        << said.toStdString();
+    EXPECT_TRUE(said.endsWith(u'\n' + path)) << said.toStdString();
+
+    const QString copy = DataFolder() + QStringLiteral("Safe/Home copy.xqd");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).absolutePath()));
+    uitest::WhenModalOf<QFileDialog>([&copy](QFileDialog* dialog) { uitest::ChooseFile(dialog, copy); });
+    boxes.clear();
+    f.Action(QStringLiteral("BtSaveAs"))->trigger();
+    ASSERT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
+    {
+        vemar::TDataBase written;
+        ASSERT_EQ(written.OpenDataBase(copy.toStdU16String()), 0);
+        EXPECT_NE(written.FindEntry(id, vemar::tblTransactions), nullptr);
+    }
+    EXPECT_EQ(QString::fromStdU16String(db.Path()), path);
+
+    const QString reason = QStringLiteral("The database file is read-only, so it was not replaced.");
+    for (Leaving road : {Leaving::closeWindow, Leaving::openAnother, Leaving::makeNew}) {
+        SCOPED_TRACE(RoadName(road));
+        const QString asked = AskedWhenLeaving(f, road, other);
+        EXPECT_TRUE(asked.startsWith(QStringLiteral("Failed to save file. Close anyway? Nothing is lost: every change "
+                                                    "is in the copy saved with \"Save as\". Open it to go on "
+                                                    "working:\n") +
+                                     copy + u'\n'))
+            << asked.toStdString();
+        EXPECT_FALSE(asked.contains(QStringLiteral("lost)"))) << asked.toStdString();
+        EXPECT_TRUE(asked.contains(reason)) << asked.toStdString();
+        EXPECT_TRUE(asked.endsWith(u'\n' + path)) << asked.toStdString();
+    }
+
+    // A change after the copy is in no file: the question says that it will be lost again.
+    AddTransaction(db, 3);
+    for (Leaving road : {Leaving::closeWindow, Leaving::openAnother, Leaving::makeNew}) {
+        SCOPED_TRACE(RoadName(road));
+        const QString asked = AskedWhenLeaving(f, road, other);
+        EXPECT_TRUE(asked.startsWith(QStringLiteral("Failed to save file. Close anyway (unsaved data will be lost)?")))
+            << asked.toStdString();
+        EXPECT_FALSE(asked.contains(copy)) << asked.toStdString();
+        EXPECT_TRUE(asked.contains(reason)) << asked.toStdString();
+        EXPECT_TRUE(asked.endsWith(u'\n' + path)) << asked.toStdString();
+    }
+}
+
 // Starting a save repaints the caption but handles no user input: a key the user pressed just before
 // waits in the window system's queue until the command has returned, and the file is then written whole.
 TEST_F(MainWindow, StartingASaveHandlesNoUserInput)
