@@ -574,7 +574,7 @@ TEST_F(MainWindow, EveryRoadOutAfterAFailedSaveAsksWithTheReasonAndTheFile)
 // The way out of a database file that cannot be saved: the error says to open the copy "Save as"
 // writes, since the window stays on the file; while the copy holds every change, leaving the
 // database names the copy instead of saying that the changes will be lost; a change after the copy
-// brings the old question back.
+// brings the old question back; the copy, opened, saves what is done next.
 TEST_F(MainWindow, AfterAFailedSaveTheCopyThatHoldsEveryChangeIsNamedOnTheWayOut)
 {
     const QString other = MakeDatabase(DataFolder() + QStringLiteral("Other.xqd"));
@@ -631,6 +631,16 @@ TEST_F(MainWindow, AfterAFailedSaveTheCopyThatHoldsEveryChangeIsNamedOnTheWayOut
         EXPECT_TRUE(asked.contains(reason)) << asked.toStdString();
         EXPECT_TRUE(asked.endsWith(u'\n' + path)) << asked.toStdString();
     }
+
+    // The way out: the copy, opened, takes what is done next and saves it.
+    answerYes = true;
+    f.OpenDataBase(copy, false);
+    ASSERT_EQ(QString::fromStdU16String(db.Path()), copy);
+    AddTransaction(db, 4);
+    boxes.clear();
+    ASSERT_TRUE(SaveAndWait(f));
+    EXPECT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
+    EXPECT_FALSE(db.IsModified());
 }
 
 // Starting a save repaints the caption but handles no user input: a key the user pressed just before
