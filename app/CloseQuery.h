@@ -2,10 +2,10 @@
 // The close query of the main window: a forced synchronisation, the timers stopped, the database
 // saved (merged with the file on disk when it changed there). A failed save asks whether to close
 // anyway (Yes and No, No the default; naming the copy "Save as" wrote while that holds every
-// change); No keeps the window and the database open. Otherwise the
-// sections store their state, the database is closed without saving again and the window geometry
-// is stored. The steps that belong to the window come in as functions, so tests run the query
-// without one. User interface thread only.
+// change); No keeps the window and the database open. Otherwise the sections store their state,
+// the database is closed without saving again and the window geometry is stored. The steps that
+// belong to the window come in as functions, so tests run the query without one. User interface
+// thread only.
 #include <QString>
 #include <functional>
 

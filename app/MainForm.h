@@ -203,7 +203,7 @@ private:
     bool syncing_ = false; // a synchronisation run is under way (its copy lets the window paint)
     QString caption_;
     // What the last "Save as" wrote: the copy, the database it was made of and the store's change
-    // count then. While both stand, the copy holds every change.
+    // count then. While that database is open and the count unchanged, the copy holds every change.
     QString copyPath_;
     std::u16string copiedDatabase_;
     uint64_t copiedChanges_ = 0;
