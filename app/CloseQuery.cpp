@@ -17,8 +17,11 @@ bool RunCloseQuery(const TCloseQuery& query, vemar::TDataBase& db, QWidget* owne
         ui::THourglass hourglass;
         status = db.SaveDataBase(false);
     }
-    if (status != 0 && !ui::AskYesNo(owner, CloseAfterFailedSaveQuestion(status, QString::fromStdU16String(db.Path()))))
-        return false;
+    if (status != 0) {
+        const QString copy = query.copyHoldingEveryChange ? query.copyHoldingEveryChange() : QString();
+        if (!ui::AskYesNo(owner, CloseAfterFailedSaveQuestion(status, QString::fromStdU16String(db.Path()), copy)))
+            return false;
+    }
     query.deinitSections();
     db.CloseDataBase(true);
     query.storeGeometry();

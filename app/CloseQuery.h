@@ -1,10 +1,12 @@
 #pragma once
 // The close query of the main window: a forced synchronisation, the timers stopped, the database
 // saved (merged with the file on disk when it changed there). A failed save asks whether to close
-// anyway (Yes and No, No the default); No keeps the window and the database open. Otherwise the
-// sections store their state, the database is closed without saving again and the window geometry
-// is stored. The steps that belong to the window come in as functions, so tests run the query
-// without one. User interface thread only.
+// anyway (Yes and No, No the default; naming the copy "Save as" wrote while that holds every
+// change); No keeps the window and the database open. Otherwise the sections store their state,
+// the database is closed without saving again and the window geometry is stored. The steps that
+// belong to the window come in as functions, so tests run the query without one. User interface
+// thread only.
+#include <QString>
 #include <functional>
 
 class QWidget;
@@ -20,6 +22,9 @@ struct TCloseQuery {
     std::function<void()> stopTimers;
     std::function<void()> deinitSections; // every section's Deinit
     std::function<void()> storeGeometry;
+    // The copy "Save as" wrote that still holds every change, asked after a failed save; empty (or
+    // no function) when there is none.
+    std::function<QString()> copyHoldingEveryChange;
 };
 
 // True when the window may close; the database is then closed.

@@ -281,6 +281,15 @@ void TFormMain::ShowDatabasePath(const QString& path)
     UpdateStatusBar();
 }
 
+QString TFormMain::CopyHoldingEveryChange()
+{
+    // Any change of the store since, the user's or a merge's, is missing from the copy; a load
+    // counts as one too, so a database opened again starts without a copy.
+    if (copyPath_.isEmpty() || !db_.IsOpen() || db_.Path() != copiedDatabase_ || db_.ChangeCount() != copiedChanges_)
+        return {};
+    return copyPath_;
+}
+
 // ---- opening ---------------------------------------------------------------------------------------
 
 void TFormMain::OpenDataBase(const QString& path, bool fresh)
@@ -499,6 +508,7 @@ void TFormMain::closeEvent(QCloseEvent* event)
             frames_[index]->Deinit();
     };
     query.storeGeometry = [this] { StoreGeometry(); };
+    query.copyHoldingEveryChange = [this] { return CopyHoldingEveryChange(); };
     if (!RunCloseQuery(query, db_, this)) {
         event->ignore();
         return;

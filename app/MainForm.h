@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/MainCommands.h"
 #include "app/OpenDatabaseFlow.h"
@@ -148,6 +149,7 @@ private:
     bool Login() override;
     void DownloadRates() override;
     void ShowDatabasePath(const QString& path) override;
+    QString CopyHoldingEveryChange() override;
 
     // Starts a save with the caption telling so; its end is told as the kind of save asks (a
     // message after File > Save, a lasting warning after the automatic save).
@@ -200,6 +202,11 @@ private:
     bool saveAsked_ = false; // File > Save was asked for while the automatic save ran
     bool syncing_ = false; // a synchronisation run is under way (its copy lets the window paint)
     QString caption_;
+    // What the last "Save as" wrote: the copy, the database it was made of and the store's change
+    // count then. While that database is open and the count unchanged, the copy holds every change.
+    QString copyPath_;
+    std::u16string copiedDatabase_;
+    uint64_t copiedChanges_ = 0;
 };
 
 } // namespace app

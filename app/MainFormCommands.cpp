@@ -75,7 +75,8 @@ int ChosenFilter(const QFileDialog& dialog)
 void TFormMain::BtNewBaseClick(QAction*)
 {
     if (const int status = db_.SaveDataBase(false);
-        status != 0 && !ui::AskYesNo(this, CloseAfterFailedSaveQuestion(status, QString::fromStdU16String(db_.Path()))))
+        status != 0 && !ui::AskYesNo(this, CloseAfterFailedSaveQuestion(status, QString::fromStdU16String(db_.Path()),
+                                                                        CopyHoldingEveryChange())))
         return;
     WritePendingChanges();
     QString path;
@@ -191,10 +192,15 @@ void TFormMain::BtSaveAsClick(QAction*)
         ui::THourglass hourglass;
         status = db_.SaveDataBaseCopy(name.toStdU16String());
     }
-    if (status != 0)
+    if (status != 0) {
         ui::ShowMessage(this, ui::TMessageKind::Error,
                         ui::Tr(kTextSaveCopyFailed, kEnglishSaveCopyFailed) + QStringLiteral("\n\n") +
                             DbResultMessage(status) + u'\n' + name);
+        return;
+    }
+    copyPath_ = name;
+    copiedDatabase_ = db_.Path();
+    copiedChanges_ = db_.ChangeCount();
 }
 
 void TFormMain::BtSyncNowClick(QAction*)

@@ -52,7 +52,8 @@ void TOpenDatabaseFlow::OpenDataBase(const QString& path, bool fresh)
     host_.WritePendingChanges();
     if (const int saved = db_.CloseDataBase(false);
         saved != 0 && !ui::AskYesNo(host_.DialogOwner(),
-                                    CloseAfterFailedSaveQuestion(saved, QString::fromStdU16String(db_.Path()))))
+                                    CloseAfterFailedSaveQuestion(saved, QString::fromStdU16String(db_.Path()),
+                                                                 host_.CopyHoldingEveryChange())))
         return; // the database stays open, unsaved; the timers stay stopped
     if (!reopening)
         lock_ = std::move(lock);

@@ -49,6 +49,9 @@ public:
     // Status bar panel 2 (the open file) and panels 0 and 1.
     virtual void ShowDatabasePath(const QString& path) = 0;
     virtual void EnableControls(bool open) = 0;
+    // The copy "Save as" wrote of the open database while it still holds every change; empty when
+    // there is none. The question after a failed save names it.
+    virtual QString CopyHoldingEveryChange() = 0;
 };
 
 class TOpenDatabaseFlow {

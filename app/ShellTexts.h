@@ -11,6 +11,16 @@ inline constexpr const char* kEnglishSaveFailed =
     "The database was not saved. Your changes are still open here; the file on disk was not changed.";
 inline constexpr int kTextSaveFailedNoFolder = 41014;
 inline constexpr const char* kEnglishSaveFailedNoFolder = "The database was not saved. Your changes are still open here.";
+// After "Save as", the window stays on the file that could not be saved: only the copy, opened, takes
+// what the user does next.
+inline constexpr int kTextOpenTheCopy = 41020;
+inline constexpr const char* kEnglishOpenTheCopy =
+    "Then open that copy (File > Open) to go on working in it: this window stays on the file below, which "
+    "cannot be saved.";
+inline constexpr int kTextCloseChangesInCopy = 41021;
+inline constexpr const char* kEnglishCloseChangesInCopy =
+    "Failed to save file. Close anyway? Nothing is lost: every change is in the copy saved with \"Save as\". "
+    "Open it to go on working:\n%1";
 inline constexpr int kTextAutoSaveFailed = 41003;
 inline constexpr const char* kEnglishAutoSaveFailed =
     "Automatic save failed: %1. Your changes are kept in the program; save them with Save or Save as.";

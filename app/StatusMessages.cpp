@@ -44,19 +44,38 @@ QString DbResultMessage(int code)
     }
 }
 
+namespace {
+
+// The words of these statuses send the user to "Save as": the file or its folder cannot be
+// written, where another folder may be.
+bool SaveAsAdvised(int status)
+{
+    return status == vemar::dbReadOnlyFile || status == vemar::dbFolderMissing || status == vemar::dbReadOnlyDisk ||
+           status == vemar::dbWriteDenied;
+}
+
+} // namespace
+
 QString SaveFailedMessage(int status, const QString& path)
 {
     // Of a folder that is gone, nothing can be said of a file on disk.
     const QString lead = status == vemar::dbFolderMissing
                              ? ui::Tr(kTextSaveFailedNoFolder, kEnglishSaveFailedNoFolder)
                              : ui::Tr(kTextSaveFailed, kEnglishSaveFailed);
-    return lead + QStringLiteral("\n\n") + DbResultMessage(status) + u'\n' + path;
+    QString reason = DbResultMessage(status);
+    // The copy "Save as" writes is not opened by it: without opening it, what the user does next
+    // goes on into the file that cannot be saved.
+    if (SaveAsAdvised(status))
+        reason += u' ' + ui::Tr(kTextOpenTheCopy, kEnglishOpenTheCopy);
+    return lead + QStringLiteral("\n\n") + reason + u'\n' + path;
 }
 
-QString CloseAfterFailedSaveQuestion(int status, const QString& path)
+QString CloseAfterFailedSaveQuestion(int status, const QString& path, const QString& copy)
 {
-    return ui::Tr(1105, "Failed to save file. Close anyway (unsaved data will be lost)?") + QStringLiteral("\n\n") +
-           DbResultMessage(status) + u'\n' + path;
+    const QString question = copy.isEmpty()
+                                 ? ui::Tr(1105, "Failed to save file. Close anyway (unsaved data will be lost)?")
+                                 : ui::Tr(kTextCloseChangesInCopy, kEnglishCloseChangesInCopy).arg(copy);
+    return question + QStringLiteral("\n\n") + DbResultMessage(status) + u'\n' + path;
 }
 
 } // namespace app

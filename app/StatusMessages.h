@@ -11,11 +11,14 @@ namespace app {
 QString DbResultMessage(int code);
 
 // The error shown when saving the database at path failed with status: what became of the
-// changes and of the file, the reason, the file.
+// changes and of the file, the reason (where it advises "Save as": that the copy is then to be
+// opened to go on working), the file.
 QString SaveFailedMessage(int status, const QString& path);
 
 // The question asked when the save before the database closes (the window closes, another
 // database opens, a new one is made) failed with status: close anyway, then the reason and the file.
-QString CloseAfterFailedSaveQuestion(int status, const QString& path);
+// copy: a copy "Save as" wrote that still holds every change (empty when there is none); the
+// question then names it instead of saying that the changes will be lost.
+QString CloseAfterFailedSaveQuestion(int status, const QString& path, const QString& copy = {});
 
 } // namespace app

@@ -536,8 +536,10 @@ int8_t TDataBase::SaveDataBaseCopy(const std::u16string& copyPath)
     if (SamePath(*env_, target, diskPath_)) return dbFileError;
     RebuildExRateCache();
     ProcessDueSchedules();
-    const auto result =
-        WriteBesideDatabase(*env_, diskPath_, target, [this](IWritableFile& f) { return WriteDatabase(f); });
+    // As private as the database, but the owner may write it: a copy is made to go on working in,
+    // also (and above all) when the database file itself is read-only.
+    const auto result = ReplaceFileSafely(*env_, target, [this](IWritableFile& f) { return WriteDatabase(f); }, {},
+                                          DatabaseFileMode(*env_, diskPath_) | 0200u);
     return ReplaceStatus(result);
 }
 

@@ -71,8 +71,9 @@ public:
     int8_t BeginSave(std::function<void()> done);
     int8_t EndSave();
     bool SaveRunning() const { return running_ != nullptr; }
-    // Writes the store to another file (replacing it whole); -2 when that fails, when no database
-    // is open, or when the path names the open database's own file.
+    // Writes the store to another file (replacing it whole), with the database file's permission
+    // bits and the owner's write bit; -2 when that fails, when no database is open, or when the path
+    // names the open database's own file.
     int8_t SaveDataBaseCopy(const std::u16string& path);
     // Saves first unless skipSave; a failed save is the result and the database stays open. The
     // program's database (DataBase()) stops the history workers first, here and wherever it opens,

@@ -7,7 +7,8 @@
 //
 // Files that belong with a database (copies, backups, change files) are written through
 // WriteBesideDatabase: they get the database file's permission bits, so that a database kept private
-// never leaves a copy of itself readable by others.
+// never leaves a copy of itself readable by others. (The copy the user writes to work in,
+// TDataBase::SaveDataBaseCopy, gets the owner's write bit besides.)
 #include <cstdint>
 #include <functional>
 #include <optional>

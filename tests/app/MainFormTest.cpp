@@ -64,6 +64,20 @@ private:
     std::vector<std::string>& log_;
 };
 
+// The three roads on which the open database closes after a failed save: the window closes, another
+// database opens, a new one is made.
+enum class Leaving { closeWindow, openAnother, makeNew };
+
+const char* RoadName(Leaving road)
+{
+    switch (road) {
+    case Leaving::closeWindow: return "closing the window";
+    case Leaving::openAnother: return "opening another database";
+    case Leaving::makeNew: return "making a new database";
+    }
+    return "";
+}
+
 class MainWindow : public AppFixture {
 protected:
     void SetUp() override
@@ -117,6 +131,27 @@ protected:
     {
         f.Action(QStringLiteral("BtSave"))->trigger();
         return SaveEnded(f);
+    }
+    // Takes the road, answers No to the question the failed save asks and gives its text; the database
+    // stays open.
+    QString AskedWhenLeaving(TFormMain& f, Leaving road, const QString& other)
+    {
+        boxes.clear();
+        answerYes = false;
+        switch (road) {
+        case Leaving::closeWindow:
+            f.show();
+            EXPECT_FALSE(f.close());
+            break;
+        case Leaving::openAnother: f.OpenDataBase(other, false); break;
+        case Leaving::makeNew: f.Action(QStringLiteral("BtNewBase"))->trigger(); break;
+        }
+        EXPECT_TRUE(vemar::DataBase().IsOpen());
+        if (boxes.size() != 1u || boxes[0].kind != ui::TMessageKind::Question) {
+            ADD_FAILURE() << "no one question when " << RoadName(road) << " (" << boxes.size() << " boxes)";
+            return {};
+        }
+        return boxes[0].text;
     }
     // A save that failed told the user so, in one error box.
     void ExpectNotSavedBox() const
@@ -507,6 +542,105 @@ TEST_F(MainWindow, ASaveWhereNothingCanBeWrittenSaysWhyAndSoDoesTheCloseQuestion
         db.SetFileEnv(nullptr);
         form.reset();
     }
+}
+
+// Whichever way the database is left after a save that failed, the question says why the file
+// could not be saved, and which file.
+TEST_F(MainWindow, EveryRoadOutAfterAFailedSaveAsksWithTheReasonAndTheFile)
+{
+    const QString other = MakeDatabase(DataFolder() + QStringLiteral("Other.xqd"));
+    TFormMain& f = Opened();
+    f.Localize();
+    vemar::TDataBase& db = vemar::DataBase();
+    const QString path = QString::fromStdU16String(db.Path());
+    FailingCreates disk;
+    db.SetFileEnv(&disk);
+    AddTransaction(db, 12);
+    disk.failCreates = true;
+    disk.createFault = vemar::FileFault::denied;
+    for (Leaving road : {Leaving::closeWindow, Leaving::openAnother, Leaving::makeNew}) {
+        SCOPED_TRACE(RoadName(road));
+        const QString asked = AskedWhenLeaving(f, road, other);
+        EXPECT_TRUE(asked.startsWith(QStringLiteral("Failed to save file. Close anyway (unsaved data will be lost)?")))
+            << asked.toStdString();
+        EXPECT_TRUE(asked.contains(QStringLiteral("You have no permission to write in the folder of the file.")))
+            << asked.toStdString();
+        EXPECT_TRUE(asked.endsWith(u'\n' + path)) << asked.toStdString();
+        EXPECT_EQ(QString::fromStdU16String(db.Path()), path);
+    }
+    db.SetFileEnv(nullptr);
+}
+
+// The way out of a database file that cannot be saved: the error says to open the copy "Save as"
+// writes, since the window stays on the file; while the copy holds every change, leaving the
+// database names the copy instead of saying that the changes will be lost; a change after the copy
+// brings the old question back; the copy, opened, saves what is done next.
+TEST_F(MainWindow, AfterAFailedSaveTheCopyThatHoldsEveryChangeIsNamedOnTheWayOut)
+{
+    const QString other = MakeDatabase(DataFolder() + QStringLiteral("Other.xqd"));
+    TFormMain& f = Opened();
+    f.Localize();
+    vemar::TDataBase& db = vemar::DataBase();
+    const QString path = QString::fromStdU16String(db.Path());
+    const uint64_t id = AddTransaction(db, 12);
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+
+    ASSERT_TRUE(SaveAndWait(f));
+    ASSERT_NO_FATAL_FAILURE(ExpectNotSavedBox());
+    const QString said = boxes[0].text;
+    EXPECT_TRUE(said.contains(QStringLiteral("Use \"Save as\" to keep your changes in another file. Then open that "
+                                             "copy (File > Open) to go on working in it")))
+        << said.toStdString();
+    EXPECT_TRUE(said.endsWith(u'\n' + path)) << said.toStdString();
+
+    const QString copy = DataFolder() + QStringLiteral("Safe/Home copy.xqd");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).absolutePath()));
+    uitest::WhenModalOf<QFileDialog>([&copy](QFileDialog* dialog) { uitest::ChooseFile(dialog, copy); });
+    boxes.clear();
+    f.Action(QStringLiteral("BtSaveAs"))->trigger();
+    ASSERT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
+    {
+        vemar::TDataBase written;
+        ASSERT_EQ(written.OpenDataBase(copy.toStdU16String()), 0);
+        EXPECT_NE(written.FindEntry(id, vemar::tblTransactions), nullptr);
+    }
+    EXPECT_EQ(QString::fromStdU16String(db.Path()), path);
+
+    const QString reason = QStringLiteral("The database file is read-only, so it was not replaced.");
+    for (Leaving road : {Leaving::closeWindow, Leaving::openAnother, Leaving::makeNew}) {
+        SCOPED_TRACE(RoadName(road));
+        const QString asked = AskedWhenLeaving(f, road, other);
+        EXPECT_TRUE(asked.startsWith(QStringLiteral("Failed to save file. Close anyway? Nothing is lost: every change "
+                                                    "is in the copy saved with \"Save as\". Open it to go on "
+                                                    "working:\n") +
+                                     copy + u'\n'))
+            << asked.toStdString();
+        EXPECT_FALSE(asked.contains(QStringLiteral("lost)"))) << asked.toStdString();
+        EXPECT_TRUE(asked.contains(reason)) << asked.toStdString();
+        EXPECT_TRUE(asked.endsWith(u'\n' + path)) << asked.toStdString();
+    }
+
+    // A change after the copy is in no file: the question says that it will be lost again.
+    AddTransaction(db, 3);
+    for (Leaving road : {Leaving::closeWindow, Leaving::openAnother, Leaving::makeNew}) {
+        SCOPED_TRACE(RoadName(road));
+        const QString asked = AskedWhenLeaving(f, road, other);
+        EXPECT_TRUE(asked.startsWith(QStringLiteral("Failed to save file. Close anyway (unsaved data will be lost)?")))
+            << asked.toStdString();
+        EXPECT_FALSE(asked.contains(copy)) << asked.toStdString();
+        EXPECT_TRUE(asked.contains(reason)) << asked.toStdString();
+        EXPECT_TRUE(asked.endsWith(u'\n' + path)) << asked.toStdString();
+    }
+
+    // The way out: the copy, opened, takes what is done next and saves it.
+    answerYes = true;
+    f.OpenDataBase(copy, false);
+    ASSERT_EQ(QString::fromStdU16String(db.Path()), copy);
+    AddTransaction(db, 4);
+    boxes.clear();
+    ASSERT_TRUE(SaveAndWait(f));
+    EXPECT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
+    EXPECT_FALSE(db.IsModified());
 }
 
 // Starting a save repaints the caption but handles no user input: a key the user pressed just before

@@ -32,6 +32,7 @@ public:
     bool loginAnswer = true;
     int syncResult = 0;
     QString shownPath;
+    QString copy; // what the window answers for the copy "Save as" wrote
 
     QWidget* DialogOwner() override { return nullptr; }
     void StopTimers() override { calls.push_back("StopTimers"); }
@@ -60,6 +61,7 @@ public:
     void UpdateReopenMenu() override { calls.push_back("Reopen"); }
     void ShowDatabasePath(const QString& path) override { shownPath = path; }
     void EnableControls(bool open) override { calls.push_back(open ? "Enable" : "Disable"); }
+    QString CopyHoldingEveryChange() override { return copy; }
 
     bool Called(const std::string& what) const { return std::find(calls.begin(), calls.end(), what) != calls.end(); }
 };

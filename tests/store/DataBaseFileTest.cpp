@@ -1085,6 +1085,30 @@ TEST_F(DataBaseFile, FilesBesideTheDatabaseGetItsPermissions)
     EXPECT_EQ(0600u, ModeOf(old + ".backup"));
 }
 
+// A copy is made to go on working in: a copy of a database file that is read-only may be written by
+// its owner and saved once opened, and keeps the file's other bits.
+TEST_F(DataBaseFile, ACopyOfAReadOnlyDatabaseMayBeWrittenByItsOwner)
+{
+    ScopedUmask umask(022);
+    for (const uint32_t mode : {0444u, 0440u, 0400u}) {
+        SCOPED_TRACE(mode);
+        TDataBase db;
+        const auto file = CreateAndOpen(db, "read-only-" + std::to_string(mode) + ".xqd");
+        ASSERT_EQ(0, ::chmod(file.c_str(), mode));
+        AddSpending(db, 4, u"Kept in the copy");
+        ASSERT_EQ(dbReadOnlyFile, db.SaveDataBase(false));
+        const auto copy = dir.File("copy-" + std::to_string(mode) + ".xqd");
+        ASSERT_EQ(0, db.SaveDataBaseCopy(U(copy)));
+        EXPECT_EQ(mode | 0200u, ModeOf(copy));
+        db.CloseDataBase(true);
+
+        TDataBase opened;
+        ASSERT_EQ(0, opened.OpenDataBase(U(copy)));
+        AddSpending(opened, 5, u"Made in the copy");
+        EXPECT_EQ(0, opened.SaveDataBase(false));
+    }
+}
+
 // Making a new database from the open one never writes over the open one's own file, by whatever
 // name it is given.
 TEST_F(DataBaseFile, ANewDatabaseNeverReplacesTheOpenOnesFile)

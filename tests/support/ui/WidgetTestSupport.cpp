@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "foundation/SettingsStorage.h"
@@ -24,7 +25,27 @@ namespace uitest {
 namespace {
 
 constexpr int kPollMs = 5;
-constexpr int kGiveUpAfter = 10000 / kPollMs;
+constexpr int kDefaultWaitMs = 10000;
+int giveUpAfter = kDefaultWaitMs / kPollMs; // polls
+
+// The test one of whose waits gave up. Its later waits give up at their first look instead of
+// waiting the whole time again: a test that went wrong at one dialog usually misses the ones after
+// it too, and it should fail in ten seconds, not in ten seconds per dialog. A passing test never
+// gives up, so it never meets the shortcut.
+const ::testing::TestInfo* gaveUpIn = nullptr;
+
+bool GiveUp(const ::testing::TestInfo* test, int tries)
+{
+    return tries >= giveUpAfter || gaveUpIn == test;
+}
+
+// Marks the test as given up and closes every open modal widget; the caller fails the test.
+void GivingUp(const ::testing::TestInfo* test);
+
+const char* Shortened(const ::testing::TestInfo* test)
+{
+    return gaveUpIn == test ? " (an earlier wait of this test gave up, so this one did not wait)" : "";
+}
 
 // Closes every modal widget that is open, the topmost first, so that the modal loops under them
 // end: a test that failed ends instead of waiting on a dialog nobody will close.
@@ -41,6 +62,12 @@ void CloseOpenModals()
         if (modal == QApplication::activeModalWidget())
             modal->hide();
     }
+}
+
+void GivingUp(const ::testing::TestInfo* test)
+{
+    gaveUpIn = test;
+    CloseOpenModals();
 }
 
 QString Describe(const QWidget* w)
@@ -60,10 +87,11 @@ void WatchUndriven(QPointer<QWidget> modal, int shown, const ::testing::TestInfo
     if (::testing::UnitTest::GetInstance()->current_test_info() != test || modal.isNull() || !modal->isVisible() ||
         modal->property(kShown).toInt() != shown || modal->property(kDriven).toBool())
         return;
-    if (tries >= kGiveUpAfter) {
+    if (GiveUp(test, tries)) {
         const std::string what = Describe(modal).toStdString();
-        CloseOpenModals();
-        FAIL() << "the modal dialog " << what << " showed and nothing drove it";
+        const std::string shortened = Shortened(test);
+        GivingUp(test);
+        FAIL() << "the modal dialog " << what << " showed and nothing drove it" << shortened;
     }
     QTimer::singleShot(kPollMs, [modal, shown, test, tries] { WatchUndriven(modal, shown, test, tries + 1); });
 }
@@ -108,9 +136,11 @@ void WatchDriven(QPointer<QWidget> dialog, const ::testing::TestInfo* test, int 
         CloseOpenModals();
         return;
     }
-    if (tries >= kGiveUpAfter) {
-        CloseOpenModals();
-        FAIL() << "the driven dialog " << Describe(dialog).toStdString() << " stayed open after its driver";
+    if (GiveUp(test, tries)) {
+        const std::string what = Describe(dialog).toStdString();
+        const std::string shortened = Shortened(test);
+        GivingUp(test);
+        FAIL() << "the driven dialog " << what << " stayed open after its driver" << shortened;
     }
     QTimer::singleShot(kPollMs, [dialog, test, tries] { WatchDriven(dialog, test, tries + 1); });
 }
@@ -130,10 +160,11 @@ void DriveWhenModal(const std::function<void(QWidget*)>& drive, const std::funct
         WatchDriven(driven, test, 0);
         return;
     }
-    if (tries >= kGiveUpAfter) {
+    if (GiveUp(test, tries)) {
         const QString open = modal != nullptr ? QStringLiteral("; open instead: ") + Describe(modal) : QString();
-        CloseOpenModals();
-        FAIL() << "no modal dialog to drive appeared" << open.toStdString();
+        const std::string shortened = Shortened(test);
+        GivingUp(test);
+        FAIL() << "no modal dialog to drive appeared" << open.toStdString() << shortened;
     }
     QTimer::singleShot(kPollMs, [drive, accept, test, tries] { DriveWhenModal(drive, accept, test, tries + 1); });
 }
@@ -192,6 +223,16 @@ void WhenModal(std::function<void(QWidget*)> drive, std::function<bool(QWidget*)
     QTimer::singleShot(0, [drive = std::move(drive), accept = std::move(accept), test] {
         DriveWhenModal(drive, accept, test, 0);
     });
+}
+
+ScopedModalWait::ScopedModalWait(int ms) : saved_(giveUpAfter)
+{
+    giveUpAfter = std::max(1, ms / kPollMs);
+}
+
+ScopedModalWait::~ScopedModalWait()
+{
+    giveUpAfter = saved_;
 }
 
 void TypeText(QWidget* widget, const QString& text)

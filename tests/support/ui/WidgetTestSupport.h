@@ -47,8 +47,22 @@ void Click(QAbstractButton* button);
 // another one), the test fails and every open modal widget is closed; so it is when the driven
 // dialog is still open ten seconds after drive returned, at once when drive stopped at a fatal
 // failure (an ASSERT), and when a modal widget shows that no driver takes within ten seconds (also
-// in a test that prepared none).
+// in a test that prepared none). Once one of these waits gave up, the test's later ones give up at
+// their first look, so that a failing test waits ten seconds once, not once per dialog.
 void WhenModal(std::function<void(QWidget*)> drive, std::function<bool(QWidget*)> accept = {});
+
+// Within its scope the waits of WhenModal give up after ms instead of ten seconds: for the tests of
+// the driver itself, which make a wait give up on purpose.
+class ScopedModalWait {
+public:
+    explicit ScopedModalWait(int ms);
+    ~ScopedModalWait();
+    ScopedModalWait(const ScopedModalWait&) = delete;
+    ScopedModalWait& operator=(const ScopedModalWait&) = delete;
+
+private:
+    int saved_;
+};
 
 // The same for the next modal widget of class T.
 template <class T>

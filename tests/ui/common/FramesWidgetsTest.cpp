@@ -531,6 +531,68 @@ TEST_F(EntryPicker, SelectManyAnswersTheSelectedInTreeOrder)
     EXPECT_EQ(kept, std::vector<uint64_t>{42});
 }
 
+// Picking one entry, "+", "-" and "*" stay the tree's keys: they open the highlighted row, close it
+// and open it with every row below, and nothing goes to the search box.
+TEST_F(EntryPicker, PlusMinusAndStarOpenAndCloseTheHighlightedRowInsteadOfSearching)
+{
+    const uint64_t baby = AddCategory(u"Baby", tom);
+    ui::TFormSelectType picker(host.get(), db.get());
+    WhenModal([&](QWidget* dialog) {
+        ui::TFrameCategories* frame = static_cast<ui::TFormSelectType*>(dialog)->FrameCategories1;
+        platform::TRowTreeView* tree = Tree(dialog);
+        const QModelIndex kidsRow = IndexOf(tree, kids);
+        const QModelIndex tomRow = IndexOf(tree, tom);
+        ASSERT_TRUE(kidsRow.isValid());
+        ASSERT_NE(IndexOf(tree, baby), QModelIndex());
+        EXPECT_EQ(tree->FocusedNode()->Row.Key, kids);
+        tree->collapse(tomRow);
+        tree->collapse(kidsRow);
+        // The keys go to the window's focus (the offscreen platform may not make the picker the
+        // active window).
+        QWidget* keys = dialog->focusWidget();
+        EXPECT_EQ(keys, tree);
+        const struct {
+            char key;
+            bool kidsOpen;
+            bool tomOpen;
+        } steps[] = {{'+', true, false}, {'-', false, false}, {'*', true, true}};
+        for (const auto& step : steps) {
+            SCOPED_TRACE(std::string(1, step.key));
+            QTest::keyClick(keys, step.key);
+            EXPECT_EQ(tree->isExpanded(kidsRow), step.kidsOpen);
+            EXPECT_EQ(tree->isExpanded(tomRow), step.tomOpen);
+            EXPECT_EQ(frame->EdSearch->text(), QString());
+            EXPECT_EQ(tree->FocusedNode()->Row.Key, kids);
+        }
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    picker.SelectOne(6, kids);
+}
+
+// Picking several entries, a typed letter moves to the first entry that begins with it, opening
+// its parent, as the tree's own search does; the search box is left empty.
+TEST_F(EntryPicker, ALetterTypedWhilePickingSeveralMovesToTheEntry)
+{
+    ui::TFormSelectType picker(host.get(), db.get());
+    QString searched = QStringLiteral("not looked at");
+    WhenModal([&](QWidget* dialog) {
+        ui::TFrameCategories* frame = static_cast<ui::TFormSelectType*>(dialog)->FrameCategories1;
+        platform::TRowTreeView* tree = Tree(dialog);
+        EXPECT_FALSE(tree->isExpanded(IndexOf(tree, kids)));
+        QWidget* keys = dialog->focusWidget();
+        EXPECT_EQ(keys, tree);
+        QTest::keyClick(keys, 't');
+        searched = frame->EdSearch->text();
+        EXPECT_EQ(tree->FocusedNode()->Row.Key, tom);
+        EXPECT_TRUE(tree->isExpanded(IndexOf(tree, kids)));
+        QTest::mouseClick(frame->BtOK, Qt::LeftButton);
+    });
+    std::vector<uint64_t> ids{ann};
+    EXPECT_TRUE(picker.SelectMany(ids, 6));
+    EXPECT_EQ(searched, QString());
+    EXPECT_EQ(ids, std::vector<uint64_t>{tom});
+}
+
 TEST_F(EntryPicker, AMaximisedPickerClosedWithCancelKeepsTheStoredSize)
 {
     Settings::CSettingsStorage& settings = Settings::GetSettings();

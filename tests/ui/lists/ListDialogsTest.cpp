@@ -241,6 +241,20 @@ TEST_F(ListsDialog, TheSearchWaitsForThePauseAndKeepsRedo)
     Shoot(form.get(), "lists");
 }
 
+// In the lists dialog a typed letter moves to the first entry that begins with it, as the tree's own
+// search does; the search box, which would hide every other entry, is left empty.
+TEST_F(ListsDialog, ALetterTypedInTheTreeMovesToTheEntry)
+{
+    Choose(food);
+    ui::TListTreeView* tree = Frame().CategoriesTree;
+    tree->setFocus();
+    QTest::keyClick(tree, 'r');
+    EXPECT_EQ(Frame().EdSearch->text(), QString());
+    EXPECT_FALSE(Frame().SearchTimer->isActive());
+    EXPECT_EQ(Frame().GetFocusedId(), rent);
+    EXPECT_NE(Frame().Tree().FindRow(food), nullptr);
+}
+
 TEST_F(ListsDialog, EachToolbarButtonShowsItsList)
 {
     const uint64_t ann = AddCategory(u"Ann", vemar::rootFamilyMembers);
