@@ -213,12 +213,14 @@ int PicturesWidth(const VTColumn& cell)
     return static_cast<int>(cell.ImageIndexes.size()) * (width + width / 4);
 }
 
-int CellContentWidth(const VTColumn& cell, const QFontMetrics& metrics, bool rightAligned)
+int CellContentWidth(const VTColumn& cell, const QFontMetricsF& metrics, bool rightAligned)
 {
     const int pictures = PicturesWidth(cell);
     if (cell.CellKind == TCellKind::Progress || cell.Text.isEmpty())
         return pictures;
-    return pictures + metrics.horizontalAdvance(cell.Text) + (rightAligned ? kFigureEnd : kTextEnd);
+    // Rounded up: a text a fraction of a pixel wider than its room is elided.
+    const double text = std::ceil(metrics.horizontalAdvance(cell.Text));
+    return pictures + CheckedTrunc(text, 0, INT_MAX / 2) + (rightAligned ? kFigureEnd : kTextEnd);
 }
 
 void DrawCellContent(QPainter& painter, const VTRow& row, const VTColumn& cell, const QRect& rect, bool rightAligned,

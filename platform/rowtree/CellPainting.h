@@ -3,7 +3,7 @@
 // vertical gradients, the progress bars and the cell contents. Drawn by code, no bitmaps. The screen
 // (TCellDelegate) and the printout (TreePrinter.h) take their colours from here. User interface thread.
 #include <QColor>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QRect>
 
 #include "platform/rowtree/RowTree.h"
@@ -47,7 +47,7 @@ void DrawCellContent(QPainter& painter, const VTRow& row, const VTColumn& cell, 
 
 // The width DrawCellContent takes for the cell's pictures and text, the room it keeps at the right
 // included: a rect this wide (or wider) shows them whole. Progress bars take what they are given.
-int CellContentWidth(const VTColumn& cell, const QFontMetrics& metrics, bool rightAligned);
+int CellContentWidth(const VTColumn& cell, const QFontMetricsF& metrics, bool rightAligned);
 // The width of the cell's pictures, each with its gap.
 int PicturesWidth(const VTColumn& cell);
 

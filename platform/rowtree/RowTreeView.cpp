@@ -86,10 +86,10 @@ void TRowTreeView::SetNameColumn(int32_t type)
 
 int TRowTreeView::RowWidth(const TRowNode& node, int column) const
 {
-    return RowWidth(node, column, QFontMetrics(font()));
+    return RowWidth(node, column, QFontMetricsF(font(), viewport()));
 }
 
-int TRowTreeView::RowWidth(const TRowNode& node, int column, const QFontMetrics& metrics) const
+int TRowTreeView::RowWidth(const TRowNode& node, int column, const QFontMetricsF& metrics) const
 {
     const auto& columns = tree_.Columns();
     if (column < 0 || static_cast<size_t>(column) >= node.Row.Cells.size() || static_cast<size_t>(column) >= columns.size())
@@ -113,7 +113,8 @@ int TRowTreeView::WidestRow() const
     // As a header sizes a section to its contents: the first rows in the tree's order tell, a long
     // list is not measured to its end on every fill. Rows whose cells wait are not written for it.
     constexpr int kMeasuredRows = 1000;
-    const QFontMetrics metrics(font());
+    // In the viewport's resolution, as the delegate paints.
+    const QFontMetricsF metrics(font(), viewport());
     int widest = 0;
     int measured = 0;
     std::vector<const TRowNode*> stack;
@@ -163,6 +164,17 @@ void TRowTreeView::resizeEvent(QResizeEvent* event)
 {
     QTreeView::resizeEvent(event);
     FitNameColumn();
+}
+
+void TRowTreeView::changeEvent(QEvent* event)
+{
+    QTreeView::changeEvent(event);
+    // A list's font is set after it was first filled (the settings' size): its names take another
+    // width.
+    if (event->type() == QEvent::FontChange && nameType_ >= 0 && !namesSized_) {
+        widestName_ = WidestRow();
+        FitNameColumn();
+    }
 }
 
 void TRowTreeView::ApplyHeader()
@@ -387,16 +399,22 @@ std::vector<Settings::TColumn> TRowTreeView::PrintColumns(int printableWidth) co
     std::vector<Settings::TColumn> printed;
     const auto& columns = tree_.Columns();
     const int visible = tree_.VisibleColumnCount();
+    // The names column counts with its own width, not with what it took of the room on screen: on
+    // paper the other columns would give up their share.
+    const int names = namesSized_ ? -1 : tree_.ColumnOfType(nameType_);
+    const auto size = [&](int i) {
+        return i == names ? std::min(nameWidth_, header()->sectionSize(i)) : header()->sectionSize(i);
+    };
     double total = 0;
     for (int i = 0; i < visible; ++i)
-        total += header()->sectionSize(i);
+        total += size(i);
     for (int i = 0; i < visible; ++i) {
         const TTreeColumn& column = columns[static_cast<size_t>(i)];
         Settings::TColumn c;
         c.ColumnType = column.Type;
         c.Order = i;
         c.Visible = true;
-        c.Width = total > 0 ? CheckedTrunc(static_cast<double>(printableWidth) * header()->sectionSize(i) / total, 0, printableWidth) : 0;
+        c.Width = total > 0 ? CheckedTrunc(static_cast<double>(printableWidth) * size(i) / total, 0, printableWidth) : 0;
         c.RightAligned = column.RightAligned;
         c.Caption = column.Caption;
         printed.push_back(std::move(c));

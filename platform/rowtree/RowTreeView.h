@@ -99,8 +99,9 @@ protected:
     // kind and place (TCellDelegate's rule) and the font, never its cells.
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                      const QList<int>& roles = QList<int>()) override;
-    // The names column follows the width of the view.
+    // The names column follows the width of the view and its font.
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 Q_SIGNALS:
     // A right click on the header.
@@ -120,7 +121,7 @@ private:
     // Gives the names column its width (SetNameColumn) unless the user sized it.
     void FitNameColumn();
     int WidestRow() const;
-    int RowWidth(const TRowNode& node, int column, const QFontMetrics& metrics) const;
+    int RowWidth(const TRowNode& node, int column, const QFontMetricsF& metrics) const;
     void Expand(const QModelIndex& index, bool recursively);
     void Collapse(const QModelIndex& index);
 

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "../QtApp.h"
@@ -519,7 +520,7 @@ TEST(CellPainting, ACutNameEndsInAnEllipsis)
     VTColumn cell;
     cell.Text = name;
     const QFontMetrics metrics{QFont()};
-    const int whole = metrics.horizontalAdvance(name);
+    const int whole = static_cast<int>(std::ceil(QFontMetricsF(QFont()).horizontalAdvance(name)));
     const struct {
         int width;
         bool cut;
@@ -530,7 +531,7 @@ TEST(CellPainting, ACutNameEndsInAnEllipsis)
         expected.Text = c.cut ? metrics.elidedText(name, Qt::ElideRight, c.width - 4) : name;
         ASSERT_EQ(expected.Text.endsWith(QChar(0x2026)), c.cut);
         EXPECT_EQ(DrawnCell(cell, c.width, c.width), DrawnCell(expected, c.width, c.width));
-        EXPECT_EQ(CellContentWidth(cell, metrics, false) <= c.width, !c.cut);
+        EXPECT_EQ(CellContentWidth(cell, QFontMetricsF(QFont()), false) <= c.width, !c.cut);
     }
 }
 
@@ -625,6 +626,21 @@ TEST_F(NameColumnTest, TheNameColumnWidensAsFarAsItsRowsNeedWithinTheView)
                                                   Settings::PrefixedKey(SharedHeaderConstants::ColumnWidth_, 0), -1),
               -1)
         << "not stored as the user's";
+}
+
+// A list sets its font after its first fill (the size the settings name): the names are measured
+// again in it.
+TEST_F(NameColumnTest, ALargerFontWidensTheNamesAgain)
+{
+    view->resize(900, 400);
+    view->SetNameColumn(0);
+    FillNames({QStringLiteral("Laptop on instalments")});
+    ASSERT_TRUE(NameWhole());
+    QFont font = view->font();
+    font.setPointSize(font.pointSize() + 6);
+    view->setFont(font);
+    QApplication::processEvents();
+    EXPECT_TRUE(NameWhole());
 }
 
 // Once the user sizes the names column it keeps that width: in this view, and in the next one
