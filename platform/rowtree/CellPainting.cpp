@@ -32,9 +32,8 @@ const TBarColors kRed{QColor(0xF3, 0x9A, 0x9A), QColor(0xC8, 0x34, 0x34)};
 const TBarColors kBlue{QColor(0x9C, 0xC2, 0xF2), QColor(0x35, 0x72, 0xC8)};
 const QColor kTrackBorder(0xA6, 0xA6, 0xA6);
 
-// What a text keeps free at the right of its cell, its grid line included.
-constexpr int kTextEnd = 4;
-constexpr int kFigureEnd = 6;
+// What a text or a figure keeps free at the right of its cell, its grid line included.
+constexpr int kTextEnd = 6;
 
 struct TBarSize {
     int Height;
@@ -213,14 +212,14 @@ int PicturesWidth(const VTColumn& cell)
     return static_cast<int>(cell.ImageIndexes.size()) * (width + width / 4);
 }
 
-int CellContentWidth(const VTColumn& cell, const QFontMetricsF& metrics, bool rightAligned)
+int CellContentWidth(const VTColumn& cell, const QFontMetricsF& metrics)
 {
     const int pictures = PicturesWidth(cell);
     if (cell.CellKind == TCellKind::Progress || cell.Text.isEmpty())
         return pictures;
     // Rounded up: a text a fraction of a pixel wider than its room is elided.
     const double text = std::ceil(metrics.horizontalAdvance(cell.Text));
-    return pictures + CheckedTrunc(text, 0, INT_MAX / 2) + (rightAligned ? kFigureEnd : kTextEnd);
+    return pictures + CheckedTrunc(text, 0, INT_MAX / 2) + kTextEnd;
 }
 
 void DrawCellContent(QPainter& painter, const VTRow& row, const VTColumn& cell, const QRect& rect, bool rightAligned,
@@ -264,9 +263,9 @@ void DrawCellContent(QPainter& painter, const VTRow& row, const VTColumn& cell, 
         if (rightAligned) {
             // A figure wider than its column (a transfer's two amounts) keeps its start and ends in
             // "...": cut at its left, "-1,234.56" would read as another number.
-            const QString text = metrics.elidedText(cell.Text, Qt::ElideRight, std::max(0, right - kFigureEnd - x));
+            const QString text = metrics.elidedText(cell.Text, Qt::ElideRight, std::max(0, right - kTextEnd - x));
             const int width = metrics.horizontalAdvance(text);
-            painter.drawText(QRect(right - width - kFigureEnd, y, width + 1, metrics.height()), Qt::AlignLeft | Qt::TextSingleLine,
+            painter.drawText(QRect(right - width - kTextEnd, y, width + 1, metrics.height()), Qt::AlignLeft | Qt::TextSingleLine,
                              text);
         } else {
             // A name cut at the column's edge could pass for a shorter name: it ends in "...".

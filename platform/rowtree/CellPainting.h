@@ -47,7 +47,7 @@ void DrawCellContent(QPainter& painter, const VTRow& row, const VTColumn& cell, 
 
 // The width DrawCellContent takes for the cell's pictures and text, the room it keeps at the right
 // included: a rect this wide (or wider) shows them whole. Progress bars take what they are given.
-int CellContentWidth(const VTColumn& cell, const QFontMetricsF& metrics, bool rightAligned);
+int CellContentWidth(const VTColumn& cell, const QFontMetricsF& metrics);
 // The width of the cell's pictures, each with its gap.
 int PicturesWidth(const VTColumn& cell);
 

@@ -91,8 +91,7 @@ int TRowTreeView::RowWidth(const TRowNode& node, int column) const
 
 int TRowTreeView::RowWidth(const TRowNode& node, int column, const QFontMetricsF& metrics) const
 {
-    const auto& columns = tree_.Columns();
-    if (column < 0 || static_cast<size_t>(column) >= node.Row.Cells.size() || static_cast<size_t>(column) >= columns.size())
+    if (column < 0 || static_cast<size_t>(column) >= node.Row.Cells.size())
         return 0;
     int width = TCellDelegate::ContentLeft(node, column);
     if (column == 0) { // the tree's column
@@ -101,8 +100,7 @@ int TRowTreeView::RowWidth(const TRowNode& node, int column, const QFontMetricsF
             ++level;
         width += level * indentation();
     }
-    return width + CellContentWidth(node.Row.Cells[static_cast<size_t>(column)], metrics,
-                                    columns[static_cast<size_t>(column)].RightAligned);
+    return width + CellContentWidth(node.Row.Cells[static_cast<size_t>(column)], metrics);
 }
 
 int TRowTreeView::WidestRow() const

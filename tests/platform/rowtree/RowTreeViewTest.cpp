@@ -524,14 +524,14 @@ TEST(CellPainting, ACutNameEndsInAnEllipsis)
     const struct {
         int width;
         bool cut;
-    } cases[] = {{whole / 2, true}, {whole + 3, true}, {whole + 4, false}, {whole + 40, false}}; // 4 kept free
+    } cases[] = {{whole / 2, true}, {whole + 5, true}, {whole + 6, false}, {whole + 40, false}}; // 6 kept free
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
         VTColumn expected;
-        expected.Text = c.cut ? metrics.elidedText(name, Qt::ElideRight, c.width - 4) : name;
+        expected.Text = c.cut ? metrics.elidedText(name, Qt::ElideRight, c.width - 6) : name;
         ASSERT_EQ(expected.Text.endsWith(QChar(0x2026)), c.cut);
         EXPECT_EQ(DrawnCell(cell, c.width, c.width), DrawnCell(expected, c.width, c.width));
-        EXPECT_EQ(CellContentWidth(cell, QFontMetricsF(QFont()), false) <= c.width, !c.cut);
+        EXPECT_EQ(CellContentWidth(cell, QFontMetricsF(QFont())) <= c.width, !c.cut);
     }
 }
 
@@ -641,6 +641,21 @@ TEST_F(NameColumnTest, ALargerFontWidensTheNamesAgain)
     view->setFont(font);
     QApplication::processEvents();
     EXPECT_TRUE(NameWhole());
+}
+
+// On paper the page is shared out by the columns' own widths: what the names column took of the
+// room on screen is not taken from the other columns' share.
+TEST_F(NameColumnTest, APrintoutSharesThePageByTheColumnsOwnWidths)
+{
+    view->resize(900, 400);
+    view->SetNameColumn(0);
+    FillNames({QString(400, QLatin1Char('w'))});
+    ASSERT_GT(NameWidth(), 150);
+    const std::vector<Settings::TColumn> printed = view->PrintColumns(510);
+    ASSERT_EQ(printed.size(), 5u); // the comment column is hidden
+    EXPECT_EQ(printed[0].Width, 150);
+    for (size_t i = 1; i < printed.size(); ++i)
+        EXPECT_EQ(printed[i].Width, 90) << i;
 }
 
 // Once the user sizes the names column it keeps that width: in this view, and in the next one
