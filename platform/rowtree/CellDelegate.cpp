@@ -55,6 +55,14 @@ int TCellDelegate::GapAbove(const TRowNode* node) const
     return node != nullptr && heightRule_(*node) > kTallRow ? kTallGap : 0;
 }
 
+int TCellDelegate::ContentLeft(const TRowNode& node, int column)
+{
+    if (column != 0)
+        return 2;
+    // The check box stands 4 pixels in, 5 before the content.
+    return node.Check() != TCheck::None ? 4 + kCheckSize + 4 : 4;
+}
+
 QRect TCellDelegate::CheckRect(const QStyleOptionViewItem& option, int gap)
 {
     return QRect(option.rect.left() + 4, option.rect.center().y() - kCheckSize / 2 + gap / 2, kCheckSize, kCheckSize);
@@ -101,7 +109,7 @@ void TCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                  column >= lastColumn ? Qt::SolidLine : Qt::DotLine);
     }
 
-    QRect content(left + (column == 0 ? 4 : 2), top, right - left - (column == 0 ? 4 : 2), bottom - top);
+    QRect content(left + ContentLeft(*node, column), top, right - left - ContentLeft(*node, column), bottom - top);
     if (column == 0 && node->Check() != TCheck::None) {
         QStyleOptionButton box;
         box.rect = CheckRect(option, gap);
@@ -109,7 +117,6 @@ void TCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         const QWidget* widget = option.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
         style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
-        content.setLeft(box.rect.right() + 5);
     }
     const auto cellIndex = static_cast<size_t>(column);
     if (cellIndex < row.Cells.size()) {

@@ -22,6 +22,9 @@ public:
 
     void SetHeightRule(THeightRule rule) { heightRule_ = std::move(rule); }
     static int DefaultRowHeight(const TRowNode& node);
+    // Where the cell's content (CellPainting.h) starts, from the cell's left: past the margin and,
+    // in the first column, the check box.
+    static int ContentLeft(const TRowNode& node, int column);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

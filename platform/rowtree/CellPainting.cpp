@@ -32,6 +32,9 @@ const TBarColors kRed{QColor(0xF3, 0x9A, 0x9A), QColor(0xC8, 0x34, 0x34)};
 const TBarColors kBlue{QColor(0x9C, 0xC2, 0xF2), QColor(0x35, 0x72, 0xC8)};
 const QColor kTrackBorder(0xA6, 0xA6, 0xA6);
 
+// What a text or a figure keeps free at the right of its cell, its grid line included.
+constexpr int kTextEnd = 6;
+
 struct TBarSize {
     int Height;
     int FontSize; // 0: the painter's own
@@ -201,6 +204,24 @@ void DrawProgressBar(QPainter& painter, int size, int left, int top, int right, 
     painter.restore();
 }
 
+int PicturesWidth(const VTColumn& cell)
+{
+    if (cell.Images == nullptr)
+        return 0;
+    const int width = cell.Images->ImageSize().width();
+    return static_cast<int>(cell.ImageIndexes.size()) * (width + width / 4);
+}
+
+int CellContentWidth(const VTColumn& cell, const QFontMetricsF& metrics)
+{
+    const int pictures = PicturesWidth(cell);
+    if (cell.CellKind == TCellKind::Progress || cell.Text.isEmpty())
+        return pictures;
+    // Rounded up: a text a fraction of a pixel wider than its room is elided.
+    const double text = std::ceil(metrics.horizontalAdvance(cell.Text));
+    return pictures + CheckedTrunc(text, 0, INT_MAX / 2) + kTextEnd;
+}
+
 void DrawCellContent(QPainter& painter, const VTRow& row, const VTColumn& cell, const QRect& rect, bool rightAligned,
                      bool selected)
 {
@@ -210,6 +231,8 @@ void DrawCellContent(QPainter& painter, const VTRow& row, const VTColumn& cell, 
     const int bottom = rect.top() + rect.height();
     painter.save();
     painter.setPen(CellTextColor(row, cell, selected));
+    // Pictures that do not fit stay in their own cell, not over the next one's text.
+    painter.setClipRect(rect, Qt::IntersectClip);
 
     int x = left;
     if (cell.Images != nullptr) {
@@ -240,13 +263,15 @@ void DrawCellContent(QPainter& painter, const VTRow& row, const VTColumn& cell, 
         if (rightAligned) {
             // A figure wider than its column (a transfer's two amounts) keeps its start and ends in
             // "...": cut at its left, "-1,234.56" would read as another number.
-            const QString text = metrics.elidedText(cell.Text, Qt::ElideRight, std::max(0, right - 6 - x));
+            const QString text = metrics.elidedText(cell.Text, Qt::ElideRight, std::max(0, right - kTextEnd - x));
             const int width = metrics.horizontalAdvance(text);
-            painter.drawText(QRect(right - width - 6, y, width + 1, metrics.height()), Qt::AlignLeft | Qt::TextSingleLine,
+            painter.drawText(QRect(right - width - kTextEnd, y, width + 1, metrics.height()), Qt::AlignLeft | Qt::TextSingleLine,
                              text);
         } else {
+            // A name cut at the column's edge could pass for a shorter name: it ends in "...".
+            const QString text = metrics.elidedText(cell.Text, Qt::ElideRight, std::max(0, right - x - kTextEnd));
             painter.drawText(QRect(x, y, std::max(0, right - x), metrics.height()), Qt::AlignLeft | Qt::TextSingleLine,
-                             cell.Text);
+                             text);
         }
     }
     painter.restore();

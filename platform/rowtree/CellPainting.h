@@ -3,6 +3,7 @@
 // vertical gradients, the progress bars and the cell contents. Drawn by code, no bitmaps. The screen
 // (TCellDelegate) and the printout (TreePrinter.h) take their colours from here. User interface thread.
 #include <QColor>
+#include <QFontMetricsF>
 #include <QRect>
 
 #include "platform/rowtree/RowTree.h"
@@ -39,9 +40,16 @@ void GradientFill(QPainter& painter, int x1, int y1, int x2, int y2, const QColo
 void DrawProgressBar(QPainter& painter, int size, int left, int top, int right, int bottom, double fraction,
                      bool warn, bool infinity);
 
-// One cell's pictures and text, or its progress bar, in rect.
+// One cell's pictures and text, or its progress bar, in rect. A text wider than its room ends in an
+// ellipsis.
 void DrawCellContent(QPainter& painter, const VTRow& row, const VTColumn& cell, const QRect& rect, bool rightAligned,
                      bool selected);
+
+// The width DrawCellContent takes for the cell's pictures and text, the room it keeps at the right
+// included: a rect this wide (or wider) shows them whole. Progress bars take what they are given.
+int CellContentWidth(const VTColumn& cell, const QFontMetricsF& metrics);
+// The width of the cell's pictures, each with its gap.
+int PicturesWidth(const VTColumn& cell);
 
 // The percentage text of a progress fraction: the integer part of fraction x 100 + 0.5, then "%".
 QString PercentText(double fraction);

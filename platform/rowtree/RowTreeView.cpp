@@ -11,6 +11,7 @@
 #include "foundation/SharedKeys.h"
 #include "platform/CheckedInt.h"
 #include "platform/rowtree/CellDelegate.h"
+#include "platform/rowtree/CellPainting.h"
 #include "platform/rowtree/RowTreeModel.h"
 #include "platform/rowtree/TreePrinter.h"
 
@@ -62,18 +63,116 @@ void TRowTreeView::LoadColumns(std::vector<Settings::TColumn> columns)
     ascending_ = !section_.isEmpty() && settings.ReadInteger(section_, Settings::Key(Keys::SortOrder), 0) == 1;
     tree_.SetColumns(columns, sortType);
     ApplyHeader();
+    widestName_ = 0;
+    ReadNameColumn();
+    FitNameColumn();
 }
 
-void TRowTreeView::SetMeasuredColumnWidth(int column, int width)
+void TRowTreeView::ReadNameColumn()
 {
-    const auto& columns = tree_.Columns();
-    if (column < 0 || static_cast<size_t>(column) >= columns.size() || header()->isSectionHidden(column))
+    const int name = tree_.ColumnOfType(nameType_);
+    namesSized_ = name >= 0 && !section_.isEmpty() &&
+                  Settings::GetSettings().ReadInteger(section_, Settings::PrefixedKey(Keys::ColumnWidth_, nameType_), -1) >= 0;
+    nameWidth_ = name >= 0 ? tree_.Columns()[static_cast<size_t>(name)].Width : 0;
+}
+
+void TRowTreeView::SetNameColumn(int32_t type)
+{
+    nameType_ = type;
+    ReadNameColumn();
+    widestName_ = WidestRow();
+    FitNameColumn();
+}
+
+int TRowTreeView::RowWidth(const TRowNode& node, int column) const
+{
+    return RowWidth(node, column, QFontMetricsF(font(), viewport()));
+}
+
+int TRowTreeView::RowWidth(const TRowNode& node, int column, const QFontMetricsF& metrics) const
+{
+    if (column < 0 || static_cast<size_t>(column) >= node.Row.Cells.size())
+        return 0;
+    int width = TCellDelegate::ContentLeft(node, column);
+    if (column == 0) { // the tree's column
+        int level = rootIsDecorated() ? 1 : 0;
+        for (const TRowNode* up = node.Parent(); up != nullptr && up->Parent() != nullptr; up = up->Parent())
+            ++level;
+        width += level * indentation();
+    }
+    return width + CellContentWidth(node.Row.Cells[static_cast<size_t>(column)], metrics);
+}
+
+int TRowTreeView::WidestRow() const
+{
+    const int column = tree_.ColumnOfType(nameType_);
+    if (column < 0)
+        return 0;
+    // As a header sizes a section to its contents: the first rows in the tree's order tell, a long
+    // list is not measured to its end on every fill. Rows whose cells wait are not written for it.
+    constexpr int kMeasuredRows = 1000;
+    // In the viewport's resolution, as the delegate paints.
+    const QFontMetricsF metrics(font(), viewport());
+    int widest = 0;
+    int measured = 0;
+    std::vector<const TRowNode*> stack;
+    const auto push = [&stack](const TRowNode& parent) {
+        for (int i = parent.ShownCount() - 1; i >= 0; --i)
+            stack.push_back(parent.Children()[static_cast<size_t>(i)]);
+    };
+    push(tree_.Root());
+    while (!stack.empty() && measured < kMeasuredRows) {
+        const TRowNode* node = stack.back();
+        stack.pop_back();
+        if (node->IsDead())
+            continue;
+        if (!TRowTree::CellsWait(node->Row)) {
+            widest = std::max(widest, RowWidth(*node, column, metrics));
+            ++measured;
+        }
+        push(*node);
+    }
+    return widest;
+}
+
+void TRowTreeView::FitNameColumn()
+{
+    const int column = tree_.ColumnOfType(nameType_);
+    if (column < 0 || namesSized_ || header()->isSectionHidden(column))
         return;
-    width = std::clamp(width, columns[static_cast<size_t>(column)].MinWidth, kMaxColumnWidth);
+    int others = 0;
+    for (int i = 0; i < header()->count(); ++i)
+        if (i != column && !header()->isSectionHidden(i))
+            others += header()->sectionSize(i);
+    // As wide as the names need, in the room the other columns leave, or where they leave little,
+    // in half the view: a name of a thousand letters would push the other columns out.
+    const int room = std::max(viewport()->width() - others, viewport()->width() / 2);
+    const int wanted = std::min(widestName_, room);
+    const int width = std::clamp(std::max(nameWidth_, wanted), tree_.Columns()[static_cast<size_t>(column)].MinWidth,
+                                 kMaxColumnWidth);
+    if (width == header()->sectionSize(column))
+        return;
     tree_.SetColumnWidth(column, width);
     applyingHeader_ = true;
     header()->resizeSection(column, width);
     applyingHeader_ = false;
+}
+
+void TRowTreeView::resizeEvent(QResizeEvent* event)
+{
+    QTreeView::resizeEvent(event);
+    FitNameColumn();
+}
+
+void TRowTreeView::changeEvent(QEvent* event)
+{
+    QTreeView::changeEvent(event);
+    // A list's font is set after it was first filled (the settings' size): its names take another
+    // width.
+    if (event->type() == QEvent::FontChange && nameType_ >= 0 && !namesSized_) {
+        widestName_ = WidestRow();
+        FitNameColumn();
+    }
 }
 
 void TRowTreeView::ApplyHeader()
@@ -106,6 +205,10 @@ void TRowTreeView::EndRefill()
 {
     TStandardRowComparator comparator(tree_.SortColumn(), ascending_, oldestDayFirst_);
     tree_.EndRefill(&comparator);
+    if (nameType_ >= 0 && !namesSized_) {
+        widestName_ = WidestRow();
+        FitNameColumn();
+    }
 }
 
 void TRowTreeView::SortTree()
@@ -148,6 +251,10 @@ void TRowTreeView::SectionResized(int section, int, int newSize)
     tree_.SetColumnWidth(section, width);
     if (!section_.isEmpty())
         Settings::GetSettings().SaveColumnWidth(section_, column.Type, width);
+    if (column.Type == nameType_)
+        namesSized_ = true;
+    else
+        FitNameColumn(); // another column takes or gives back room
 }
 
 void TRowTreeView::SectionMoved(int, int, int)
@@ -290,16 +397,22 @@ std::vector<Settings::TColumn> TRowTreeView::PrintColumns(int printableWidth) co
     std::vector<Settings::TColumn> printed;
     const auto& columns = tree_.Columns();
     const int visible = tree_.VisibleColumnCount();
+    // The names column counts with its own width, not with what it took of the room on screen: on
+    // paper the other columns would give up their share.
+    const int names = namesSized_ ? -1 : tree_.ColumnOfType(nameType_);
+    const auto size = [&](int i) {
+        return i == names ? std::min(nameWidth_, header()->sectionSize(i)) : header()->sectionSize(i);
+    };
     double total = 0;
     for (int i = 0; i < visible; ++i)
-        total += header()->sectionSize(i);
+        total += size(i);
     for (int i = 0; i < visible; ++i) {
         const TTreeColumn& column = columns[static_cast<size_t>(i)];
         Settings::TColumn c;
         c.ColumnType = column.Type;
         c.Order = i;
         c.Visible = true;
-        c.Width = total > 0 ? CheckedTrunc(static_cast<double>(printableWidth) * header()->sectionSize(i) / total, 0, printableWidth) : 0;
+        c.Width = total > 0 ? CheckedTrunc(static_cast<double>(printableWidth) * size(i) / total, 0, printableWidth) : 0;
         c.RightAligned = column.RightAligned;
         c.Caption = column.Caption;
         printed.push_back(std::move(c));

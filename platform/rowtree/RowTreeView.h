@@ -47,9 +47,15 @@ public:
     // Rebuilds the header from the list (types, stored order, visibility and widths; captions and
     // alignment set by the list) and the stored sort; empties the tree.
     void LoadColumns(std::vector<Settings::TColumn> columns);
-    // Gives a shown column a width the list measured for what it shows: unlike the user's, it is
-    // not stored in the layout, and the rows stay.
-    void SetMeasuredColumnWidth(int column, int width);
+    // The column of the list's names (a column type; -1: none). Until the user sizes it, it keeps
+    // at least its width from LoadColumns and widens as far as its widest row needs (RowWidth,
+    // measured at each EndRefill over the first rows that hold their cells), within the room the
+    // other shown columns leave in the view or, where they leave less, half the view. It follows
+    // the view's width; what it takes is not stored.
+    void SetNameColumn(int32_t type);
+    // What the node's cell in column takes to show whole as the delegate paints it: in the first
+    // column the indentation of the node's level and its check box, then pictures, text and margins.
+    int RowWidth(const TRowNode& node, int column) const;
     // The order of day rows: oldest first, or newest first.
     void SetOldestDayFirst(bool oldestFirst) { oldestDayFirst_ = oldestFirst; }
     bool SortAscending() const { return ascending_; }
@@ -93,6 +99,9 @@ protected:
     // kind and place (TCellDelegate's rule) and the font, never its cells.
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                      const QList<int>& roles = QList<int>()) override;
+    // The names column follows the width of the view and its font.
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 Q_SIGNALS:
     // A right click on the header.
@@ -107,6 +116,12 @@ private:
     void SectionResized(int section, int oldSize, int newSize);
     void SectionMoved(int section, int oldVisual, int newVisual);
     void ApplyHeader();
+    // Whether the user sized the names column (a width stored in the layout), and its width now.
+    void ReadNameColumn();
+    // Gives the names column its width (SetNameColumn) unless the user sized it.
+    void FitNameColumn();
+    int WidestRow() const;
+    int RowWidth(const TRowNode& node, int column, const QFontMetricsF& metrics) const;
     void Expand(const QModelIndex& index, bool recursively);
     void Collapse(const QModelIndex& index);
 
@@ -118,6 +133,10 @@ private:
     bool oldestDayFirst_ = false;
     bool applyingHeader_ = false;
     bool releaseQueued_ = false;
+    int32_t nameType_ = -1;
+    bool namesSized_ = false; // by the user, in this view or stored in the layout
+    int nameWidth_ = 0;       // the names column's width from LoadColumns
+    int widestName_ = 0;      // what the widest row measured at the last EndRefill needs
 };
 
 } // namespace platform

@@ -43,6 +43,27 @@ QString NowText()
 
 } // namespace
 
+QString TTreePrinter::Fitted(const QString& text, int room) const
+{
+    if (canvas_.TextWidth(text) <= room)
+        return text;
+    // The longest start that fits with the ellipsis; a cut text that just stopped would pass for
+    // a shorter one ("Family memb").
+    const QString ellipsis(QChar(0x2026));
+    qsizetype fits = 0;
+    qsizetype tooLong = text.size();
+    while (tooLong - fits > 1) {
+        const qsizetype middle = fits + (tooLong - fits) / 2;
+        if (canvas_.TextWidth(text.left(middle) + ellipsis) <= room)
+            fits = middle;
+        else
+            tooLong = middle;
+    }
+    if (fits == 0 && canvas_.TextWidth(ellipsis) > room)
+        return QString();
+    return text.left(fits) + ellipsis;
+}
+
 TTreePrinter::TTreePrinter(IPrintCanvas& canvas, int unit, QString footerText)
     : canvas_(canvas), u_(std::max(1, unit)), footerText_(std::move(footerText))
 {
@@ -104,8 +125,9 @@ void TTreePrinter::PrintHeaderRow(int& y, const TPrintColumns& columns)
     for (const Settings::TColumn& column : columns) {
         const QRect cell(x, top, column.Width, bottom - top);
         canvas_.FillRect(cell, Qt::white);
-        const int textX = column.RightAligned ? x + column.Width - inset - canvas_.TextWidth(column.Caption) : x + inset;
-        canvas_.DrawText(textX, top + inset, column.Caption, Qt::black, &cell);
+        const QString caption = Fitted(column.Caption, column.Width - 2 * inset);
+        const int textX = column.RightAligned ? x + column.Width - inset - canvas_.TextWidth(caption) : x + inset;
+        canvas_.DrawText(textX, top + inset, caption, Qt::black, &cell);
         canvas_.FrameRect(cell, kPrintedGrey);
         x += column.Width;
     }
@@ -200,7 +222,7 @@ void TTreePrinter::PrintCellContent(const VTColumn& cell, const QRect& rect, boo
     const int m = u_ / 8;
     const QRect clip(x + m, top + m, right - m - (x + m), bottom - m - (top + m));
     if (!rightAligned) {
-        canvas_.DrawText(x + 2 * m, top + m, cell.Text, colour, &clip);
+        canvas_.DrawText(x + 2 * m, top + m, Fitted(cell.Text, clip.right() + 1 - (x + 2 * m)), colour, &clip);
         return;
     }
     // A figure wider than its column (a transfer's two amounts) is printed smaller rather than cut at
@@ -215,7 +237,10 @@ void TTreePrinter::PrintCellContent(const VTColumn& cell, const QRect& rect, boo
         width = canvas_.TextWidth(cell.Text);
     }
     const int y = top + 2 * m + (height - canvas_.TextHeight(cell.Text)) / 2;
-    canvas_.DrawText(width > room ? clip.left() : right - 2 * m - width, y, cell.Text, colour, &clip);
+    if (width > room)
+        canvas_.DrawText(clip.left(), y, Fitted(cell.Text, room), colour, &clip);
+    else
+        canvas_.DrawText(right - 2 * m - width, y, cell.Text, colour, &clip);
     canvas_.SetFontSize(size);
 }
 
@@ -282,7 +307,9 @@ void TTreePrinter::PrintRowDetails(const VTRow& row, int& y, const TPrintColumns
         canvas_.FrameRect(box, kPrintedGrey);
         const int eighth = u_ / 8;
         const QRect clip(u_ + eighth, top + eighth, captionWidth - 2 * eighth, bottom - top - 2 * eighth);
-        canvas_.DrawText(u_ + 2 * u_ / 8, top + 2 * u_ / 8, columns[column].Caption + QLatin1Char(':'), Qt::black, &clip);
+        canvas_.DrawText(u_ + 2 * u_ / 8, top + 2 * u_ / 8,
+                         Fitted(columns[column].Caption + QLatin1Char(':'), clip.right() + 1 - (u_ + 2 * u_ / 8)), Qt::black,
+                         &clip);
         PrintCellContent(row.Cells[k], QRect(u_ + captionWidth, top, valueWidth, bottom - top), false,
                          columns[column].RightAligned);
         canvas_.DrawLine(u_ + captionWidth, top, u_ + captionWidth, bottom, kPrintedGrey);

@@ -10,6 +10,8 @@
 // below the page starts a new page (footer first, then the header row again); a group row with
 // children needs room for 6 u, so it never stands alone at the bottom of a page.
 //
+// A text wider than its cell is printed as far as it fits, ending in an ellipsis.
+//
 // The columns of a printout are Settings::TColumn records of which the caption, the width in printer
 // pixels and the right alignment are read; the i-th belongs to the i-th visible cell of each row.
 // User interface thread only.
@@ -60,6 +62,8 @@ public:
     void NextPage(int& y);
 
 private:
+    // The text, or as much of its start as fits in room with an ellipsis after it.
+    QString Fitted(const QString& text, int room) const;
 
     IPrintCanvas& canvas_;
     int u_;

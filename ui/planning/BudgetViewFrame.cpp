@@ -16,7 +16,6 @@
 #include <algorithm>
 
 #include "foundation/SettingsStorage.h"
-#include "foundation/SharedKeys.h"
 #include "model/Category.h"
 #include "platform/PostedMessage.h"
 #include "platform/rowtree/CellDelegate.h"
@@ -177,6 +176,8 @@ void TFrameBudgetView::Init()
     if (db_ == nullptr) db_ = &vemar::DataBase();
     fill_ = std::make_unique<TBudgetTreeFill>(BudgetTree->Tree(), *db_);
     fill_->SetEntryImages(&TEntryImages::Shared());
+    // Until the user sizes it, the Name column widens to the longest name it shows where it has room.
+    BudgetTree->SetNameColumn(bcName);
     FrameBudgetFilters1->Init(this, kBudgetViewSection + QStringLiteral("_Settings"));
     // Categorize, rename and access; no favourites, priority, statuses or custom fields.
     FrameActions1->Init(this, vemar::rootBudget, {true, false, false, false, false, true, true, false}, db_);
@@ -294,31 +295,6 @@ void TFrameBudgetView::LoadColumns()
     BudgetTree->LoadColumns(std::move(columns));
 }
 
-void TFrameBudgetView::FitNameColumn()
-{
-    platform::TRowTree& tree = BudgetTree->Tree();
-    const int column = tree.ColumnOfType(bcName);
-    if (column < 0 ||
-        Settings::GetSettings().ReadInteger(BudgetTree->LayoutSection(),
-                                            Settings::PrefixedKey(SharedHeaderConstants::ColumnWidth_, bcName), -1) >= 0)
-        return;
-    // A name starts after the tree's indentation of its level (the top rows' included) and keeps
-    // the cell's margins.
-    const QFontMetrics metrics(BudgetTree->font());
-    int widest = 0;
-    std::vector<std::pair<const TRowNode*, int>> stack;
-    for (const TRowNode* top : tree.Root().Children()) stack.emplace_back(top, 1);
-    while (!stack.empty()) {
-        const auto [node, level] = stack.back();
-        stack.pop_back();
-        if (node->Row.RowKind == platform::rkEntry)
-            if (const platform::VTColumn* name = tree.CellOf(node->Row, bcName))
-                widest = std::max(widest, level * BudgetTree->indentation() + metrics.horizontalAdvance(name->Text) + 8);
-        for (const TRowNode* child : node->Children()) stack.emplace_back(child, level + 1);
-    }
-    if (widest > BudgetTree->columnWidth(column)) BudgetTree->SetMeasuredColumnWidth(column, widest);
-}
-
 void TFrameBudgetView::CustomizeColumns()
 {
     if (!initialized_) return;
@@ -378,7 +354,6 @@ void TFrameBudgetView::Refresh(bool rebuildOnly)
     }
     fill_->Fill(budgets_);
     BudgetTree->EndRefill();
-    FitNameColumn();
     ExpandNewRows();
     ++rebuildCount_;
     RebuildChart();

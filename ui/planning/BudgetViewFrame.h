@@ -86,9 +86,6 @@ public:
     // false: query the budgets again; true: rebuild the rows from the budgets held (a period step).
     void Refresh(bool rebuildOnly);
     void LoadColumns();
-    // Until the user sizes it, the Name column widens to the longest budget name shown below its
-    // interval and classification rows.
-    void FitNameColumn();
     void CustomizeColumns();
     void RebuildChart();
     void UpdateButtons();

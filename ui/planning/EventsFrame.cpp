@@ -104,6 +104,8 @@ void TEventsFrame::Init(QObject* host, const QString& section, bool noButtons, b
     options_.ScheduledMode = scheduledMode;
     fill_ = std::make_unique<TEventTreeFill>(EventsTree->Tree(), *db_);
     fill_->SetEntryImages(&TEntryImages::Shared());
+    // Until the user sizes it, the Name column shows the longest name whole where the list has room.
+    EventsTree->SetNameColumn(ecName);
     ButtonsPanel->setVisible(!noButtons);
     if (!noButtons) {
         // Categorize, priority, event status, rename and access; no favourites, transaction status

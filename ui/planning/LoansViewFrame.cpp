@@ -134,6 +134,8 @@ void TFrameLoansView::Init()
     if (db_ == nullptr) db_ = &vemar::DataBase();
     fill_ = std::make_unique<TLoanTreeFill>(LoansTree->Tree(), *db_);
     fill_->SetEntryImages(&TEntryImages::Shared());
+    // Until the user sizes it, the Name column widens to the longest name it shows where it has room.
+    LoansTree->SetNameColumn(lcName);
     FrameLoansFilters1->Init(this, SettingsSection() + QStringLiteral("_Options"));
     // Categorize, rename and access; no favourites, priority, statuses or custom fields.
     FrameActions1->Init(this, vemar::rootLoans, {true, false, false, false, false, true, true, false}, db_);

@@ -480,6 +480,9 @@ void TTransactionsFrame::Init(QObject* host, const QString& section, bool noButt
     // A long list is shown before all its cells are written: the rows are written as they are
     // painted, or all at once when something reads them all.
     fill_->CellsAfterShowing = true;
+    // Until the user sizes it, the Name column widens to the longest description it shows, its
+    // group rows' indentation counted.
+    TransactionsTreeView->SetNameColumn(tcName);
     ButtonsPanel->setVisible(!noButtons);
     if (!noButtons) {
         // Categorize, favourites, transaction status, rename, access and the custom fields; no
@@ -623,9 +626,13 @@ TColumnWidths TTransactionsFrame::MeasuredColumnWidths(int nameLevels) const
 {
     const QFontMetrics metrics(TransactionsTreeView->font());
     const int letter = metrics.averageCharWidth();
-    constexpr int kPicture = 20;
+    // A picture takes its width and a quarter of it before the text (CellPainting.h): the rows'
+    // own pictures in names and dates, the entries' larger ones in categories, members and payees.
+    const auto picture = [](const platform::IImageList& images) { return images.ImageSize().width() * 5 / 4; };
+    const int rowPicture = picture(TTransactionIcons::Shared());
+    const int entryPicture = picture(TSharedEntryImages::Shared());
     constexpr int kMargins = 8;
-    const auto text = [&](int letters) { return kMargins + kPicture + letters * letter; };
+    const auto text = [&](int letters) { return kMargins + entryPicture + letters * letter; };
     int date = 0;
     const int year = vemar::ADate::Year(vemar::ADate::Today());
     for (int month = 1; month <= 12; ++month)
@@ -643,8 +650,8 @@ TColumnWidths TTransactionsFrame::MeasuredColumnWidths(int nameLevels) const
             amount = std::max(amount, metrics.horizontalAdvance(
                                           QString::fromStdU16String(db_->FormatCurrencyAmount(8888.88, currency, true))));
     }
-    return {{tcName, nameLevels * TransactionsTreeView->indentation() + text(22)},
-            {tcDate, kMargins + kPicture + date},
+    return {{tcName, nameLevels * TransactionsTreeView->indentation() + kMargins + rowPicture + 22 * letter},
+            {tcDate, kMargins + rowPicture + date},
             {tcAmount, kMargins + 4 + 2 * amount + metrics.horizontalAdvance(QStringLiteral(" \u279D "))},
             {tcCategory, text(20)},
             {tcFamily, text(13)},

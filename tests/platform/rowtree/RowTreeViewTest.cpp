@@ -8,11 +8,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "../QtApp.h"
 #include "TreeFixture.h"
 #include "foundation/SettingsStorage.h"
+#include "foundation/SharedKeys.h"
 #include "platform/rowtree/CellPainting.h"
 #include "platform/rowtree/ImageList.h"
 #include "platform/rowtree/RowTreeModel.h"
@@ -491,6 +493,191 @@ TEST_F(RowTreeViewTest, ALargeFontMakesRowsTallerWithoutABlankAboveTheirBand)
     EXPECT_GE(rect.height(), QFontMetrics(font).height() + 8);
     const QColor top(shot.pixel(rect.center().x(), rect.top() + 2));
     EXPECT_GT(top.blue(), top.red() + 60) << "the selected band starts at the row's top";
+}
+
+} // namespace
+
+namespace {
+
+// A cell drawn by DrawCellContent into an image of width x 24 on white.
+QImage DrawnCell(const VTColumn& cell, int width, int imageWidth, bool rightAligned = false)
+{
+    QImage image(imageWidth, 24, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    VTRow row;
+    DrawCellContent(painter, row, cell, QRect(0, 0, width, 24), rightAligned, false);
+    return image;
+}
+
+// A name wider than its cell ends in an ellipsis: what is drawn is the elided text, not the whole
+// text cut at the edge (which would read as a shorter name); a name that fits is drawn whole, and
+// a figure keeps its start.
+TEST(CellPainting, ACutNameEndsInAnEllipsis)
+{
+    App();
+    const QString name = QStringLiteral("Renew home insurance policy");
+    VTColumn cell;
+    cell.Text = name;
+    const QFontMetrics metrics{QFont()};
+    const int whole = static_cast<int>(std::ceil(QFontMetricsF(QFont()).horizontalAdvance(name)));
+    const struct {
+        int width;
+        bool cut;
+    } cases[] = {{whole / 2, true}, {whole + 5, true}, {whole + 6, false}, {whole + 40, false}}; // 6 kept free
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        VTColumn expected;
+        expected.Text = c.cut ? metrics.elidedText(name, Qt::ElideRight, c.width - 6) : name;
+        ASSERT_EQ(expected.Text.endsWith(QChar(0x2026)), c.cut);
+        EXPECT_EQ(DrawnCell(cell, c.width, c.width), DrawnCell(expected, c.width, c.width));
+        EXPECT_EQ(CellContentWidth(cell, QFontMetricsF(QFont())) <= c.width, !c.cut);
+    }
+}
+
+// Pictures that do not fit their cell are cut at its edge: the next cell's text stays clear.
+TEST(CellPainting, PicturesStayInsideTheirCell)
+{
+    App();
+    StyleIcons icons;
+    VTColumn cell;
+    cell.Images = &icons;
+    for (int32_t index : {0, 1, 2})
+        cell.ImageIndexes.push_back(index);
+    cell.Text = QStringLiteral("March 4");
+    EXPECT_EQ(PicturesWidth(cell), 3 * 20);
+    const QImage shot = DrawnCell(cell, 30, 100);
+    for (int x = 30; x < 100; ++x)
+        for (int y = 0; y < 24; ++y)
+            ASSERT_EQ(shot.pixel(x, y), qRgb(255, 255, 255)) << x << ", " << y;
+}
+
+class NameColumnTest : public RowTreeViewTest {
+protected:
+    // Group rows Expenses > Food > Groceries (with pictures) and below them entries named as given,
+    // each with a picture, filled through the view.
+    void FillNames(const std::vector<QString>& names)
+    {
+        TRowTree& tree = view->Tree();
+        tree.BeginRefill();
+        TRowNode& expenses = tree.FindOrAddRow(tree.Root(), {rkGroup, gcExpenses, 2});
+        tree.SetRowCaption(expenses.Row, &icons, 0, QStringLiteral("Expenses"));
+        TRowNode& groceries = FindOrAddCategoryRow(tree, expenses, categories, 101, &icons, gcCategory);
+        uint64_t key = 0;
+        for (const QString& name : names) {
+            VTRow& row = tree.FindOrAddRow(groceries, {rkEntry, 0, ++key}).Row;
+            tree.SetCellImage(row, 0, &icons, 3);
+            tree.SetCellText(row, 0, name);
+            tree.SetCellText(row, 2, QStringLiteral("March 4"));
+        }
+        view->EndRefill();
+        view->expandAll();
+        QApplication::processEvents();
+    }
+    // Whether the first entry's name shows whole in the rectangle the delegate paints it in.
+    ::testing::AssertionResult NameWhole()
+    {
+        const TRowNode* entry = Find(1);
+        if (entry == nullptr)
+            return ::testing::AssertionFailure() << "no row";
+        const QRect rect = view->visualRect(view->IndexOf(entry, 0));
+        const int needed = 4 + PicturesWidth(entry->Row.Cells[0]) +
+                           QFontMetrics(view->font()).horizontalAdvance(entry->Row.Cells[0].Text) + 2;
+        if (rect.width() < needed)
+            return ::testing::AssertionFailure() << rect.width() << " < " << needed;
+        return ::testing::AssertionSuccess();
+    }
+    int NameWidth() const { return view->columnWidth(0); }
+    int Room() const
+    {
+        int others = 0;
+        for (int i = 1; i < view->header()->count(); ++i)
+            if (!view->header()->isSectionHidden(i))
+                others += view->columnWidth(i);
+        return view->viewport()->width() - others;
+    }
+    StyleIcons icons;
+};
+
+// A name below two levels of group rows, beside its picture, shows whole where the view has room;
+// an endless one stops at the view's edge, or where the other columns leave little room, at half
+// the view, never narrower than the column's own width.
+TEST_F(NameColumnTest, TheNameColumnWidensAsFarAsItsRowsNeedWithinTheView)
+{
+    view->resize(900, 400);
+    view->SetNameColumn(0);
+    FillNames({QStringLiteral("Weekly groceries at the farmers market")});
+    EXPECT_TRUE(NameWhole());
+    EXPECT_LT(NameWidth(), Room()) << "no wider than the names";
+
+    FillNames({QStringLiteral("Weekly groceries at the farmers market"), QString(400, QLatin1Char('w'))});
+    EXPECT_EQ(NameWidth(), Room()) << "the endless name stops at the view's edge";
+    EXPECT_EQ(view->header()->length(), view->viewport()->width());
+    view->header()->resizeSection(2, 120);
+    EXPECT_EQ(view->header()->length(), view->viewport()->width()) << "another column sized by the user";
+    EXPECT_EQ(view->columnWidth(2), 120);
+
+    view->resize(420, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(NameWidth(), view->viewport()->width() / 2) << "little room: half the view";
+    FillNames({QStringLiteral("Bread")});
+    EXPECT_EQ(NameWidth(), 150) << "short names: its own width";
+    EXPECT_EQ(Settings::GetSettings().ReadInteger(QStringLiteral("List_1"),
+                                                  Settings::PrefixedKey(SharedHeaderConstants::ColumnWidth_, 0), -1),
+              -1)
+        << "not stored as the user's";
+}
+
+// A list sets its font after its first fill (the size the settings name): the names are measured
+// again in it.
+TEST_F(NameColumnTest, ALargerFontWidensTheNamesAgain)
+{
+    view->resize(900, 400);
+    view->SetNameColumn(0);
+    FillNames({QStringLiteral("Laptop on instalments")});
+    ASSERT_TRUE(NameWhole());
+    QFont font = view->font();
+    font.setPointSize(font.pointSize() + 6);
+    view->setFont(font);
+    QApplication::processEvents();
+    EXPECT_TRUE(NameWhole());
+}
+
+// On paper the page is shared out by the columns' own widths: what the names column took of the
+// room on screen is not taken from the other columns' share.
+TEST_F(NameColumnTest, APrintoutSharesThePageByTheColumnsOwnWidths)
+{
+    view->resize(900, 400);
+    view->SetNameColumn(0);
+    FillNames({QString(400, QLatin1Char('w'))});
+    ASSERT_GT(NameWidth(), 150);
+    const std::vector<Settings::TColumn> printed = view->PrintColumns(510);
+    ASSERT_EQ(printed.size(), 5u); // the comment column is hidden
+    EXPECT_EQ(printed[0].Width, 150);
+    for (size_t i = 1; i < printed.size(); ++i)
+        EXPECT_EQ(printed[i].Width, 90) << i;
+}
+
+// Once the user sizes the names column it keeps that width: in this view, and in the next one
+// over the same layout.
+TEST_F(NameColumnTest, TheUsersWidthStays)
+{
+    view->SetNameColumn(0);
+    FillNames({QStringLiteral("Weekly groceries at the farmers market")});
+    view->header()->resizeSection(0, 170);
+    FillNames({QStringLiteral("Weekly groceries at the farmers market and the bakery")});
+    view->resize(900, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(NameWidth(), 170);
+    // The next view reads the user's width with the layout, as a list does.
+    view->SetNameColumn(-1);
+    std::vector<Settings::TColumn> columns = ListColumns();
+    columns[0].Width = Settings::GetSettings().ReadInteger(
+        QStringLiteral("List_1"), Settings::PrefixedKey(SharedHeaderConstants::ColumnWidth_, 0), -1);
+    view->LoadColumns(columns);
+    view->SetNameColumn(0);
+    FillNames({QStringLiteral("Weekly groceries at the farmers market and the bakery")});
+    EXPECT_EQ(NameWidth(), 170) << "stored";
 }
 
 } // namespace

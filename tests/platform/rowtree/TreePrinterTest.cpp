@@ -262,13 +262,15 @@ TEST_F(TreePrinterTest, AFigureWiderThanItsColumnIsPrintedSmallerNotCutAtItsStar
         int size;    // printed in
         int left;    // where it starts
         bool right;  // ends at 296
+        QString printed = QString(); // when not the whole text
     };
     const Case cases[] = {
         {QStringLiteral("-1,234.56"), 8, 296 - 90, true},
         {QString(19, u'9'), 8, 296 - 190, true},                         // 190: fits
         {QString(20, u'9'), 7, 296 - 175, true},                         // 200 at 8, 175 at 7
         {QStringLiteral("$1,250.00 \u279D 1,000.00 EUR"), 6, 296 - 180, true}, // 24 characters
-        {QString(40, u'9'), 5, 102, false}, // 250 even at 5: its start shows, its end is cut
+        // 250 even at 5: its start shows, and what is cut ends in an ellipsis (31 characters, 193)
+        {QString(40, u'9'), 5, 102, false, QString(30, u'9') + QChar(0x2026)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -276,7 +278,7 @@ TEST_F(TreePrinterTest, AFigureWiderThanItsColumnIsPrintedSmallerNotCutAtItsStar
         VTColumn cell;
         cell.Text = c.text;
         printer.PrintCellContent(cell, QRect(100, 0, 200, 30), false, true);
-        const auto texts = canvas.Texts(c.text);
+        const auto texts = canvas.Texts(c.printed.isEmpty() ? c.text : c.printed);
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_EQ(texts[0]->rect.left(), c.left);
         if (c.right) {
@@ -285,13 +287,59 @@ TEST_F(TreePrinterTest, AFigureWiderThanItsColumnIsPrintedSmallerNotCutAtItsStar
         }
         EXPECT_EQ(canvas.size, 8) << "the size returns for the next cell";
     }
-    // Left-aligned text keeps its size and is cut at its right.
+    // Left-aligned text keeps its size and is cut at its right, where it ends in an ellipsis.
     canvas.ops.clear();
     VTColumn name;
     name.Text = QString(40, u'n');
     printer.PrintCellContent(name, QRect(100, 0, 200, 30), false, false);
-    ASSERT_EQ(canvas.Texts(name.Text).size(), 1u);
-    EXPECT_EQ(canvas.Texts(name.Text)[0]->rect, QRect(104, 2, 194, 20));
+    const QString printed = QString(18, u'n') + QChar(0x2026);
+    ASSERT_EQ(canvas.Texts(printed).size(), 1u);
+    EXPECT_EQ(canvas.Texts(printed)[0]->rect, QRect(104, 2, 190, 20));
+}
+
+// A caption or a name wider than its column is printed as far as it fits and ends in an ellipsis,
+// on either side; what fits is printed whole. A unit of 20: captions keep 5 on either side, a
+// cell's text starts 4 in and stops 2 short of the cell's end; a character is 10 wide.
+TEST_F(TreePrinterTest, WhatIsCutEndsInAnEllipsis)
+{
+    struct Case {
+        QString text;
+        int width;
+        bool rightAligned;
+        QString caption; // as printed in the header row
+        QString name;    // as printed in a row's cell
+    };
+    const QString dots(QChar(0x2026));
+    const Case cases[] = {
+        {QStringLiteral("Family member"), 100, false, QStringLiteral("Family m") + dots, QStringLiteral("Family m") + dots},
+        {QStringLiteral("Family member"), 140, false, QStringLiteral("Family member"), QStringLiteral("Family member")},
+        {QStringLiteral("Amount to pay"), 100, true, QStringLiteral("Amount t") + dots, QString()},
+        {QStringLiteral("Renew home insurance"), 180, false, QStringLiteral("Renew home insur") + dots,
+         QStringLiteral("Renew home insur") + dots},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        canvas.ops.clear();
+        Settings::TColumn column;
+        column.Caption = c.text;
+        column.Width = c.width;
+        column.RightAligned = c.rightAligned;
+        int y = 20;
+        printer.PrintHeaderRow(y, {column});
+        const auto captions = canvas.Texts(c.caption);
+        ASSERT_EQ(captions.size(), 1u);
+        EXPECT_LE(canvas.TextWidth(c.caption), c.width - 10);
+        if (c.rightAligned) {
+            EXPECT_EQ(captions[0]->rect.right() + 1, 20 + c.width - 5);
+        }
+        if (c.name.isEmpty())
+            continue;
+        canvas.ops.clear();
+        VTColumn cell;
+        cell.Text = c.text;
+        printer.PrintCellContent(cell, QRect(100, 0, c.width, 30), false, false);
+        EXPECT_EQ(canvas.Texts(c.name).size(), 1u);
+    }
 }
 
 TEST(TreePrinterPdf, AListOfSomeHundredRowsPrintsToPdf)

@@ -690,6 +690,38 @@ TEST_F(BudgetSectionTest, ALongBudgetNameShowsWhole)
               -1);
 }
 
+// Once the user sizes the Name column, its width stays the user's: neither a fill, nor a return to
+// the section, nor the next start widen it to a longer name.
+TEST_F(BudgetSectionTest, TheNameColumnKeepsTheWidthTheUserSet)
+{
+    const QString name = QStringLiteral("Groceries monthly budget for the whole family, market days included");
+    AddBudget(name.toStdU16String(), TBudget::kMonth, 300, usd, household, {Filter(TBudgetFilter::kCategory, food)});
+    constexpr int kUsers = 180;
+    {
+        auto section = Open();
+        platform::TRowTreeView& tree = *section->BudgetTree;
+        const int column = tree.Tree().ColumnOfType(ui::bcName);
+        ASSERT_GT(tree.columnWidth(column), kUsers) << "the long name widened the column first";
+        // As a drag of the header's section edge ends.
+        tree.header()->resizeSection(column, kUsers);
+        ASSERT_EQ(tree.columnWidth(column), kUsers);
+        section->Refresh(false);
+        SettleBudgetSection();
+        EXPECT_EQ(tree.columnWidth(column), kUsers) << "a fill";
+        section->hide();
+        SettleBudgetSection();
+        section->show();
+        section->Activate();
+        SettleBudgetSection();
+        EXPECT_EQ(tree.columnWidth(column), kUsers) << "back to the section";
+        section->Deinit();
+    }
+    auto section = Open();
+    EXPECT_EQ(section->BudgetTree->columnWidth(section->BudgetTree->Tree().ColumnOfType(ui::bcName)), kUsers)
+        << "the next start";
+    section->Deinit();
+}
+
 // The demo's budgets count what the household spends, one of them runs over; the section over it,
 // with HOLLOWMERE_SCREENSHOTS set, is written there as a picture.
 TEST_F(BudgetSectionTest, OverTheDemoDatabase)

@@ -252,6 +252,44 @@ TEST_F(LoansSectionTest, RepaymentsFollowTheFocusedLoan)
     section->Deinit();
 }
 
+// The repayments list's names, longer than its first width, show whole where the list has room
+// beside its other columns, the row's picture counted.
+TEST_F(LoansSectionTest, RepaymentNamesTakeTheRoomBesideTheOtherColumns)
+{
+    const QString name = QStringLiteral("Flat in Lyon, repayment schedule, instalment 3");
+    const vemar::TLoan loan = StoredLoan(flat);
+    vemar::TTransaction t;
+    t.fromAccountId = loan.accountId;
+    t.amountOut = t.currencyAmount = 400;
+    t.currencyId = loan.currencyId;
+    t.loanId = flat;
+    t.date = today - 2;
+    t.description = name.toStdU16String();
+    db->AddTransaction(t);
+    auto section = Open();
+    Click(*section, RowOf(*section, flat));
+    ASSERT_TRUE(RepaymentCells(*section, ui::tcName).contains(name));
+    platform::TRowTreeView& list = *section->TransactionsFrame1->TransactionsTreeView;
+    const int column = list.Tree().ColumnOfType(ui::tcName);
+    std::vector<const TRowNode*> stack{&list.Tree().Root()};
+    const TRowNode* row = nullptr;
+    while (!stack.empty()) {
+        const TRowNode* node = stack.back();
+        stack.pop_back();
+        if (node->Parent() != nullptr && static_cast<int>(node->Row.Cells.size()) > column &&
+            node->Row.Cells[static_cast<size_t>(column)].Text == name)
+            row = node;
+        for (const TRowNode* child : node->Children()) stack.push_back(child);
+    }
+    ASSERT_NE(row, nullptr);
+    const platform::VTColumn& cell = row->Row.Cells[static_cast<size_t>(column)];
+    const int picture = cell.Images != nullptr ? cell.Images->ImageSize().width() : 0;
+    const int needed = 4 + static_cast<int>(cell.ImageIndexes.size()) * (picture + picture / 4) +
+                       QFontMetrics(list.font()).horizontalAdvance(name) + 2;
+    EXPECT_GE(list.visualRect(list.IndexOf(row, column)).width(), needed);
+    section->Deinit();
+}
+
 // A new repayment is proposed as the loan's next instalment, in the loan's currency: its amount to
 // pay in monthly parts over its term (for these loans, with interest charged once, the months up to
 // the repayment date), counted on from what was repaid, and the exact remainder as the last one. It

@@ -151,6 +151,48 @@ TEST_F(SectionsTest, EventRowsTakeTheirHeightsByGroupCode)
     list.Deinit();
 }
 
+// The names of the Events section's list and of Today's, a task below two category rows and one
+// below its day, show whole where the list has room, their pictures and levels counted.
+TEST_F(SectionsTest, NamesShowWholeWhereTheListHasRoom)
+{
+    const std::u16string name = u"Renew home insurance for the flat and the garden";
+    AddEvent(name, {.day = today + 1, .category = garden});
+    const auto cut = [&name](platform::TRowTreeView& tree) -> ::testing::AssertionResult {
+        const TRowNode* row = nullptr;
+        for (const TRowNode* node : EntryRows(tree.Tree()))
+            if (node->Row.Cells.front().Text == QString::fromStdU16String(name)) row = node;
+        if (row == nullptr) return ::testing::AssertionFailure() << "no row";
+        const int column = tree.Tree().ColumnOfType(ui::ecName);
+        const platform::VTColumn& cell = row->Row.Cells[static_cast<size_t>(column)];
+        const int picture = cell.Images != nullptr ? cell.Images->ImageSize().width() : 0;
+        const int pictures = static_cast<int>(cell.ImageIndexes.size()) * (picture + picture / 4);
+        const int needed = 4 + pictures + QFontMetrics(tree.font()).horizontalAdvance(cell.Text) + 2;
+        const int room = tree.visualRect(tree.IndexOf(row, column)).width();
+        if (room < needed) return ::testing::AssertionFailure() << room << " < " << needed;
+        return ::testing::AssertionSuccess();
+    };
+    {
+        auto section = OpenEvents();
+        section->EventsFrame1->EventsTree->expandAll();
+        SettleSections();
+        EXPECT_TRUE(cut(*section->EventsFrame1->EventsTree)) << "the Events section";
+        section->Deinit();
+    }
+    QObject host;
+    ui::TEventsFrame list;
+    list.resize(900, 500);
+    list.Init(&host, QStringLiteral("TodayEvents"), true, false, false, db.get());
+    list.Localize();
+    list.SetViewOptions(false, true);
+    list.SetListOptions(false, true);
+    list.show();
+    list.UpdateData(false, 0, today, today + 1);
+    list.EventsTree->expandAll();
+    SettleSections();
+    EXPECT_TRUE(cut(*list.EventsTree)) << "Today's list";
+    list.Deinit();
+}
+
 // The toolbar's choices reach the tree; the filter bar switches the status filter off while shown;
 // the period moves with commands 5 and 6 and is the shared one.
 TEST_F(SectionsTest, EventsToolbarChoicesReachTheTree)

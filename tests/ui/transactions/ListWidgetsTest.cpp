@@ -713,6 +713,44 @@ TEST_F(ListWidgetsTest, ReportWindowShowsNamesAndCategoriesWhole)
     window.reject();
 }
 
+// Names longer than a household's usual ones show whole where the list has room beside its other
+// columns: in the report's window grouped by category, below two category rows, and in the
+// Transactions section grouped by category. A name cut even so ends in an ellipsis (CellPainting).
+TEST_F(ListWidgetsTest, LongNamesTakeTheRoomBesideTheOtherColumns)
+{
+    const uint64_t loans = Category(220, 3, u"Loan payments");
+    const uint64_t car = Category(221, loans, u"Car");
+    Transaction(1400, {.from = kBank, .out = 312.4, .day = -5, .category = car, .payee = kEmployer,
+                       .name = u"Car loan repayment schedule, instalment 8 of 36"});
+    Transaction(1401, {.from = kBank, .out = 90, .day = -4, .category = car,
+                       .name = u"Loan: Car loan from Northbank, the bank's fee"});
+    std::vector<vemar::TTransaction> list;
+    for (uint64_t id : {1001u, 1400u, 1401u}) {
+        vemar::TTransaction t(*Stored(id));
+        t.LoadStrings(*db);
+        t.signedAmount = -t.amountOut;
+        list.push_back(t);
+    }
+    {
+        TFormTransactions window(nullptr, db.get());
+        window.PrepareListMode(2, list, false, 1, kUsd);
+        window.resize(1200, 700);
+        window.show();
+        Settle();
+        platform::TRowTreeView& view = *window.TransactionsFrame->TransactionsTreeView;
+        ASSERT_NE(FindRow(view.Tree().Root(), platform::rkEntry, 1400), nullptr);
+        EXPECT_EQ(CutCells(view, {tcName}), std::vector<std::string>{}) << "the report's window";
+        window.reject();
+    }
+    auto section = OpenSection();
+    section->AccountsFrame->SelectAccount(0);
+    Settle();
+    platform::TRowTreeView& view = *section->TransactionsFrame->TransactionsTreeView;
+    ASSERT_NE(FindRow(view.Tree().Root(), platform::rkEntry, 1401), nullptr);
+    EXPECT_EQ(CutCells(view, {tcName}), std::vector<std::string>{}) << "the section";
+    section->Deinit();
+}
+
 // The Transactions section over every account: a transfer between a dollar and a euro account
 // shows both of its amounts whole, and so do names, dates, categories and payees, until the user
 // sizes the columns.
