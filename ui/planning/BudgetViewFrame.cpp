@@ -282,7 +282,7 @@ void TFrameBudgetView::LoadColumns()
     // ("28 Sep - 04 Oct" with this year), in the list's font and date format.
     const QFontMetrics metrics(BudgetTree->font());
     int interval = 0;
-    for (int month = 1; month <= 12; ++month) {
+    for (int month = 0; month < 12; ++month) {  // Encode counts months from 0
         const vemar::ADate start = vemar::ADate::Encode(vemar::ADate::Year(vemar::ADate::Today()), month, 28);
         interval = std::max(interval, metrics.horizontalAdvance(fill_->PeriodText(start, start + 6)));
     }

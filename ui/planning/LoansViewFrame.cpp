@@ -122,7 +122,7 @@ int TFrameLoansView::RepaymentDateWidth() const
     const QFontMetrics metrics(font);
     const int year = vemar::ADate::Year(vemar::ADate::Today());
     int date = 0;
-    for (int month = 1; month <= 12; ++month)
+    for (int month = 0; month < 12; ++month)  // Encode counts months from 0
         date = std::max(date, metrics.horizontalAdvance(Settings::GetSettings().FormatDateValue(
                                   vemar::ADate::ToDateTime(vemar::ADate::Encode(year, month, 28)))));
     return std::max(95, date + 2 * metrics.averageCharWidth() + 8);

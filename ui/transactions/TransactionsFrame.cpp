@@ -635,7 +635,7 @@ TColumnWidths TTransactionsFrame::MeasuredColumnWidths(int nameLevels) const
     const auto text = [&](int letters) { return kMargins + entryPicture + letters * letter; };
     int date = 0;
     const int year = vemar::ADate::Year(vemar::ADate::Today());
-    for (int month = 1; month <= 12; ++month)
+    for (int month = 0; month < 12; ++month)  // Encode counts months from 0
         date = std::max(date, metrics.horizontalAdvance(Settings::GetSettings().FormatDateValue(
                                   vemar::ADate::ToDateTime(vemar::ADate::Encode(year, month, 28)))));
     // Either side of a transfer in the currency of any account, its symbol the widest.
