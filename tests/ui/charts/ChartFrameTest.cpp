@@ -101,6 +101,27 @@ protected:
         return frame->Pane(0)->legend()->markers(series).at(set)->isVisible();
     }
 
+    struct DayValue {
+        uint64_t key;
+        int day;
+        double amount;
+    };
+    // A day trend of one month (day 1 is the month's first) with the given values, its series named
+    // "Series <key>" and sorted as the Reports section sorts them.
+    static void FillDayTrend(TReportData& report, ADate first, ADate last, const std::vector<DayValue>& values)
+    {
+        report.ResetReport(0);
+        report.SetGrouping(pkDay);
+        report.SetDayCursor(first);
+        for (const DayValue& v : values) report.AddValue(v.key, ADate(first + v.day - 1), v.amount, 1, false);
+        report.AdvanceToPeriod(last);
+        QStringList months;
+        for (int m = 1; m <= 12; ++m) months << QStringLiteral("Month %1").arg(m);
+        report.AppendPeriodLabels(first, last, months);
+        report.SortSeries();
+        for (TTrendData& s : report.Series()) s.name = QStringLiteral("Series %1").arg(s.key);
+    }
+
     std::unique_ptr<TChartFrame> frame;
 };
 
@@ -337,23 +358,8 @@ TEST_F(ChartFrameTest, ValueLabelsShowWholeOrNotAtAll)
 TEST_F(ChartFrameTest, EveryFigureOfADayTrendIsWrittenBeforeAnyZero)
 {
     TReportData report;
-    report.ResetReport(0);
-    report.SetGrouping(pkDay);
-    const ADate first = ADate::Encode(2025, 10, 1);
-    const ADate last = ADate::Encode(2025, 10, 30);
-    report.SetDayCursor(first);
-    const struct {
-        uint64_t key;
-        int day;
-        double amount;
-    } values[] = {{101, 3, 112.35}, {102, 6, 49.5}, {101, 11, 78.2}, {103, 17, 101.6}, {102, 22, 1450}};
-    for (const auto& v : values) report.AddValue(v.key, ADate(first + v.day - 1), v.amount, 1, false);
-    report.AdvanceToPeriod(last);
-    QStringList months;
-    for (int m = 1; m <= 12; ++m) months << QStringLiteral("Month %1").arg(m);
-    report.AppendPeriodLabels(first, last, months);
-    report.SortSeries();
-    for (TTrendData& s : report.Series()) s.name = QStringLiteral("Series %1").arg(s.key);
+    FillDayTrend(report, ADate::Encode(2025, 10, 1), ADate::Encode(2025, 10, 30),
+                 {{101, 3, 112.35}, {102, 6, 49.5}, {101, 11, 78.2}, {103, 17, 101.6}, {102, 22, 1450}});
     for (int trendKind : {0, 1}) {
         SCOPED_TRACE(trendKind);
         frame->resize(1100, 300);
@@ -372,29 +378,15 @@ TEST_F(ChartFrameTest, EveryFigureOfADayTrendIsWrittenBeforeAnyZero)
 // 1,450.00 setting the scale: on the 10th one split gives Food 120.00 and Home 60.00 (Home's series
 // first, with the rent), on the 11th and 12th Food climbs from 39.41 to 136.14. Every label written
 // stands at its own point: just above a point of that value on its day (beside it at the first and
-// last day), over no other figure's point of the day. Of the split's two figures, too close for both labels, the upper one is written; the
-// peak of the 12th is written; and no zero stands on a day that has a figure.
+// last day), over no other figure's point of the day. Of the split's two figures, too close for both
+// labels, the upper one is written; the peak of the 12th is written; and no zero stands on a day that
+// has a figure.
 TEST_F(ChartFrameTest, EveryValueLabelStandsAtItsOwnPoint)
 {
     TReportData report;
-    report.ResetReport(0);
-    report.SetGrouping(pkDay);
-    const ADate first = ADate::Encode(2025, 11, 1);
-    const ADate last = ADate::Encode(2025, 11, 31);
-    report.SetDayCursor(first);
     constexpr uint64_t kHome = 101, kFood = 102, kFun = 103;
-    const struct {
-        uint64_t key;
-        int day;
-        double amount;
-    } values[] = {{kHome, 1, 1450}, {kFun, 5, 35}, {kFood, 10, 120}, {kHome, 10, 60}, {kFood, 11, 39.41}, {kFood, 12, 136.14}};
-    for (const auto& v : values) report.AddValue(v.key, ADate(first + v.day - 1), v.amount, 1, false);
-    report.AdvanceToPeriod(last);
-    QStringList months;
-    for (int m = 1; m <= 12; ++m) months << QStringLiteral("Month %1").arg(m);
-    report.AppendPeriodLabels(first, last, months);
-    report.SortSeries();
-    for (TTrendData& s : report.Series()) s.name = QStringLiteral("Series %1").arg(s.key);
+    FillDayTrend(report, ADate::Encode(2025, 11, 1), ADate::Encode(2025, 11, 31),
+                 {{kHome, 1, 1450}, {kFun, 5, 35}, {kFood, 10, 120}, {kHome, 10, 60}, {kFood, 11, 39.41}, {kFood, 12, 136.14}});
     ASSERT_EQ(report.Series().front().key, kHome);
     for (int trendKind : {0, 1}) {
         SCOPED_TRACE(trendKind);

@@ -82,6 +82,15 @@ protected:
         SettleSections();
         return section;
     }
+    // The events list as the Today page sets it up, grouped by day.
+    void SetUpTodayList(ui::TEventsFrame& list, QObject& host)
+    {
+        list.resize(900, 500);
+        list.Init(&host, QStringLiteral("TodayEvents"), true, false, false, db.get());
+        list.Localize();
+        list.SetViewOptions(false, true);
+        list.SetListOptions(false, true);
+    }
     static void Choose(QAction* item)
     {
         item->trigger();
@@ -128,11 +137,7 @@ TEST_F(SectionsTest, EventRowsTakeTheirHeightsByGroupCode)
     AddEvent(u"Party", {.day = today + 1, .task = false});
     QObject host;
     ui::TEventsFrame list;
-    list.resize(900, 500);
-    list.Init(&host, QStringLiteral("TodayEvents"), true, false, false, db.get());
-    list.Localize();
-    list.SetViewOptions(false, true);
-    list.SetListOptions(false, true);
+    SetUpTodayList(list, host);
     auto heights = [&list] {
         std::string out;
         for (const TRowNode* node : list.EventsTree->Tree().Root().Children())
@@ -180,11 +185,7 @@ TEST_F(SectionsTest, NamesShowWholeWhereTheListHasRoom)
     }
     QObject host;
     ui::TEventsFrame list;
-    list.resize(900, 500);
-    list.Init(&host, QStringLiteral("TodayEvents"), true, false, false, db.get());
-    list.Localize();
-    list.SetViewOptions(false, true);
-    list.SetListOptions(false, true);
+    SetUpTodayList(list, host);
     list.show();
     list.UpdateData(false, 0, today, today + 1);
     list.EventsTree->expandAll();

@@ -135,6 +135,20 @@ protected:
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, keys, tree->visualRect(index).center());
     }
 
+    // Stored transactions as a report hands them to its transactions window: texts read, spent amounts
+    // signed.
+    std::vector<vemar::TTransaction> ReportRows(std::initializer_list<uint64_t> ids)
+    {
+        std::vector<vemar::TTransaction> list;
+        for (uint64_t id : ids) {
+            vemar::TTransaction t(*Stored(id));
+            t.LoadStrings(*db);
+            t.signedAmount = -t.amountOut;
+            list.push_back(t);
+        }
+        return list;
+    }
+
     std::unique_ptr<TMessageResponder> responder;
     std::vector<QString> boxes;
     bool answerYes = false;
@@ -657,13 +671,7 @@ TEST_F(ListWidgetsTest, SectionFilterBarAndPeriodSelectorNarrowTheList)
 
 TEST_F(ListWidgetsTest, WindowListModeReadsItsRowsAgainAndDropsTheGoneOnes)
 {
-    std::vector<vemar::TTransaction> list;
-    for (uint64_t id : {1001u, 1002u, 1003u}) {
-        vemar::TTransaction t(*Stored(id));
-        t.LoadStrings(*db);
-        t.signedAmount = -t.amountOut;
-        list.push_back(t);
-    }
+    const std::vector<vemar::TTransaction> list = ReportRows({1001u, 1002u, 1003u});
     TFormTransactions window(nullptr, db.get());
     window.PrepareListMode(1, list, false, 0, kUsd);
     Settle();
@@ -696,13 +704,7 @@ TEST_F(ListWidgetsTest, ReportWindowShowsNamesAndCategoriesWhole)
     const uint64_t loans = Category(220, 3, u"Loan payments");
     Transaction(1400, {.from = kBank, .out = 612.4, .day = -5, .category = loans, .payee = kEmployer,
                        .name = u"Flat loan repayment"});
-    std::vector<vemar::TTransaction> list;
-    for (uint64_t id : {1001u, 1003u, 1400u}) {
-        vemar::TTransaction t(*Stored(id));
-        t.LoadStrings(*db);
-        t.signedAmount = -t.amountOut;
-        list.push_back(t);
-    }
+    const std::vector<vemar::TTransaction> list = ReportRows({1001u, 1003u, 1400u});
     TFormTransactions window(nullptr, db.get());
     window.PrepareListMode(2, list, false, 1, kUsd);
     window.show();
@@ -724,13 +726,7 @@ TEST_F(ListWidgetsTest, LongNamesTakeTheRoomBesideTheOtherColumns)
                        .name = u"Car loan repayment schedule, instalment 8 of 36"});
     Transaction(1401, {.from = kBank, .out = 90, .day = -4, .category = car,
                        .name = u"Loan: Car loan from Northbank, the bank's fee"});
-    std::vector<vemar::TTransaction> list;
-    for (uint64_t id : {1001u, 1400u, 1401u}) {
-        vemar::TTransaction t(*Stored(id));
-        t.LoadStrings(*db);
-        t.signedAmount = -t.amountOut;
-        list.push_back(t);
-    }
+    const std::vector<vemar::TTransaction> list = ReportRows({1001u, 1400u, 1401u});
     {
         TFormTransactions window(nullptr, db.get());
         window.PrepareListMode(2, list, false, 1, kUsd);
