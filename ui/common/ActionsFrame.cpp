@@ -13,6 +13,7 @@
 #include "ui/common/FrameIcons.h"
 #include "ui/common/KindMenu.h"
 #include "ui/common/Pickers.h"
+#include "ui/common/ToolbarParts.h"
 
 namespace ui {
 namespace {
@@ -378,7 +379,6 @@ void TFrameActions::AskText()
     model_.TextEntered(ok, text);
 }
 
-void TFrameActions::PopUnder(QMenu* menu, QToolButton* button) { menu->popup(button->mapToGlobal(QPoint(0, button->height()))); }
 
 void TFrameActions::Follow(TNext next)
 {

@@ -85,7 +85,6 @@ public:
 
 private:
     void Follow(TBatchActionsModel::TNext next);
-    void PopUnder(QMenu* menu, QToolButton* button);
     void AskText();
     void CatMenuItemClick(int tag);
     void RebuildCategoriesMenu();

@@ -1,6 +1,5 @@
 #include "ui/common/DateFrame.h"
 
-#include <QCursor>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QMenu>
@@ -12,6 +11,7 @@
 #include "ui/common/CalendarDialog.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/FrameIcons.h"
+#include "ui/common/ToolbarParts.h"
 
 namespace ui {
 namespace {
@@ -142,7 +142,7 @@ void TDateFrame::ExecuteCommand(int tag)
 
 void TDateFrame::Show() { BtRange->setText(model_.Caption()); }
 
-void TDateFrame::BtRangeClick() { DefIntervalMenu->popup(QCursor::pos()); }
+void TDateFrame::BtRangeClick() { PopUnder(DefIntervalMenu, BtRange); }
 
 void TDateFrame::BtCustomClick()
 {

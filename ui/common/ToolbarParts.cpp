@@ -53,6 +53,8 @@ QToolButton* ToolbarButton(QWidget* parent, const char* name)
     return b;
 }
 
+void PopUnder(QMenu* menu, const QWidget* anchor) { menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height()))); }
+
 QAction* CheckItem(QMenu* menu, const char* name)
 {
     QAction* a = menu->addAction(QString());

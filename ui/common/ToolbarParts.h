@@ -24,6 +24,9 @@ class TDateFrame;
 inline QIcon ThemeIcon(const char* name) { return QIcon::fromTheme(QString::fromLatin1(name)); }
 // A flat tool button with its caption beside a 20-pixel picture.
 QToolButton* ToolbarButton(QWidget* parent, const char* name);
+// Opens menu under anchor, at its left edge: where it belongs whether the anchor was clicked or
+// pressed from the keyboard (the mouse pointer may be anywhere then).
+void PopUnder(QMenu* menu, const QWidget* anchor);
 // A checkable menu item.
 QAction* CheckItem(QMenu* menu, const char* name);
 // The picture of a Group by choice (0 none, 1 categories, 2 family members, 3 payee, 4 projects,

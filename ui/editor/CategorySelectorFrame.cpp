@@ -15,6 +15,7 @@
 #include "ui/common/FormGround.h"
 #include "ui/common/FrameIcons.h"
 #include "ui/common/Pickers.h"
+#include "ui/common/ToolbarParts.h"
 
 namespace ui {
 
@@ -139,7 +140,7 @@ TFrameCategorySelector::TFrameCategorySelector(QWidget* parent) : QWidget(parent
         if (db_ == nullptr) return;
         BuildKindMenu(false, *db_, kTagsRoot, *TagsMenu, [this](QAction* a) { TagMenuItemClick(a); },
                       selectTagsCaption_, tagMenuIds_);
-        TagsMenu->popup(QCursor::pos());
+        PopUnder(TagsMenu, BtAddTag);
     });
     connect(BtDelTag, &QToolButton::clicked, this, &TFrameCategorySelector::BtDelTagClick);
     connect(TagsList, &QListWidget::itemSelectionChanged, this,

@@ -45,6 +45,7 @@
 #include "ui/common/FrameIcons.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/common/Pickers.h"
+#include "ui/common/ToolbarParts.h"
 #include "ui/editor/CustomFieldsForm.h"
 #include "ui/editor/EditorSession.h"
 #include "ui/editor/FileSelectorFrame.h"
@@ -299,11 +300,11 @@ void TFormBatchTransactions::BuildEditors()
                                                        {BtProjectButton, TClassKind::Project}};
     for (const auto& [b, kind] : kinds) {
         const TClassKind k = kind;
-        connect(b, &QToolButton::clicked, this, [this, k] { PopupKindMenu(k, true, QCursor::pos()); });
+        connect(b, &QToolButton::clicked, this, [this, k, b] { PopupKindMenu(k, true, b->mapToGlobal(QPoint(0, b->height()))); });
     }
     connect(BtTagButton, &QToolButton::clicked, this, [this] {
         applyToAllLines_ = false;
-        TagMenu()->popup(QCursor::pos());
+        PopUnder(TagMenu(), BtTagButton);
     });
     connect(BtCustom2Button, &QToolButton::clicked, this, &TFormBatchTransactions::BtCustom2ButtonClick);
     connect(BtTransferButton, &QToolButton::clicked, this, &TFormBatchTransactions::BtTransferButtonClick);

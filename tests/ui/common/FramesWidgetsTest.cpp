@@ -1,6 +1,8 @@
 // The list frames through their real controls, offscreen.
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QCursor>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -734,6 +736,14 @@ TEST_F(FramesFixture, PeriodSelectorPostsTheUsersChanges)
     EXPECT_EQ(frame->BtRange->text(), QStringLiteral("Q4 2023"));
     EXPECT_EQ(host->Received().size(), 3u);
     Shoot(frame, "periodselector");
+    // The box pressed from the keyboard opens its choices under it, wherever the mouse pointer is.
+    QCursor::setPos(host->mapToGlobal(QPoint(host->width() - 2, host->height() - 2)));
+    frame->BtRange->setFocus();
+    QTest::keyClick(frame->BtRange, Qt::Key_Space);
+    QWidget* choices = QApplication::activePopupWidget();
+    ASSERT_NE(choices, nullptr);
+    EXPECT_EQ(choices->pos(), frame->BtRange->mapToGlobal(QPoint(0, frame->BtRange->height())));
+    choices->close();
 
     WhenModal([](QWidget* dialog) {
         auto* calendar = static_cast<ui::TFormCalendar*>(dialog);

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QHeaderView>
 #include <QImage>
@@ -562,6 +563,31 @@ TEST_F(BatchTransactionsFormTest, UpAndDownMoveBetweenLinesAndTheEditorFollows)
     });
     EXPECT_FALSE(form.Execute(false, kDay, 0, 0, cash));
     EXPECT_EQ(StoredSplitId(), 0u);
+}
+
+// A line's classification and tag buttons pressed from the keyboard open their menus under the
+// button, not where the mouse pointer happens to stand.
+TEST_F(BatchTransactionsFormTest, AButtonPressedFromTheKeyboardOpensItsMenuUnderIt)
+{
+    TFormBatchTransactions form(nullptr, db.get());
+    uitest::WhenModalOf<TFormBatchTransactions>([](TFormBatchTransactions* f) {
+        Drive(f, [&] {
+            QCursor::setPos(f->mapToGlobal(QPoint(f->width() - 5, f->height() - 5)));
+            for (QToolButton* button : std::initializer_list<QToolButton*>{f->BtCategoryButton, f->BtTagButton}) {
+                SCOPED_TRACE(button->objectName().toStdString());
+                button->setFocus();
+                QTest::keyClick(button, Qt::Key_Space);
+                Settle();
+                QWidget* menu = QApplication::activePopupWidget();
+                ASSERT_NE(menu, nullptr);
+                EXPECT_EQ(menu->x(), button->mapToGlobal(QPoint(0, 0)).x());
+                menu->close();
+                Settle();
+            }
+            QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+        });
+    });
+    EXPECT_FALSE(form.Execute(false, kDay, 0, 0, cash));
 }
 
 TEST_F(BatchTransactionsFormTest, TheCategoryHeaderMenuSetsEveryLine)
