@@ -202,11 +202,13 @@ private:
     bool saveAsked_ = false; // File > Save was asked for while the automatic save ran
     bool syncing_ = false; // a synchronisation run is under way (its copy lets the window paint)
     QString caption_;
-    // What the last "Save as" wrote: the copy, the database it was made of and the store's change
-    // count then. While that database is open and the count unchanged, the copy holds every change.
+    // What the last "Save as" wrote: the copy, the database it was made of, the store's change
+    // count then and the copy's stamp. While that database is open, the count unchanged and the
+    // copy there as written, the copy holds every change.
     QString copyPath_;
     std::u16string copiedDatabase_;
     uint64_t copiedChanges_ = 0;
+    TFileStamp copiedStamp_;
 };
 
 } // namespace app

@@ -201,6 +201,7 @@ void TFormMain::BtSaveAsClick(QAction*)
     copyPath_ = name;
     copiedDatabase_ = db_.Path();
     copiedChanges_ = db_.ChangeCount();
+    copiedStamp_ = StampOfFile(name);
 }
 
 void TFormMain::BtSyncNowClick(QAction*)

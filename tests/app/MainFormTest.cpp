@@ -1,4 +1,5 @@
 #include <QFile>
+#include <functional>
 #include <QAction>
 #include <QActionGroup>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -641,6 +643,88 @@ TEST_F(MainWindow, AfterAFailedSaveTheCopyThatHoldsEveryChangeIsNamedOnTheWayOut
     ASSERT_TRUE(SaveAndWait(f));
     EXPECT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
     EXPECT_FALSE(db.IsModified());
+}
+
+// The copy "Save as" wrote is named on the way out only while it is there as written: deleted,
+// moved away or written over since, it holds none of the changes, and the question says what
+// becomes of them without it.
+TEST_F(MainWindow, AfterAFailedSaveTheCopyIsNamedOnlyWhileItIsThereAsWritten)
+{
+    const QString strange = MakeDatabase(DataFolder() + QStringLiteral("Strange.xqd"));
+    TFormMain& f = Opened();
+    f.Localize();
+    vemar::TDataBase& db = vemar::DataBase();
+    const QString path = QString::fromStdU16String(db.Path());
+    AddTransaction(db, 12);
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const struct {
+        const char* what;
+        std::function<void(const QString& copy)> change;
+    } cases[] = {
+        {"deleted", [](const QString& copy) { ASSERT_TRUE(QFile::remove(copy)); }},
+        {"moved away", [](const QString& copy) { ASSERT_TRUE(QFile::rename(copy, copy + QStringLiteral(".old"))); }},
+        {"written over",
+         [&strange](const QString& copy) {
+             ASSERT_TRUE(QFile::remove(copy));
+             ASSERT_TRUE(QFile::copy(strange, copy));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString copy = DataFolder() + QStringLiteral("Safe/") + QLatin1String(c.what) + QStringLiteral(".xqd");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).absolutePath()));
+        uitest::WhenModalOf<QFileDialog>([&copy](QFileDialog* dialog) { uitest::ChooseFile(dialog, copy); });
+        boxes.clear();
+        f.Action(QStringLiteral("BtSaveAs"))->trigger();
+        ASSERT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
+        ASSERT_TRUE(AskedWhenLeaving(f, Leaving::closeWindow, QString()).contains(copy));
+
+        c.change(copy);
+        for (Leaving road : {Leaving::closeWindow, Leaving::openAnother, Leaving::makeNew}) {
+            SCOPED_TRACE(RoadName(road));
+            const QString asked = AskedWhenLeaving(f, road, strange);
+            EXPECT_FALSE(asked.contains(copy)) << asked.toStdString();
+            EXPECT_FALSE(asked.contains(QStringLiteral("every change is in the copy"))) << asked.toStdString();
+        }
+    }
+}
+
+// A Save as that failed wrote no copy: the copy an earlier Save as wrote to the same name holds
+// none of what changed since, and Exit does not name it.
+TEST_F(MainWindow, ASaveAsThatFailedIsNotTakenAsTheCopyThatHoldsTheChanges)
+{
+    TFormMain& f = Opened();
+    f.Localize();
+    vemar::TDataBase& db = vemar::DataBase();
+    const QString path = QString::fromStdU16String(db.Path());
+    AddTransaction(db, 12);
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const QString copy = DataFolder() + QStringLiteral("Home copy.xqd");
+    const auto saveAs = [&](bool replacing) {
+        uitest::WhenModalOf<QFileDialog>([&copy, replacing](QFileDialog* dialog) {
+            if (replacing) // the file dialog asks before a file is written over
+                uitest::WhenModalOf<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+            uitest::ChooseFile(dialog, copy);
+        });
+        boxes.clear();
+        f.Action(QStringLiteral("BtSaveAs"))->trigger();
+    };
+    saveAs(false);
+    ASSERT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
+    ASSERT_TRUE(AskedWhenLeaving(f, Leaving::closeWindow, QString()).contains(copy));
+
+    AddTransaction(db, 3);
+    FailingCreates disk;
+    db.SetFileEnv(&disk);
+    disk.failCreates = true;
+    saveAs(true);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("The copy was not written."))) << boxes[0].text.toStdString();
+    const QString asked = AskedWhenLeaving(f, Leaving::closeWindow, QString());
+    EXPECT_TRUE(asked.startsWith(QStringLiteral("Failed to save file. Close anyway (unsaved data will be lost)?")))
+        << asked.toStdString();
+    EXPECT_FALSE(asked.contains(copy)) << asked.toStdString();
+    db.SetFileEnv(nullptr);
 }
 
 // Starting a save repaints the caption but handles no user input: a key the user pressed just before
