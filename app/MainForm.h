@@ -150,6 +150,7 @@ private:
     void DownloadRates() override;
     void ShowDatabasePath(const QString& path) override;
     QString CopyHoldingEveryChange() override;
+    QString FolderKeepingUnsavedChanges() override;
 
     // Starts a save with the caption telling so; its end is told as the kind of save asks (a
     // message after File > Save, a lasting warning after the automatic save).
