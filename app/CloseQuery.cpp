@@ -19,7 +19,9 @@ bool RunCloseQuery(const TCloseQuery& query, vemar::TDataBase& db, QWidget* owne
     }
     if (status != 0) {
         const QString copy = query.copyHoldingEveryChange ? query.copyHoldingEveryChange() : QString();
-        if (!ui::AskYesNo(owner, CloseAfterFailedSaveQuestion(status, QString::fromStdU16String(db.Path()), copy)))
+        const QString changeFolder = query.folderKeepingUnsavedChanges ? query.folderKeepingUnsavedChanges() : QString();
+        if (!ui::AskYesNo(owner,
+                          CloseAfterFailedSaveQuestion(status, QString::fromStdU16String(db.Path()), copy, changeFolder)))
             return false;
     }
     query.deinitSections();

@@ -1,8 +1,9 @@
 #pragma once
 // The close query of the main window: a forced synchronisation, the timers stopped, the database
 // saved (merged with the file on disk when it changed there). A failed save asks whether to close
-// anyway (Yes and No, No the default; naming the copy "Save as" wrote while that holds every
-// change); No keeps the window and the database open. Otherwise the sections store their state,
+// anyway (Yes and No, No the default), saying what becomes of the changes: in the copy "Save as"
+// wrote while that holds every change, else in change files beside the file while they hold every
+// change, else lost; No keeps the window and the database open. Otherwise the sections store their state,
 // the database is closed without saving again and the window geometry is stored. The steps that
 // belong to the window come in as functions, so tests run the query without one. User interface
 // thread only.
@@ -25,6 +26,9 @@ struct TCloseQuery {
     // The copy "Save as" wrote that still holds every change, asked after a failed save; empty (or
     // no function) when there is none.
     std::function<QString()> copyHoldingEveryChange;
+    // Writes what is not yet in a change file and gives the folder whose change files hold every
+    // change the file does not, asked after a failed save; empty (or no function) when they do not.
+    std::function<QString()> folderKeepingUnsavedChanges;
 };
 
 // True when the window may close; the database is then closed.

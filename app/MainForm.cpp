@@ -29,6 +29,7 @@
 #include "app/NewDatabase.h"
 #include "app/SmallDialogs.h"
 #include "app/StartDialogs.h"
+#include "app/StatusMessages.h"
 #include "foundation/RunMode.h"
 #include "foundation/SettingsStorage.h"
 #include "foundation/Translate.h"
@@ -89,7 +90,11 @@ std::array<int, ui::kSectionCount> TFormMain::InitOrder() const
 
 TFormMain::TFormMain(QStringList arguments, TSectionFactory sections)
     : arguments_(std::move(arguments)), db_(vemar::DataBase()), openFlow_(*this, db_),
-      sync_(db_, {[this](const std::function<bool()>& copy) { return RunOffThread(copy); }, {}})
+      sync_(db_, {[this](const std::function<bool()>& copy) { return RunOffThread(copy); },
+                  {},
+                  [this](const QString& setUpFor, const QString& sharedFile) {
+                      return ui::AskYesNo(this, JoinSynchronisationQuestion(setUpFor, sharedFile));
+                  }})
 {
     setObjectName(QStringLiteral("FormMain"));
     // The frames come first; their constructors touch neither the settings nor the database.
@@ -265,14 +270,10 @@ void TFormMain::UpdateStatusBar()
         user = QString::fromStdU16String(stored.name);
     show(StatusPanels[0], user);
 
-    const Settings::CSettingsStorage& settings = Settings::GetSettings();
-    const QString prefix = QString::number(db_.Header().databaseId);
-    const QString section = QStringLiteral("Synchronization");
-    const int stamp = settings.ReadInteger(section, prefix + QStringLiteral("_LastDate"), 0);
-    const bool enabled = settings.ReadInteger(section, prefix + QStringLiteral("_enabled"), 0) == 1;
-    show(StatusPanels[1], stamp != 0 && enabled
-                              ? ui::Tr(1209, "Last sync") + QStringLiteral(": ") + FormatFileStamp(stamp)
-                              : QString());
+    // Only for a file kept in step: a copy of a synchronised file that stays apart shows none.
+    const int stamp = sync_.LastExchange();
+    show(StatusPanels[1],
+         stamp != 0 ? ui::Tr(1209, "Last sync") + QStringLiteral(": ") + FormatFileStamp(stamp) : QString());
 }
 
 void TFormMain::ShowDatabasePath(const QString& path)
@@ -284,10 +285,17 @@ void TFormMain::ShowDatabasePath(const QString& path)
 QString TFormMain::CopyHoldingEveryChange()
 {
     // Any change of the store since, the user's or a merge's, is missing from the copy; a load
-    // counts as one too, so a database opened again starts without a copy.
-    if (copyPath_.isEmpty() || !db_.IsOpen() || db_.Path() != copiedDatabase_ || db_.ChangeCount() != copiedChanges_)
+    // counts as one too, so a database opened again starts without a copy. A copy deleted, moved
+    // or written over since holds nothing of it.
+    if (copyPath_.isEmpty() || !db_.IsOpen() || db_.Path() != copiedDatabase_ || db_.ChangeCount() != copiedChanges_ ||
+        !copiedStamp_.Exists() || StampOfFile(copyPath_) != copiedStamp_)
         return {};
     return copyPath_;
+}
+
+QString TFormMain::FolderKeepingUnsavedChanges()
+{
+    return sync_.FolderKeepingUnsavedChanges();
 }
 
 // ---- opening ---------------------------------------------------------------------------------------
@@ -509,6 +517,7 @@ void TFormMain::closeEvent(QCloseEvent* event)
     };
     query.storeGeometry = [this] { StoreGeometry(); };
     query.copyHoldingEveryChange = [this] { return CopyHoldingEveryChange(); };
+    query.folderKeepingUnsavedChanges = [this] { return FolderKeepingUnsavedChanges(); };
     if (!RunCloseQuery(query, db_, this)) {
         event->ignore();
         return;

@@ -150,6 +150,7 @@ private:
     void DownloadRates() override;
     void ShowDatabasePath(const QString& path) override;
     QString CopyHoldingEveryChange() override;
+    QString FolderKeepingUnsavedChanges() override;
 
     // Starts a save with the caption telling so; its end is told as the kind of save asks (a
     // message after File > Save, a lasting warning after the automatic save).
@@ -202,11 +203,13 @@ private:
     bool saveAsked_ = false; // File > Save was asked for while the automatic save ran
     bool syncing_ = false; // a synchronisation run is under way (its copy lets the window paint)
     QString caption_;
-    // What the last "Save as" wrote: the copy, the database it was made of and the store's change
-    // count then. While that database is open and the count unchanged, the copy holds every change.
+    // What the last "Save as" wrote: the copy, the database it was made of, the store's change
+    // count then and the copy's stamp. While that database is open, the count unchanged and the
+    // copy there as written, the copy holds every change.
     QString copyPath_;
     std::u16string copiedDatabase_;
     uint64_t copiedChanges_ = 0;
+    TFileStamp copiedStamp_;
 };
 
 } // namespace app

@@ -75,8 +75,9 @@ int ChosenFilter(const QFileDialog& dialog)
 void TFormMain::BtNewBaseClick(QAction*)
 {
     if (const int status = db_.SaveDataBase(false);
-        status != 0 && !ui::AskYesNo(this, CloseAfterFailedSaveQuestion(status, QString::fromStdU16String(db_.Path()),
-                                                                        CopyHoldingEveryChange())))
+        status != 0 &&
+        !ui::AskYesNo(this, CloseAfterFailedSaveQuestion(status, QString::fromStdU16String(db_.Path()),
+                                                         CopyHoldingEveryChange(), FolderKeepingUnsavedChanges())))
         return;
     WritePendingChanges();
     QString path;
@@ -201,6 +202,7 @@ void TFormMain::BtSaveAsClick(QAction*)
     copyPath_ = name;
     copiedDatabase_ = db_.Path();
     copiedChanges_ = db_.ChangeCount();
+    copiedStamp_ = StampOfFile(name);
 }
 
 void TFormMain::BtSyncNowClick(QAction*)

@@ -53,7 +53,8 @@ void TOpenDatabaseFlow::OpenDataBase(const QString& path, bool fresh)
     if (const int saved = db_.CloseDataBase(false);
         saved != 0 && !ui::AskYesNo(host_.DialogOwner(),
                                     CloseAfterFailedSaveQuestion(saved, QString::fromStdU16String(db_.Path()),
-                                                                 host_.CopyHoldingEveryChange())))
+                                                                 host_.CopyHoldingEveryChange(),
+                                                                 host_.FolderKeepingUnsavedChanges())))
         return; // the database stays open, unsaved; the timers stay stopped
     if (!reopening)
         lock_ = std::move(lock);

@@ -52,6 +52,10 @@ public:
     // The copy "Save as" wrote of the open database while it still holds every change; empty when
     // there is none. The question after a failed save names it.
     virtual QString CopyHoldingEveryChange() = 0;
+    // Writes what is not yet in a change file and gives the folder whose change files hold every
+    // change the database file does not (taken in again at the next open); empty when they do not.
+    // The question after a failed save says so.
+    virtual QString FolderKeepingUnsavedChanges() = 0;
 };
 
 class TOpenDatabaseFlow {

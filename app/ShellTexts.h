@@ -21,6 +21,36 @@ inline constexpr int kTextCloseChangesInCopy = 41021;
 inline constexpr const char* kEnglishCloseChangesInCopy =
     "Failed to save file. Close anyway? Nothing is lost: every change is in the copy saved with \"Save as\". "
     "Open it to go on working:\n%1";
+// After a failed save, while every change the file does not hold is in change files beside it.
+inline constexpr int kTextCloseChangesInChangeFiles = 41033;
+inline constexpr const char* kEnglishCloseChangesInChangeFiles =
+    "Failed to save file. Close anyway? The changes that were not saved are kept in change files beside the "
+    "file, and come back into it the next time it is opened here:\n%1";
+// A file whose database id has a synchronisation set up for another file (every copy of a file shares
+// its id): asked before it takes part.
+inline constexpr int kTextJoinSynchronisation = 41030;
+inline constexpr const char* kEnglishJoinSynchronisation =
+    "This file is a copy of %1, which is kept in step through %2: keep it in step too?";
+inline constexpr int kTextJoinUnnamedSynchronisation = 41031;
+inline constexpr const char* kEnglishJoinUnnamedSynchronisation =
+    "A file with this database id is kept in step through %1; every copy of a file shares its id (a \"Save "
+    "as\" copy, a backup, a copy of the demo). Keep this file in step through it?";
+inline constexpr int kTextJoinAnswers = 41032;
+inline constexpr const char* kEnglishJoinAnswers =
+    "Yes: the changes made in this file go to the shared file, and those made there come into this file.\nNo: "
+    "this file stays apart; nothing goes from it to the shared file or comes from there. It can be kept in step "
+    "later with Tools > Synchronization.";
+// Why a file chosen as the shared copy cannot be read.
+inline constexpr int kTextNoFileChosen = 41034;
+inline constexpr const char* kEnglishNoFileChosen = "No file is chosen: choose the shared copy of this database.";
+inline constexpr int kTextNoSuchFile = 41035;
+inline constexpr const char* kEnglishNoSuchFile =
+    "There is no file at this path. Choose the shared copy of this database, or put one there first with "
+    "\"Save as\".";
+inline constexpr int kTextIsAFolder = 41036;
+inline constexpr const char* kEnglishIsAFolder = "This is a folder, not a file.";
+inline constexpr int kTextNoReadPermission = 41037;
+inline constexpr const char* kEnglishNoReadPermission = "You have no permission to read this file.";
 inline constexpr int kTextAutoSaveFailed = 41003;
 inline constexpr const char* kEnglishAutoSaveFailed =
     "Automatic save failed: %1. Your changes are kept in the program; save them with Save or Save as.";

@@ -14,6 +14,7 @@
 #include "app/HelpPages.h"
 #include "app/NewBaseWizard.h"
 #include "app/StatusMessages.h"
+#include "app/SyncSet.h"
 #include "foundation/SettingsStorage.h"
 #include "store/DataBase.h"
 #include "ui/common/DialogParts.h"
@@ -25,7 +26,6 @@ namespace app {
 
 namespace {
 
-const QString kSynchronization = QStringLiteral("Synchronization");
 using ui::Named;
 
 } // namespace
@@ -109,11 +109,12 @@ void TFormAutoSynchronize::Prepare()
     CBAutomaticSync->setText(ui::Tr(48, "Automatic synchronization"));
     BtOk->setText(ui::Tr(1, "OK"));
     BtCancel->setText(ui::Tr(2, "Cancel"));
-    const Settings::CSettingsStorage& settings = Settings::GetSettings();
-    const QString id = QString::number(db_->Header().databaseId);
-    CBEnabled->setChecked(settings.ReadInteger(kSynchronization, id + QStringLiteral("_enabled"), 0) == 1);
-    CBAutomaticSync->setChecked(settings.ReadInteger(kSynchronization, id + QStringLiteral("_automatic"), 1) == 1);
-    EdFileName->setText(settings.ReadString(kSynchronization, id, QString()));
+    // Checked only where this file is kept in step: a copy of a synchronised file (same id) that
+    // stays apart shows it off, and ticking it there lets the copy take part.
+    const TSyncSet set = SyncSet();
+    CBEnabled->setChecked(set.InStep());
+    CBAutomaticSync->setChecked(set.Automatic());
+    EdFileName->setText(set.SharedFile());
     CBEnabledClick();
     setFixedSize(sizeHint());
 }
@@ -123,13 +124,13 @@ bool TFormAutoSynchronize::Execute()
     Prepare();
     if (exec() != QDialog::Accepted)
         return false;
-    Settings::CSettingsStorage& settings = Settings::GetSettings();
-    const QString id = QString::number(db_->Header().databaseId);
-    settings.WriteInteger(kSynchronization, id + QStringLiteral("_enabled"), CBEnabled->isChecked() ? 1 : 0);
-    settings.WriteInteger(kSynchronization, id + QStringLiteral("_automatic"),
-                          CBAutomaticSync->isChecked() && CBEnabled->isChecked() ? 1 : 0);
-    settings.WriteString(kSynchronization, id, EdFileName->text());
+    SyncSet().Store(CBEnabled->isChecked(), EdFileName->text(), CBAutomaticSync->isChecked());
     return true;
+}
+
+TSyncSet TFormAutoSynchronize::SyncSet() const
+{
+    return TSyncSet(db_->Header().databaseId, QString::fromStdU16String(db_->Path()));
 }
 
 void TFormAutoSynchronize::CBEnabledClick()
@@ -155,7 +156,7 @@ void TFormAutoSynchronize::BtOkClick()
             status = db_->MergeDataBaseFile(EdFileName->text().toStdU16String());
         }
         if (status != 0) {
-            ui::ShowMessage(this, ui::TMessageKind::Error, DbResultMessage(status));
+            ui::ShowMessage(this, ui::TMessageKind::Error, SharedFileRefusedMessage(status, EdFileName->text()));
             return;
         }
     }

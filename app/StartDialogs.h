@@ -16,6 +16,8 @@ class TDataBase;
 
 namespace app {
 
+class TSyncSet;
+
 class TFormOpenDemoWizard : public QDialog {
     Q_OBJECT
 public:
@@ -33,7 +35,8 @@ class TFormAutoSynchronize : public QDialog {
     Q_OBJECT
 public:
     explicit TFormAutoSynchronize(QWidget* owner = nullptr, vemar::TDataBase* db = nullptr);
-    // Runs the dialog for the open database; on OK its settings are stored.
+    // Runs the dialog for the open database file; on OK its settings are stored for that file
+    // (TSyncSet::Store: a copy of a synchronised file joins or leaves, it does not set up anew).
     bool Execute();
     void Prepare();
 
@@ -45,6 +48,7 @@ public:
     QFileDialog* OpenDialog1;
 
 private:
+    TSyncSet SyncSet() const;
     void CBEnabledClick();
     void EdFileNameRightButtonClick();
     void BtOkClick();

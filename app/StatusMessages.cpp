@@ -1,5 +1,9 @@
 #include "app/StatusMessages.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include "app/ShellTexts.h"
 #include "store/file/DatabaseFile.h"
 #include "ui/common/FormGround.h"
@@ -70,12 +74,60 @@ QString SaveFailedMessage(int status, const QString& path)
     return lead + QStringLiteral("\n\n") + reason + u'\n' + path;
 }
 
-QString CloseAfterFailedSaveQuestion(int status, const QString& path, const QString& copy)
+QString CloseAfterFailedSaveQuestion(int status, const QString& path, const QString& copy, const QString& changeFolder)
 {
-    const QString question = copy.isEmpty()
-                                 ? ui::Tr(1105, "Failed to save file. Close anyway (unsaved data will be lost)?")
-                                 : ui::Tr(kTextCloseChangesInCopy, kEnglishCloseChangesInCopy).arg(copy);
+    QString question;
+    if (!copy.isEmpty())
+        question = ui::Tr(kTextCloseChangesInCopy, kEnglishCloseChangesInCopy).arg(copy);
+    else if (!changeFolder.isEmpty())
+        question = ui::Tr(kTextCloseChangesInChangeFiles, kEnglishCloseChangesInChangeFiles).arg(changeFolder);
+    else
+        question = ui::Tr(1105, "Failed to save file. Close anyway (unsaved data will be lost)?");
     return question + QStringLiteral("\n\n") + DbResultMessage(status) + u'\n' + path;
+}
+
+QString UnreadableFileReason(const QString& path)
+{
+    if (path.trimmed().isEmpty())
+        return ui::Tr(kTextNoFileChosen, kEnglishNoFileChosen);
+    const QFileInfo info(path);
+    if (info.isDir())
+        return ui::Tr(kTextIsAFolder, kEnglishIsAFolder);
+    if (!info.exists())
+        return ui::Tr(kTextNoSuchFile, kEnglishNoSuchFile);
+    if (!info.isFile())
+        return {}; // a device or a pipe: nothing is opened to find out more
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (file.error() == QFileDevice::PermissionsError)
+            return ui::Tr(kTextNoReadPermission, kEnglishNoReadPermission);
+        return file.errorString();
+    }
+    return {};
+}
+
+QString SharedFileRefusedMessage(int status, const QString& path)
+{
+    if (status != vemar::dbFileError)
+        return DbResultMessage(status);
+    QString text = DbResultMessage(status);
+    if (!path.trimmed().isEmpty())
+        text += u'\n' + QDir::toNativeSeparators(path);
+    const QString reason = UnreadableFileReason(path);
+    if (!reason.isEmpty())
+        text += QStringLiteral("\n\n") + reason;
+    return text;
+}
+
+QString JoinSynchronisationQuestion(const QString& setUpFor, const QString& sharedFile)
+{
+    const QString shared = QDir::toNativeSeparators(sharedFile);
+    const QString question =
+        setUpFor.isEmpty()
+            ? ui::Tr(kTextJoinUnnamedSynchronisation, kEnglishJoinUnnamedSynchronisation).arg(shared)
+            : ui::Tr(kTextJoinSynchronisation, kEnglishJoinSynchronisation)
+                  .arg(QDir::toNativeSeparators(setUpFor), shared);
+    return question + QStringLiteral("\n\n") + ui::Tr(kTextJoinAnswers, kEnglishJoinAnswers);
 }
 
 } // namespace app

@@ -16,9 +16,24 @@ QString DbResultMessage(int code);
 QString SaveFailedMessage(int status, const QString& path);
 
 // The question asked when the save before the database closes (the window closes, another
-// database opens, a new one is made) failed with status: close anyway, then the reason and the file.
-// copy: a copy "Save as" wrote that still holds every change (empty when there is none); the
-// question then names it instead of saying that the changes will be lost.
-QString CloseAfterFailedSaveQuestion(int status, const QString& path, const QString& copy = {});
+// database opens, a new one is made) failed with status: close anyway and what becomes of the
+// changes, then the reason and the file. copy: a copy "Save as" wrote that still holds every change
+// (empty when there is none); the question then names it. Else changeFolder: the folder whose change
+// files hold every change the file does not (empty when there is none); the question then says that
+// they come back at the next open. With neither, it says that the changes will be lost.
+QString CloseAfterFailedSaveQuestion(int status, const QString& path, const QString& copy = {},
+                                     const QString& changeFolder = {});
+
+// Why the file at path cannot be read, in a sentence: no path, no file there, a folder, no
+// permission, or the system's reason.
+QString UnreadableFileReason(const QString& path);
+
+// The message when the shared file chosen for synchronisation does not merge with status: the
+// status text; for a file that cannot be opened, the file and why.
+QString SharedFileRefusedMessage(int status, const QString& path);
+
+// Asked before a file takes part in the synchronisation set up for setUpFor (empty when the settings
+// do not name it), which every copy of that file could join: it shares its database id.
+QString JoinSynchronisationQuestion(const QString& setUpFor, const QString& sharedFile);
 
 } // namespace app

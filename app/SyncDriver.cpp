@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "app/FileCopy.h"
+#include "app/SyncSet.h"
 #include "app/SyncStamps.h"
 #include "foundation/SettingsStorage.h"
 #include "store/DataBase.h"
@@ -126,18 +127,27 @@ QStringList ListSyncFiles(const QString& folder, uint64_t databaseId)
 
 TSyncDriver::TSyncDriver(vemar::TDataBase& db, THooks hooks) : db_(db), hooks_(std::move(hooks)) {}
 
-QString TSyncDriver::Key(const char* suffix) const
+TSyncSet TSyncDriver::Set() const
 {
-    return QString::number(db_.Header().databaseId) + QLatin1String(suffix);
+    return TSyncSet(db_.Header().databaseId, QString::fromStdU16String(db_.Path()));
 }
 
 bool TSyncDriver::Enabled() const
 {
-    return db_.IsOpen() && Settings::GetSettings().ReadInteger(kSection, Key("_enabled"), 0) == 1;
+    return db_.IsOpen() && Set().InStep();
+}
+
+int32_t TSyncDriver::LastExchange() const
+{
+    if (!Enabled())
+        return 0;
+    return Settings::GetSettings().ReadInteger(kSection, Set().RunKey("_LastDate"), 0);
 }
 
 void TSyncDriver::Forget()
 {
+    // What is unsaved stays kept: the open of another file asks before the database closes, and a
+    // No leaves it open.
     applied_.clear();
     inRemote_.clear();
     failedRemote_.reset();
@@ -149,10 +159,24 @@ void TSyncDriver::WritePendingChanges()
         return;
     const QString local = ChangeFolderOf(QString::fromStdU16String(db_.Path()));
     QDir().mkdir(local);
-    const QString name = Key(".") + QString::number(db_.NewId());
+    const QString name = QString::number(db_.Header().databaseId) + u'.' + QString::number(db_.NewId());
     // The store writes it under a temporary name and renames it: it is never seen half-written.
-    if (db_.WritePartFile((local + name).toStdU16String()) == 0)
+    if (db_.WritePartFile((local + name).toStdU16String()) == 0) {
         applied_.insert(name);
+        unsaved_.insert(local + name);
+    }
+}
+
+QString TSyncDriver::FolderKeepingUnsavedChanges()
+{
+    WritePendingChanges();
+    if (!db_.IsOpen() || !db_.Journal().empty())
+        return {};
+    const QString local = ChangeFolderOf(QString::fromStdU16String(db_.Path()));
+    for (const QString& path : unsaved_)
+        if (path.startsWith(local) && !QFileInfo(path).isFile())
+            return {};
+    return QDir::toNativeSeparators(local);
 }
 
 TSyncDriver::TRunResult TSyncDriver::Run(bool force)
@@ -164,24 +188,35 @@ TSyncDriver::TRunResult TSyncDriver::Run(bool force)
     const int32_t now = NowStamp();
     const QString local = ChangeFolderOf(QString::fromStdU16String(db_.Path()));
     QDir().mkdir(local);
+    // Saved since the last run, with no save under way: the database file holds every change set
+    // so far.
+    if (!db_.SaveRunning() && !db_.IsModified())
+        unsaved_.clear();
     WritePendingChanges();
 
-    const bool enabled = Enabled();
+    TSyncSet set = Set();
+    if (set.Part() == TSyncPart::Undecided && hooks_.askToJoin) {
+        if (hooks_.askToJoin(set.SetUpFor(), set.SharedFile()))
+            set.Join();
+        else
+            set.KeepApart();
+    }
+    const bool enabled = db_.IsOpen() && set.InStep();
     QString remoteFolder;
     QStringList names;
     if (enabled) {
-        const QString remote = settings.ReadString(kSection, Key(""), QString());
-        const bool full = force || settings.ReadInteger(kSection, Key("_FullSyncDate"), 0) + 1000 < now ||
+        const QString remote = set.SharedFile();
+        const bool full = force || settings.ReadInteger(kSection, set.RunKey("_FullSyncDate"), 0) + 1000 < now ||
                           !IsFile(remote);
         if (!remote.isEmpty())
             remoteFolder = ChangeFolderOf(remote);
-        if (!remoteFolder.isEmpty() &&
-            (full || settings.ReadInteger(kSection, Key("_automatic"), 1) == 1)) {
+        if (!remoteFolder.isEmpty() && (full || set.Automatic())) {
             QDir().mkdir(remoteFolder);
             Exchange(local, remoteFolder, names);
         }
         const TFileStamp seen = StampOfFile(remote);
-        const TFileStamp stored = TFileStamp::FromText(settings.ReadString(kSection, Key("_FileStamp"), QString()));
+        const TFileStamp stored =
+            TFileStamp::FromText(settings.ReadString(kSection, set.RunKey("_FileStamp"), QString()));
         // A remote file unchanged since its merge failed is not read again on an unforced run, and
         // never replaced unseen: a full run reports the failure instead.
         int unmerged = 0;
@@ -195,8 +230,8 @@ TSyncDriver::TRunResult TSyncDriver::Run(bool force)
                 const int32_t seenDate = GetFileStamp(remote);
                 const int merged = db_.MergeDataBaseFile(remote.toStdU16String());
                 if (merged == 0) {
-                    settings.WriteString(kSection, Key("_FileStamp"), seen.ToText());
-                    settings.WriteInteger(kSection, Key("_FileDate"), seenDate);
+                    settings.WriteString(kSection, set.RunKey("_FileStamp"), seen.ToText());
+                    settings.WriteInteger(kSection, set.RunKey("_FileDate"), seenDate);
                     failedRemote_.reset();
                     result.changed = true;
                 } else {
@@ -207,7 +242,7 @@ TSyncDriver::TRunResult TSyncDriver::Run(bool force)
             }
         }
         if (full && result.status == 0)
-            result.status = unmerged != 0 ? unmerged : FullCopy(remote, seen, now);
+            result.status = unmerged != 0 ? unmerged : FullCopy(set, remote, seen, now);
         // A copy to the shared folder that was cut short leaves its temporary file beside the copy.
         if (!remote.isEmpty())
             RemoveStaleTemporaries(QFileInfo(remote).absolutePath(), QFileInfo(remote).fileName());
@@ -217,14 +252,17 @@ TSyncDriver::TRunResult TSyncDriver::Run(bool force)
     ApplyLocal(local, names, result.changed);
     for (qsizetype i = kKeptChangeFiles; i < names.size(); ++i) {
         const QString& name = names[i];
-        // A change set goes only once the remote side has it: in the remote folder, or in the
-        // remote database file this program wrote after applying it.
+        // A change set goes only once the database file holds it, and the remote side has it: in
+        // the remote folder, or in the remote database file this program wrote after applying it.
+        if (unsaved_.count(local + name))
+            continue;
         if (!enabled || QFileInfo::exists(remoteFolder + name) || inRemote_.count(name))
             QFile::remove(local + name);
     }
     RemoveStaleTemporaries(local);
-    if (result.changed)
-        settings.WriteInteger(kSection, Key("_LastDate"), now);
+    // A file that stays apart from a synchronisation dates nothing of it.
+    if (result.changed && (enabled || set.Part() == TSyncPart::NotSetUp))
+        settings.WriteInteger(kSection, set.RunKey("_LastDate"), now);
     return result;
 }
 
@@ -265,12 +303,13 @@ void TSyncDriver::ApplyLocal(const QString& local, const QStringList& names, boo
         // Counted as applied only when it loaded whole; a damaged one is tried again next run.
         if (db_.ReadPartFile((local + name).toStdU16String()) == 0) {
             applied_.insert(name);
+            unsaved_.insert(local + name);
             changed = true;
         }
     }
 }
 
-int TSyncDriver::FullCopy(const QString& remote, const TFileStamp& expected, int32_t now)
+int TSyncDriver::FullCopy(const TSyncSet& set, const QString& remote, const TFileStamp& expected, int32_t now)
 {
     // A shared folder that is not there (a share not mounted, no file chosen) gets nothing, and the
     // database is not saved for a copy that cannot be made.
@@ -293,10 +332,10 @@ int TSyncDriver::FullCopy(const QString& remote, const TFileStamp& expected, int
     const bool replaced = hooks_.runCopy ? hooks_.runCopy(copy) : copy();
     Settings::CSettingsStorage& settings = Settings::GetSettings();
     if (replaced) {
-        settings.WriteString(kSection, Key("_FileStamp"), StampOfFile(remote).ToText());
-        settings.WriteInteger(kSection, Key("_FileDate"), GetFileStamp(remote));
-        settings.WriteInteger(kSection, Key("_LastDate"), now);
-        settings.WriteInteger(kSection, Key("_FullSyncDate"), now);
+        settings.WriteString(kSection, set.RunKey("_FileStamp"), StampOfFile(remote).ToText());
+        settings.WriteInteger(kSection, set.RunKey("_FileDate"), GetFileStamp(remote));
+        settings.WriteInteger(kSection, set.RunKey("_LastDate"), now);
+        settings.WriteInteger(kSection, set.RunKey("_FullSyncDate"), now);
         inRemote_ = applied_;
     }
     return IsFile(remote) ? 0 : vemar::dbFileError;

@@ -18,10 +18,15 @@
 // - the remote file is compared by its modification time to the nanosecond and its size, and its
 //   stamp is checked again right before it is replaced, so a rewrite by another computer is never
 //   overwritten unseen.
+// - a change file goes from the local folder only once the database file holds it: while saves
+//   fail, the changes they could not write stay beside the file and are taken in again when it is
+//   next opened.
 // The settings keep, per database id: the remote file, whether synchronisation is on, whether change
 // files go out on every run, and the stamps of the last full run, of the remote file and of the
-// last exchange. User interface thread only; the copy of the whole database to the remote folder
-// may run on another thread through the hook the caller gives.
+// last exchange. A synchronisation belongs to the file it was set up for (TSyncSet): a copy of the
+// file (same id) takes part only once its user said so, through the hook that asks, and stays apart
+// otherwise. User interface thread only; the copy of the whole database to the remote folder may
+// run on another thread through the hook the caller gives.
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -37,6 +42,8 @@ class CSettingsStorage;
 }
 
 namespace app {
+
+class TSyncSet;
 
 // What identifies the contents of a file well enough to see a rewrite.
 struct TFileStamp {
@@ -69,6 +76,10 @@ public:
         std::function<bool(const std::function<bool()>& copy)> runCopy;
         // Called right before the remote file is replaced (tests stand for another computer here).
         std::function<void()> beforeRemoteReplace;
+        // Asks whether the open file, a copy of setUpFor (same database id) that nobody was asked
+        // about yet, is to be kept in step through the shared file too. Without it such a copy
+        // stays apart and nothing is recorded.
+        std::function<bool(const QString& setUpFor, const QString& sharedFile)> askToJoin;
     };
 
     TSyncDriver(vemar::TDataBase& db, THooks hooks = {});
@@ -84,18 +95,28 @@ public:
     void WritePendingChanges();
     // A database was opened: nothing of it was applied yet.
     void Forget();
+    // Synchronisation is on and the open file is kept in step.
     bool Enabled() const;
+    // The stamp of the last time data came in or went out for the open file (0 when never, or when
+    // it is not kept in step).
+    int32_t LastExchange() const;
+    // Writes what is not yet in a change file, then gives the local folder when every change the
+    // database file does not hold is in a change file there (the next open takes them in again),
+    // else empty text. Asked when the database closes after a failed save.
+    QString FolderKeepingUnsavedChanges();
 
 private:
-    QString Key(const char* suffix) const;
+    TSyncSet Set() const;
     void ApplyLocal(const QString& local, const QStringList& names, bool& changed);
     void Exchange(const QString& local, const QString& remoteFolder, QStringList& localNames);
-    int FullCopy(const QString& remote, const TFileStamp& expected, int32_t now);
+    int FullCopy(const TSyncSet& set, const QString& remote, const TFileStamp& expected, int32_t now);
 
     vemar::TDataBase& db_;
     THooks hooks_;
     std::set<QString> applied_;   // written here or loaded whole since the database was opened
     std::set<QString> inRemote_;  // applied here before this program last replaced the remote file
+    // Change files (paths) written or applied since the database file last held everything: kept.
+    std::set<QString> unsaved_;
     struct TFailedMerge {
         TFileStamp stamp;
         int status = 0;

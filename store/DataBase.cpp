@@ -536,6 +536,13 @@ int8_t TDataBase::SaveDataBaseCopy(const std::u16string& copyPath)
     if (SamePath(*env_, target, diskPath_)) return dbFileError;
     RebuildExRateCache();
     ProcessDueSchedules();
+    // Under the copy's own lock, as a save of that file takes it: no save of it is under way, so a
+    // temporary file of it is what an earlier write cut short left behind (a whole copy of the
+    // database that nobody will ever use).
+    LockRefusal refusal = LockRefusal::none;
+    const auto lock = env_->Lock(LockPathOf(env_->RealPath(target)), lockTimeoutMs_, &refusal);
+    if (!lock) return LockStatus(*env_, refusal);
+    RemoveStaleTemporaries(*env_, target);
     // As private as the database, but the owner may write it: a copy is made to go on working in,
     // also (and above all) when the database file itself is read-only.
     const auto result = ReplaceFileSafely(*env_, target, [this](IWritableFile& f) { return WriteDatabase(f); }, {},

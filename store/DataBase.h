@@ -73,7 +73,9 @@ public:
     bool SaveRunning() const { return running_ != nullptr; }
     // Writes the store to another file (replacing it whole), with the database file's permission
     // bits and the owner's write bit; -2 when that fails, when no database is open, or when the path
-    // names the open database's own file.
+    // names the open database's own file; -7 when another program kept that file's lock (a save of
+    // it) for the whole wait. Holding that lock, it first removes what earlier writes of that file
+    // left behind when cut short.
     int8_t SaveDataBaseCopy(const std::u16string& path);
     // Saves first unless skipSave; a failed save is the result and the database stays open. The
     // program's database (DataBase()) stops the history workers first, here and wherever it opens,

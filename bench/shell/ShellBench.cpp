@@ -198,6 +198,8 @@ int main(int argc, char* argv[])
         ini.Write(QStringLiteral("Synchronization"), id, shared);
         ini.Write(QStringLiteral("Synchronization"), id + QStringLiteral("_enabled"), QStringLiteral("1"));
         ini.Write(QStringLiteral("Synchronization"), id + QStringLiteral("_automatic"), QStringLiteral("1"));
+        // Set up for this file: a file of the id it was not set up for is asked first.
+        ini.Write(QStringLiteral("Synchronization"), id + QStringLiteral("_Database"), QFileInfo(big).canonicalFilePath());
         QElapsedTimer full;
         full.start();
         {

@@ -1,4 +1,5 @@
 #include <QFile>
+#include <functional>
 #include <QAction>
 #include <QActionGroup>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -24,6 +26,8 @@
 #include "app/MainForm.h"
 #include "app/MainRules.h"
 #include "app/NewBaseWizard.h"
+#include "app/StartDialogs.h"
+#include "app/SyncSet.h"
 #include "foundation/RunMode.h"
 #include "foundation/SettingsStorage.h"
 #include "model/Transaction.h"
@@ -152,6 +156,14 @@ protected:
             return {};
         }
         return boxes[0].text;
+    }
+    // The start of the question after a failed save while change files beside the database at path
+    // hold every change it does not.
+    static QString KeptInChangeFiles(const QString& path)
+    {
+        return QStringLiteral("Failed to save file. Close anyway? The changes that were not saved are kept in change "
+                              "files beside the file, and come back into it the next time it is opened here:\n") +
+               QDir::toNativeSeparators(app::ChangeFolderOf(path)) + u'\n';
     }
     // A save that failed told the user so, in one error box.
     void ExpectNotSavedBox() const
@@ -403,6 +415,12 @@ TEST_F(MainWindow, TheStatusBarShowsWhoWorksTheLastSynchronisationAndTheFile)
     f.UpdateStatusBar();
     EXPECT_TRUE(f.StatusPanels[1]->text().isEmpty());
     SetSetting(QStringLiteral("Synchronization"), id + QStringLiteral("_enabled"), QStringLiteral("1"));
+    // Set up for another file of this id (a copy shares it): this one is not kept in step.
+    SetSetting(QStringLiteral("Synchronization"), id + QStringLiteral("_Database"), DataFolder() + QStringLiteral("Other.xqd"));
+    f.UpdateStatusBar();
+    EXPECT_TRUE(f.StatusPanels[1]->text().isEmpty());
+    SetSetting(QStringLiteral("Synchronization"), id + QStringLiteral("_Database"),
+               QFileInfo(QString::fromStdU16String(vemar::DataBase().Path())).canonicalFilePath());
     f.UpdateStatusBar();
     EXPECT_TRUE(f.StatusPanels[1]->text().startsWith(QStringLiteral("Last sync: ")));
     EXPECT_TRUE(f.StatusPanels[1]->text().endsWith(QStringLiteral(" 12:00")));
@@ -620,13 +638,13 @@ TEST_F(MainWindow, AfterAFailedSaveTheCopyThatHoldsEveryChangeIsNamedOnTheWayOut
         EXPECT_TRUE(asked.endsWith(u'\n' + path)) << asked.toStdString();
     }
 
-    // A change after the copy is in no file: the question says that it will be lost again.
+    // A change after the copy is in no database file, only in a change file beside the file: the
+    // question says so instead of naming the copy.
     AddTransaction(db, 3);
     for (Leaving road : {Leaving::closeWindow, Leaving::openAnother, Leaving::makeNew}) {
         SCOPED_TRACE(RoadName(road));
         const QString asked = AskedWhenLeaving(f, road, other);
-        EXPECT_TRUE(asked.startsWith(QStringLiteral("Failed to save file. Close anyway (unsaved data will be lost)?")))
-            << asked.toStdString();
+        EXPECT_TRUE(asked.startsWith(KeptInChangeFiles(path))) << asked.toStdString();
         EXPECT_FALSE(asked.contains(copy)) << asked.toStdString();
         EXPECT_TRUE(asked.contains(reason)) << asked.toStdString();
         EXPECT_TRUE(asked.endsWith(u'\n' + path)) << asked.toStdString();
@@ -641,6 +659,168 @@ TEST_F(MainWindow, AfterAFailedSaveTheCopyThatHoldsEveryChangeIsNamedOnTheWayOut
     ASSERT_TRUE(SaveAndWait(f));
     EXPECT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
     EXPECT_FALSE(db.IsModified());
+}
+
+// The copy "Save as" wrote is named on the way out only while it is there as written: deleted,
+// moved away or written over since, it holds none of the changes, and the question says what
+// becomes of them without it.
+TEST_F(MainWindow, AfterAFailedSaveTheCopyIsNamedOnlyWhileItIsThereAsWritten)
+{
+    const QString strange = MakeDatabase(DataFolder() + QStringLiteral("Strange.xqd"));
+    TFormMain& f = Opened();
+    f.Localize();
+    vemar::TDataBase& db = vemar::DataBase();
+    const QString path = QString::fromStdU16String(db.Path());
+    AddTransaction(db, 12);
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const struct {
+        const char* what;
+        std::function<void(const QString& copy)> change;
+    } cases[] = {
+        {"deleted", [](const QString& copy) { ASSERT_TRUE(QFile::remove(copy)); }},
+        {"moved away", [](const QString& copy) { ASSERT_TRUE(QFile::rename(copy, copy + QStringLiteral(".old"))); }},
+        {"written over",
+         [&strange](const QString& copy) {
+             ASSERT_TRUE(QFile::remove(copy));
+             ASSERT_TRUE(QFile::copy(strange, copy));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString copy = DataFolder() + QStringLiteral("Safe/") + QLatin1String(c.what) + QStringLiteral(".xqd");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).absolutePath()));
+        uitest::WhenModalOf<QFileDialog>([&copy](QFileDialog* dialog) { uitest::ChooseFile(dialog, copy); });
+        boxes.clear();
+        f.Action(QStringLiteral("BtSaveAs"))->trigger();
+        ASSERT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
+        ASSERT_TRUE(AskedWhenLeaving(f, Leaving::closeWindow, QString()).contains(copy));
+
+        c.change(copy);
+        for (Leaving road : {Leaving::closeWindow, Leaving::openAnother, Leaving::makeNew}) {
+            SCOPED_TRACE(RoadName(road));
+            const QString asked = AskedWhenLeaving(f, road, strange);
+            EXPECT_FALSE(asked.contains(copy)) << asked.toStdString();
+            EXPECT_TRUE(asked.startsWith(KeptInChangeFiles(path))) << asked.toStdString();
+        }
+    }
+}
+
+// A Save as that failed wrote no copy: the copy an earlier Save as wrote to the same name holds
+// none of what changed since, and Exit does not name it.
+TEST_F(MainWindow, ASaveAsThatFailedIsNotTakenAsTheCopyThatHoldsTheChanges)
+{
+    TFormMain& f = Opened();
+    f.Localize();
+    vemar::TDataBase& db = vemar::DataBase();
+    const QString path = QString::fromStdU16String(db.Path());
+    AddTransaction(db, 12);
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const QString copy = DataFolder() + QStringLiteral("Home copy.xqd");
+    const auto saveAs = [&](bool replacing) {
+        uitest::WhenModalOf<QFileDialog>([&copy, replacing](QFileDialog* dialog) {
+            if (replacing) // the file dialog asks before a file is written over
+                uitest::WhenModalOf<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+            uitest::ChooseFile(dialog, copy);
+        });
+        boxes.clear();
+        f.Action(QStringLiteral("BtSaveAs"))->trigger();
+    };
+    saveAs(false);
+    ASSERT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
+    ASSERT_TRUE(AskedWhenLeaving(f, Leaving::closeWindow, QString()).contains(copy));
+
+    AddTransaction(db, 3);
+    FailingCreates disk;
+    db.SetFileEnv(&disk);
+    disk.failCreates = true;
+    saveAs(true);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("The copy was not written."))) << boxes[0].text.toStdString();
+    const QString asked = AskedWhenLeaving(f, Leaving::closeWindow, QString());
+    EXPECT_TRUE(asked.startsWith(QStringLiteral("Failed to save file. Close anyway (unsaved data will be lost)?")))
+        << asked.toStdString();
+    EXPECT_FALSE(asked.contains(copy)) << asked.toStdString();
+    db.SetFileEnv(nullptr);
+}
+
+// While saves fail, every change the file does not hold stays in change files beside it, however
+// many there are: the question on the way out says that they come back at the next open, and they do.
+TEST_F(MainWindow, ChangesKeptInChangeFilesAfterAFailedSaveComeBackAtTheNextOpen)
+{
+    TFormMain& f = Opened();
+    f.Localize();
+    vemar::TDataBase& db = vemar::DataBase();
+    const QString path = QString::fromStdU16String(db.Path());
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    std::vector<uint64_t> ids;
+    for (int i = 0; i < 12; ++i) {
+        ids.push_back(AddTransaction(db, i + 1));
+        f.Synchronize(false); // one change file each, as the timer writes them
+    }
+    ASSERT_GT(app::ListSyncFiles(app::ChangeFolderOf(path), db.Header().databaseId).size(), 8);
+
+    boxes.clear();
+    answerYes = true;
+    f.show();
+    ASSERT_TRUE(f.close());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.startsWith(KeptInChangeFiles(path))) << boxes[0].text.toStdString();
+    ASSERT_FALSE(db.IsOpen());
+
+    form.reset();
+    TFormMain& again = Make({path});
+    again.FormActivate();
+    ASSERT_TRUE(db.IsOpen());
+    for (const uint64_t id : ids)
+        EXPECT_NE(db.FindEntry(id, vemar::tblTransactions), nullptr) << id;
+}
+
+// A copy of a synchronised file (a Save as copy shares the database id) opened in the window is asked
+// about before it takes part; No leaves the shared file and its folder as they were, and the status
+// bar shows no synchronisation for the copy.
+TEST_F(MainWindow, ACopyOfASynchronisedFileIsAskedAboutAndNoLeavesTheSharedFileAlone)
+{
+    TFormMain& f = Opened();
+    f.Localize();
+    vemar::TDataBase& db = vemar::DataBase();
+    const QString home = QString::fromStdU16String(db.Path());
+    const uint64_t databaseId = db.Header().databaseId;
+    const QString shared = dir->path() + QStringLiteral("/Share/Home.xqd");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(shared).absolutePath()));
+    ASSERT_EQ(db.SaveDataBaseCopy(shared.toStdU16String()), 0);
+    app::TSyncSet(databaseId, home).Store(true, shared, true);
+    AddTransaction(db, 2);
+    ASSERT_EQ(f.Synchronize(true), 0);
+    EXPECT_FALSE(f.StatusPanels[1]->text().isEmpty());
+    const QString copy = DataFolder() + QStringLiteral("Copy of Home.xqd");
+    ASSERT_EQ(db.SaveDataBaseCopy(copy.toStdU16String()), 0);
+    const app::TFileStamp before = app::StampOfFile(shared);
+    const QStringList changeFiles = app::ListSyncFiles(app::ChangeFolderOf(shared), databaseId);
+
+    boxes.clear();
+    answerYes = false;
+    f.OpenDataBase(copy, false);
+    ASSERT_EQ(QString::fromStdU16String(db.Path()), copy);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Question);
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("This file is a copy of %1, which is kept in step through %2: "
+                                                        "keep it in step too?")
+                                             .arg(QFileInfo(home).canonicalFilePath(), shared)))
+        << boxes[0].text.toStdString();
+    EXPECT_TRUE(f.StatusPanels[1]->text().isEmpty());
+
+    AddTransaction(db, 3);
+    boxes.clear();
+    EXPECT_EQ(f.Synchronize(true), 0);
+    EXPECT_TRUE(boxes.empty());
+    // Not kept in step: Sync now opens the dialog, which shows synchronisation off.
+    uitest::WhenModalOf<app::TFormAutoSynchronize>([](app::TFormAutoSynchronize* s) {
+        EXPECT_FALSE(s->CBEnabled->isChecked());
+        QTest::mouseClick(s->BtCancel, Qt::LeftButton);
+    });
+    f.Action(QStringLiteral("BtSyncNow"))->trigger();
+    EXPECT_EQ(app::StampOfFile(shared), before);
+    EXPECT_EQ(app::ListSyncFiles(app::ChangeFolderOf(shared), databaseId), changeFiles);
 }
 
 // Starting a save repaints the caption but handles no user input: a key the user pressed just before

@@ -33,6 +33,7 @@ public:
     int syncResult = 0;
     QString shownPath;
     QString copy; // what the window answers for the copy "Save as" wrote
+    QString keptIn; // and for the folder of change files that keeps what is unsaved
 
     QWidget* DialogOwner() override { return nullptr; }
     void StopTimers() override { calls.push_back("StopTimers"); }
@@ -62,6 +63,7 @@ public:
     void ShowDatabasePath(const QString& path) override { shownPath = path; }
     void EnableControls(bool open) override { calls.push_back(open ? "Enable" : "Disable"); }
     QString CopyHoldingEveryChange() override { return copy; }
+    QString FolderKeepingUnsavedChanges() override { return keptIn; }
 
     bool Called(const std::string& what) const { return std::find(calls.begin(), calls.end(), what) != calls.end(); }
 };

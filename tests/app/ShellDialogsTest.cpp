@@ -18,6 +18,7 @@
 #include "app/HelpPages.h"
 #include "app/SmallDialogs.h"
 #include "app/StartDialogs.h"
+#include "app/SyncSet.h"
 #include "foundation/RunMode.h"
 #include "foundation/SettingsStorage.h"
 #include "platform/ShellOpen.h"
@@ -243,6 +244,91 @@ TEST_F(Dialogs, TheSynchronisationDialogChecksTheFileBeforeItStores)
     ASSERT_TRUE(again.Execute());
     EXPECT_EQ(SettingInt(QStringLiteral("Synchronization"), id + QStringLiteral("_enabled"), -1), 0);
     EXPECT_EQ(SettingInt(QStringLiteral("Synchronization"), id + QStringLiteral("_automatic"), -1), 0);
+}
+
+// A shared file that cannot be opened is named, with the reason, and nothing is stored.
+TEST_F(Dialogs, TheSynchronisationDialogNamesTheSharedFileItCannotOpenAndWhy)
+{
+    OpenDatabase();
+    const QString id = QString::number(db.Header().databaseId);
+    const QString share = dir->path() + QStringLiteral("/Share");
+    ASSERT_TRUE(QDir().mkpath(share));
+    const struct {
+        const char* what;
+        QString path;
+        const char* reason;
+    } cases[] = {
+        {"nothing typed", QString(), "No file is chosen: choose the shared copy of this database."},
+        {"no file there", share + QStringLiteral("/Home.xqd"), "There is no file at this path."},
+        {"a folder", share, "This is a folder, not a file."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        const QString expected = QStringLiteral("Can't open file") +
+                                 (c.path.isEmpty() ? QString() : u'\n' + QDir::toNativeSeparators(c.path)) +
+                                 QStringLiteral("\n\n") + QString::fromUtf8(c.reason);
+        app::TFormAutoSynchronize form(nullptr, &db);
+        uitest::WhenModalOf<app::TFormAutoSynchronize>([&](app::TFormAutoSynchronize* f) {
+            uitest::Click(f->CBEnabled);
+            f->EdFileName->clear();
+            QTest::keyClicks(f->EdFileName, c.path);
+            QTest::mouseClick(f->BtOk, Qt::LeftButton);
+            EXPECT_TRUE(f->isVisible());
+            QTest::mouseClick(f->BtCancel, Qt::LeftButton);
+        });
+        EXPECT_FALSE(form.Execute());
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Error);
+        EXPECT_TRUE(boxes[0].text.startsWith(expected)) << boxes[0].text.toStdString();
+        EXPECT_EQ(SettingInt(QStringLiteral("Synchronization"), id + QStringLiteral("_enabled"), 0), 0);
+    }
+}
+
+// In a copy of a synchronised file (every copy shares the database id) that stays apart, the dialog
+// shows synchronisation off and its OK leaves the file it was set up for as it was; ticking the box
+// there lets the copy take part, and clearing it again lets only the copy go.
+TEST_F(Dialogs, InACopyKeptApartTheSynchronisationDialogLeavesTheSetUpFileAlone)
+{
+    OpenDatabase();
+    const QString home = QString::fromStdU16String(db.Path());
+    const uint64_t id = db.Header().databaseId;
+    const QString shared = dir->path() + QStringLiteral("/Share/Home.xqd");
+    ASSERT_TRUE(QDir().mkpath(dir->path() + QStringLiteral("/Share")));
+    ASSERT_EQ(db.SaveDataBaseCopy(shared.toStdU16String()), 0);
+    app::TSyncSet(id, home).Store(true, shared, true);
+    const QString copy = DataFolder() + QStringLiteral("Copy of Home.xqd");
+    ASSERT_EQ(db.SaveDataBaseCopy(copy.toStdU16String()), 0);
+    ASSERT_EQ(db.CloseDataBase(true), 0);
+    ASSERT_EQ(db.OpenDataBase(copy.toStdU16String()), 0);
+    app::TSyncSet(id, copy).KeepApart();
+
+    const struct {
+        const char* what;
+        bool shownOn;
+        bool click;
+        app::TSyncPart copyAfter;
+    } steps[] = {
+        {"OK as shown", false, false, app::TSyncPart::KeptApart},
+        {"ticked", false, true, app::TSyncPart::Joined},
+        {"cleared again", true, true, app::TSyncPart::KeptApart},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        app::TFormAutoSynchronize form(nullptr, &db);
+        uitest::WhenModalOf<app::TFormAutoSynchronize>([&step, &shared](app::TFormAutoSynchronize* f) {
+            EXPECT_EQ(f->CBEnabled->isChecked(), step.shownOn);
+            EXPECT_EQ(f->EdFileName->text(), shared);
+            if (step.click)
+                uitest::Click(f->CBEnabled);
+            QTest::mouseClick(f->BtOk, Qt::LeftButton);
+        });
+        ASSERT_TRUE(form.Execute());
+        EXPECT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
+        EXPECT_EQ(app::TSyncSet(id, copy).Part(), step.copyAfter);
+        EXPECT_EQ(app::TSyncSet(id, home).Part(), app::TSyncPart::SetUpHere);
+        EXPECT_EQ(app::TSyncSet(id, home).SharedFile(), shared);
+    }
 }
 
 TEST_F(Dialogs, TheAgreementAndTheAboutBox)

@@ -14,6 +14,7 @@
 #include "AppFixture.h"
 #include "app/FileCopy.h"
 #include "app/SyncDriver.h"
+#include "app/SyncSet.h"
 #include "app/SyncStamps.h"
 #include "foundation/SettingsStorage.h"
 #include "model/Transaction.h"
@@ -53,14 +54,11 @@ struct Machine {
         db.LoginUser(0);
         driver->Forget();
     }
+    // Synchronisation set up for this machine's file, as the dialog's OK stores it.
     void Enable(bool automatic = true)
     {
         Use();
-        const QString id = QString::number(db.Header().databaseId);
-        Settings::CSettingsStorage& s = Settings::GetSettings();
-        s.WriteString(kSection, id, share + QStringLiteral("/Home.xqd"));
-        s.WriteInteger(kSection, id + QStringLiteral("_enabled"), 1);
-        s.WriteInteger(kSection, id + QStringLiteral("_automatic"), automatic ? 1 : 0);
+        app::TSyncSet(db.Header().databaseId, path).Store(true, share + QStringLiteral("/Home.xqd"), automatic);
     }
     // Light runs from now on: the last full run was just now.
     void FullRunDone()
@@ -289,7 +287,7 @@ TEST_F(Sync, ASharedCopyReplacedMeanwhileIsNotOverwrittenButMerged)
                                               app::TCopyOptions replace;
                                               replace.mode = app::TCopyMode::Overwrite;
                                               app::CopyFileSafely(b->path, Remote(), replace);
-                                          }});
+                                          }, {}});
     const QByteArray before = [this] {
         QFile f(b->path);
         f.open(QIODevice::ReadOnly);
@@ -397,6 +395,113 @@ TEST_F(Sync, ASharedCopyOfAnotherDatabaseFailsAndIsLeftAlone)
     EXPECT_EQ(a->Run().status, -2);
     EXPECT_FALSE(QFileInfo::exists(dir->path() + QStringLiteral("/Gone")));
     EXPECT_EQ(app::StampOfFile(a->path), saved); // no save for a copy that cannot be made
+}
+
+// Every copy of a file shares its database id: a Save as copy, a backup, a copy of the demo. A copy
+// opened on a computer where the file is synchronised is asked once before it takes part. No keeps
+// it apart both ways: nothing of it (its changes, nor a change file it kept from before) reaches the
+// shared folder or file, and nothing of the shared side comes in. Yes keeps it in step from a full
+// run of its own.
+TEST_F(Sync, ACopyOfASynchronisedFileIsAskedBeforeItTakesPart)
+{
+    a->FullRunDone();
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        a->Run(true);
+        const QString copyPath = dir->path() + (yes ? QStringLiteral("/A/Kept/Home.xqd") : QStringLiteral("/A/Apart/Home.xqd"));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(copyPath).absolutePath()));
+        ASSERT_EQ(a->db.SaveDataBaseCopy(copyPath.toStdU16String()), 0);
+        const uint64_t sharedLater = a->Add(5); // after the copy was made
+        a->Run(true);
+
+        Machine copy(QFileInfo(copyPath).absolutePath(), share);
+        copy.ini = a->ini; // the same computer
+        std::vector<std::pair<QString, QString>> asked;
+        const auto ask = [&asked, yes](const QString& setUpFor, const QString& sharedFile) {
+            asked.emplace_back(setUpFor, sharedFile);
+            return yes;
+        };
+        copy.driver = std::make_unique<app::TSyncDriver>(copy.db, app::TSyncDriver::THooks{{}, {}, ask});
+        copy.Open();
+        const uint64_t keptFromBefore = copy.Add(7);
+        copy.driver->WritePendingChanges(); // a change file left from before, as a failed save leaves it
+        const uint64_t typed = copy.Add(8);
+        const auto sharedBefore = app::StampOfFile(Remote());
+        const QStringList changeFilesBefore = RemoteChangeFiles();
+
+        EXPECT_EQ(copy.Run().status, 0);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].first, QFileInfo(a->path).canonicalFilePath());
+        EXPECT_EQ(asked[0].second, Remote());
+        EXPECT_EQ(copy.driver->Enabled(), yes);
+        EXPECT_EQ(copy.Has(sharedLater), yes);
+        EXPECT_EQ(app::StampOfFile(Remote()) == sharedBefore, !yes);
+        if (!yes) {
+            EXPECT_EQ(RemoteChangeFiles(), changeFilesBefore);
+        }
+        EXPECT_EQ(copy.driver->LastExchange() != 0, yes);
+
+        // Not asked again, also when opened again; a forced run keeps to the answer too.
+        copy.Run(true);
+        copy.driver = std::make_unique<app::TSyncDriver>(copy.db, app::TSyncDriver::THooks{{}, {}, ask});
+        copy.Open();
+        copy.Run();
+        EXPECT_EQ(asked.size(), 1u);
+        a->Run(true);
+        for (const uint64_t id : {keptFromBefore, typed})
+            EXPECT_EQ(a->Has(id), yes);
+        // The file it was set up for goes on as before.
+        const uint64_t fromA = a->Add(9);
+        a->Run(true);
+        copy.Run(true);
+        EXPECT_EQ(copy.Has(fromA), yes);
+        copy.Use();
+        EXPECT_EQ(app::TSyncSet(copy.db.Header().databaseId, a->path).Part(), app::TSyncPart::SetUpHere);
+    }
+}
+
+// Settings written before they named the file a synchronisation was set up for: every file of the id
+// is asked, naming none; the first that says yes becomes the file, and the others are then asked
+// naming it.
+TEST_F(Sync, SettingsThatNameNoFileAskEveryFileAndTheFirstYesTakesIt)
+{
+    a->Use();
+    const uint64_t id = a->db.Header().databaseId;
+    Settings::GetSettings().WriteString(kSection, QString::number(id) + QStringLiteral("_Database"), QString());
+    const QString copyPath = dir->path() + QStringLiteral("/A/Backup/Home.xqd");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(copyPath).absolutePath()));
+    ASSERT_TRUE(QFile::copy(a->path, copyPath));
+
+    const struct {
+        const char* what;
+        bool onA; // the question comes in A, else in the copy
+        bool yes;
+        bool namesTheCopy;
+        app::TSyncPart aAfter, copyAfter;
+    } steps[] = {
+        {"A says no", true, false, false, app::TSyncPart::KeptApart, app::TSyncPart::Undecided},
+        {"the copy says yes", false, true, false, app::TSyncPart::Undecided, app::TSyncPart::SetUpHere},
+        {"A is asked again, naming the copy", true, true, true, app::TSyncPart::Joined, app::TSyncPart::SetUpHere},
+    };
+    Machine copy(QFileInfo(copyPath).absolutePath(), share);
+    copy.ini = a->ini;
+    copy.Open();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        QStringList asked;
+        Machine& m = step.onA ? *a : copy;
+        m.driver = std::make_unique<app::TSyncDriver>(
+            m.db, app::TSyncDriver::THooks{{}, {}, [&asked, &step](const QString& setUpFor, const QString&) {
+                                               asked.push_back(setUpFor);
+                                               return step.yes;
+                                           }});
+        m.Run();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0], step.namesTheCopy ? QFileInfo(copyPath).canonicalFilePath() : QString());
+        a->Use();
+        EXPECT_EQ(app::TSyncSet(id, a->path).Part(), step.aAfter);
+        EXPECT_EQ(app::TSyncSet(id, copyPath).Part(), step.copyAfter);
+    }
 }
 
 TEST(SyncFiles, NamesSortLargestFirstAndFoldersFollowTheDatabase)

@@ -553,8 +553,11 @@ TEST_F(DataBaseFile, AWriteOntoAFullDiskSaysSoAndKeepsTheFile)
             db.SetFileEnv(&disk);
             EXPECT_EQ(dbDiskFull, w.write(db, target));
             EXPECT_EQ(old, ReadBytes(file));
+            // No file but the database and the lock files of the writes (Save as takes the copy's).
             for (const auto& name : dir.Names())
-                EXPECT_TRUE(name == "money.xqd" || name == "money.xqd.lock") << name;
+                EXPECT_TRUE(name == "money.xqd" || name == "money.xqd.lock" ||
+                            (std::string(w.what) == "copy" && name == "other.bin.lock"))
+                    << name;
             EXPECT_TRUE(db.IsOpen());
             EXPECT_EQ(u"Dinner", DescriptionOf(db, dinner));
 
@@ -1046,6 +1049,63 @@ TEST_F(DataBaseFile, TemporaryFilesLeftByACutSaveAreRemovedAtTheNextSave)
     EXPECT_TRUE(temporaries().empty());
     for (const auto& name : others) EXPECT_TRUE(std::filesystem::exists(dir.File(name))) << name;
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("money.xqd.00000000000000aa.tmp")));
+}
+
+// Save as that was cut short leaves its temporary file beside the copy. The next write of that copy
+// removes every such file of it under the copy's lock, and nothing else; while another program holds
+// that lock (saving the copy it has open), Save as waits and then gives up, removing nothing.
+TEST_F(DataBaseFile, TemporaryFilesLeftByACutSaveAsAreRemovedByTheNextSaveAsOfThatFile)
+{
+    const auto temporariesOf = [&](const std::string& target) {
+        std::vector<std::string> found;
+        for (const auto& name : dir.Names())
+            if (name.size() == target.size() + 21 && name.rfind(target + ".", 0) == 0 &&
+                name.substr(target.size() + 17) == ".tmp" &&
+                name.find_first_not_of("0123456789abcdef", target.size() + 1) == target.size() + 17 &&
+                std::filesystem::is_regular_file(dir.File(name)))
+                found.push_back(name);
+        return found;
+    };
+    const std::string copy = dir.File("copy.xqd");
+    FaultFileEnv env;
+    TDataBase db;
+    db.SetFileEnv(&env);
+    CreateAndOpen(db);
+    const auto first = AddSpending(db, 1, u"Before the cut");
+    env.Reset();
+    ASSERT_EQ(0, db.SaveDataBaseCopy(U(copy)));
+    const auto log = env.Log();
+    env.StopAt(static_cast<int>(std::find(log.begin(), log.end(), "rename") - log.begin()));
+    AddSpending(db, 2, u"Cut short");
+    db.SaveDataBaseCopy(U(copy));
+    ASSERT_TRUE(env.Stopped());
+    env.Reset();
+    const auto left = temporariesOf("copy.xqd");
+    ASSERT_EQ(1u, left.size()) << "the program stopped before its rename";
+    std::filesystem::copy_file(dir.File(left[0]), dir.File("copy.xqd.00000000000000a1.tmp"));
+    const std::vector<std::string> others = {"copy.xqd.tmp", "copy.xqd.0123456789abcdeg.tmp",
+                                             "copy.xqd.0123456789abcdef.tmp.keep", "money.xqd.0123456789abcdef.tmp"};
+    for (const auto& name : others) WriteBytes(dir.File(name), Bytes{1});
+    {
+        TDataBase check;
+        ASSERT_EQ(0, check.OpenDataBase(U(copy)));
+        EXPECT_EQ(u"Before the cut", DescriptionOf(check, first)) << "the copy that was there stays whole";
+    }
+
+    db.SetLockTimeout(20);
+    {
+        auto held = DefaultFileEnv().Lock(LockPathOf(copy), 0, nullptr);
+        ASSERT_NE(nullptr, held);
+        EXPECT_EQ(dbSavingElsewhere, db.SaveDataBaseCopy(U(copy)));
+        EXPECT_EQ(2u, temporariesOf("copy.xqd").size()) << "nothing is removed without the lock";
+    }
+    const auto third = AddSpending(db, 3, u"Written whole");
+    ASSERT_EQ(0, db.SaveDataBaseCopy(U(copy)));
+    EXPECT_TRUE(temporariesOf("copy.xqd").empty());
+    for (const auto& name : others) EXPECT_TRUE(std::filesystem::exists(dir.File(name))) << name;
+    TDataBase check;
+    ASSERT_EQ(0, check.OpenDataBase(U(copy)));
+    EXPECT_EQ(u"Written whole", DescriptionOf(check, third));
 }
 
 // Copies, change files and backups of a database are as private as the database; a saved database

@@ -214,7 +214,9 @@ TEST_F(StoreChangeTest, EachCompoundOperationIsOneChange)
 }
 
 // A reader under the shared lock checks that every split it sees has all its parts, while the user
-// interface thread stores, changes and deletes splits; ThreadSanitizer watches.
+// interface thread stores, changes and deletes splits; ThreadSanitizer watches. The writer waits for
+// a read before it starts and after every round, so that the reads fall between and into the
+// changes however the threads are scheduled.
 TEST_F(StoreChangeTest, AReaderNeverSeesASplitHalfStored)
 {
     Account(1);
@@ -234,7 +236,13 @@ TEST_F(StoreChangeTest, AReaderNeverSeesASplitHalfStored)
             ++reads;
         }
     });
+    const auto waitForARead = [&reads](int after) {
+        while (reads.load() <= after)
+            std::this_thread::yield();
+    };
+    waitForARead(0);
     for (int round = 0; round < 300; ++round) {
+        const int readsBefore = reads.load();
         TSplit s;
         s.accountId = 1;
         for (double amount : {10.0, 20.0, 30.0}) {
@@ -251,10 +259,11 @@ TEST_F(StoreChangeTest, AReaderNeverSeesASplitHalfStored)
             db.BeginUndoStep(ukDelete);
             db.DeleteTransaction(splits.front()->GetId());
         }
+        waitForARead(readsBefore);
     }
     stop = true;
     reader.join();
-    EXPECT_GT(reads.load(), 0);
+    EXPECT_GT(reads.load(), 300);
     EXPECT_EQ(torn.load(), 0);
 }
 

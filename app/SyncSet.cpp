@@ -1,0 +1,164 @@
+#include "app/SyncSet.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+
+#include "foundation/SettingsStorage.h"
+
+namespace app {
+
+namespace {
+
+const QString kSyncSection = QStringLiteral("Synchronization");
+
+Settings::CSettingsStorage& SyncSettings()
+{
+    return Settings::GetSettings();
+}
+
+} // namespace
+
+TSyncSet::TSyncSet(uint64_t databaseId, const QString& databasePath)
+    : databaseId_(databaseId), path_(Normalised(databasePath))
+{
+}
+
+QString TSyncSet::Normalised(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+QString TSyncSet::Id() const
+{
+    return QString::number(databaseId_);
+}
+
+QString TSyncSet::CopyPrefix() const
+{
+    // A tag that stays the same from run to run (Qt's own hash is seeded per process).
+    const QByteArray digest = QCryptographicHash::hash(QFile::encodeName(path_), QCryptographicHash::Sha1);
+    return Id() + u'.' + QString::fromLatin1(digest.left(4).toHex());
+}
+
+QString TSyncSet::SharedFile() const
+{
+    return SyncSettings().ReadString(kSyncSection, Id(), QString());
+}
+
+bool TSyncSet::On() const
+{
+    return SyncSettings().ReadInteger(kSyncSection, Id() + QStringLiteral("_enabled"), 0) == 1;
+}
+
+bool TSyncSet::Automatic() const
+{
+    return SyncSettings().ReadInteger(kSyncSection, Id() + QStringLiteral("_automatic"), 1) == 1;
+}
+
+QString TSyncSet::SetUpFor() const
+{
+    return SyncSettings().ReadString(kSyncSection, Id() + QStringLiteral("_Database"), QString());
+}
+
+TSyncPart TSyncSet::Part() const
+{
+    if (!On())
+        return TSyncPart::NotSetUp;
+    const QString setUpFor = SetUpFor();
+    if (!setUpFor.isEmpty() && setUpFor == path_)
+        return TSyncPart::SetUpHere;
+    // A copy's answer counts while it is this file's and was given for the file set up now.
+    const Settings::CSettingsStorage& settings = SyncSettings();
+    const QString prefix = CopyPrefix();
+    if (path_.isEmpty() || settings.ReadString(kSyncSection, prefix + QStringLiteral("_Database"), QString()) != path_ ||
+        settings.ReadString(kSyncSection, prefix + QStringLiteral("_With"), QString()) != setUpFor)
+        return TSyncPart::Undecided;
+    return settings.ReadInteger(kSyncSection, prefix + QStringLiteral("_InStep"), 0) == 1 ? TSyncPart::Joined
+                                                                                          : TSyncPart::KeptApart;
+}
+
+bool TSyncSet::InStep() const
+{
+    const TSyncPart part = Part();
+    return part == TSyncPart::SetUpHere || part == TSyncPart::Joined;
+}
+
+QString TSyncSet::RunKey(const char* suffix) const
+{
+    // The file it was set up for keeps the keys it always had.
+    const QString setUpFor = SetUpFor();
+    const bool own = setUpFor.isEmpty() || setUpFor == path_;
+    return (own ? Id() : CopyPrefix()) + QLatin1String(suffix);
+}
+
+void TSyncSet::ForgetRuns()
+{
+    Settings::CSettingsStorage& settings = SyncSettings();
+    for (const char* suffix : {"_FullSyncDate", "_FileDate", "_LastDate"})
+        settings.WriteInteger(kSyncSection, RunKey(suffix), 0);
+    settings.WriteString(kSyncSection, RunKey("_FileStamp"), QString());
+}
+
+void TSyncSet::Join()
+{
+    Settings::CSettingsStorage& settings = SyncSettings();
+    const QString setUpFor = SetUpFor();
+    if (setUpFor.isEmpty()) {
+        settings.WriteString(kSyncSection, Id() + QStringLiteral("_Database"), path_);
+    } else {
+        const QString prefix = CopyPrefix();
+        settings.WriteString(kSyncSection, prefix + QStringLiteral("_Database"), path_);
+        settings.WriteString(kSyncSection, prefix + QStringLiteral("_With"), setUpFor);
+        settings.WriteInteger(kSyncSection, prefix + QStringLiteral("_InStep"), 1);
+    }
+    ForgetRuns();
+}
+
+void TSyncSet::KeepApart()
+{
+    Settings::CSettingsStorage& settings = SyncSettings();
+    const QString prefix = CopyPrefix();
+    settings.WriteString(kSyncSection, prefix + QStringLiteral("_Database"), path_);
+    settings.WriteString(kSyncSection, prefix + QStringLiteral("_With"), SetUpFor());
+    settings.WriteInteger(kSyncSection, prefix + QStringLiteral("_InStep"), 0);
+}
+
+void TSyncSet::Store(bool on, const QString& sharedFile, bool automatic)
+{
+    Settings::CSettingsStorage& settings = SyncSettings();
+    const QString id = Id();
+    const TSyncPart part = Part();
+    if (on) {
+        if (part == TSyncPart::NotSetUp) {
+            // Set up anew, for this file: copies that answered for another file are asked again.
+            if (SetUpFor() != path_) {
+                settings.WriteString(kSyncSection, id + QStringLiteral("_Database"), path_);
+                ForgetRuns();
+            }
+        } else if (part != TSyncPart::SetUpHere) {
+            Join();
+        }
+        settings.WriteInteger(kSyncSection, id + QStringLiteral("_enabled"), 1);
+        settings.WriteInteger(kSyncSection, id + QStringLiteral("_automatic"), automatic ? 1 : 0);
+        settings.WriteString(kSyncSection, id, sharedFile);
+        return;
+    }
+    switch (part) {
+    case TSyncPart::NotSetUp:
+    case TSyncPart::SetUpHere:
+        settings.WriteInteger(kSyncSection, id + QStringLiteral("_enabled"), 0);
+        settings.WriteInteger(kSyncSection, id + QStringLiteral("_automatic"), 0);
+        settings.WriteString(kSyncSection, id, sharedFile);
+        break;
+    case TSyncPart::Joined: KeepApart(); break;
+    case TSyncPart::KeptApart:
+    case TSyncPart::Undecided: break;
+    }
+}
+
+} // namespace app
