@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -55,6 +56,9 @@ TFormNewBaseWizard::TFormNewBaseWizard(QWidget* owner, vemar::TDataBase* db)
     using ui::Named;
     RBCreateEmpty = Named(new QRadioButton(this), "RBCreateEmpty");
     RBCopy = Named(new QRadioButton(this), "RBCopy");
+    LbCopyRefused = Named(new QLabel(this), "LbCopyRefused");
+    LbCopyRefused->setWordWrap(true);
+    LbCopyRefused->hide();
     CBAccounts = Named(new QCheckBox(this), "CBAccounts");
     CBCurrencies = Named(new QCheckBox(this), "CBCurrencies");
     CBCategories = Named(new QCheckBox(this), "CBCategories");
@@ -67,6 +71,7 @@ TFormNewBaseWizard::TFormNewBaseWizard(QWidget* owner, vemar::TDataBase* db)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(RBCreateEmpty);
     layout->addWidget(RBCopy);
+    layout->addWidget(LbCopyRefused);
     auto* kept = new QVBoxLayout;
     kept->setContentsMargins(24, 0, 0, 0);
     for (QCheckBox* box : {CBAccounts, CBCurrencies, CBCategories, CBUsers})
@@ -100,9 +105,13 @@ bool TFormNewBaseWizard::Execute(QString& path)
     CBUsers->setText(ui::Tr(1117, "Users"));
     BtOk->setText(ui::Tr(1, "OK"));
     BtCancel->setText(ui::Tr(2, "Cancel"));
-    RBCopy->setEnabled(db_->IsOpen());
-    if (!db_->IsOpen())
+    // A user other than the Administrator may not copy the structure: the dialog says why.
+    const bool mayCopy = MayCopyStructure(*db_);
+    RBCopy->setEnabled(mayCopy);
+    if (!mayCopy)
         RBCreateEmpty->setChecked(true);
+    LbCopyRefused->setText(ui::Tr(kTextCopyNeedsAdministrator, kEnglishCopyNeedsAdministrator));
+    LbCopyRefused->setVisible(db_->IsOpen() && !mayCopy);
     RBCopyClick();
     setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
 
@@ -116,7 +125,7 @@ bool TFormNewBaseWizard::Execute(QString& path)
         return false;
 
     TNewDatabaseChoice choice;
-    choice.copyStructure = RBCopy->isChecked() && db_->IsOpen();
+    choice.copyStructure = RBCopy->isChecked() && mayCopy;
     choice.keepCurrencies = CBCurrencies->isChecked();
     choice.keepAccounts = CBAccounts->isChecked();
     choice.keepCategories = CBCategories->isChecked();
@@ -130,6 +139,9 @@ bool TFormNewBaseWizard::Execute(QString& path)
     switch (outcome) {
     case TNewDatabaseOutcome::Written:
         break;
+    case TNewDatabaseOutcome::NotAdministrator:
+        ui::ShowMessage(this, ui::TMessageKind::Warning, ui::Tr(kTextCopyNeedsAdministrator, kEnglishCopyNeedsAdministrator));
+        return false;
     case TNewDatabaseOutcome::SaveFailed:
         ui::ShowMessage(this, ui::TMessageKind::Error,
                         SaveFailedMessage(status, QString::fromStdU16String(db_->Path())));

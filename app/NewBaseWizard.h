@@ -1,13 +1,14 @@
 #pragma once
 // The new-database dialog (File > New, and the start dialog's "Create new file"): an empty database
 // from the template of the user's language, or a copy of the open database's structure keeping the
-// chosen kinds of entries. It asks for the file, writes it (NewDatabase.h) and gives its name; the
-// caller opens it. A failure is told and leaves the open database open. Created for one use; user
+// chosen kinds of entries (the Administrator only). It asks for the file, writes it (NewDatabase.h)
+// and gives its name; the caller opens it. A failure is told and leaves the open database open. Created for one use; user
 // interface thread only.
 #include <QDialog>
 
 class QCheckBox;
 class QFileDialog;
+class QLabel;
 class QPushButton;
 class QRadioButton;
 
@@ -27,6 +28,7 @@ public:
 
     QRadioButton* RBCreateEmpty;
     QRadioButton* RBCopy;
+    QLabel* LbCopyRefused; // why "Copy structure" is disabled for the logged-in user
     QCheckBox* CBAccounts;
     QCheckBox* CBCurrencies;
     QCheckBox* CBCategories;

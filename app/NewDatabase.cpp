@@ -48,11 +48,17 @@ QString WithDatabaseExtension(const QString& name)
     return name + QStringLiteral(".xqd");
 }
 
+bool MayCopyStructure(vemar::TDataBase& open) { return open.IsOpen() && open.CurrentUser() == 0; }
+
 TNewDatabaseOutcome WriteNewDatabase(vemar::TDataBase& open, const QString& target, const TNewDatabaseChoice& choice,
                                      const QString& templatePath, int& status)
 {
     status = 0;
     const std::u16string targetPath = target.toStdU16String();
+    // The copy is made on a database object of its own, where nobody is logged in: the open
+    // database's user decides.
+    if (choice.copyStructure && open.IsOpen() && !MayCopyStructure(open))
+        return TNewDatabaseOutcome::NotAdministrator;
     if (open.IsOpen()) {
         if (QFileInfo(target).absoluteFilePath() ==
             QFileInfo(QString::fromStdU16String(open.Path())).absoluteFilePath())

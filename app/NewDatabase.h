@@ -42,10 +42,15 @@ struct TNewDatabaseChoice {
 
 enum class TNewDatabaseOutcome {
     Written,
+    NotAdministrator, // a copy of the structure asked while a user is logged in; nothing was written
     SaveFailed,   // the open database could not be saved first; nothing was written
     TargetIsOpen, // the chosen file is the open database's own file
     WriteFailed,  // the new file could not be written (status tells why)
 };
+
+// Only the Administrator may copy the open database's structure: the copy holds every account and
+// category, those hidden from a user too, and opens as the Administrator's when it keeps no users.
+bool MayCopyStructure(vemar::TDataBase& open);
 
 // Writes the new database at target. status receives the store's status of the failed step.
 TNewDatabaseOutcome WriteNewDatabase(vemar::TDataBase& open, const QString& target, const TNewDatabaseChoice& choice,

@@ -59,6 +59,10 @@ inline constexpr const char* kEnglishSaveCopyFailed = "The copy was not written.
 inline constexpr int kTextNewBaseFailed = 41005;
 inline constexpr const char* kEnglishNewBaseFailed =
     "The new database could not be written. The database that was open stays open.";
+inline constexpr int kTextCopyNeedsAdministrator = 41040;
+inline constexpr const char* kEnglishCopyNeedsAdministrator =
+    "Only the Administrator can copy the structure: a copy holds every account and category, also those "
+    "hidden from you.";
 inline constexpr int kTextReplaceFile = 41006;
 inline constexpr const char* kEnglishReplaceFile = "%1 already exists. Replace it?";
 inline constexpr int kTextSeparatorsEqual = 41010;

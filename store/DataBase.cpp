@@ -691,16 +691,22 @@ void TDataBase::ResetKeeping(bool keepCurrencies, bool keepAccounts, bool keepCa
 {
     TStoreChange change;
     header.databaseId = NewId();
-    header.passwordLength = 0;
-    header.password.fill(u'\0');
+    // Kept users keep their logins, the Administrator's among them: without its password whoever
+    // opens the copy could set a new one and see and change every user's entries.
+    if (!keepUsers) {
+        header.passwordLength = 0;
+        header.password.fill(u'\0');
+        header.passwordStamp = 0;
+    }
     header.propertiesStamp = 0;
-    header.passwordStamp = 0;
     header.firstDayOfWeek = 0;
     header.createdMark = 10000;
     currentUser = 0;
-    for (auto& slot : fixedTexts) {
-        DeleteString(slot.id);
-        slot = {};
+    for (int slot = 0; slot < kFixedTextCount; ++slot) {
+        if (keepUsers && slot == kPasswordHintSlot)
+            continue; // the Administrator's password hint goes with the password
+        DeleteString(fixedTexts[slot].id);
+        fixedTexts[slot] = {};
     }
     std::vector<std::pair<uint32_t, uint64_t>> doomed;
     for (uint32_t t = 0; t < tblCount; ++t) {
@@ -752,6 +758,8 @@ int8_t TDataBase::FillDefaultContents(const std::u16string& newPath, bool keepCu
     if (isOpen) StopWorkers();
     TStoreChange change;
     if (!isOpen) return dbFileError;
+    // Only the Administrator sees every entry a copy would hold.
+    if (CurrentUser() != 0) return dbFileError;
     // The new database is another database: it never takes the place of the open one's file.
     if (SamePath(*env_, FileSystemPath(newPath), diskPath_)) return dbFileError;
     return FillDefaults(newPath, keepCurrencies, keepAccounts, keepCategories, keepUsers);

@@ -111,14 +111,17 @@ public:
     // Closes what is open, then writes a new database with the default contents at the path and
     // closes it again (the caller opens it): 0 or -2.
     int8_t CreateDataBase(const std::u16string& path);
-    // Turns the open database into a new one (new id, no password) that keeps only the chosen kinds
-    // of entries, gives it the default contents, writes it at the path and closes it: -2, changing
-    // nothing, when no database is open or the path names the open database's own file; else the
-    // status of writing.
+    // Turns the open database into a new one (new id) that keeps only the chosen kinds of entries,
+    // gives it the default contents, writes it at the path and closes it: -2, changing nothing,
+    // when no database is open, a user other than the Administrator is logged in (a copy holds what
+    // is hidden from them) or the path names the open database's own file; else the status of
+    // writing. A copy that keeps the users keeps every login, the Administrator's password and hint
+    // included; one without users has no password.
     int8_t FillDefaultContents(const std::u16string& path, bool keepCurrencies, bool keepAccounts,
                                bool keepCategories, bool keepUsers);
     // Removes every entry but the kept kinds (and their texts), gives the header a new database id
-    // and no password, and forgets undo history, journal and tombstones.
+    // (and, unless the users are kept, no password), and forgets undo history, journal and
+    // tombstones.
     void ResetKeeping(bool keepCurrencies, bool keepAccounts, bool keepCategories, bool keepUsers);
 
     // --- fixed texts (custom field names 0 to 2, the password hint 4) -------------------------

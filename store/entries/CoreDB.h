@@ -108,6 +108,7 @@ public:
         bool operator==(const FixedText&) const = default;
     };
     static constexpr int kFixedTextCount = 5;
+    static constexpr int kPasswordHintSlot = 4; // the Administrator's password hint
     static constexpr uint32_t kMaxUndoSteps = 65;
 
     TCoreDB();

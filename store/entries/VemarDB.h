@@ -173,7 +173,7 @@ public:
     TCurrencyUses CurrencyUses(uint64_t currencyId) const;
     // Deletes the currency and its stored exchange rates, in the caller's undo step. Refused (false,
     // nothing changed) for an id that names no currency, while anything uses it, and when the user
-    // may not change the currency or one of its rates.
+    // may not see or change the currency or one of its rates.
     bool DeleteCurrency(uint64_t currencyId);
     const TExRateCache& ExRateCache() const { return rateCache; }
 
@@ -228,15 +228,17 @@ public:
     void LoanLinks(uint64_t loanId, std::vector<const TTransactionRecord*>& transactions,
                    std::vector<const TScheduledTransaction*>& schedules);
     // Deletes an account; transactions that named it lose it or, left without account, go.
-    // Refused (false, nothing changed) when the user may not change one of them or the account.
+    // Refused (false, nothing changed) when the user may not change the account, or may not see or
+    // change one of those transactions (hidden from them, read-only for them, or naming another
+    // account or a classification hidden from them or read-only for them).
     bool DeleteAccount(uint64_t accountId);
     // Deletes a category (children moved up or deleted with it) and repairs every reference; a tag
     // leaves every entry that carries it.
-    // Refused (false, nothing changed) when the user may not change what it would touch.
+    // Refused (false, nothing changed) when the user may not see or change what it would touch.
     bool DeleteCategory(uint64_t categoryId, bool deleteChildren);
     // What those deletes would do, worked out without changing anything: whether they would be
     // refused, and how many transactions they would rewrite or delete (the question before a delete
-    // names that count).
+    // names that count; an allowed delete touches only what the user sees).
     struct TDeleteImpact {
         bool allowed = false; // false also when the id names no such entry
         size_t transactions = 0;
@@ -370,7 +372,10 @@ private:
     void AllSplitParts(uint64_t splitId, std::vector<const TTransactionRecord*>& parts);
     bool IsLoanCompleted(const TLoan& loan) const;
     bool ChangeRefused(const TBaseEntry& entry) const;
-    // The transactions naming the account that the user sees; false when one may not be changed.
+    // Whether the id names an account the user may change: neither read-only for them (by its own
+    // bytes or its group) nor hidden from them.
+    bool MayDeleteAccount(uint64_t accountId);
+    // The transactions naming the account; false when the user may not see or change one of them.
     bool AccountTransactions(uint64_t accountId, TQueryContext& ctx, std::vector<const TTransactionRecord*>& named);
     struct TCategoryDeletion;
     // What a category delete changes; false when the user may not change one of those entries.

@@ -59,6 +59,7 @@ bool TVemarDB::DeleteCurrency(uint64_t currencyId)
     TStoreChange change;
     const TBaseEntry* currency = FindEntry(currencyId, tblObjects);
     if (currency == nullptr || currency->GetType() != etCurrency || ChangeRefused(*currency) ||
+        (CurrentUser() != 0 && currency->IsHidden() && currency->GetOwner() != CurrentUser()) ||
         CurrencyUses(currencyId).Any())
         return false;
     std::vector<uint64_t> rates;
@@ -68,7 +69,8 @@ bool TVemarDB::DeleteCurrency(uint64_t currencyId)
         const auto& rate = static_cast<const TExRate&>(*e);
         if (rate.firstId != currencyId && rate.secondId != currencyId)
             continue;
-        if (ChangeRefused(rate))
+        // A rate the user may not see or change refuses the delete, as any entry it would take.
+        if (ChangeRefused(rate) || (CurrentUser() != 0 && rate.IsHidden() && rate.GetOwner() != CurrentUser()))
             return false;
         rates.push_back(id);
     }

@@ -1,14 +1,17 @@
 // Deleting accounts and categories while keeping what refers to them consistent.
 //
-// Both first work out every entry they would change and answer false, changing nothing, when the
-// logged-in user may not change one of them (another user's read-only entry), so that a refused
-// delete never leaves references half moved. Entries hidden from the user are neither read nor
-// changed.
+// Both first work out every entry they would change or delete and answer false, changing nothing,
+// when the logged-in user may not see or may not change one of them (TDeleteRights), so that a
+// refused delete never leaves references half moved, and a user never deletes or rewrites what
+// another user kept from them. An allowed delete therefore touches only entries the user sees,
+// and what it counts is theirs to see.
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "model/Account.h"
 #include "model/Category.h"
+#include "model/Split.h"
 #include "model/TaggedEntry.h"
 #include "model/Transaction.h"
 #include "store/entries/IdCursor.h"
@@ -33,6 +36,69 @@ bool NamesAny(const TTaggedPart& p, const std::unordered_set<uint64_t>& ids)
 {
     return ids.count(p.categoryId) || ids.count(p.familyMemberId) || ids.count(p.payeeId) || ids.count(p.projectId);
 }
+
+// Whether the logged-in user may change or delete an entry that a delete would change or delete,
+// as they could by hand: they see it (the store's per-user filter, no classification hidden from
+// them, for a transaction or schedule no account hidden from them on either side) and it is not
+// read-only for them (its own bytes, an account or classification it names, the split it is part
+// of). The Administrator may change everything. What it learns of accounts and categories it
+// keeps for one delete.
+class TDeleteRights {
+public:
+    TDeleteRights(TVemarDB& db, const TQueryContext& ctx) : db_(db), ctx_(ctx), user_(db.CurrentUser()) {}
+
+    bool MayChange(const TBaseEntry& e)
+    {
+        if (user_ == 0)
+            return true;
+        if (!ctx_.Listed(e) || (e.IsReadOnly() && e.GetOwner() != user_))
+            return false;
+        if (const auto* tagged = dynamic_cast<const TTaggedEntry*>(&e); tagged && ClassesLocked(tagged->tagged))
+            return false;
+        if (const auto* t = dynamic_cast<const TTransactionRecord*>(&e)) {
+            if (AccountLocked(t->fromAccountId) || AccountLocked(t->toAccountId))
+                return false;
+            if (t->splitId != 0) {
+                const auto* split = dynamic_cast<const TSplit*>(db_.FindEntry(t->splitId, tblObjects));
+                if (split && (!ctx_.Listed(*split) || (split->IsReadOnly() && split->GetOwner() != user_) ||
+                              AccountLocked(split->accountId)))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    bool AccountLocked(uint64_t id)
+    {
+        if (id == 0)
+            return false;
+        const auto [it, added] = accounts_.try_emplace(id, false);
+        if (added)
+            it->second = db_.IsAccountLocked(id);
+        return it->second;
+    }
+    bool CategoryLocked(uint64_t id)
+    {
+        if (id == 0)
+            return false;
+        const auto [it, added] = categories_.try_emplace(id, false);
+        if (added)
+            it->second = db_.IsCategoryHiddenById(id) || db_.IsCategoryReadOnly(id);
+        return it->second;
+    }
+    bool ClassesLocked(const TTaggedPart& p)
+    {
+        return CategoryLocked(p.categoryId) || CategoryLocked(p.familyMemberId) || CategoryLocked(p.payeeId) ||
+               CategoryLocked(p.projectId);
+    }
+
+    TVemarDB& db_;
+    const TQueryContext& ctx_;
+    const uint64_t user_;
+    std::unordered_map<uint64_t, bool> accounts_;
+    std::unordered_map<uint64_t, bool> categories_;
+};
 
 } // namespace
 
@@ -62,31 +128,38 @@ bool TVemarDB::AccountTransactions(uint64_t accountId, TQueryContext& ctx,
                 ids.push_back(id);
     }
     // The ids ascend: the table is read in one forward walk.
+    TDeleteRights rights(*this, ctx);
     IdCursor<Table> stored(GetTable(tblTransactions));
     for (uint64_t id : ids) {
         const auto* entry = stored.Find(id);
         if (entry == nullptr || (*entry)->GetType() != etTransaction)
             continue;
         const auto* t = static_cast<const TTransactionRecord*>(entry->get());
-        if (!ctx.Listed(*t))
-            continue;
-        if (ChangeRefused(*t))
+        if (!rights.MayChange(*t))
             return false;
         named.push_back(t);
     }
     return true;
 }
 
+bool TVemarDB::MayDeleteAccount(uint64_t accountId)
+{
+    // The user may change the account itself: it is neither read-only for them (by its own bytes
+    // or its group) nor hidden from them.
+    const TBaseEntry* account = FindEntry(accountId, tblObjects);
+    return account != nullptr && account->GetType() == etAccount && !ChangeRefused(*account) &&
+           !IsAccountLocked(accountId);
+}
+
 TVemarDB::TDeleteImpact TVemarDB::AccountDeleteImpact(uint64_t accountId)
 {
     TDeleteImpact impact;
-    const TBaseEntry* account = FindEntry(accountId, tblObjects);
-    if (account == nullptr || account->GetType() != etAccount || ChangeRefused(*account))
+    if (!MayDeleteAccount(accountId))
         return impact;
     TQueryContext ctx(*this, 0);
     std::vector<const TTransactionRecord*> named;
     impact.allowed = AccountTransactions(accountId, ctx, named);
-    impact.transactions = named.size();
+    impact.transactions = impact.allowed ? named.size() : 0;
     return impact;
 }
 
@@ -94,8 +167,7 @@ bool TVemarDB::DeleteAccount(uint64_t accountId)
 {
     // The transactions that lose the account and the account itself go as one change.
     TBulkChange bulk(*this);
-    const TBaseEntry* account = FindEntry(accountId, tblObjects);
-    if (account == nullptr || account->GetType() != etAccount || ChangeRefused(*account))
+    if (!MayDeleteAccount(accountId))
         return false;
     TQueryContext ctx(*this, 0);
     std::vector<const TTransactionRecord*> named;
@@ -166,30 +238,38 @@ bool TVemarDB::PlanCategoryDeletion(uint64_t categoryId, bool deleteChildren, TQ
     if (!deleteChildren)
         GetChildCategories(categoryId, plan.moved, true);
 
-    // Rights first: nothing changes unless every entry to change may be changed.
+    // Rights first: nothing changes unless the user sees and may change every entry to change,
+    // the deleted categories (read-only or hidden through a parent too) among them.
+    TDeleteRights rights(*this, ctx);
     for (uint64_t id : plan.order) {
         const TBaseEntry* c = FindEntry(id, tblObjects);
-        if (c == nullptr || ChangeRefused(*c))
+        if (c == nullptr || !rights.MayChange(*c) || IsCategoryReadOnly(id) || IsCategoryHiddenById(id))
             return false;
     }
-    for (const TCategory& c : plan.moved)
-        if (ChangeRefused(c))
+    // Every child of a deleted category moves up or goes with it, those hidden from the user (which
+    // the lists above leave out) too.
+    for (const auto& [id, e] : GetTable(tblObjects)) {
+        if (e->GetType() != etCategory || plan.doomed.count(id) ||
+            !plan.doomed.count(static_cast<const TCategory&>(*e).parentId))
+            continue;
+        if (!rights.MayChange(*e))
             return false;
+    }
     for (const RefKind& kind : kRefKinds) {
         for (const auto& [id, e] : GetTable(kind.table)) {
-            if (e->GetType() != kind.type || !ctx.Listed(*e))
+            if (e->GetType() != kind.type)
                 continue;
             const auto* tagged = dynamic_cast<const TTaggedEntry*>(e.get());
             if (tagged == nullptr || !NamesAny(tagged->tagged, plan.doomed))
                 continue;
-            if (ChangeRefused(*e))
+            if (!rights.MayChange(*e))
                 return false;
             if (kind.type == etTransaction)
                 ++plan.transactions;
         }
     }
     // A deleted tag leaves the entries that carry it: their links go with it, so every owner of
-    // such a link must be one the user may change.
+    // such a link must be one the user sees and may change.
     std::unordered_set<uint64_t> tagged;
     for (const auto& [id, e] : GetTable(tblChildren)) {
         if (e->GetType() != etTag || !plan.doomed.count(static_cast<const TTag&>(*e).tagId))
@@ -199,9 +279,7 @@ bool TVemarDB::PlanCategoryDeletion(uint64_t categoryId, bool deleteChildren, TQ
         for (const uint32_t table : {tblTransactions, tblObjects, tblEvents})
             if ((owner = FindEntry(ownerId, table)) != nullptr)
                 break;
-        if (owner != nullptr && !ctx.Listed(*owner))
-            continue;
-        if (owner != nullptr && ChangeRefused(*owner))
+        if (owner != nullptr && !rights.MayChange(*owner))
             return false;
         if (owner != nullptr && owner->GetType() == etTransaction && tagged.insert(ownerId).second)
             ++plan.transactions;

@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -14,7 +15,10 @@
 #include "model/Category.h"
 #include "model/Currency.h"
 #include "model/Transaction.h"
+#include "model/User.h"
 #include "store/DataBase.h"
+#include "store/users/PasswordHash.h"
+#include "support/TestUsers.h"
 #include "support/ui/WidgetTestSupport.h"
 
 namespace {
@@ -183,6 +187,70 @@ TEST_F(NewDatabase, ACopyOfTheStructureKeepsWhatWasChosenAndLeavesTheOpenDatabas
     EXPECT_EQ(still.size(), openTransactions);
 }
 
+// A second user from whom Savings is hidden may not copy the structure: the copy would hold Savings
+// and, without users, open as the Administrator's. The Administrator's copy with the users asks for
+// the same logins as the open file and keeps Savings hidden from that user; one without users has
+// no password.
+TEST_F(NewDatabase, OnlyTheAdministratorCopiesTheStructureAndTheUsersKeepTheirLogins)
+{
+    OpenDemo();
+    const uint64_t sam = testsupport::AddUser(open, u"Sam", u"sam");
+    std::vector<vemar::TAccount> accounts;
+    open.GetAccounts(accounts, true);
+    uint64_t savings = 0;
+    for (const vemar::TAccount& a : accounts)
+        if (a.name == u"Savings")
+            savings = a.GetId();
+    ASSERT_NE(savings, 0u);
+    open.FindEntryForChange(savings, vemar::tblObjects)->SetOwner(0, 1, 0);
+    ASSERT_TRUE(open.LoginUser(sam));
+    ASSERT_TRUE(open.IsAccountHiddenById(savings));
+
+    int status = 0;
+    for (bool keepUsers : {false, true}) {
+        app::TNewDatabaseChoice choice;
+        choice.copyStructure = true;
+        choice.keepUsers = keepUsers;
+        const QString target = DataFolder() + QStringLiteral("ByUser.xqd");
+        EXPECT_EQ(app::WriteNewDatabase(open, target, choice, app::PrepareTemplateBase(), status),
+                  app::TNewDatabaseOutcome::NotAdministrator);
+        EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_EQ(open.CurrentUser(), sam);
+    }
+    EXPECT_FALSE(app::MayCopyStructure(open));
+
+    ASSERT_TRUE(open.LoginUser(0));
+    EXPECT_TRUE(app::MayCopyStructure(open));
+    struct Case {
+        bool keepUsers;
+        const char* file;
+    } cases[] = {{true, "WithUsers.xqd"}, {false, "WithoutUsers.xqd"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        app::TNewDatabaseChoice choice;
+        choice.copyStructure = true;
+        choice.keepUsers = c.keepUsers;
+        const QString target = DataFolder() + QLatin1String(c.file);
+        ASSERT_EQ(app::WriteNewDatabase(open, target, choice, QString(), status), app::TNewDatabaseOutcome::Written);
+        vemar::TDataBase made;
+        ASSERT_EQ(made.OpenDataBase(target.toStdU16String()), 0);
+        std::vector<vemar::TUser> users;
+        made.GetUsers(users, false);
+        if (c.keepUsers) {
+            EXPECT_FALSE(made.AdministratorNeedsPassword());
+            EXPECT_TRUE(vemar::password::Verify(u"admin", made.GetDataBasePassword()));
+            ASSERT_EQ(users.size(), 1u);
+            EXPECT_TRUE(vemar::password::Verify(u"sam", users[0].password));
+            ASSERT_TRUE(made.LoginUser(users[0].GetId()));
+            EXPECT_TRUE(made.IsAccountHiddenById(savings));
+        } else {
+            EXPECT_TRUE(made.GetDataBasePassword().empty());
+            EXPECT_TRUE(users.empty());
+        }
+        made.CloseDataBase(true);
+    }
+}
+
 TEST_F(NewDatabase, NothingIsWrittenWhenTheOpenDatabaseCannotBeSavedOrIsTheTarget)
 {
     OpenDemo();
@@ -248,6 +316,32 @@ TEST_F(NewBaseDialog, CopyingTheStructureNeedsAnOpenDatabaseAndItsBoxesFollowThe
     EXPECT_EQ(made.categories, 0u);
     EXPECT_EQ(SettingInt(QStringLiteral("Main"), QStringLiteral("OpenBaseWizard"), 1), 0);
     EXPECT_TRUE(open.IsOpen());
+}
+
+TEST_F(NewBaseDialog, CopyingTheStructureIsDisabledForAUserWithTheReason)
+{
+    OpenDemo();
+    const uint64_t sam = testsupport::AddUser(open, u"Sam", u"sam");
+    for (uint64_t user : {sam, uint64_t{0}}) {
+        SCOPED_TRACE(user == 0 ? "Administrator" : "Sam");
+        ASSERT_TRUE(open.LoginUser(user));
+        app::TFormNewBaseWizard wizard(nullptr, &open);
+        uitest::WhenModalOf<app::TFormNewBaseWizard>([user](app::TFormNewBaseWizard* w) {
+            EXPECT_EQ(w->RBCopy->isEnabled(), user == 0);
+            EXPECT_TRUE(w->RBCreateEmpty->isChecked());
+            EXPECT_EQ(w->LbCopyRefused->isVisible(), user != 0);
+            EXPECT_EQ(w->LbCopyRefused->text(),
+                      QStringLiteral("Only the Administrator can copy the structure: a copy holds every account and "
+                                     "category, also those hidden from you."));
+            // The reason shows whole within the dialog.
+            if (user != 0) {
+                EXPECT_TRUE(w->rect().contains(w->LbCopyRefused->geometry()));
+            }
+            QTest::mouseClick(w->BtCancel, Qt::LeftButton);
+        });
+        QString path;
+        EXPECT_FALSE(wizard.Execute(path));
+    }
 }
 
 TEST_F(NewBaseDialog, CancellingTheFileDialogWritesNothing)

@@ -242,7 +242,10 @@ void TFormAccounts::BtDelClick()
     if (plan.name.isNull() && list_.RowOf(node) == nullptr)
         return;
     if (!plan.allowed) {
-        ShowMessage(this, TMessageKind::Warning, Tr(kTextDeleteReadOnly, kEnglishDeleteReadOnly).arg(plan.name));
+        ShowMessage(this, TMessageKind::Warning,
+                    (plan.readOnly ? Tr(kTextDeleteReadOnly, kEnglishDeleteReadOnly)
+                                   : Tr(kTextDeleteTouchesLocked, kEnglishDeleteTouchesLocked))
+                        .arg(plan.name));
         return;
     }
     QString question = deletePrompt_;

@@ -195,15 +195,17 @@ TAccountsList::TDeletePlan TAccountsList::PlanDelete(const platform::TRowNode* n
         return plan;
     plan.name = row->name;
     if (row->kind == TAccountsListRow::kAccount) {
+        plan.readOnly = db_.IsAccountLocked(row->id);
         const vemar::TVemarDB::TDeleteImpact impact = db_.AccountDeleteImpact(row->id);
-        plan.allowed = impact.allowed && !db_.IsAccountReadOnlyById(row->id);
+        plan.allowed = impact.allowed && !plan.readOnly;
         plan.transactions = impact.transactions;
         return plan;
     }
     // A group's accounts stay as they are (they show at the top level): only the group changes.
     const vemar::TBaseEntry* group = db_.FindEntry(row->id, vemar::tblObjects);
     const uint64_t user = db_.CurrentUser();
-    plan.allowed = group != nullptr && !(user != 0 && group->IsReadOnly() && group->GetOwner() != user);
+    plan.readOnly = group != nullptr && user != 0 && group->IsReadOnly() && group->GetOwner() != user;
+    plan.allowed = group != nullptr && !plan.readOnly;
     return plan;
 }
 

@@ -76,6 +76,7 @@ public:
     // Delete after the user agreed, as one undoable step.
     struct TDeletePlan {
         bool allowed = false;
+        bool readOnly = false; // refused because the row itself is read-only for the user
         size_t transactions = 0;
         QString name;
     };

@@ -512,7 +512,10 @@ void TFrameCategories::BtDeleteClick()
     if (plan.entries == 0)
         return;
     if (!plan.allowed) {
-        ShowMessage(window(), TMessageKind::Warning, Tr(kTextDeleteReadOnly, kEnglishDeleteReadOnly).arg(plan.refused));
+        ShowMessage(window(), TMessageKind::Warning,
+                    (plan.readOnly ? Tr(kTextDeleteReadOnly, kEnglishDeleteReadOnly)
+                                   : Tr(kTextDeleteTouchesLocked, kEnglishDeleteTouchesLocked))
+                        .arg(plan.refused));
         return;
     }
     QString question = Tr(1100, "Delete selected item(s)") + QStringLiteral("?");

@@ -329,7 +329,8 @@ TCategoryTree::TDeletePlan TCategoryTree::PlanDelete(const std::vector<TRowNode*
     plan.allowed = true;
     for (uint64_t id : ids) {
         const vemar::TVemarDB::TDeleteImpact impact = db_.CategoryDeleteImpact(id, false);
-        if (db_.IsCategoryReadOnly(id) || !impact.allowed) {
+        plan.readOnly = db_.IsCategoryReadOnly(id);
+        if (plan.readOnly || !impact.allowed) {
             plan.allowed = false;
             plan.refused = rows_.at(id).name;
             return plan;

@@ -93,7 +93,9 @@ public:
     // user agreed, Delete as one undoable step; the "none" row is passed over.
     struct TDeletePlan {
         size_t entries = 0;   // entries to delete; 0: nothing to do
-        bool allowed = false; // false when one of them, or what would change with it, is read-only
+        bool allowed = false; // false when the user may not change one of them, or may not see or
+                              // change what would change with it
+        bool readOnly = false; // refused because that entry itself is read-only for the user
         QString refused;      // the name of the first that may not be deleted
         size_t transactions = 0;
     };

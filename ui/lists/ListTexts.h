@@ -15,8 +15,11 @@ inline constexpr int kTextCurrencyDisabled = 5104;
 inline constexpr const char* kEnglishCurrencyDisabled = "%1 (disabled)";
 inline constexpr int kTextDeleteReadOnly = 5105;
 inline constexpr const char* kEnglishDeleteReadOnly =
-    "\"%1\" cannot be deleted: it, or an entry that would have to change with it, is read-only for you. "
-    "Nothing was deleted.";
+    "\"%1\" cannot be deleted: it is read-only for you. Nothing was deleted.";
+inline constexpr int kTextDeleteTouchesLocked = 5108;
+inline constexpr const char* kEnglishDeleteTouchesLocked =
+    "\"%1\" cannot be deleted: entries that would have to be changed or deleted with it are hidden from you "
+    "or read-only for you. Nothing was deleted.";
 inline constexpr int kTextDeleteTransactions = 5106;
 inline constexpr const char* kEnglishDeleteTransactions =
     "%1 transaction(s) use what is deleted and will be changed or deleted with it.";

@@ -13,6 +13,7 @@
 #include "ui/common/FormControls.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/users/PasswordLimit.h"
 #include "ui/users/SetPasswordDialog.h"
 #include "ui/users/UserTexts.h"
 
@@ -25,13 +26,16 @@ int UserRowTextX(int left, uint32_t iconIndex, int iconWidth)
 
 namespace {
 
-QLineEdit* MakePasswordEdit(QWidget* parent, const char* name, QRect place)
+// A password field with the note of the length limit under it.
+QLineEdit* MakePasswordEdit(QWidget* parent, const char* name, QRect place, QLabel*& note)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setEchoMode(QLineEdit::Password);
-    edit->setMaxLength(static_cast<int>(vemar::password::kMaxPasswordLength));
     edit->setGeometry(place);
+    note = new QLabel(parent);
+    note->setGeometry(place.left(), place.bottom() + 3, place.width(), 34); // two lines
+    new TPasswordLimitNote(note, {}, {edit});
     return edit;
 }
 
@@ -43,7 +47,7 @@ TFormLogin::TFormLogin(QWidget* owner, vemar::TDataBase* db) : QDialog(owner), d
 {
     setObjectName(QStringLiteral("FormLogin"));
     setWindowTitle(QStringLiteral("Login"));
-    MakeFixedDialog(*this, 289, 169);
+    MakeFixedDialog(*this, 289, 205);
 
     LbUser = PlacedLabel(this, "LbUser", QStringLiteral("User"), QRect(8, 7, 273, 16));
     CBUser = new QComboBox(this);
@@ -52,16 +56,16 @@ TFormLogin::TFormLogin(QWidget* owner, vemar::TDataBase* db) : QDialog(owner), d
     CBUser->setItemDelegate(new TUserComboDelegate(users_, CBUser));
     CBUser->setIconSize(QSize(TIconList::kIconSize, TIconList::kIconSize));
     LbPassword = PlacedLabel(this, "LbPassword", QStringLiteral("Password"), QRect(8, 63, 273, 16));
-    EdPassword = MakePasswordEdit(this, "EdPassword", QRect(8, 80, 273, 21));
-    LbHint = PlacedLabel(this, "LbHint", QString(), QRect(8, 105, 273, 16));
+    EdPassword = MakePasswordEdit(this, "EdPassword", QRect(8, 80, 273, 21), LbPasswordLimit);
+    LbHint = PlacedLabel(this, "LbHint", QString(), QRect(8, 141, 273, 16));
     QPalette grey = LbHint->palette();
     grey.setColor(QPalette::WindowText, palette().color(QPalette::Disabled, QPalette::Text));
     LbHint->setPalette(grey);
     BtOk = NamedButton(this, "BtOk", QStringLiteral("OK"), style()->standardIcon(QStyle::SP_DialogOkButton));
-    BtOk->setGeometry(75, 136, 100, 25);
+    BtOk->setGeometry(75, 172, 100, 25);
     BtOk->setDefault(true);
     BtCancel = NamedButton(this, "BtCancel", QStringLiteral("Cancel"), style()->standardIcon(QStyle::SP_DialogCancelButton));
-    BtCancel->setGeometry(181, 136, 100, 25);
+    BtCancel->setGeometry(181, 172, 100, 25);
 
     connect(BtOk, &QPushButton::clicked, this, &TFormLogin::BtOkClick);
     connect(BtCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -146,15 +150,15 @@ void TFormLogin::BtOkClick()
 TFormPasswordCheck::TFormPasswordCheck(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("FormPasswordCheck"));
-    MakeFixedDialog(*this, 249, 113);
+    MakeFixedDialog(*this, 249, 149);
     LbPassword = PlacedLabel(this, "LbPassword", QStringLiteral("Password:"), QRect(8, 7, 233, 13));
-    EdPassword = MakePasswordEdit(this, "EdPassword", QRect(8, 24, 233, 21));
-    LbHint = PlacedLabel(this, "LbHint", QString(), QRect(8, 54, 233, 16));
+    EdPassword = MakePasswordEdit(this, "EdPassword", QRect(8, 24, 233, 21), LbPasswordLimit);
+    LbHint = PlacedLabel(this, "LbHint", QString(), QRect(8, 90, 233, 16));
     BtOk = NamedButton(this, "BtOk", QStringLiteral("OK"), style()->standardIcon(QStyle::SP_DialogOkButton));
-    BtOk->setGeometry(32, 80, 100, 25);
+    BtOk->setGeometry(32, 116, 100, 25);
     BtOk->setDefault(true);
     BtCancel = NamedButton(this, "BtCancel", QStringLiteral("Cancel"), style()->standardIcon(QStyle::SP_DialogCancelButton));
-    BtCancel->setGeometry(141, 80, 100, 25);
+    BtCancel->setGeometry(141, 116, 100, 25);
 
     setWindowTitle(Tr(15000, "Password check"));
     LbPassword->setText(Tr(15001, "Password"));

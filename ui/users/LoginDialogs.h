@@ -2,8 +2,9 @@
 // The two dialogs that run right after a database has been opened. TFormLogin lists the users (the
 // Administrator, who stands for the database itself, first), asks for the chosen user's password and
 // on success logs that user in. TFormPasswordCheck asks for the database password of a database
-// without users. Passwords are checked against the stored verifiers; a wrong one empties the field,
-// warns and keeps the dialog open. Created for one use; user interface thread only.
+// without users. Passwords are checked against the stored verifiers; a note under the field says
+// their length limit (PasswordLimit.h). A wrong one empties the field, warns and keeps the dialog
+// open. Created for one use; user interface thread only.
 #include <QDialog>
 #include <QStyledItemDelegate>
 #include <cstdint>
@@ -41,6 +42,7 @@ public:
     QComboBox* CBUser;
     QLabel* LbPassword;
     QLineEdit* EdPassword;
+    QLabel* LbPasswordLimit;
     QLabel* LbHint;
     QPushButton* BtOk;
     QPushButton* BtCancel;
@@ -73,6 +75,7 @@ public:
 
     QLabel* LbPassword;
     QLineEdit* EdPassword;
+    QLabel* LbPasswordLimit;
     QLabel* LbHint;
     QPushButton* BtOk;
     QPushButton* BtCancel;

@@ -6,10 +6,10 @@
 #include <QStyle>
 
 #include "store/DataBase.h"
-#include "store/users/PasswordHash.h"
 #include "ui/common/FormControls.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/users/PasswordLimit.h"
 #include "ui/users/UserTexts.h"
 
 namespace ui {
@@ -34,33 +34,36 @@ QLineEdit* LabelledEdit(QWidget* parent, const char* name, const char* labelName
 TSetPasswordForm::TSetPasswordForm(QWidget* owner, vemar::TDataBase* db) : QDialog(owner), db_(db)
 {
     setObjectName(QStringLiteral("SetPasswordForm"));
-    MakeFixedDialog(*this, 321, 265);
+    MakeFixedDialog(*this, 321, 297);
 
     EdOldPassword = LabelledEdit(this, "EdOldPassword", "LbOldPassword", Tr(kTextOldPassword, kEnglishOldPassword),
                                  24, LbOldPassword);
     EdPassword = LabelledEdit(this, "EdPassword", "LbPassword", Tr(16004, "Password"), 80, LbPassword);
     EdConfirm = LabelledEdit(this, "EdConfirm", "LbConfirm", Tr(16005, "Confirmation"), 136, LbConfirm);
-    EdHint = LabelledEdit(this, "EdHint", "LbHint", Tr(15002, "Password hint"), 192, LbHint);
-    for (QLineEdit* edit : {EdOldPassword, EdPassword, EdConfirm}) {
+    // The limit is said under the fields, and so is a password cut short there.
+    LbPasswordLimit = new QLabel(this);
+    LbPasswordLimit->setGeometry(8, 160, 305, 34);
+    EdHint = LabelledEdit(this, "EdHint", "LbHint", Tr(15002, "Password hint"), 224, LbHint);
+    for (QLineEdit* edit : {EdOldPassword, EdPassword, EdConfirm})
         edit->setEchoMode(QLineEdit::Password);
-        edit->setMaxLength(static_cast<int>(vemar::password::kMaxPasswordLength));
-    }
     EdHint->setMaxLength(65535);
+    limit_ = new TPasswordLimitNote(LbPasswordLimit, {EdPassword, EdConfirm}, {EdOldPassword});
 
     BtOk = new QPushButton(Tr(1, "OK"), this);
     BtOk->setObjectName(QStringLiteral("BtOk"));
     BtOk->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    BtOk->setGeometry(107, 232, 100, 25);
+    BtOk->setGeometry(107, 264, 100, 25);
     BtOk->setDefault(true);
     BtCancel = new QPushButton(Tr(2, "Cancel"), this);
     BtCancel->setObjectName(QStringLiteral("BtCancel"));
     BtCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    BtCancel->setGeometry(213, 232, 100, 25);
+    BtCancel->setGeometry(213, 264, 100, 25);
     setWindowTitle(Tr(1094, "Set password"));
     mismatch_ = Tr(16006, "Password and Confirm not equal!");
 
     connect(BtOk, &QPushButton::clicked, this, &TSetPasswordForm::BtOkClick);
     connect(BtCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(limit_, &TPasswordLimitNote::Changed, this, [this] { BtOk->setEnabled(!limit_->Refused()); });
 }
 
 void TSetPasswordForm::Prepare()
@@ -72,6 +75,8 @@ void TSetPasswordForm::Prepare()
     EdPassword->clear();
     EdConfirm->clear();
     EdHint->setText(QString::fromStdU16String(db_->CurrentPasswordHint()));
+    limit_->Reset();
+    BtOk->setEnabled(!limit_->Refused());
     // The current password is asked for only when there is one.
     const bool hasPassword = !db_->CurrentPasswordStored().empty();
     LbOldPassword->setVisible(hasPassword);
@@ -86,6 +91,8 @@ bool TSetPasswordForm::Execute()
 
 void TSetPasswordForm::BtOkClick()
 {
+    if (limit_->Refused())
+        return; // OK is disabled: the note says why
     const vemar::TPasswordStatus status =
         db_->ChangePassword(EdOldPassword->text().toStdU16String(), EdPassword->text().toStdU16String(),
                             EdConfirm->text().toStdU16String(), EdHint->text().toStdU16String());

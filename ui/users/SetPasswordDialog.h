@@ -2,8 +2,9 @@
 // The set-password dialog: whoever works with the open database changes the password that guards
 // their access, with its hint (a logged-in user their own, the Administrator the database's). The
 // new password and its confirmation start empty; while a password is set, the current one must be
-// given first. A refused change is shown and the dialog stays open. Created for one use; user
-// interface thread only.
+// given first. A note under the password fields says the length limit; OK stays disabled while the
+// new password or its confirmation was cut short there (PasswordLimit.h). A refused change is shown and the
+// dialog stays open. Created for one use; user interface thread only.
 #include <QDialog>
 
 class QLabel;
@@ -15,6 +16,8 @@ class TDataBase;
 }
 
 namespace ui {
+
+class TPasswordLimitNote;
 
 class TSetPasswordForm : public QDialog {
     Q_OBJECT
@@ -31,6 +34,7 @@ public:
     QLineEdit* EdPassword;
     QLabel* LbConfirm;
     QLineEdit* EdConfirm;
+    QLabel* LbPasswordLimit;
     QLabel* LbHint;
     QLineEdit* EdHint;
     QPushButton* BtOk;
@@ -41,6 +45,7 @@ private:
 
     vemar::TDataBase* db_;
     QString mismatch_;
+    TPasswordLimitNote* limit_;
 };
 
 } // namespace ui

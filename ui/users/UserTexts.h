@@ -14,6 +14,13 @@ inline constexpr const char* kEnglishPasswordNotChanged = "The password could no
 inline constexpr int kTextAdministratorNeedsPassword = 16103;
 inline constexpr const char* kEnglishAdministratorNeedsPassword =
     "While users exist, the database (the Administrator) must have a password.";
+inline constexpr int kTextPasswordLimit = 16104;
+inline constexpr const char* kEnglishPasswordLimit = "A password has at most %1 characters.";
+inline constexpr int kTextPasswordTooLong = 16105;
+inline constexpr const char* kEnglishPasswordTooLong =
+    "Only the first %1 characters were taken. Choose a shorter password.";
+inline constexpr int kTextPasswordCut = 16106;
+inline constexpr const char* kEnglishPasswordCut = "Only the first %1 characters count: the rest was left out.";
 
 // The message for a refused password change.
 QString PasswordRefusalText(vemar::TPasswordStatus status);

@@ -13,12 +13,12 @@
 #include <algorithm>
 
 #include "store/DataBase.h"
-#include "store/users/PasswordHash.h"
 #include "ui/common/FormControls.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/lists/EditorControls.h"
 #include "ui/users/LoginDialogs.h"
+#include "ui/users/PasswordLimit.h"
 #include "ui/users/SetPasswordDialog.h"
 #include "ui/users/UserTexts.h"
 
@@ -29,7 +29,7 @@ namespace ui {
 TFormEditUser::TFormEditUser(QWidget* owner, vemar::TDataBase* db) : QDialog(owner), db_(db)
 {
     setObjectName(QStringLiteral("FormEditUser"));
-    MakeFixedDialog(*this, 321, 290);
+    MakeFixedDialog(*this, 321, 322);
 
     BtIcon = new QToolButton(this);
     BtIcon->setObjectName(QStringLiteral("BtIcon"));
@@ -49,16 +49,20 @@ TFormEditUser::TFormEditUser(QWidget* owner, vemar::TDataBase* db) : QDialog(own
     EdPassword->setObjectName(QStringLiteral("EdPassword"));
     EdPassword->setGeometry(8, 160, 305, 21);
     EdPassword->setEchoMode(QLineEdit::Password);
-    EdPassword->setMaxLength(static_cast<int>(vemar::password::kMaxPasswordLength));
-    LbHint = PlacedLabel(this, "LbHint", Tr(15002, "Password hint"), QRect(8, 199, 305, 16));
-    EdHint = PlacedEdit(this, "EdHint", QRect(8, 216, 305, 21), 65535);
+    // The limit is said under the field, and so is a password cut short there.
+    LbPasswordLimit = new QLabel(this);
+    LbPasswordLimit->setGeometry(8, 184, 305, 34);
+    limit_ = new TPasswordLimitNote(LbPasswordLimit, {EdPassword}, {});
+    LbHint = PlacedLabel(this, "LbHint", Tr(15002, "Password hint"), QRect(8, 231, 305, 16));
+    EdHint = PlacedEdit(this, "EdHint", QRect(8, 248, 305, 21), 65535);
     BtOk = NamedButton(this, "BtOk", Tr(1, "OK"), style()->standardIcon(QStyle::SP_DialogOkButton));
-    BtOk->setGeometry(107, 257, 100, 25);
+    BtOk->setGeometry(107, 289, 100, 25);
     BtOk->setDefault(true);
     BtCancel = NamedButton(this, "BtCancel", Tr(2, "Cancel"), style()->standardIcon(QStyle::SP_DialogCancelButton));
-    BtCancel->setGeometry(213, 257, 100, 25);
+    BtCancel->setGeometry(213, 289, 100, 25);
     setWindowTitle(Tr(45, "User"));
 
+    connect(limit_, &TPasswordLimitNote::Changed, this, [this] { BtOk->setEnabled(!limit_->Refused()); });
     connect(BtOk, &QPushButton::clicked, this, &TFormEditUser::BtOkClick);
     connect(BtCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(BtIcon, &QToolButton::clicked, this, &TFormEditUser::BtIconClick);
@@ -82,6 +86,7 @@ void TFormEditUser::Prepare(uint64_t id)
     }
     // Never shown: the field takes a new password only.
     EdPassword->clear();
+    limit_->Reset();
     ShowIcon();
 }
 
@@ -114,6 +119,8 @@ void TFormEditUser::BtOkClick()
 
 uint64_t TFormEditUser::Commit()
 {
+    if (limit_->Refused())
+        return 0; // OK is disabled: the note under the password says why
     user_.name = EdName->text().toStdU16String();
     user_.comment = EdComment->toPlainText().toStdU16String();
     user_.hint = EdHint->text().toStdU16String();

@@ -2,7 +2,8 @@
 // The users dialog lists the user entries of the open database and lets the Administrator add, edit
 // and delete them; the user editor edits one user's icon, name, notes, password and hint. The
 // password field of the editor starts empty: a typed password replaces the user's, an empty field
-// keeps it. The first user can be added only once the database has a password. Both are modal and
+// keeps it; a note under it says the length limit, and OK stays disabled while it holds a password
+// cut short there. The first user can be added only once the database has a password. Both are modal and
 // made for one use; user interface thread only.
 #include <QDialog>
 #include <QStyledItemDelegate>
@@ -25,6 +26,8 @@ class TDataBase;
 
 namespace ui {
 
+class TPasswordLimitNote;
+
 class TFormEditUser : public QDialog {
     Q_OBJECT
 public:
@@ -45,6 +48,7 @@ public:
     QPlainTextEdit* EdComment;
     QLabel* LbPassword;
     QLineEdit* EdPassword;
+    QLabel* LbPasswordLimit;
     QLabel* LbHint;
     QLineEdit* EdHint;
     QPushButton* BtOk;
@@ -61,6 +65,7 @@ private:
     void BtOkClick();
 
     vemar::TDataBase* db_;
+    TPasswordLimitNote* limit_;
     vemar::TUser user_;
     uint64_t id_ = 0;
     uint64_t stored_ = 0;

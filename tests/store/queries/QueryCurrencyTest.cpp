@@ -179,5 +179,27 @@ TEST_F(CurrencyUse, RefusedForAnotherUsersReadOnlyRateOrCurrencyAndForOtherEntri
     EXPECT_EQ(db.GetTable(tblExRates).size(), 1u);
 }
 
+// A currency another user hid, or one whose rate another user hid, is not the user's to delete:
+// the rate would go with it.
+TEST_F(CurrencyUse, RefusedForACurrencyOrARateHiddenFromTheUser)
+{
+    Put(std::make_unique<TCurrency>(), 600, {.owner = kOther, .hidden = true});
+    auto rate = std::make_unique<TExRate>();
+    rate->firstId = kEuro;
+    rate->secondId = kYen;
+    rate->rate = 160;
+    Put(std::move(rate), 0, {.owner = kOther, .hidden = true});
+    db.SetCurrentUser(kMe);
+    db.BeginUndoStep(ukDelete);
+    EXPECT_FALSE(db.DeleteCurrency(600));
+    EXPECT_FALSE(db.DeleteCurrency(kYen));
+    EXPECT_NE(nullptr, db.FindEntry(600, tblObjects));
+    EXPECT_NE(nullptr, db.FindEntry(kYen, tblObjects));
+    EXPECT_EQ(db.GetTable(tblExRates).size(), 1u);
+    db.SetCurrentUser(0);
+    EXPECT_TRUE(db.DeleteCurrency(kYen));
+    EXPECT_TRUE(db.GetTable(tblExRates).empty());
+}
+
 } // namespace
 } // namespace vemar::testing

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/store/queries/QueryFixture.h"
 #include "model/Event.h"
 #include "model/Loan.h"
+#include "model/Split.h"
 
 namespace vemar::testing {
 namespace {
@@ -85,6 +88,91 @@ TEST_P(DeleteAccount, ARefusedDeleteChangesNothing)
     EXPECT_EQ(1000u, Stored(2001)->fromAccountId);
     EXPECT_NE(nullptr, db.FindEntry(1000, tblObjects));
     EXPECT_FALSE(db.DeleteAccount(4242)); // no such account
+}
+
+// What a user may not see or change is never deleted or rewritten by their delete: one such
+// transaction among those naming the account refuses the whole delete, and nothing changes. The
+// same transactions are the Administrator's to change.
+TEST_P(DeleteAccount, RefusedWhenATransactionItChangesIsHiddenFromOrReadOnlyForTheUser)
+{
+    Account(1002, 0, 0, 0, {kOther, false, true});  // hidden from kMe
+    Account(1003, 0, 0, 0, {kOther, true, false});  // read-only for kMe
+    Put(std::make_unique<TAccGroup>(), 1200, {kOther, true, false});
+    Account(1004, 0, 0, 1200);                      // read-only through its group
+    Category(3001, 2, {kOther, false, true});       // hidden from kMe
+    Category(3002, 3, {kOther, true, false});       // read-only for kMe
+    Category(3003, 3001);                           // hidden through its parent
+    auto split = std::make_unique<TSplit>();
+    split->accountId = 1000;
+    Put(std::move(split), 1500, {kOther, true, false}); // a split read-only for kMe
+    Transaction(2001, {.from = 1000, .to = 1001, .out = 5, .in = 5}); // kMe may change it
+    struct Case {
+        const char* what;
+        Tx t;
+    } cases[] = {
+        {"a transfer with an account hidden from the user", {.from = 1000, .to = 1002, .out = 1, .in = 1}},
+        {"a transfer with an account read-only for the user", {.from = 1003, .to = 1000, .out = 1, .in = 1}},
+        {"a transfer with an account of a read-only group", {.from = 1000, .to = 1004, .out = 1, .in = 1}},
+        {"a category hidden from the user", {.to = 1000, .in = 1, .category = 3001}},
+        {"a category hidden through its parent", {.to = 1000, .in = 1, .category = 3003}},
+        {"a category read-only for the user", {.from = 1000, .out = 1, .category = 3002}},
+        {"hidden by its own bytes", {.from = 1000, .out = 1, .access = {kOther, false, true}}},
+        {"read-only by its own bytes", {.from = 1000, .out = 1, .access = {kOther, true, false}}},
+        {"a part of a split read-only for the user", {.from = 1000, .out = 1, .split = 1500}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.SetCurrentUser(0);
+        Transaction(2100, c.t);
+        const uint64_t stamp = Stored(2001)->GetStamp();
+        EXPECT_TRUE(db.AccountDeleteImpact(1000).allowed) << "the Administrator's to change";
+        db.SetCurrentUser(kMe);
+        const size_t journal = db.Journal().size();
+        const TVemarDB::TDeleteImpact impact = db.AccountDeleteImpact(1000);
+        EXPECT_FALSE(impact.allowed);
+        EXPECT_EQ(0u, impact.transactions);
+        db.BeginUndoStep(ukDelete);
+        EXPECT_FALSE(db.DeleteAccount(1000));
+        EXPECT_EQ(journal, db.Journal().size());
+        EXPECT_NE(nullptr, db.FindEntry(1000, tblObjects));
+        ASSERT_NE(nullptr, Stored(2100));
+        EXPECT_EQ(c.t.from, Stored(2100)->fromAccountId);
+        EXPECT_EQ(c.t.to, Stored(2100)->toAccountId);
+        EXPECT_EQ(stamp, Stored(2001)->GetStamp());
+        db.SetCurrentUser(0);
+        ASSERT_TRUE(db.DeleteEntry(tblTransactions, 2100));
+    }
+
+    // Without them the user deletes the account, and the question counts what they see.
+    db.SetCurrentUser(kMe);
+    const TVemarDB::TDeleteImpact impact = db.AccountDeleteImpact(1000);
+    EXPECT_TRUE(impact.allowed);
+    EXPECT_EQ(1u, impact.transactions);
+    db.BeginUndoStep(ukDelete);
+    EXPECT_TRUE(db.DeleteAccount(1000));
+    EXPECT_EQ(1001u, Stored(2001)->toAccountId);
+    EXPECT_EQ(0u, Stored(2001)->fromAccountId);
+}
+
+// An account the user may not change is never deleted by them, whatever names it.
+TEST_P(DeleteAccount, RefusedForAnAccountTheUserMayNotChange)
+{
+    Account(1002, 0, 0, 0, {kOther, false, true});
+    Account(1003, 0, 0, 0, {kOther, true, false});
+    Put(std::make_unique<TAccGroup>(), 1200, {kOther, false, true});
+    Account(1004, 0, 0, 1200);
+    Put(std::make_unique<TAccGroup>(), 1201, {kOther, true, false});
+    Account(1005, 0, 0, 1201);
+    for (uint64_t account : {1002, 1003, 1004, 1005}) {
+        SCOPED_TRACE(account);
+        db.SetCurrentUser(kMe);
+        EXPECT_FALSE(db.AccountDeleteImpact(account).allowed);
+        db.BeginUndoStep(ukDelete);
+        EXPECT_FALSE(db.DeleteAccount(account));
+        EXPECT_NE(nullptr, db.FindEntry(account, tblObjects));
+        db.SetCurrentUser(0);
+        EXPECT_TRUE(db.AccountDeleteImpact(account).allowed);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(IndexedAndFullPass, DeleteAccount, ::testing::Bool());
@@ -237,6 +325,88 @@ TEST_F(DeleteCategory, ATagLeavesTheEntriesThatCarryIt)
     EXPECT_FALSE(db.DeleteCategory(3101, false));
     EXPECT_EQ(journal, db.Journal().size());
     EXPECT_EQ(4u, links(3101));
+}
+
+// A category, payee or tag delete that would change or delete an entry the user may not see or
+// change is refused with nothing changed; the Administrator may. An entry hidden from the user is
+// never left naming what is gone either.
+TEST_F(DeleteCategory, RefusedWhenAnEntryItChangesIsHiddenFromOrReadOnlyForTheUser)
+{
+    Account(1002, 0, 0, 0, {kOther, false, true}); // hidden from kMe
+    Account(1003, 0, 0, 0, {kOther, true, false}); // read-only for kMe
+    Category(3001, 3);                             // deleted below, kMe's to change
+    Category(3100, rootTags);                      // a tag, deleted below
+    Category(3200, rootPayees, {kOther, false, true}); // a payee hidden from kMe
+    Category(3300, rootExpense, {kOther, false, true});
+    Category(3301, 3300); // hidden through its parent: kMe may not delete it
+    Transaction(2001, {.from = 1000, .out = 1, .category = 3001}); // kMe may change it
+    const auto tagged = [this](uint64_t id, const Tx& t, uint64_t tag) {
+        Transaction(id, t);
+        auto copy = std::make_unique<TTransaction>(*Stored(id));
+        copy->LoadStrings(db);
+        copy->tags = {tag};
+        db.StoreEntry(std::move(copy), 2);
+    };
+    struct Case {
+        const char* what;
+        uint64_t deleted;
+        std::function<void()> add; // adds entry 2100 (or a category 3400)
+    } cases[] = {
+        {"a transaction in an account hidden from the user", 3001,
+         [&] { Transaction(2100, {.from = 1002, .out = 1, .category = 3001}); }},
+        {"a transfer with an account read-only for the user", 3001,
+         [&] { Transaction(2100, {.from = 1000, .to = 1003, .out = 1, .in = 1, .category = 3001}); }},
+        {"a transaction hidden by its own bytes", 3001,
+         [&] { Transaction(2100, {.from = 1000, .out = 1, .category = 3001, .access = {kOther, false, true}}); }},
+        {"a transaction with a payee hidden from the user", 3001,
+         [&] {
+             Transaction(2100, {.from = 1000, .out = 1, .category = 3001});
+             auto copy = std::make_unique<TTransaction>(*Stored(2100));
+             copy->tagged.payeeId = 3200;
+             db.StoreEntry(std::move(copy), 2);
+         }},
+        {"a loan hidden by its own bytes", 3001,
+         [&] {
+             auto l = std::make_unique<TLoan>();
+             l->tagged.categoryId = 3001;
+             Put(std::move(l), 2100, {kOther, false, true});
+         }},
+        {"an event read-only for the user", 3001,
+         [&] {
+             auto e = std::make_unique<TEvent>();
+             e->tagged.categoryId = 3001;
+             Put(std::move(e), 2100, {kOther, true, false});
+         }},
+        {"a child hidden from the user, which would move up", 3001, [&] { Category(2100, 3001, {kOther, false, true}); }},
+        {"a tag carried by a transaction hidden from the user", 3100,
+         [&] { tagged(2100, {.from = 1002, .out = 1}, 3100); }},
+        {"a category hidden from the user through its parent", 3301, [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.SetCurrentUser(0);
+        c.add();
+        EXPECT_TRUE(db.CategoryDeleteImpact(c.deleted, false).allowed) << "the Administrator's to change";
+        db.SetCurrentUser(kMe);
+        const size_t journal = db.Journal().size();
+        EXPECT_FALSE(db.CategoryDeleteImpact(c.deleted, false).allowed);
+        EXPECT_FALSE(db.DeleteCategory(c.deleted, false));
+        EXPECT_EQ(journal, db.Journal().size());
+        EXPECT_NE(nullptr, db.FindEntry(c.deleted, tblObjects));
+        db.SetCurrentUser(0);
+        for (uint32_t table : {tblTransactions, tblObjects, tblEvents}) {
+            if (db.FindEntry(2100, table) != nullptr) {
+                ASSERT_TRUE(db.DeleteEntry(table, 2100));
+            }
+        }
+    }
+
+    db.SetCurrentUser(kMe);
+    const TVemarDB::TDeleteImpact impact = db.CategoryDeleteImpact(3001, false);
+    EXPECT_TRUE(impact.allowed);
+    EXPECT_EQ(1u, impact.transactions);
+    ASSERT_TRUE(db.DeleteCategory(3001, false));
+    EXPECT_EQ(0u, Stored(2001)->tagged.categoryId);
 }
 
 TEST_F(DeleteCategory, ACycleEndsEveryWalk)

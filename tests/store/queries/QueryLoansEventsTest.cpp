@@ -235,6 +235,64 @@ TEST_F(Loans, RepaymentsThroughAnAccountHiddenFromTheUserCountForALoanTheySee)
     }
 }
 
+// The loan stands in only for an account hidden from the user, never for more: a repayment through
+// such an account that also has a category hidden from them is neither listed nor counted, and a
+// transfer linked to the loan between two accounts hidden from them is not listed; a transfer
+// with one side they see is. The Administrator sees and counts all of them.
+TEST_F(Loans, LinkedRowsThatStayHiddenFromTheUserThoughTheySeeTheLoan)
+{
+    Put(std::make_unique<TAccGroup>(), 1200, {kOther, false, true});
+    Account(1100, 0, 0, 1200);
+    Account(1101, 0, 0, 1200);
+    Category(3001, 3, {kOther, false, true});
+    Loan(5000, true, true, 1000, 1000);
+    const auto linked = [this](uint64_t id, const Tx& t) {
+        Transaction(id, t);
+        auto x = std::make_unique<TTransaction>(*Stored(id));
+        x->currencyAmount = t.out + t.in;
+        db.StoreEntry(std::move(x), 2);
+    };
+    linked(5001, {.from = 1100, .out = 100, .day = -9, .loan = 5000});
+    linked(5002, {.from = 1100, .out = 40, .day = -8, .category = 3001, .loan = 5000});
+    linked(5003, {.from = 1100, .to = 1101, .out = 30, .in = 30, .day = -7, .loan = 5000});
+    linked(5004, {.from = 1000, .to = 1100, .out = 20, .in = 20, .day = -6, .loan = 5000});
+
+    struct Case {
+        uint64_t user;
+        double paid;
+        std::vector<uint64_t> repayments;
+        std::vector<uint64_t> listed; // the transactions linked to a loan
+    } cases[] = {
+        {0, -140, {5001, 5002}, {5001, 5002, 5003, 5004}},
+        {kMe, -100, {5001}, {5001, 5004}},
+    };
+    for (bool indexed : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(indexed ? "indexed, " : "scanned, ") + (c.user == 0 ? "administrator" : "user"));
+            db.UseTransactionIndex(indexed);
+            db.SetCurrentUser(c.user);
+            TLoanQuery q;
+            q.LoanId = 5000;
+            const std::vector<TLoan> out = Query(q);
+            ASSERT_EQ(1u, out.size());
+            EXPECT_DOUBLE_EQ(c.paid, out[0].paid);
+            std::vector<uint64_t> repayments;
+            for (const TTransaction& t : out[0].repayments)
+                repayments.push_back(t.GetId());
+            EXPECT_EQ(c.repayments, repayments);
+
+            std::vector<TTransaction> rows;
+            TTransactionQuery loansOnly;
+            loansOnly.LoansOnly = true;
+            db.QueryTransactions(rows, 0, loansOnly);
+            std::vector<uint64_t> listed;
+            for (const TTransaction& t : rows)
+                listed.push_back(t.GetId());
+            EXPECT_EQ(c.listed, listed);
+        }
+    }
+}
+
 class Events : public QueryTest {
 protected:
     uint64_t Event(uint64_t id, int day, bool task, uint8_t status, uint8_t priority = TEvent::kMedium)

@@ -467,3 +467,66 @@ TEST_F(Users, NewUserTakesTheWorkingViewEditingKeepsIt)
 }
 
 } // namespace
+
+namespace {
+
+// A copy of the structure that keeps the users asks for the same logins as the file it came from;
+// one without users has no password at all (nobody but the Administrator is left).
+TEST_F(Users, ACopyOfTheStructureKeepsEveryLoginWithTheUsersAndNoneWithout)
+{
+    ASSERT_EQ(db.SetDataBasePassword(u"admin", u"admin hint"), TPasswordStatus::Done);
+    AddUser(u"Ann", u"ann");
+    ASSERT_EQ(db.CloseDataBase(false), 0);
+    struct Case {
+        bool keepUsers;
+        const char16_t* adminPassword; // empty: no password
+        const char16_t* hint;
+        std::vector<std::u16string> users;
+    } cases[] = {
+        {true, u"admin", u"admin hint", {u"<admin>", u"Ann"}},
+        {false, u"", u"", {u"<admin>"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keepUsers ? "users kept" : "users dropped");
+        ASSERT_EQ(db.OpenDataBase(path), 0);
+        ASSERT_TRUE(db.LoginUser(0));
+        const std::u16string copy = U16(folder / (c.keepUsers ? "with-users.xqd" : "without-users.xqd"));
+        ASSERT_EQ(db.FillDefaultContents(copy, true, true, true, c.keepUsers), 0);
+
+        TDataBase made;
+        ASSERT_EQ(made.OpenDataBase(copy), 0);
+        const std::u16string stored = made.GetDataBasePassword();
+        EXPECT_EQ(stored.empty(), *c.adminPassword == u'\0');
+        if (!stored.empty()) {
+            EXPECT_TRUE(password::Verify(c.adminPassword, stored));
+            EXPECT_FALSE(password::Verify(u"", stored));
+        }
+        EXPECT_FALSE(made.AdministratorNeedsPassword());
+        EXPECT_EQ(made.GetFixedString(4), c.hint);
+        std::vector<TUser> users;
+        made.GetUsers(users, true);
+        EXPECT_EQ(Names(users), c.users);
+        for (const TUser& user : users) {
+            if (user.GetId() != 0) {
+                EXPECT_TRUE(password::Verify(u"ann", user.password));
+            }
+        }
+        made.CloseDataBase(true);
+    }
+}
+
+TEST_F(Users, OnlyTheAdministratorCopiesTheStructure)
+{
+    ASSERT_EQ(db.SetDataBasePassword(u"admin", u""), TPasswordStatus::Done);
+    const uint64_t ann = AddUser(u"Ann", u"ann");
+    ASSERT_TRUE(db.LoginUser(ann));
+    for (bool keepUsers : {false, true}) {
+        const std::filesystem::path copy = folder / "copy.xqd";
+        EXPECT_EQ(db.FillDefaultContents(U16(copy), true, true, true, keepUsers), dbFileError);
+        EXPECT_FALSE(std::filesystem::exists(copy));
+        EXPECT_TRUE(db.IsOpen());
+        EXPECT_EQ(db.CurrentUser(), ann);
+    }
+}
+
+} // namespace

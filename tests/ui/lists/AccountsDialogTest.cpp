@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <tuple>
 
 #include "ListsFixture.h"
 #include "model/Account.h"
@@ -242,6 +243,78 @@ TEST_F(AccountsDialog, AnotherUsersReadOnlyAccountIsViewOnlyAndItsDeleteIsRefuse
     }
     EXPECT_EQ(db->Journal().size(), journal);
     EXPECT_EQ(db->FindTransaction(lockedTransaction)->fromAccountId, mine);
+}
+
+// A user deletes an account they may change: an account whose transactions reach what is hidden
+// from them (a transfer with a hidden account, a hidden category) or what is read-only for them (a
+// transfer with a read-only account) is refused with the reason, and nothing in the file changes;
+// a read-only account is refused for being read-only. The question of an allowed delete counts the
+// transactions the user sees.
+TEST_F(AccountsDialog, ADeleteThatWouldChangeWhatTheUserMayNotSeeOrChangeIsRefusedWithTheReason)
+{
+    const uint64_t me = AddUser(u"Me");
+    const uint64_t savings = AddAccount(u"Savings");
+    db->FindEntryForChange(savings, vemar::tblObjects)->SetOwner(0, 1, 0); // hidden from Me
+    db->FindEntryForChange(loose, vemar::tblObjects)->SetOwner(1, 0, 0);   // Wallet: read-only for Me
+    const uint64_t salary = AddCategory(u"Salary", vemar::rootIncome);
+    db->FindEntryForChange(salary, vemar::tblObjects)->SetOwner(0, 1, 0);
+    const uint64_t food = AddCategory(u"Food", vemar::rootExpense);
+    const auto transfer = [this](uint64_t from, uint64_t to) {
+        const uint64_t id = AddTransaction(from, 0);
+        auto t = std::make_unique<vemar::TTransaction>(*db->FindTransaction(id));
+        t->toAccountId = to;
+        t->amountIn = 5;
+        db->StoreEntry(std::move(t), vemar::CurrentTimestamp());
+        return id;
+    };
+    struct Row {
+        uint64_t id, from, to, category;
+    };
+    std::vector<Row> rows;
+    for (const auto& [from, to, category] : std::vector<std::tuple<uint64_t, uint64_t, uint64_t>>{
+             {cash, savings, 0}, {cash, 0, salary}, {cash, loose, 0}, {cash, 0, food}, {bank, 0, food}}) {
+        const uint64_t id = to != 0 ? transfer(from, to) : AddTransaction(from, category);
+        rows.push_back({id, from, to, category});
+    }
+    Login(me);
+    db->ClearUndoHistory();
+    ui::TFormAccounts form(nullptr, db.get());
+    form.Prepare();
+    form.show();
+    const size_t journal = db->Journal().size();
+    struct Case {
+        uint64_t account;
+        const char* says;
+    } cases[] = {
+        {cash, "\"Cash\" cannot be deleted: entries that would have to be changed or deleted with it are hidden from "
+               "you or read-only for you. Nothing was deleted."},
+        {loose, "\"Wallet\" cannot be deleted: it is read-only for you. Nothing was deleted."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        boxes.clear();
+        Choose(form, c.account);
+        QTest::mouseClick(form.BtDel, Qt::LeftButton);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Warning); // said, not asked
+        EXPECT_EQ(boxes[0].text, QString::fromUtf8(c.says));
+        EXPECT_NE(Account(c.account), nullptr);
+    }
+    EXPECT_EQ(db->Journal().size(), journal);
+    for (const Row& r : rows) {
+        const vemar::TTransactionRecord* t = db->FindTransaction(r.id);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->fromAccountId, r.from);
+        EXPECT_EQ(t->toAccountId, r.to);
+    }
+
+    boxes.clear();
+    answerYes = false;
+    Choose(form, bank);
+    QTest::mouseClick(form.BtDel, Qt::LeftButton);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Question);
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("1 transaction(s)"))) << boxes[0].text.toStdString();
 }
 
 TEST_F(AccountsDialog, DeleteAsksWithTheCountAndUndoRestoresAll)

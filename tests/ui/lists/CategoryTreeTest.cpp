@@ -316,4 +316,44 @@ TEST_F(CategoryTree, ADeleteThatWouldChangeAnotherUsersReadOnlyEntryIsRefusedBef
     EXPECT_EQ(state->PlanDelete({Row(0)}).entries, 0u);
 }
 
+// Entries hidden from the user refuse a delete that would change them, as read-only ones do; the
+// plan tells the entry's own lock apart from theirs, so that the message gives the right reason.
+TEST_F(CategoryTree, ADeleteThatWouldChangeWhatIsHiddenFromTheUserIsRefusedBeforehand)
+{
+    const uint64_t me = AddUser(u"Me");
+    const uint64_t other = AddUser(u"Other");
+    const uint64_t cash = AddAccount(u"Cash");
+    const uint64_t hidden = AddAccount(u"Hidden");
+    db->FindEntryForChange(hidden, vemar::tblObjects)->SetOwner(0, 1, other);
+    AddTransaction(hidden, food);
+    const uint64_t ownHidden = AddTransaction(cash, fruit);
+    auto hiddenCopy = std::make_unique<vemar::TTransaction>(*db->FindTransaction(ownHidden));
+    hiddenCopy->SetOwner(0, 1, other);
+    db->StoreEntry(std::move(hiddenCopy), vemar::CurrentTimestamp());
+    AddTransaction(cash, rent);
+    const uint64_t locked = AddCategory(u"Locked", rootExpense, {other, true});
+    Login(me);
+    Show(rootExpense);
+    struct Case {
+        uint64_t id;
+        bool allowed, readOnly;
+        size_t transactions;
+    } cases[] = {
+        {food, false, false, 0},  // a transaction in an account hidden from Me
+        {fruit, false, false, 0}, // a transaction another user hid
+        {locked, false, true, 0},
+        {rent, true, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromStdU16String(Name(c.id)).toStdString());
+        const ui::TCategoryTree::TDeletePlan plan = state->PlanDelete({Row(c.id)});
+        EXPECT_EQ(plan.allowed, c.allowed);
+        EXPECT_EQ(plan.readOnly, c.readOnly);
+        EXPECT_EQ(plan.transactions, c.transactions);
+        if (!c.allowed) {
+            EXPECT_EQ(plan.refused, QString::fromStdU16String(Name(c.id)));
+        }
+    }
+}
+
 } // namespace
