@@ -30,7 +30,7 @@ QLineEdit* MakePasswordEdit(QWidget* parent, const char* name, QRect place)
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setEchoMode(QLineEdit::Password);
-    edit->setMaxLength(static_cast<int>(vemar::password::kMaxPasswordLength));
+    LimitLength(edit, static_cast<int>(vemar::password::kMaxPasswordLength));
     edit->setGeometry(place);
     return edit;
 }

@@ -43,9 +43,9 @@ TSetPasswordForm::TSetPasswordForm(QWidget* owner, vemar::TDataBase* db) : QDial
     EdHint = LabelledEdit(this, "EdHint", "LbHint", Tr(15002, "Password hint"), 192, LbHint);
     for (QLineEdit* edit : {EdOldPassword, EdPassword, EdConfirm}) {
         edit->setEchoMode(QLineEdit::Password);
-        edit->setMaxLength(static_cast<int>(vemar::password::kMaxPasswordLength));
+        LimitLength(edit, static_cast<int>(vemar::password::kMaxPasswordLength));
     }
-    EdHint->setMaxLength(65535);
+    LimitLength(EdHint, 65535);
 
     BtOk = new QPushButton(Tr(1, "OK"), this);
     BtOk->setObjectName(QStringLiteral("BtOk"));

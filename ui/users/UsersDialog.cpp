@@ -49,7 +49,7 @@ TFormEditUser::TFormEditUser(QWidget* owner, vemar::TDataBase* db) : QDialog(own
     EdPassword->setObjectName(QStringLiteral("EdPassword"));
     EdPassword->setGeometry(8, 160, 305, 21);
     EdPassword->setEchoMode(QLineEdit::Password);
-    EdPassword->setMaxLength(static_cast<int>(vemar::password::kMaxPasswordLength));
+    LimitLength(EdPassword, static_cast<int>(vemar::password::kMaxPasswordLength));
     LbHint = PlacedLabel(this, "LbHint", Tr(15002, "Password hint"), QRect(8, 199, 305, 16));
     EdHint = PlacedEdit(this, "EdHint", QRect(8, 216, 305, 21), 65535);
     BtOk = NamedButton(this, "BtOk", Tr(1, "OK"), style()->standardIcon(QStyle::SP_DialogOkButton));
