@@ -130,14 +130,21 @@ void PutText(TTransaction& t, int target, std::u16string_view text, TListResolve
 }
 
 // Whether the file wrote a row's amounts in the currencies of the accounts they go into. A row is
-// checked amount by amount (Check), then Finish marks it with the first difference found.
+// checked amount by amount (Check), then Finish marks it with the first difference found, and with
+// the first currency that cannot be told.
 class TCurrencyCheck {
 public:
     explicit TCurrencyCheck(TVemarDB& db) : db_(db) {}
 
-    // `written`: PackCurrencyCode of the code beside an amount (0: none, nothing to check).
-    void Check(uint16_t written, uint64_t account)
+    // `written`: PackCurrency of what the file wrote beside an amount (0: none, nothing to check);
+    // `asWritten` is what it wrote where that is kUnclearCurrency.
+    void Check(uint16_t written, uint64_t account, std::u16string_view asWritten = {})
     {
+        if (written == kUnclearCurrency) {
+            if (!unclear_) unclearText_ = asWritten;
+            unclear_ = true;
+            return;
+        }
         if (written == 0 || account == 0 || found_) return;
         const std::u16string& code = CodeOf(account);
         const std::u16string text = CurrencyCodeText(written);
@@ -146,13 +153,22 @@ public:
         found_ = true;
         difference_ = {text, code};
     }
-    // ipOtherCurrency, with the codes kept for the row about to be appended, or 0.
+    // ipOtherCurrency and ipUnclearCurrency, with the codes and texts kept for the row about to be
+    // appended, or 0.
     uint32_t Finish(ImportRows& rows)
     {
-        if (!found_) return 0;
-        found_ = false;
-        rows.OtherCurrencies[rows.Transactions.size()] = std::move(difference_);
-        return ipOtherCurrency;
+        uint32_t marks = 0;
+        if (found_) {
+            found_ = false;
+            rows.OtherCurrencies[rows.Transactions.size()] = std::move(difference_);
+            marks |= ipOtherCurrency;
+        }
+        if (unclear_) {
+            unclear_ = false;
+            rows.UnclearCurrencies[rows.Transactions.size()] = std::u16string(unclearText_);
+            marks |= ipUnclearCurrency;
+        }
+        return marks;
     }
 
 private:
@@ -172,6 +188,8 @@ private:
     std::unordered_map<uint64_t, std::u16string> codes_;
     bool found_ = false;
     ImportRows::OtherCurrency difference_;
+    bool unclear_ = false;
+    std::u16string_view unclearText_; // in the record being checked
 };
 
 // Which records go in, and what of the file is left out.
@@ -390,9 +408,9 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
         if (!otherUnknown.empty()) problems |= ipUnknownAccount;
         // Debit and credit are in the currencies of the sides they name; the other amounts in that
         // of the side the amount was given on.
-        currencies.Check(r.Currency, amountAccount);
-        currencies.Check(r.DebitCurrency, from != 0 ? from : to);
-        currencies.Check(r.CreditCurrency, to != 0 ? to : from);
+        currencies.Check(r.Currency, amountAccount, r.CurrencyWritten);
+        currencies.Check(r.DebitCurrency, from != 0 ? from : to, r.CurrencyWritten);
+        currencies.Check(r.CreditCurrency, to != 0 ? to : from, r.CurrencyWritten);
         problems |= currencies.Finish(rows);
         Append(db, rows, std::move(t), r, problems);
     }
@@ -461,7 +479,7 @@ ImportRows ConvertQifRecords(TVemarDB& db, const ImportFile& file, const TAccoun
         }
         t.tagged.categoryId = ResolveOrZero(lists, root, r.Category);
         if (r.SplitGroup != 0 && !r.Comment.empty()) rows.SplitNames.emplace(r.SplitGroup, r.Comment.String());
-        currencies.Check(r.Currency, account);
+        currencies.Check(r.Currency, account, r.CurrencyWritten);
         marks |= currencies.Finish(rows);
         Append(db, rows, std::move(t), r, marks);
     }
@@ -490,7 +508,7 @@ ImportRows ConvertOfxRecords(TVemarDB& db, const ImportFile& file, const OfxConv
             t.amountIn = a;
         }
         t.tagged.categoryId = ResolveOrZero(lists, expense ? rootExpense : rootIncome, r.Category);
-        currencies.Check(r.Currency, options.Account);
+        currencies.Check(r.Currency, options.Account, r.CurrencyWritten);
         Append(db, rows, std::move(t), r, currencies.Finish(rows));
     }
     return rows;

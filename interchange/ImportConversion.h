@@ -64,6 +64,8 @@ struct ImportRows {
         std::u16string Account;
     };
     std::map<size_t, OtherCurrency> OtherCurrencies;
+    // ipUnclearCurrency: what the file wrote (quoted texts), by the row's index.
+    std::map<size_t, std::u16string> UnclearCurrencies;
 
     // Unticked rows with a problem of the file; unticked rows found stored; ticked rows of a transfer
     // whose other account the database lacks; ticked rows of a transfer that names the account
@@ -89,9 +91,11 @@ struct ImportRows {
 // default account would stand in for it on the side the row already names, as "A:X" with A the
 // default, the row is A's expense or income, not a transfer from A to A).
 // QIF and CSV: an amount written with a currency code, or a sign of one currency, other than its
-// account's is marked (ipOtherCurrency, the codes in OtherCurrencies). An amount the conversion
-// works out (net plus tax, price times quantity, a transfer's side converted at the accounts' rate)
-// that goes past what a file may write (WorkedOutAmount) is 0, and the row marked ipNumber.
+// account's is marked (ipOtherCurrency, the codes in OtherCurrencies); one whose currency cannot be
+// told (kUnclearCurrency) is marked too (ipUnclearCurrency, what the file wrote in
+// UnclearCurrencies). An amount the conversion works out (net plus tax, price times quantity, a
+// transfer's side converted at the accounts' rate) that goes past what a file may write
+// (WorkedOutAmount) is 0, and the row marked ipNumber.
 ImportRows ConvertCsvRecords(vemar::TVemarDB& db, const ImportFile& file, const TAccountNames& accounts,
                              uint64_t defaultAccount, TListResolver& lists);
 
@@ -128,7 +132,8 @@ struct OfxConversion {
     int CheckNumberTarget = ttCustomField3;
 };
 // OFX: expenses and income of the dialog's account; a row whose currency (its statement's, or its
-// transaction's own) is not the account's is marked (ipOtherCurrency, the codes in OtherCurrencies).
+// transaction's own) is not the account's is marked (ipOtherCurrency, the codes in OtherCurrencies),
+// and so is one whose currency is no code (ipUnclearCurrency, the value in UnclearCurrencies).
 ImportRows ConvertOfxRecords(vemar::TVemarDB& db, const ImportFile& file, const OfxConversion& options,
                              TListResolver& lists);
 

@@ -87,6 +87,24 @@ protected:
         return sum;
     }
 
+    // The one row holds those marks (unticked where there are any) and names what the file wrote:
+    // another currency's code, or the quoted texts of one that cannot be told.
+    static void ExpectCurrencyMarks(const ImportRows& rows, uint32_t problems, std::u16string_view written)
+    {
+        ASSERT_EQ(rows.Transactions.size(), 1u);
+        EXPECT_EQ(rows.Problems[0], problems);
+        EXPECT_EQ(rows.Transactions[0].importMark, problems == 0 ? 1 : 0);
+        EXPECT_EQ(rows.ProblemRows(), problems == 0 ? 0u : 1u);
+        EXPECT_EQ(rows.OtherCurrencies.count(0), (problems & ipOtherCurrency) != 0 ? 1u : 0u);
+        EXPECT_EQ(rows.UnclearCurrencies.count(0), (problems & ipUnclearCurrency) != 0 ? 1u : 0u);
+        if (problems == ipOtherCurrency && rows.OtherCurrencies.count(0) == 1) {
+            EXPECT_EQ(A(rows.OtherCurrencies.at(0).Written), A(written));
+        }
+        if (problems == ipUnclearCurrency && rows.UnclearCurrencies.count(0) == 1) {
+            EXPECT_EQ(rows.UnclearCurrencies.at(0), written) << A(rows.UnclearCurrencies.at(0));
+        }
+    }
+
     std::vector<vemar::TAccount> offered;
 
 public:
@@ -628,6 +646,81 @@ TEST_F(Conversion, AnAmountWithTheSignOfAnotherCurrencyIsMarked)
     EXPECT_EQ(csv.OtherCurrencies.at(1).Written, u"EUR");
     EXPECT_EQ(csv.OtherCurrencies.at(3).Written, u"INR");
     EXPECT_EQ(csv.ProblemRows(), 3u);
+}
+
+// Signs and words the sign table did not hold are read as their currency's, and a run beside an
+// amount that names no one currency is marked as one that cannot be told, naming what the file wrote:
+// none of them goes in as the account's money unmarked.
+TEST_F(Conversion, ASignOrWordOfAnyCurrencyIsItsCodeAndOneOfNoneIsMarked)
+{
+    ASSERT_EQ(CodeOf(checking), u"USD");
+    const struct {
+        const char16_t* total;      // the T line
+        uint64_t Conversion::*account;
+        uint32_t problems;
+        const char16_t* written;    // the code of another currency, or what the file wrote
+        double amount;
+    } cases[] = {
+        {u"USD$-12.50", &Conversion::checking, 0, u"", 12.5},
+        {u"USD$-12.50", &Conversion::euro, ipOtherCurrency, u"USD", 12.5},
+        {u"AUD$-12.50", &Conversion::checking, ipOtherCurrency, u"AUD", 12.5},
+        {u"-S$12.50", &Conversion::checking, ipOtherCurrency, u"SGD", 12.5},
+        {u"-NT$12.50", &Conversion::checking, ipOtherCurrency, u"TWD", 12.5},
+        {u"-MX$12.50", &Conversion::checking, ipOtherCurrency, u"MXN", 12.5},
+        {u"RD$-3", &Conversion::checking, ipOtherCurrency, u"DOP", 3},
+        {u"J$-3", &Conversion::checking, ipOtherCurrency, u"JMD", 3},
+        {u"-\u09f3500", &Conversion::checking, ipOtherCurrency, u"BDT", 500},
+        {u"-\u17db500", &Conversion::checking, ipOtherCurrency, u"KHR", 500},
+        {u"-\u060b500", &Conversion::checking, ipOtherCurrency, u"AFN", 500},
+        {u"-12.50 z\u0142", &Conversion::checking, ipOtherCurrency, u"PLN", 12.5},
+        {u"-100 K\u010d", &Conversion::checking, ipOtherCurrency, u"CZK", 100},
+        {u"-1000 Ft", &Conversion::checking, ipOtherCurrency, u"HUF", 1000},
+        {u"-50 kr", &Conversion::checking, 0, u"", 50},
+        {u"-\u20ac$5", &Conversion::checking, ipUnclearCurrency, u"\"-\u20ac$5\"", 5},
+        {u"-\u20ac\u20ac1", &Conversion::euro, ipUnclearCurrency, u"\"-\u20ac\u20ac1\"", 1},
+        {u"USD\u20ac-5", &Conversion::checking, ipUnclearCurrency, u"\"USD\u20ac-5\"", 5},
+        {u"USD -5 \u20ac", &Conversion::euro, ipUnclearCurrency, u"\"USD -5 \u20ac\"", 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(A(c.total));
+        const ImportRows rows = QifText(u"D03/01/2026\nT" + std::u16string(c.total) + u"\nPCafe\n^\n", this->*c.account);
+        ASSERT_NO_FATAL_FAILURE(ExpectCurrencyMarks(rows, c.problems, c.written));
+        EXPECT_EQ(rows.Transactions[0].amountOut, c.amount);
+    }
+}
+
+// Every cell of a CSV row that gives a currency counts: a cell in another currency than the
+// account's marks the row wherever it stands, and cells of two currencies, or one that names two,
+// make a currency that cannot be told.
+TEST_F(Conversion, EveryCurrencyOfACsvRowIsChecked)
+{
+    const struct {
+        const char* what;
+        std::u16string row;
+        std::vector<int32_t> types;
+        uint32_t problems;
+        std::u16string written;
+    } cases[] = {
+        {"net and tax in the account's currency", u"01.03.2026;10 USD;1 USD", {ctDate, ctAmountWithoutTax, ctTax}, 0, u""},
+        {"tax in another currency", u"01.03.2026;10 USD;100 EUR", {ctDate, ctAmountWithoutTax, ctTax},
+         ipUnclearCurrency, u"\"10 USD\", \"100 EUR\""},
+        {"the other currency in the second cell alone", u"01.03.2026;10;100 EUR", {ctDate, ctAmountWithoutTax, ctTax},
+         ipOtherCurrency, u"EUR"},
+        {"price and amount", u"01.03.2026;-3 USD;EUR 1", {ctDate, ctAmount, ctPrice}, ipUnclearCurrency,
+         u"\"-3 USD\", \"EUR 1\""},
+        {"two codes in one cell", u"01.03.2026;USD 5 \u20ac", {ctDate, ctAmount}, ipUnclearCurrency,
+         u"\"USD 5 \u20ac\""},
+        {"a sign and a code", u"01.03.2026;\u20ac5 USD", {ctDate, ctAmount}, ipUnclearCurrency, u"\"\u20ac5 USD\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectCurrencyMarks(CsvText(c.row, c.types), c.problems, c.written);
+    }
+    // Debit and credit each stand in the currency of their side: a transfer between a dollar and
+    // a euro account may give both.
+    const ImportRows transfer =
+        CsvText(u"01.03.2026;USD 10;EUR 5;Checking:Euro\n", {ctDate, ctDebit, ctCredit, ctAccount});
+    EXPECT_EQ(transfer.Problems, (std::vector<uint32_t>{0}));
 }
 
 // An OFX statement in another currency than the account it goes into is marked row by row with both

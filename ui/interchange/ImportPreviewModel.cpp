@@ -72,6 +72,12 @@ QString TImportPreviewModel::Problem(size_t i) const
                    .arg(known ? QString::fromStdU16String(codes->second.Written) : QStringLiteral("?"),
                         known ? QString::fromStdU16String(codes->second.Account) : QStringLiteral("?"));
     }
+    if (problems & ExportUtils::ipUnclearCurrency) {
+        const auto written = rows_->UnclearCurrencies.find(i);
+        why << UiText(kTextUnclearCurrency)
+                   .arg(written != rows_->UnclearCurrencies.end() ? QString::fromStdU16String(written->second)
+                                                                  : QStringLiteral("?"));
+    }
     if (problems & ExportUtils::ipOwnAccount)
         why << UiText(kTextOwnAccount);
     if (problems & ExportUtils::ipDefaultAccount)

@@ -36,6 +36,9 @@ inline constexpr ExportUtils::TextId kTextDefaultAccount{42174, u"an account not
                                                                 u"default account"};
 // %1: the code written beside the amount, %2: the code of the account's currency.
 inline constexpr ExportUtils::TextId kTextOtherCurrency{42173, u"an amount in %1 for an account in %2"};
+// %1: what the file wrote, quoted ("\"12 \u20ac$\"", or "\"10 USD\", \"100 EUR\"").
+inline constexpr ExportUtils::TextId kTextUnclearCurrency{42175, u"a currency that cannot be told from what the "
+                                                                 u"file wrote: %1"};
 // An import with no account the logged-in user may change.
 inline constexpr ExportUtils::TextId kTextNoAccountToImportInto{42181, u"There is no account you may change, so "
                                                                       u"there is none to import into."};
