@@ -723,6 +723,57 @@ TEST_F(Conversion, EveryCurrencyOfACsvRowIsChecked)
     EXPECT_EQ(transfer.Problems, (std::vector<uint32_t>{0}));
 }
 
+// An OFX currency that is no code the program knows marks the rows, naming what the file wrote;
+// entities are decoded in every currency value, and a transaction's CURRENCY written as a leaf
+// names its currency as a CURSYM does.
+TEST_F(Conversion, AnOfxCurrencyThatIsNoCodeIsMarkedNamingWhatTheFileWrote)
+{
+    const auto statement = [](const std::string& curdef, const std::string& own) {
+        return "<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS>" + curdef + "<BANKACCTFROM><ACCTID>1</BANKACCTFROM>"
+               "<BANKTRANLIST><STMTTRN><DTPOSTED>20260301<TRNAMT>-6.60<NAME>Cafe" + own +
+               "</STMTTRN></BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>";
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        uint64_t Conversion::*account;
+        uint32_t problems;
+        const char16_t* written;
+    } cases[] = {
+        {"a word for a code", statement("<CURDEF>EURO", ""), &Conversion::checking, ipUnclearCurrency, u"\"EURO\""},
+        {"a word into euros", statement("<CURDEF>EURO", ""), &Conversion::euro, ipUnclearCurrency, u"\"EURO\""},
+        {"a sign for a code", statement("<CURDEF>\xE2\x82\xAC", ""), &Conversion::checking, ipUnclearCurrency,
+         u"\"\u20ac\""},
+        {"an entity in CURDEF", statement("<CURDEF>E&#85;R", ""), &Conversion::checking, ipOtherCurrency, u"EUR"},
+        {"an entity in CURSYM", statement("<CURDEF>USD", "<CURRENCY><CURRATE>1.1<CURSYM>E&#85;R</CURRENCY>"),
+         &Conversion::checking, ipOtherCurrency, u"EUR"},
+        {"an entity in CURSYM into euros", statement("<CURDEF>USD", "<CURRENCY><CURRATE>1.1<CURSYM>E&#85;R</CURRENCY>"),
+         &Conversion::euro, 0, u""},
+        {"a word in CURSYM", statement("<CURDEF>USD", "<CURRENCY><CURRATE>1.1<CURSYM>Euro</CURRENCY>"),
+         &Conversion::checking, ipUnclearCurrency, u"\"Euro\""},
+        {"CURRENCY as a leaf", statement("<CURDEF>USD", "<CURRENCY>EUR"), &Conversion::checking, ipOtherCurrency,
+         u"EUR"},
+        {"CURRENCY as a leaf with its end", statement("<CURDEF>USD", "<CURRENCY>EUR</CURRENCY>"),
+         &Conversion::checking, ipOtherCurrency, u"EUR"},
+        {"CURRENCY as a leaf of a word", statement("<CURDEF>USD", "<CURRENCY>dollars"), &Conversion::checking,
+         ipUnclearCurrency, u"\"dollars\""},
+        {"ORIGCURRENCY as a leaf: converted already", statement("<CURDEF>USD", "<ORIGCURRENCY>EUR"),
+         &Conversion::checking, 0, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> bytes = Bytes(c.text);
+        const ImportFile file = ParseOfxBytes(bytes, ieAuto);
+        ASSERT_TRUE(file.Ok) << A(file.Message);
+        TListResolver lists(db);
+        OfxConversion ofx;
+        ofx.Account = this->*c.account;
+        const ImportRows rows = ConvertOfxRecords(db, file, ofx, lists);
+        ASSERT_NO_FATAL_FAILURE(ExpectCurrencyMarks(rows, c.problems, c.written));
+        EXPECT_EQ(rows.Transactions[0].amountOut, 6.6);
+    }
+}
+
 // An OFX statement in another currency than the account it goes into is marked row by row with both
 // codes; a transaction's own currency decides for its row.
 TEST_F(Conversion, AnOfxStatementInAnotherCurrencyIsMarkedWithBothCodes)
