@@ -72,6 +72,25 @@ size_t ImportRows::DefaultAccountRows() const { return RowsWith(*this, ipDefault
 
 size_t ImportRows::LockedRows() const { return RowsWith(*this, ipLockedAccount, TickedRows::Any); }
 
+size_t HoldSplitsWhole(ImportRows& rows)
+{
+    const auto unticked = [&rows](size_t i) {
+        return rows.Transactions[i].importMark == 0 || (i < rows.Problems.size() && NeverImported(rows.Problems[i]));
+    };
+    std::unordered_map<uint64_t, bool> held; // by split link: a line of it is unticked
+    for (size_t i = 0; i < rows.Transactions.size(); ++i)
+        if (const uint64_t split = rows.Transactions[i].splitId; split != 0) held[split] = held[split] || unticked(i);
+    size_t count = 0;
+    for (size_t i = 0; i < rows.Transactions.size(); ++i) {
+        TTransaction& line = rows.Transactions[i];
+        if (line.splitId == 0 || !held[line.splitId] || unticked(i)) continue;
+        line.importMark = 0;
+        if (i < rows.Problems.size()) rows.Problems[i] |= ipSplitHeld;
+        ++count;
+    }
+    return count;
+}
+
 std::u16string StatementCaption(const ImportStatement& statement)
 {
     std::u16string caption = !statement.Name.empty()        ? statement.Name
@@ -483,6 +502,7 @@ ImportRows ConvertQifRecords(TVemarDB& db, const ImportFile& file, const TAccoun
         marks |= currencies.Finish(rows);
         Append(db, rows, std::move(t), r, marks);
     }
+    HoldSplitsWhole(rows);
     return rows;
 }
 

@@ -99,6 +99,11 @@ struct ImportRows {
 ImportRows ConvertCsvRecords(vemar::TVemarDB& db, const ImportFile& file, const TAccountNames& accounts,
                              uint64_t defaultAccount, TListResolver& lists);
 
+// A split goes in whole or not at all: where a line of a split (a non-zero split link) is unticked
+// (a problem of the file, an account the user may not change, found stored) or never imported,
+// every other line of it is unticked too and marked ipSplitHeld. Returns how many lines it held.
+size_t HoldSplitsWhole(ImportRows& rows);
+
 // Where the QIF and OFX dialogs put a text of the file (check number, payee, transaction id).
 enum TextTarget : int {
     ttNowhere = 0,
@@ -118,10 +123,11 @@ struct QifConversion {
 };
 // QIF: the file's category list is found or created first; every record of the chosen statement
 // becomes a transaction of the dialog's account, split parts keeping their group in the split
-// link. A transfer to an account that is not offered keeps only the dialog account's side, with the
-// other account's name in its notes (the row is marked ipUnknownAccount); so does a transfer that
-// names the dialog's account itself (marked ipOwnAccount too). Every memo of the file stays in the
-// name or the notes (QifTexts in the source says where).
+// link; a split with a line that comes unticked comes unticked whole (HoldSplitsWhole). A transfer
+// to an account that is not offered keeps only the dialog account's side, with the other account's
+// name in its notes (the row is marked ipUnknownAccount); so does a transfer that names the
+// dialog's account itself (marked ipOwnAccount too). Every memo of the file stays in the name or the
+// notes (QifTexts in the source says where).
 ImportRows ConvertQifRecords(vemar::TVemarDB& db, const ImportFile& file, const TAccountNames& accounts,
                              const QifConversion& options, TListResolver& lists);
 

@@ -51,6 +51,9 @@ enum ImportProblem : uint32_t {
     // Not a problem either: a CSV row that names an account the database lacks and went into the
     // default account instead, with that name in its notes.
     ipDefaultAccount = 0x4000,
+    // A line of a split held back with the whole split because another of its lines came unticked:
+    // a split goes in whole or not at all.
+    ipSplitHeld = 0x8000,
     // A currency the file names but that cannot be told as one: a sign or word of no one known
     // currency, two currencies for one amount, an OFX currency that is no code
     // (ImportRows::UnclearCurrencies names what the file wrote).
@@ -58,7 +61,8 @@ enum ImportProblem : uint32_t {
 };
 // The bits that are problems of the file (or of what the file says against the database).
 inline constexpr uint32_t kFileProblems = ipDate | ipNumber | ipNoAmount | ipCarriedDate | ipDebitCredit |
-                                          ipSplitSum | ipNoAmountOrDate | ipOtherCurrency | ipUnclearCurrency;
+                                          ipSplitSum | ipNoAmountOrDate | ipOtherCurrency | ipSplitHeld |
+                                          ipUnclearCurrency;
 
 // Whether a row has no date read from its file: what it holds is today's date (or the row
 // above's, for ipCarriedDate), which the file never gave it.

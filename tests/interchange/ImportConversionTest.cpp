@@ -252,6 +252,42 @@ TEST_F(Conversion, AQifSplitThatDoesNotAddUpComesUntickedWithItsDifference)
     EXPECT_EQ(rows.SplitDifferences[0], -40);
 }
 
+// A split goes in whole or not at all: a line that comes unticked holds every other line of its
+// split back, saying why, so that no split is stored with a part of its total; the message counts
+// every line left out.
+TEST_F(Conversion, AQifSplitWithAMarkedLineComesUntickedWhole)
+{
+    const struct {
+        const char16_t* line; // the $ line of the split's second line
+        uint32_t mark;        // what marks that line
+    } cases[] = {
+        {u"$-\u00a36.00", ipOtherCurrency},
+        {u"$-\u20ac6.00", ipOtherCurrency},
+        {u"$-abc", ipNumber},
+        {u"$-\u20ac$6.00", ipUnclearCurrency},
+        {u"$-6.00", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(A(c.line));
+        TImportStep step(db);
+        ImportRows rows = QifText(u"D03/02/2026\nT-10.00\nPMarket\nSHome\n$-4.00\nSFood\n" + std::u16string(c.line) +
+                                      u"\n^\nD03/03/2026\nT-2.00\nPBakery\n^\n",
+                                  checking);
+        ASSERT_EQ(rows.Transactions.size(), 3u);
+        const bool held = c.mark != 0;
+        EXPECT_EQ(rows.Problems, (std::vector<uint32_t>{held ? uint32_t{ipSplitHeld} : 0u, c.mark, 0}));
+        EXPECT_EQ(rows.Transactions[0].importMark, held ? 0 : 1);
+        EXPECT_EQ(rows.Transactions[1].importMark, held ? 0 : 1);
+        EXPECT_EQ(rows.Transactions[2].importMark, 1);
+        const ImportCounts counts = step.Commit(rows);
+        EXPECT_EQ(counts.Stored, held ? 1u : 3u);
+        EXPECT_EQ(Moved(checking), held ? -2 : -12);
+        const std::string message = A(ImportCompleteText(counts, rows));
+        EXPECT_EQ(message.find("Rows with a problem, left unticked: 2") != std::string::npos, held) << message;
+        db.Undo();
+    }
+}
+
 TEST_F(Conversion, CsvAccountCellBecomesTheDefault)
 {
     ImportTransactionInfo first, second;
@@ -583,7 +619,8 @@ TEST_F(Conversion, AnAmountInAnotherCurrencyThanItsAccountsIsMarked)
                              u"D03/03/2026\nT-7.25\n^\nD03/04/2026\nT-10\nSFood\n$-4 EUR\nSHome\n$-6\n^\n",
                              checking);
     ASSERT_EQ(qif.Transactions.size(), 5u);
-    EXPECT_EQ(qif.Problems, (std::vector<uint32_t>{ipOtherCurrency, 0, 0, ipOtherCurrency, 0}));
+    // The split's other line is held back with it.
+    EXPECT_EQ(qif.Problems, (std::vector<uint32_t>{ipOtherCurrency, 0, 0, ipOtherCurrency, ipSplitHeld}));
     EXPECT_EQ(qif.Transactions[0].importMark, 0);
     EXPECT_EQ(qif.Transactions[0].amountIn, 7.25);
     EXPECT_EQ(qif.Transactions[1].importMark, 1);
@@ -591,7 +628,7 @@ TEST_F(Conversion, AnAmountInAnotherCurrencyThanItsAccountsIsMarked)
     EXPECT_EQ(qif.OtherCurrencies.at(0).Written, u"EUR");
     EXPECT_EQ(qif.OtherCurrencies.at(0).Account, home);
     EXPECT_EQ(qif.OtherCurrencies.count(3), 1u);
-    EXPECT_EQ(qif.ProblemRows(), 2u);
+    EXPECT_EQ(qif.ProblemRows(), 3u);
     // Into the euro account the same file marks the others.
     const ImportRows intoEuro = QifText(u"D03/01/2026\nTeur 7.25\n^\nD03/02/2026\nT" + home + u" -7.25\n^\n", euro);
     EXPECT_EQ(intoEuro.Problems, (std::vector<uint32_t>{0, ipOtherCurrency}));

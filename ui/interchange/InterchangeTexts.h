@@ -19,6 +19,9 @@ inline constexpr ExportUtils::TextId kTextDebitAndCredit{42161, u"amounts in bot
 // Followed by the difference.
 inline constexpr ExportUtils::TextId kTextSplitSum{42162, u"the split's lines do not add up to its total; "
                                                           u"difference:"};
+// A line of a split held back because another of its lines is.
+inline constexpr ExportUtils::TextId kTextSplitHeld{42176, u"another line of this split is not taken as it "
+                                                           u"stands: the split goes in whole or not at all"};
 // What the QIF import dialog tells of the file's dates before OK: "Date format changed to MM/dd/yy:
 // the file's dates do not read as dd/MM/yy.", and "3 of the file's dates cannot be read with this
 // format; the first on line 7: 1/13/95".
