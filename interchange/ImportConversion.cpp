@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "foundation/core/NumberText.h"
 #include "interchange/AmountText.h"
 #include "interchange/InterchangeTexts.h"
 #include "interchange/ListPaths.h"
@@ -211,6 +212,25 @@ private:
     std::u16string_view unclearText_; // in the record being checked
 };
 
+// Amounts the import works out, rounded as the editor rounds what is typed: half away from zero to
+// the decimals of the currency of the account they go into (the decimals read once per account).
+class TAccountRounding {
+public:
+    explicit TAccountRounding(TVemarDB& db) : db_(db) {}
+
+    double operator()(double value, uint64_t account)
+    {
+        auto found = decimals_.find(account);
+        if (found == decimals_.end())
+            found = decimals_.emplace(account, db_.CurrencyDecimals(db_.GetAccountCurrency(account))).first;
+        return RoundToDecimals(value, found->second);
+    }
+
+private:
+    TVemarDB& db_;
+    std::unordered_map<uint64_t, int> decimals_;
+};
+
 // Which records go in, and what of the file is left out.
 bool Chosen(const ImportTransactionInfo& r, uint32_t statement) { return r.Statement == statement; }
 
@@ -280,6 +300,7 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
     rows.SplitDifferences.reserve(file.Records.size());
     uint64_t fallback = defaultAccount;
     TCurrencyCheck currencies(db);
+    TAccountRounding rounding(db);
     for (const ImportTransactionInfo& r : file.Records) {
         TTransaction t = Begin(r);
         t.custom1 = r.CustomField1;
@@ -298,14 +319,21 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
             if (!checked) problems |= ipNumber;
             return checked.value_or(0.0);
         };
+        // What the import works out is rounded to the decimals of the account it goes into, once that
+        // is known (the side of the amount for the tax); what the file wrote stays as written.
         bool hasAmount = r.HasAmount != 0;
         double amount = r.Amount;
+        bool amountWorkedOut = false;
         double tax = r.Tax;
+        bool taxWorkedOut = false;
         if (r.HasAmountWithoutTax && !hasAmount) {
             amount = workedOut(r.AmountWithoutTax + r.Tax);
-            hasAmount = true;
+            hasAmount = amountWorkedOut = true;
         }
-        if (r.HasAmountWithoutTax && r.HasAmount && !r.HasTax) tax = workedOut(amount - r.AmountWithoutTax);
+        if (r.HasAmountWithoutTax && r.HasAmount && !r.HasTax) {
+            tax = workedOut(amount - r.AmountWithoutTax);
+            taxWorkedOut = true;
+        }
         // Banks fill the unused one of their debit and credit columns with a zero: a zero beside an
         // amount in the other column is no amount. Amounts in both are taken as they stand only
         // between two named accounts (one side in each currency); elsewhere the row is marked.
@@ -316,9 +344,8 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
         }
         if (!r.HasAmountWithoutTax && !hasAmount && !hasDebit && !hasCredit) {
             amount = workedOut(r.Price * r.Quantity);
-            hasAmount = true;
+            hasAmount = amountWorkedOut = true;
         }
-        t.tax = tax;
         t.tags.clear();
         for (const std::u16string& tag : r.Tags)
             if (const uint64_t id = lists.Resolve(rootTags, tag); id != 0) t.AddTag(id);
@@ -356,6 +383,8 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
         if (!standInName.empty()) (leaveOut ? otherUnknown : ownUnknown).push_back(standInName);
         if (!hasAmount && hasDebit && hasCredit && r.Debit != 0 && (from == 0 || to == 0)) problems |= ipDebitCredit;
         double out = 0, in = 0;
+        bool outWorkedOut = false, inWorkedOut = false; // the side is worked out, not written
+        const bool amountTaken = hasAmount && amountWorkedOut;
         uint64_t amountAccount = 0; // the account whose currency the amount (or price, or tax) is in
         if (from != 0 && to != 0) {
             if (hasDebit && hasCredit) {
@@ -365,23 +394,30 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
                 const double a = hasAmount ? amount : hasDebit ? -std::fabs(r.Debit) : std::fabs(r.Credit);
                 if (a < 0) {
                     out = std::fabs(a);
+                    outWorkedOut = amountTaken;
                     in = workedOut(std::fabs(a) * db.GetAccountsExRate(from, to));
+                    inWorkedOut = true;
                     amountAccount = from;
                 } else {
                     out = workedOut(std::fabs(a) * db.GetAccountsExRate(to, from));
+                    outWorkedOut = true;
                     in = std::fabs(a);
+                    inWorkedOut = amountTaken;
                     amountAccount = to;
                 }
             }
         } else if (from != 0) {
             out = std::fabs(hasAmount ? amount : hasDebit ? r.Debit : 0.0);
+            outWorkedOut = amountTaken;
         } else if (to != 0) {
             in = std::fabs(hasAmount ? amount : hasCredit ? r.Credit : 0.0);
+            inWorkedOut = amountTaken;
         } else {
             if (const uint64_t named = accounts.Find(r.Account); named != 0) fallback = named;
             else if (!r.Account.empty()) ownUnknown.push_back(r.Account);
             if (hasAmount) {
                 (amount < 0 ? out : in) = std::fabs(amount);
+                (amount < 0 ? outWorkedOut : inWorkedOut) = amountWorkedOut;
                 (amount < 0 ? from : to) = fallback;
             } else if (hasDebit) {
                 out = std::fabs(r.Debit);
@@ -391,13 +427,19 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
                 to = fallback;
             }
         }
-        if (from != 0 && from == to) in = out;
+        if (from != 0 && from == to) {
+            in = out;
+            inWorkedOut = outWorkedOut;
+        }
         if (leaveOut) {
             (standIn == Stand::to ? to : from) = 0;
             (standIn == Stand::to ? in : out) = 0;
             amountAccount = 0;
         }
         if (amountAccount == 0) amountAccount = from != 0 ? from : to;
+        if (outWorkedOut) out = rounding(out, from);
+        if (inWorkedOut) in = rounding(in, to);
+        t.tax = taxWorkedOut ? rounding(tax, amountAccount) : tax;
         t.fromAccountId = from;
         t.toAccountId = to;
         t.amountOut = out;
@@ -442,6 +484,11 @@ ImportRows ConvertQifRecords(TVemarDB& db, const ImportFile& file, const TAccoun
     ImportRows rows;
     NoteLeftOut(file, options.Statement, rows);
     TCurrencyCheck currencies(db);
+    TAccountRounding rounding(db);
+    // The shares of a split's total, rounded so that they add up to what they add up to unrounded:
+    // each share is the rounded sum of the shares so far less that of the shares before it.
+    uint64_t shareSplit = 0;
+    double sharesSum = 0, sharesRounded = 0;
     for (const ImportCategory& c : file.Categories) lists.Resolve(c.Root, c.Path);
     for (const ImportTransactionInfo& r : file.Records) {
         if (!Chosen(r, options.Statement)) continue;
@@ -453,7 +500,18 @@ ImportRows ConvertQifRecords(TVemarDB& db, const ImportFile& file, const TAccoun
         QifTexts(t, r, opening, options, lists);
 
         const uint64_t account = options.Account;
-        const double a = std::fabs(r.Amount);
+        double amount = r.Amount;
+        if (r.AmountWorkedOut != 0) {
+            if (r.SplitGroup != shareSplit) {
+                shareSplit = r.SplitGroup;
+                sharesSum = sharesRounded = 0;
+            }
+            sharesSum += r.Amount;
+            const double upTo = rounding(sharesSum, account);
+            amount = rounding(upTo - sharesRounded, account);
+            sharesRounded = upTo;
+        }
+        const double a = std::fabs(amount);
         uint32_t marks = 0;
         uint64_t root = rootIncomeAndExpense;
         if (r.Kind == 0) {
@@ -478,7 +536,7 @@ ImportRows ConvertQifRecords(TVemarDB& db, const ImportFile& file, const TAccoun
             if (other != 0) {
                 const std::optional<double> checked = WorkedOutAmount(a * db.GetAccountsExRate(account, other));
                 if (!checked) marks |= ipNumber;
-                converted = checked.value_or(0.0);
+                converted = rounding(checked.value_or(0.0), other);
             }
             if (other == 0) {
                 AddNote(t.comment, Text(kTextOtherAccountNote) + u" " + r.Account.String());

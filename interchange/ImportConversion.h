@@ -93,9 +93,10 @@ struct ImportRows {
 // QIF and CSV: an amount written with a currency code, or a sign of one currency, other than its
 // account's is marked (ipOtherCurrency, the codes in OtherCurrencies); one whose currency cannot be
 // told (kUnclearCurrency) is marked too (ipUnclearCurrency, what the file wrote in
-// UnclearCurrencies). An amount the conversion works out (net plus tax, price times quantity, a
-// transfer's side converted at the accounts' rate) that goes past what a file may write
-// (WorkedOutAmount) is 0, and the row marked ipNumber.
+// UnclearCurrencies). An amount the conversion works out (net plus tax, a tax as amount less net,
+// price times quantity, a transfer's side converted at the accounts' rate) is rounded half away from
+// zero to the decimals of its account's currency, as the editor rounds what is typed; one that goes
+// past what a file may write (WorkedOutAmount) is 0, and the row marked ipNumber.
 ImportRows ConvertCsvRecords(vemar::TVemarDB& db, const ImportFile& file, const TAccountNames& accounts,
                              uint64_t defaultAccount, TListResolver& lists);
 
@@ -128,6 +129,9 @@ struct QifConversion {
 // name in its notes (the row is marked ipUnknownAccount); so does a transfer that names the
 // dialog's account itself (marked ipOwnAccount too). Every memo of the file stays in the name or the
 // notes (QifTexts in the source says where).
+// A transfer's side converted at the accounts' rate is rounded to its account's decimals, and so are
+// a split's shares of its total (each the rounded sum of the shares so far less that of the shares
+// before it, so that they add up to the total as the shares do).
 ImportRows ConvertQifRecords(vemar::TVemarDB& db, const ImportFile& file, const TAccountNames& accounts,
                              const QifConversion& options, TListResolver& lists);
 

@@ -294,6 +294,7 @@ private:
         ImportTransactionInfo r = Started();
         r.SplitGroup = splitGroup_;
         r.Amount = part.amount;
+        r.AmountWorkedOut = part.workedOut ? 1 : 0;
         r.Kind = part.transfer ? 2 : part.amount >= 0 ? 1 : 0;
         r.Account = file_.Texts.Share(part.account);
         r.Name = file_.Texts.Share(part.memo);
@@ -321,8 +322,12 @@ private:
                 // file may write, is no amount.
                 const std::optional<double> share =
                     totalRead_ ? WorkedOutAmount(p.percent * total_ / 100) : std::nullopt;
-                if (share) p.amount = *share;
-                else p.problems |= ipNumber;
+                if (share) {
+                    p.amount = *share;
+                    p.workedOut = true;
+                } else {
+                    p.problems |= ipNumber;
+                }
             }
             sum += p.amount;
             readable = readable && p.problems == 0;
@@ -467,6 +472,7 @@ private:
         std::u16string written; // the $ line, where it names a currency
         double percent = 0;
         bool hasPercent = false;
+        bool workedOut = false; // the amount is the share of the total, not written
         uint32_t problems = 0;
     };
 

@@ -918,6 +918,76 @@ TEST_F(Conversion, AmountsWorkedOutPastWhatAFileMayWriteAreMarked)
     EXPECT_EQ(fromEuro.Transactions[1].amountIn, 20);
 }
 
+// Amounts the import works out are stored as the editor stores what is typed: rounded half away from
+// zero to the decimals of their account's currency, not with the binary noise of the arithmetic.
+// A split's shares add up to its total to the last decimal. What the file wrote stays as written.
+TEST_F(Conversion, AmountsWorkedOutAreRoundedToTheirAccountsDecimals)
+{
+    auto dinar = std::make_unique<vemar::TCurrency>();
+    dinar->SetCode(u"KWD");
+    dinar->decimals = 3;
+    const uint64_t kwd = db.AddEntry(std::move(dinar), 0, vemar::CurrentTimestamp());
+    const uint64_t dinars = AddAccount(u"Dinars", kwd);
+    ASSERT_TRUE(db.SetExRate(CurrencyOfFirstAccount(), kwd, 0.307));
+    db.GetAccounts(offered, true);
+
+    const struct {
+        const char* what;
+        std::u16string row;
+        std::vector<int32_t> types;
+        double out, in, tax;
+    } csv[] = {
+        {"price times quantity", u"01.03.2026;0.1;3", {ctDate, ctPrice, ctQuantity}, 0, 0.3, 0},
+        {"net plus tax", u"01.03.2026;0.1;0.2", {ctDate, ctAmountWithoutTax, ctTax}, 0, 0.3, 0.2},
+        {"a tax as amount less net", u"01.03.2026;10.10;9", {ctDate, ctAmount, ctAmountWithoutTax}, 0, 10.1, 1.1},
+        {"a dollar side at the rate", u"01.03.2026;1;Checking:Dinars", {ctDate, ctAmount, ctAccount}, 3.26, 1, 0},
+        {"a dinar side at the rate, to three decimals", u"01.03.2026;-1.1;Checking:Dinars",
+         {ctDate, ctAmount, ctAccount}, 1.1, 0.338, 0},
+        {"written amounts stay as written", u"01.03.2026;-2.005", {ctDate, ctAmount}, 2.005, 0, 0},
+    };
+    for (const auto& c : csv) {
+        SCOPED_TRACE(c.what);
+        const ImportRows rows = CsvText(c.row, c.types);
+        ASSERT_EQ(rows.Transactions.size(), 1u);
+        EXPECT_EQ(rows.Problems[0], 0u);
+        EXPECT_EQ(rows.Transactions[0].amountOut, c.out);
+        EXPECT_EQ(rows.Transactions[0].amountIn, c.in);
+        EXPECT_EQ(rows.Transactions[0].tax, c.tax);
+    }
+
+    // QIF: a transfer's other side, and the shares of a split.
+    const struct {
+        const char* what;
+        std::u16string text;
+        uint64_t account;
+        std::vector<double> amounts; // each row's amount on the file's account
+        double other;                // the first row's other side
+    } qif[] = {
+        {"a transfer out of dinars", u"D03/01/2026\nT-10.00\nL[Checking]\n^\n", dinars, {10}, 32.57},
+        {"a transfer into dinars", u"D03/01/2026\nT-10.00\nL[Dinars]\n^\n", checking, {10}, 3.07},
+        {"halves of an odd cent", u"D03/01/2026\nT-10.01\nSFood\n%50\nSHome\n%50\n^\n", checking, {5.01, 5}, 0},
+        {"thirds", u"D03/01/2026\nT-10\nSFood\n%33.33\nSHome\n%33.33\nSRent\n%33.34\n^\n", checking,
+         {3.33, 3.34, 3.33}, 0},
+        {"thirds in dinars", u"D03/01/2026\nT-10\nSFood\n%33.33\nSHome\n%33.33\nSRent\n%33.34\n^\n", dinars,
+         {3.333, 3.333, 3.334}, 0},
+        {"a written line and a share", u"D03/01/2026\nT-10.01\nSFood\n$-2.005\nSHome\n%79.97\n^\n", checking,
+         {2.005, 8.0}, 0},
+    };
+    for (const auto& c : qif) {
+        SCOPED_TRACE(c.what);
+        const ImportRows rows = QifText(c.text, c.account);
+        ASSERT_EQ(rows.Transactions.size(), c.amounts.size());
+        for (size_t i = 0; i < rows.Transactions.size(); ++i) {
+            const TTransaction& t = rows.Transactions[i];
+            EXPECT_EQ(rows.Problems[i], 0u) << i;
+            EXPECT_EQ(t.fromAccountId == c.account ? t.amountOut : t.amountIn, c.amounts[i]) << i;
+        }
+        if (c.other != 0) {
+            EXPECT_EQ(rows.Transactions[0].amountIn, c.other);
+        }
+    }
+}
+
 // --- the import's undo step ----------------------------------------------------------------------
 
 class ImportSteps : public DatabaseTest {
