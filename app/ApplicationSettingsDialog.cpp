@@ -18,6 +18,7 @@
 #include "store/DataBase.h"
 #include "ui/common/DialogParts.h"
 #include "ui/common/FolderBrowser.h"
+#include "ui/common/FormControls.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/MessageBoxes.h"
 
@@ -34,7 +35,7 @@ QComboBox* EditableBox(QWidget* parent, const char* name, const QStringList& ite
     box->addItems(items);
     box->setInsertPolicy(QComboBox::NoInsert);
     if (maxLength > 0)
-        box->lineEdit()->setMaxLength(maxLength);
+        ui::LimitLength(box->lineEdit(), maxLength);
     return box;
 }
 

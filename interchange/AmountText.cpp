@@ -32,6 +32,9 @@ bool IsSign(char16_t c) { return IsMinus(c) || c == u'+'; }
 
 bool IsAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
+// The letters beyond ASCII of the currency words ("z\u0142", "K\u010d").
+bool IsWordLetter(char16_t c) { return c == 0x0141 || c == 0x0142 || c == 0x010C || c == 0x010D; }
+
 bool IsCurrencySign(char16_t c)
 {
     return c == u'$' || (c >= 0xA2 && c <= 0xA5) || c == 0x058F || c == 0x060B || c == 0x09F2 || c == 0x09F3 ||
@@ -39,33 +42,112 @@ bool IsCurrencySign(char16_t c)
            c == 0xFDFC || c == 0xFE69 || c == 0xFF04 || c == 0xFFE0 || c == 0xFFE1 || c == 0xFFE5 || c == 0xFFE6;
 }
 
-// Whether the letters and signs of a run name a currency: three letters, or a sign with at most
-// three letters ("US$").
-bool IsCurrency(std::u16string_view run)
+bool IsRunCharacter(char16_t c) { return IsAsciiLetter(c) || IsWordLetter(c) || IsCurrencySign(c); }
+
+// A run longer than this ("EUR\u20ac" has four, "NT$" three) is no currency: the amount is unreadable.
+constexpr size_t kLongestRun = 6;
+
+// The signs and words that stand for one currency only, and those that several currencies use at
+// home, which name none of them: an amount written with one of those is taken as its account's.
+struct SignCode {
+    std::u16string_view sign; // letters in upper case
+    std::u16string_view code;
+};
+constexpr SignCode kSignCodes[] = {
+    {u"\u20ac", u"EUR"},  {u"\u00a3", u"GBP"}, {u"\uffe1", u"GBP"},  {u"\u20b9", u"INR"},  {u"\u0af1", u"INR"},
+    {u"\u20bd", u"RUB"},  {u"\u20aa", u"ILS"}, {u"\u20ba", u"TRY"},  {u"\u20b4", u"UAH"},  {u"\u20ab", u"VND"},
+    {u"\u20a6", u"NGN"},  {u"\u20b1", u"PHP"}, {u"\u20b8", u"KZT"},  {u"\u20be", u"GEL"},  {u"\u20bc", u"AZN"},
+    {u"\u20ae", u"MNT"},  {u"\u20b2", u"PYG"}, {u"\u20ad", u"LAK"},  {u"\u20b5", u"GHS"},  {u"\u20c0", u"KGS"},
+    {u"\u0e3f", u"THB"},  {u"\u058f", u"AMD"}, {u"\u09f3", u"BDT"},  {u"\u17db", u"KHR"},  {u"\u060b", u"AFN"},
+    {u"US$", u"USD"},     {u"A$", u"AUD"},     {u"AU$", u"AUD"},     {u"CA$", u"CAD"},     {u"NZ$", u"NZD"},
+    {u"HK$", u"HKD"},     {u"R$", u"BRL"},     {u"S$", u"SGD"},      {u"NT$", u"TWD"},     {u"MX$", u"MXN"},
+    {u"RD$", u"DOP"},     {u"J$", u"JMD"},     {u"Z\u0141", u"PLN"}, {u"K\u010c", u"CZK"}, {u"FT", u"HUF"},
+};
+// "$" and its small and full-width forms, "\u00a5" (yen and yuan), "\u20a9" (both Koreas' won), "\u20a1"
+// (two colones), "\u20a8" and the Tamil rupee (India and Sri Lanka), the rial sign, "C$" (Canada and
+// Nicaragua), "kr" (four crowns).
+constexpr std::u16string_view kNeutralSigns[] = {
+    u"$", u"\ufe69", u"\uff04", u"\u00a5", u"\uffe5", u"\u20a9", u"\uffe6", u"\u20a1", u"\u20a8", u"\u0bf9",
+    u"\ufdfc", u"C$", u"KR",
+};
+
+// The run in upper case (ASCII and the word letters); false when it is longer than any key.
+bool UpperKey(std::u16string_view run, char16_t (&upper)[kLongestRun], std::u16string_view& key)
 {
-    size_t letters = 0, signs = 0;
-    for (char16_t c : run) {
-        if (IsAsciiLetter(c)) ++letters;
-        else if (IsCurrencySign(c)) ++signs;
-        else return false;
+    if (run.empty() || run.size() > kLongestRun) return false;
+    for (size_t i = 0; i < run.size(); ++i) {
+        const char16_t c = run[i];
+        upper[i] = c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A')
+                   : c == 0x0142 || c == 0x010D ? static_cast<char16_t>(c - 1)
+                                                : c;
     }
-    return signs > 0 ? letters <= 3 : letters == 3;
+    key = std::u16string_view(upper, run.size());
+    return true;
+}
+
+bool IsNeutral(std::u16string_view key)
+{
+    return std::find(std::begin(kNeutralSigns), std::end(kNeutralSigns), key) != std::end(kNeutralSigns);
+}
+
+// What a run of letters and signs beside an amount says of its currency.
+struct RunCurrency {
+    enum Kind { none, neutral, named, unclear } kind = none; // none: the run is no currency at all
+    std::u16string_view code;                               // named: as written, or the table's
+};
+
+// Three letters are a code as written; a sign or word of the tables is its currency or none; a code
+// joined to one sign ("USD$", "\u20acEUR") is that code, unless the sign names another currency; any
+// other run with a sign ("\u20ac$", "\u20ac\u20ac", "\u20bf", "XY$") names a currency that cannot be told.
+// Letters without a sign that are neither a code nor a word are no currency.
+RunCurrency Classify(std::u16string_view run)
+{
+    char16_t upper[kLongestRun];
+    std::u16string_view key;
+    if (!UpperKey(run, upper, key)) return {};
+    size_t ascii = 0, signs = 0;
+    for (char16_t c : run) {
+        if (IsAsciiLetter(c)) ++ascii;
+        else if (IsCurrencySign(c)) ++signs;
+        else if (!IsWordLetter(c)) return {};
+    }
+    if (signs == 0 && ascii == 3 && run.size() == 3) return {RunCurrency::named, run};
+    for (const SignCode& s : kSignCodes)
+        if (s.sign == key) return {RunCurrency::named, s.code};
+    if (IsNeutral(key)) return {RunCurrency::neutral, {}};
+    if (signs == 0) return {};
+    if (signs == 1 && ascii == 3 && run.size() == 4 && (IsCurrencySign(run.front()) || IsCurrencySign(run.back()))) {
+        const bool signFirst = IsCurrencySign(run.front());
+        const std::u16string_view code = run.substr(signFirst ? 1 : 0, 3);
+        const RunCurrency sign = Classify(run.substr(signFirst ? 0 : 3, 1));
+        if (sign.kind == RunCurrency::neutral) return {RunCurrency::named, code};
+        if (sign.kind == RunCurrency::named && sign.code == std::u16string_view(upper + (signFirst ? 1 : 0), 3))
+            return {RunCurrency::named, code};
+    }
+    return {RunCurrency::unclear, {}};
 }
 
 // The length of the currency run at the front (or the back) of the text; 0 when there is none.
 size_t CurrencyAtFront(std::u16string_view text)
 {
     size_t n = 0;
-    while (n < text.size() && (IsAsciiLetter(text[n]) || IsCurrencySign(text[n]))) ++n;
-    return n > 0 && IsCurrency(text.substr(0, n)) ? n : 0;
+    while (n < text.size() && IsRunCharacter(text[n])) ++n;
+    return n > 0 && Classify(text.substr(0, n)).kind != RunCurrency::none ? n : 0;
 }
 
 size_t CurrencyAtBack(std::u16string_view text)
 {
     size_t n = 0;
-    while (n < text.size() && (IsAsciiLetter(text[text.size() - 1 - n]) || IsCurrencySign(text[text.size() - 1 - n])))
-        ++n;
-    return n > 0 && IsCurrency(text.substr(text.size() - n)) ? n : 0;
+    while (n < text.size() && IsRunCharacter(text[text.size() - 1 - n])) ++n;
+    return n > 0 && Classify(text.substr(text.size() - n)).kind != RunCurrency::none ? n : 0;
+}
+
+bool SameCode(std::u16string_view a, std::u16string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if ((a[i] | 0x20) != (b[i] | 0x20)) return false;
+    return true;
 }
 
 bool IsGroupingCandidate(char16_t c)
@@ -96,32 +178,13 @@ bool ToValue(bool negative, const std::string& integer, const std::string& fract
     return result.ec == std::errc() && result.ptr == number.data() + number.size();
 }
 
-// The signs that stand for one currency only. A sign that several currencies use at home names none
-// of them, so an amount written with it is taken as its account's: "$", "\u00a5" (yen and yuan),
-// "\u20a9" (both Koreas' won), "\u20a1" (two colones), "kr", "C$" (Canada and Nicaragua).
-struct SignCode {
-    std::u16string_view sign; // letters in upper case
-    std::u16string_view code;
-};
-constexpr SignCode kSignCodes[] = {
-    {u"\u20ac", u"EUR"}, {u"\u00a3", u"GBP"}, {u"\u20b9", u"INR"}, {u"\u20bd", u"RUB"}, {u"\u20aa", u"ILS"},
-    {u"\u20ba", u"TRY"}, {u"\u20b4", u"UAH"}, {u"\u20ab", u"VND"}, {u"\u20a6", u"NGN"}, {u"\u20b1", u"PHP"},
-    {u"\u20b8", u"KZT"}, {u"\u20be", u"GEL"}, {u"\u20bc", u"AZN"}, {u"\u20ae", u"MNT"}, {u"\u20b2", u"PYG"},
-    {u"\u20ad", u"LAK"}, {u"\u20b5", u"GHS"}, {u"\u0e3f", u"THB"}, {u"\u058f", u"AMD"}, {u"US$", u"USD"},
-    {u"A$", u"AUD"},     {u"AU$", u"AUD"},    {u"CA$", u"CAD"},    {u"NZ$", u"NZD"},    {u"HK$", u"HKD"},
-    {u"R$", u"BRL"},
-};
-
 } // namespace
 
 std::u16string_view SignCurrencyCode(std::u16string_view sign)
 {
-    // The longest key has three characters.
-    if (sign.empty() || sign.size() > 3) return {};
-    char16_t upper[3];
-    for (size_t i = 0; i < sign.size(); ++i)
-        upper[i] = sign[i] >= u'a' && sign[i] <= u'z' ? static_cast<char16_t>(sign[i] - u'a' + u'A') : sign[i];
-    const std::u16string_view key(upper, sign.size());
+    char16_t upper[kLongestRun];
+    std::u16string_view key;
+    if (!UpperKey(sign, upper, key)) return {};
     for (const SignCode& s : kSignCodes)
         if (s.sign == key) return s.code;
     return {};
@@ -135,13 +198,17 @@ std::optional<double> WorkedOutAmount(double value)
     return value;
 }
 
-std::optional<double> ReadAmountWith(std::u16string_view text, char16_t decimal, std::u16string_view* code)
+std::optional<double> ReadAmountWith(std::u16string_view text, char16_t decimal, AmountCurrency* currency)
 {
-    if (code != nullptr) *code = {};
-    std::u16string_view written; // the first currency that names one: a code, or a sign of one currency
+    if (currency != nullptr) *currency = {};
+    // The runs at both ends must agree: two codes, or a run that cannot be told, name no one currency.
+    AmountCurrency written;
     const auto take = [&written](std::u16string_view run) {
-        if (!written.empty()) return;
-        written = std::all_of(run.begin(), run.end(), IsAsciiLetter) ? run : SignCurrencyCode(run);
+        const RunCurrency c = Classify(run);
+        if (c.kind == RunCurrency::unclear) written.unclear = true;
+        if (c.kind != RunCurrency::named) return;
+        if (written.code.empty()) written.code = c.code;
+        else if (!SameCode(written.code, c.code)) written.unclear = true;
     };
     std::u16string_view s = TrimBlanks(text);
     bool negative = false;
@@ -204,7 +271,8 @@ std::optional<double> ReadAmountWith(std::u16string_view text, char16_t decimal,
     if (integer.empty() && fraction.empty()) return std::nullopt;
     double value = 0;
     if (!ToValue(negative, integer, fraction, value)) return std::nullopt;
-    if (code != nullptr) *code = written;
+    if (written.unclear) written.code = {};
+    if (currency != nullptr) *currency = written;
     return value;
 }
 

@@ -6,11 +6,12 @@
 // digits before it (a point or comma that is not the decimal character, a blank, a no-break space
 // or an apostrophe: one kind in one amount), each followed by exactly three digits and the first
 // group at most three digits long; a sign at either end ("-12.50", "12.50-"), or parentheses
-// around it for a negative amount; and a currency at either end: a code of three letters ("EUR")
-// or a currency sign with at most three letters beside it ("$", "US$", "\u20ac"). Anything else makes
-// the amount unreadable rather than another value: "12ab34" and "12 EUR 34" are not 1234, "-64.30"
-// read with "," is not -6430, "1e308" is not a number. So is an amount of more than 15 significant
-// digits, which a balance can no longer hold to the cent.
+// around it for a negative amount; and a currency at either end: a code of three letters ("EUR"),
+// a currency sign or word ("$", "US$", "\u20ac", "kr", "z\u0142"), a code joined to a sign ("USD$"),
+// or another short run of letters and signs, which names a currency that cannot be told ("\u20ac$").
+// Anything else makes the amount unreadable rather than another value: "12ab34" and "12 EUR 34" are
+// not 1234, "-64.30" read with "," is not -6430, "1e308" is not a number, "12.50 DR" is not 12.50. So
+// is an amount of more than 15 significant digits, which a balance can no longer hold to the cent.
 //
 // Plain functions, safe from any thread.
 #include <optional>
@@ -21,15 +22,26 @@ namespace ExportUtils {
 // The most significant digits an amount may have: what a double holds exactly.
 inline constexpr int kAmountDigits = 15;
 
-// The amount, or nullopt when the text cannot be read as one. When the amount is written with a
-// currency code of three letters, `code` (when given) becomes that code as written, a view into
-// the text; with a sign that names one currency ("\u20ac", "US$"), that currency's code
-// (SignCurrencyCode); otherwise it is left empty ("$" and "\u00a5" name several currencies).
-std::optional<double> ReadAmountWith(std::u16string_view text, char16_t decimal,
-                                     std::u16string_view* code = nullptr);
+// What the currency beside an amount says.
+struct AmountCurrency {
+    // The code of the one currency the amount is written in: a code of three letters as written
+    // (a view into the text), or the code of a sign or word that names one currency
+    // (SignCurrencyCode). Empty for none: no currency, or a sign that several currencies use at home
+    // ("$", "\u00a5", "kr"), which leaves the amount in its account's currency.
+    std::u16string_view code;
+    // The amount names a currency that cannot be told: a sign or word of no one known currency
+    // ("\u20bf", "\u20ac$", "\u20ac\u20ac"), a code joined to the sign of another ("USD\u20ac"), or two
+    // currencies at its two ends ("USD 5 \u20ac"). `code` is empty then.
+    bool unclear = false;
+};
 
-// The code of the one currency a currency sign stands for ("\u20ac" EUR, "\u00a3" GBP, "A$" AUD;
-// letters in any case), empty for a sign that several currencies use or that is not known.
+// The amount, or nullopt when the text cannot be read as one; with what its currency says (when
+// `currency` is given; left as none for an amount that cannot be read).
+std::optional<double> ReadAmountWith(std::u16string_view text, char16_t decimal, AmountCurrency* currency = nullptr);
+
+// The code of the one currency a currency sign or word stands for ("\u20ac" EUR, "\u00a3" GBP, "A$" AUD,
+// "S$" SGD, "z\u0142" PLN; letters in any case), empty for a sign that several currencies use or that is
+// not known.
 std::u16string_view SignCurrencyCode(std::u16string_view sign);
 
 // A number the import works out itself (a share of a total, price times quantity, an amount

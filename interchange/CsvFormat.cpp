@@ -241,19 +241,22 @@ std::u16string CsvColumnTypeName(int32_t type, vemar::TDataBase* db, bool forImp
 
 namespace {
 
-// A cell read as a number; sets the problem instead of a value when it cannot be read. A currency
-// code written beside the number goes to `currency`, unless an earlier cell gave it one.
+// A cell read as a number; sets the problem instead of a value when it cannot be read. The currency
+// written beside the number joins `currency` (JoinCurrency: every cell of the row that gives it one
+// counts), and the cell joins `written` when it names one.
 bool ReadNumber(std::u16string_view cell, char16_t decimal, double& value, ImportTransactionInfo& record,
-                uint16_t* currency = nullptr)
+                uint16_t* currency = nullptr, std::u16string* written = nullptr)
 {
-    std::u16string_view code;
-    const std::optional<double> number = ReadAmountWith(cell, decimal, &code);
+    AmountCurrency named;
+    const std::optional<double> number = ReadAmountWith(cell, decimal, &named);
     if (!number) {
         record.Problems |= ipNumber;
         return false;
     }
     value = *number;
-    if (currency != nullptr && *currency == 0) *currency = PackCurrencyCode(code);
+    const uint16_t packed = PackCurrency(named);
+    if (currency != nullptr) *currency = JoinCurrency(*currency, packed);
+    if (written != nullptr && packed != 0) AddAsWritten(*written, cell);
     return true;
 }
 
@@ -288,6 +291,7 @@ ImportFile CsvRowsToImportInfos(const CsvTable& rows, const std::vector<int32_t>
     bool dateAbove = false; // a row above gave a readable date
     const bool dateColumn = std::find(types.begin(), types.end(), int32_t{ctDate}) != types.end();
     file.Records.reserve(rows.RowCount());
+    std::u16string written;
     for (size_t r = 0; r < rows.RowCount(); ++r) {
         if (r + 1 < firstRow) continue;
         ImportTransactionInfo rec;
@@ -296,6 +300,7 @@ ImportFile CsvRowsToImportInfos(const CsvTable& rows, const std::vector<int32_t>
         bool filled = false;
         bool dateCell = false;
         bool amountCell = false;
+        written.clear(); // the cells that name a currency
         const size_t cells = std::min(rows.CellCount(r), types.size());
         for (size_t i = 0; i < cells; ++i) {
             const std::u16string_view cell = vemar::TrimText(rows.Cell(r, i));
@@ -330,21 +335,25 @@ ImportFile CsvRowsToImportInfos(const CsvTable& rows, const std::vector<int32_t>
                 }
                 break;
             }
+            // Amount, tax, amount without tax and price are in one currency, the debit and the credit
+            // each in that of its side.
             case ctAmount:
-                rec.HasAmount = ReadNumber(cell, decimalSeparator, rec.Amount, rec, &rec.Currency);
+                rec.HasAmount = ReadNumber(cell, decimalSeparator, rec.Amount, rec, &rec.Currency, &written);
                 break;
-            case ctDebit: rec.HasDebit = ReadNumber(cell, decimalSeparator, rec.Debit, rec, &rec.DebitCurrency); break;
+            case ctDebit:
+                rec.HasDebit = ReadNumber(cell, decimalSeparator, rec.Debit, rec, &rec.DebitCurrency, &written);
+                break;
             case ctCredit:
-                rec.HasCredit = ReadNumber(cell, decimalSeparator, rec.Credit, rec, &rec.CreditCurrency);
+                rec.HasCredit = ReadNumber(cell, decimalSeparator, rec.Credit, rec, &rec.CreditCurrency, &written);
                 break;
             case ctQuantity: rec.HasQuantity = ReadNumber(cell, decimalSeparator, rec.Quantity, rec); break;
-            case ctTax: rec.HasTax = ReadNumber(cell, decimalSeparator, rec.Tax, rec, &rec.Currency); break;
+            case ctTax: rec.HasTax = ReadNumber(cell, decimalSeparator, rec.Tax, rec, &rec.Currency, &written); break;
             case ctAmountWithoutTax:
                 rec.HasAmountWithoutTax =
-                    ReadNumber(cell, decimalSeparator, rec.AmountWithoutTax, rec, &rec.Currency);
+                    ReadNumber(cell, decimalSeparator, rec.AmountWithoutTax, rec, &rec.Currency, &written);
                 break;
             case ctPrice:
-                rec.HasPrice = ReadNumber(cell, decimalSeparator, rec.Price, rec, &rec.Currency);
+                rec.HasPrice = ReadNumber(cell, decimalSeparator, rec.Price, rec, &rec.Currency, &written);
                 rec.Price = std::fabs(rec.Price);
                 break;
             case ctTags: SplitTags(cell, rec.Tags); break;
@@ -365,6 +374,9 @@ ImportFile CsvRowsToImportInfos(const CsvTable& rows, const std::vector<int32_t>
         // A row that gives neither an amount nor a date is a heading or a comment, not a
         // transaction of 0.00 dated today. (A cell that cannot be read is marked for that.)
         if (!amountCell && !dateCell) rec.Problems |= ipNoAmountOrDate;
+        if (rec.Currency == kUnclearCurrency || rec.DebitCurrency == kUnclearCurrency ||
+            rec.CreditCurrency == kUnclearCurrency)
+            rec.CurrencyWritten = file.Texts.Share(written);
         file.Records.push_back(std::move(rec));
     }
     file.Statements.front().Records = file.Records.size();

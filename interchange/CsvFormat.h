@@ -108,7 +108,8 @@ void AppendCsvField(std::u16string& out, std::u16string_view text, char16_t deli
 // Problems instead of a value, and an unreadable date is not carried on. A row that gives neither an
 // amount cell (amount, debit, credit, price or amount without tax) nor a date cell is marked
 // ipNoAmountOrDate. Currency codes beside amounts are kept in the record (Currency, DebitCurrency,
-// CreditCurrency).
+// CreditCurrency); cells of one of them that name two currencies, or one that cannot be told, make it
+// kUnclearCurrency, with the cells that named one in CurrencyWritten.
 // Ok is false (with a message) when there are no rows or no column types.
 ImportFile CsvRowsToImportInfos(const CsvTable& rows, const std::vector<int32_t>& types, uint32_t firstRow,
                                 std::u16string_view dateFormat, char16_t decimalSeparator);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "foundation/core/NumberText.h"
 #include "interchange/AmountText.h"
 #include "interchange/InterchangeTexts.h"
 #include "interchange/ListPaths.h"
@@ -72,6 +73,25 @@ size_t ImportRows::DefaultAccountRows() const { return RowsWith(*this, ipDefault
 
 size_t ImportRows::LockedRows() const { return RowsWith(*this, ipLockedAccount, TickedRows::Any); }
 
+size_t HoldSplitsWhole(ImportRows& rows)
+{
+    const auto unticked = [&rows](size_t i) {
+        return rows.Transactions[i].importMark == 0 || (i < rows.Problems.size() && NeverImported(rows.Problems[i]));
+    };
+    std::unordered_map<uint64_t, bool> held; // by split link: a line of it is unticked
+    for (size_t i = 0; i < rows.Transactions.size(); ++i)
+        if (const uint64_t split = rows.Transactions[i].splitId; split != 0) held[split] = held[split] || unticked(i);
+    size_t count = 0;
+    for (size_t i = 0; i < rows.Transactions.size(); ++i) {
+        TTransaction& line = rows.Transactions[i];
+        if (line.splitId == 0 || !held[line.splitId] || unticked(i)) continue;
+        line.importMark = 0;
+        if (i < rows.Problems.size()) rows.Problems[i] |= ipSplitHeld;
+        ++count;
+    }
+    return count;
+}
+
 std::u16string StatementCaption(const ImportStatement& statement)
 {
     std::u16string caption = !statement.Name.empty()        ? statement.Name
@@ -130,14 +150,21 @@ void PutText(TTransaction& t, int target, std::u16string_view text, TListResolve
 }
 
 // Whether the file wrote a row's amounts in the currencies of the accounts they go into. A row is
-// checked amount by amount (Check), then Finish marks it with the first difference found.
+// checked amount by amount (Check), then Finish marks it with the first difference found, and with
+// the first currency that cannot be told.
 class TCurrencyCheck {
 public:
     explicit TCurrencyCheck(TVemarDB& db) : db_(db) {}
 
-    // `written`: PackCurrencyCode of the code beside an amount (0: none, nothing to check).
-    void Check(uint16_t written, uint64_t account)
+    // `written`: PackCurrency of what the file wrote beside an amount (0: none, nothing to check);
+    // `asWritten` is what it wrote where that is kUnclearCurrency.
+    void Check(uint16_t written, uint64_t account, std::u16string_view asWritten = {})
     {
+        if (written == kUnclearCurrency) {
+            if (!unclear_) unclearText_ = asWritten;
+            unclear_ = true;
+            return;
+        }
         if (written == 0 || account == 0 || found_) return;
         const std::u16string& code = CodeOf(account);
         const std::u16string text = CurrencyCodeText(written);
@@ -146,13 +173,22 @@ public:
         found_ = true;
         difference_ = {text, code};
     }
-    // ipOtherCurrency, with the codes kept for the row about to be appended, or 0.
+    // ipOtherCurrency and ipUnclearCurrency, with the codes and texts kept for the row about to be
+    // appended, or 0.
     uint32_t Finish(ImportRows& rows)
     {
-        if (!found_) return 0;
-        found_ = false;
-        rows.OtherCurrencies[rows.Transactions.size()] = std::move(difference_);
-        return ipOtherCurrency;
+        uint32_t marks = 0;
+        if (found_) {
+            found_ = false;
+            rows.OtherCurrencies[rows.Transactions.size()] = std::move(difference_);
+            marks |= ipOtherCurrency;
+        }
+        if (unclear_) {
+            unclear_ = false;
+            rows.UnclearCurrencies[rows.Transactions.size()] = std::u16string(unclearText_);
+            marks |= ipUnclearCurrency;
+        }
+        return marks;
     }
 
 private:
@@ -172,6 +208,27 @@ private:
     std::unordered_map<uint64_t, std::u16string> codes_;
     bool found_ = false;
     ImportRows::OtherCurrency difference_;
+    bool unclear_ = false;
+    std::u16string_view unclearText_; // in the record being checked
+};
+
+// Amounts the import works out, rounded as the editor rounds what is typed: half away from zero to
+// the decimals of the currency of the account they go into (the decimals read once per account).
+class TAccountRounding {
+public:
+    explicit TAccountRounding(TVemarDB& db) : db_(db) {}
+
+    double operator()(double value, uint64_t account)
+    {
+        auto found = decimals_.find(account);
+        if (found == decimals_.end())
+            found = decimals_.emplace(account, db_.CurrencyDecimals(db_.GetAccountCurrency(account))).first;
+        return RoundToDecimals(value, found->second);
+    }
+
+private:
+    TVemarDB& db_;
+    std::unordered_map<uint64_t, int> decimals_;
 };
 
 // Which records go in, and what of the file is left out.
@@ -243,6 +300,7 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
     rows.SplitDifferences.reserve(file.Records.size());
     uint64_t fallback = defaultAccount;
     TCurrencyCheck currencies(db);
+    TAccountRounding rounding(db);
     for (const ImportTransactionInfo& r : file.Records) {
         TTransaction t = Begin(r);
         t.custom1 = r.CustomField1;
@@ -261,14 +319,21 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
             if (!checked) problems |= ipNumber;
             return checked.value_or(0.0);
         };
+        // What the import works out is rounded to the decimals of the account it goes into, once that
+        // is known (the side of the amount for the tax); what the file wrote stays as written.
         bool hasAmount = r.HasAmount != 0;
         double amount = r.Amount;
+        bool amountWorkedOut = false;
         double tax = r.Tax;
+        bool taxWorkedOut = false;
         if (r.HasAmountWithoutTax && !hasAmount) {
             amount = workedOut(r.AmountWithoutTax + r.Tax);
-            hasAmount = true;
+            hasAmount = amountWorkedOut = true;
         }
-        if (r.HasAmountWithoutTax && r.HasAmount && !r.HasTax) tax = workedOut(amount - r.AmountWithoutTax);
+        if (r.HasAmountWithoutTax && r.HasAmount && !r.HasTax) {
+            tax = workedOut(amount - r.AmountWithoutTax);
+            taxWorkedOut = true;
+        }
         // Banks fill the unused one of their debit and credit columns with a zero: a zero beside an
         // amount in the other column is no amount. Amounts in both are taken as they stand only
         // between two named accounts (one side in each currency); elsewhere the row is marked.
@@ -279,9 +344,8 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
         }
         if (!r.HasAmountWithoutTax && !hasAmount && !hasDebit && !hasCredit) {
             amount = workedOut(r.Price * r.Quantity);
-            hasAmount = true;
+            hasAmount = amountWorkedOut = true;
         }
-        t.tax = tax;
         t.tags.clear();
         for (const std::u16string& tag : r.Tags)
             if (const uint64_t id = lists.Resolve(rootTags, tag); id != 0) t.AddTag(id);
@@ -319,6 +383,8 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
         if (!standInName.empty()) (leaveOut ? otherUnknown : ownUnknown).push_back(standInName);
         if (!hasAmount && hasDebit && hasCredit && r.Debit != 0 && (from == 0 || to == 0)) problems |= ipDebitCredit;
         double out = 0, in = 0;
+        bool outWorkedOut = false, inWorkedOut = false; // the side is worked out, not written
+        const bool amountTaken = hasAmount && amountWorkedOut;
         uint64_t amountAccount = 0; // the account whose currency the amount (or price, or tax) is in
         if (from != 0 && to != 0) {
             if (hasDebit && hasCredit) {
@@ -328,23 +394,30 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
                 const double a = hasAmount ? amount : hasDebit ? -std::fabs(r.Debit) : std::fabs(r.Credit);
                 if (a < 0) {
                     out = std::fabs(a);
+                    outWorkedOut = amountTaken;
                     in = workedOut(std::fabs(a) * db.GetAccountsExRate(from, to));
+                    inWorkedOut = true;
                     amountAccount = from;
                 } else {
                     out = workedOut(std::fabs(a) * db.GetAccountsExRate(to, from));
+                    outWorkedOut = true;
                     in = std::fabs(a);
+                    inWorkedOut = amountTaken;
                     amountAccount = to;
                 }
             }
         } else if (from != 0) {
             out = std::fabs(hasAmount ? amount : hasDebit ? r.Debit : 0.0);
+            outWorkedOut = amountTaken;
         } else if (to != 0) {
             in = std::fabs(hasAmount ? amount : hasCredit ? r.Credit : 0.0);
+            inWorkedOut = amountTaken;
         } else {
             if (const uint64_t named = accounts.Find(r.Account); named != 0) fallback = named;
             else if (!r.Account.empty()) ownUnknown.push_back(r.Account);
             if (hasAmount) {
                 (amount < 0 ? out : in) = std::fabs(amount);
+                (amount < 0 ? outWorkedOut : inWorkedOut) = amountWorkedOut;
                 (amount < 0 ? from : to) = fallback;
             } else if (hasDebit) {
                 out = std::fabs(r.Debit);
@@ -354,13 +427,19 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
                 to = fallback;
             }
         }
-        if (from != 0 && from == to) in = out;
+        if (from != 0 && from == to) {
+            in = out;
+            inWorkedOut = outWorkedOut;
+        }
         if (leaveOut) {
             (standIn == Stand::to ? to : from) = 0;
             (standIn == Stand::to ? in : out) = 0;
             amountAccount = 0;
         }
         if (amountAccount == 0) amountAccount = from != 0 ? from : to;
+        if (outWorkedOut) out = rounding(out, from);
+        if (inWorkedOut) in = rounding(in, to);
+        t.tax = taxWorkedOut ? rounding(tax, amountAccount) : tax;
         t.fromAccountId = from;
         t.toAccountId = to;
         t.amountOut = out;
@@ -390,9 +469,9 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
         if (!otherUnknown.empty()) problems |= ipUnknownAccount;
         // Debit and credit are in the currencies of the sides they name; the other amounts in that
         // of the side the amount was given on.
-        currencies.Check(r.Currency, amountAccount);
-        currencies.Check(r.DebitCurrency, from != 0 ? from : to);
-        currencies.Check(r.CreditCurrency, to != 0 ? to : from);
+        currencies.Check(r.Currency, amountAccount, r.CurrencyWritten);
+        currencies.Check(r.DebitCurrency, from != 0 ? from : to, r.CurrencyWritten);
+        currencies.Check(r.CreditCurrency, to != 0 ? to : from, r.CurrencyWritten);
         problems |= currencies.Finish(rows);
         Append(db, rows, std::move(t), r, problems);
     }
@@ -405,6 +484,11 @@ ImportRows ConvertQifRecords(TVemarDB& db, const ImportFile& file, const TAccoun
     ImportRows rows;
     NoteLeftOut(file, options.Statement, rows);
     TCurrencyCheck currencies(db);
+    TAccountRounding rounding(db);
+    // The shares of a split's total, rounded so that they add up to what they add up to unrounded:
+    // each share is the rounded sum of the shares so far less that of the shares before it.
+    uint64_t shareSplit = 0;
+    double sharesSum = 0, sharesRounded = 0;
     for (const ImportCategory& c : file.Categories) lists.Resolve(c.Root, c.Path);
     for (const ImportTransactionInfo& r : file.Records) {
         if (!Chosen(r, options.Statement)) continue;
@@ -416,7 +500,18 @@ ImportRows ConvertQifRecords(TVemarDB& db, const ImportFile& file, const TAccoun
         QifTexts(t, r, opening, options, lists);
 
         const uint64_t account = options.Account;
-        const double a = std::fabs(r.Amount);
+        double amount = r.Amount;
+        if (r.AmountWorkedOut != 0) {
+            if (r.SplitGroup != shareSplit) {
+                shareSplit = r.SplitGroup;
+                sharesSum = sharesRounded = 0;
+            }
+            sharesSum += r.Amount;
+            const double upTo = rounding(sharesSum, account);
+            amount = rounding(upTo - sharesRounded, account);
+            sharesRounded = upTo;
+        }
+        const double a = std::fabs(amount);
         uint32_t marks = 0;
         uint64_t root = rootIncomeAndExpense;
         if (r.Kind == 0) {
@@ -441,7 +536,7 @@ ImportRows ConvertQifRecords(TVemarDB& db, const ImportFile& file, const TAccoun
             if (other != 0) {
                 const std::optional<double> checked = WorkedOutAmount(a * db.GetAccountsExRate(account, other));
                 if (!checked) marks |= ipNumber;
-                converted = checked.value_or(0.0);
+                converted = rounding(checked.value_or(0.0), other);
             }
             if (other == 0) {
                 AddNote(t.comment, Text(kTextOtherAccountNote) + u" " + r.Account.String());
@@ -461,10 +556,11 @@ ImportRows ConvertQifRecords(TVemarDB& db, const ImportFile& file, const TAccoun
         }
         t.tagged.categoryId = ResolveOrZero(lists, root, r.Category);
         if (r.SplitGroup != 0 && !r.Comment.empty()) rows.SplitNames.emplace(r.SplitGroup, r.Comment.String());
-        currencies.Check(r.Currency, account);
+        currencies.Check(r.Currency, account, r.CurrencyWritten);
         marks |= currencies.Finish(rows);
         Append(db, rows, std::move(t), r, marks);
     }
+    HoldSplitsWhole(rows);
     return rows;
 }
 
@@ -490,7 +586,7 @@ ImportRows ConvertOfxRecords(TVemarDB& db, const ImportFile& file, const OfxConv
             t.amountIn = a;
         }
         t.tagged.categoryId = ResolveOrZero(lists, expense ? rootExpense : rootIncome, r.Category);
-        currencies.Check(r.Currency, options.Account);
+        currencies.Check(r.Currency, options.Account, r.CurrencyWritten);
         Append(db, rows, std::move(t), r, currencies.Finish(rows));
     }
     return rows;

@@ -64,6 +64,8 @@ struct ImportRows {
         std::u16string Account;
     };
     std::map<size_t, OtherCurrency> OtherCurrencies;
+    // ipUnclearCurrency: what the file wrote (quoted texts), by the row's index.
+    std::map<size_t, std::u16string> UnclearCurrencies;
 
     // Unticked rows with a problem of the file; unticked rows found stored; ticked rows of a transfer
     // whose other account the database lacks; ticked rows of a transfer that names the account
@@ -89,11 +91,19 @@ struct ImportRows {
 // default account would stand in for it on the side the row already names, as "A:X" with A the
 // default, the row is A's expense or income, not a transfer from A to A).
 // QIF and CSV: an amount written with a currency code, or a sign of one currency, other than its
-// account's is marked (ipOtherCurrency, the codes in OtherCurrencies). An amount the conversion
-// works out (net plus tax, price times quantity, a transfer's side converted at the accounts' rate)
-// that goes past what a file may write (WorkedOutAmount) is 0, and the row marked ipNumber.
+// account's is marked (ipOtherCurrency, the codes in OtherCurrencies); one whose currency cannot be
+// told (kUnclearCurrency) is marked too (ipUnclearCurrency, what the file wrote in
+// UnclearCurrencies). An amount the conversion works out (net plus tax, a tax as amount less net,
+// price times quantity, a transfer's side converted at the accounts' rate) is rounded half away from
+// zero to the decimals of its account's currency, as the editor rounds what is typed; one that goes
+// past what a file may write (WorkedOutAmount) is 0, and the row marked ipNumber.
 ImportRows ConvertCsvRecords(vemar::TVemarDB& db, const ImportFile& file, const TAccountNames& accounts,
                              uint64_t defaultAccount, TListResolver& lists);
+
+// A split goes in whole or not at all: where a line of a split (a non-zero split link) is unticked
+// (a problem of the file, an account the user may not change, found stored) or never imported,
+// every other line of it is unticked too and marked ipSplitHeld. Returns how many lines it held.
+size_t HoldSplitsWhole(ImportRows& rows);
 
 // Where the QIF and OFX dialogs put a text of the file (check number, payee, transaction id).
 enum TextTarget : int {
@@ -114,10 +124,14 @@ struct QifConversion {
 };
 // QIF: the file's category list is found or created first; every record of the chosen statement
 // becomes a transaction of the dialog's account, split parts keeping their group in the split
-// link. A transfer to an account that is not offered keeps only the dialog account's side, with the
-// other account's name in its notes (the row is marked ipUnknownAccount); so does a transfer that
-// names the dialog's account itself (marked ipOwnAccount too). Every memo of the file stays in the
-// name or the notes (QifTexts in the source says where).
+// link; a split with a line that comes unticked comes unticked whole (HoldSplitsWhole). A transfer
+// to an account that is not offered keeps only the dialog account's side, with the other account's
+// name in its notes (the row is marked ipUnknownAccount); so does a transfer that names the
+// dialog's account itself (marked ipOwnAccount too). Every memo of the file stays in the name or the
+// notes (QifTexts in the source says where).
+// A transfer's side converted at the accounts' rate is rounded to its account's decimals, and so are
+// a split's shares of its total (each the rounded sum of the shares so far less that of the shares
+// before it, so that they add up to the total as the shares do).
 ImportRows ConvertQifRecords(vemar::TVemarDB& db, const ImportFile& file, const TAccountNames& accounts,
                              const QifConversion& options, TListResolver& lists);
 
@@ -128,7 +142,8 @@ struct OfxConversion {
     int CheckNumberTarget = ttCustomField3;
 };
 // OFX: expenses and income of the dialog's account; a row whose currency (its statement's, or its
-// transaction's own) is not the account's is marked (ipOtherCurrency, the codes in OtherCurrencies).
+// transaction's own) is not the account's is marked (ipOtherCurrency, the codes in OtherCurrencies),
+// and so is one whose currency is no code (ipUnclearCurrency, the value in UnclearCurrencies).
 ImportRows ConvertOfxRecords(vemar::TVemarDB& db, const ImportFile& file, const OfxConversion& options,
                              TListResolver& lists);
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <utility>
 
+#include "foundation/core/WholeCharacters.h"
 #include "model/EntryPool.h"
 #include "store/history/SuggestionText.h"
 
@@ -152,6 +153,28 @@ std::u16string CurrencyCodeText(uint16_t packed)
         value /= 26;
     }
     return code;
+}
+
+uint16_t PackCurrency(const AmountCurrency& currency)
+{
+    return currency.unclear ? kUnclearCurrency : PackCurrencyCode(currency.code);
+}
+
+std::u16string QuotedAsWritten(std::u16string_view text)
+{
+    constexpr size_t kLongest = 40;
+    text = vemar::TrimText(text);
+    std::u16string quoted = u"\"";
+    quoted += vemar::WholeCharacterStart(text, kLongest);
+    if (text.size() > kLongest) quoted += u'\u2026';
+    quoted += u'"';
+    return quoted;
+}
+
+void AddAsWritten(std::u16string& texts, std::u16string_view text)
+{
+    if (!texts.empty()) texts += u", ";
+    texts += QuotedAsWritten(text);
 }
 
 size_t ImportFile::ProblemRecords() const

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "interchange/AmountText.h"
 #include "interchange/FileDates.h"
 
 namespace ExportUtils {
@@ -50,10 +51,18 @@ enum ImportProblem : uint32_t {
     // Not a problem either: a CSV row that names an account the database lacks and went into the
     // default account instead, with that name in its notes.
     ipDefaultAccount = 0x4000,
+    // A line of a split held back with the whole split because another of its lines came unticked:
+    // a split goes in whole or not at all.
+    ipSplitHeld = 0x8000,
+    // A currency the file names but that cannot be told as one: a sign or word of no one known
+    // currency, two currencies for one amount, an OFX currency that is no code
+    // (ImportRows::UnclearCurrencies names what the file wrote).
+    ipUnclearCurrency = 0x10000,
 };
 // The bits that are problems of the file (or of what the file says against the database).
-inline constexpr uint32_t kFileProblems =
-    ipDate | ipNumber | ipNoAmount | ipCarriedDate | ipDebitCredit | ipSplitSum | ipNoAmountOrDate | ipOtherCurrency;
+inline constexpr uint32_t kFileProblems = ipDate | ipNumber | ipNoAmount | ipCarriedDate | ipDebitCredit |
+                                          ipSplitSum | ipNoAmountOrDate | ipOtherCurrency | ipSplitHeld |
+                                          ipUnclearCurrency;
 
 // Whether a row has no date read from its file: what it holds is today's date (or the row
 // above's, for ipCarriedDate), which the file never gave it.
@@ -71,8 +80,23 @@ inline constexpr bool NeverImported(uint32_t problems)
 // A currency code of three letters as written beside an amount ("EUR"), packed into 15 bits;
 // 0 for anything else.
 uint16_t PackCurrencyCode(std::u16string_view code);
-// The code in upper case; empty for 0.
+// The code in upper case; empty for 0 and kUnclearCurrency.
 std::u16string CurrencyCodeText(uint16_t packed);
+// Beside PackCurrencyCode's values: a currency the file names that cannot be told as one.
+inline constexpr uint16_t kUnclearCurrency = 0xFFFF;
+// What the currency beside an amount says, packed: kUnclearCurrency, a code, or 0 for none.
+uint16_t PackCurrency(const AmountCurrency& currency);
+// The currency of a record that one more of its amounts names: the one named before stays, one
+// named now is taken, another one than before, or one that cannot be told, makes it kUnclearCurrency.
+inline constexpr uint16_t JoinCurrency(uint16_t before, uint16_t now)
+{
+    return now == 0 || now == before ? before : before == 0 ? now : kUnclearCurrency;
+}
+// A text of the file as a message names it where its currency cannot be told: in quotes, its
+// blanks at either end left out, and cut after 40 units (between characters) with an ellipsis.
+std::u16string QuotedAsWritten(std::u16string_view text);
+// The quoted texts joined by ", ".
+void AddAsWritten(std::u16string& texts, std::u16string_view text);
 
 class ImportTextStore;
 
@@ -218,10 +242,13 @@ struct ImportTransactionInfo {
     uint8_t HasAmountWithoutTax = 0;
     uint8_t Status = 1;       // 0 uncleared, 1 cleared, 2 reconciled
     uint8_t CustomField2 = 0; // a yes/no field
-    // The currencies the file gives the amounts in (PackCurrencyCode; 0: none): a code or a sign of
-    // one currency (SignCurrencyCode) written beside the amount, total, split amount, price or tax,
-    // beside the debit, and beside the credit; in OFX the transaction's own currency, else its
-    // statement's.
+    // QIF: Amount is a split line's share of the total (a percentage) that the reader worked out,
+    // not written; the conversion rounds it to its account's decimals.
+    uint8_t AmountWorkedOut = 0;
+    // The currencies the file gives the amounts in (PackCurrency; 0: none): a code or a sign of one
+    // currency (SignCurrencyCode) written beside the amount, total, split amount, price or tax (all
+    // of them: JoinCurrency), beside the debit, and beside the credit; in OFX the transaction's own
+    // currency, else its statement's. kUnclearCurrency where that cannot be told (CurrencyWritten).
     uint16_t Currency = 0;
     uint16_t DebitCurrency = 0;
     uint16_t CreditCurrency = 0;
@@ -254,6 +281,8 @@ struct ImportTransactionInfo {
     ImportText TransactionId;
     ImportText CustomField1;
     ImportText CustomField3;
+    // Where a currency is kUnclearCurrency: what the file wrote, quoted (QuotedAsWritten).
+    ImportText CurrencyWritten;
 };
 
 // The marker name of a QIF opening-balance record.

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "foundation/core/WholeCharacters.h"
 #include "model/Category.h"
 #include "model/Clock.h"
 #include "store/entries/VemarDB.h"
@@ -13,7 +14,8 @@ namespace ExportUtils {
 
 namespace {
 
-// The components of a path: empty ones skipped, at most kMaxPathDepth, each cut to kMaxNameLength.
+// The components of a path: empty ones skipped, at most kMaxPathDepth, each cut to kMaxNameLength
+// (a character that would stand across the cut goes whole).
 std::vector<std::u16string_view> Components(std::u16string_view path, std::u16string_view separator)
 {
     std::vector<std::u16string_view> parts;
@@ -23,7 +25,7 @@ std::vector<std::u16string_view> Components(std::u16string_view path, std::u16st
         size_t end = path.find(separator, start);
         if (end == std::u16string_view::npos) end = path.size();
         std::u16string_view part = path.substr(start, end - start);
-        if (!part.empty()) parts.push_back(part.substr(0, kMaxNameLength));
+        if (!part.empty()) parts.push_back(WholeCharacterStart(part, kMaxNameLength));
         if (end == path.size()) break;
         start = end + separator.size();
     }

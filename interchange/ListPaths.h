@@ -9,7 +9,8 @@
 // top-level Telephone, never "Bills:Telephone". Names compare without regard to case but with
 // their blanks. What is not found is created under the entry reached, and so are the components
 // after it. Empty components are skipped, a path counts at most kMaxPathDepth components
-// (the rest is ignored) and a name at most kMaxNameLength characters (the rest is cut). Entries
+// (the rest is ignored) and a name at most kMaxNameLength UTF-16 units (the rest is cut, never
+// inside a character). Entries
 // hidden from the current user are never found. The entries created join the undo step the caller
 // has open.
 //

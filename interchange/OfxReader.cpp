@@ -262,14 +262,31 @@ private:
             record_.TransactionId = RecordText(file_.Texts, value, decoded, false);
         } else if (tag == u"CHECKNUM") {
             record_.CheckNumber = RecordText(file_.Texts, value, decoded, false);
-        } else if (tag == u"CURRENCY") {
-            currencyOpen_ = CurrencyAggregate::own;
-        } else if (tag == u"ORIGCURRENCY") {
-            currencyOpen_ = CurrencyAggregate::original;
+        } else if (tag == u"CURRENCY" || tag == u"ORIGCURRENCY") {
+            // An aggregate of CURRATE and CURSYM; a value of its own makes it a leaf that names the
+            // currency itself.
+            if (value.empty()) {
+                currencyOpen_ = tag == u"CURRENCY" ? CurrencyAggregate::own : CurrencyAggregate::original;
+            } else if (tag == u"CURRENCY") {
+                OwnCurrency(value, decoded);
+            }
         } else if (tag == u"CURSYM" && currencyOpen_ == CurrencyAggregate::own) {
             // The amount is in this currency, not the statement's. (Under ORIGCURRENCY the bank has
             // converted it into the statement's already; CURSYM names where it came from.)
-            record_.Currency = PackCurrencyCode(value);
+            OwnCurrency(value, decoded);
+        }
+    }
+
+    // The transaction's own currency as the file wrote it: a code, or a value that names no code
+    // ("EURO", "\u20ac"), which cannot be told as one.
+    void OwnCurrency(std::u16string_view value, bool decoded)
+    {
+        const std::u16string text = decoded ? std::u16string(value) : DecodeEntities(value);
+        const std::u16string_view code = vemar::TrimText(text);
+        record_.Currency = code.empty() ? 0 : PackCurrencyCode(code);
+        if (!code.empty() && record_.Currency == 0) {
+            record_.Currency = kUnclearCurrency;
+            record_.CurrencyWritten = file_.Texts.Share(QuotedAsWritten(code));
         }
     }
 
@@ -315,12 +332,23 @@ private:
             file_.Message = LineMessage(line_, kTextOfxCut);
             return;
         }
-        // A transaction without a currency of its own is in its statement's.
+        // A transaction without a currency of its own is in its statement's; a CURDEF that is no code
+        // names a currency that cannot be told.
         std::vector<uint16_t> statementCurrencies;
+        std::vector<std::u16string> written;
         statementCurrencies.reserve(file_.Statements.size());
-        for (const ImportStatement& s : file_.Statements) statementCurrencies.push_back(PackCurrencyCode(s.Currency));
-        for (ImportTransactionInfo& r : file_.Records)
-            if (r.Currency == 0) r.Currency = statementCurrencies[r.Statement];
+        written.reserve(file_.Statements.size());
+        for (const ImportStatement& s : file_.Statements) {
+            const std::u16string_view code = vemar::TrimText(s.Currency);
+            const uint16_t packed = code.empty() ? 0 : PackCurrencyCode(code);
+            statementCurrencies.push_back(!code.empty() && packed == 0 ? kUnclearCurrency : packed);
+            written.push_back(packed == 0 && !code.empty() ? QuotedAsWritten(code) : std::u16string());
+        }
+        for (ImportTransactionInfo& r : file_.Records) {
+            if (r.Currency != 0) continue;
+            r.Currency = statementCurrencies[r.Statement];
+            if (r.Currency == kUnclearCurrency) r.CurrencyWritten = file_.Texts.Share(written[r.Statement]);
+        }
         file_.Ok = true;
     }
 

@@ -6,7 +6,9 @@
 // Every bank and credit-card statement (STMTRS, CCSTMTRS) is one statement of the result, with
 // its account id, account type and currency; the transactions (STMTTRN) of its transaction list
 // (BANKTRANLIST) become records, in the statement's currency (CURDEF) unless their own CURRENCY
-// names another (ImportTransactionInfo::Currency). Investment statements are skipped and their transactions counted.
+// names another (its CURSYM, or its value where it is written as a leaf; ImportTransactionInfo::
+// Currency); a currency that is no code of three letters ("EURO") is kUnclearCurrency, with what the
+// file wrote. Investment statements are skipped and their transactions counted.
 // Character entities (&amp;, &lt;, &#233;, &#xE9; ...) are decoded. An amount has one decimal mark,
 // "." or ",", and no thousands separators, whatever the user's settings; one that does not fit marks
 // its record. Under "Auto" the bytes decide as for every import (TextCodec.h), not the header's

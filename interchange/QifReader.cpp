@@ -200,11 +200,12 @@ private:
             break;
         }
         case u'T': {
-            std::u16string_view code;
-            if (const std::optional<double> total = ReadAmountWith(value, decimal_, &code)) {
+            AmountCurrency named;
+            if (const std::optional<double> total = ReadAmountWith(value, decimal_, &named)) {
                 total_ = *total;
                 totalRead_ = true;
-                totalCurrency_ = PackCurrencyCode(code);
+                totalCurrency_ = PackCurrency(named);
+                if (totalCurrency_ != 0) totalWritten_ = value;
             } else {
                 problems_ |= ipNumber;
             }
@@ -252,11 +253,12 @@ private:
         }
         case 1: part_.memo = value; break;
         case 2: {
-            std::u16string_view code;
-            if (const std::optional<double> a = ReadAmountWith(value, decimal_, &code)) {
+            AmountCurrency named;
+            if (const std::optional<double> a = ReadAmountWith(value, decimal_, &named)) {
                 part_.amount = *a;
                 part_.hasAmount = true;
-                part_.currency = PackCurrencyCode(code);
+                part_.currency = PackCurrency(named);
+                if (part_.currency != 0) part_.written = value;
             } else {
                 part_.problems |= ipNumber;
             }
@@ -292,6 +294,7 @@ private:
         ImportTransactionInfo r = Started();
         r.SplitGroup = splitGroup_;
         r.Amount = part.amount;
+        r.AmountWorkedOut = part.workedOut ? 1 : 0;
         r.Kind = part.transfer ? 2 : part.amount >= 0 ? 1 : 0;
         r.Account = file_.Texts.Share(part.account);
         r.Name = file_.Texts.Share(part.memo);
@@ -299,6 +302,8 @@ private:
         r.Category = file_.Texts.Share(part.category);
         // A line without a currency of its own is in the total's.
         r.Currency = part.currency != 0 ? part.currency : totalCurrency_;
+        if (r.Currency == kUnclearCurrency)
+            r.CurrencyWritten = file_.Texts.Share(QuotedAsWritten(part.currency != 0 ? part.written : totalWritten_));
         r.Problems |= part.problems | problems;
         r.SplitDifference = difference;
         Emit(std::move(r));
@@ -317,8 +322,12 @@ private:
                 // file may write, is no amount.
                 const std::optional<double> share =
                     totalRead_ ? WorkedOutAmount(p.percent * total_ / 100) : std::nullopt;
-                if (share) p.amount = *share;
-                else p.problems |= ipNumber;
+                if (share) {
+                    p.amount = *share;
+                    p.workedOut = true;
+                } else {
+                    p.problems |= ipNumber;
+                }
             }
             sum += p.amount;
             readable = readable && p.problems == 0;
@@ -340,7 +349,7 @@ private:
             ImportTransactionInfo r = Started();
             r.Payee = {};
             r.Amount = total_;
-            r.Currency = totalCurrency_;
+            TotalCurrency(r);
             r.Kind = total_ >= 0 ? 1 : 0;
             r.Name = file_.Texts.Share(kOpeningBalanceMarker);
             r.Category = file_.Texts.Share(category_);
@@ -348,7 +357,7 @@ private:
         } else {
             ImportTransactionInfo r = Started();
             r.Amount = total_;
-            r.Currency = totalCurrency_;
+            TotalCurrency(r);
             r.Kind = !transfer_.empty() ? 2 : total_ >= 0 ? 1 : 0;
             r.Account = file_.Texts.Share(transfer_);
             r.Name = file_.Texts.Share(memo_);
@@ -361,6 +370,7 @@ private:
         total_ = 0;
         totalRead_ = false;
         totalCurrency_ = 0;
+        totalWritten_.clear();
         status_ = 1;
         payee_.clear();
         check_.clear();
@@ -375,6 +385,13 @@ private:
         hasParts_ = false;
         part_ = {};
         seen_.fill(false);
+    }
+
+    // A record without split lines is in its total's currency.
+    void TotalCurrency(ImportTransactionInfo& r)
+    {
+        r.Currency = totalCurrency_;
+        if (r.Currency == kUnclearCurrency) r.CurrencyWritten = file_.Texts.Share(QuotedAsWritten(totalWritten_));
     }
 
     void Emit(ImportTransactionInfo&& r)
@@ -451,9 +468,11 @@ private:
         std::u16string memo;
         double amount = 0;
         bool hasAmount = false;
-        uint16_t currency = 0; // PackCurrencyCode of the $ line
+        uint16_t currency = 0; // PackCurrency of the $ line
+        std::u16string written; // the $ line, where it names a currency
         double percent = 0;
         bool hasPercent = false;
+        bool workedOut = false; // the amount is the share of the total, not written
         uint32_t problems = 0;
     };
 
@@ -470,7 +489,8 @@ private:
     double date_ = today_;
     double total_ = 0;
     bool totalRead_ = false;
-    uint16_t totalCurrency_ = 0; // PackCurrencyCode of the T line
+    uint16_t totalCurrency_ = 0; // PackCurrency of the T line
+    std::u16string totalWritten_; // the T line, where it names a currency
     uint8_t status_ = 1;
     std::u16string payee_, check_, memo_, category_, transfer_;
     bool openingPayee_ = false;

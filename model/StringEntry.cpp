@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/core/WholeCharacters.h"
 #include "model/Bytes.h"
 #include "model/SharedTexts.h"
 
@@ -30,7 +31,7 @@ void TStringEntry::Adopt(const char16_t* chars, uint32_t length)
 
 void TStringEntry::SetText(std::u16string_view text)
 {
-    const auto length = static_cast<uint32_t>(std::min<size_t>(text.size(), kLongestText));
+    const auto length = static_cast<uint32_t>(WholeCharacterLength(text, kLongestText));
     if (length == Length() && std::equal(text.begin(), text.begin() + length, chars_)) return;
     // The new block is made before the old one goes: the text may be a part of the old.
     Adopt(length > 0 ? AcquireText(text.substr(0, length)) : nullptr, length);

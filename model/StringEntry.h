@@ -28,7 +28,7 @@ public:
 
     // Valid until the text is set again or the entry destroyed.
     std::u16string_view Text() const { return {chars_, Length()}; }
-    // A text beyond kLongestText is cut there.
+    // A text beyond kLongestText is cut there (before a character that would stand across the cut).
     void SetText(std::u16string_view text);
 
     void SaveStrings(IEntryStore&) override {}

@@ -6,6 +6,7 @@
 
 #include "foundation/RunMode.h"
 #include "foundation/SettingsStorage.h"
+#include "foundation/TextCut.h"
 #include "foundation/core/Clock.h"
 #include "foundation/core/DateText.h"
 #include "platform/CheckedInt.h"
@@ -54,14 +55,15 @@ QString TTreePrinter::Fitted(const QString& text, int room) const
     qsizetype tooLong = text.size();
     while (tooLong - fits > 1) {
         const qsizetype middle = fits + (tooLong - fits) / 2;
-        if (canvas_.TextWidth(text.left(middle) + ellipsis) <= room)
+        if (canvas_.TextWidth(vemar::LeftWhole(text, middle) + ellipsis) <= room)
             fits = middle;
         else
             tooLong = middle;
     }
     if (fits == 0 && canvas_.TextWidth(ellipsis) > room)
         return QString();
-    return text.left(fits) + ellipsis;
+    // Never half of a character that would stand across the cut.
+    return vemar::LeftWhole(text, fits) + ellipsis;
 }
 
 TTreePrinter::TTreePrinter(IPrintCanvas& canvas, int unit, QString footerText)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/core/WholeCharacters.h"
 #include "store/history/SuggestionText.h"
 
 namespace vemar {
@@ -77,7 +78,7 @@ void AutoCompleteSource::Add(uint64_t id, int32_t kind, uint64_t categoryId,
                              std::u16string_view description, uint64_t descriptionId, bool scheduled)
 {
     // A description longer than 4G code units cannot come from the file; cut rather than wrap.
-    description = description.substr(0, std::min<size_t>(description.size(), UINT32_MAX));
+    description = WholeCharacterStart(description, UINT32_MAX);
     rows_.push_back(Row{id, categoryId, descriptionId, Intern(description), static_cast<int16_t>(kind), scheduled});
 }
 

@@ -94,9 +94,10 @@ TEST(AmountText, TheCurrencyCodeBesideAnAmountIsTold)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(A(c.text));
-        std::u16string_view code = u"stale";
-        ReadAmountWith(c.text, c.decimal, &code);
-        EXPECT_EQ(A(code), A(c.code));
+        AmountCurrency currency{u"stale", true};
+        ReadAmountWith(c.text, c.decimal, &currency);
+        EXPECT_EQ(A(currency.code), A(c.code));
+        EXPECT_FALSE(currency.unclear);
     }
     EXPECT_EQ(PackCurrencyCode(u"eur"), PackCurrencyCode(u"EUR"));
     EXPECT_EQ(CurrencyCodeText(PackCurrencyCode(u"zzz")), u"ZZZ");
@@ -116,6 +117,9 @@ TEST(AmountText, ASignNamesTheOneCurrencyItStandsForAndASharedSignNone)
         {u"\u20ac", u"EUR"}, {u"\u00a3", u"GBP"}, {u"\u20b9", u"INR"}, {u"\u20bd", u"RUB"}, {u"\u20aa", u"ILS"},
         {u"\u20ba", u"TRY"}, {u"\u20b4", u"UAH"}, {u"\u20ab", u"VND"}, {u"\u20a6", u"NGN"}, {u"\u20b1", u"PHP"},
         {u"US$", u"USD"},     {u"us$", u"USD"},     {u"A$", u"AUD"},      {u"NZ$", u"NZD"},     {u"R$", u"BRL"},
+        {u"S$", u"SGD"},      {u"nt$", u"TWD"},     {u"MX$", u"MXN"},     {u"RD$", u"DOP"},     {u"J$", u"JMD"},
+        {u"\u09f3", u"BDT"}, {u"\u17db", u"KHR"}, {u"\u060b", u"AFN"}, {u"z\u0142", u"PLN"}, {u"K\u010d", u"CZK"},
+        {u"ft", u"HUF"},
         // Shared by several currencies, or no sign at all.
         {u"$", u""}, {u"\u00a5", u""}, {u"\uffe5", u""}, {u"\u20a9", u""}, {u"\u20a1", u""}, {u"C$", u""},
         {u"kr", u""}, {u"\u00a2", u""}, {u"\u20ac\u20ac", u""}, {u"EUR", u""}, {u"", u""}, {u"ABCD$", u""},
@@ -123,6 +127,75 @@ TEST(AmountText, ASignNamesTheOneCurrencyItStandsForAndASharedSignNone)
     for (const auto& c : cases) {
         SCOPED_TRACE(A(c.sign));
         EXPECT_EQ(A(SignCurrencyCode(c.sign)), A(c.code));
+    }
+}
+
+// A sign or word beside an amount is its currency's code where it stands for one currency, none
+// where several use it at home, and where it names no one currency (a sign the tables do not hold,
+// signs of two currencies, two codes) the currency cannot be told; never is it taken for none.
+TEST(AmountText, EverySignOrWordBesideAnAmountIsOneCurrencyNoneOrOneThatCannotBeTold)
+{
+    const std::u16string_view none = u"";
+    const struct {
+        const char16_t* text;
+        char16_t decimal;
+        std::optional<double> amount;
+        std::u16string_view code; // as told
+        bool unclear;
+    } cases[] = {
+        // Prefixed dollars and the signs of one currency.
+        {u"S$12.50", u'.', 12.5, u"SGD", false},
+        {u"NT$12.50", u'.', 12.5, u"TWD", false},
+        {u"MX$12.50", u'.', 12.5, u"MXN", false},
+        {u"-RD$40", u'.', -40.0, u"DOP", false},
+        {u"J$ 7", u'.', 7.0, u"JMD", false},
+        {u"\u09f3500", u'.', 500.0, u"BDT", false},
+        {u"100 \u17db", u'.', 100.0, u"KHR", false},
+        {u"\u060b 100", u'.', 100.0, u"AFN", false},
+        {u"\uffe112", u'.', 12.0, u"GBP", false},
+        // A code joined to a sign is that code; to the sign of another currency, none can be told.
+        {u"USD$12.50", u'.', 12.5, u"USD", false},
+        {u"AUD$12.50", u'.', 12.5, u"AUD", false},
+        {u"$CAD 3", u'.', 3.0, u"CAD", false},
+        {u"EUR\u20ac 3", u'.', 3.0, u"EUR", false},
+        {u"USD\u20ac5", u'.', 5.0, none, true},
+        // Runs that name no one currency, or a sign of none the tables hold.
+        {u"\u20ac$5", u'.', 5.0, none, true},
+        {u"\u20ac\u20ac1", u'.', 1.0, none, true},
+        {u"12 \u20bf", u'.', 12.0, none, true},
+        {u"50\u00a2", u'.', 50.0, none, true},
+        {u"XY$ 5", u'.', 5.0, none, true},
+        // Both ends: one currency, or two.
+        {u"\u20ac5 EUR", u'.', 5.0, u"EUR", false},
+        {u"eur 5 EUR", u'.', 5.0, u"eur", false},
+        {u"USD 5 \u20ac", u'.', 5.0, none, true},
+        {u"\u20ac5 USD", u'.', 5.0, none, true},
+        {u"USD 5 CAD", u'.', 5.0, none, true},
+        // Words: "kr" is shared, the others name one currency each.
+        {u"-50 kr", u'.', -50.0, none, false},
+        {u"1 234,50 kr", u',', 1234.5, none, false},
+        {u"KR 12", u'.', 12.0, none, false},
+        {u"12,50 z\u0142", u',', 12.5, u"PLN", false},
+        {u"Z\u0141 3", u'.', 3.0, u"PLN", false},
+        {u"100 K\u010d", u',', 100.0, u"CZK", false},
+        {u"1 000 Ft", u',', 1000.0, u"HUF", false},
+        // Shared signs name none.
+        {u"$ 5", u'.', 5.0, none, false},
+        {u"\u00a5300", u'.', 300.0, none, false},
+        {u"\u20a91000", u'.', 1000.0, none, false},
+        {u"C$5", u'.', 5.0, none, false},
+        // No currency at all: the amount cannot be read.
+        {u"12.50 DR", u'.', std::nullopt, none, false},
+        {u"\u20ac\u20ac\u20ac\u20ac\u20ac\u20ac\u20ac5", u'.', std::nullopt, none, false},
+        {u"5 kr kr", u'.', std::nullopt, none, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(A(c.text));
+        AmountCurrency currency;
+        EXPECT_EQ(ReadAmountWith(c.text, c.decimal, &currency), c.amount);
+        EXPECT_EQ(A(currency.code), A(c.code));
+        EXPECT_EQ(currency.unclear, c.unclear);
+        EXPECT_EQ(PackCurrency(currency), c.unclear ? kUnclearCurrency : PackCurrencyCode(c.code));
     }
 }
 

@@ -87,6 +87,24 @@ protected:
         return sum;
     }
 
+    // The one row holds those marks (unticked where there are any) and names what the file wrote:
+    // another currency's code, or the quoted texts of one that cannot be told.
+    static void ExpectCurrencyMarks(const ImportRows& rows, uint32_t problems, std::u16string_view written)
+    {
+        ASSERT_EQ(rows.Transactions.size(), 1u);
+        EXPECT_EQ(rows.Problems[0], problems);
+        EXPECT_EQ(rows.Transactions[0].importMark, problems == 0 ? 1 : 0);
+        EXPECT_EQ(rows.ProblemRows(), problems == 0 ? 0u : 1u);
+        EXPECT_EQ(rows.OtherCurrencies.count(0), (problems & ipOtherCurrency) != 0 ? 1u : 0u);
+        EXPECT_EQ(rows.UnclearCurrencies.count(0), (problems & ipUnclearCurrency) != 0 ? 1u : 0u);
+        if (problems == ipOtherCurrency && rows.OtherCurrencies.count(0) == 1) {
+            EXPECT_EQ(A(rows.OtherCurrencies.at(0).Written), A(written));
+        }
+        if (problems == ipUnclearCurrency && rows.UnclearCurrencies.count(0) == 1) {
+            EXPECT_EQ(rows.UnclearCurrencies.at(0), written) << A(rows.UnclearCurrencies.at(0));
+        }
+    }
+
     std::vector<vemar::TAccount> offered;
 
 public:
@@ -232,6 +250,42 @@ TEST_F(Conversion, AQifSplitThatDoesNotAddUpComesUntickedWithItsDifference)
     EXPECT_EQ(rows.Problems[0], uint32_t{ipSplitSum});
     ASSERT_EQ(rows.SplitDifferences.size(), 1u);
     EXPECT_EQ(rows.SplitDifferences[0], -40);
+}
+
+// A split goes in whole or not at all: a line that comes unticked holds every other line of its
+// split back, saying why, so that no split is stored with a part of its total; the message counts
+// every line left out.
+TEST_F(Conversion, AQifSplitWithAMarkedLineComesUntickedWhole)
+{
+    const struct {
+        const char16_t* line; // the $ line of the split's second line
+        uint32_t mark;        // what marks that line
+    } cases[] = {
+        {u"$-\u00a36.00", ipOtherCurrency},
+        {u"$-\u20ac6.00", ipOtherCurrency},
+        {u"$-abc", ipNumber},
+        {u"$-\u20ac$6.00", ipUnclearCurrency},
+        {u"$-6.00", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(A(c.line));
+        TImportStep step(db);
+        ImportRows rows = QifText(u"D03/02/2026\nT-10.00\nPMarket\nSHome\n$-4.00\nSFood\n" + std::u16string(c.line) +
+                                      u"\n^\nD03/03/2026\nT-2.00\nPBakery\n^\n",
+                                  checking);
+        ASSERT_EQ(rows.Transactions.size(), 3u);
+        const bool held = c.mark != 0;
+        EXPECT_EQ(rows.Problems, (std::vector<uint32_t>{held ? uint32_t{ipSplitHeld} : 0u, c.mark, 0}));
+        EXPECT_EQ(rows.Transactions[0].importMark, held ? 0 : 1);
+        EXPECT_EQ(rows.Transactions[1].importMark, held ? 0 : 1);
+        EXPECT_EQ(rows.Transactions[2].importMark, 1);
+        const ImportCounts counts = step.Commit(rows);
+        EXPECT_EQ(counts.Stored, held ? 1u : 3u);
+        EXPECT_EQ(Moved(checking), held ? -2 : -12);
+        const std::string message = A(ImportCompleteText(counts, rows));
+        EXPECT_EQ(message.find("Rows with a problem, left unticked: 2") != std::string::npos, held) << message;
+        db.Undo();
+    }
 }
 
 TEST_F(Conversion, CsvAccountCellBecomesTheDefault)
@@ -565,7 +619,8 @@ TEST_F(Conversion, AnAmountInAnotherCurrencyThanItsAccountsIsMarked)
                              u"D03/03/2026\nT-7.25\n^\nD03/04/2026\nT-10\nSFood\n$-4 EUR\nSHome\n$-6\n^\n",
                              checking);
     ASSERT_EQ(qif.Transactions.size(), 5u);
-    EXPECT_EQ(qif.Problems, (std::vector<uint32_t>{ipOtherCurrency, 0, 0, ipOtherCurrency, 0}));
+    // The split's other line is held back with it.
+    EXPECT_EQ(qif.Problems, (std::vector<uint32_t>{ipOtherCurrency, 0, 0, ipOtherCurrency, ipSplitHeld}));
     EXPECT_EQ(qif.Transactions[0].importMark, 0);
     EXPECT_EQ(qif.Transactions[0].amountIn, 7.25);
     EXPECT_EQ(qif.Transactions[1].importMark, 1);
@@ -573,7 +628,7 @@ TEST_F(Conversion, AnAmountInAnotherCurrencyThanItsAccountsIsMarked)
     EXPECT_EQ(qif.OtherCurrencies.at(0).Written, u"EUR");
     EXPECT_EQ(qif.OtherCurrencies.at(0).Account, home);
     EXPECT_EQ(qif.OtherCurrencies.count(3), 1u);
-    EXPECT_EQ(qif.ProblemRows(), 2u);
+    EXPECT_EQ(qif.ProblemRows(), 3u);
     // Into the euro account the same file marks the others.
     const ImportRows intoEuro = QifText(u"D03/01/2026\nTeur 7.25\n^\nD03/02/2026\nT" + home + u" -7.25\n^\n", euro);
     EXPECT_EQ(intoEuro.Problems, (std::vector<uint32_t>{0, ipOtherCurrency}));
@@ -628,6 +683,132 @@ TEST_F(Conversion, AnAmountWithTheSignOfAnotherCurrencyIsMarked)
     EXPECT_EQ(csv.OtherCurrencies.at(1).Written, u"EUR");
     EXPECT_EQ(csv.OtherCurrencies.at(3).Written, u"INR");
     EXPECT_EQ(csv.ProblemRows(), 3u);
+}
+
+// Signs and words the sign table did not hold are read as their currency's, and a run beside an
+// amount that names no one currency is marked as one that cannot be told, naming what the file wrote:
+// none of them goes in as the account's money unmarked.
+TEST_F(Conversion, ASignOrWordOfAnyCurrencyIsItsCodeAndOneOfNoneIsMarked)
+{
+    ASSERT_EQ(CodeOf(checking), u"USD");
+    const struct {
+        const char16_t* total;      // the T line
+        uint64_t Conversion::*account;
+        uint32_t problems;
+        const char16_t* written;    // the code of another currency, or what the file wrote
+        double amount;
+    } cases[] = {
+        {u"USD$-12.50", &Conversion::checking, 0, u"", 12.5},
+        {u"USD$-12.50", &Conversion::euro, ipOtherCurrency, u"USD", 12.5},
+        {u"AUD$-12.50", &Conversion::checking, ipOtherCurrency, u"AUD", 12.5},
+        {u"-S$12.50", &Conversion::checking, ipOtherCurrency, u"SGD", 12.5},
+        {u"-NT$12.50", &Conversion::checking, ipOtherCurrency, u"TWD", 12.5},
+        {u"-MX$12.50", &Conversion::checking, ipOtherCurrency, u"MXN", 12.5},
+        {u"RD$-3", &Conversion::checking, ipOtherCurrency, u"DOP", 3},
+        {u"J$-3", &Conversion::checking, ipOtherCurrency, u"JMD", 3},
+        {u"-\u09f3500", &Conversion::checking, ipOtherCurrency, u"BDT", 500},
+        {u"-\u17db500", &Conversion::checking, ipOtherCurrency, u"KHR", 500},
+        {u"-\u060b500", &Conversion::checking, ipOtherCurrency, u"AFN", 500},
+        {u"-12.50 z\u0142", &Conversion::checking, ipOtherCurrency, u"PLN", 12.5},
+        {u"-100 K\u010d", &Conversion::checking, ipOtherCurrency, u"CZK", 100},
+        {u"-1000 Ft", &Conversion::checking, ipOtherCurrency, u"HUF", 1000},
+        {u"-50 kr", &Conversion::checking, 0, u"", 50},
+        {u"-\u20ac$5", &Conversion::checking, ipUnclearCurrency, u"\"-\u20ac$5\"", 5},
+        {u"-\u20ac\u20ac1", &Conversion::euro, ipUnclearCurrency, u"\"-\u20ac\u20ac1\"", 1},
+        {u"USD\u20ac-5", &Conversion::checking, ipUnclearCurrency, u"\"USD\u20ac-5\"", 5},
+        {u"USD -5 \u20ac", &Conversion::euro, ipUnclearCurrency, u"\"USD -5 \u20ac\"", 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(A(c.total));
+        const ImportRows rows = QifText(u"D03/01/2026\nT" + std::u16string(c.total) + u"\nPCafe\n^\n", this->*c.account);
+        ASSERT_NO_FATAL_FAILURE(ExpectCurrencyMarks(rows, c.problems, c.written));
+        EXPECT_EQ(rows.Transactions[0].amountOut, c.amount);
+    }
+}
+
+// Every cell of a CSV row that gives a currency counts: a cell in another currency than the
+// account's marks the row wherever it stands, and cells of two currencies, or one that names two,
+// make a currency that cannot be told.
+TEST_F(Conversion, EveryCurrencyOfACsvRowIsChecked)
+{
+    const struct {
+        const char* what;
+        std::u16string row;
+        std::vector<int32_t> types;
+        uint32_t problems;
+        std::u16string written;
+    } cases[] = {
+        {"net and tax in the account's currency", u"01.03.2026;10 USD;1 USD", {ctDate, ctAmountWithoutTax, ctTax}, 0, u""},
+        {"tax in another currency", u"01.03.2026;10 USD;100 EUR", {ctDate, ctAmountWithoutTax, ctTax},
+         ipUnclearCurrency, u"\"10 USD\", \"100 EUR\""},
+        {"the other currency in the second cell alone", u"01.03.2026;10;100 EUR", {ctDate, ctAmountWithoutTax, ctTax},
+         ipOtherCurrency, u"EUR"},
+        {"price and amount", u"01.03.2026;-3 USD;EUR 1", {ctDate, ctAmount, ctPrice}, ipUnclearCurrency,
+         u"\"-3 USD\", \"EUR 1\""},
+        {"two codes in one cell", u"01.03.2026;USD 5 \u20ac", {ctDate, ctAmount}, ipUnclearCurrency,
+         u"\"USD 5 \u20ac\""},
+        {"a sign and a code", u"01.03.2026;\u20ac5 USD", {ctDate, ctAmount}, ipUnclearCurrency, u"\"\u20ac5 USD\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectCurrencyMarks(CsvText(c.row, c.types), c.problems, c.written);
+    }
+    // Debit and credit each stand in the currency of their side: a transfer between a dollar and
+    // a euro account may give both.
+    const ImportRows transfer =
+        CsvText(u"01.03.2026;USD 10;EUR 5;Checking:Euro\n", {ctDate, ctDebit, ctCredit, ctAccount});
+    EXPECT_EQ(transfer.Problems, (std::vector<uint32_t>{0}));
+}
+
+// An OFX currency that is no code the program knows marks the rows, naming what the file wrote;
+// entities are decoded in every currency value, and a transaction's CURRENCY written as a leaf
+// names its currency as a CURSYM does.
+TEST_F(Conversion, AnOfxCurrencyThatIsNoCodeIsMarkedNamingWhatTheFileWrote)
+{
+    const auto statement = [](const std::string& curdef, const std::string& own) {
+        return "<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS>" + curdef + "<BANKACCTFROM><ACCTID>1</BANKACCTFROM>"
+               "<BANKTRANLIST><STMTTRN><DTPOSTED>20260301<TRNAMT>-6.60<NAME>Cafe" + own +
+               "</STMTTRN></BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>";
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        uint64_t Conversion::*account;
+        uint32_t problems;
+        const char16_t* written;
+    } cases[] = {
+        {"a word for a code", statement("<CURDEF>EURO", ""), &Conversion::checking, ipUnclearCurrency, u"\"EURO\""},
+        {"a word into euros", statement("<CURDEF>EURO", ""), &Conversion::euro, ipUnclearCurrency, u"\"EURO\""},
+        {"a sign for a code", statement("<CURDEF>\xE2\x82\xAC", ""), &Conversion::checking, ipUnclearCurrency,
+         u"\"\u20ac\""},
+        {"an entity in CURDEF", statement("<CURDEF>E&#85;R", ""), &Conversion::checking, ipOtherCurrency, u"EUR"},
+        {"an entity in CURSYM", statement("<CURDEF>USD", "<CURRENCY><CURRATE>1.1<CURSYM>E&#85;R</CURRENCY>"),
+         &Conversion::checking, ipOtherCurrency, u"EUR"},
+        {"an entity in CURSYM into euros", statement("<CURDEF>USD", "<CURRENCY><CURRATE>1.1<CURSYM>E&#85;R</CURRENCY>"),
+         &Conversion::euro, 0, u""},
+        {"a word in CURSYM", statement("<CURDEF>USD", "<CURRENCY><CURRATE>1.1<CURSYM>Euro</CURRENCY>"),
+         &Conversion::checking, ipUnclearCurrency, u"\"Euro\""},
+        {"CURRENCY as a leaf", statement("<CURDEF>USD", "<CURRENCY>EUR"), &Conversion::checking, ipOtherCurrency,
+         u"EUR"},
+        {"CURRENCY as a leaf with its end", statement("<CURDEF>USD", "<CURRENCY>EUR</CURRENCY>"),
+         &Conversion::checking, ipOtherCurrency, u"EUR"},
+        {"CURRENCY as a leaf of a word", statement("<CURDEF>USD", "<CURRENCY>dollars"), &Conversion::checking,
+         ipUnclearCurrency, u"\"dollars\""},
+        {"ORIGCURRENCY as a leaf: converted already", statement("<CURDEF>USD", "<ORIGCURRENCY>EUR"),
+         &Conversion::checking, 0, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> bytes = Bytes(c.text);
+        const ImportFile file = ParseOfxBytes(bytes, ieAuto);
+        ASSERT_TRUE(file.Ok) << A(file.Message);
+        TListResolver lists(db);
+        OfxConversion ofx;
+        ofx.Account = this->*c.account;
+        const ImportRows rows = ConvertOfxRecords(db, file, ofx, lists);
+        ASSERT_NO_FATAL_FAILURE(ExpectCurrencyMarks(rows, c.problems, c.written));
+        EXPECT_EQ(rows.Transactions[0].amountOut, 6.6);
+    }
 }
 
 // An OFX statement in another currency than the account it goes into is marked row by row with both
@@ -735,6 +916,76 @@ TEST_F(Conversion, AmountsWorkedOutPastWhatAFileMayWriteAreMarked)
     EXPECT_EQ(fromEuro.Transactions[0].importMark, 0);
     EXPECT_EQ(fromEuro.Transactions[0].amountIn, 0);
     EXPECT_EQ(fromEuro.Transactions[1].amountIn, 20);
+}
+
+// Amounts the import works out are stored as the editor stores what is typed: rounded half away from
+// zero to the decimals of their account's currency, not with the binary noise of the arithmetic.
+// A split's shares add up to its total to the last decimal. What the file wrote stays as written.
+TEST_F(Conversion, AmountsWorkedOutAreRoundedToTheirAccountsDecimals)
+{
+    auto dinar = std::make_unique<vemar::TCurrency>();
+    dinar->SetCode(u"KWD");
+    dinar->decimals = 3;
+    const uint64_t kwd = db.AddEntry(std::move(dinar), 0, vemar::CurrentTimestamp());
+    const uint64_t dinars = AddAccount(u"Dinars", kwd);
+    ASSERT_TRUE(db.SetExRate(CurrencyOfFirstAccount(), kwd, 0.307));
+    db.GetAccounts(offered, true);
+
+    const struct {
+        const char* what;
+        std::u16string row;
+        std::vector<int32_t> types;
+        double out, in, tax;
+    } csv[] = {
+        {"price times quantity", u"01.03.2026;0.1;3", {ctDate, ctPrice, ctQuantity}, 0, 0.3, 0},
+        {"net plus tax", u"01.03.2026;0.1;0.2", {ctDate, ctAmountWithoutTax, ctTax}, 0, 0.3, 0.2},
+        {"a tax as amount less net", u"01.03.2026;10.10;9", {ctDate, ctAmount, ctAmountWithoutTax}, 0, 10.1, 1.1},
+        {"a dollar side at the rate", u"01.03.2026;1;Checking:Dinars", {ctDate, ctAmount, ctAccount}, 3.26, 1, 0},
+        {"a dinar side at the rate, to three decimals", u"01.03.2026;-1.1;Checking:Dinars",
+         {ctDate, ctAmount, ctAccount}, 1.1, 0.338, 0},
+        {"written amounts stay as written", u"01.03.2026;-2.005", {ctDate, ctAmount}, 2.005, 0, 0},
+    };
+    for (const auto& c : csv) {
+        SCOPED_TRACE(c.what);
+        const ImportRows rows = CsvText(c.row, c.types);
+        ASSERT_EQ(rows.Transactions.size(), 1u);
+        EXPECT_EQ(rows.Problems[0], 0u);
+        EXPECT_EQ(rows.Transactions[0].amountOut, c.out);
+        EXPECT_EQ(rows.Transactions[0].amountIn, c.in);
+        EXPECT_EQ(rows.Transactions[0].tax, c.tax);
+    }
+
+    // QIF: a transfer's other side, and the shares of a split.
+    const struct {
+        const char* what;
+        std::u16string text;
+        uint64_t account;
+        std::vector<double> amounts; // each row's amount on the file's account
+        double other;                // the first row's other side
+    } qif[] = {
+        {"a transfer out of dinars", u"D03/01/2026\nT-10.00\nL[Checking]\n^\n", dinars, {10}, 32.57},
+        {"a transfer into dinars", u"D03/01/2026\nT-10.00\nL[Dinars]\n^\n", checking, {10}, 3.07},
+        {"halves of an odd cent", u"D03/01/2026\nT-10.01\nSFood\n%50\nSHome\n%50\n^\n", checking, {5.01, 5}, 0},
+        {"thirds", u"D03/01/2026\nT-10\nSFood\n%33.33\nSHome\n%33.33\nSRent\n%33.34\n^\n", checking,
+         {3.33, 3.34, 3.33}, 0},
+        {"thirds in dinars", u"D03/01/2026\nT-10\nSFood\n%33.33\nSHome\n%33.33\nSRent\n%33.34\n^\n", dinars,
+         {3.333, 3.333, 3.334}, 0},
+        {"a written line and a share", u"D03/01/2026\nT-10.01\nSFood\n$-2.005\nSHome\n%79.97\n^\n", checking,
+         {2.005, 8.0}, 0},
+    };
+    for (const auto& c : qif) {
+        SCOPED_TRACE(c.what);
+        const ImportRows rows = QifText(c.text, c.account);
+        ASSERT_EQ(rows.Transactions.size(), c.amounts.size());
+        for (size_t i = 0; i < rows.Transactions.size(); ++i) {
+            const TTransaction& t = rows.Transactions[i];
+            EXPECT_EQ(rows.Problems[i], 0u) << i;
+            EXPECT_EQ(t.fromAccountId == c.account ? t.amountOut : t.amountIn, c.amounts[i]) << i;
+        }
+        if (c.other != 0) {
+            EXPECT_EQ(rows.Transactions[0].amountIn, c.other);
+        }
+    }
 }
 
 // --- the import's undo step ----------------------------------------------------------------------

@@ -149,6 +149,41 @@ TEST_F(ListPaths, CraftedPathsStayBounded)
     EXPECT_EQ(db.GetCategoryName(longName).size(), kMaxNameLength);
 }
 
+// A name is cut to its length between two characters, never inside one: a character that would
+// stand across the cut goes whole, so that no half of a surrogate pair is stored.
+TEST_F(ListPaths, ALongNameIsCutBetweenCharacters)
+{
+    const std::u16string emoji = u"\U0001F600";
+    const std::u16string a(kMaxNameLength, u'a');
+    const struct {
+        const char* what;
+        std::u16string name;
+        std::u16string stored;
+    } cases[] = {
+        {"the character would stand across the cut", a.substr(1) + emoji, a.substr(1)},
+        {"the character ends at the cut", a.substr(2) + emoji + u"b", a.substr(2) + emoji},
+        {"the character begins after the cut", a + emoji, a},
+        {"pairs all the way", [&] {
+             std::u16string pairs;
+             while (pairs.size() < kMaxNameLength + 10) pairs += emoji;
+             return pairs;
+         }(),
+         [&] {
+             std::u16string pairs;
+             while (pairs.size() + emoji.size() <= kMaxNameLength) pairs += emoji;
+             return pairs;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint64_t id = ResolveDirectoryPath(rootPayees, u"Shops:" + c.name, u":", true, db);
+        ASSERT_NE(id, 0u);
+        EXPECT_EQ(db.GetCategoryName(id), c.stored);
+        // Found again by the same long name, not made anew.
+        EXPECT_EQ(ResolveDirectoryPath(rootPayees, u"Shops:" + c.name, u":", false, db), id);
+    }
+}
+
 TEST_F(ListPaths, HiddenEntriesAreNeverFound)
 {
     auto alice = std::make_unique<vemar::TUser>();

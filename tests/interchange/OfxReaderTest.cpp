@@ -126,13 +126,16 @@ TEST_F(OfxReader, ATransactionIsInItsOwnCurrencyElseItsStatements)
         "</CREDITCARDMSGSRSV1></OFX>";
     const ImportFile f = Parse(text);
     ASSERT_TRUE(f.Ok) << A(f.Message);
-    // An unreadable code of its own, and a CURSYM outside the aggregate, leave the statement's.
-    const char16_t* const expected[] = {u"CAD", u"EUR", u"CAD", u"USD", u"CAD", u"CAD", u"AUD", u""};
+    // A CURSYM outside the aggregate leaves the statement's; a value of its own that is no code
+    // names a currency that cannot be told.
+    const char16_t* const expected[] = {u"CAD", u"EUR", u"CAD", u"USD", u"", u"CAD", u"AUD", u""};
     ASSERT_EQ(f.Records.size(), std::size(expected));
     for (size_t i = 0; i < f.Records.size(); ++i) {
         EXPECT_EQ(A(CurrencyCodeText(f.Records[i].Currency)), A(expected[i])) << i;
         EXPECT_EQ(f.Records[i].Problems, 0u) << i;
     }
+    EXPECT_EQ(f.Records[4].Currency, kUnclearCurrency);
+    EXPECT_EQ(f.Records[4].CurrencyWritten, u"\"EURO\"");
     EXPECT_EQ(f.Records[1].Amount, -2);
 }
 

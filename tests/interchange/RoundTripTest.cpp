@@ -1,6 +1,8 @@
 // What an export writes, the readers read back the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "interchange/CsvExport.h"
 #include "interchange/CsvFormat.h"
 #include "interchange/ImportConversion.h"
@@ -529,6 +531,38 @@ TEST_F(RoundTrip, QifOfAThreeDecimalAccountComesBackEqual)
     EXPECT_NE(ResolveDirectoryPath(vemar::rootExpense, u"Telephone", u":", false, copy),
               ResolveDirectoryPath(vemar::rootExpense, u"Bills:Telephone", u":", false, copy));
     copy.CloseDataBase(true);
+}
+
+// A category name past the longest a name may be, with an emoji where the cut falls, is stored
+// without the emoji rather than with half of it: our own export of the account, in UTF-16 and in
+// UTF-8, reads back into the same category.
+TEST_F(RoundTrip, ACategoryCutToItsLengthReadsBackFromOurOwnExport)
+{
+    const std::u16string letters(kMaxNameLength - 1, u'c');
+    const std::u16string qif = u"!Type:Bank\r\nD01/05/2026\r\nT-4.00\r\nL" + letters + u"\U0001F600\r\n^\r\n";
+    ImportCounts counts;
+    std::vector<vemar::TAccount> accounts;
+    db.GetAccounts(accounts, true);
+    QifConversion options;
+    options.Account = checking;
+    ImportQif(db, ParseQifText(qif, u"MM/dd/yyyy", u'.'), accounts, options, counts);
+    ASSERT_EQ(counts.Stored, 1u);
+    const uint64_t category = ResolveDirectoryPath(vemar::rootExpense, letters, u":", false, db);
+    ASSERT_NE(category, 0u);
+    EXPECT_EQ(db.GetCategoryName(category), letters);
+
+    const std::u16string text = BuildQifExport(db, JanuaryQif(checking, qcNone));
+    for (const int encoding : {int{eeUtf16LE}, int{eeUtf16BE}, int{eeUtf8}}) {
+        SCOPED_TRACE(encoding);
+        const std::u16string path = U(dir.File("back.qif"));
+        std::u16string message;
+        ASSERT_TRUE(WriteTextFile(path, text, encoding, message, false)) << A(message);
+        const ImportFile file = ReadQifFile(path, u"MM/dd/yyyy", u'.', ieAuto);
+        ASSERT_TRUE(file.Ok) << A(file.Message);
+        EXPECT_EQ(std::count_if(file.Records.begin(), file.Records.end(),
+                                [&](const ImportTransactionInfo& r) { return r.Category.View() == letters; }),
+                  1);
+    }
 }
 
 TEST_F(RoundTrip, DatesOfTheTwoDigitYearFormatReadBackAsWritten)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/TextCut.h"
 #include "ui/common/FrameMessages.h"
 
 namespace ui {
@@ -283,7 +284,7 @@ QString TBatchActionsModel::RenameCaption() const
     case 3: {
         const QString name = CustomName(renameField_);
         if (name.size() > longest_)
-            return name.left(std::max(0, longest_ - 2)) + QStringLiteral("...");
+            return vemar::LeftWhole(name, longest_ - 2) + QStringLiteral("...");
         return name;
     }
     default:

@@ -4,10 +4,27 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QValidator>
 
+#include "foundation/TextCut.h"
 #include "ui/common/FormGround.h"
 
 namespace ui {
+
+namespace {
+
+// Takes every text, without the halves of surrogate pairs that QLineEdit's length limit cut off.
+class TWholeCharacters : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& position) const override
+    {
+        vemar::DropLoneSurrogates(input, position);
+        return Acceptable;
+    }
+};
+
+} // namespace
 
 QLabel* PlacedLabel(QWidget* parent, const char* name, const QString& text, QRect place)
 {
@@ -22,8 +39,15 @@ QLineEdit* PlacedEdit(QWidget* parent, const char* name, QRect place, int maxLen
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setGeometry(place);
-    edit->setMaxLength(maxLength);
+    LimitLength(edit, maxLength);
     return edit;
+}
+
+void LimitLength(QLineEdit* edit, int maxLength)
+{
+    edit->setMaxLength(maxLength);
+    if (edit->validator() == nullptr)
+        edit->setValidator(new TWholeCharacters(edit));
 }
 
 QPushButton* NamedButton(QWidget* parent, const char* name, const QString& text, const QIcon& icon)

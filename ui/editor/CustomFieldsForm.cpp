@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "store/DataBase.h"
+#include "ui/common/FormControls.h"
 #include "ui/common/FormGround.h"
 
 namespace ui {
@@ -21,7 +22,7 @@ TCustomFieldsFrame::TCustomFieldsFrame(QWidget* parent) : QWidget(parent)
         *labels[i] = new QLabel(this);
         *edits[i] = new QLineEdit(this);
         (*edits[i])->setObjectName(QStringLiteral("EdCustom%1Name").arg(i + 1));
-        (*edits[i])->setMaxLength(65535);
+        LimitLength(*edits[i], 65535);
         layout->addWidget(*labels[i]);
         layout->addWidget(*edits[i]);
     }

@@ -14,6 +14,7 @@
 #include "store/DataBase.h"
 #include "ui/common/ColumnsDialog.h"
 #include "ui/common/DialogParts.h"
+#include "ui/common/FormControls.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/Hourglass.h"
 #include "ui/interchange/Choices.h"
@@ -44,7 +45,7 @@ TFormExportToCSV::TFormExportToCSV(QWidget* owner, vemar::TDataBase* db) : TExpo
 {
     LbDecimalSeparator = RightLabel(this, "LbDecimalSeparator");
     CBDecimalSeparator = EditableBox(this, "CBDecimalSeparator", {QStringLiteral("."), QStringLiteral(",")});
-    CBDecimalSeparator->lineEdit()->setMaxLength(1);
+    LimitLength(CBDecimalSeparator->lineEdit(), 1);
     LbDelimiter = RightLabel(this, "LbDelimiter");
     CBDelimiter = EditableBox(this, "CBDelimiter", {QStringLiteral("TAB"), QStringLiteral(";"), QStringLiteral(",")});
     CBDelimiter->setValidator(NewDelimiterValidator(CBDelimiter));

@@ -21,6 +21,7 @@
 #include "interchange/ListPaths.h"
 #include "store/DataBase.h"
 #include "ui/common/DialogParts.h"
+#include "ui/common/FormControls.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/Hourglass.h"
 #include "ui/common/MessageBoxes.h"
@@ -73,7 +74,7 @@ TFormImportFromCSV::TFormImportFromCSV(QWidget* owner, vemar::TDataBase* db)
     CBDelimiter->setValidator(NewDelimiterValidator(CBDelimiter));
     LbDecimalSeparator = RightLabel(this, "LbDecimalSeparator");
     CBDecimalSeparator = EditableBox(this, "CBDecimalSeparator", {QStringLiteral("."), QStringLiteral(",")});
-    CBDecimalSeparator->lineEdit()->setMaxLength(1);
+    LimitLength(CBDecimalSeparator->lineEdit(), 1);
     CBDuplicates = Named(new QCheckBox(this), "CBDuplicates");
     CBDuplicates->setChecked(true);
     LbPreview = Named(new QLabel(this), "LbPreview");

@@ -12,6 +12,7 @@
 #include "interchange/ImportConversion.h"
 #include "store/DataBase.h"
 #include "ui/common/DialogParts.h"
+#include "ui/common/FormControls.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/Hourglass.h"
 #include "ui/interchange/AccountChoice.h"
@@ -35,7 +36,7 @@ TFileImportForm::TFileImportForm(QWidget* owner, vemar::TDataBase* db, const cha
     LbDecimalSeparator = RightLabel(this, "LbDecimalSeparator");
     LbDecimalSeparator->setWordWrap(true);
     CBDecimalSeparator = EditableBox(this, "CBDecimalSeparator", {QStringLiteral("."), QStringLiteral(",")});
-    CBDecimalSeparator->lineEdit()->setMaxLength(1);
+    LimitLength(CBDecimalSeparator->lineEdit(), 1);
     LbCheckNum = RightLabel(this, "LbCheckNum");
     CBCheckNum = Named(new QComboBox(this), "CBCheckNum");
     LbEncoding = RightLabel(this, "LbEncoding");

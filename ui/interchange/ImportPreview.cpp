@@ -346,7 +346,8 @@ void TFormImportPreview::Toggle(int row)
     if (row < 0 || static_cast<size_t>(row) >= model_.RowCount())
         return;
     model_.Toggle(static_cast<size_t>(row));
-    table_->TicksChanged(row, row);
+    const auto [first, last] = model_.TickedTogether(static_cast<size_t>(row));
+    table_->TicksChanged(static_cast<int>(first), static_cast<int>(last));
 }
 
 void TFormImportPreview::PreviewGridClick(const QModelIndex& index)

@@ -38,13 +38,40 @@ void TImportPreviewModel::Attach(ExportUtils::ImportRows& rows)
     rows_->SplitDifferences.resize(rows_->Transactions.size());
     problems_ = rows_->Problems;
     marks_.resize(RowCount());
-    for (size_t i = 0; i < RowCount(); ++i)
+    splits_.clear();
+    for (size_t i = 0; i < RowCount(); ++i) {
         marks_[i] = rows_->Transactions[i].importMark;
+        if (const uint64_t split = rows_->Transactions[i].splitId; split != 0)
+            splits_[split].push_back(i);
+    }
 }
 
 void TImportPreviewModel::MarkDuplicates(vemar::TVemarDB& db)
 {
     ExportUtils::MarkDuplicates(db, rows_->Transactions, &rows_->Problems);
+    ExportUtils::HoldSplitsWhole(*rows_);
+}
+
+const std::vector<size_t>& TImportPreviewModel::SplitLines(size_t i) const
+{
+    static const std::vector<size_t> kNone;
+    const uint64_t split = rows_->Transactions[i].splitId;
+    const auto found = split == 0 ? splits_.end() : splits_.find(split);
+    return found == splits_.end() ? kNone : found->second;
+}
+
+std::pair<size_t, size_t> TImportPreviewModel::TickedTogether(size_t i) const
+{
+    const std::vector<size_t>& lines = SplitLines(i);
+    if (lines.empty())
+        return {i, i};
+    const auto [first, last] = std::minmax_element(lines.begin(), lines.end());
+    return {*first, *last};
+}
+
+bool TImportPreviewModel::Selectable(size_t i) const
+{
+    return (rows_->Problems[i] & ExportUtils::kFileProblems & ~uint32_t{ExportUtils::ipSplitHeld}) == 0 && !Locked(i);
 }
 
 QString TImportPreviewModel::Problem(size_t i) const
@@ -65,12 +92,20 @@ QString TImportPreviewModel::Problem(size_t i) const
         why << UiText(kTextDebitAndCredit);
     if (problems & ExportUtils::ipSplitSum)
         why << UiText(kTextSplitSum) + u' ' + DifferenceText(rows_->SplitDifferences[i]);
+    if (problems & ExportUtils::ipSplitHeld)
+        why << UiText(kTextSplitHeld);
     if (problems & ExportUtils::ipOtherCurrency) {
         const auto codes = rows_->OtherCurrencies.find(i);
         const bool known = codes != rows_->OtherCurrencies.end();
         why << UiText(kTextOtherCurrency)
                    .arg(known ? QString::fromStdU16String(codes->second.Written) : QStringLiteral("?"),
                         known ? QString::fromStdU16String(codes->second.Account) : QStringLiteral("?"));
+    }
+    if (problems & ExportUtils::ipUnclearCurrency) {
+        const auto written = rows_->UnclearCurrencies.find(i);
+        why << UiText(kTextUnclearCurrency)
+                   .arg(written != rows_->UnclearCurrencies.end() ? QString::fromStdU16String(written->second)
+                                                                  : QStringLiteral("?"));
     }
     if (problems & ExportUtils::ipOwnAccount)
         why << UiText(kTextOwnAccount);
@@ -104,15 +139,30 @@ size_t TImportPreviewModel::TickedCount() const
 
 void TImportPreviewModel::Toggle(size_t i)
 {
-    if (i < RowCount() && !NeverTicked(i))
-        rows_->Transactions[i].importMark = rows_->Transactions[i].importMark == 0 ? 1 : 0;
+    if (i >= RowCount() || NeverTicked(i))
+        return;
+    const uint8_t mark = rows_->Transactions[i].importMark == 0 ? 1 : 0;
+    const std::vector<size_t>& lines = SplitLines(i);
+    if (lines.empty()) {
+        rows_->Transactions[i].importMark = mark;
+        return;
+    }
+    if (std::any_of(lines.begin(), lines.end(), [this](size_t line) { return NeverTicked(line); }))
+        return;
+    for (size_t line : lines)
+        rows_->Transactions[line].importMark = mark;
 }
 
 void TImportPreviewModel::SelectAll()
 {
-    for (size_t i = 0; i < RowCount(); ++i)
-        if (!Unreadable(i) && !Locked(i))
+    for (size_t i = 0; i < RowCount(); ++i) {
+        const std::vector<size_t>& lines = SplitLines(i);
+        const bool take = lines.empty() ? Selectable(i)
+                                        : std::all_of(lines.begin(), lines.end(),
+                                                      [this](size_t line) { return Selectable(line); });
+        if (take)
             rows_->Transactions[i].importMark = 1;
+    }
 }
 
 void TImportPreviewModel::ClearAll()

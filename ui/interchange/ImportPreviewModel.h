@@ -8,7 +8,10 @@
 // already holds, come unticked. Select all passes over the rows the file did not give whole; only the
 // user's own click or key ticks one of those. A row for an account the user may not change is never
 // ticked: the database would refuse it. Nor is a row without a date from its file (it would be
-// stored as today; its date shows as missing) or one that gives nothing at all.
+// stored as today; its date shows as missing) or one that gives nothing at all. The lines of a split
+// (rows of one non-zero split link) go together: a tick or untick of one is one of all, a split that
+// has a line no tick takes in takes none, Select all ticks a split only where it would tick every
+// line, and a split found stored in part is held back whole (ExportUtils::HoldSplitsWhole).
 //
 // TPreviewCells gives the text of each cell as the database names and formats it; the widths of the
 // columns are fitted to those texts once, before the window shows (FitPreviewColumns): a column that
@@ -17,6 +20,7 @@
 #include <QHash>
 #include <array>
 #include <cstddef>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -58,7 +62,8 @@ public:
     // Works on these rows (problems and lines may be shorter than the transactions: they grow) until
     // the next Attach; the rows must outlive the model's use of them.
     void Attach(ExportUtils::ImportRows& rows);
-    // Unticks the rows a stored transaction holds (one to one, in file order).
+    // Unticks the rows a stored transaction holds (one to one, in file order), and the other lines
+    // of a split of which a line is found stored.
     void MarkDuplicates(vemar::TVemarDB& db);
 
     size_t RowCount() const { return rows_->Transactions.size(); }
@@ -82,8 +87,11 @@ public:
     QString Problem(size_t i) const;
     size_t TickedCount() const;
 
-    // The user's tick of one row (a row outside the list, or one never ticked, changes nothing).
+    // The user's tick of one row, and of the other lines of its split (a row outside the list, or
+    // one of a split with a line never ticked, changes nothing).
     void Toggle(size_t i);
+    // The first and the last row that a tick of row i changes: its split's lines, else the row.
+    std::pair<size_t, size_t> TickedTogether(size_t i) const;
     // Ticks every row the file gave whole, but the locked ones.
     void SelectAll();
     void ClearAll();
@@ -93,10 +101,17 @@ public:
     void Restore();
 
 private:
+    // The rows of row i's split (empty for a row of no split).
+    const std::vector<size_t>& SplitLines(size_t i) const;
+    // Whether Select all takes the row: the file gave it whole (a line held back only for its
+    // split's sake aside) and the user may change its account.
+    bool Selectable(size_t i) const;
+
     ExportUtils::ImportRows empty_;
     ExportUtils::ImportRows* rows_ = &empty_;
     std::vector<uint8_t> marks_;
     std::vector<uint32_t> problems_;
+    std::unordered_map<uint64_t, std::vector<size_t>> splits_; // the rows of each split link
 };
 
 // The texts of the preview's cells, from the database.

@@ -19,6 +19,9 @@ inline constexpr ExportUtils::TextId kTextDebitAndCredit{42161, u"amounts in bot
 // Followed by the difference.
 inline constexpr ExportUtils::TextId kTextSplitSum{42162, u"the split's lines do not add up to its total; "
                                                           u"difference:"};
+// A line of a split held back because another of its lines is.
+inline constexpr ExportUtils::TextId kTextSplitHeld{42176, u"another line of this split is not taken as it "
+                                                           u"stands: the split goes in whole or not at all"};
 // What the QIF import dialog tells of the file's dates before OK: "Date format changed to MM/dd/yy:
 // the file's dates do not read as dd/MM/yy.", and "3 of the file's dates cannot be read with this
 // format; the first on line 7: 1/13/95".
@@ -36,6 +39,9 @@ inline constexpr ExportUtils::TextId kTextDefaultAccount{42174, u"an account not
                                                                 u"default account"};
 // %1: the code written beside the amount, %2: the code of the account's currency.
 inline constexpr ExportUtils::TextId kTextOtherCurrency{42173, u"an amount in %1 for an account in %2"};
+// %1: what the file wrote, quoted ("\"12 \u20ac$\"", or "\"10 USD\", \"100 EUR\"").
+inline constexpr ExportUtils::TextId kTextUnclearCurrency{42175, u"a currency that cannot be told from what the "
+                                                                 u"file wrote: %1"};
 // An import with no account the logged-in user may change.
 inline constexpr ExportUtils::TextId kTextNoAccountToImportInto{42181, u"There is no account you may change, so "
                                                                       u"there is none to import into."};

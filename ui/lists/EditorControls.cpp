@@ -10,6 +10,7 @@
 #include <QTextCursor>
 #include <QToolButton>
 
+#include "ui/common/FormControls.h"
 #include "ui/common/FormGround.h"
 #include "ui/lists/ImagePickerDialog.h"
 #include "ui/users/AccessRestrictionsFrame.h"
@@ -105,7 +106,7 @@ QLineEdit* Edit(QWidget* parent, const char* name, QRect place)
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setGeometry(place);
-    edit->setMaxLength(kMaxTextLength);
+    LimitLength(edit, kMaxTextLength);
     return edit;
 }
 

@@ -5,6 +5,7 @@
 #include <QPalette>
 
 #include "store/users/PasswordHash.h"
+#include "ui/common/FormControls.h"
 #include "ui/common/FormGround.h"
 #include "ui/users/UserTexts.h"
 
@@ -32,7 +33,7 @@ TPasswordLimitNote::TPasswordLimitNote(QLabel* note, std::vector<QLineEdit*> mad
 
 void TPasswordLimitNote::Watch(TField& field)
 {
-    field.edit->setMaxLength(kLimit);
+    LimitLength(field.edit, kLimit);
     // A cut is reported before the text it leaves is: that text is remembered, and any other text
     // the field takes later (an edit, a new paste that fits, clearing) ends the cut.
     connect(field.edit, &QLineEdit::inputRejected, this, [this, &field] {

@@ -46,7 +46,7 @@ TSetPasswordForm::TSetPasswordForm(QWidget* owner, vemar::TDataBase* db) : QDial
     EdHint = LabelledEdit(this, "EdHint", "LbHint", Tr(15002, "Password hint"), 224, LbHint);
     for (QLineEdit* edit : {EdOldPassword, EdPassword, EdConfirm})
         edit->setEchoMode(QLineEdit::Password);
-    EdHint->setMaxLength(65535);
+    LimitLength(EdHint, 65535);
     limit_ = new TPasswordLimitNote(LbPasswordLimit, {EdPassword, EdConfirm}, {EdOldPassword});
 
     BtOk = new QPushButton(Tr(1, "OK"), this);

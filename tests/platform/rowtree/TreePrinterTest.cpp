@@ -316,6 +316,9 @@ TEST_F(TreePrinterTest, WhatIsCutEndsInAnEllipsis)
         {QStringLiteral("Amount to pay"), 100, true, QStringLiteral("Amount t") + dots, QString()},
         {QStringLiteral("Renew home insurance"), 180, false, QStringLiteral("Renew home insur") + dots,
          QStringLiteral("Renew home insur") + dots},
+        // Where the cut falls inside a character of two units, the character goes whole.
+        {QStringLiteral("Family \U0001F600member"), 100, false, QStringLiteral("Family ") + dots,
+         QStringLiteral("Family ") + dots},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());

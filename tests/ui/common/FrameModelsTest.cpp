@@ -268,6 +268,10 @@ TEST(BatchActionsModel, TextsAccessAndOwner)
     EXPECT_EQ(panel.ClickRename(), TBatchActionsModel::TNext::RenameMenu);
     panel.SetRenameField(2);
     EXPECT_EQ(panel.RenameCaption(), QStringLiteral("Very long cu..."));
+    // Cut between characters: never half of an emoji before the dots.
+    panel.Refresh(QStringLiteral("Very long c\U0001F600stom field name #1"), QString(), false,
+                  {{0, QStringLiteral("Administrator"), 0, 0}, {9, QStringLiteral("Ann"), 0, 0}});
+    EXPECT_EQ(panel.RenameCaption(), QStringLiteral("Very long c..."));
     panel.TextEntered(false, QStringLiteral("ignored"));
     EXPECT_TRUE(host.posted.empty());
     panel.TextEntered(true, QString()); // an empty text is a text

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -437,6 +438,51 @@ TEST_F(FileImports, AQifAmountWithTheEuroSignIsMarkedAsInEuros)
     ASSERT_EQ(Stored().size(), 1u);
     EXPECT_EQ(Stored()[0].amountOut, 3);
     EXPECT_TRUE(LastBox().contains("Rows with a problem, left unticked: 1")) << LastBox().toStdString();
+}
+
+// A split with a line in another currency comes unticked whole, each line saying why; a tick of one
+// line is a tick of the split. Left unticked, nothing of it is stored and the message counts both
+// lines; only the transaction that stands whole goes in.
+TEST_F(FileImports, AQifSplitWithALineInAnotherCurrencyIsHeldBackWhole)
+{
+    const QString path = WriteFile("split.qif", "!Type:Bank\r\nD01/02/24\r\nT-10.00\r\nPMarket\r\n"
+                                                "SHome\r\n$-4.00\r\nSFood\r\n$-\xC2\xA3" "6.00\r\n^\r\n"
+                                                "D02/02/24\r\nT-2.00\r\nPBakery\r\n^\r\n");
+    uitest::WhenModalOf<TFormImportFromQIF>([&](TFormImportFromQIF* d) {
+        uitest::WhenModalOf<TFormImportPreview>([&](TFormImportPreview* p) {
+            const ui::TImportPreviewModel& rows = p->Model();
+            ASSERT_EQ(rows.RowCount(), 3u);
+            EXPECT_FALSE(rows.Ticked(0));
+            EXPECT_FALSE(rows.Ticked(1));
+            EXPECT_TRUE(rows.Ticked(2));
+            EXPECT_EQ(rows.Problem(0), "Line 2: another line of this split is not taken as it stands: the split goes "
+                                       "in whole or not at all");
+            EXPECT_EQ(rows.Problem(1), "Line 2: an amount in GBP for an account in USD");
+            EXPECT_EQ(rows.Mark(0), ui::TImportPreviewModel::TMark::warning);
+            // One click ticks the split, another unticks it, both lines at once.
+            QTableView* grid = p->PreviewGrid;
+            const QPoint tick = grid->visualRect(grid->model()->index(0, ui::pcTick)).center();
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, tick);
+            EXPECT_TRUE(rows.Ticked(0));
+            EXPECT_TRUE(rows.Ticked(1));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, tick);
+            EXPECT_FALSE(rows.Ticked(0));
+            EXPECT_FALSE(rows.Ticked(1));
+            QTest::mouseClick(p->BtSelectAll, Qt::LeftButton);
+            EXPECT_FALSE(rows.Ticked(0));
+            EXPECT_FALSE(rows.Ticked(1));
+            QTest::mouseClick(p->BtOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->BtOK, Qt::LeftButton);
+    });
+    TFormImportFromQIF form(nullptr, db.get());
+    EXPECT_EQ(form.Execute(path, main), 1);
+    const std::vector<vemar::TTransaction> stored = Stored();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].amountOut, 2);
+    EXPECT_EQ(stored[0].splitId, 0u);
+    EXPECT_TRUE(LastBox().contains("Transactions imported: 1")) << LastBox().toStdString();
+    EXPECT_TRUE(LastBox().contains("Rows with a problem, left unticked: 2")) << LastBox().toStdString();
 }
 
 // The shares of a split are amounts the import works out: one past what a file may write marks its

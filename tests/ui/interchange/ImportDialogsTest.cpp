@@ -462,6 +462,65 @@ TEST_F(Preview, ARowWithoutADateShowsNoneAndTakesNoTick)
     EXPECT_EQ(rows.Problems[1], uint32_t{ExportUtils::ipDate});
 }
 
+// The lines of a split are ticked and unticked together, by a click, the space bar, Select all and
+// Clear all; one found stored holds the others back.
+TEST_F(Preview, TheLinesOfASplitGoTogether)
+{
+    ExportUtils::ImportRows rows = ThreeRows();
+    rows.Problems[2] = 0;
+    rows.Transactions[2].importMark = 1;
+    vemar::TTransaction fourth = rows.Transactions[2];
+    fourth.amountOut = 4;
+    rows.Transactions.push_back(fourth);
+    rows.Problems.push_back(ExportUtils::ipNumber);
+    rows.Transactions.back().importMark = 0;
+    rows.Lines.push_back(4);
+    // Rows 0 and 1 one split, rows 2 and 3 another with an unreadable line.
+    rows.Transactions[0].splitId = rows.Transactions[1].splitId = 1;
+    rows.Transactions[2].splitId = rows.Transactions[3].splitId = 2;
+    ExportUtils::HoldSplitsWhole(rows);
+    EXPECT_EQ(rows.Problems, (std::vector<uint32_t>{0, 0, ExportUtils::ipSplitHeld, ExportUtils::ipNumber}));
+    // Row B stands stored: its split is held back whole.
+    AddTransaction(rows.Transactions[1].date, main, 0, 11, u"Row B");
+    uitest::WhenModalOf<TFormImportPreview>([&](TFormImportPreview* p) {
+        const ui::TImportPreviewModel& model = p->Model();
+        QTableView* grid = p->PreviewGrid;
+        auto tickCell = [&](int row) { return grid->visualRect(grid->model()->index(row, 0)).center(); };
+        EXPECT_FALSE(model.Ticked(0));
+        EXPECT_FALSE(model.Ticked(1));
+        EXPECT_EQ(model.Problem(0), "Line 1: another line of this split is not taken as it stands: the split goes "
+                                    "in whole or not at all");
+        EXPECT_EQ(model.Problem(1), "Line 2: already stored: likely a duplicate");
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, tickCell(1));
+        EXPECT_TRUE(model.Ticked(0));
+        EXPECT_TRUE(model.Ticked(1));
+        grid->setCurrentIndex(grid->model()->index(0, 1));
+        QTest::keyClick(grid, Qt::Key_Space);
+        EXPECT_FALSE(model.Ticked(0));
+        EXPECT_FALSE(model.Ticked(1));
+        // Select all takes the split with a line found stored, as it takes such a row, but never the
+        // one with an unreadable line; a click takes that one whole.
+        QTest::mouseClick(p->BtSelectAll, Qt::LeftButton);
+        EXPECT_EQ(model.TickedCount(), 2u);
+        EXPECT_TRUE(model.Ticked(0));
+        EXPECT_FALSE(model.Ticked(2));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, tickCell(3));
+        EXPECT_EQ(model.TickedCount(), 4u);
+        QTest::mouseClick(p->BtClearAll, Qt::LeftButton);
+        EXPECT_EQ(model.TickedCount(), 0u);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, tickCell(2));
+        EXPECT_EQ(model.TickedCount(), 2u);
+        EXPECT_TRUE(model.Ticked(3));
+        QTest::mouseClick(p->BtOk, Qt::LeftButton);
+    });
+    TFormImportPreview preview(nullptr, db.get());
+    ASSERT_TRUE(preview.Execute(rows, true));
+    EXPECT_EQ(rows.Transactions[0].importMark, 0);
+    EXPECT_EQ(rows.Transactions[1].importMark, 0);
+    EXPECT_NE(rows.Transactions[2].importMark, 0);
+    EXPECT_NE(rows.Transactions[3].importMark, 0);
+}
+
 TEST_F(Preview, CancelHandsBackNothingAndEmptyColumnsStayHidden)
 {
     ExportUtils::ImportRows rows = ThreeRows();

@@ -298,14 +298,16 @@ TEST_F(InterchangeModels, ARowWithoutADateOfItsFileShowsNoneAndIsNeverTicked)
 
 // What a row was marked for besides its problems of the file: a transfer to the file's own account
 // and a row put into the default account (both ticked), an amount in a currency other than its
-// account's (unticked, with both codes).
+// account's (unticked, with both codes), and one whose currency cannot be told (unticked, with what
+// the file wrote).
 TEST_F(InterchangeModels, MarksOfTheOwnAccountTheDefaultAccountAndAnotherCurrencyAreTold)
 {
     ExportUtils::ImportRows rows =
-        Rows({Row(100, 1, 5), Row(100, 1, 6, 0), Row(100, 1, 7)},
+        Rows({Row(100, 1, 5), Row(100, 1, 6, 0), Row(100, 1, 7), Row(100, 1, 8, 0)},
              {ExportUtils::ipUnknownAccount | ExportUtils::ipOwnAccount, ExportUtils::ipOtherCurrency,
-              ExportUtils::ipDefaultAccount});
+              ExportUtils::ipDefaultAccount, ExportUtils::ipUnclearCurrency});
     rows.OtherCurrencies[1] = {u"EUR", u"USD"};
+    rows.UnclearCurrencies[3] = u"\"10 USD\", \"100 EUR\"";
     ui::TImportPreviewModel model;
     model.Attach(rows);
     EXPECT_EQ(model.Problem(0),
@@ -316,6 +318,8 @@ TEST_F(InterchangeModels, MarksOfTheOwnAccountTheDefaultAccountAndAnotherCurrenc
     EXPECT_EQ(model.Problem(2), "Line 4: an account not in this database: put into the default account");
     EXPECT_EQ(model.Mark(2), ui::TImportPreviewModel::TMark::warning);
     EXPECT_TRUE(model.Ticked(2));
+    EXPECT_EQ(model.Problem(3), "Line 5: a currency that cannot be told from what the file wrote: \"10 USD\", \"100 EUR\"");
+    EXPECT_EQ(model.Mark(3), ui::TImportPreviewModel::TMark::warning);
     // The user may take the amount as it stands.
     model.Toggle(1);
     EXPECT_TRUE(model.Ticked(1));
