@@ -132,7 +132,11 @@ TTransactionBasicSettingsFrame::TTransactionBasicSettingsFrame(QWidget* parent)
     grid_->setRowStretch(row, 1);
 
     connect(EdDescription, &QLineEdit::textEdited, this, &TTransactionBasicSettingsFrame::EdDescriptionChange);
-    connect(BtSuggestions, &QAction::triggered, this, [this] { StartSearch(QString()); });
+    connect(BtSuggestions, &QAction::triggered, this, [this] {
+        // The list shows only while the description has the focus; its button hands it there.
+        EdDescription->setFocus(Qt::OtherFocusReason);
+        StartSearch(QString());
+    });
     EdDescription->installEventFilter(this);
     connect(EdDate, &QLineEdit::editingFinished, this, &TTransactionBasicSettingsFrame::EdDateEditingFinished);
     connect(BtDate, &QToolButton::clicked, this, &TTransactionBasicSettingsFrame::BtDateClick);
@@ -554,6 +558,11 @@ bool TTransactionBasicSettingsFrame::eventFilter(QObject* watched, QEvent* event
     if (watched == EdDescription && event->type() == QEvent::KeyRelease &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down)
         StartSearch(QString());
+    // Once the user went on from the description, its suggestions are of no use: an answer still to
+    // come is dropped (the list's own opening takes the focus only for a while).
+    if (watched == EdDescription && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        CancelSearch();
     return QWidget::eventFilter(watched, event);
 }
 

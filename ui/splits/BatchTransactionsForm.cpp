@@ -236,9 +236,13 @@ void TFormBatchTransactions::BuildEditors()
     QAction* list = EdTransactionName->AddButton(QIcon::fromTheme(QStringLiteral("go-down")),
                                                  QStringLiteral("BtDescriptionList"));
     connect(list, &QAction::triggered, this, [this] {
-        if (CurrentLine() >= 0) StartSearch(QString());
+        if (CurrentLine() < 0) return;
+        // The list shows only while the description has the focus; its button hands it there.
+        EdTransactionName->setFocus(Qt::OtherFocusReason);
+        StartSearch(QString());
     });
     connect(EdTransactionName, &QLineEdit::textEdited, this, &TFormBatchTransactions::EdNameChange);
+    EdTransactionName->installEventFilter(this);
 
     auto edit = [this, grid](const char* name, bool right) {
         auto* e = new TMyEdit(this, grid);
@@ -953,6 +957,11 @@ void TFormBatchTransactions::FocusColumnEditor(int column)
 
 bool TFormBatchTransactions::eventFilter(QObject* watched, QEvent* event)
 {
+    // Once the user went on from the description, its suggestions are of no use: an answer still to
+    // come is dropped (the list's own opening takes the focus only for a while).
+    if (watched == EdTransactionName && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        CancelSearch();
     if (watched == TransactionsGrid->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         PlaceEditors();
     return QDialog::eventFilter(watched, event);
@@ -1438,7 +1447,7 @@ void TFormBatchTransactions::ShowHistory(const vemar::SuggestionAnswer& results)
     }
     if (!QuickExpensesMenu->isEmpty()) {
         showAllSuggestions_ = false;
-        QuickExpensesMenu->popup(EdTransactionName->mapToGlobal(QPoint(0, EdTransactionName->height())));
+        QuickExpensesMenu->PopupUnder(*EdTransactionName);
     }
 }
 

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include "EditorFixture.h"
 #include "app/demo/DemoDatabase.h"
@@ -30,6 +31,7 @@
 #include "support/TestUsers.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/common/AccountItem.h"
+#include "ui/common/DatePopup.h"
 #include "ui/common/EntryIcons.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/editor/BasicFieldsFrame.h"
@@ -443,6 +445,48 @@ TEST_F(TransactionFormTest, TheSuggestionListOfAListEntryAloneAndTab)
         f->reject();
     });
     form.ExecuteNew(false, true, 0, 0, kDay, cash);
+}
+
+// A fast typist: "Rent", Tab and a date follow each other before the suggestions for "Rent" are
+// ready. Their answer arrives while the date has the focus: no list opens, and the date typed then
+// lands in the date, not in the description.
+TEST_F(TransactionFormTest, SuggestionsReadyAfterTheFocusWentOnAreDropped)
+{
+    AddSuggestions({u"Rent", u"Rental car"});
+    const ADate typedDay = kDay + 9;
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([typedDay](TFormTransaction* f) {
+        QWindow* window = f->windowHandle();
+        QMenu* menu = Basic(f)->QuickExpensesMenu;
+        // Through the window, as the system delivers keys: while a list is open it takes them.
+        const auto typeKeys = [window](const QString& text) {
+            for (QChar c : text) QTest::keyClick(window, c.toLatin1());
+        };
+        Basic(f)->EdDescription->setFocus();
+        typeKeys(QStringLiteral("Rent"));
+        QTest::keyClick(window, Qt::Key_Tab);
+        ASSERT_EQ(f->focusWidget(), Basic(f)->EdDate);
+        // The search for "Rent" answers (or was given up), and its answer is handed to the form.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] {
+                vemar::HistoryWorkers().Reap();
+                return vemar::HistoryWorkers().Count() == 0;
+            },
+            10000));
+        QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(menu->isVisible());
+        typeKeys(ui::DateFieldText(typedDay));
+        EXPECT_EQ(f->focusWidget(), Basic(f)->EdDate);
+        EXPECT_EQ(Basic(f)->EdDescription->text(), QStringLiteral("Rent"));
+        EXPECT_EQ(Basic(f)->EdDate->text(), ui::DateFieldText(typedDay));
+        if (menu->isVisible()) menu->close();
+        ReplaceText(Basic(f)->EdAmount, "700");
+        ClickOk(f);
+    });
+    ASSERT_NE(form.ExecuteNew(false, true, 0, 0, kDay, cash), 0u);
+    const vemar::TTransaction t = Newest();
+    EXPECT_EQ(t.description, u"Rent");
+    EXPECT_EQ(t.date, typedDay);
 }
 
 TEST_F(TransactionFormTest, AttachedFilesAndTheirChecks)

@@ -20,6 +20,7 @@
 #include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTest>
+#include <QWindow>
 
 #include "../editor/EditorFixture.h"
 #include "app/demo/DemoDatabase.h"
@@ -27,6 +28,7 @@
 #include "platform/SuggestionMenu.h"
 #include "store/entries/Ids.h"
 #include "store/history/HistorySnapshot.h"
+#include "store/history/HistoryThread.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/common/Calculator.h"
 #include "ui/common/EntryIcons.h"
@@ -702,6 +704,47 @@ TEST_F(BatchTransactionsFormTest, ASuggestionNeverReachesAnotherLine)
             EXPECT_DOUBLE_EQ(second.amountOut, 3);
             EXPECT_EQ(f->Document().Lines()[0].description, u"b");
             EXPECT_EQ(f->EdTransactionName->text(), QStringLiteral("Bread"));
+        });
+    });
+    EXPECT_FALSE(form.Execute(false, kDay, 0, 0, cash));
+}
+
+// A fast typist goes on from the description before its suggestions are ready: their answer, come
+// while another cell has the focus, opens no list, and what is typed there stays there.
+TEST_F(BatchTransactionsFormTest, SuggestionsReadyAfterTheFocusWentOnAreDropped)
+{
+    for (const char16_t* text : {u"Bread", u"Brie"}) {
+        TTransaction t;
+        t.fromAccountId = cash;
+        t.amountOut = 3;
+        t.description = text;
+        t.date = kDay;
+        AddTransaction(t);
+    }
+    vemar::StartHistoryLoad(*db)->Join();
+    TFormBatchTransactions form(nullptr, db.get());
+    uitest::WhenModalOf<TFormBatchTransactions>([](TFormBatchTransactions* f) {
+        Drive(f, [&] {
+            QWindow* window = f->windowHandle();
+            f->EdTransactionName->setFocus();
+            // Through the window, as the system delivers keys: while a list is open it takes them.
+            QTest::keyClick(window, 'B');
+            QTest::keyClick(window, 'r');
+            for (int i = 0; i < 12 && f->focusWidget() != f->EdValueEdit; ++i) QTest::keyClick(window, Qt::Key_Tab);
+            ASSERT_EQ(f->focusWidget(), f->EdValueEdit);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [] {
+                    vemar::HistoryWorkers().Reap();
+                    return vemar::HistoryWorkers().Count() == 0;
+                },
+                10000));
+            Settle();
+            EXPECT_FALSE(f->QuickExpensesMenu->isVisible());
+            QTest::keyClick(window, '7');
+            EXPECT_EQ(f->focusWidget(), f->EdValueEdit);
+            EXPECT_EQ(f->EdValueEdit->text(), QStringLiteral("7"));
+            EXPECT_EQ(f->EdTransactionName->text(), QStringLiteral("Br"));
+            f->QuickExpensesMenu->close();
         });
     });
     EXPECT_FALSE(form.Execute(false, kDay, 0, 0, cash));
