@@ -138,6 +138,7 @@ TTransactionBasicSettingsFrame::TTransactionBasicSettingsFrame(QWidget* parent)
         StartSearch(QString());
     });
     EdDescription->installEventFilter(this);
+    connect(EdDate, &QLineEdit::textEdited, this, &TTransactionBasicSettingsFrame::EdDateEdited);
     connect(EdDate, &QLineEdit::editingFinished, this, &TTransactionBasicSettingsFrame::EdDateEditingFinished);
     connect(BtDate, &QToolButton::clicked, this, &TTransactionBasicSettingsFrame::BtDateClick);
     connect(BtPriceRows, &QAction::triggered, this, &TTransactionBasicSettingsFrame::EdAmountLeftButtonClick);
@@ -451,10 +452,30 @@ void TTransactionBasicSettingsFrame::ShowDate(vemar::ADate date)
     EdDate->setText(DateFieldText(date));
 }
 
+void TTransactionBasicSettingsFrame::EdDateEdited(const QString& text)
+{
+    // A text that names no day is kept as typed and refused (DateReason); the date stays the last
+    // one that was read.
+    if (const std::optional<vemar::ADate> date = ReadDateField(text)) date_ = *date;
+}
+
 void TTransactionBasicSettingsFrame::EdDateEditingFinished()
 {
-    // An unreadable date is not taken: the field shows the last date again.
-    ShowDate(ReadDateField(EdDate->text()).value_or(date_));
+    if (const std::optional<vemar::ADate> date = ReadDateField(EdDate->text())) ShowDate(*date);
+}
+
+QString TTransactionBasicSettingsFrame::DateReason() const
+{
+    if (!EdDate->isVisibleTo(this) || !EdDate->isEnabled()) return {};
+    return DateFieldReason(LbDate->text(), EdDate->text());
+}
+
+void TTransactionBasicSettingsFrame::SetDateEnabled(bool enabled)
+{
+    // A disabled box is not stored from: it shows the date that is.
+    if (!enabled && EdDate->text() != DateFieldText(date_)) ShowDate(date_);
+    EdDate->setEnabled(enabled);
+    BtDate->setEnabled(enabled);
 }
 
 void TTransactionBasicSettingsFrame::BtDateClick()

@@ -40,6 +40,7 @@
 #include "ui/common/AmountField.h"
 #include "ui/common/Calculator.h"
 #include "ui/common/CalculatorField.h"
+#include "ui/common/DatePopup.h"
 #include "ui/common/ColumnsDialog.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/FrameIcons.h"
@@ -397,11 +398,14 @@ void TFormBatchTransactions::BuildSidePanel()
     connect(BtCustomizeColumns, &QToolButton::clicked, this, &TFormBatchTransactions::BtCustomizeColumnsClick);
     connect(BtSetCustomFields, &QToolButton::clicked, this, &TFormBatchTransactions::BtSetCustomFieldsClick);
     connect(CBAccount, &QComboBox::activated, this, &TFormBatchTransactions::CBAccountChange);
+    // A text that names no day is kept as typed and refused (OK says why); the date stays the last
+    // one that was read.
+    connect(EdDate, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (const std::optional<vemar::ADate> date = ReadDateField(text)) date_ = *date;
+        UpdateOk();
+    });
     connect(EdDate, &QLineEdit::editingFinished, this, [this] {
-        const std::optional<double> value =
-            TryParseDateText(EdDate->text().toStdU16String(), Settings::CurrentFormatSettings()->shortDateFormat);
-        // An unreadable date is not taken: the field shows the last date again.
-        ShowDate(value ? vemar::ADate::FromDouble(*value) : date_);
+        if (const std::optional<vemar::ADate> date = ReadDateField(EdDate->text())) ShowDate(*date);
     });
 }
 
@@ -540,6 +544,7 @@ QString TFormBatchTransactions::OkBlockReason() const
 {
     if (doc_.LineCount() == 0) return Tr(kTextSplitNoLines, kEnglishSplitNoLines);
     if (doc_.AccountIndex() < 0) return Tr(kTextSplitNoAccount, kEnglishSplitNoAccount);
+    if (QString date = DateFieldReason(LbDate->text(), EdDate->text()); !date.isEmpty()) return date;
     if (const int same = doc_.FirstSameAccountLine(); same >= 0)
         return Tr(kTextSplitLineReason, kEnglishSplitLineReason).arg(same + 1).arg(Tr(kTextSameAccount, kEnglishSameAccount));
     int line = -1;

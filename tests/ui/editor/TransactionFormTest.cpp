@@ -572,6 +572,42 @@ TEST_F(TransactionFormTest, TheCurrencyPanelRefusesAnAmountThatIsNoNumber)
     EXPECT_DOUBLE_EQ(t.amountOut, 40);
 }
 
+// A date that names no day ("0" read as 30 Dec 1899, "10" and "12" as times of that day) is kept as
+// typed and refused: OK stays disabled with the reason, Enter stores nothing, and leaving the box
+// keeps the text. A day typed over it is stored.
+TEST_F(TransactionFormTest, ADateThatNamesNoDayKeepsOkDisabled)
+{
+    const char* refused[] = {"0", "10", "12", "9:30", "x"};
+    const ADate typedDay = kDay - 20;
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([&refused, typedDay](TFormTransaction* f) {
+        QPushButton* ok = f->FrameAccessRestrictions1->BtOk;
+        Type(Basic(f)->EdDescription, "Bread");
+        ReplaceText(Basic(f)->EdAmount, "3");
+        for (const char* text : refused) {
+            ReplaceText(Basic(f)->EdDate, QString::fromLatin1(text));
+            QTest::keyClick(Basic(f)->EdDate, Qt::Key_Tab);
+            QCoreApplication::sendPostedEvents();
+            EXPECT_EQ(Basic(f)->EdDate->text(), QString::fromLatin1(text)) << "kept as typed";
+            EXPECT_FALSE(ok->isEnabled()) << text;
+            EXPECT_TRUE(f->LbOkReason->text().contains(QStringLiteral("\"%1\"").arg(QLatin1String(text))))
+                << f->LbOkReason->text().toStdString();
+            EXPECT_TRUE(f->LbOkReason->text().startsWith(Basic(f)->LbDate->text())) << f->LbOkReason->text().toStdString();
+            QTest::keyClick(Basic(f)->EdDate, Qt::Key_Return); // Enter stores nothing either
+            EXPECT_TRUE(f->isVisible()) << text;
+        }
+        ReplaceText(Basic(f)->EdDate, ui::DateFieldText(typedDay));
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(ok->isEnabled());
+        EXPECT_TRUE(f->LbOkReason->text().isEmpty());
+        ClickOk(f);
+        if (f->isVisible()) f->reject();
+    });
+    ASSERT_NE(form.ExecuteNew(false, true, 0, 0, kDay, cash), 0u);
+    EXPECT_EQ(Newest().date, typedDay);
+    EXPECT_EQ(db->GetTable(vemar::tblTransactions).size(), 1u) << "nothing stored before";
+}
+
 // An amount the field cannot read, or one with more digits than it holds exactly, keeps OK disabled
 // with its reason and is never stored as 0; what reads is rounded to the currency's decimals.
 TEST_F(TransactionFormTest, AnAmountThatDoesNotReadKeepsOkDisabledAndWhatReadsIsRounded)
@@ -758,11 +794,13 @@ TEST_F(TransactionFormTest, APlainEntryGivenAScheduleIsStoredScheduled)
         EXPECT_TRUE(Basic(f)->EdDate->isEnabled());
         Type(Basic(f)->EdDescription, "Rent");
         ReplaceText(Basic(f)->EdAmount, "700");
+        ReplaceText(Basic(f)->EdDate, "0"); // refused, then given up for the schedule's
         QTest::mouseClick(f->SchedulePanel->Header, Qt::LeftButton);
         ChooseItem(f->FScheduleFrame->CBType, 2); // monthly
         QCoreApplication::sendPostedEvents();
         EXPECT_EQ(f->SchedulePanel->Caption(), "Schedule: Monthly");
         EXPECT_FALSE(Basic(f)->EdDate->isEnabled());
+        EXPECT_EQ(Basic(f)->EdDate->text(), ui::DateFieldText(kDay)) << "a disabled date shows the day it stores";
         EXPECT_GE(f->FScheduleFrame->height(), f->FScheduleFrame->GetPreferredHeight());
         ChooseItem(f->FScheduleFrame->CBDayOfMonth, 31); // the last day
         ClickOk(f);

@@ -31,6 +31,7 @@
 #include "store/history/HistoryThread.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/common/Calculator.h"
+#include "ui/common/DatePopup.h"
 #include "ui/common/EntryIcons.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/MessageBoxes.h"
@@ -748,6 +749,39 @@ TEST_F(BatchTransactionsFormTest, SuggestionsReadyAfterTheFocusWentOnAreDropped)
         });
     });
     EXPECT_FALSE(form.Execute(false, kDay, 0, 0, cash));
+}
+
+// A split's date that names no day ("0" read as 30 Dec 1899) is kept as typed and refused: OK waits
+// with the reason and Ctrl+Enter stores nothing; a day typed over it is stored.
+TEST_F(BatchTransactionsFormTest, ADateThatNamesNoDayKeepsOkDisabled)
+{
+    const ADate typedDay = kDay + 4;
+    TFormBatchTransactions form(nullptr, db.get());
+    uitest::WhenModalOf<TFormBatchTransactions>([typedDay](TFormBatchTransactions* f) {
+        Drive(f, [&] {
+            Type(f->EdTransactionName, QStringLiteral("Bread"));
+            Type(f->EdValueEdit, QStringLiteral("2.50"));
+            for (const char* text : {"0", "10", "12"}) {
+                Type(f->EdDate, QString::fromLatin1(text));
+                QTest::keyClick(f->EdDate, Qt::Key_Tab);
+                Settle();
+                EXPECT_EQ(f->EdDate->text(), QString::fromLatin1(text)) << "kept as typed";
+                EXPECT_FALSE(f->FrameAccessRestrictions1->BtOk->isEnabled()) << text;
+                EXPECT_TRUE(f->LbOkReason->text().contains(QStringLiteral("\"%1\"").arg(QLatin1String(text))))
+                    << f->LbOkReason->text().toStdString();
+                QTest::keyClick(f->EdDate, Qt::Key_Return, Qt::ControlModifier); // stores nothing
+                EXPECT_TRUE(f->isVisible()) << text;
+            }
+            Type(f->EdDate, ui::DateFieldText(typedDay));
+            Settle();
+            EXPECT_TRUE(f->FrameAccessRestrictions1->BtOk->isEnabled());
+            ClickOk(f);
+        });
+    });
+    ASSERT_TRUE(form.Execute(false, kDay, 0, 0, cash));
+    const std::vector<TTransaction> parts = Parts(StoredSplitId());
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0].date, typedDay);
 }
 
 TEST_F(BatchTransactionsFormTest, ARefusedLineIsReportedAndNothingIsStored)
