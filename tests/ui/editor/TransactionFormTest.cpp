@@ -664,6 +664,59 @@ TEST_F(TransactionFormTest, PriceQuantityAndTaxAreCheckedAndRounded)
     EXPECT_EQ(t.quantity, 3);
 }
 
+// Each amount box selects its whole text whenever it gets the focus, by a click too: a click into the
+// amount showing 0.00 and "5" typed store 5.00, not 50.00. So do the price, the quantity and the tax,
+// and the amount the editor of an entry opens on.
+TEST_F(TransactionFormTest, AnAmountBoxSelectsItsTextWhenEntered)
+{
+    // Through the window, as the system delivers a click and a key.
+    const auto clickInto = [](TFormTransaction* f, QLineEdit* edit) {
+        QTest::mouseClick(f->windowHandle(), Qt::LeftButton, {},
+                          edit->mapTo(f, QPoint(edit->width() / 3, edit->height() / 2)));
+        QCoreApplication::processEvents();
+    };
+    {
+        TFormTransaction form(nullptr, db.get());
+        uitest::WhenModalOf<TFormTransaction>([&clickInto](TFormTransaction* f) {
+            Type(Basic(f)->EdDescription, "Bread");
+            clickInto(f, Basic(f)->EdAmount);
+            EXPECT_EQ(f->focusWidget(), Basic(f)->EdAmount);
+            EXPECT_EQ(Basic(f)->EdAmount->selectedText(), QStringLiteral("0.00"));
+            QTest::keyClick(f->windowHandle(), '5');
+            EXPECT_EQ(Basic(f)->EdAmount->text(), QStringLiteral("5"));
+            ClickOk(f);
+            if (f->isVisible()) f->reject();
+        });
+        ASSERT_NE(form.ExecuteNew(false, true, 0, 0, kDay, cash), 0u);
+        EXPECT_DOUBLE_EQ(Newest().amountOut, 5);
+    }
+    vemar::TTransaction t;
+    t.fromAccountId = cash;
+    t.amountOut = 20;
+    t.quantity = 2;
+    t.tax = 1.5;
+    t.description = u"Lunch";
+    t.date = kDay;
+    const uint64_t id = AddTransaction(t);
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([&clickInto](TFormTransaction* f) {
+        ASSERT_TRUE(QTest::qWaitFor([f] { return f->isActiveWindow(); }));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(f->focusWidget(), Basic(f)->EdAmount) << "an entry opens on its amount";
+        EXPECT_EQ(Basic(f)->EdAmount->selectedText(), Basic(f)->EdAmount->text());
+        ASSERT_TRUE(Basic(f)->EdTax->isVisibleTo(f)) << "a tax shows the price rows";
+        for (QLineEdit* edit : {Basic(f)->EdPrice, Basic(f)->EdQuantity, Basic(f)->EdTax, Basic(f)->EdAmount}) {
+            Basic(f)->EdDescription->setFocus();
+            const QString shown = edit->text();
+            clickInto(f, edit);
+            EXPECT_EQ(f->focusWidget(), edit) << edit->objectName().toStdString();
+            EXPECT_EQ(edit->selectedText(), shown) << edit->objectName().toStdString();
+        }
+        f->reject();
+    });
+    form.ExecuteEdit(false, id);
+}
+
 // What the editor writes into a field reads back: a large amount is never shown in exponent form, so
 // OK stores it again; a stored amount with more decimals than its currency shows is kept as it is.
 TEST_F(TransactionFormTest, StoredAmountsComeBackAsTheyAreThroughTheFields)

@@ -751,6 +751,44 @@ TEST_F(BatchTransactionsFormTest, SuggestionsReadyAfterTheFocusWentOnAreDropped)
     EXPECT_FALSE(form.Execute(false, kDay, 0, 0, cash));
 }
 
+// The amount cells select their whole text whenever they get the focus, by a click too: a click
+// into the amount and "5" typed give 5, not the old amount with a 5 in it.
+TEST_F(BatchTransactionsFormTest, AnAmountCellSelectsItsTextWhenEntered)
+{
+    TFormBatchTransactions form(nullptr, db.get());
+    uitest::WhenModalOf<TFormBatchTransactions>([](TFormBatchTransactions* f) {
+        Drive(f, [&] {
+            Type(f->EdTransactionName, QStringLiteral("Bread"));
+            Type(f->EdValueEdit, QStringLiteral("2.50"));
+            Type(f->EdPriceEdit, QStringLiteral("1.25"));
+            Settle();
+            for (QLineEdit* edit : {f->EdValueEdit, f->EdPriceEdit, f->EdQuantityEdit, f->EdTaxEdit}) {
+                if (!edit->isVisible()) continue;
+                f->EdTransactionName->setFocus();
+                Settle();
+                // The grid scrolls the cell into view, as a user would.
+                QTableView* grid = f->TransactionsGrid;
+                for (int c = 0; c < grid->model()->columnCount(); ++c) {
+                    const QModelIndex cell = grid->model()->index(f->CurrentLine(), c);
+                    if (grid->visualRect(cell).contains(edit->geometry().center())) grid->scrollTo(cell);
+                }
+                Settle();
+                ASSERT_TRUE(grid->viewport()->rect().contains(edit->geometry())) << edit->objectName().toStdString();
+                const QString shown = edit->text();
+                // Through the window, as the system delivers a click and a key.
+                QTest::mouseClick(f->windowHandle(), Qt::LeftButton, {},
+                                  edit->mapTo(f, QPoint(edit->width() / 3, edit->height() / 2)));
+                Settle();
+                EXPECT_EQ(f->focusWidget(), edit) << edit->objectName().toStdString();
+                EXPECT_EQ(edit->selectedText(), shown) << edit->objectName().toStdString();
+                QTest::keyClick(f->windowHandle(), '5');
+                EXPECT_EQ(edit->text(), QStringLiteral("5")) << edit->objectName().toStdString();
+            }
+        });
+    });
+    EXPECT_FALSE(form.Execute(false, kDay, 0, 0, cash));
+}
+
 // A split's date that names no day ("0" read as 30 Dec 1899) is kept as typed and refused: OK waits
 // with the reason and Ctrl+Enter stores nothing; a day typed over it is stored.
 TEST_F(BatchTransactionsFormTest, ADateThatNamesNoDayKeepsOkDisabled)
