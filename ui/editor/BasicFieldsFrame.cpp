@@ -99,6 +99,7 @@ TTransactionBasicSettingsFrame::TTransactionBasicSettingsFrame(QWidget* parent)
     LbComment->setAlignment(Qt::AlignRight | Qt::AlignTop);
     EdComment = new QPlainTextEdit(this);
     EdComment->setObjectName(QStringLiteral("EdComment"));
+    EdComment->setTabChangesFocus(true); // Tab goes on to the next control, as from any field
     QuickExpensesMenu = new platform::TSuggestionMenu(this);
     QuickExpensesMenu->setObjectName(QStringLiteral("QuickExpensesMenu"));
     QuickExpensesMenu->SetEditField(EdDescription);

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -662,6 +663,38 @@ TEST_F(TransactionFormTest, PriceQuantityAndTaxAreCheckedAndRounded)
     EXPECT_EQ(t.tax, 2.2);
     EXPECT_EQ(t.amountOut, 3.3) << "1.10 + 2.20, without the binary noise of the sum";
     EXPECT_EQ(t.quantity, 3);
+}
+
+// Tab moves on from the comment (each Tab used to put a tab into it), on through the category
+// buttons of the side panel to OK, and Shift+Tab comes back into the comment.
+TEST_F(TransactionFormTest, TabMovesOnFromTheCommentToTheCategoryAndOk)
+{
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
+        QWindow* window = f->windowHandle();
+        QPushButton* ok = f->FrameAccessRestrictions1->BtOk;
+        QTest::mouseClick(f->TransactionType->widgetForAction(f->BtExSettings), Qt::LeftButton);
+        ASSERT_TRUE(f->FCategorySelector->BtCategory->isVisible()) << "the side panel shows the classification";
+        Type(Basic(f)->EdDescription, "Bread");
+        ReplaceText(Basic(f)->EdAmount, "3");
+        Type(Basic(f)->EdComment, "Paid in cash");
+        QTest::keyClick(window, Qt::Key_Tab);
+        EXPECT_NE(f->focusWidget(), Basic(f)->EdComment);
+        QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(f->focusWidget(), Basic(f)->EdComment);
+        std::vector<QWidget*> reached;
+        for (int i = 0; i < 60 && f->focusWidget() != ok; ++i) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            reached.push_back(f->focusWidget());
+        }
+        EXPECT_EQ(Basic(f)->EdComment->toPlainText(), QStringLiteral("Paid in cash"));
+        EXPECT_NE(std::find(reached.begin(), reached.end(), f->FCategorySelector->BtCategory), reached.end());
+        ASSERT_EQ(f->focusWidget(), ok);
+        QTest::keyClick(window, Qt::Key_Space);
+        if (f->isVisible()) f->reject();
+    });
+    ASSERT_NE(form.ExecuteNew(false, true, 0, 0, kDay, cash), 0u);
+    EXPECT_EQ(Newest().comment, u"Paid in cash");
 }
 
 // Each amount box selects its whole text whenever it gets the focus, by a click too: a click into the
