@@ -38,7 +38,8 @@ TEST(FieldFocus, EveryWayInSelectsTheWholeTextAndTypingReplacesIt)
         {"a click, through the window", [](TwoFields& w) {
              QTest::mouseClick(w.window.windowHandle(), Qt::LeftButton, {}, w.amount->geometry().center());
          }},
-        {"a click on the field", [](TwoFields& w) { QTest::mouseClick(w.amount, Qt::LeftButton, {}, QPoint(150, 12)); }},
+        {"a click on the field",
+         [](TwoFields& w) { QTest::mouseClick(w.amount, Qt::LeftButton, {}, QPoint(150, 12)); }},
         {"Tab", [](TwoFields& w) { QTest::keyClick(w.other, Qt::Key_Tab); }},
         {"the program", [](TwoFields& w) { w.amount->setFocus(); }},
     };

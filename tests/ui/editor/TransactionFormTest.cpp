@@ -593,7 +593,8 @@ TEST_F(TransactionFormTest, ADateThatNamesNoDayKeepsOkDisabled)
             EXPECT_FALSE(ok->isEnabled()) << text;
             EXPECT_TRUE(f->LbOkReason->text().contains(QStringLiteral("\"%1\"").arg(QLatin1String(text))))
                 << f->LbOkReason->text().toStdString();
-            EXPECT_TRUE(f->LbOkReason->text().startsWith(Basic(f)->LbDate->text())) << f->LbOkReason->text().toStdString();
+            EXPECT_TRUE(f->LbOkReason->text().startsWith(Basic(f)->LbDate->text()))
+                << f->LbOkReason->text().toStdString();
             QTest::keyClick(Basic(f)->EdDate, Qt::Key_Return); // Enter stores nothing either
             EXPECT_TRUE(f->isVisible()) << text;
         }
