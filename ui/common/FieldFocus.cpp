@@ -23,7 +23,7 @@ protected:
             const bool back = comingBack_ && (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason);
             comingBack_ = false;
             if (reason == Qt::MouseFocusReason)
-                clicked_ = true; // the press that follows places the cursor: select at its release
+                clicked_ = true; // the press that gave the focus places the cursor: select after it
             else if (!back)
                 field_->selectAll();
             break;
@@ -34,10 +34,15 @@ protected:
             clicked_ = false;
             break;
         }
-        case QEvent::MouseButtonRelease:
-            if (clicked_ && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        case QEvent::MouseButtonPress:
+            if (clicked_) {
                 clicked_ = false;
-                if (!field_->hasSelectedText()) field_->selectAll();
+                if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) break;
+                // The field places its cursor first; the whole text is selected after it. Not at the
+                // release, which the system may hand elsewhere (a click that closed a menu).
+                field_->event(event);
+                field_->selectAll();
+                return true;
             }
             break;
         default: break;
@@ -47,7 +52,7 @@ protected:
 
 private:
     QLineEdit* field_;
-    bool clicked_ = false;     // the focus came by a click not yet released
+    bool clicked_ = false;     // the focus came by a click whose press is still to come
     bool comingBack_ = false; // the focus left with its window or for a menu
 };
 

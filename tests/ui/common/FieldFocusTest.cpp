@@ -40,6 +40,11 @@ TEST(FieldFocus, EveryWayInSelectsTheWholeTextAndTypingReplacesIt)
          }},
         {"a click on the field",
          [](TwoFields& w) { QTest::mouseClick(w.amount, Qt::LeftButton, {}, QPoint(150, 12)); }},
+        {"a press whose release goes elsewhere (a click that closed a menu)",
+         [](TwoFields& w) {
+             QTest::mousePress(w.amount, Qt::LeftButton, {}, QPoint(150, 12));
+             QTest::mouseRelease(&w.window, Qt::LeftButton, {}, QPoint(280, 110));
+         }},
         {"Tab", [](TwoFields& w) { QTest::keyClick(w.other, Qt::Key_Tab); }},
         {"the program", [](TwoFields& w) { w.amount->setFocus(); }},
     };

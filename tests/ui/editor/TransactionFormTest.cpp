@@ -709,10 +709,11 @@ TEST_F(TransactionFormTest, AnAmountBoxSelectsItsTextWhenEntered)
                           edit->mapTo(f, QPoint(edit->width() / 3, edit->height() / 2)));
         QCoreApplication::processEvents();
     };
+    AddSuggestions({u"Bread"});
     {
         TFormTransaction form(nullptr, db.get());
         uitest::WhenModalOf<TFormTransaction>([&clickInto](TFormTransaction* f) {
-            Type(Basic(f)->EdDescription, "Bread");
+            Type(Basic(f)->EdDescription, "Milk");
             clickInto(f, Basic(f)->EdAmount);
             EXPECT_EQ(f->focusWidget(), Basic(f)->EdAmount);
             EXPECT_EQ(Basic(f)->EdAmount->selectedText(), QStringLiteral("0.00"));
@@ -723,6 +724,27 @@ TEST_F(TransactionFormTest, AnAmountBoxSelectsItsTextWhenEntered)
         });
         ASSERT_NE(form.ExecuteNew(false, true, 0, 0, kDay, cash), 0u);
         EXPECT_DOUBLE_EQ(Newest().amountOut, 5);
+    }
+    // The click into the amount that closes the description's suggestions: its press goes to the
+    // list, which hands it on; its release the system may give to the list (here, to nobody).
+    {
+        TFormTransaction form(nullptr, db.get());
+        uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
+            QMenu* menu = Basic(f)->QuickExpensesMenu;
+            Type(Basic(f)->EdDescription, "Bre");
+            ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 10000));
+            QLineEdit* amount = Basic(f)->EdAmount;
+            const QPoint at = amount->mapTo(f, QPoint(amount->width() / 3, amount->height() / 2));
+            QTest::mousePress(f->windowHandle(), Qt::LeftButton, {}, at);
+            ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }));
+            EXPECT_EQ(f->focusWidget(), amount);
+            EXPECT_EQ(amount->selectedText(), QStringLiteral("0.00"));
+            QTest::keyClick(f->windowHandle(), '5');
+            EXPECT_EQ(amount->text(), QStringLiteral("5"));
+            QTest::mouseRelease(f->windowHandle(), Qt::LeftButton, {}, at);
+            f->reject();
+        });
+        form.ExecuteNew(false, true, 0, 0, kDay, cash);
     }
     vemar::TTransaction t;
     t.fromAccountId = cash;
