@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -80,6 +81,17 @@ TEST(FieldFocus, TheFieldAWindowOpensOnIsSelectedButNotWhenTheWindowComesBack)
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.window.isActiveWindow(); }));
     ASSERT_EQ(QApplication::focusWidget(), w.amount);
     EXPECT_FALSE(w.amount->hasSelectedText()) << "the place the user left stays";
+    EXPECT_EQ(w.amount->cursorPosition(), 1);
+
+    // A menu that opens over the field (a list of suggestions) and closes again changes nothing
+    // either: what is typed next goes on at the cursor.
+    QMenu menu(&w.window);
+    menu.addAction(QStringLiteral("0.50"));
+    menu.popup(w.amount->mapToGlobal(QPoint(0, w.amount->height())));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }));
+    menu.close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == nullptr; }));
+    EXPECT_FALSE(w.amount->hasSelectedText());
     EXPECT_EQ(w.amount->cursorPosition(), 1);
 }
 
