@@ -9,6 +9,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "app/AccessKeys.h"
 #include "app/MainForm.h"
 #include "ui/common/FormGround.h"
 
@@ -154,6 +155,33 @@ const TToolButton* ButtonOf(const QString& command)
     return nullptr;
 }
 
+// Letters that Alt with the letter already gives to a command of the table (the calculator's).
+QString AltLetterShortcuts()
+{
+    QString letters;
+    for (const TCommand& c : kCommands) {
+        const QLatin1String shortcut(c.shortcut ? c.shortcut : "");
+        if (shortcut.size() == 5 && shortcut.startsWith(QLatin1String("Alt+")) && QChar(shortcut.back()).isLetter())
+            letters += QChar(shortcut.back());
+    }
+    return letters;
+}
+
+// Marks the letters of the items in actions (separators aside) as one menu's.
+void MarkActions(const QList<QAction*>& actions, const QString& reserved)
+{
+    std::vector<QAction*> items;
+    std::vector<QString> captions;
+    for (QAction* action : actions) {
+        if (action->isSeparator()) continue;
+        items.push_back(action);
+        captions.push_back(action->text());
+    }
+    const std::vector<QString> marked = MarkAccessKeys(captions, reserved);
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i]->text() != marked[i]) items[i]->setText(marked[i]);
+}
+
 bool Enabled(TEnableRule rule, const TEnableState& s)
 {
     switch (rule) {
@@ -175,6 +203,7 @@ std::span<const TToolButton> MainToolButtons() { return kToolButtons; }
 TBuiltCommands BuildMainCommands(TFormMain& form, QMenuBar& menuBar, QToolBar& toolBar)
 {
     TBuiltCommands built;
+    built.menuBar = &menuBar;
     built.sections = new QActionGroup(&form);
     built.sections->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     for (const TCommand& c : kCommands) {
@@ -240,10 +269,25 @@ void LocalizeMainCommands(const TBuiltCommands& built)
         const QString toolCaption = button ? ui::Tr(button->textId, button->english) : QString();
         action->setText(ui::Tr(c->textId, c->english));
         if (button) {
-            action->setIconText(toolCaption);
-            action->setToolTip(toolCaption);
+            // A mark of the language file's is no part of the button's caption.
+            action->setIconText(ShownCaption(toolCaption));
+            action->setToolTip(ShownCaption(toolCaption));
         }
     }
+    if (built.menuBar != nullptr)
+        MarkActions(built.menuBar->actions(), AltLetterShortcuts());
+    for (QMenu* menu : built.menus)
+        MarkMenuAccessKeys(*menu);
+}
+
+void MarkMenuAccessKeys(QMenu& menu)
+{
+    MarkActions(menu.actions(), QString());
+}
+
+void SetCommandCaption(QAction& action, const QString& caption)
+{
+    action.setText(MarkAccessKey(caption, AccessKey(action.text())));
 }
 
 void EnableMainCommands(const TBuiltCommands& built, const TEnableState& state)

@@ -62,14 +62,23 @@ struct TBuiltCommands {
     QHash<QString, QAction*> actions;  // items (menus are reached by their menuAction too)
     QHash<QString, QMenu*> menus;
     QActionGroup* sections = nullptr;  // the eight section actions
+    QMenuBar* menuBar = nullptr;
 };
 
 // Builds the menus into the menu bar and the buttons into the toolbar; the actions are children of
 // the form and their triggered signals call the handlers with the action as sender.
 TBuiltCommands BuildMainCommands(TFormMain& form, QMenuBar& menuBar, QToolBar& toolBar);
 
-// Applies the captions of the current language to every menu, item and button.
+// Applies the captions of the current language to every menu, item and button, and gives every
+// menu and menu item its access letter (AccessKeys.h): the menu bar's never one that an Alt+letter
+// shortcut of the table takes. The toolbar's captions and tooltips carry no mark.
 void LocalizeMainCommands(const TBuiltCommands& built);
+// Gives the items of one menu their access letters, as their captions stand (for a menu whose
+// items change, such as Reopen).
+void MarkMenuAccessKeys(QMenu& menu);
+// A command's caption that changes as the program runs (Undo's names the step): it keeps the
+// access letter its menu gave it.
+void SetCommandCaption(QAction& action, const QString& caption);
 
 // Sets each command's enabled state from the rules.
 struct TEnableState {

@@ -248,7 +248,12 @@ void TFormMain::UpdateReopenMenu()
         return;
     }
     for (int n = 0; n < files.size(); ++n) {
-        QAction* item = menu->addAction(QIcon::fromTheme(QStringLiteral("document-open-recent")), files[n]);
+        // Numbered, the number its letter; an "&" of the path is shown as it is.
+        QString caption = files[n];
+        caption.replace(u'&', QStringLiteral("&&"));
+        if (n < 9)
+            caption = QStringLiteral("&%1 ").arg(n + 1) + caption;
+        QAction* item = menu->addAction(QIcon::fromTheme(QStringLiteral("document-open-recent")), caption);
         item->setObjectName(QStringLiteral("OpenLast_%1").arg(n));
         item->setToolTip(files[n]);
         item->setStatusTip(files[n]);
@@ -257,6 +262,7 @@ void TFormMain::UpdateReopenMenu()
     QAction* clear = menu->addAction(QIcon::fromTheme(QStringLiteral("edit-clear-history")), ui::Tr(17, "Clear"));
     clear->setObjectName(QStringLiteral("ClearLastOpened"));
     connect(clear, &QAction::triggered, this, [this, clear] { ClearLastOpenedClick(clear); });
+    MarkMenuAccessKeys(*menu);
 }
 
 void TFormMain::ReopenClick(QAction* sender)
@@ -292,8 +298,8 @@ void TFormMain::BtEditClick(QAction*)
     const uint32_t redo = open ? db_.GetRedoKind() : 0;
     QAction* btUndo = Action(QStringLiteral("BtUndo"));
     QAction* btRedo = Action(QStringLiteral("BtRedo"));
-    btUndo->setText(undo == 0 ? ui::Tr(35, "Undo") : ui::Tr(35, "Undo") + u' ' + GetHistoryActionName(undo));
-    btRedo->setText(redo == 0 ? ui::Tr(36, "Redo") : ui::Tr(36, "Redo") + u' ' + GetHistoryActionName(redo));
+    SetCommandCaption(*btUndo, undo == 0 ? ui::Tr(35, "Undo") : ui::Tr(35, "Undo") + u' ' + GetHistoryActionName(undo));
+    SetCommandCaption(*btRedo, redo == 0 ? ui::Tr(36, "Redo") : ui::Tr(36, "Redo") + u' ' + GetHistoryActionName(redo));
     btUndo->setEnabled(open && undo != 0);
     btRedo->setEnabled(open && redo != 0);
 }

@@ -99,6 +99,8 @@ QPoint SuggestionMenuPlace(const QRect& field, const QRect& keepFree, const QSiz
 
 void TSuggestionMenu::PopupUnder(const QWidget& field, const QRect& keepFree)
 {
+    if (!field.hasFocus())
+        return;
     const QRect global(field.mapToGlobal(QPoint(0, 0)), field.size());
     const QScreen* screen = field.screen();
     if (screen == nullptr) {
@@ -125,11 +127,17 @@ void TSuggestionMenu::keyPressEvent(QKeyEvent* event)
     }
     QKeyEvent typed(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
                     static_cast<ushort>(event->count()));
-    QPointer<QWidget> field = field_;
+    // The key goes where the focus is (a menu takes none of its own): the field, unless the focus
+    // went on before the menu opened. It is never pulled back into the field.
+    QWidget* focused = QApplication::focusWidget();
+    const bool elsewhere = focused != nullptr && focused != field_ && !isAncestorOf(focused) &&
+                           focused->window() == field_->window();
+    QPointer<QWidget> target = elsewhere ? focused : field_.data();
     hide();
-    if (field) {
-        field->setFocus(Qt::OtherFocusReason);
-        QCoreApplication::sendEvent(field, &typed);
+    if (target) {
+        if (!elsewhere)
+            target->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(target, &typed);
     }
     event->accept();
 }

@@ -1,11 +1,14 @@
 #pragma once
 // The menu of suggestions an editor shows below a text field while the user types: it lets the
 // user pick with the mouse or the arrow keys and Enter, but a key that types (a letter, a digit,
-// Backspace...) closes the menu and reaches the field as if the menu had not been there, so typing
-// goes on without a pause; so do Tab and Shift+Tab, which take the focus on from the field. A click beside the menu closes it and reaches what was clicked, as if
-// the menu had not been there (Qt's menus swallow such a click on Linux). Any other menu of the
-// program keeps the keyboard and the mouse as menus do. Placed with PopupUnder, the menu leaves the
-// field the user goes on to uncovered, so that a click on it reaches it. User interface thread only.
+// Backspace...) closes the menu and reaches the focused field as if the menu had not been there, so
+// typing goes on without a pause; so do Tab and Shift+Tab, which take the focus on from the field. A
+// click beside the menu closes it and reaches what was clicked, as if the menu had not been there
+// (Qt's menus swallow such a click on Linux). Any other menu of the program keeps the keyboard and
+// the mouse as menus do. Placed with PopupUnder, the menu opens only while its field has the focus (a
+// list that is ready after the user went on to another field would take the keys typed there), and
+// it leaves the field the user goes on to uncovered, so that a click on it reaches it.
+// User interface thread only.
 #include <QMenu>
 #include <QPointer>
 #include <QRect>
@@ -27,7 +30,8 @@ public:
     // Adds a suggestion; a disabled "-" is the line between the earlier transactions and a list's
     // entries, drawn as a line (and not drawn where nothing stands above it).
     QAction* AddSuggestion(const QIcon& icon, const QString& text, bool disabled);
-    // Opens the menu for field as SuggestionMenuPlace places it (keepFree in global coordinates).
+    // Opens the menu for field as SuggestionMenuPlace places it (keepFree in global coordinates),
+    // only while field has the keyboard focus: otherwise nothing is shown.
     void PopupUnder(const QWidget& field, const QRect& keepFree = {});
 
 protected:

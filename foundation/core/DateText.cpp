@@ -71,8 +71,9 @@ public:
     }
 
     // Date part (optionally skipping to the first digit) followed by an optional time. With
-    // `wholeText` nothing may follow the date.
-    std::optional<double> ReadDateTime(bool skipToDigit, bool allowTime, bool wholeText)
+    // `wholeText` nothing may follow the date; with `allowTime` a time may also stand alone, unless
+    // `dayRequired`.
+    std::optional<double> ReadDateTime(bool skipToDigit, bool allowTime, bool wholeText, bool dayRequired = false)
     {
         pos_ = 0;
         if (skipToDigit)
@@ -83,7 +84,7 @@ public:
         if (failed)
             return std::nullopt;
         if (!date) {
-            if (!allowTime)
+            if (!allowTime || dayRequired)
                 return std::nullopt;
             pos_ = 0;
             std::optional<double> time = ReadTime();
@@ -387,9 +388,9 @@ char16_t FirstNonLetter(std::u16string_view format, bool whiteSpaceCounts, char1
     return fallback;
 }
 
-}  // namespace
-
-std::optional<double> TryParseDateText(std::u16string_view text, std::u16string_view format, ShortYears years)
+// What TryParseDateText and TryParseDayText share; dayRequired refuses a time alone and a day number.
+std::optional<double> ReadDateTextAs(std::u16string_view text, std::u16string_view format, ShortYears years,
+                                     bool dayRequired)
 {
     const auto locale = Settings::LocaleFormatSettings();
     if (ContainsMonthName(format)) {
@@ -398,6 +399,8 @@ std::optional<double> TryParseDateText(std::u16string_view text, std::u16string_
         DateScanner scanner(text, locale->dateSeparator, OrderOf(locale->shortDateFormat), years);
         if (auto value = scanner.ReadDateTime(false, false, true))
             return value;
+        if (dayRequired)
+            return std::nullopt;
         const double number =
             ParseUserNumberWith(text, std::nan(""), locale->decimalSeparator, 0);
         if (!text.empty() && std::isfinite(number) && number >= -693593 && number < 2958466)
@@ -413,10 +416,27 @@ std::optional<double> TryParseDateText(std::u16string_view text, std::u16string_
         large.assign(text);
         copy = large.data();
     }
-    for (size_t i = 0; i < text.size(); ++i)
-        copy[i] = !CharClass::IsDecimalDigit(text[i]) && !CharClass::IsWhiteSpace(text[i]) ? separator : text[i];
+    // Any mark parts the numbers of the day; where a day is required, a colon still marks a time
+    // ("9:30" is half past nine, not 30 September).
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        const bool keep = CharClass::IsDecimalDigit(c) || CharClass::IsWhiteSpace(c) || (dayRequired && c == u':');
+        copy[i] = keep ? c : separator;
+    }
     DateScanner scanner(std::u16string_view(copy, text.size()), separator, OrderOf(format), years);
-    return scanner.ReadDateTime(true, true, false);
+    return scanner.ReadDateTime(true, true, false, dayRequired);
+}
+
+}  // namespace
+
+std::optional<double> TryParseDateText(std::u16string_view text, std::u16string_view format, ShortYears years)
+{
+    return ReadDateTextAs(text, format, years, false);
+}
+
+std::optional<double> TryParseDayText(std::u16string_view text, std::u16string_view format)
+{
+    return ReadDateTextAs(text, format, ShortYears::window, true);
 }
 
 double ParseDateText(std::u16string_view text, std::u16string_view format, bool* ok)

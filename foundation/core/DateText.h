@@ -27,6 +27,9 @@ enum class ShortYears {
 // nullopt when the text cannot be read.
 std::optional<double> TryParseDateText(std::u16string_view text, std::u16string_view format,
                                        ShortYears years = ShortYears::window);
+// As TryParseDateText, for a text typed into a date box, which must name a day: a time alone ("10",
+// "10:30") and a bare day number ("41703") name none and give nullopt. A time after the day is read.
+std::optional<double> TryParseDayText(std::u16string_view text, std::u16string_view format);
 // As TryParseDateText, but an unreadable text gives today (the value typing expects); `ok`, when
 // given, tells whether the text was read.
 double ParseDateText(std::u16string_view text, std::u16string_view format, bool* ok = nullptr);

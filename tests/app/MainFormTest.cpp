@@ -20,8 +20,10 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <qpa/qwindowsysteminterface.h>
+#include <set>
 
 #include "AppFixture.h"
+#include "app/AccessKeys.h"
 #include "app/MainCommands.h"
 #include "app/MainForm.h"
 #include "app/MainRules.h"
@@ -193,7 +195,8 @@ TEST_F(MainWindow, TheMenusAndTheToolbarAreTheCommandTable)
         SCOPED_TRACE(name.toStdString());
         QAction* action = c.kind == app::TCommandKind::Menu ? f.Menu(name)->menuAction() : f.Action(name);
         ASSERT_NE(action, nullptr);
-        EXPECT_EQ(action->text(), QString::fromUtf8(c.english));
+        EXPECT_EQ(app::ShownCaption(action->text()), QString::fromUtf8(c.english));
+        EXPECT_FALSE(app::AccessKey(action->text()).isNull()) << "no access letter: " << action->text().toStdString();
         EXPECT_EQ(action->shortcut(), c.shortcut ? QKeySequence(QLatin1String(c.shortcut)) : QKeySequence());
         if (c.kind == app::TCommandKind::Item) {
             EXPECT_EQ(action->data().toInt(), c.tag);
@@ -216,11 +219,79 @@ TEST_F(MainWindow, TheMenusAndTheToolbarAreTheCommandTable)
         }
         EXPECT_EQ(action, f.Action(QLatin1String(b.command)));
         EXPECT_EQ(action->iconText(), QString::fromUtf8(b.english));
+        EXPECT_EQ(action->toolTip(), QString::fromUtf8(b.english));
         EXPECT_EQ(f.ToolBar1->widgetForAction(action)->objectName(), QLatin1String(b.objectName));
         EXPECT_FALSE(action->icon().isNull()) << b.objectName;
     }
-    EXPECT_EQ(f.Action(QStringLiteral("BtEventsView"))->text(), QStringLiteral("Events and tasks"));
+    EXPECT_EQ(app::ShownCaption(f.Action(QStringLiteral("BtEventsView"))->text()), QStringLiteral("Events and tasks"));
     EXPECT_EQ(f.Action(QStringLiteral("BtEventsView"))->iconText(), QStringLiteral("Events"));
+}
+
+// Every menu and menu item has an access letter of its own within its menu, and Alt with a menu's
+// letter opens it; Alt+C stays the calculator's. So in a language whose file marks no letter but
+// for two captions, whose marks the toolbar does not show.
+TEST_F(MainWindow, AltAndAMenusLetterOpenIt)
+{
+    const auto expectOwnLetters = [](TFormMain& f) {
+        std::vector<QList<QAction*>> menus = {f.menuBar()->actions()};
+        for (QAction* top : f.menuBar()->actions()) menus.push_back(top->menu()->actions());
+        for (const QList<QAction*>& items : menus) {
+            std::set<char16_t> letters;
+            for (QAction* item : items) {
+                if (item->isSeparator()) continue;
+                const QChar key = app::AccessKey(item->text());
+                ASSERT_FALSE(key.isNull()) << "no letter: " << item->text().toStdString();
+                EXPECT_TRUE(letters.insert(key.unicode()).second) << "a letter twice: " << item->text().toStdString();
+            }
+        }
+        for (QAction* top : f.menuBar()->actions()) EXPECT_NE(app::AccessKey(top->text()), QChar(u'c'));
+    };
+    const auto expectAltOpens = [](TFormMain& f) {
+        for (QAction* top : f.menuBar()->actions()) {
+            const QChar key = app::AccessKey(top->text());
+            if (key.isNull()) {
+                ADD_FAILURE() << "no letter: " << top->text().toStdString();
+                continue;
+            }
+            QTest::keyClick(f.windowHandle(), static_cast<char>(key.toLatin1()), Qt::AltModifier);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == top->menu(); }))
+                << "Alt+" << QString(key).toStdString() << " for " << top->text().toStdString();
+            top->menu()->close();
+            ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+        }
+    };
+    {
+        TFormMain& f = Opened();
+        f.Localize();
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        QStringList titles;
+        for (QAction* top : f.menuBar()->actions()) titles << top->text();
+        EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&View", "&Directories", "&Tools", "&Help"}));
+        expectOwnLetters(f);
+        expectAltOpens(f);
+        form.reset();
+    }
+    QDir(ProgramFolder()).mkpath(QStringLiteral("Lang"));
+    QFile lang(ProgramFolder() + QStringLiteral("Lang/Deutsch.txt"));
+    ASSERT_TRUE(lang.open(QIODevice::WriteOnly));
+    lang.write("1030 = \"Datei\";\n34 = \"Bearbeiten\";\n12010 = \"Ansicht\";\n1119 = \"Verzeichnisse\";\n"
+               "1063 = \"E&xtras\";\n12 = \"Hilfe\";\n1101 = \"&\xC3\x9C" "bersicht\";\n");
+    lang.close();
+    SetSetting(QStringLiteral("Main"), QStringLiteral("LocaleFileName"), QStringLiteral("Lang/Deutsch.txt"));
+    TFormMain& f = Opened();
+    f.Localize();
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QStringList titles;
+    for (QAction* top : f.menuBar()->actions()) titles << top->text();
+    EXPECT_EQ(titles, QStringList({"&Datei", "&Bearbeiten", "&Ansicht", "&Verzeichnisse", "E&xtras", "&Hilfe"}));
+    expectOwnLetters(f);
+    expectAltOpens(f);
+    QAction* overview = f.Action(QStringLiteral("BtTodayView"));
+    EXPECT_EQ(app::ShownCaption(overview->text()), QStringLiteral("\u00DCbersicht"));
+    EXPECT_EQ(overview->iconText(), QStringLiteral("\u00DCbersicht")) << "the toolbar shows no mark";
+    EXPECT_EQ(overview->toolTip(), QStringLiteral("\u00DCbersicht"));
 }
 
 TEST_F(MainWindow, FramesAreBuiltInConstructionOrderAndInitialisedOnceInInitOrder)
@@ -336,14 +407,14 @@ TEST_F(MainWindow, TheEditMenuNamesTheStepsToUndoAndRedo)
     vemar::TDataBase& db = vemar::DataBase();
     AddTransaction(db, 5);
     f.BtEditClick(nullptr);
-    EXPECT_EQ(f.Action(QStringLiteral("BtUndo"))->text(), QStringLiteral("Undo add"));
+    EXPECT_EQ(f.Action(QStringLiteral("BtUndo"))->text(), QStringLiteral("&Undo add")) << "its letter kept";
     EXPECT_TRUE(f.Action(QStringLiteral("BtUndo"))->isEnabled());
-    EXPECT_EQ(f.Action(QStringLiteral("BtRedo"))->text(), QStringLiteral("Redo"));
+    EXPECT_EQ(f.Action(QStringLiteral("BtRedo"))->text(), QStringLiteral("&Redo"));
     EXPECT_FALSE(f.Action(QStringLiteral("BtRedo"))->isEnabled());
 
     log.clear();
     f.Action(QStringLiteral("BtUndo"))->trigger();
-    EXPECT_EQ(f.Action(QStringLiteral("BtRedo"))->text(), QStringLiteral("Redo add"));
+    EXPECT_EQ(f.Action(QStringLiteral("BtRedo"))->text(), QStringLiteral("&Redo add"));
     EXPECT_TRUE(f.Action(QStringLiteral("BtRedo"))->isEnabled());
     EXPECT_FALSE(Calls("Activate").empty()); // the section shows the undone state
 }
@@ -360,7 +431,7 @@ TEST_F(MainWindow, UndoAndRedoFollowEveryChangeOfTheStore)
     EXPECT_FALSE(undo->isEnabled());
     AddTransaction(vemar::DataBase(), 5); // as a section stores a change
     ASSERT_TRUE(QTest::qWaitFor([&] { return undo->isEnabled(); }));
-    EXPECT_EQ(undo->text(), QStringLiteral("Undo add"));
+    EXPECT_EQ(app::ShownCaption(undo->text()), QStringLiteral("Undo add"));
     EXPECT_FALSE(redo->isEnabled());
 
     // The Edit menu's items, as the keyboard reaches them.
@@ -388,9 +459,11 @@ TEST_F(MainWindow, TheReopenMenuListsTheRecentFiles)
     ASSERT_EQ(items.size(), 6);
     for (int n = 0; n < 5; ++n) {
         EXPECT_EQ(items[n]->objectName(), QStringLiteral("OpenLast_%1").arg(n));
-        EXPECT_EQ(items[n]->text(), DataFolder() + QStringLiteral("db%1.xqd").arg(5 - n));
+        // Numbered, the number its access letter.
+        EXPECT_EQ(items[n]->text(), QStringLiteral("&%1 ").arg(n + 1) + DataFolder() + QStringLiteral("db%1.xqd").arg(5 - n));
     }
     EXPECT_EQ(items[5]->objectName(), QStringLiteral("ClearLastOpened"));
+    EXPECT_EQ(items[5]->text(), QStringLiteral("&Clear"));
 
     // A recent file opens by its item.
     const QString path = MakeDatabase(DataFolder() + QStringLiteral("db4.xqd"));

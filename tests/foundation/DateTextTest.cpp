@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <random>
 #include <string>
 
 #include "foundation/core/Clock.h"
@@ -95,6 +96,54 @@ TEST_F(DateTextTest, ParseDateTextGivesTodayForTypingButTellsTheFailure)
     EXPECT_EQ(EncodeDate(2014, 3, 12), ParseDateText(u"12.03.2014", u"dd.MM.yyyy", &ok));
     EXPECT_TRUE(ok);
     EXPECT_EQ(today_, ParseDateText(u"", u"dd.MM.yyyy"));
+}
+
+// A date box takes only a text that names a day: a time alone or a bare day number is no date
+// (they read as 30 Dec 1899 and the days after it, "9:30" as 30 September), while every day
+// written in the box's format, with or without a time after it, reads back as itself.
+TEST_F(DateTextTest, ADayTextMustNameADay)
+{
+    const double unreadable = std::nan("");
+    const ParseCase cases[] = {
+        {u"0", u"dd.MM.yyyy", unreadable},
+        {u"10", u"dd.MM.yyyy", unreadable},
+        {u"12", u"dd.MM.yyyy", unreadable},
+        {u"10:30", u"dd.MM.yyyy", unreadable},
+        {u"10 PM", u"dd.MM.yyyy", unreadable},
+        {u"0", u"dd MMM yyyy", unreadable},
+        {u"10", u"dd MMM yyyy", unreadable},
+        {u"41703", u"d-MMM-yyyy", unreadable},
+        {u"", u"dd.MM.yyyy", unreadable},
+        {u"12.03.2014", u"dd.MM.yyyy", EncodeDate(2014, 3, 12)},
+        {u"12.03", u"dd.MM.yyyy", EncodeDate(2024, 3, 12)},
+        {u"12.03.2014 10:30", u"dd.MM.yyyy", EncodeDate(2014, 3, 12) + 10.5 / 24},
+        {u"9:30", u"M/d/yyyy", unreadable},
+        {u"02 Dec 2026", u"dd MMM yyyy", EncodeDate(2026, 12, 2)},
+        {u"3/5/2014", u"d-MMM-yyyy", EncodeDate(2014, 3, 5)},
+    };
+    for (const ParseCase& c : cases) {
+        const std::optional<double> read = TryParseDayText(c.text, c.format);
+        if (std::isnan(c.expected)) {
+            EXPECT_FALSE(read.has_value()) << Narrow(c.text) << " in " << Narrow(c.format);
+        } else {
+            ASSERT_TRUE(read.has_value()) << Narrow(c.text) << " in " << Narrow(c.format);
+            EXPECT_NEAR(c.expected, *read, 1e-9) << Narrow(c.text);
+        }
+    }
+
+    std::mt19937 random(1105);
+    const std::u16string formats[] = {u"dd.MM.yyyy", u"M/d/yyyy", u"yyyy-MM-dd", u"dd MMM yyyy", u"d-MMMM-yyyy"};
+    for (int i = 0; i < 2000; ++i) {
+        const std::u16string& format = formats[static_cast<size_t>(i) % std::size(formats)];
+        const double day = EncodeDate(1900, 1, 1) + std::uniform_int_distribution<int>(0, 80000)(random);
+        const std::optional<double> read = TryParseDayText(FormatDateWith(day, format), format);
+        ASSERT_TRUE(read.has_value()) << Narrow(FormatDateWith(day, format));
+        EXPECT_EQ(*read, day) << Narrow(FormatDateWith(day, format));
+        const std::string hour = std::to_string(std::uniform_int_distribution<int>(0, 23)(random));
+        const std::string timeText = i % 2 == 0 ? hour + ":30" : hour;
+        const std::u16string time(timeText.begin(), timeText.end());
+        EXPECT_FALSE(TryParseDayText(time, format).has_value()) << Narrow(time) << " in " << Narrow(format);
+    }
 }
 
 TEST_F(DateTextTest, FormatDateWithWritesEachFormatLetter)

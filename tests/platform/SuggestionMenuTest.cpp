@@ -68,6 +68,44 @@ TEST(SuggestionMenu, TabClosesItAndMovesTheFocusOn)
     }
 }
 
+// The list is for the field that has the focus: once the user went on to the next field, a list
+// that is ready only then stays shut, and a list open all the same hands what is typed to the
+// field that has the focus, which keeps it.
+TEST(SuggestionMenu, OpensAndTypesOnlyForTheFocusedField)
+{
+    App();
+    QWidget window;
+    auto* description = new QLineEdit(&window);
+    auto* date = new QLineEdit(&window);
+    description->setGeometry(10, 10, 200, 24);
+    date->setGeometry(10, 50, 200, 24);
+    window.resize(300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::keyClicks(description, QStringLiteral("Rent"));
+    platform::TSuggestionMenu menu(&window);
+    menu.SetEditField(description);
+    menu.addAction(QStringLiteral("Rent"));
+
+    date->setFocus();
+    menu.PopupUnder(*description);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(menu.isVisible()) << "opened while the focus is in the next field";
+
+    menu.popup(description->mapToGlobal(QPoint(0, description->height())));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }));
+    QTest::keyClick(&menu, Qt::Key_5);
+    EXPECT_FALSE(menu.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), date);
+    EXPECT_EQ(date->text(), QStringLiteral("5"));
+    EXPECT_EQ(description->text(), QStringLiteral("Rent"));
+
+    description->setFocus();
+    menu.PopupUnder(*description);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); })) << "the field has the focus";
+    menu.close();
+}
+
 // A disabled "-" is a line, not an entry, and a line with nothing above it is not drawn.
 TEST(SuggestionMenu, ADashIsALineDrawnOnlyBetweenEntries)
 {

@@ -7,6 +7,7 @@
 
 #include "foundation/core/NumberText.h"
 #include "ui/common/Calculator.h"
+#include "ui/common/FieldFocus.h"
 #include "ui/common/FormGround.h"
 
 namespace ui {
@@ -71,6 +72,7 @@ bool OpenCalculatorFor(QLineEdit* field, char16_t firstKey, const TResultFormat&
 void AttachCalculatorKeys(QLineEdit* field, TResultFormat format, bool signAllowed)
 {
     new TCalculatorKeys(field, std::move(format), signAllowed);
+    SelectAllOnFocus(field);
 }
 
 QAction* AttachCalculator(QLineEdit* field, TResultFormat format, bool signAllowed)

@@ -4,8 +4,9 @@
 // the field as a minus sign, when the field takes a sign), and the calculator button opens it with
 // no key. It starts on the number in the field; on OK the result is written back in the field's own
 // format and reported through textEdited, as if the user had typed it, so the field's handlers
-// take it like any edit. The key is swallowed whether or not the user chose OK.
-// User interface thread only.
+// take it like any edit. The key is swallowed whether or not the user chose OK. Such a number field
+// also selects its whole text whenever it gets the focus (SelectAllOnFocus), so that a number typed
+// replaces the one shown. User interface thread only.
 #include <QString>
 #include <functional>
 
@@ -25,7 +26,7 @@ char16_t CalculatorKeyOf(const QKeyEvent& event, const QLineEdit& field, bool si
 // typed first; true when the result was written into the field.
 bool OpenCalculatorFor(QLineEdit* field, char16_t firstKey, const TResultFormat& format);
 
-// Opens the calculator from the field's operator keys.
+// Opens the calculator from the field's operator keys; the field selects its text when entered.
 void AttachCalculatorKeys(QLineEdit* field, TResultFormat format, bool signAllowed = true);
 
 // Offers the calculator from the field both ways: its operator keys, and a calculator button at

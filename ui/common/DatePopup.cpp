@@ -7,8 +7,17 @@
 
 #include "foundation/core/DateText.h"
 #include "foundation/core/FormatSettings.h"
+#include "ui/common/FormGround.h"
 
 namespace ui {
+
+namespace {
+
+// Beside the number fields' reasons (AmountField.cpp).
+constexpr int kTextDateUnreadable = 41903;
+constexpr const char* kEnglishDateUnreadable = "%1: \"%2\" is not a date. Type a day, such as \"%3\".";
+
+} // namespace
 
 QString DateFieldText(vemar::ADate date)
 {
@@ -18,9 +27,17 @@ QString DateFieldText(vemar::ADate date)
 std::optional<vemar::ADate> ReadDateField(const QString& text)
 {
     const std::optional<double> value =
-        TryParseDateText(text.toStdU16String(), Settings::CurrentFormatSettings()->shortDateFormat);
+        TryParseDayText(text.toStdU16String(), Settings::CurrentFormatSettings()->shortDateFormat);
     if (!value) return std::nullopt;
     return vemar::ADate::FromDouble(*value);
+}
+
+QString DateFieldReason(const QString& caption, const QString& text)
+{
+    if (ReadDateField(text)) return {};
+    QString name = caption.trimmed();
+    if (name.endsWith(u':')) name.chop(1);
+    return Tr(kTextDateUnreadable, kEnglishDateUnreadable).arg(name, text, DateFieldText(vemar::ADate::Today()));
 }
 
 bool PickDate(QWidget* anchor, vemar::ADate& date)

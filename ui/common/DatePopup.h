@@ -1,6 +1,7 @@
 #pragma once
-// The date of a date field: its text by the settings' date format, the day a typed text names, and the
-// month calendar that a field's calendar button drops down. User interface thread only.
+// The date of a date field: its text by the settings' date format, the day a typed text names (or why
+// it names none), and the month calendar that a field's calendar button drops down. User interface
+// thread only.
 #include <QString>
 #include <optional>
 
@@ -11,8 +12,12 @@ class QWidget;
 namespace ui {
 
 QString DateFieldText(vemar::ADate date);
-// The day of a typed text; nothing when the text names none.
+// The day of a typed text; nothing when the text names none (a time alone or a bare number is no
+// day: "0" is not 30 Dec 1899).
 std::optional<vemar::ADate> ReadDateField(const QString& text);
+// Empty when the text names a day; else why the date box is refused, naming it by its caption (a
+// trailing ":" is dropped). A dialog keeps OK disabled and shows it, as for a number field.
+QString DateFieldReason(const QString& caption, const QString& text);
 // Drops the month calendar down under anchor on date; true and the clicked day in date, false when
 // it was closed without a click.
 bool PickDate(QWidget* anchor, vemar::ADate& date);

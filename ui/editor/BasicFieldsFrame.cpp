@@ -99,6 +99,7 @@ TTransactionBasicSettingsFrame::TTransactionBasicSettingsFrame(QWidget* parent)
     LbComment->setAlignment(Qt::AlignRight | Qt::AlignTop);
     EdComment = new QPlainTextEdit(this);
     EdComment->setObjectName(QStringLiteral("EdComment"));
+    EdComment->setTabChangesFocus(true); // Tab goes on to the next control, as from any field
     QuickExpensesMenu = new platform::TSuggestionMenu(this);
     QuickExpensesMenu->setObjectName(QStringLiteral("QuickExpensesMenu"));
     QuickExpensesMenu->SetEditField(EdDescription);
@@ -132,8 +133,13 @@ TTransactionBasicSettingsFrame::TTransactionBasicSettingsFrame(QWidget* parent)
     grid_->setRowStretch(row, 1);
 
     connect(EdDescription, &QLineEdit::textEdited, this, &TTransactionBasicSettingsFrame::EdDescriptionChange);
-    connect(BtSuggestions, &QAction::triggered, this, [this] { StartSearch(QString()); });
+    connect(BtSuggestions, &QAction::triggered, this, [this] {
+        // The list shows only while the description has the focus; its button hands it there.
+        EdDescription->setFocus(Qt::OtherFocusReason);
+        StartSearch(QString());
+    });
     EdDescription->installEventFilter(this);
+    connect(EdDate, &QLineEdit::textEdited, this, &TTransactionBasicSettingsFrame::EdDateEdited);
     connect(EdDate, &QLineEdit::editingFinished, this, &TTransactionBasicSettingsFrame::EdDateEditingFinished);
     connect(BtDate, &QToolButton::clicked, this, &TTransactionBasicSettingsFrame::BtDateClick);
     connect(BtPriceRows, &QAction::triggered, this, &TTransactionBasicSettingsFrame::EdAmountLeftButtonClick);
@@ -447,10 +453,30 @@ void TTransactionBasicSettingsFrame::ShowDate(vemar::ADate date)
     EdDate->setText(DateFieldText(date));
 }
 
+void TTransactionBasicSettingsFrame::EdDateEdited(const QString& text)
+{
+    // A text that names no day is kept as typed and refused (DateReason); the date stays the last
+    // one that was read.
+    if (const std::optional<vemar::ADate> date = ReadDateField(text)) date_ = *date;
+}
+
 void TTransactionBasicSettingsFrame::EdDateEditingFinished()
 {
-    // An unreadable date is not taken: the field shows the last date again.
-    ShowDate(ReadDateField(EdDate->text()).value_or(date_));
+    if (const std::optional<vemar::ADate> date = ReadDateField(EdDate->text())) ShowDate(*date);
+}
+
+QString TTransactionBasicSettingsFrame::DateReason() const
+{
+    if (!EdDate->isVisibleTo(this) || !EdDate->isEnabled()) return {};
+    return DateFieldReason(LbDate->text(), EdDate->text());
+}
+
+void TTransactionBasicSettingsFrame::SetDateEnabled(bool enabled)
+{
+    // A disabled box is not stored from: it shows the date that is.
+    if (!enabled && EdDate->text() != DateFieldText(date_)) ShowDate(date_);
+    EdDate->setEnabled(enabled);
+    BtDate->setEnabled(enabled);
 }
 
 void TTransactionBasicSettingsFrame::BtDateClick()
@@ -554,6 +580,11 @@ bool TTransactionBasicSettingsFrame::eventFilter(QObject* watched, QEvent* event
     if (watched == EdDescription && event->type() == QEvent::KeyRelease &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down)
         StartSearch(QString());
+    // Once the user went on from the description, its suggestions are of no use: an answer still to
+    // come is dropped (the list's own opening takes the focus only for a while).
+    if (watched == EdDescription && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        CancelSearch();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -77,6 +77,10 @@ public:
     const TAmountLinker& Linker() const { return linker_; }
     // Why OK waits while a shown amount field is refused (empty when all of them read).
     QString AmountReason() const;
+    // Why OK waits while the date box, shown and enabled, names no day (empty when it does).
+    QString DateReason() const;
+    // The date box and its calendar button; a disabled box shows the date that is stored.
+    void SetDateEnabled(bool enabled);
     const std::vector<vemar::TAccount>& Accounts() const { return accounts_; }
     // Balance loads started so far (for tests).
     bool BalancePending() const;
@@ -121,6 +125,7 @@ private:
     void CancelSearch();
     void ShowHistory(const vemar::SuggestionAnswer& results);
     void ShowAllQuickExpenseClick();
+    void EdDateEdited(const QString& text);
     void EdDateEditingFinished();
     void ShowDate(vemar::ADate date);
     void BtDateClick();

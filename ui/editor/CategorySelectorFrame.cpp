@@ -46,7 +46,7 @@ TChoiceButton* ChoiceButton(QWidget* parent, const char* name, QMenu* menu)
     button->setMinimumHeight(kButtonHeight);
     button->setIconSize(QSize(TIconList::kIconSize, TIconList::kIconSize));
     button->setMenu(menu);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus); // reached by Tab, Space opens the choice; a click keeps the focus
     button->setIcon(PictureOrSpace(QIcon()));
     return button;
 }

@@ -316,6 +316,8 @@ TFormTransaction::TFormTransaction(QWidget* owner, vemar::TDataBase* db)
     for (QLineEdit* edit : {basic->EdPrice, basic->EdQuantity, basic->EdAmount, basic->EdTax})
         connect(edit, &QLineEdit::textEdited, this, &TFormTransaction::UpdateOk);
     connect(basic->BtPriceRows, &QAction::triggered, this, &TFormTransaction::UpdateOk);
+    // So may a typed date; a date picked or loaded reads.
+    connect(basic->EdDate, &QLineEdit::textChanged, this, &TFormTransaction::UpdateOk);
 }
 
 TFormTransaction::~TFormTransaction() = default;
@@ -524,6 +526,7 @@ QString TFormTransaction::OkBlockReason() const
     t.fromAccountId = TransactionBasicSettingsFrame1->GetFromAccountId();
     t.toAccountId = TransactionBasicSettingsFrame1->GetToAccountId();
     QString reason = self.session_.OkBlockReason(kind);
+    if (reason.isEmpty()) reason = TransactionBasicSettingsFrame1->DateReason();
     if (reason.isEmpty()) reason = TransactionBasicSettingsFrame1->AmountReason();
     if (reason.isEmpty() && kind != 2 && FCurrencySelector->Linker().Foreign()) {
         const TCurrencyLinker& linker = FCurrencySelector->Linker();
@@ -553,8 +556,7 @@ void TFormTransaction::UpdateSchedulePanel()
 {
     // The date of a scheduled entry comes from its schedule: the date edit is off while one is set.
     const bool plain = !session_.ScheduleShown() || FScheduleFrame->Kind() == vemar::ScheduleRecord::kNotSet;
-    TransactionBasicSettingsFrame1->EdDate->setEnabled(plain);
-    TransactionBasicSettingsFrame1->BtDate->setEnabled(plain);
+    TransactionBasicSettingsFrame1->SetDateEnabled(plain);
     SchedulePanel->SetBodyHeight(FScheduleFrame->GetPreferredHeight());
     FScheduleFrame->AdjustCheckListHeight();
     vemar::ScheduleRecord shown;

@@ -91,6 +91,7 @@ TFormEditEvent::TFormEditEvent(QWidget* owner, vemar::TDataBase* db)
     LbComment->setAlignment(Qt::AlignRight | Qt::AlignTop);
     EdComment = new QPlainTextEdit(LeftPanel);
     EdComment->setObjectName(QStringLiteral("EdComment"));
+    EdComment->setTabChangesFocus(true); // Tab goes on to the next control, as from any field
 
     // Labels take 40 % of the width, fields 60 %.
     auto columns = [](QGridLayout* grid) {

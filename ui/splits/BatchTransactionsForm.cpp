@@ -40,6 +40,7 @@
 #include "ui/common/AmountField.h"
 #include "ui/common/Calculator.h"
 #include "ui/common/CalculatorField.h"
+#include "ui/common/DatePopup.h"
 #include "ui/common/ColumnsDialog.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/FrameIcons.h"
@@ -236,9 +237,13 @@ void TFormBatchTransactions::BuildEditors()
     QAction* list = EdTransactionName->AddButton(QIcon::fromTheme(QStringLiteral("go-down")),
                                                  QStringLiteral("BtDescriptionList"));
     connect(list, &QAction::triggered, this, [this] {
-        if (CurrentLine() >= 0) StartSearch(QString());
+        if (CurrentLine() < 0) return;
+        // The list shows only while the description has the focus; its button hands it there.
+        EdTransactionName->setFocus(Qt::OtherFocusReason);
+        StartSearch(QString());
     });
     connect(EdTransactionName, &QLineEdit::textEdited, this, &TFormBatchTransactions::EdNameChange);
+    EdTransactionName->installEventFilter(this);
 
     auto edit = [this, grid](const char* name, bool right) {
         auto* e = new TMyEdit(this, grid);
@@ -393,11 +398,14 @@ void TFormBatchTransactions::BuildSidePanel()
     connect(BtCustomizeColumns, &QToolButton::clicked, this, &TFormBatchTransactions::BtCustomizeColumnsClick);
     connect(BtSetCustomFields, &QToolButton::clicked, this, &TFormBatchTransactions::BtSetCustomFieldsClick);
     connect(CBAccount, &QComboBox::activated, this, &TFormBatchTransactions::CBAccountChange);
+    // A text that names no day is kept as typed and refused (OK says why); the date stays the last
+    // one that was read.
+    connect(EdDate, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (const std::optional<vemar::ADate> date = ReadDateField(text)) date_ = *date;
+        UpdateOk();
+    });
     connect(EdDate, &QLineEdit::editingFinished, this, [this] {
-        const std::optional<double> value =
-            TryParseDateText(EdDate->text().toStdU16String(), Settings::CurrentFormatSettings()->shortDateFormat);
-        // An unreadable date is not taken: the field shows the last date again.
-        ShowDate(value ? vemar::ADate::FromDouble(*value) : date_);
+        if (const std::optional<vemar::ADate> date = ReadDateField(EdDate->text())) ShowDate(*date);
     });
 }
 
@@ -536,6 +544,7 @@ QString TFormBatchTransactions::OkBlockReason() const
 {
     if (doc_.LineCount() == 0) return Tr(kTextSplitNoLines, kEnglishSplitNoLines);
     if (doc_.AccountIndex() < 0) return Tr(kTextSplitNoAccount, kEnglishSplitNoAccount);
+    if (QString date = DateFieldReason(LbDate->text(), EdDate->text()); !date.isEmpty()) return date;
     if (const int same = doc_.FirstSameAccountLine(); same >= 0)
         return Tr(kTextSplitLineReason, kEnglishSplitLineReason).arg(same + 1).arg(Tr(kTextSameAccount, kEnglishSameAccount));
     int line = -1;
@@ -953,6 +962,11 @@ void TFormBatchTransactions::FocusColumnEditor(int column)
 
 bool TFormBatchTransactions::eventFilter(QObject* watched, QEvent* event)
 {
+    // Once the user went on from the description, its suggestions are of no use: an answer still to
+    // come is dropped (the list's own opening takes the focus only for a while).
+    if (watched == EdTransactionName && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        CancelSearch();
     if (watched == TransactionsGrid->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         PlaceEditors();
     return QDialog::eventFilter(watched, event);
@@ -1438,7 +1452,7 @@ void TFormBatchTransactions::ShowHistory(const vemar::SuggestionAnswer& results)
     }
     if (!QuickExpensesMenu->isEmpty()) {
         showAllSuggestions_ = false;
-        QuickExpensesMenu->popup(EdTransactionName->mapToGlobal(QPoint(0, EdTransactionName->height())));
+        QuickExpensesMenu->PopupUnder(*EdTransactionName);
     }
 }
 

@@ -2,9 +2,9 @@
 
 #include <QAction>
 #include <QKeyEvent>
-#include <QTimer>
 
 #include "platform/PostedMessage.h"
+#include "ui/common/FieldFocus.h"
 
 namespace ui {
 
@@ -21,6 +21,7 @@ TMyEdit::TMyEdit(QObject* form, QWidget* parent) : QLineEdit(parent), form_(form
 {
     setFrame(false);
     setFocusPolicy(Qt::StrongFocus);
+    SelectAllOnFocus(this);
 }
 
 QAction* TMyEdit::AddButton(const QIcon& icon, const QString& name)
@@ -55,12 +56,6 @@ void TMyEdit::keyReleaseEvent(QKeyEvent* event)
     QLineEdit::keyReleaseEvent(event);
     if (IsArrow(event->key()) && !event->isAutoRepeat())
         platform::PostMessage(form_, kGridArrowKey, ArrowCode(event->key()), ArrowCode(event->key()));
-}
-
-void TMyEdit::focusInEvent(QFocusEvent* event)
-{
-    QLineEdit::focusInEvent(event);
-    QTimer::singleShot(0, this, &QLineEdit::selectAll);
 }
 
 TMyBitBtn::TMyBitBtn(QObject* form, QWidget* parent) : QToolButton(parent), form_(form)

@@ -3,7 +3,7 @@
 // box with an optional button at its right end, and TMyBitBtn, a button. One set serves every line;
 // the form moves it. Up and Down in either never act inside the control: on release they post
 // message 1042 (the key code in both arguments) to the form, which moves to the neighbouring line.
-// A focused edit box starts with its whole text selected; Enter in it ends the cell's edit and moves
+// A focused edit box starts with its whole text selected (SelectAllOnFocus); Enter in it ends the cell's edit and moves
 // on to the next control, as Tab does (it never reaches the dialog's default button; Ctrl+Enter
 // does). User interface thread only.
 #include <QLineEdit>
@@ -35,7 +35,6 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
 
 private:
     QObject* form_;

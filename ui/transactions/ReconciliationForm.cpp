@@ -148,6 +148,7 @@ TFormReconciliation::TFormReconciliation(QWidget* owner, vemar::TDataBase* db)
 
     connect(CBAccounts, &QComboBox::activated, this, &TFormReconciliation::CBAccountsChange);
     connect(EdDate, &QLineEdit::editingFinished, this, &TFormReconciliation::EdDateChange);
+    connect(EdDate, &QLineEdit::textEdited, this, &TFormReconciliation::UpdateOk);
     connect(BtDate, &QToolButton::clicked, this, &TFormReconciliation::BtDateClick);
     connect(EdCurrentBalance, &QLineEdit::textEdited, this, &TFormReconciliation::EdCurrentBalanceChange);
     connect(BtSelectAll, &QPushButton::clicked, this, &TFormReconciliation::BtSelectAllClick);
@@ -224,8 +225,9 @@ TFieldRead TFormReconciliation::ReadBalance(const QLineEdit* field) const
 
 void TFormReconciliation::UpdateOk()
 {
-    const QString reason =
-        FieldReason(LbCurrentBalance->text(), EdCurrentBalance->text(), ReadBalance(EdCurrentBalance));
+    QString reason = DateFieldReason(LbDate->text(), EdDate->text());
+    if (reason.isEmpty())
+        reason = FieldReason(LbCurrentBalance->text(), EdCurrentBalance->text(), ReadBalance(EdCurrentBalance));
     LbOkReason->setText(reason);
     BtOk->setEnabled(reason.isEmpty());
 }
@@ -294,10 +296,19 @@ void TFormReconciliation::CBAccountsChange() { RefreshData(); }
 
 void TFormReconciliation::EdDateChange()
 {
-    // An unreadable date is not taken: the field shows the last date again.
-    const vemar::ADate date = ReadDateField(EdDate->text()).value_or(date_);
+    // A text that names no day is kept as typed and refused: the list stays that of the last date
+    // and OK waits.
+    const std::optional<vemar::ADate> read = ReadDateField(EdDate->text());
+    if (!read) {
+        UpdateOk();
+        return;
+    }
+    const vemar::ADate date = *read;
     EdDate->setText(DateFieldText(date));
-    if (date == date_) return;
+    if (date == date_) {
+        UpdateOk();
+        return;
+    }
     date_ = date;
     RefreshData();
 }

@@ -43,6 +43,7 @@ TFormEditUser::TFormEditUser(QWidget* owner, vemar::TDataBase* db) : QDialog(own
     LbComment = PlacedLabel(this, "LbComment", Tr(405, "Notes"), QRect(8, 71, 305, 16));
     EdComment = new QPlainTextEdit(this);
     EdComment->setObjectName(QStringLiteral("EdComment"));
+    EdComment->setTabChangesFocus(true); // Tab goes on to the next control, as from any field
     EdComment->setGeometry(8, 88, 305, 38);
     LbPassword = PlacedLabel(this, "LbPassword", Tr(15001, "Password"), QRect(8, 143, 305, 16));
     EdPassword = new QLineEdit(this);

@@ -41,11 +41,18 @@ TEST(DatePopup, TheDayClickedIsTheDayTaken)
     EXPECT_EQ(date, ADate::Encode(2024, 2, 5));
 }
 
+// A day reads back from its text; a time alone or a bare number names no day, and the reason says
+// so naming the box.
 TEST(DatePopup, ADayReadsBackFromItsText)
 {
     const ADate day = ADate::Encode(2024, 11, 31);
     EXPECT_EQ(ui::ReadDateField(ui::DateFieldText(day)), day);
-    EXPECT_FALSE(ui::ReadDateField(QStringLiteral("no date")).has_value());
+    EXPECT_TRUE(ui::DateFieldReason(QStringLiteral("Date:"), ui::DateFieldText(day)).isEmpty());
+    for (const char* text : {"no date", "0", "10", "12", "10:30", ""}) {
+        EXPECT_FALSE(ui::ReadDateField(QString::fromLatin1(text)).has_value()) << text;
+        const QString reason = ui::DateFieldReason(QStringLiteral("Date:"), QString::fromLatin1(text));
+        EXPECT_TRUE(reason.startsWith(QStringLiteral("Date: \"%1\"").arg(QLatin1String(text)))) << reason.toStdString();
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include "EditorFixture.h"
 #include "app/demo/DemoDatabase.h"
@@ -30,6 +32,7 @@
 #include "support/TestUsers.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/common/AccountItem.h"
+#include "ui/common/DatePopup.h"
 #include "ui/common/EntryIcons.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/editor/BasicFieldsFrame.h"
@@ -445,6 +448,48 @@ TEST_F(TransactionFormTest, TheSuggestionListOfAListEntryAloneAndTab)
     form.ExecuteNew(false, true, 0, 0, kDay, cash);
 }
 
+// A fast typist: "Rent", Tab and a date follow each other before the suggestions for "Rent" are
+// ready. Their answer arrives while the date has the focus: no list opens, and the date typed then
+// lands in the date, not in the description.
+TEST_F(TransactionFormTest, SuggestionsReadyAfterTheFocusWentOnAreDropped)
+{
+    AddSuggestions({u"Rent", u"Rental car"});
+    const ADate typedDay = kDay + 9;
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([typedDay](TFormTransaction* f) {
+        QWindow* window = f->windowHandle();
+        QMenu* menu = Basic(f)->QuickExpensesMenu;
+        // Through the window, as the system delivers keys: while a list is open it takes them.
+        const auto typeKeys = [window](const QString& text) {
+            for (QChar c : text) QTest::keyClick(window, c.toLatin1());
+        };
+        Basic(f)->EdDescription->setFocus();
+        typeKeys(QStringLiteral("Rent"));
+        QTest::keyClick(window, Qt::Key_Tab);
+        ASSERT_EQ(f->focusWidget(), Basic(f)->EdDate);
+        // The search for "Rent" answers (or was given up), and its answer is handed to the form.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] {
+                vemar::HistoryWorkers().Reap();
+                return vemar::HistoryWorkers().Count() == 0;
+            },
+            10000));
+        QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(menu->isVisible());
+        typeKeys(ui::DateFieldText(typedDay));
+        EXPECT_EQ(f->focusWidget(), Basic(f)->EdDate);
+        EXPECT_EQ(Basic(f)->EdDescription->text(), QStringLiteral("Rent"));
+        EXPECT_EQ(Basic(f)->EdDate->text(), ui::DateFieldText(typedDay));
+        if (menu->isVisible()) menu->close();
+        ReplaceText(Basic(f)->EdAmount, "700");
+        ClickOk(f);
+    });
+    ASSERT_NE(form.ExecuteNew(false, true, 0, 0, kDay, cash), 0u);
+    const vemar::TTransaction t = Newest();
+    EXPECT_EQ(t.description, u"Rent");
+    EXPECT_EQ(t.date, typedDay);
+}
+
 TEST_F(TransactionFormTest, AttachedFilesAndTheirChecks)
 {
     QDir(dir->path()).mkdir("Scans");
@@ -528,6 +573,43 @@ TEST_F(TransactionFormTest, TheCurrencyPanelRefusesAnAmountThatIsNoNumber)
     EXPECT_DOUBLE_EQ(t.amountOut, 40);
 }
 
+// A date that names no day ("0" read as 30 Dec 1899, "10" and "12" as times of that day) is kept as
+// typed and refused: OK stays disabled with the reason, Enter stores nothing, and leaving the box
+// keeps the text. A day typed over it is stored.
+TEST_F(TransactionFormTest, ADateThatNamesNoDayKeepsOkDisabled)
+{
+    const char* refused[] = {"0", "10", "12", "9:30", "x"};
+    const ADate typedDay = kDay - 20;
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([&refused, typedDay](TFormTransaction* f) {
+        QPushButton* ok = f->FrameAccessRestrictions1->BtOk;
+        Type(Basic(f)->EdDescription, "Bread");
+        ReplaceText(Basic(f)->EdAmount, "3");
+        for (const char* text : refused) {
+            ReplaceText(Basic(f)->EdDate, QString::fromLatin1(text));
+            QTest::keyClick(Basic(f)->EdDate, Qt::Key_Tab);
+            QCoreApplication::sendPostedEvents();
+            EXPECT_EQ(Basic(f)->EdDate->text(), QString::fromLatin1(text)) << "kept as typed";
+            EXPECT_FALSE(ok->isEnabled()) << text;
+            EXPECT_TRUE(f->LbOkReason->text().contains(QStringLiteral("\"%1\"").arg(QLatin1String(text))))
+                << f->LbOkReason->text().toStdString();
+            EXPECT_TRUE(f->LbOkReason->text().startsWith(Basic(f)->LbDate->text()))
+                << f->LbOkReason->text().toStdString();
+            QTest::keyClick(Basic(f)->EdDate, Qt::Key_Return); // Enter stores nothing either
+            EXPECT_TRUE(f->isVisible()) << text;
+        }
+        ReplaceText(Basic(f)->EdDate, ui::DateFieldText(typedDay));
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(ok->isEnabled());
+        EXPECT_TRUE(f->LbOkReason->text().isEmpty());
+        ClickOk(f);
+        if (f->isVisible()) f->reject();
+    });
+    ASSERT_NE(form.ExecuteNew(false, true, 0, 0, kDay, cash), 0u);
+    EXPECT_EQ(Newest().date, typedDay);
+    EXPECT_EQ(db->GetTable(vemar::tblTransactions).size(), 1u) << "nothing stored before";
+}
+
 // An amount the field cannot read, or one with more digits than it holds exactly, keeps OK disabled
 // with its reason and is never stored as 0; what reads is rounded to the currency's decimals.
 TEST_F(TransactionFormTest, AnAmountThatDoesNotReadKeepsOkDisabledAndWhatReadsIsRounded)
@@ -582,6 +664,113 @@ TEST_F(TransactionFormTest, PriceQuantityAndTaxAreCheckedAndRounded)
     EXPECT_EQ(t.tax, 2.2);
     EXPECT_EQ(t.amountOut, 3.3) << "1.10 + 2.20, without the binary noise of the sum";
     EXPECT_EQ(t.quantity, 3);
+}
+
+// Tab moves on from the comment (each Tab used to put a tab into it), on through the category
+// buttons of the side panel to OK, and Shift+Tab comes back into the comment.
+TEST_F(TransactionFormTest, TabMovesOnFromTheCommentToTheCategoryAndOk)
+{
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
+        QWindow* window = f->windowHandle();
+        QPushButton* ok = f->FrameAccessRestrictions1->BtOk;
+        QTest::mouseClick(f->TransactionType->widgetForAction(f->BtExSettings), Qt::LeftButton);
+        ASSERT_TRUE(f->FCategorySelector->BtCategory->isVisible()) << "the side panel shows the classification";
+        Type(Basic(f)->EdDescription, "Bread");
+        ReplaceText(Basic(f)->EdAmount, "3");
+        Type(Basic(f)->EdComment, "Paid in cash");
+        QTest::keyClick(window, Qt::Key_Tab);
+        EXPECT_NE(f->focusWidget(), Basic(f)->EdComment);
+        QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(f->focusWidget(), Basic(f)->EdComment);
+        std::vector<QWidget*> reached;
+        for (int i = 0; i < 60 && f->focusWidget() != ok; ++i) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            reached.push_back(f->focusWidget());
+        }
+        EXPECT_EQ(Basic(f)->EdComment->toPlainText(), QStringLiteral("Paid in cash"));
+        EXPECT_NE(std::find(reached.begin(), reached.end(), f->FCategorySelector->BtCategory), reached.end());
+        ASSERT_EQ(f->focusWidget(), ok);
+        QTest::keyClick(window, Qt::Key_Space);
+        if (f->isVisible()) f->reject();
+    });
+    ASSERT_NE(form.ExecuteNew(false, true, 0, 0, kDay, cash), 0u);
+    EXPECT_EQ(Newest().comment, u"Paid in cash");
+}
+
+// Each amount box selects its whole text whenever it gets the focus, by a click too: a click into the
+// amount showing 0.00 and "5" typed store 5.00, not 50.00. So do the price, the quantity and the tax,
+// and the amount the editor of an entry opens on.
+TEST_F(TransactionFormTest, AnAmountBoxSelectsItsTextWhenEntered)
+{
+    // Through the window, as the system delivers a click and a key.
+    const auto clickInto = [](TFormTransaction* f, QLineEdit* edit) {
+        QTest::mouseClick(f->windowHandle(), Qt::LeftButton, {},
+                          edit->mapTo(f, QPoint(edit->width() / 3, edit->height() / 2)));
+        QCoreApplication::processEvents();
+    };
+    AddSuggestions({u"Bread"});
+    {
+        TFormTransaction form(nullptr, db.get());
+        uitest::WhenModalOf<TFormTransaction>([&clickInto](TFormTransaction* f) {
+            Type(Basic(f)->EdDescription, "Milk");
+            clickInto(f, Basic(f)->EdAmount);
+            EXPECT_EQ(f->focusWidget(), Basic(f)->EdAmount);
+            EXPECT_EQ(Basic(f)->EdAmount->selectedText(), QStringLiteral("0.00"));
+            QTest::keyClick(f->windowHandle(), '5');
+            EXPECT_EQ(Basic(f)->EdAmount->text(), QStringLiteral("5"));
+            ClickOk(f);
+            if (f->isVisible()) f->reject();
+        });
+        ASSERT_NE(form.ExecuteNew(false, true, 0, 0, kDay, cash), 0u);
+        EXPECT_DOUBLE_EQ(Newest().amountOut, 5);
+    }
+    // The click into the amount that closes the description's suggestions: its press goes to the
+    // list, which hands it on; its release the system may give to the list (here, to nobody).
+    {
+        TFormTransaction form(nullptr, db.get());
+        uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
+            QMenu* menu = Basic(f)->QuickExpensesMenu;
+            Type(Basic(f)->EdDescription, "Bre");
+            ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 10000));
+            QLineEdit* amount = Basic(f)->EdAmount;
+            const QPoint at = amount->mapTo(f, QPoint(amount->width() / 3, amount->height() / 2));
+            QTest::mousePress(f->windowHandle(), Qt::LeftButton, {}, at);
+            ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }));
+            EXPECT_EQ(f->focusWidget(), amount);
+            EXPECT_EQ(amount->selectedText(), QStringLiteral("0.00"));
+            QTest::keyClick(f->windowHandle(), '5');
+            EXPECT_EQ(amount->text(), QStringLiteral("5"));
+            QTest::mouseRelease(f->windowHandle(), Qt::LeftButton, {}, at);
+            f->reject();
+        });
+        form.ExecuteNew(false, true, 0, 0, kDay, cash);
+    }
+    vemar::TTransaction t;
+    t.fromAccountId = cash;
+    t.amountOut = 20;
+    t.quantity = 2;
+    t.tax = 1.5;
+    t.description = u"Lunch";
+    t.date = kDay;
+    const uint64_t id = AddTransaction(t);
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([&clickInto](TFormTransaction* f) {
+        ASSERT_TRUE(QTest::qWaitFor([f] { return f->isActiveWindow(); }));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(f->focusWidget(), Basic(f)->EdAmount) << "an entry opens on its amount";
+        EXPECT_EQ(Basic(f)->EdAmount->selectedText(), Basic(f)->EdAmount->text());
+        ASSERT_TRUE(Basic(f)->EdTax->isVisibleTo(f)) << "a tax shows the price rows";
+        for (QLineEdit* edit : {Basic(f)->EdPrice, Basic(f)->EdQuantity, Basic(f)->EdTax, Basic(f)->EdAmount}) {
+            Basic(f)->EdDescription->setFocus();
+            const QString shown = edit->text();
+            clickInto(f, edit);
+            EXPECT_EQ(f->focusWidget(), edit) << edit->objectName().toStdString();
+            EXPECT_EQ(edit->selectedText(), shown) << edit->objectName().toStdString();
+        }
+        f->reject();
+    });
+    form.ExecuteEdit(false, id);
 }
 
 // What the editor writes into a field reads back: a large amount is never shown in exponent form, so
@@ -714,11 +903,13 @@ TEST_F(TransactionFormTest, APlainEntryGivenAScheduleIsStoredScheduled)
         EXPECT_TRUE(Basic(f)->EdDate->isEnabled());
         Type(Basic(f)->EdDescription, "Rent");
         ReplaceText(Basic(f)->EdAmount, "700");
+        ReplaceText(Basic(f)->EdDate, "0"); // refused, then given up for the schedule's
         QTest::mouseClick(f->SchedulePanel->Header, Qt::LeftButton);
         ChooseItem(f->FScheduleFrame->CBType, 2); // monthly
         QCoreApplication::sendPostedEvents();
         EXPECT_EQ(f->SchedulePanel->Caption(), "Schedule: Monthly");
         EXPECT_FALSE(Basic(f)->EdDate->isEnabled());
+        EXPECT_EQ(Basic(f)->EdDate->text(), ui::DateFieldText(kDay)) << "a disabled date shows the day it stores";
         EXPECT_GE(f->FScheduleFrame->height(), f->FScheduleFrame->GetPreferredHeight());
         ChooseItem(f->FScheduleFrame->CBDayOfMonth, 31); // the last day
         ClickOk(f);

@@ -20,6 +20,7 @@
 #include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTest>
+#include <QWindow>
 
 #include "../editor/EditorFixture.h"
 #include "app/demo/DemoDatabase.h"
@@ -27,8 +28,10 @@
 #include "platform/SuggestionMenu.h"
 #include "store/entries/Ids.h"
 #include "store/history/HistorySnapshot.h"
+#include "store/history/HistoryThread.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/common/Calculator.h"
+#include "ui/common/DatePopup.h"
 #include "ui/common/EntryIcons.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/MessageBoxes.h"
@@ -705,6 +708,118 @@ TEST_F(BatchTransactionsFormTest, ASuggestionNeverReachesAnotherLine)
         });
     });
     EXPECT_FALSE(form.Execute(false, kDay, 0, 0, cash));
+}
+
+// A fast typist goes on from the description before its suggestions are ready: their answer, come
+// while another cell has the focus, opens no list, and what is typed there stays there.
+TEST_F(BatchTransactionsFormTest, SuggestionsReadyAfterTheFocusWentOnAreDropped)
+{
+    for (const char16_t* text : {u"Bread", u"Brie"}) {
+        TTransaction t;
+        t.fromAccountId = cash;
+        t.amountOut = 3;
+        t.description = text;
+        t.date = kDay;
+        AddTransaction(t);
+    }
+    vemar::StartHistoryLoad(*db)->Join();
+    TFormBatchTransactions form(nullptr, db.get());
+    uitest::WhenModalOf<TFormBatchTransactions>([](TFormBatchTransactions* f) {
+        Drive(f, [&] {
+            QWindow* window = f->windowHandle();
+            f->EdTransactionName->setFocus();
+            // Through the window, as the system delivers keys: while a list is open it takes them.
+            QTest::keyClick(window, 'B');
+            QTest::keyClick(window, 'r');
+            for (int i = 0; i < 12 && f->focusWidget() != f->EdValueEdit; ++i) QTest::keyClick(window, Qt::Key_Tab);
+            ASSERT_EQ(f->focusWidget(), f->EdValueEdit);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [] {
+                    vemar::HistoryWorkers().Reap();
+                    return vemar::HistoryWorkers().Count() == 0;
+                },
+                10000));
+            Settle();
+            EXPECT_FALSE(f->QuickExpensesMenu->isVisible());
+            QTest::keyClick(window, '7');
+            EXPECT_EQ(f->focusWidget(), f->EdValueEdit);
+            EXPECT_EQ(f->EdValueEdit->text(), QStringLiteral("7"));
+            EXPECT_EQ(f->EdTransactionName->text(), QStringLiteral("Br"));
+            f->QuickExpensesMenu->close();
+        });
+    });
+    EXPECT_FALSE(form.Execute(false, kDay, 0, 0, cash));
+}
+
+// The amount cells select their whole text whenever they get the focus, by a click too: a click
+// into the amount and "5" typed give 5, not the old amount with a 5 in it.
+TEST_F(BatchTransactionsFormTest, AnAmountCellSelectsItsTextWhenEntered)
+{
+    TFormBatchTransactions form(nullptr, db.get());
+    uitest::WhenModalOf<TFormBatchTransactions>([](TFormBatchTransactions* f) {
+        Drive(f, [&] {
+            Type(f->EdTransactionName, QStringLiteral("Bread"));
+            Type(f->EdValueEdit, QStringLiteral("2.50"));
+            Type(f->EdPriceEdit, QStringLiteral("1.25"));
+            Settle();
+            for (QLineEdit* edit : {f->EdValueEdit, f->EdPriceEdit, f->EdQuantityEdit, f->EdTaxEdit}) {
+                if (!edit->isVisible()) continue;
+                f->EdTransactionName->setFocus();
+                Settle();
+                // The grid scrolls the cell into view, as a user would.
+                QTableView* grid = f->TransactionsGrid;
+                for (int c = 0; c < grid->model()->columnCount(); ++c) {
+                    const QModelIndex cell = grid->model()->index(f->CurrentLine(), c);
+                    if (grid->visualRect(cell).contains(edit->geometry().center())) grid->scrollTo(cell);
+                }
+                Settle();
+                ASSERT_TRUE(grid->viewport()->rect().contains(edit->geometry())) << edit->objectName().toStdString();
+                const QString shown = edit->text();
+                // Through the window, as the system delivers a click and a key.
+                QTest::mouseClick(f->windowHandle(), Qt::LeftButton, {},
+                                  edit->mapTo(f, QPoint(edit->width() / 3, edit->height() / 2)));
+                Settle();
+                EXPECT_EQ(f->focusWidget(), edit) << edit->objectName().toStdString();
+                EXPECT_EQ(edit->selectedText(), shown) << edit->objectName().toStdString();
+                QTest::keyClick(f->windowHandle(), '5');
+                EXPECT_EQ(edit->text(), QStringLiteral("5")) << edit->objectName().toStdString();
+            }
+        });
+    });
+    EXPECT_FALSE(form.Execute(false, kDay, 0, 0, cash));
+}
+
+// A split's date that names no day ("0" read as 30 Dec 1899) is kept as typed and refused: OK waits
+// with the reason and Ctrl+Enter stores nothing; a day typed over it is stored.
+TEST_F(BatchTransactionsFormTest, ADateThatNamesNoDayKeepsOkDisabled)
+{
+    const ADate typedDay = kDay + 4;
+    TFormBatchTransactions form(nullptr, db.get());
+    uitest::WhenModalOf<TFormBatchTransactions>([typedDay](TFormBatchTransactions* f) {
+        Drive(f, [&] {
+            Type(f->EdTransactionName, QStringLiteral("Bread"));
+            Type(f->EdValueEdit, QStringLiteral("2.50"));
+            for (const char* text : {"0", "10", "12"}) {
+                Type(f->EdDate, QString::fromLatin1(text));
+                QTest::keyClick(f->EdDate, Qt::Key_Tab);
+                Settle();
+                EXPECT_EQ(f->EdDate->text(), QString::fromLatin1(text)) << "kept as typed";
+                EXPECT_FALSE(f->FrameAccessRestrictions1->BtOk->isEnabled()) << text;
+                EXPECT_TRUE(f->LbOkReason->text().contains(QStringLiteral("\"%1\"").arg(QLatin1String(text))))
+                    << f->LbOkReason->text().toStdString();
+                QTest::keyClick(f->EdDate, Qt::Key_Return, Qt::ControlModifier); // stores nothing
+                EXPECT_TRUE(f->isVisible()) << text;
+            }
+            Type(f->EdDate, ui::DateFieldText(typedDay));
+            Settle();
+            EXPECT_TRUE(f->FrameAccessRestrictions1->BtOk->isEnabled());
+            ClickOk(f);
+        });
+    });
+    ASSERT_TRUE(form.Execute(false, kDay, 0, 0, cash));
+    const std::vector<TTransaction> parts = Parts(StoredSplitId());
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0].date, typedDay);
 }
 
 TEST_F(BatchTransactionsFormTest, ARefusedLineIsReportedAndNothingIsStored)

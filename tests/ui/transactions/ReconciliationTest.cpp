@@ -19,6 +19,7 @@
 #include "model/Split.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/common/CalculatorForm.h"
+#include "ui/common/DatePopup.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/transactions/ReconciliationForm.h"
 #include "ui/transactions/ReconciliationSums.h"
@@ -381,6 +382,39 @@ TEST_F(ReconciliationFormTest, AStatementBalanceThatDoesNotReadKeepsOkDisabled)
         EXPECT_TRUE(f->BtOk->isEnabled());
         EXPECT_TRUE(f->LbOkReason->text().isEmpty());
         EXPECT_EQ(f->EdDifference->text(), "-3.49");
+        QTest::mouseClick(f->BtCancel, Qt::LeftButton);
+    });
+    form.Execute();
+}
+
+// A date that names no day ("0" read as 30 Dec 1899) is kept as typed and refused: the list stays
+// that of the last date and OK waits with the reason; a day typed over it is taken.
+TEST_F(ReconciliationFormTest, ADateThatNamesNoDayKeepsOkDisabled)
+{
+    TFormReconciliation form(nullptr, db.get());
+    WhenModalOf<TFormReconciliation>([this](TFormReconciliation* f) {
+        Settle();
+        ChooseAccount(f, "Cash");
+        for (const char* text : {"0", "10", "12"}) {
+            f->EdDate->setFocus();
+            f->EdDate->selectAll();
+            QTest::keyClicks(f->EdDate, QString::fromLatin1(text));
+            QTest::keyClick(f->EdDate, Qt::Key_Tab);
+            Settle();
+            EXPECT_EQ(f->EdDate->text(), QString::fromLatin1(text)) << "kept as typed";
+            EXPECT_FALSE(f->BtOk->isEnabled()) << text;
+            EXPECT_TRUE(f->LbOkReason->text().contains(QStringLiteral("\"%1\"").arg(QLatin1String(text))))
+                << f->LbOkReason->text().toStdString();
+            EXPECT_NE(RowOf(f, platform::rkEntry, 1005), nullptr) << "the list of the last date stays";
+        }
+        f->EdDate->setFocus();
+        f->EdDate->selectAll();
+        QTest::keyClicks(f->EdDate, ui::DateFieldText(today));
+        QTest::keyClick(f->EdDate, Qt::Key_Tab);
+        Settle();
+        EXPECT_TRUE(f->BtOk->isEnabled());
+        EXPECT_TRUE(f->LbOkReason->text().isEmpty());
+        EXPECT_NE(RowOf(f, platform::rkEntry, 1005), nullptr);
         QTest::mouseClick(f->BtCancel, Qt::LeftButton);
     });
     form.Execute();

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include "UsersFixture.h"
 #include "foundation/SharedKeys.h"
@@ -166,6 +167,23 @@ TEST_F(UsersDialog, CancelledEditorStoresNothing)
     ui::TFormEditUser editor(nullptr, db.get());
     EXPECT_EQ(editor.Execute(0), 0u);
     EXPECT_TRUE(Names().empty());
+}
+
+// Tab moves on from the notes, as from any field (it used to put a tab into them).
+TEST_F(UsersDialog, TabMovesOnFromTheNotes)
+{
+    SetDatabasePassword(u"admin");
+    WhenModal([](QWidget* w) {
+        auto* editor = static_cast<ui::TFormEditUser*>(w);
+        editor->EdComment->setFocus();
+        QTest::keyClicks(editor->EdComment, QStringLiteral("kitchen"));
+        QTest::keyClick(editor->windowHandle(), Qt::Key_Tab);
+        EXPECT_NE(editor->focusWidget(), editor->EdComment);
+        EXPECT_EQ(editor->EdComment->toPlainText(), QStringLiteral("kitchen"));
+        editor->reject();
+    });
+    ui::TFormEditUser editor(nullptr, db.get());
+    EXPECT_EQ(editor.Execute(0), 0u);
 }
 
 // The store refuses the new user (the database has no password yet): the editor stays open with
