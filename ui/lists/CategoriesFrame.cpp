@@ -517,8 +517,7 @@ void TFrameCategories::BtDeleteClick()
     }
     QString question = Tr(1100, "Delete selected item(s)") + QStringLiteral("?");
     if (plan.transactions > 0)
-        question += QStringLiteral("\n\n") +
-                    Tr(kTextDeleteTransactions, kEnglishDeleteTransactions).arg(QString::number(plan.transactions));
+        question += QStringLiteral("\n\n") + Counted(kTextDeleteTransactions, static_cast<long long>(plan.transactions));
     if (!AskYesNo(window(), question))
         return;
     if (!state_->Delete(selected))

@@ -436,7 +436,7 @@ void TFrameBudgetView::BtDeleteClick()
     if (rows.empty()) return;
     const int locked = CountLockedPlanRows(*db_, vemar::etBudget, rows);
     if (locked == static_cast<int>(rows.size())) {
-        TellPassed(locked, Tr(kTextNotDeleted, kEnglishNotDeleted));
+        TellPassed(locked, kTextNotDeleted);
         return;
     }
     QString question;
@@ -449,7 +449,7 @@ void TFrameBudgetView::BtDeleteClick()
     }
     if (!AskYesNo(this, question)) return;
     const TChangeOutcome outcome = DeletePlanRows(*db_, vemar::etBudget, rows);
-    TellPassed(outcome.Passed, Tr(kTextNotDeleted, kEnglishNotDeleted));
+    TellPassed(outcome.Passed, kTextNotDeleted);
     Refresh(false);
 }
 
@@ -460,14 +460,14 @@ void TFrameBudgetView::ApplyActionToSelection(int code)
     vemar::TDataBase& db = *db_;
     const TChangeOutcome outcome = BatchPlanRows<TBudget>(db, code, v, SelectedEntryRows(),
                                                           [&db](const TBudget& b) { return db.UpdateBudget(b); });
-    TellPassed(outcome.Passed, Tr(kTextNotChanged, kEnglishNotChanged));
+    TellPassed(outcome.Passed, kTextNotChanged);
     Refresh(false);
     BudgetTree->setFocus();
 }
 
-void TFrameBudgetView::TellPassed(int passed, const QString& text)
+void TFrameBudgetView::TellPassed(int passed, const TCountedText& text)
 {
-    if (passed > 0) ShowMessage(this, TMessageKind::Warning, text.arg(passed));
+    if (passed > 0) ShowMessage(this, TMessageKind::Warning, Counted(text, passed));
 }
 
 // --- the chart ------------------------------------------------------------------------------------

@@ -399,7 +399,7 @@ void TEventsFrame::BtApplyClick()
     if (selected.size() != 1 || node == nullptr || !node->Row.IsOccurrence) return;
     vemar::ApplyStatus status{};
     if (db_->ApplyScheduledEvent(node->Row.ScheduleId, &status) == 0 && status == vemar::ApplyStatus::Refused)
-        ShowMessage(this, TMessageKind::Warning, Tr(kTextSomeRefused, kEnglishSomeRefused).arg(1));
+        ShowMessage(this, TMessageKind::Warning, Counted(kTextSomeRefused, 1));
     RequestRefresh();
 }
 
@@ -434,7 +434,7 @@ void TEventsFrame::DropOnto(const TRowNode* node)
 void TEventsFrame::TellPassed(const TChangeOutcome& outcome)
 {
     if (outcome.Passed > 0)
-        ShowMessage(this, TMessageKind::Warning, Tr(kTextSomeRefused, kEnglishSomeRefused).arg(outcome.Passed));
+        ShowMessage(this, TMessageKind::Warning, Counted(kTextSomeRefused, outcome.Passed));
 }
 
 void TEventsFrame::UpdateButtons()

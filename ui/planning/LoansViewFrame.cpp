@@ -348,7 +348,7 @@ void TFrameLoansView::BtDeleteClick()
         RefreshData();
         return;
     }
-    if (!AskYesNo(this, Tr(kTextDeleteLoans, kEnglishDeleteLoans).arg(loans.size()))) return;
+    if (!AskYesNo(this, Counted(kTextDeleteLoans, static_cast<long long>(loans.size())))) return;
     TellPassed(DeleteLoans(*db_, loans));
     RefreshData();
 }
@@ -392,7 +392,7 @@ void TFrameLoansView::ApplyActionToSelection(int code)
 void TFrameLoansView::TellPassed(const TChangeOutcome& outcome)
 {
     if (outcome.Passed > 0)
-        ShowMessage(this, TMessageKind::Warning, Tr(kTextLoansPassed, kEnglishLoansPassed).arg(outcome.Passed));
+        ShowMessage(this, TMessageKind::Warning, Counted(kTextLoansPassed, outcome.Passed));
 }
 
 // --- printing ----------------------------------------------------------------------------------------

@@ -978,7 +978,7 @@ void TTransactionsFrame::TellPassedOver(const TChangeOutcome& outcome)
 {
     if (outcome.Passed > 0)
         ShowMessage(this, TMessageKind::Information,
-                    Translate(kTextPassedOver, QString::fromUtf8(kEnglishPassedOver)).arg(outcome.Passed));
+                    Counted(kTextPassedOver, outcome.Passed));
 }
 
 void TTransactionsFrame::BtDeleteClick()

@@ -547,7 +547,8 @@ TEST_F(BudgetSectionTest, DeleteAsksAndPassesOverWhatTheUserMayNotChange)
     Click(section->BtDelete);
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[2].first, ui::TMessageKind::Warning);
-    EXPECT_TRUE(boxes[2].second.startsWith(QStringLiteral("1 of the chosen"))) << boxes[2].second.toStdString();
+    EXPECT_EQ(boxes[2].second, QStringLiteral("1 of the chosen entries was not deleted: it, or its category, family member, "
+                                              "payee or project, belongs to another user and is read only."));
     EXPECT_EQ(db->FindEntry(groceriesBudget, vemar::tblObjects), nullptr);
     EXPECT_NE(db->FindEntry(flatBudget, vemar::tblObjects), nullptr);
     EXPECT_EQ(Find(*section, QStringLiteral("Groceries")), nullptr);
@@ -585,6 +586,8 @@ TEST_F(BudgetSectionTest, DeletePassesOverABudgetInAReadOnlyCategory)
     EXPECT_NE(Find(*section, QStringLiteral("Groceries")), nullptr);
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back().first, ui::TMessageKind::Warning);
+    EXPECT_EQ(boxes.back().second, QStringLiteral("1 of the chosen entries was not deleted: it, or its category, family "
+                                                  "member, payee or project, belongs to another user and is read only."));
     EXPECT_EQ(db->GetUndoKind(), 0u) << "nothing deleted, no step";
     // Fuel, in a category Ann may change, goes; Groceries chosen with it stays.
     Select(*section, {Find(*section, QStringLiteral("Groceries")), Find(*section, QStringLiteral("Fuel"))});

@@ -387,6 +387,14 @@ TEST_F(LoansSectionTest, DeleteAsksAndOneUndoRestores)
     EXPECT_NE(std::string::npos, Names(*section).find("Flat in Lyon"));
     Click(*section, RowOf(*section, flat));
     EXPECT_EQ(2, RepaymentCells(*section, ui::tcRemainder).size()) << "the repayments are linked again";
+    // One loan chosen: the question speaks of one.
+    answer = false;
+    Select(*section, {RowOf(*section, flat)});
+    QTest::mouseClick(section->BtDelete, Qt::LeftButton);
+    Settle();
+    ASSERT_EQ(3u, questions.size());
+    EXPECT_EQ(questions.back(), QStringLiteral("Delete 1 loan? Its payout and repayments stay, no longer linked to a loan."));
+    EXPECT_NE(nullptr, db->FindEntry(flat, vemar::tblObjects));
     section->Deinit();
 }
 
@@ -411,8 +419,10 @@ TEST_F(LoansSectionTest, DeleteSaysHowManyItPassedOver)
     section->ExecuteCommand(ui::scDelete);
     Settle();
     ASSERT_EQ(2u, boxes.size());
+    EXPECT_EQ(boxes[0].second, QStringLiteral("Delete 2 loans? Their payouts and repayments stay, no longer linked to a loan."));
     EXPECT_EQ(ui::TMessageKind::Warning, boxes[1].first);
-    EXPECT_TRUE(boxes[1].second.startsWith(QStringLiteral("1 of the chosen loans"))) << boxes[1].second.toStdString();
+    EXPECT_EQ(boxes[1].second, QStringLiteral("1 of the chosen loans was not changed: it, or a transaction linked to it, "
+                                              "belongs to another user and may not be changed."));
     EXPECT_NE(nullptr, db->FindEntry(tuition, vemar::tblObjects));
     EXPECT_EQ(nullptr, db->FindEntry(bobLoan, vemar::tblObjects));
     section->Deinit();

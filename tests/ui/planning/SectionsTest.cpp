@@ -267,6 +267,37 @@ TEST_F(SectionsTest, DeleteOfAnOccurrenceAsksFirst)
     section->Deinit();
 }
 
+// Another user's read-only event is passed over by Delete, and the user is told how many were, in
+// words that agree with the number.
+TEST_F(SectionsTest, EventsDeleteTellsHowManyItPassedOver)
+{
+    const uint64_t ann = AddUser(u"Ann");
+    const uint64_t me = AddUser(u"Bob");
+    vemar::TEvent e;
+    e.name = u"Ann's";
+    e.date = e.secondDate = today;
+    e.SetOwner(1, 0, ann);
+    const uint64_t id = db->AddEvent(e);
+    ASSERT_TRUE(db->LoginUser(me));
+    auto section = OpenEvents();
+    ui::TEventsFrame& list = *section->EventsFrame1;
+    const std::vector<const TRowNode*> rows = EntryRows(list.EventsTree->Tree());
+    ASSERT_EQ(rows.size(), 1u);
+    Select(list.EventsTree, rows);
+    SettleSections();
+    std::vector<QString> told;
+    ui::TMessageResponder responder([&](ui::TMessageKind, const QString& text) {
+        told.push_back(text);
+        return true;
+    });
+    QTest::mouseClick(list.BtDelete, Qt::LeftButton);
+    SettleSections();
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), QStringLiteral("1 of the chosen entries was not changed: it belongs to another user and is read only."));
+    EXPECT_NE(db->FindEntry(id, vemar::tblEvents), nullptr);
+    section->Deinit();
+}
+
 // Add and Edit on the section go through the editor; a batch priority over two occurrences of one
 // series changes it once; two rows selected disable Edit and Copy.
 TEST_F(SectionsTest, EventsCommandsThroughTheSection)

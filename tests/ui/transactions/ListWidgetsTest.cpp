@@ -478,7 +478,8 @@ TEST_F(ListWidgetsTest, MouseDragMovesTheSelectedRowsOntoAnotherCategory)
     EXPECT_EQ(Stored(1050)->tagged.categoryId, kGroceries); // read only for user 55
     // Undo below takes back the drop's step and nothing older.
     ASSERT_EQ(db->UndoPosition(), before + 1);
-    EXPECT_EQ(boxes.size(), 1u); // the row passed over is named
+    ASSERT_EQ(boxes.size(), 1u); // the row passed over is counted
+    EXPECT_EQ(boxes[0], QStringLiteral("1 of the selected entries was left unchanged: you may not change it."));
     EXPECT_GT(host.Count(kMsgListRefresh), 0);
     db->Undo();
     EXPECT_EQ(Stored(1001)->tagged.categoryId, kGroceries);
