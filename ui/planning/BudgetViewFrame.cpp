@@ -414,6 +414,7 @@ void TFrameBudgetView::BtAddClick()
 void TFrameBudgetView::BtEditClick()
 {
     if (!initialized_) return;
+    RunWaitingSearch(*FrameFilters1, {this});
     std::vector<TRowNode*> selected;
     BudgetTree->CollectSelectedNodes(selected);
     const TRowNode* node = BudgetTree->FocusedNode();
@@ -432,6 +433,7 @@ void TFrameBudgetView::BtEditClick()
 void TFrameBudgetView::BtDeleteClick()
 {
     if (!initialized_) return;
+    RunWaitingSearch(*FrameFilters1, {this});
     const std::vector<const VTRow*> rows = SelectedEntryRows();
     if (rows.empty()) return;
     const int locked = CountLockedPlanRows(*db_, vemar::etBudget, rows);
@@ -456,6 +458,7 @@ void TFrameBudgetView::BtDeleteClick()
 void TFrameBudgetView::ApplyActionToSelection(int code)
 {
     if (!initialized_) return;
+    RunWaitingSearch(*FrameFilters1, {this});
     const TPlanBatchValues v = BatchValuesOf(*FrameActions1);
     vemar::TDataBase& db = *db_;
     const TChangeOutcome outcome = BatchPlanRows<TBudget>(db, code, v, SelectedEntryRows(),

@@ -333,6 +333,7 @@ void TFrameLoansView::BtAddClick()
 void TFrameLoansView::BtEditClick()
 {
     if (!initialized_) return;
+    RunWaitingSearch(*FrameFilters1, {this});
     std::vector<TRowNode*> selected;
     LoansTree->CollectSelectedNodes(selected);
     const uint64_t loanId = FocusedLoan();
@@ -343,6 +344,7 @@ void TFrameLoansView::BtEditClick()
 void TFrameLoansView::BtDeleteClick()
 {
     if (!initialized_) return;
+    RunWaitingSearch(*FrameFilters1, {this});
     const std::vector<uint64_t> loans = SelectedLoans();
     if (loans.empty()) {
         RefreshData();
@@ -356,6 +358,7 @@ void TFrameLoansView::BtDeleteClick()
 void TFrameLoansView::BtAddRepaymentClick()
 {
     if (!initialized_) return;
+    RunWaitingSearch(*FrameFilters1, {this});
     std::vector<TRowNode*> selected;
     LoansTree->CollectSelectedNodes(selected);
     const uint64_t loanId = FocusedLoan();
@@ -384,6 +387,7 @@ void TFrameLoansView::BtAddRepaymentClick()
 void TFrameLoansView::ApplyActionToSelection(int code)
 {
     if (!initialized_) return;
+    RunWaitingSearch(*FrameFilters1, {this});
     TellPassed(BatchLoans(*db_, code, BatchValuesOf(*FrameActions1), SelectedLoans()));
     RefreshData();
     LoansTree->setFocus();
