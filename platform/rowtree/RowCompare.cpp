@@ -208,16 +208,18 @@ bool TStandardRowComparator::OrderPrepared(std::vector<uint32_t>& positions) con
     for (size_t i = 0; i < count; ++i)
         positions[starts[bucketOf[i]]++] = static_cast<uint32_t>(i);
     // Rows of one bucket are equal in the cell: by date, split and key. They mostly come so
-    // already (a query's order, or the order of the last sort), which one look tells.
+    // already (a query's order, or the order of the last sort), which one look tells. Each start
+    // now holds the end of its bucket.
     const auto before = [this](uint32_t a, uint32_t b) { return CompareTies(records_[a], records_[b]) < 0; };
-    for (size_t first = 0; first < count;) {
-        size_t end = first + 1;
-        while (end < count && bucketOf[positions[end]] == bucketOf[positions[first]])
-            ++end;
-        const auto from = positions.begin() + static_cast<std::ptrdiff_t>(first);
-        const auto to = positions.begin() + static_cast<std::ptrdiff_t>(end);
-        if (end - first > 1 && !std::is_sorted(from, to, before))
-            std::stable_sort(from, to, before);
+    uint32_t first = 0;
+    for (size_t b = 0; b + 1 < starts.size(); ++b) {
+        const uint32_t end = starts[b];
+        if (end - first > 1) {
+            const auto from = positions.begin() + first;
+            const auto to = positions.begin() + end;
+            if (!std::is_sorted(from, to, before))
+                std::stable_sort(from, to, before);
+        }
         first = end;
     }
     return true;

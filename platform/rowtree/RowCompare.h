@@ -89,10 +89,10 @@ private:
         bool isEntry = false;
         bool isSplit = false;
         bool hasCell = false;  // the sort column has a cell in this row
-        int32_t date = 0;      // rows equal in the sort column go by date, split and key
         int8_t cellClass = 0;  // 0 number or progress, 1 integer, 2 text and others
         double value = 0;
         int32_t intValue = 0;
+        int32_t date = 0; // rows equal in the sort column go by date, split and key
         uint64_t key = 0;
         const QString* text = nullptr;
         bool emptyText = true; // read with the cell, so that ordering need not go back to it
