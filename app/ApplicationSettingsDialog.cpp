@@ -148,6 +148,10 @@ void TFormApplicationSettings::Prepare()
     CBSummaryStartPage->setChecked(values_.summaryStartPage);
     CBUserIcons->setChecked(values_.extraIcons);
     CBBackup->setChecked(values_.backup);
+    // The list offers the format in use too, so that it can be chosen back after trying another.
+    if (!values_.dateFormat.isEmpty() && CBDateFormat->findText(values_.dateFormat) < 0)
+        CBDateFormat->insertItem(0, values_.dateFormat);
+    CBDateFormat->setCurrentIndex(CBDateFormat->findText(values_.dateFormat));
     CBDateFormat->setEditText(values_.dateFormat);
     CBDecimalSeparator->setEditText(values_.decimalSeparator);
     CBThousandSeparator->setEditText(values_.thousandSeparator);

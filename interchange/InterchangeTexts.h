@@ -66,6 +66,10 @@ inline constexpr TextId kTextDefaultAccountRows{
            u"notes):"};
 
 // Writing files.
+// After their count: kTextMissingCharacter after 1, kTextMissingCharacters after any other.
+inline constexpr TextId kTextMissingCharacter{
+    42053, u"character of the export is not in the 8-bit code page (Windows-1252) and would be written as "
+           u"\"?\". Write the file as UTF-8 instead?"};
 inline constexpr TextId kTextMissingCharacters{
     42030, u"characters of the export are not in the 8-bit code page (Windows-1252) and would be written as "
            u"\"?\". Write the file as UTF-8 instead?"};

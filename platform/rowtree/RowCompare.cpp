@@ -92,6 +92,7 @@ TStandardRowComparator::TRecord TStandardRowComparator::RecordOf(const TRowNode&
     r.band = 1;
     r.isEntry = row.IsEntryRow();
     r.isSplit = row.RowKind == rkSplit;
+    r.date = row.Date;
     if (column_ < 0 || static_cast<size_t>(column_) >= row.Cells.size())
         return r;
     const VTColumn& cell = row.Cells[static_cast<size_t>(column_)];
@@ -169,7 +170,7 @@ bool TStandardRowComparator::OrderPrepared(std::vector<uint32_t>& positions) con
 {
     // The order CompareRecords gives such rows: rows that are not entries first (whatever the
     // direction), then by the cell in the direction: empty texts first, by their pictures (their
-    // count, then each index unsigned), then the ranks of the texts.
+    // count, then each index unsigned), then the ranks of the texts; equal cells by CompareTies.
     const size_t count = records_.size();
     std::map<std::vector<uint32_t>, uint32_t> pictures; // of the empty texts: their place among them
     std::vector<const uint32_t*> placeOf(count, nullptr);
@@ -206,6 +207,21 @@ bool TStandardRowComparator::OrderPrepared(std::vector<uint32_t>& positions) con
     positions.resize(count);
     for (size_t i = 0; i < count; ++i)
         positions[starts[bucketOf[i]]++] = static_cast<uint32_t>(i);
+    // Rows of one bucket are equal in the cell: by date, split and key. They mostly come so
+    // already (a query's order, or the order of the last sort), which one look tells. Each start
+    // now holds the end of its bucket.
+    const auto before = [this](uint32_t a, uint32_t b) { return CompareTies(records_[a], records_[b]) < 0; };
+    uint32_t first = 0;
+    for (size_t b = 0; b + 1 < starts.size(); ++b) {
+        const uint32_t end = starts[b];
+        if (end - first > 1) {
+            const auto from = positions.begin() + first;
+            const auto to = positions.begin() + end;
+            if (!std::is_sorted(from, to, before))
+                std::stable_sort(from, to, before);
+        }
+        first = end;
+    }
     return true;
 }
 
@@ -260,8 +276,18 @@ int TStandardRowComparator::CompareRecords(const TRecord& a, const TRecord& b) c
     } else {
         c = collator_.compare(*a.text, *b.text);
     }
-    c = c < 0 ? -1 : (c > 0 ? 1 : 0);
-    return ascending_ ? c : -c;
+    if (c != 0)
+        return ascending_ ? (c < 0 ? -1 : 1) : (c < 0 ? 1 : -1);
+    return CompareTies(a, b);
+}
+
+int TStandardRowComparator::CompareTies(const TRecord& a, const TRecord& b)
+{
+    if (const int c = Three(a.date, b.date))
+        return c;
+    if (const int c = Three(a.isSplit, b.isSplit))
+        return c;
+    return Three(a.key, b.key);
 }
 
 } // namespace platform

@@ -15,6 +15,10 @@
 //    then by key; texts in the user's locale, case-sensitive, when either is not empty (equal
 //    texts are equal), else by image index lists (the shorter first, then index by index).
 //    Cells of different kinds order as numbers, integers, texts. A row against itself is equal.
+// 4. Rows equal in the sort column by date, the oldest first in both directions, then a split row
+//    after another row, then by key: the order a store query gives them, so that a list stands the
+//    same whatever rows it kept from what it showed before (rows kept from another period would
+//    otherwise lead their equals from the new one).
 // Before a sibling list is sorted, what the order needs of each row is copied into one compact
 // array (PrepareLevel), each text replaced by its rank among the level's distinct texts, so that
 // the sort neither follows the rows through memory nor collates a text more than once (a list's
@@ -49,8 +53,9 @@ public:
     // stands in order; 0 when the order depends on more than the rows' content (always sorted).
     virtual uint64_t Signature() const { return 0; }
     // The header column whose cell alone decides where a row that is not a group row goes among
-    // its siblings (besides its kind and key, which a list never changes), so that a refill need
-    // not place again a row whose cell there stayed; -1 when the order reads more of the rows.
+    // its siblings (besides its kind and key, which a list never changes, and its date, which a
+    // list sets only with fresh cells), so that a refill need not place again a row whose cell
+    // there stayed; -1 when the order reads more of the rows.
     virtual int SortColumn() const { return -1; }
 
 private:
@@ -69,7 +74,8 @@ public:
     int Compare(const TRowNode& a, const TRowNode& b) const override;
     int ComparePrepared(size_t i, size_t j) const override;
     // A level of rows that are not group rows and whose sort cells all hold texts (a list of many
-    // transactions sorted by a text column): ordered by counting their ranks.
+    // transactions sorted by a text column): ordered by counting their ranks, each run of equal
+    // cells then put in date order unless it stands so already (as rows come from a query).
     bool OrderPrepared(std::vector<uint32_t>& positions) const override;
     uint64_t Signature() const override;
     int SortColumn() const override { return column_; }
@@ -86,6 +92,7 @@ private:
         int8_t cellClass = 0;  // 0 number or progress, 1 integer, 2 text and others
         double value = 0;
         int32_t intValue = 0;
+        int32_t date = 0; // rows equal in the sort column go by date, split and key
         uint64_t key = 0;
         const QString* text = nullptr;
         bool emptyText = true; // read with the cell, so that ordering need not go back to it
@@ -95,6 +102,8 @@ private:
 
     TRecord RecordOf(const TRowNode& node) const;
     int CompareRecords(const TRecord& a, const TRecord& b) const;
+    // Rule 4: rows equal in the sort column.
+    static int CompareTies(const TRecord& a, const TRecord& b);
 
     int column_;
     bool ascending_;

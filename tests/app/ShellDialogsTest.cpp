@@ -119,6 +119,34 @@ TEST_F(Dialogs, SettingsAreStoredOnOkAndTheExampleFollowsTheDateFormat)
     EXPECT_EQ(Settings::GetSettings().FormatAmount(1234.5, 2), QStringLiteral("1 234,50"));
 }
 
+// The date format list offers the format in use, once, chosen; picked back from the list after
+// another was typed, it is what OK stores.
+TEST_F(Dialogs, TheDateFormatListOffersTheFormatInUse)
+{
+    const QStringList offered{"dd/MM/yy", "MM/dd/yy", "dd.MM.yyyy", "d/M/yy", "d-MMM-yyyy"};
+    for (const QString& inUse : {QStringLiteral("d MMM yyyy"), QStringLiteral("dd.MM.yyyy"), QStringLiteral("yyyy-MM-dd")}) {
+        SCOPED_TRACE(inUse.toStdString());
+        SetSetting(QStringLiteral("Settings"), QStringLiteral("DateFormat"), inUse);
+        Settings::CreateSettings(SettingsPath());
+        app::TFormApplicationSettings form(nullptr, &db);
+        uitest::WhenModalOf<app::TFormApplicationSettings>([&](app::TFormApplicationSettings* f) {
+            QStringList items;
+            for (int i = 0; i < f->CBDateFormat->count(); ++i)
+                items << f->CBDateFormat->itemText(i);
+            EXPECT_EQ(items.count(inUse), 1) << items.join(QStringLiteral(", ")).toStdString();
+            for (const QString& format : offered)
+                EXPECT_TRUE(items.contains(format)) << format.toStdString();
+            EXPECT_EQ(f->CBDateFormat->currentText(), inUse);
+            EXPECT_EQ(f->CBDateFormat->currentIndex(), items.indexOf(inUse));
+            Type(f->CBDateFormat, QStringLiteral("MM/dd/yy"));
+            f->CBDateFormat->setCurrentIndex(items.indexOf(inUse)); // chosen back from the list
+            QTest::mouseClick(f->BtOk, Qt::LeftButton);
+        });
+        ASSERT_TRUE(form.Execute());
+        EXPECT_EQ(SettingText(QStringLiteral("Settings"), QStringLiteral("DateFormat")), inUse);
+    }
+}
+
 TEST_F(Dialogs, EqualSeparatorsAndAnUnreadableDateFormatAreRefused)
 {
     app::TFormApplicationSettings form(nullptr, &db);

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "model/Account.h"
+#include "platform/PostedMessage.h"
 #include "store/DataBase.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/FrameIcons.h"
@@ -402,6 +404,24 @@ void TFrameFilters::FixedItemClick(int filter, int item)
 {
     model_.ChooseFixed(filter, item);
     SyncButtons();
+}
+
+bool TFrameFilters::FlushSearch()
+{
+    if (!SearchTimer->isActive())
+        return false;
+    SearchTimer->stop();
+    model_.NotifyHost();
+    return true;
+}
+
+void RunWaitingSearch(TFrameFilters& bar, std::initializer_list<QObject*> receivers)
+{
+    if (!bar.FlushSearch())
+        return;
+    for (QObject* receiver : receivers)
+        if (receiver != nullptr)
+            QCoreApplication::sendPostedEvents(receiver, platform::TPostedMessageEvent::EventType());
 }
 
 void TFrameFilters::EdSearchChange(const QString& text)

@@ -6,6 +6,7 @@
 // the host reads them through the getters (only while the bar is shown). User interface thread only.
 #include <QWidget>
 #include <array>
+#include <initializer_list>
 #include <set>
 #include <vector>
 
@@ -25,6 +26,14 @@ class TDataBase;
 }
 
 namespace ui {
+
+// Before a list's command acts on its rows: a search waiting in the list's filter bar (FlushSearch)
+// is told now, and the refill it asks for is made at once by handing each receiver in turn (the
+// bar's host first, then whoever refills the list on that host's request) the messages posted to
+// it. A command given in the pause after typing thus acts on the rows the search leaves, never on a
+// row it hides.
+class TFrameFilters;
+void RunWaitingSearch(TFrameFilters& bar, std::initializer_list<QObject*> receivers);
 
 class TFrameFilters : public QWidget {
     Q_OBJECT
@@ -58,6 +67,9 @@ public:
     int GetLoanStatus() const { return model_.GetLoanStatus(); }
     QString GetSearchText() const;
     void NotifyHost() const { model_.NotifyHost(); }
+    // A search typed while its pause still runs: the host is told now, as at the end of the pause.
+    // False when no search waits.
+    bool FlushSearch();
     void UpdateCaptions();
     const TFilterBarModel& Model() const { return model_; }
 

@@ -16,6 +16,11 @@ QString Tr(int id, const char* english)
         Localization::Translate(static_cast<uint32_t>(id), std::u16string_view(fallback.toStdU16String())));
 }
 
+QString Counted(const TCountedText& text, long long count)
+{
+    return (count == 1 ? Tr(text.oneId, text.one) : Tr(text.otherId, text.other)).arg(count);
+}
+
 int ReadSettingInt(const QString& section, const QString& key, int defaultValue)
 {
     return Settings::GetSettings().ReadInteger(section, key, defaultValue);

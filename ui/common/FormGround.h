@@ -15,6 +15,17 @@ namespace ui {
 // The text of that id in the loaded language, else the English default.
 QString Tr(int id, const char* english);
 
+// A message that counts something: its words for a count of one and for any other count, each with
+// its own text id, so that the words agree with the number. %1 stands for the count.
+struct TCountedText {
+    int oneId;
+    const char* one;
+    int otherId;
+    const char* other;
+};
+// The text for that count, the count written in.
+QString Counted(const TCountedText& text, long long count);
+
 int ReadSettingInt(const QString& section, const QString& key, int defaultValue);
 void WriteSettingInt(const QString& section, const QString& key, int value);
 QString ReadSettingString(const QString& section, const QString& key, const QString& defaultValue);

@@ -161,7 +161,7 @@ void TFrameSchedule::Init(QObject* host)
     static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
                                           "July",    "August",   "September", "October", "November", "December"};
     for (int m = 0; m < 12; ++m) monthNames_ << Tr(100 + m, kMonths[m]);
-    static const char* const kDays[] = {"Monday", "Tuesday", "Wednesday", "Thusday", "Friday", "Saturday", "Sunday"};
+    static const char* const kDays[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
     for (int d = 0; d < 7; ++d) weekdayNames_ << Tr(200 + d, kDays[d]);
 
     {

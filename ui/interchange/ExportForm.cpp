@@ -146,7 +146,9 @@ bool TExportForm::WriteExport(const QString& fileName, std::u16string_view text,
         encoding = ExportUtils::eeAnsi;
     if (encoding == ExportUtils::eeAnsi) {
         const size_t missing = ExportUtils::CountMissingCharacters(text, encoding);
-        if (missing > 0 && AskYesNo(this, QString::number(missing) + u' ' + UiText(ExportUtils::kTextMissingCharacters)))
+        const ExportUtils::TextId& words =
+            missing == 1 ? ExportUtils::kTextMissingCharacter : ExportUtils::kTextMissingCharacters;
+        if (missing > 0 && AskYesNo(this, QString::number(missing) + u' ' + UiText(words)))
             encoding = ExportUtils::eeUtf8;
     }
     std::u16string message;

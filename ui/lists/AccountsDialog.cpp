@@ -250,8 +250,7 @@ void TFormAccounts::BtDelClick()
     }
     QString question = deletePrompt_;
     if (plan.transactions > 0)
-        question += QStringLiteral("\n\n") +
-                    Tr(kTextDeleteTransactions, kEnglishDeleteTransactions).arg(QString::number(plan.transactions));
+        question += QStringLiteral("\n\n") + Counted(kTextDeleteTransactions, static_cast<long long>(plan.transactions));
     if (!AskYesNo(this, question))
         return;
     if (!list_.Delete(node))

@@ -114,6 +114,7 @@ TFrameCategories::TFrameCategories(QWidget* parent) : QWidget(parent)
     connect(BtMoveToRoot, &QAction::triggered, this, &TFrameCategories::BtMoveToRootClick);
     // OK and Cancel end the host dialog with their results.
     connect(BtOK, &QPushButton::clicked, this, [this] {
+        CatchUpWithSearch(); // a pick takes a row the search leaves
         if (auto* dialog = qobject_cast<QDialog*>(window()))
             dialog->accept();
     });
@@ -472,16 +473,25 @@ void TFrameCategories::AddUnderParent(uint64_t parent)
     FocusEntry(id);
 }
 
+void TFrameCategories::CatchUpWithSearch()
+{
+    if (SearchTimer->isActive())
+        FillTree();
+}
+
 void TFrameCategories::BtAddClick()
 {
-    if (Initialized())
-        AddUnderParent(state_->ParentForAdd(CategoriesTree->ChosenNode()));
+    if (!Initialized())
+        return;
+    CatchUpWithSearch();
+    AddUnderParent(state_->ParentForAdd(CategoriesTree->ChosenNode()));
 }
 
 void TFrameCategories::BtAddSubClick()
 {
     if (!Initialized())
         return;
+    CatchUpWithSearch();
     const TCatRow* row = state_->RowOf(CategoriesTree->ChosenNode());
     if (row != nullptr && row->isEntry)
         AddUnderParent(row->id);
@@ -491,6 +501,7 @@ void TFrameCategories::BtEditClick()
 {
     if (!Initialized())
         return;
+    CatchUpWithSearch();
     const TCatRow* row = state_->RowOf(CategoriesTree->ChosenNode());
     if (row == nullptr || !row->isEntry)
         return;
@@ -507,6 +518,7 @@ void TFrameCategories::BtDeleteClick()
 {
     if (!Initialized())
         return;
+    CatchUpWithSearch();
     const std::vector<platform::TRowNode*> selected = Selected();
     const TCategoryTree::TDeletePlan plan = state_->PlanDelete(selected);
     if (plan.entries == 0)
@@ -520,8 +532,7 @@ void TFrameCategories::BtDeleteClick()
     }
     QString question = Tr(1100, "Delete selected item(s)") + QStringLiteral("?");
     if (plan.transactions > 0)
-        question += QStringLiteral("\n\n") +
-                    Tr(kTextDeleteTransactions, kEnglishDeleteTransactions).arg(QString::number(plan.transactions));
+        question += QStringLiteral("\n\n") + Counted(kTextDeleteTransactions, static_cast<long long>(plan.transactions));
     if (!AskYesNo(window(), question))
         return;
     if (!state_->Delete(selected))
@@ -532,13 +543,19 @@ void TFrameCategories::BtDeleteClick()
 
 void TFrameCategories::BtUpClick()
 {
-    if (Initialized() && state_->Move(CategoriesTree->ChosenNode(), -1))
+    if (!Initialized())
+        return;
+    CatchUpWithSearch();
+    if (state_->Move(CategoriesTree->ChosenNode(), -1))
         UpdateButtons();
 }
 
 void TFrameCategories::BtDownClick()
 {
-    if (Initialized() && state_->Move(CategoriesTree->ChosenNode(), 1))
+    if (!Initialized())
+        return;
+    CatchUpWithSearch();
+    if (state_->Move(CategoriesTree->ChosenNode(), 1))
         UpdateButtons();
 }
 
@@ -554,6 +571,7 @@ void TFrameCategories::BtMoveToRootClick()
 {
     if (!Initialized())
         return;
+    CatchUpWithSearch();
     state_->MoveToRoot(Selected());
     RestoreExpanded(CategoriesTree->Tree().Root());
     UpdateButtons();
@@ -575,6 +593,7 @@ void TFrameCategories::CategoriesTreeDblClick()
 {
     if (!Initialized())
         return;
+    CatchUpWithSearch();
     const platform::TRowNode* node = CategoriesTree->ChosenNode();
     if (node == nullptr)
         return;

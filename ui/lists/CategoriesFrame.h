@@ -99,6 +99,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Before a command acts on rows: a search typed whose pause still runs is run now, so that the
+    // command sees the rows it leaves.
+    void CatchUpWithSearch();
     void AddUnderParent(uint64_t parent);
     std::vector<platform::TRowNode*> Selected() const;
     // The stored open or closed state of every row, or every row open while a search is set.

@@ -33,6 +33,7 @@ TFormEditCurrency::TFormEditCurrency(QWidget* owner, vemar::TDataBase* db)
 {
     setObjectName(QStringLiteral("FormEditCurrency"));
     MakeFixedDialog(*this, 401, 210);
+    setWindowTitle(Tr(6001, "Currency"));
 
     LbName = PlacedLabel(this, "LbName", Tr(9, "Name"), QRect(8, 6, 200, 18));
     EdFullName = PlacedEdit(this, "EdFullName", QRect(8, 24, 200, 25), 65535);
@@ -84,7 +85,6 @@ void TFormEditCurrency::Prepare(uint64_t id)
     CBHidden->setChecked(fields.hidden);
     CBUpdateExRate->setChecked(fields.updateRate);
     CBDefault->setChecked(fields.isDefault);
-    setWindowTitle(QString::number(edit_.Id()));
 }
 
 uint64_t TFormEditCurrency::Execute(uint64_t id)

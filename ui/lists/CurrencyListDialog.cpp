@@ -245,8 +245,9 @@ void TFormCurrences::BtEnableClick()
 
 void TFormCurrences::BtExRateClick()
 {
+    const vemar::TCurrency* c = list_.At(SelectedRow());
     TFormExchangeRate editor(this, db_);
-    editor.Execute();
+    editor.Execute(c != nullptr ? c->GetId() : 0);
 }
 
 void TFormCurrences::BtDownloadExRatesClick()

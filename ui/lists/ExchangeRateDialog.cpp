@@ -67,17 +67,20 @@ TFormExchangeRate::TFormExchangeRate(QWidget* owner, vemar::TDataBase* db)
     connect(BtExit, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TFormExchangeRate::Prepare()
+void TFormExchangeRate::Prepare(uint64_t currencyId)
 {
     ApplyFormFont(*this);
     BtCalc->setVisible(HasCalculator());
-    edit_.Load();
+    if (currencyId != 0)
+        edit_.Open(currencyId);
+    else
+        edit_.Load();
     FillBoxes();
 }
 
-void TFormExchangeRate::Execute()
+void TFormExchangeRate::Execute(uint64_t currencyId)
 {
-    Prepare();
+    Prepare(currencyId);
     exec();
 }
 
@@ -92,8 +95,8 @@ void TFormExchangeRate::FillBoxes()
             CurrenciesList1->addItem(QString::fromStdU16String(c.name));
             CurrenciesList2->addItem(QString::fromStdU16String(c.name));
         }
-        CurrenciesList1->setCurrentIndex(0);
-        CurrenciesList2->setCurrentIndex(0);
+        CurrenciesList1->setCurrentIndex(edit_.First());
+        CurrenciesList2->setCurrentIndex(edit_.Second());
     }
     ShowPair();
 }

@@ -4,6 +4,7 @@
 // stores nothing. With a calculator installed, its button and the operator keys open it. Modal, made
 // for one use; user interface thread only.
 #include <QDialog>
+#include <cstdint>
 
 #include "ui/lists/ExchangeRateEditor.h"
 
@@ -24,9 +25,10 @@ class TFormExchangeRate : public QDialog {
 public:
     explicit TFormExchangeRate(QWidget* owner = nullptr, vemar::TDataBase* db = nullptr);
 
-    void Execute();
+    // Opens on the currency (see TExchangeRateEdit::Open); 0: on the first currency twice.
+    void Execute(uint64_t currencyId = 0);
     // Execute without the modal loop.
-    void Prepare();
+    void Prepare(uint64_t currencyId = 0);
     const TExchangeRateEdit& Edit() const { return edit_; }
     // The rate field shows a text that is not a rate (drawn red).
     bool RateShownInvalid() const { return invalid_; }

@@ -1,5 +1,7 @@
 #include "ui/lists/ExchangeRateEditor.h"
 
+#include <algorithm>
+
 #include "foundation/core/NumberText.h"
 #include "store/DataBase.h"
 #include "ui/common/AmountField.h"
@@ -13,6 +15,25 @@ void TExchangeRateEdit::Load()
     first_ = 0;
     second_ = 0;
     db_.BeginUndoStep(vemar::ukEdit);
+}
+
+void TExchangeRateEdit::Open(uint64_t currencyId)
+{
+    Load();
+    const int main = RowOf(db_.GetViewState().mainCurrencyId);
+    const int chosen = RowOf(currencyId);
+    first_ = chosen >= 0 ? chosen : std::max(main, 0);
+    second_ = main >= 0 && main != first_ ? main : (first_ == 0 && currencies_.size() > 1 ? 1 : 0);
+}
+
+int TExchangeRateEdit::RowOf(uint64_t currencyId) const
+{
+    if (currencyId == 0)
+        return -1;
+    for (size_t row = 0; row < currencies_.size(); ++row)
+        if (currencies_[row].GetId() == currencyId)
+            return static_cast<int>(row);
+    return -1;
 }
 
 const vemar::TCurrency* TExchangeRateEdit::At(int row) const

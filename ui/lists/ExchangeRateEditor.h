@@ -23,6 +23,9 @@ public:
     // Takes the enabled currencies, chooses the first one twice and begins the undo step (at opening,
     // and again after a download).
     void Load();
+    // Load, then the pair to open on: the currency (the main one when it is not among the enabled)
+    // against the main currency, or where that is the first, against the first other currency.
+    void Open(uint64_t currencyId);
     const std::vector<vemar::TCurrency>& Currencies() const { return currencies_; }
 
     void Choose(int first, int second);
@@ -43,6 +46,8 @@ public:
 
 private:
     const vemar::TCurrency* At(int row) const;
+    // The row of the currency; -1 when it is not an enabled one.
+    int RowOf(uint64_t currencyId) const;
 
     vemar::TDataBase& db_;
     std::vector<vemar::TCurrency> currencies_;

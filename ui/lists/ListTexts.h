@@ -2,6 +2,8 @@
 // Texts of the accounts, categories and icon dialogs that the older layout of these forms did not
 // have: what they say when they refuse something. Their ids lie apart from the ids these forms use
 // otherwise (5000-5005, 6000-6012, 7000-7006).
+#include "ui/common/FormGround.h"
+
 namespace ui {
 
 inline constexpr int kTextEntryVanished = 5102;
@@ -20,9 +22,9 @@ inline constexpr int kTextDeleteTouchesLocked = 5108;
 inline constexpr const char* kEnglishDeleteTouchesLocked =
     "\"%1\" cannot be deleted: entries that would have to be changed or deleted with it are hidden from you "
     "or read-only for you. Nothing was deleted.";
-inline constexpr int kTextDeleteTransactions = 5106;
-inline constexpr const char* kEnglishDeleteTransactions =
-    "%1 transaction(s) use what is deleted and will be changed or deleted with it.";
+inline constexpr TCountedText kTextDeleteTransactions{
+    5109, "%1 transaction uses what is deleted and will be changed or deleted with it.",
+    5106, "%1 transactions use what is deleted and will be changed or deleted with it."};
 inline constexpr int kTextDeleteFailed = 5107;
 inline constexpr const char* kEnglishDeleteFailed =
     "The delete was refused by the database. Nothing was deleted.";

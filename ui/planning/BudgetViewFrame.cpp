@@ -414,6 +414,7 @@ void TFrameBudgetView::BtAddClick()
 void TFrameBudgetView::BtEditClick()
 {
     if (!initialized_) return;
+    RunWaitingSearch(*FrameFilters1, {this});
     std::vector<TRowNode*> selected;
     BudgetTree->CollectSelectedNodes(selected);
     const TRowNode* node = BudgetTree->FocusedNode();
@@ -432,11 +433,12 @@ void TFrameBudgetView::BtEditClick()
 void TFrameBudgetView::BtDeleteClick()
 {
     if (!initialized_) return;
+    RunWaitingSearch(*FrameFilters1, {this});
     const std::vector<const VTRow*> rows = SelectedEntryRows();
     if (rows.empty()) return;
     const int locked = CountLockedPlanRows(*db_, vemar::etBudget, rows);
     if (locked == static_cast<int>(rows.size())) {
-        TellPassed(locked, Tr(kTextNotDeleted, kEnglishNotDeleted));
+        TellPassed(locked, kTextNotDeleted);
         return;
     }
     QString question;
@@ -449,25 +451,26 @@ void TFrameBudgetView::BtDeleteClick()
     }
     if (!AskYesNo(this, question)) return;
     const TChangeOutcome outcome = DeletePlanRows(*db_, vemar::etBudget, rows);
-    TellPassed(outcome.Passed, Tr(kTextNotDeleted, kEnglishNotDeleted));
+    TellPassed(outcome.Passed, kTextNotDeleted);
     Refresh(false);
 }
 
 void TFrameBudgetView::ApplyActionToSelection(int code)
 {
     if (!initialized_) return;
+    RunWaitingSearch(*FrameFilters1, {this});
     const TPlanBatchValues v = BatchValuesOf(*FrameActions1);
     vemar::TDataBase& db = *db_;
     const TChangeOutcome outcome = BatchPlanRows<TBudget>(db, code, v, SelectedEntryRows(),
                                                           [&db](const TBudget& b) { return db.UpdateBudget(b); });
-    TellPassed(outcome.Passed, Tr(kTextNotChanged, kEnglishNotChanged));
+    TellPassed(outcome.Passed, kTextNotChanged);
     Refresh(false);
     BudgetTree->setFocus();
 }
 
-void TFrameBudgetView::TellPassed(int passed, const QString& text)
+void TFrameBudgetView::TellPassed(int passed, const TCountedText& text)
 {
-    if (passed > 0) ShowMessage(this, TMessageKind::Warning, text.arg(passed));
+    if (passed > 0) ShowMessage(this, TMessageKind::Warning, Counted(text, passed));
 }
 
 // --- the chart ------------------------------------------------------------------------------------

@@ -50,6 +50,7 @@ class TDataBase;
 namespace ui {
 
 class TBudgetTreeFill;
+struct TCountedText;
 class TChartFrame;
 class TFrameActions;
 class TFrameBudgetFilters;
@@ -164,7 +165,7 @@ private:
     void ShowFilterBar(bool show);
     void ExpandNewRows();
     void PostChart();
-    void TellPassed(int passed, const QString& text);
+    void TellPassed(int passed, const TCountedText& text);
     std::vector<const platform::VTRow*> SelectedEntryRows() const;
     const vemar::TBudget* FindBudget(uint64_t id) const;
     QString DepthSection() const;

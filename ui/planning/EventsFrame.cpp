@@ -334,9 +334,15 @@ void TEventsFrame::BtMenuAddClick()
     if (NewEntry(options_.ScheduledMode, DefaultDate()) != 0) RequestRefresh();
 }
 
+void TEventsFrame::CatchUpWithSearch()
+{
+    RunWaitingSearch(*FrameFilters1, {this, host_});
+}
+
 void TEventsFrame::BtMenuCopyClick()
 {
     if (!initialized_) return;
+    CatchUpWithSearch();
     std::vector<TRowNode*> selected;
     EventsTree->CollectSelectedNodes(selected);
     const TRowNode* node = EventsTree->FocusedNode();
@@ -362,6 +368,7 @@ void TEventsFrame::BtMenuCopyClick()
 void TEventsFrame::BtMenuEditClick()
 {
     if (!initialized_) return;
+    CatchUpWithSearch();
     std::vector<TRowNode*> selected;
     EventsTree->CollectSelectedNodes(selected);
     const TRowNode* node = EventsTree->FocusedNode();
@@ -373,6 +380,7 @@ void TEventsFrame::BtMenuEditClick()
 void TEventsFrame::BtMenuDeleteClick()
 {
     if (!initialized_) return;
+    CatchUpWithSearch();
     const std::vector<const VTRow*> rows = SelectedRows();
     if (rows.empty()) return;
     // An occurrence takes its whole series with it: the user says so first.
@@ -393,19 +401,21 @@ void TEventsFrame::BtMenuDeleteClick()
 void TEventsFrame::BtApplyClick()
 {
     if (!initialized_) return;
+    CatchUpWithSearch();
     std::vector<TRowNode*> selected;
     EventsTree->CollectSelectedNodes(selected);
     const TRowNode* node = EventsTree->FocusedNode();
     if (selected.size() != 1 || node == nullptr || !node->Row.IsOccurrence) return;
     vemar::ApplyStatus status{};
     if (db_->ApplyScheduledEvent(node->Row.ScheduleId, &status) == 0 && status == vemar::ApplyStatus::Refused)
-        ShowMessage(this, TMessageKind::Warning, Tr(kTextSomeRefused, kEnglishSomeRefused).arg(1));
+        ShowMessage(this, TMessageKind::Warning, Counted(kTextSomeRefused, 1));
     RequestRefresh();
 }
 
 void TEventsFrame::BatchAction(int code)
 {
     if (!initialized_) return;
+    CatchUpWithSearch();
     TEventBatchValues v = BatchValuesOf(*FrameActions1);
     v.Priority = FrameActions1->GetPriority();
     v.Status = FrameActions1->GetEventStatus();
@@ -434,7 +444,7 @@ void TEventsFrame::DropOnto(const TRowNode* node)
 void TEventsFrame::TellPassed(const TChangeOutcome& outcome)
 {
     if (outcome.Passed > 0)
-        ShowMessage(this, TMessageKind::Warning, Tr(kTextSomeRefused, kEnglishSomeRefused).arg(outcome.Passed));
+        ShowMessage(this, TMessageKind::Warning, Counted(kTextSomeRefused, outcome.Passed));
 }
 
 void TEventsFrame::UpdateButtons()

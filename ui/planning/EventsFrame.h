@@ -129,6 +129,9 @@ private:
     bool ReadFilterBar(vemar::TEventQuery& query);
     void FillTree(const std::vector<vemar::TEvent>& events);
     void RequestRefresh();
+    // Before a command acts on rows: a search typed into the filter bar whose pause still runs is
+    // run now (RunWaitingSearch), so that the command sees the rows it leaves.
+    void CatchUpWithSearch();
     std::vector<const platform::VTRow*> SelectedRows() const;
     vemar::ADate DefaultDate() const;
     void TellPassed(const TChangeOutcome& outcome);

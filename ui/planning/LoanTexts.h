@@ -1,6 +1,8 @@
 #pragma once
 // Texts of the Loans section and the loan editor that the older program did not have. Their ids lie
 // apart from every id the older language files use.
+#include "ui/common/FormGround.h"
+
 namespace ui {
 
 inline constexpr int kTextLoanRateNegative = 41703;
@@ -12,13 +14,18 @@ inline constexpr const char* kEnglishPayoutRestricted =
 inline constexpr int kTextLoanRefused = 41705;
 inline constexpr const char* kEnglishLoanRefused =
     "The loan was not stored: it belongs to another user and is read only. Nothing was stored.";
-inline constexpr int kTextDeleteLoans = 41706;
-inline constexpr const char* kEnglishDeleteLoans =
-    "Delete %1 loan(s)? Their payouts and repayments stay, no longer linked to a loan.";
-inline constexpr int kTextLoansPassed = 41707;
-inline constexpr const char* kEnglishLoansPassed =
-    "%1 of the chosen loans were not changed: they, or transactions linked to them, belong to another "
-    "user and may not be changed.";
+inline constexpr TCountedText kTextDeleteLoans{
+    41710, "Delete %1 loan? Its payout and repayments stay, no longer linked to a loan.",
+    41706, "Delete %1 loans? Their payouts and repayments stay, no longer linked to a loan."};
+inline constexpr TCountedText kTextLoansPassed{
+    41709, "%1 of the chosen loans was not changed: it, or a transaction linked to it, belongs to another user "
+           "and may not be changed.",
+    41707, "%1 of the chosen loans were not changed: they, or transactions linked to them, belong to another "
+           "user and may not be changed."};
+// The word after a term of one month in the list's rate column ("5% Annual, 1 Month"); text 33012
+// "Months" follows any other term.
+inline constexpr int kTextMonth = 41711;
+inline constexpr const char* kEnglishMonth = "Month";
 // 41708: "(an account hidden from you)", now TDataBase::HiddenAccountName.
 
 } // namespace ui

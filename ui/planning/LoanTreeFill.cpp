@@ -10,6 +10,7 @@
 #include "platform/rowtree/GroupSums.h"
 #include "store/DataBase.h"
 #include "ui/common/EntryIcons.h"
+#include "ui/planning/LoanTexts.h"
 #include "ui/common/FormGround.h"
 #include "model/LoanAmount.h"
 
@@ -86,6 +87,7 @@ void TLoanListTexts::Localize()
     Total = Tr(23007, "Total");
     Once = Tr(33009, "Once");
     Annual = Tr(33010, "Annual");
+    Month = Tr(kTextMonth, kEnglishMonth);
     Months = Tr(33012, "Months");
     Administrator = Tr(26, "Administrator");
 }
@@ -229,10 +231,12 @@ void TLoanTreeFill::AddLoanRow(TLoan& loan)
         tree_.SetCellNumber(row, lcRate, percent);
         if (percent > 0) {
             QString text = QString::fromStdU16String(FormatNumber(percent, FloatFormat::General, 10, 10)) + QStringLiteral("% ");
-            if (loan.interestOnce != 0)
+            if (loan.interestOnce != 0) {
                 text += Texts.Once;
-            else
-                text += Texts.Annual + QStringLiteral(", %1 ").arg(vemar::LoanMonths(loan.months)) + Texts.Months;
+            } else {
+                const int months = vemar::LoanMonths(loan.months);
+                text += Texts.Annual + QStringLiteral(", %1 ").arg(months) + (months == 1 ? Texts.Month : Texts.Months);
+            }
             tree_.SetCellText(row, lcRate, text);
         }
     }

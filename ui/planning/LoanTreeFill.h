@@ -82,7 +82,7 @@ struct TLoanListOptions {
 };
 
 struct TLoanListTexts {
-    QString Debtors, CreditsTaken, Total, Once, Annual, Months, Administrator;
+    QString Debtors, CreditsTaken, Total, Once, Annual, Month, Months, Administrator;
     void Localize();
 };
 

@@ -333,6 +333,7 @@ void TFrameLoansView::BtAddClick()
 void TFrameLoansView::BtEditClick()
 {
     if (!initialized_) return;
+    RunWaitingSearch(*FrameFilters1, {this});
     std::vector<TRowNode*> selected;
     LoansTree->CollectSelectedNodes(selected);
     const uint64_t loanId = FocusedLoan();
@@ -343,12 +344,13 @@ void TFrameLoansView::BtEditClick()
 void TFrameLoansView::BtDeleteClick()
 {
     if (!initialized_) return;
+    RunWaitingSearch(*FrameFilters1, {this});
     const std::vector<uint64_t> loans = SelectedLoans();
     if (loans.empty()) {
         RefreshData();
         return;
     }
-    if (!AskYesNo(this, Tr(kTextDeleteLoans, kEnglishDeleteLoans).arg(loans.size()))) return;
+    if (!AskYesNo(this, Counted(kTextDeleteLoans, static_cast<long long>(loans.size())))) return;
     TellPassed(DeleteLoans(*db_, loans));
     RefreshData();
 }
@@ -356,6 +358,7 @@ void TFrameLoansView::BtDeleteClick()
 void TFrameLoansView::BtAddRepaymentClick()
 {
     if (!initialized_) return;
+    RunWaitingSearch(*FrameFilters1, {this});
     std::vector<TRowNode*> selected;
     LoansTree->CollectSelectedNodes(selected);
     const uint64_t loanId = FocusedLoan();
@@ -384,6 +387,7 @@ void TFrameLoansView::BtAddRepaymentClick()
 void TFrameLoansView::ApplyActionToSelection(int code)
 {
     if (!initialized_) return;
+    RunWaitingSearch(*FrameFilters1, {this});
     TellPassed(BatchLoans(*db_, code, BatchValuesOf(*FrameActions1), SelectedLoans()));
     RefreshData();
     LoansTree->setFocus();
@@ -392,7 +396,7 @@ void TFrameLoansView::ApplyActionToSelection(int code)
 void TFrameLoansView::TellPassed(const TChangeOutcome& outcome)
 {
     if (outcome.Passed > 0)
-        ShowMessage(this, TMessageKind::Warning, Tr(kTextLoansPassed, kEnglishLoansPassed).arg(outcome.Passed));
+        ShowMessage(this, TMessageKind::Warning, Counted(kTextLoansPassed, outcome.Passed));
 }
 
 // --- printing ----------------------------------------------------------------------------------------

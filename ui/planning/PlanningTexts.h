@@ -2,6 +2,8 @@
 // Texts the event editor, the events tree and the planning sections share.
 #include <QString>
 
+#include "ui/common/FormGround.h"
+
 namespace ui {
 
 // 0 "Failed", 1 "In progress", 2 "Completed"; other values as the nearest.
@@ -18,22 +20,24 @@ inline constexpr int kTextDeleteSeries2 = 41632;
 inline constexpr const char* kEnglishDeleteSeries2 =
     "The selection holds occurrences of %1 scheduled events. Deleting them deletes those scheduled events "
     "with all their occurrences. Delete them?";
-inline constexpr int kTextSomeRefused = 41633;
-inline constexpr const char* kEnglishSomeRefused =
-    "%1 of the chosen entries were not changed: they belong to another user and are read only.";
+inline constexpr TCountedText kTextSomeRefused{
+    41634, "%1 of the chosen entries was not changed: it belongs to another user and is read only.",
+    41633, "%1 of the chosen entries were not changed: they belong to another user and are read only."};
 
 inline constexpr int kTextDeleteBudget = 41701;
 inline constexpr const char* kEnglishDeleteBudget = "Delete the budget %1?";
 inline constexpr int kTextDeleteBudgets = 41702;
 inline constexpr const char* kEnglishDeleteBudgets = "Delete the %1 selected budgets?";
-inline constexpr int kTextNotDeleted = 41743;
-inline constexpr const char* kEnglishNotDeleted =
-    "%1 of the chosen entries were not deleted: they, or their category, family member, payee or project, "
-    "belong to another user and are read only.";
-inline constexpr int kTextNotChanged = 41744;
-inline constexpr const char* kEnglishNotChanged =
-    "%1 of the chosen entries were not changed: they, or their category, family member, payee or project, "
-    "belong to another user and are read only.";
+inline constexpr TCountedText kTextNotDeleted{
+    41746, "%1 of the chosen entries was not deleted: it, or its category, family member, payee or project, "
+           "belongs to another user and is read only.",
+    41743, "%1 of the chosen entries were not deleted: they, or their category, family member, payee or project, "
+           "belong to another user and are read only."};
+inline constexpr TCountedText kTextNotChanged{
+    41747, "%1 of the chosen entries was not changed: it, or its category, family member, payee or project, "
+           "belongs to another user and is read only.",
+    41744, "%1 of the chosen entries were not changed: they, or their category, family member, payee or project, "
+           "belong to another user and are read only."};
 inline constexpr int kTextHiddenEntry = 41745;
 inline constexpr const char* kEnglishHiddenEntry = "(hidden)";
 inline constexpr int kTextBudgetEndsBeforeStart = 41742;

@@ -24,6 +24,7 @@
 #include "ui/common/FormGround.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/transactions/ListMessages.h"
+#include "ui/transactions/ListTexts.h"
 #include "ui/transactions/TransactionCommands.h"
 #include "ui/transactions/TransactionsFrame.h"
 
@@ -366,9 +367,7 @@ void TFormReconciliation::Settle()
     std::vector<uint64_t> accountIds(scope_.AccountIds.begin(), scope_.AccountIds.end());
     const TChangeOutcome outcome = TransactionsFrame1->StoreReconciliationMarks(accountIds, date_);
     if (outcome.Passed > 0)
-        ShowMessage(this, TMessageKind::Information,
-                    Tr(25010, "%1 of the listed entries were left as they were: you may not change them.")
-                        .arg(outcome.Passed));
+        ShowMessage(this, TMessageKind::Information, Counted(kTextReconcilePassedOver, outcome.Passed));
 }
 
 } // namespace ui

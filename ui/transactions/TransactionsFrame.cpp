@@ -433,8 +433,10 @@ void TTransactionsFrame::BuildControls()
         TransactionMenu->popup(tree->viewport()->mapToGlobal(pos));
     });
     connect(tree, &QAbstractItemView::doubleClicked, this, [this] {
-        if (initialized_)
-            Run(PlanDoubleClick(Context(), *db_));
+        if (!initialized_)
+            return;
+        CatchUpWithSearch();
+        Run(PlanDoubleClick(Context(), *db_));
     });
     connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TTransactionsFrame::UpdateButtons);
     connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &TTransactionsFrame::UpdateButtons);
@@ -929,10 +931,16 @@ void TTransactionsFrame::ChooseAddKind(bool split)
     BtAddClick();
 }
 
+void TTransactionsFrame::CatchUpWithSearch()
+{
+    RunWaitingSearch(*FrameFilters1, {this, host_});
+}
+
 void TTransactionsFrame::BtAddClick()
 {
     if (!initialized_)
         return;
+    CatchUpWithSearch();
     if (!options_.SchedulerMode && addSplitChosen_)
         Run(PlanAddSplit(Context()));
     else
@@ -941,26 +949,34 @@ void TTransactionsFrame::BtAddClick()
 
 void TTransactionsFrame::BtMenuAddClick()
 {
-    if (initialized_)
-        Run(PlanMenuAdd(Context()));
+    if (!initialized_)
+        return;
+    CatchUpWithSearch();
+    Run(PlanMenuAdd(Context()));
 }
 
 void TTransactionsFrame::BtMenuAddSplitClick()
 {
-    if (initialized_)
-        Run(PlanAddSplit(Context()));
+    if (!initialized_)
+        return;
+    CatchUpWithSearch();
+    Run(PlanAddSplit(Context()));
 }
 
 void TTransactionsFrame::BtCopyClick()
 {
-    if (initialized_)
-        Run(PlanCopy(Context()));
+    if (!initialized_)
+        return;
+    CatchUpWithSearch();
+    Run(PlanCopy(Context()));
 }
 
 void TTransactionsFrame::BtEditClick()
 {
-    if (initialized_)
-        Run(PlanEdit(Context(), *db_));
+    if (!initialized_)
+        return;
+    CatchUpWithSearch();
+    Run(PlanEdit(Context(), *db_));
 }
 
 std::vector<const VTRow*> TTransactionsFrame::SelectedRows() const
@@ -978,13 +994,14 @@ void TTransactionsFrame::TellPassedOver(const TChangeOutcome& outcome)
 {
     if (outcome.Passed > 0)
         ShowMessage(this, TMessageKind::Information,
-                    Translate(kTextPassedOver, QString::fromUtf8(kEnglishPassedOver)).arg(outcome.Passed));
+                    Counted(kTextPassedOver, outcome.Passed));
 }
 
 void TTransactionsFrame::BtDeleteClick()
 {
     if (!initialized_)
         return;
+    CatchUpWithSearch();
     const std::vector<const VTRow*> rows = SelectedRows();
     if (rows.empty())
         return;
@@ -1000,6 +1017,7 @@ void TTransactionsFrame::ApplyActionToSelection(int code, const TBatchValues& va
 {
     if (!initialized_)
         return;
+    CatchUpWithSearch();
     const TChangeOutcome outcome = ApplyActionToRows(*db_, code, values, SelectedRows());
     RequestRefresh();
     TransactionsTreeView->setFocus();
@@ -1030,6 +1048,7 @@ void TTransactionsFrame::BtApplyClick()
 {
     if (!initialized_)
         return;
+    CatchUpWithSearch();
     const TCommandContext c = Context();
     if (c.SelectedCount != 1 || c.Focused == nullptr || c.Focused->Row.RowKind != platform::rkEntry ||
         !c.Focused->Row.IsOccurrence)

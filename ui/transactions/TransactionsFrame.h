@@ -214,6 +214,9 @@ private:
     void RequestRefresh();
     void Post(int id, intptr_t wParam = 0, intptr_t lParam = 0);
     TCommandContext Context() const;
+    // Before a command acts on rows: a search typed into the filter bar whose pause still runs is
+    // run now (RunWaitingSearch), so that the command sees the rows it leaves.
+    void CatchUpWithSearch();
     void Run(const TEditorRequest& request);
     std::vector<const platform::VTRow*> SelectedRows() const;
     void TellPassedOver(const TChangeOutcome& outcome);

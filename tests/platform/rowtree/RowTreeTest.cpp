@@ -5,6 +5,7 @@
 #include <functional>
 #include <random>
 #include <set>
+#include <tuple>
 
 #include "TreeFixture.h"
 
@@ -908,6 +909,103 @@ TEST(RowTreeSort, KeptRowsWithNewCellsEndAsAFullSortWould)
             if (round >= 10 && column == 0) {
                 EXPECT_EQ(comparator.prepared, 0) << "a third of the rows changed, none of their names";
             }
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A year of transactions with few names and amounts, so that many rows tie in the sort column.
+// Their ids are not in date order (rows are entered late), and some are splits.
+struct YearRow {
+    uint64_t key;
+    int32_t kind;
+    int32_t day;
+    QString name;
+    double amount;
+};
+
+std::vector<YearRow> MakeYear(std::mt19937& random)
+{
+    const QString names[] = {QStringLiteral("Northwind"), QStringLiteral("Rent"), QStringLiteral("Bakery"),
+                             QStringLiteral("bakery"), QString()};
+    std::vector<YearRow> rows;
+    for (uint64_t key = 1; key <= 700; ++key) {
+        const int32_t kind = random() % 10 == 0 ? rkSplit : rkEntry;
+        rows.push_back({key, kind, static_cast<int32_t>(random() % 365), names[random() % std::size(names)],
+                        static_cast<double>(random() % 4) * 12.5});
+    }
+    // As the store answers: date, splits after the other rows, id.
+    std::sort(rows.begin(), rows.end(), [](const YearRow& a, const YearRow& b) {
+        return std::tuple(a.day, a.kind == rkSplit, a.key) < std::tuple(b.day, b.kind == rkSplit, b.key);
+    });
+    return rows;
+}
+
+// Fills the rows of days first .. last, sorted by header column `column` (0 name, 1 date,
+// 2 amount, 3 category).
+void FillDays(TRowTree& tree, const std::vector<YearRow>& rows, int32_t first, int32_t last, int column, bool ascending)
+{
+    tree.SetSortColumn(column);
+    tree.BeginRefill();
+    for (const YearRow& y : rows) {
+        if (y.day < first || y.day > last)
+            continue;
+        VTRow& r = tree.FindOrAddRow(tree.Root(), {y.kind, gcCombined, y.key}).Row;
+        r.Date = y.day;
+        tree.SetCellText(r, 0, y.name);
+        tree.SetCellInteger(r, 2, y.day);
+        tree.SetCellNumber(r, 3, y.amount);
+        tree.SetCellText(r, 4, y.name.isEmpty() ? QString() : QStringLiteral("Food"));
+    }
+    TStandardRowComparator comparator(column, ascending, true);
+    tree.EndRefill(&comparator);
+}
+
+// The year from its last month (the month on screen kept, the others added) and the year reached
+// from another year list alike: rows equal in the sort column stand in date order, and every list
+// stands as a list filled afresh, whatever stood on screen before, period after period.
+TEST(RowTreeSort, RowsEqualInTheSortColumnStandInDateOrderWhateverStoodBefore)
+{
+    std::mt19937 random(1231);
+    const std::vector<YearRow> year = MakeYear(random);
+    TRowTree shown;
+    shown.SetColumns(ListColumns(), 0);
+    struct Step {
+        int32_t first, last;
+        int column;
+        bool ascending;
+    };
+    // December, then the year by name (the case that went wrong); then periods picked at random.
+    std::vector<Step> steps{{334, 364, 0, true}, {0, 364, 0, true}, {334, 364, 0, false}, {0, 364, 0, false}};
+    for (int i = 0; i < 60; ++i) {
+        const int32_t first = static_cast<int32_t>(random() % 365);
+        const int32_t last = std::min<int32_t>(364, first + static_cast<int32_t>(random() % 200));
+        steps.push_back({first, last, static_cast<int>(random() % 4), random() % 2 == 0});
+    }
+    for (size_t s = 0; s < steps.size(); ++s) {
+        const Step& step = steps[s];
+        SCOPED_TRACE(testing::Message() << "step " << s << ": days " << step.first << ".." << step.last << " column "
+                                        << step.column << (step.ascending ? " ascending" : " descending"));
+        FillDays(shown, year, step.first, step.last, step.column, step.ascending);
+        TRowTree fresh;
+        fresh.SetColumns(ListColumns(), 0);
+        FillDays(fresh, year, step.first, step.last, step.column, step.ascending);
+        ASSERT_EQ(Keys(shown.Root()), Keys(fresh.Root()));
+        if (step.column == 1)
+            continue; // the date column orders by its own day, splits and ids (RowOrder tests)
+        const auto& rows = shown.Root().Children();
+        for (size_t i = 1; i < rows.size(); ++i) {
+            const VTRow& a = rows[i - 1]->Row;
+            const VTRow& b = rows[i]->Row;
+            const VTColumn& ca = a.Cells[static_cast<size_t>(step.column)];
+            const VTColumn& cb = b.Cells[static_cast<size_t>(step.column)];
+            if (ca.Text != cb.Text || ca.Value != cb.Value)
+                continue;
+            ASSERT_LE(std::tuple(a.Date, a.RowKind == rkSplit, a.Key), std::tuple(b.Date, b.RowKind == rkSplit, b.Key))
+                << "rows " << i - 1 << " and " << i << " tie in the sort column";
         }
     }
 }

@@ -3,11 +3,14 @@
 // recurrence engine), what it tells its host, and its height.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QSpinBox>
 #include <QTest>
 
@@ -252,6 +255,27 @@ TEST_F(ScheduleFrameTest, SwitchingKindsKeepsTheFlagsOfEach)
     const ScheduleRecord none = Read();
     EXPECT_EQ(none.kind, 0);
     EXPECT_EQ(none.weekdays, weekly.weekdays) << "a rule that is not set keeps the other kinds' fields";
+}
+
+// The weekly list names the days Monday to Sunday and the monthly list the months, each written
+// as English writes it (without a language file the English texts show).
+TEST_F(ScheduleFrameTest, TheListsNameTheDaysAndMonthsInFull)
+{
+    const QLocale english(QLocale::English);
+    struct Case {
+        int kind;
+        int count;
+        std::function<QString(int)> name;
+    };
+    const Case cases[] = {{1, 7, [&](int i) { return english.dayName(i + 1, QLocale::LongFormat); }},
+                          {2, 12, [&](int i) { return english.monthName(i + 1, QLocale::LongFormat); }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ChooseKind(c.kind);
+        ASSERT_EQ(frame->CheckBoxList->count(), c.count);
+        for (int i = 0; i < c.count; ++i)
+            EXPECT_EQ(frame->CheckBoxList->item(i)->text(), c.name(i));
+    }
 }
 
 // Only a load and the kind box tell the host; the week mode, the flags, the dates and the virtual

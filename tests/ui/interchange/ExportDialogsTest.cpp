@@ -116,7 +116,7 @@ TEST_F(Exports, ACsvExportOfAllAccountsWritesTransfersWithTheirAmountAndAsksBefo
         ASSERT_TRUE(form.Execute(path, TFormExportToCSV::kCsvFile, 0, ExportUtils::eeUtf8));
         ASSERT_GE(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Question);
-        EXPECT_TRUE(boxes[0].text.startsWith("1 characters of the export are not in the 8-bit code page"))
+        EXPECT_TRUE(boxes[0].text.startsWith("1 character of the export is not in the 8-bit code page"))
             << boxes[0].text.toStdString();
         const QByteArray written = ReadFile(path);
         EXPECT_TRUE(c.yes ? written.startsWith(c.coffee) : written.contains(c.coffee)) << written.toStdString();

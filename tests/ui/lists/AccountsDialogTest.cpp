@@ -322,17 +322,26 @@ TEST_F(AccountsDialog, DeleteAsksWithTheCountAndUndoRestoresAll)
     const uint64_t category = AddCategory(u"Food", vemar::rootExpense);
     const uint64_t t1 = AddTransaction(cash, category);
     AddTransaction(cash, category);
+    AddTransaction(bank, category);
     db->ClearUndoHistory();
     ui::TFormAccounts form(nullptr, db.get());
     form.Prepare();
     form.show();
 
+    // The count, in words that agree with it.
     answerYes = false;
+    Choose(form, bank);
+    QTest::mouseClick(form.BtDel, Qt::LeftButton);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.endsWith(QStringLiteral("\n\n1 transaction uses what is deleted and will be changed or "
+                                                      "deleted with it."))) << boxes[0].text.toStdString();
+    boxes.clear();
     Choose(form, cash);
     QTest::mouseClick(form.BtDel, Qt::LeftButton);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Question);
-    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("2"))) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.endsWith(QStringLiteral("\n\n2 transactions use what is deleted and will be changed or "
+                                                      "deleted with it."))) << boxes[0].text.toStdString();
     EXPECT_NE(Account(cash), nullptr);
 
     answerYes = true;

@@ -40,7 +40,7 @@ protected:
 TEST_F(CurrencyEditor, ANewCurrencyIsStoredAsTypedInOneUndoStep)
 {
     const uint64_t id = EditAndConfirm(0, [](ui::TFormEditCurrency* editor) {
-        EXPECT_EQ(editor->windowTitle(), QStringLiteral("0"));
+        EXPECT_EQ(editor->windowTitle(), QStringLiteral("Currency")); // titled by what it edits, not by an id
         EXPECT_TRUE(editor->RBAlignLeft->isChecked());
         EXPECT_EQ(editor->FormatSpin->value(), 2);
         EXPECT_FALSE(editor->CBHidden->isChecked());
@@ -76,7 +76,7 @@ TEST_F(CurrencyEditor, AnExistingCurrencyShowsItsFieldsAndKeepsItsHeader)
     c->symbolAfter = 1;
     db->StoreEntry(std::move(c), vemar::CurrentTimestamp());
     const uint64_t id = EditAndConfirm(kEur, [](ui::TFormEditCurrency* editor) {
-        EXPECT_EQ(editor->windowTitle(), QStringLiteral("100001"));
+        EXPECT_EQ(editor->windowTitle(), QStringLiteral("Currency"));
         EXPECT_EQ(editor->EdFullName->text(), QStringLiteral("Euro"));
         EXPECT_EQ(editor->EdSymbol->text(), QStringLiteral("\u20ac"));
         EXPECT_EQ(editor->EdCode->text(), QStringLiteral("EUR"));

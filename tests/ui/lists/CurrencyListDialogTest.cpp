@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -225,6 +226,7 @@ TEST_F(CurrencyListDialog, AddAndEditThroughTheEditor)
     EXPECT_EQ(form->LBCurrences->currentRow(), 2); // a cancelled Add keeps the selection
 
     WhenModalOf<ui::TFormEditCurrency>([](ui::TFormEditCurrency* editor) {
+        EXPECT_EQ(editor->windowTitle(), QStringLiteral("Currency"));
         QTest::keyClicks(editor->EdFullName, QStringLiteral("Gold"));
         QTest::keyClicks(editor->EdCode, QStringLiteral("XAU"));
         QTest::mouseClick(editor->BtOk, Qt::LeftButton);
@@ -237,6 +239,7 @@ TEST_F(CurrencyListDialog, AddAndEditThroughTheEditor)
     // Enter edits the selected currency.
     ClickRow(2);
     WhenModalOf<ui::TFormEditCurrency>([](ui::TFormEditCurrency* editor) {
+        EXPECT_EQ(editor->windowTitle(), QStringLiteral("Currency"));
         EXPECT_EQ(editor->EdFullName->text(), QStringLiteral("Gold"));
         editor->EdFullName->selectAll();
         QTest::keyClicks(editor->EdFullName, QStringLiteral("Fine gold"));
@@ -244,6 +247,37 @@ TEST_F(CurrencyListDialog, AddAndEditThroughTheEditor)
     });
     QTest::keyClick(form->LBCurrences, Qt::Key_Return);
     EXPECT_EQ(NameAt(2), QStringLiteral("Fine gold"));
+}
+
+// Exchange rates opens on the selected currency, against the main one (USD; for USD itself, the first
+// other enabled currency by name, GBP); a disabled currency, which the rate boxes do not offer, opens
+// the main currency.
+TEST_F(CurrencyListDialog, ExchangeRatesOpenOnTheSelectedCurrency)
+{
+    struct Case {
+        uint64_t selected;
+        QString first, second;
+    };
+    const Case cases[] = {{kEur, "Euro", "United States Dollar"},
+                          {kGbp, "British Pound Sterling", "United States Dollar"},
+                          {kUsd, "United States Dollar", "British Pound Sterling"},
+                          {kUsd + 100, "United States Dollar", "British Pound Sterling"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selected);
+        ClickRow(RowOf(c.selected));
+        QString first, second;
+        bool editable = false;
+        WhenModalOf<ui::TFormExchangeRate>([&](ui::TFormExchangeRate* editor) {
+            first = editor->CurrenciesList1->currentText();
+            second = editor->CurrenciesList2->currentText();
+            editable = editor->EdRateValue->isEnabled();
+            QTest::mouseClick(editor->BtExit, Qt::LeftButton);
+        });
+        QTest::mouseClick(form->BtExRate, Qt::LeftButton);
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(second, c.second);
+        EXPECT_TRUE(editable);
+    }
 }
 
 TEST_F(CurrencyListDialog, WindowSizeIsKeptInTheSettings)

@@ -1,5 +1,7 @@
 // The lists dialog with its category frame, the list item editor and the icon picker through their
 // real controls, offscreen.
+#include <functional>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -239,6 +241,42 @@ TEST_F(ListsDialog, TheSearchWaitsForThePauseAndKeepsRedo)
     EXPECT_NE(db->GetRedoKind(), 0u);
     Frame().CategoriesTree->expandAll();
     Shoot(form.get(), "lists");
+}
+
+// Commands act on the rows the list shows: given while the search box's pause still runs (typed
+// fast, then the command), Edit, Delete, Up, Down and Move to the top first run the search and leave
+// an entry it hides alone.
+TEST_F(ListsDialog, CommandsGivenInTheSearchPauseLeaveHiddenEntriesAlone)
+{
+    // Milk stands between two entries below Food, so that every command applies to it.
+    const uint64_t milk = AddCategory(u"Milk", food);
+    AddCategory(u"Tea", food);
+    answerYes = true;
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } commands[] = {
+        {"Edit", [&] { QTest::mouseClick(Frame().BtEdit, Qt::LeftButton); }},
+        {"Delete", [&] { QTest::mouseClick(Frame().BtDelete, Qt::LeftButton); }},
+        {"Up", [&] { QTest::mouseClick(Frame().BtUp, Qt::LeftButton); }},
+        {"Down", [&] { QTest::mouseClick(Frame().BtDown, Qt::LeftButton); }},
+        {"Move to the top", [&] { Frame().BtMoveToRoot->trigger(); }},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.name);
+        Frame().EdSearchRightButton->trigger(); // every entry shows
+        Frame().CategoriesTree->expandAll();
+        Choose(milk);
+        const size_t journal = db->Journal().size();
+        QTest::keyClicks(Frame().EdSearch, QStringLiteral("fru"));
+        ASSERT_TRUE(Frame().SearchTimer->isActive()) << "the pause runs";
+        command.run();
+        EXPECT_EQ(Frame().Tree().FindRow(milk), nullptr) << "the search ran first";
+        EXPECT_EQ(db->Journal().size(), journal);
+        EXPECT_TRUE(boxes.empty());
+        ASSERT_NE(Category(milk), nullptr);
+        EXPECT_EQ(Category(milk)->parentId, food);
+    }
 }
 
 // In the lists dialog a typed letter moves to the first entry that begins with it, as the tree's own

@@ -6,6 +6,8 @@
 // the demo database as a person sees it.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAction>
 #include <QDir>
 #include <QHeaderView>
@@ -18,6 +20,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "BudgetFixture.h"
@@ -31,6 +34,7 @@
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/charts/ChartFrame.h"
 #include "ui/common/EntryIcons.h"
+#include "ui/common/FiltersFrame.h"
 #include "ui/common/FrameMessages.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/editor/TransactionForm.h"
@@ -38,6 +42,7 @@
 #include "ui/planning/BudgetForm.h"
 #include "ui/planning/BudgetTreeFill.h"
 #include "ui/planning/BudgetViewFrame.h"
+#include "ui/transactions/TransactionChanges.h"
 #include "ui/transactions/TransactionsForm.h"
 #include "ui/transactions/TransactionsFrame.h"
 #include "ui/users/AccessRestrictionsFrame.h"
@@ -547,7 +552,8 @@ TEST_F(BudgetSectionTest, DeleteAsksAndPassesOverWhatTheUserMayNotChange)
     Click(section->BtDelete);
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[2].first, ui::TMessageKind::Warning);
-    EXPECT_TRUE(boxes[2].second.startsWith(QStringLiteral("1 of the chosen"))) << boxes[2].second.toStdString();
+    EXPECT_EQ(boxes[2].second, QStringLiteral("1 of the chosen entries was not deleted: it, or its category, family member, "
+                                              "payee or project, belongs to another user and is read only."));
     EXPECT_EQ(db->FindEntry(groceriesBudget, vemar::tblObjects), nullptr);
     EXPECT_NE(db->FindEntry(flatBudget, vemar::tblObjects), nullptr);
     EXPECT_EQ(Find(*section, QStringLiteral("Groceries")), nullptr);
@@ -585,6 +591,8 @@ TEST_F(BudgetSectionTest, DeletePassesOverABudgetInAReadOnlyCategory)
     EXPECT_NE(Find(*section, QStringLiteral("Groceries")), nullptr);
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back().first, ui::TMessageKind::Warning);
+    EXPECT_EQ(boxes.back().second, QStringLiteral("1 of the chosen entries was not deleted: it, or its category, family "
+                                                  "member, payee or project, belongs to another user and is read only."));
     EXPECT_EQ(db->GetUndoKind(), 0u) << "nothing deleted, no step";
     // Fuel, in a category Ann may change, goes; Groceries chosen with it stays.
     Select(*section, {Find(*section, QStringLiteral("Groceries")), Find(*section, QStringLiteral("Fuel"))});
@@ -607,6 +615,57 @@ TEST_F(BudgetSectionTest, BatchActionOnTheSelection)
     db->Undo();
     EXPECT_EQ(StoredBudget(groceriesBudget).tagged.categoryId, household);
     EXPECT_EQ(StoredBudget(fuelBudget).tagged.categoryId, car);
+    section->Deinit();
+}
+
+// Commands act on the rows the list shows: given while the search box's pause still runs (typed
+// fast, then the command), Edit, Delete and a batch action first run the search and leave a budget
+// it hides alone.
+TEST_F(BudgetSectionTest, CommandsGivenInTheSearchPauseLeaveHiddenBudgetsAlone)
+{
+    auto section = Open();
+    Choose(section->FrameBudgetFilters1->BtFlat);
+    section->ExecuteCommand(ui::scSearch);
+    SettleBudgetSection();
+    ASSERT_TRUE(section->FilterPanel->isVisible());
+    int edits = 0;
+    section->Editor = [&](QWidget*, uint64_t) {
+        ++edits;
+        return false;
+    };
+    std::vector<QString> told;
+    ui::TMessageResponder responder([&](ui::TMessageKind, const QString& text) {
+        told.push_back(text);
+        return true;
+    });
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } commands[] = {
+        {"Edit", [&] { Click(section->BtEdit); }},
+        {"Delete",
+         [&] {
+             section->BudgetTree->setFocus();
+             section->ExecuteCommand(ui::scDelete);
+         }},
+        {"batch", [&] { platform::PostMessage(section.get(), ui::kMsgBatchAction, ui::baCategory, ui::baCategory); }},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.name);
+        section->FrameFilters1->EdSearchClear->trigger();
+        SettleBudgetSection();
+        Select(*section, {Find(*section, QStringLiteral("Groceries"))});
+        const uint32_t before = db->UndoPosition();
+        QTest::keyClicks(section->FrameFilters1->EdSearch, QStringLiteral("Fuel"));
+        ASSERT_TRUE(section->FrameFilters1->SearchTimer->isActive()) << "the pause runs";
+        command.run();
+        SettleBudgetSection();
+        EXPECT_EQ(Find(*section, QStringLiteral("Groceries")), nullptr) << "the search ran first";
+        EXPECT_EQ(edits, 0);
+        EXPECT_TRUE(told.empty());
+        EXPECT_EQ(db->UndoPosition(), before);
+        EXPECT_EQ(StoredBudget(groceriesBudget).tagged.categoryId, household);
+    }
     section->Deinit();
 }
 

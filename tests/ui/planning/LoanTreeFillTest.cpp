@@ -149,7 +149,7 @@ TEST_F(LoanTreeFillTest, CellsOfALoan)
     db->UpdateLoan(bobs);
     Show();
     EXPECT_EQ("Debtors |  |  |  |  | \n"
-              "  Loan to Bob | 12% Annual, 1 Months |  | Bob |  | Administrator\n"
+              "  Loan to Bob | 12% Annual, 1 Month |  | Bob |  | Administrator\n"
               "  Kate's tuition | 7.5% Once | Family |  | School | Administrator\n"
               "Credits taken |  |  |  |  | \n"
               "  Flat in Lyon |  | Banks |  |  | Administrator\n"

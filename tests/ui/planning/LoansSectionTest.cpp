@@ -7,6 +7,8 @@
 // demo database.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -20,6 +22,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "LoansFixture.h"
@@ -28,17 +31,20 @@
 #include "foundation/SharedKeys.h"
 #include "model/Account.h"
 #include "model/LoanAmount.h"
+#include "platform/PostedMessage.h"
 #include "platform/rowtree/RowTreeView.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/common/ActionsFrame.h"
 #include "ui/common/EntryIcons.h"
 #include "ui/common/FiltersFrame.h"
+#include "ui/common/FrameMessages.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/editor/TransactionForm.h"
 #include "ui/planning/LoanForm.h"
 #include "ui/planning/LoanTreeFill.h"
 #include "ui/planning/LoansFilterFrame.h"
 #include "ui/planning/LoansViewFrame.h"
+#include "ui/transactions/TransactionChanges.h"
 #include "ui/transactions/TransactionColumns.h"
 #include "ui/transactions/TransactionsFrame.h"
 #include "ui/users/AccessRestrictionsFrame.h"
@@ -387,6 +393,14 @@ TEST_F(LoansSectionTest, DeleteAsksAndOneUndoRestores)
     EXPECT_NE(std::string::npos, Names(*section).find("Flat in Lyon"));
     Click(*section, RowOf(*section, flat));
     EXPECT_EQ(2, RepaymentCells(*section, ui::tcRemainder).size()) << "the repayments are linked again";
+    // One loan chosen: the question speaks of one.
+    answer = false;
+    Select(*section, {RowOf(*section, flat)});
+    QTest::mouseClick(section->BtDelete, Qt::LeftButton);
+    Settle();
+    ASSERT_EQ(3u, questions.size());
+    EXPECT_EQ(questions.back(), QStringLiteral("Delete 1 loan? Its payout and repayments stay, no longer linked to a loan."));
+    EXPECT_NE(nullptr, db->FindEntry(flat, vemar::tblObjects));
     section->Deinit();
 }
 
@@ -411,8 +425,10 @@ TEST_F(LoansSectionTest, DeleteSaysHowManyItPassedOver)
     section->ExecuteCommand(ui::scDelete);
     Settle();
     ASSERT_EQ(2u, boxes.size());
+    EXPECT_EQ(boxes[0].second, QStringLiteral("Delete 2 loans? Their payouts and repayments stay, no longer linked to a loan."));
     EXPECT_EQ(ui::TMessageKind::Warning, boxes[1].first);
-    EXPECT_TRUE(boxes[1].second.startsWith(QStringLiteral("1 of the chosen loans"))) << boxes[1].second.toStdString();
+    EXPECT_EQ(boxes[1].second, QStringLiteral("1 of the chosen loans was not changed: it, or a transaction linked to it, "
+                                              "belongs to another user and may not be changed."));
     EXPECT_NE(nullptr, db->FindEntry(tuition, vemar::tblObjects));
     EXPECT_EQ(nullptr, db->FindEntry(bobLoan, vemar::tblObjects));
     section->Deinit();
@@ -514,6 +530,63 @@ TEST_F(LoansSectionTest, BatchActionFromThePanel)
     db->Undo();
     EXPECT_FALSE(StoredLoan(flat).IsReadOnly());
     EXPECT_FALSE(StoredLoan(bobLoan).IsReadOnly());
+    section->Deinit();
+}
+
+// Commands act on the rows the list shows: given while the search box's pause still runs (typed
+// fast, then the command), Edit, Add repayment, Delete and a batch action first run the search and
+// leave a loan it hides alone.
+TEST_F(LoansSectionTest, CommandsGivenInTheSearchPauseLeaveHiddenLoansAlone)
+{
+    auto section = Open();
+    section->ExecuteCommand(ui::scSearch);
+    Settle();
+    ASSERT_TRUE(section->FilterPanel->isVisible());
+    std::vector<uint64_t> opened;
+    section->Editor.Loan = [&](QWidget*, uint64_t id) {
+        opened.push_back(id);
+        return false;
+    };
+    section->Editor.Repayment = [&](QWidget*, bool, double, uint64_t loan, vemar::ADate, uint64_t) {
+        opened.push_back(loan);
+        return uint64_t{0};
+    };
+    std::vector<QString> told;
+    ui::TMessageResponder responder([&](ui::TMessageKind, const QString& text) {
+        told.push_back(text);
+        return true;
+    });
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } commands[] = {
+        {"Edit", [&] { QTest::mouseClick(section->BtEdit, Qt::LeftButton); }},
+        {"Add repayment", [&] { QTest::mouseClick(section->BtAddRepayment, Qt::LeftButton); }},
+        {"Delete",
+         [&] {
+             section->LoansTree->setFocus();
+             section->ExecuteCommand(ui::scDelete);
+         }},
+        {"batch", [&] { platform::PostMessage(section.get(), ui::kMsgBatchAction, ui::baCategory, ui::baCategory); }},
+    };
+    const uint64_t banks = StoredLoan(flat).tagged.categoryId;
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.name);
+        section->FrameFilters1->EdSearchClear->trigger();
+        Settle();
+        Click(*section, RowOf(*section, flat));
+        const uint32_t before = db->UndoPosition();
+        QTest::keyClicks(section->FrameFilters1->EdSearch, QStringLiteral("Kate"));
+        ASSERT_TRUE(section->FrameFilters1->SearchTimer->isActive()) << "the pause runs";
+        command.run();
+        Settle();
+        EXPECT_EQ(RowOf(*section, flat), nullptr) << "the search ran first";
+        EXPECT_TRUE(opened.empty());
+        EXPECT_TRUE(told.empty());
+        EXPECT_EQ(db->UndoPosition(), before);
+        ASSERT_NE(db->FindEntry(flat, vemar::tblObjects), nullptr);
+        EXPECT_EQ(StoredLoan(flat).tagged.categoryId, banks);
+    }
     section->Deinit();
 }
 

@@ -4,6 +4,8 @@
 // over the demo database.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAction>
 #include <QDir>
 #include <QItemSelectionModel>
@@ -13,15 +15,18 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "EventsFixture.h"
 #include "app/demo/DemoDatabase.h"
 #include "foundation/SettingsStorage.h"
+#include "platform/PostedMessage.h"
 #include "platform/rowtree/RowTreeView.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/common/EntryIcons.h"
 #include "ui/common/FiltersFrame.h"
+#include "ui/common/FrameMessages.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/editor/ScheduleFrame.h"
 #include "ui/editor/TransactionForm.h"
@@ -31,6 +36,7 @@
 #include "ui/planning/EventsViewFrame.h"
 #include "ui/planning/SchedulerFiltersFrame.h"
 #include "ui/planning/SchedulerViewFrame.h"
+#include "ui/transactions/TransactionChanges.h"
 #include "ui/transactions/TransactionsFrame.h"
 #include "ui/users/AccessRestrictionsFrame.h"
 
@@ -264,6 +270,102 @@ TEST_F(SectionsTest, DeleteOfAnOccurrenceAsksFirst)
     EXPECT_EQ(db->FindEntry(gym, vemar::tblObjects), nullptr);
     EXPECT_EQ(db->GetUndoKind(), vemar::ukDelete);
     EXPECT_TRUE(EntryRows(list.EventsTree->Tree()).empty());
+    section->Deinit();
+}
+
+// Commands act on the rows the list shows: given while the search box's pause still runs (typed
+// fast, then the command), Edit, Copy, Delete and a batch action first run the search and leave an
+// event it hides alone.
+TEST_F(SectionsTest, EventsCommandsGivenInTheSearchPauseLeaveHiddenEventsAlone)
+{
+    const uint64_t party = AddEvent(u"Party", {.day = today, .task = false, .category = home});
+    AddEvent(u"Call plumber", {.day = today + 1});
+    auto section = OpenEvents();
+    ui::TEventsFrame& list = *section->EventsFrame1;
+    section->ExecuteCommand(7); // the filter bar
+    SettleSections();
+    ASSERT_TRUE(list.FilterPanel->isVisible());
+    int opened = 0;
+    list.Editor.Edit = [&](QWidget*, bool, uint64_t) {
+        ++opened;
+        return uint64_t{0};
+    };
+    list.Editor.Copy = [&](QWidget*, bool, uint64_t, vemar::ADate, const vemar::TTaggedPart&) {
+        ++opened;
+        return uint64_t{0};
+    };
+    std::vector<QString> told;
+    ui::TMessageResponder responder([&](ui::TMessageKind, const QString& text) {
+        told.push_back(text);
+        return true;
+    });
+    const auto partyRow = [&]() -> const TRowNode* {
+        for (const TRowNode* row : EntryRows(list.EventsTree->Tree()))
+            if (row->Row.Key == party) return row;
+        return nullptr;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } commands[] = {
+        {"Edit", [&] { list.ExecuteCommand(3); }},
+        {"Copy", [&] { list.ExecuteCommand(2); }},
+        {"Delete",
+         [&] {
+             list.EventsTree->setFocus();
+             list.ExecuteCommand(4);
+         }},
+        {"batch", [&] { platform::PostMessage(&list, ui::kMsgBatchAction, ui::baCategory, ui::baCategory); }},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.name);
+        list.FrameFilters1->EdSearchClear->trigger();
+        SettleSections();
+        ASSERT_NE(partyRow(), nullptr);
+        Select(list.EventsTree, {partyRow()});
+        const uint32_t before = db->UndoPosition();
+        QTest::keyClicks(list.FrameFilters1->EdSearch, QStringLiteral("plumber"));
+        ASSERT_TRUE(list.FrameFilters1->SearchTimer->isActive()) << "the pause runs";
+        command.run();
+        SettleSections();
+        EXPECT_EQ(partyRow(), nullptr) << "the search ran first";
+        EXPECT_EQ(opened, 0);
+        EXPECT_TRUE(told.empty());
+        EXPECT_EQ(db->UndoPosition(), before);
+        ASSERT_NE(db->FindEntry(party, vemar::tblEvents), nullptr);
+        EXPECT_EQ(StoredEvent(party).tagged.categoryId, home);
+    }
+    section->Deinit();
+}
+
+// Another user's read-only event is passed over by Delete, and the user is told how many were, in
+// words that agree with the number.
+TEST_F(SectionsTest, EventsDeleteTellsHowManyItPassedOver)
+{
+    const uint64_t ann = AddUser(u"Ann");
+    const uint64_t me = AddUser(u"Bob");
+    vemar::TEvent e;
+    e.name = u"Ann's";
+    e.date = e.secondDate = today;
+    e.SetOwner(1, 0, ann);
+    const uint64_t id = db->AddEvent(e);
+    ASSERT_TRUE(db->LoginUser(me));
+    auto section = OpenEvents();
+    ui::TEventsFrame& list = *section->EventsFrame1;
+    const std::vector<const TRowNode*> rows = EntryRows(list.EventsTree->Tree());
+    ASSERT_EQ(rows.size(), 1u);
+    Select(list.EventsTree, rows);
+    SettleSections();
+    std::vector<QString> told;
+    ui::TMessageResponder responder([&](ui::TMessageKind, const QString& text) {
+        told.push_back(text);
+        return true;
+    });
+    QTest::mouseClick(list.BtDelete, Qt::LeftButton);
+    SettleSections();
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), QStringLiteral("1 of the chosen entries was not changed: it belongs to another user and is read only."));
+    EXPECT_NE(db->FindEntry(id, vemar::tblEvents), nullptr);
     section->Deinit();
 }
 

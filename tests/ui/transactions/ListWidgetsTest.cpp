@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ListFixture.h"
 #include "foundation/SettingsStorage.h"
 #include "platform/PostedMessage.h"
@@ -478,7 +480,8 @@ TEST_F(ListWidgetsTest, MouseDragMovesTheSelectedRowsOntoAnotherCategory)
     EXPECT_EQ(Stored(1050)->tagged.categoryId, kGroceries); // read only for user 55
     // Undo below takes back the drop's step and nothing older.
     ASSERT_EQ(db->UndoPosition(), before + 1);
-    EXPECT_EQ(boxes.size(), 1u); // the row passed over is named
+    ASSERT_EQ(boxes.size(), 1u); // the row passed over is counted
+    EXPECT_EQ(boxes[0], QStringLiteral("1 of the selected entries was left unchanged: you may not change it."));
     EXPECT_GT(host.Count(kMsgListRefresh), 0);
     db->Undo();
     EXPECT_EQ(Stored(1001)->tagged.categoryId, kGroceries);
@@ -632,6 +635,66 @@ TEST_F(ListWidgetsTest, BatchPanelChangesTheSelectedRowsInOneUndoStep)
     db->Undo();
     EXPECT_EQ(Stored(1001)->status, vemar::TTransaction::kCleared);
     EXPECT_EQ(Stored(1003)->status, vemar::TTransaction::kCleared);
+}
+
+// Commands act on the rows the list shows: a command given while the search box's pause still runs
+// (typed fast, then Return) first runs the search, and a row the search hides is neither edited,
+// copied, deleted nor changed by a batch action.
+TEST_F(ListWidgetsTest, CommandsGivenInTheSearchPauseActOnlyOnRowsTheSearchLeaves)
+{
+    auto section = OpenSection();
+    section->AccountsFrame->SelectAccount(0);
+    Settle();
+    TTransactionsFrame& list = *section->TransactionsFrame;
+    TTransactionsTree* tree = list.TransactionsTreeView;
+    QTest::mouseClick(section->FrameTransactionsFilters->BtFilters, Qt::LeftButton);
+    Settle();
+    ASSERT_TRUE(list.FilterPanel->isVisible());
+    std::vector<TEditorRequest> requests;
+    const auto record = [&](QWidget*, const TEditorRequest& r) {
+        requests.push_back(r);
+        return true;
+    };
+    SetTransactionEditors({record, record});
+
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } commands[] = {
+        {"Edit", [&] { list.ExecuteCommand(3); }},
+        {"Copy", [&] { list.ExecuteCommand(2); }},
+        {"Delete",
+         [&] {
+             tree->setFocus();
+             list.ExecuteCommand(4);
+         }},
+        {"double click",
+         [&] {
+             const QModelIndex row = IndexOf(list, platform::rkEntry, 1001);
+             ASSERT_TRUE(row.isValid()) << "still shown while the pause runs";
+             QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(row).center());
+         }},
+        {"batch status", [&] { list.FrameActions1->TransactionStatusItems[2]->trigger(); }},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.name);
+        list.FrameFilters1->EdSearchClear->trigger(); // no search: every row shows
+        Settle();
+        Click(list, IndexOf(list, platform::rkEntry, 1001));
+        ASSERT_EQ(tree->FocusedNode(), FindRow(tree->Tree().Root(), platform::rkEntry, 1001));
+        const uint32_t before = db->UndoPosition();
+        QTest::keyClicks(list.FrameFilters1->EdSearch, QStringLiteral("Northwind"));
+        ASSERT_TRUE(list.FrameFilters1->SearchTimer->isActive()) << "the pause runs";
+        command.run();
+        Settle();
+        EXPECT_EQ(FindRow(tree->Tree().Root(), platform::rkEntry, 1001), nullptr) << "the search ran first";
+        EXPECT_TRUE(requests.empty());
+        ASSERT_NE(Stored(1001), nullptr);
+        EXPECT_EQ(Stored(1001)->status, vemar::TTransaction::kCleared);
+        EXPECT_EQ(db->UndoPosition(), before);
+        EXPECT_TRUE(boxes.empty());
+    }
+    section->Deinit();
 }
 
 TEST_F(ListWidgetsTest, SectionFilterBarAndPeriodSelectorNarrowTheList)

@@ -325,6 +325,31 @@ TEST_F(ReconciliationFormTest, ShowsBaseCalculatedAndDifferenceAndStoresOnOk)
     EXPECT_EQ(static_cast<const TAccount*>(db->FindEntry(kCash, vemar::tblObjects))->lastReconciled, ADate(0));
 }
 
+// OK tells how many listed entries it left as they were, in words that agree with the number.
+TEST_F(ReconciliationFormTest, OkTellsHowManyEntriesItPassedOver)
+{
+    db->SetCurrentUser(55);
+    const struct {
+        uint64_t id;
+        const char* told;
+    } cases[] = {{1030, "1 of the listed entries was left as it was: you may not change it."},
+                 {1031, "2 of the listed entries were left as they were: you may not change them."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        Transaction(c.id, {.from = kCash, .out = 9, .day = -2, .name = u"Theirs", .access = {.owner = 77, .readOnly = true}});
+        boxes.clear();
+        TFormReconciliation form(nullptr, db.get());
+        WhenModalOf<TFormReconciliation>([](TFormReconciliation* f) {
+            Settle();
+            ChooseAccount(f, "Cash");
+            QTest::mouseClick(f->BtOk, Qt::LeftButton);
+        });
+        form.Execute();
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes.back(), QString::fromUtf8(c.told));
+    }
+}
+
 TEST_F(ReconciliationFormTest, CheckMarksSurviveATripToTheCalculator)
 {
     TFormReconciliation form(nullptr, db.get());
