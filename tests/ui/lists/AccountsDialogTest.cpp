@@ -314,7 +314,7 @@ TEST_F(AccountsDialog, ADeleteThatWouldChangeWhatTheUserMayNotSeeOrChangeIsRefus
     QTest::mouseClick(form.BtDel, Qt::LeftButton);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Question);
-    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("1 transaction(s)"))) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("1 transaction uses what is deleted"))) << boxes[0].text.toStdString();
 }
 
 TEST_F(AccountsDialog, DeleteAsksWithTheCountAndUndoRestoresAll)
