@@ -233,11 +233,12 @@ TEST_F(BatchTransactionsFormTest, ALongCategoryAndAFourDigitAmountShowWholeAtThe
 }
 
 // The split settings keep every control whole beside the longest account name, a name of thousands
-// of letters too (it shows cut): the panel takes their width and the grid gives up its own, within
-// the screen.
+// of letters too (it shows cut, ending in "..."): the panel takes their width and the grid gives up
+// its own, within the screen.
 struct AccountName {
     const char* label;
     QString name;
+    bool cut; // longer than the box shows
 };
 void PrintTo(const AccountName& name, std::ostream* out) { *out << name.label; }
 
@@ -270,6 +271,13 @@ TEST_P(SplitSettingsBesideALongAccountName, ShowEveryControlWhole)
                                                                    QStyle::SC_ComboBoxEditField, f->CBAccount);
             const QFontMetrics metrics(f->CBAccount->fontMetrics());
             EXPECT_GE(text.width(), std::min(metrics.horizontalAdvance(name), 40 * metrics.averageCharWidth()));
+            // A name longer than the field ends in "..." inside it, not cut mid-letter at the arrow: the
+            // closed box paints just what it paints for that shorter text.
+            const QString fits = metrics.elidedText(name, Qt::ElideRight, text.width() - 2);
+            EXPECT_EQ(fits != name, GetParam().cut) << fits.toStdString();
+            const QImage painted = f->CBAccount->grab().toImage();
+            f->CBAccount->setItemText(f->CBAccount->currentIndex(), fits);
+            EXPECT_EQ(f->CBAccount->grab().toImage(), painted) << fits.toStdString();
             f->reject();
         });
     });
@@ -278,8 +286,10 @@ TEST_P(SplitSettingsBesideALongAccountName, ShowEveryControlWhole)
 
 INSTANTIATE_TEST_SUITE_P(
     Names, SplitSettingsBesideALongAccountName,
-    ::testing::Values(AccountName{"Household", QStringLiteral("Household Checking Account of the family")},
-                      AccountName{"Endless", QString(5000, u'W')}),
+    ::testing::Values(AccountName{"Household", QStringLiteral("Household Checking Account of the family"), false},
+                      AccountName{"FiftyFiveLetters",
+                                  QStringLiteral("Northbank joint household everyday spending account A12"), true},
+                      AccountName{"Endless", QString(5000, u'W'), true}),
     [](const ::testing::TestParamInfo<AccountName>& info) { return std::string(info.param.label); });
 
 // A line's name of thousands of letters widens its column only as far as a long name a household
