@@ -29,6 +29,8 @@
 #include "model/Account.h"
 #include "model/LoanAmount.h"
 #include "platform/rowtree/RowTreeView.h"
+#include "platform/rowtree/TreePrinter.h"
+#include "support/ui/RecordingCanvas.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/common/ActionsFrame.h"
 #include "ui/common/EntryIcons.h"
@@ -590,6 +592,55 @@ TEST_F(LoansSectionTest, PrintsOneLoanWithItsRepayments)
     auto section = Open();
     Click(*section, RowOf(*section, flat));
     PrintToPdf(*section, QDir(dir->path()), true);
+    section->Deinit();
+}
+
+// The demo's loans printed on A4 in the printer's fonts: every caption ("Repayment amount" too),
+// figure and date of the tree whole.
+TEST_F(LoansSectionTest, ThePrintedTreeKeepsItsCaptionsFiguresAndDatesWhole)
+{
+    const std::u16string path = dir->filePath("demo.xqd").toStdU16String();
+    ASSERT_EQ(demo::WriteDemoDatabase(path, demo::TLanguage::English, vemar::ADate::Today()), 0);
+    vemar::TDataBase demoDb;
+    ASSERT_EQ(demoDb.OpenDataBase(path), 0);
+    auto section = Open(&demoDb);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setOutputFileName(dir->filePath("loans.pdf"));
+    {
+        uitest::PrinterRecordingCanvas canvas(printer, QStringLiteral("DejaVu Sans"));
+        ASSERT_TRUE(canvas.IsActive());
+        platform::TTreePrinter print(canvas, platform::TTreePrinter::UnitOf(canvas), QStringLiteral("Hollowmere"));
+        int y = print.Unit();
+        section->LoansTree->PrintList(print, canvas.PageWidth(), y);
+        print.PrintPageFooter();
+        const platform::TRowTree& tree = section->LoansTree->Tree();
+        ASSERT_GE(tree.ColumnOfType(ui::lcAmountToPay), 0);
+        std::vector<int> whole; // the figures and dates
+        for (int i = 0; i < tree.VisibleColumnCount(); ++i) {
+            const platform::TTreeColumn& column = tree.Columns()[static_cast<size_t>(i)];
+            EXPECT_TRUE(canvas.Printed(column.Caption)) << column.Caption.toStdString();
+            if (column.RightAligned || column.Type == ui::lcDate || column.Type == ui::lcDueDate) whole.push_back(i);
+        }
+        int loans = 0;
+        std::vector<const TRowNode*> stack{&tree.Root()};
+        while (!stack.empty()) {
+            const TRowNode* node = stack.back();
+            stack.pop_back();
+            for (const TRowNode* child : node->Children()) {
+                stack.push_back(child);
+                loans += child->Row.RowKind == platform::rkEntry ? 1 : 0;
+                for (const int column : whole) {
+                    const QString& text = child->Row.Cells[static_cast<size_t>(column)].Text;
+                    if (!text.isEmpty()) {
+                        EXPECT_TRUE(canvas.Printed(text)) << text.toStdString();
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(loans, 4);
+    }
     section->Deinit();
 }
 
