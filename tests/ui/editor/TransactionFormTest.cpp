@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCursor>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -346,6 +348,30 @@ TEST_F(TransactionFormTest, ALongCategoryIsCutInsideItsButton)
         QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
     });
     form.ExecuteEdit(false, id);
+}
+
+// The tag button pressed from the keyboard opens its menu under the button, not where the mouse
+// pointer happens to stand.
+TEST_F(TransactionFormTest, TheTagMenuOpensUnderItsButtonFromTheKeyboard)
+{
+    Settings::GetSettings().WriteInteger("Transaction", "RightPanelVisible", 1);
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QToolButton* button = f->FCategorySelector->BtAddTag;
+        ASSERT_TRUE(button->isVisible());
+        QCursor::setPos(f->mapToGlobal(QPoint(f->width() - 5, f->height() - 5)));
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+        QWidget* menu = QApplication::activePopupWidget();
+        EXPECT_EQ(menu->pos(), button->mapToGlobal(QPoint(0, button->height())));
+        menu->close();
+        QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+    });
+    form.ExecuteNew(false, true, 0, 0, kDay, cash);
 }
 
 TEST_F(TransactionFormTest, AnEntryThatIsGoneIsReportedNotOpened)

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,8 @@
 #include "foundation/SharedKeys.h"
 #include "model/Account.h"
 #include "model/LoanAmount.h"
+#include "platform/rowtree/CellDelegate.h"
+#include "platform/rowtree/CellPainting.h"
 #include "platform/rowtree/RowTreeView.h"
 #include "platform/rowtree/TreePrinter.h"
 #include "support/ui/RecordingCanvas.h"
@@ -251,6 +254,32 @@ TEST_F(LoansSectionTest, RepaymentsFollowTheFocusedLoan)
     EXPECT_FALSE(section->BtEdit->isEnabled());
     EXPECT_TRUE(section->BtDelete->isEnabled());
     EXPECT_FALSE(section->BtAddRepayment->isEnabled());
+    section->Deinit();
+}
+
+// A loan's name longer than the Name column's first width shows whole where the list has room for
+// it: beside the other columns, or in half the list where they leave less.
+TEST_F(LoansSectionTest, LoanNamesTakeTheRoomBesideTheOtherColumns)
+{
+    const QString name = QStringLiteral("Holiday flat in Lyon, mortgage of the building society (2026)");
+    const uint64_t loan = AddLoan(name.toStdU16String(), true, 90000, usd, checking);
+    auto section = Open();
+    const TRowNode* row = RowOf(*section, loan);
+    ASSERT_NE(row, nullptr);
+    Click(*section, row);
+    platform::TRowTreeView& list = *section->LoansTree;
+    const int column = list.Tree().ColumnOfType(ui::lcName);
+    ASSERT_EQ(row->Row.Cells[static_cast<size_t>(column)].Text, name);
+    const platform::VTColumn& cell = row->Row.Cells[static_cast<size_t>(column)];
+    const int needed = platform::TCellDelegate::ContentLeft(*row, column) + platform::PicturesWidth(cell) +
+                       QFontMetrics(list.font()).horizontalAdvance(name) + 2;
+    int others = 0;
+    for (int i = 0; i < list.header()->count(); ++i)
+        if (i != column && !list.header()->isSectionHidden(i)) others += list.columnWidth(i);
+    const int room = std::max(list.viewport()->width() - others, list.viewport()->width() / 2);
+    ASSERT_GT(needed, 210) << "longer than the list's own width of its names";
+    ASSERT_LE(needed, room) << "the list has room for it";
+    EXPECT_GE(list.visualRect(list.IndexOf(row, column)).width(), needed);
     section->Deinit();
 }
 

@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTest>
@@ -291,6 +292,37 @@ INSTANTIATE_TEST_SUITE_P(
                                   QStringLiteral("Northbank joint household everyday spending account A12"), true},
                       AccountName{"Endless", QString(5000, u'W'), true}),
     [](const ::testing::TestParamInfo<AccountName>& info) { return std::string(info.param.label); });
+
+// The settings panel opens as wide as it was left: the width a user dragged it to is stored when the
+// editor closes and is the panel's width when it opens again, as a width written in the settings
+// file is (both wider than the panel's least, within the window).
+TEST_F(BatchTransactionsFormTest, TheSettingsPanelOpensAsWideAsItWasLeft)
+{
+    Settings::GetSettings().WriteInteger("SplitTransaction", "WindowWidth", 780);
+    Settings::GetSettings().WriteInteger("SplitTransaction", "WindowHeight", 500);
+    Settings::GetSettings().WriteInteger("SplitTransaction", "RightPanelWidth", 330);
+    int panel = 0;
+    const auto open = [&](int dragBy) {
+        TFormBatchTransactions form(nullptr, db.get());
+        uitest::WhenModalOf<TFormBatchTransactions>([&](TFormBatchTransactions* f) {
+            Drive(f, [&] {
+                panel = f->AdvancedSettingsPanel->width();
+                if (dragBy != 0) {
+                    const QList<int> sizes = f->Splitter1->sizes();
+                    f->Splitter1->setSizes({sizes[0] - dragBy, sizes[1] + dragBy});
+                    QCoreApplication::processEvents();
+                }
+                QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+            });
+        });
+        form.Execute(false, kDay, 0, 0, cash);
+    };
+    open(40);
+    EXPECT_EQ(panel, 330) << "as the settings file says";
+    EXPECT_EQ(Settings::GetSettings().ReadInteger("SplitTransaction", "RightPanelWidth", -1), 370);
+    open(0);
+    EXPECT_EQ(panel, 370) << "as the user left it";
+}
 
 // A line's name of thousands of letters widens its column only as far as a long name a household
 // writes, whether the line is the current one (its button over the cell) or another.
