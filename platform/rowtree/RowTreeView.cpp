@@ -423,9 +423,15 @@ std::vector<Settings::TColumn> TRowTreeView::PrintColumns(int printableWidth) co
 void TRowTreeView::PrintList(TTreePrinter& printer, int pageWidth, int& y) const
 {
     tree_.WriteLaterCells(); // every row printed
-    const TPrintColumns columns = PrintColumns(pageWidth - 2 * printer.Unit());
+    const int printable = pageWidth - 2 * printer.Unit();
+    TPrintColumns columns = PrintColumns(printable);
+    std::vector<bool> dates(columns.size());
+    for (size_t i = 0; i < columns.size(); ++i)
+        dates[i] = std::find(dateTypes_.begin(), dateTypes_.end(), columns[i].ColumnType) != dateTypes_.end();
+    const auto open = [this](const TRowNode& node) { return IsExpanded(node); };
+    printer.FitColumns(columns, printable, dates, tree_.Root(), open);
     printer.PrintHeaderRow(y, columns);
-    printer.PrintTreeRows(tree_.Root(), 0, y, columns, [this](const TRowNode& node) { return IsExpanded(node); });
+    printer.PrintTreeRows(tree_.Root(), 0, y, columns, open);
 }
 
 } // namespace platform

@@ -80,11 +80,15 @@ public:
     void CollapseAllRows();
     bool IsExpanded(const TRowNode& node) const;
 
+    // The column types of the list's dates: on paper they are never cut, as its figures (the
+    // right-aligned columns) are not.
+    void SetDateColumns(std::vector<int32_t> types) { dateTypes_ = std::move(types); }
     // The visible header columns for a printout of printableWidth: each width := printableWidth x
     // its width / the sum of the visible widths, truncated; captions and alignment as shown.
     std::vector<Settings::TColumn> PrintColumns(int printableWidth) const;
     // Prints the list at y as it shows: the header row, then every row below the root, the children
     // of open rows included, with new pages (footer, header row again) where a row would not fit.
+    // The columns share the page by what they hold (TTreePrinter::FitColumns), not as on screen.
     void PrintList(TTreePrinter& printer, int pageWidth, int& y) const;
 
 protected:
@@ -134,6 +138,7 @@ private:
     bool applyingHeader_ = false;
     bool releaseQueued_ = false;
     int32_t nameType_ = -1;
+    std::vector<int32_t> dateTypes_;
     bool namesSized_ = false; // by the user, in this view or stored in the layout
     int nameWidth_ = 0;       // the names column's width from LoadColumns
     int widestName_ = 0;      // what the widest row measured at the last EndRefill needs

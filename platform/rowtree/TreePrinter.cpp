@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <numeric>
 
 #include "foundation/RunMode.h"
 #include "foundation/SettingsStorage.h"
@@ -42,7 +43,100 @@ QString NowText()
                .arg(now.second, 2, 10, QLatin1Char('0'));
 }
 
+// Widths between floors and wants: each column at least its floor and at most what it wants, those
+// that cannot have that cut alike to one width beyond their offset (a pixel more for the first of
+// them where the width is not shared out evenly). They add up to width where the floors fit and the
+// wants do not.
+std::vector<int> CutAlike(const std::vector<int>& floors, const std::vector<int>& wants, const std::vector<int>& offsets,
+                          int width)
+{
+    const size_t n = wants.size();
+    const auto at = [&](size_t i, int level) {
+        return std::clamp(offsets[i] + level, floors[i], std::max(floors[i], wants[i]));
+    };
+    const auto taken = [&](int level) {
+        long long sum = 0;
+        for (size_t i = 0; i < n; ++i)
+            sum += at(i, level);
+        return sum;
+    };
+    // The widest level at which the columns take no more than the width.
+    int low = 0;
+    int high = wants.empty() ? 0 : *std::max_element(wants.begin(), wants.end());
+    while (low < high) {
+        const int middle = low + (high - low + 1) / 2;
+        if (taken(middle) <= width)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    std::vector<int> widths(n);
+    long long sum = 0;
+    for (size_t i = 0; i < n; ++i)
+        sum += widths[i] = at(i, low);
+    for (size_t i = 0; i < n && sum < width; ++i)
+        if (wants[i] > widths[i] && floors[i] <= offsets[i] + low) {
+            ++widths[i];
+            ++sum;
+        }
+    return widths;
+}
+
+// Adds room to the widths in proportion to the weights (alike where none weighs anything), to the
+// pixel.
+void Spread(std::vector<int>& widths, const std::vector<int>& weights, int room)
+{
+    if (room <= 0 || widths.empty())
+        return;
+    const long long total = std::accumulate(weights.begin(), weights.end(), 0LL);
+    long long before = 0;
+    int given = 0;
+    for (size_t i = 0; i < widths.size(); ++i) {
+        before += total > 0 ? weights[i] : 1;
+        const int upTo = static_cast<int>(room * before / (total > 0 ? total : static_cast<long long>(widths.size())));
+        widths[i] += upTo - given;
+        given = upTo;
+    }
+}
+
 } // namespace
+
+std::vector<int> ShareColumnWidths(const std::vector<TColumnNeed>& columns, int width)
+{
+    const size_t n = columns.size();
+    width = std::max(0, width);
+    std::vector<int> content(n), want(n), captionsKept(n), cellsKept(n), fixed(n);
+    long long contents = 0, wanted = 0, withCaptions = 0, withCells = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const TColumnNeed& c = columns[i];
+        content[i] = std::max(0, c.Content);
+        want[i] = std::max(content[i], c.Caption);
+        // What a column keeps when the others are cut: a figure or date its cells, the names their
+        // indentation, and first of all every column its caption.
+        fixed[i] = std::clamp(c.Fixed, 0, content[i]);
+        cellsKept[i] = c.Whole ? content[i] : fixed[i];
+        captionsKept[i] = c.Whole ? want[i] : std::max(cellsKept[i], std::min(c.Caption, want[i]));
+        contents += content[i];
+        wanted += want[i];
+        withCaptions += captionsKept[i];
+        withCells += cellsKept[i];
+    }
+    if (wanted <= width) {
+        // The room left goes to what the columns hold, not to the captions of empty ones.
+        std::vector<int> widths = want;
+        Spread(widths, contents > 0 ? content : want, static_cast<int>(width - wanted));
+        return widths;
+    }
+    if (contents <= width)
+        return CutAlike(content, want, fixed, width);
+    if (withCaptions <= width)
+        return CutAlike(captionsKept, want, fixed, width);
+    if (withCells <= width)
+        return CutAlike(cellsKept, want, fixed, width);
+    std::vector<int> widths(n, 0);
+    Spread(widths, content, width);
+    return widths;
+}
 
 QString TTreePrinter::Fitted(const QString& text, int room) const
 {
@@ -134,6 +228,66 @@ void TTreePrinter::PrintHeaderRow(int& y, const TPrintColumns& columns)
         x += column.Width;
     }
     y = bottom;
+}
+
+int TTreePrinter::CellWidth(const VTColumn& cell) const
+{
+    if (cell.CellKind == TCellKind::Progress) {
+        // The bar keeps a third of a unit on either side and its figure, written at 9 points, a
+        // quarter of that beside the bar's green part: room for the figure in the bar.
+        const int size = canvas_.FontSize();
+        canvas_.SetFontSize(9);
+        const double share = std::isnan(cell.Value) || cell.Value < 0 ? 0 : cell.Value;
+        const int figure = canvas_.TextWidth(PercentText(share));
+        canvas_.SetFontSize(size);
+        return figure + u_;
+    }
+    // Each picture in a square as high as the row; the text starts a quarter unit before the last
+    // one's end, two eighths into its place, and stops an eighth short of the cell's end.
+    const int side = Advance(0, u_, 3);
+    const int pictures = cell.Images != nullptr ? static_cast<int>(cell.ImageIndexes.size()) * side : 0;
+    if (cell.Text.isEmpty())
+        return pictures;
+    return (pictures > 0 ? pictures - u_ / 4 : 0) + canvas_.TextWidth(cell.Text) + 3 * (u_ / 8);
+}
+
+void TTreePrinter::MeasureRows(const TRowNode& node, int indent,
+                               const std::function<bool(const TRowNode&)>& isExpanded, std::vector<int>& widest,
+                               int& deepest) const
+{
+    if (!node.Children().empty())
+        deepest = std::max(deepest, indent);
+    for (const TRowNode* child : node.Children()) {
+        size_t column = 0;
+        for (const VTColumn& cell : child->Row.Cells) {
+            if (column >= widest.size())
+                break;
+            widest[column] = std::max(widest[column], CellWidth(cell) + (column == 0 ? indent : 0));
+            ++column;
+        }
+        if (child->HasChildren() && isExpanded(*child))
+            MeasureRows(*child, indent + u_, isExpanded, widest, deepest);
+    }
+}
+
+void TTreePrinter::FitColumns(TPrintColumns& columns, int width, const std::vector<bool>& whole, const TRowNode& root,
+                              const std::function<bool(const TRowNode&)>& isExpanded) const
+{
+    std::vector<int> widest(columns.size(), 0);
+    int deepest = 0;
+    MeasureRows(root, 0, isExpanded, widest, deepest);
+    std::vector<TColumnNeed> needs(columns.size());
+    if (!needs.empty())
+        needs[0].Fixed = deepest; // the names keep their indentation, what is cut is their text
+    for (size_t i = 0; i < columns.size(); ++i) {
+        needs[i].Content = widest[i];
+        // The header row keeps a quarter unit on either side of a caption.
+        needs[i].Caption = canvas_.TextWidth(columns[i].Caption) + 2 * (u_ / 4);
+        needs[i].Whole = columns[i].RightAligned || (i < whole.size() && whole[i]);
+    }
+    const std::vector<int> widths = ShareColumnWidths(needs, width);
+    for (size_t i = 0; i < columns.size(); ++i)
+        columns[i].Width = widths[i];
 }
 
 void TTreePrinter::PrintTreeRows(const TRowNode& node, int indent, int& y, const TPrintColumns& columns,

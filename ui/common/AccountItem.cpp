@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <cmath>
 
 #include "store/DataBase.h"
@@ -113,6 +114,34 @@ void TAccountComboBox::showPopup()
 {
     view()->setMinimumWidth(ListWidthForRows());
     QComboBox::showPopup();
+}
+
+QString TAccountComboBox::ShownText() const
+{
+    if (isEditable()) return currentText(); // its line edit shows and scrolls the text
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    // The style writes the name into the edit field, after the picture and the 4 pixels beside it,
+    // one pixel in from either side.
+    QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    if (!option.currentIcon.isNull()) field.setLeft(field.left() + option.iconSize.width() + 4);
+    return fontMetrics().elidedText(option.currentText, Qt::ElideRight, std::max(0, field.width() - 2));
+}
+
+void TAccountComboBox::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    if (currentIndex() < 0 && !placeholderText().isEmpty()) {
+        option.palette.setBrush(QPalette::ButtonText, option.palette.placeholderText());
+        option.currentText = placeholderText();
+    } else {
+        option.currentText = ShownText();
+    }
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 TAccountItemDelegate::TAccountItemDelegate(const std::vector<vemar::TAccount>& accounts, bool showBalance,

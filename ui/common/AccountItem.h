@@ -39,17 +39,23 @@ int AccountItemWidth(const QFontMetrics& metrics, const vemar::TAccount& account
                      vemar::TDataBase* db);
 
 // A combo box whose list, when it opens, is at least as wide as its widest row as the list's
-// delegate sizes it (a plain combo box opens its list only as wide as itself).
+// delegate sizes it (a plain combo box opens its list only as wide as itself). Closed, a name longer
+// than the box shows ends in "..." rather than being cut at the arrow.
 class TAccountComboBox : public QComboBox {
 public:
     explicit TAccountComboBox(QWidget* parent = nullptr) : QComboBox(parent) {}
     void showPopup() override;
+    // The current name as the closed box paints it at its width.
+    QString ShownText() const;
     // The width the list takes for its rows: the widest row, the frame and a scroll bar.
     int ListWidthForRows() const;
     // The width the closed box takes to show the longest text of its items whole, up to
     // kLongestWholeName average letters.
     int FieldWidthForItems() const;
     static constexpr int kLongestWholeName = 48;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 class TAccountItemDelegate : public QStyledItemDelegate {

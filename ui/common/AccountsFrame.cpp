@@ -1,5 +1,6 @@
 #include "ui/common/AccountsFrame.h"
 
+#include <QAbstractItemView>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
@@ -52,6 +53,27 @@ std::function<uint64_t(QWidget*, uint64_t)>& AccountEditor()
     return editor;
 }
 
+// The font of a row's name and balance: two points above the list's.
+QFont LargeFont(const QFont& listFont)
+{
+    QFont large = listFont;
+    large.setPointSize(std::max(6, large.pointSize() + 2));
+    return large;
+}
+
+// Whether the "Overall balance" row writes its sum on a line of its own under its name: with the
+// hidden accounts' line under them, the two do not stand whole side by side in a row that wide (6
+// pixels before the name, 10 between them, 5 after the sum).
+bool SumBelowName(const QFont& listFont, const TRowNode& overall, int width)
+{
+    const auto& cells = overall.Row.Cells;
+    if (cells.size() < pcCount || cells[pcHiddenBalance].Text.isEmpty())
+        return false;
+    const QFontMetrics metrics(LargeFont(listFont));
+    return 6 + metrics.horizontalAdvance(cells[pcName].Text) + 10 + metrics.horizontalAdvance(cells[pcBalance].Text) + 5 >
+           width;
+}
+
 uint64_t KeyOf(const TAccRow& row)
 {
     return row.Id;
@@ -65,17 +87,24 @@ int32_t KindOf(const TAccRow& row)
 } // namespace
 
 // The rows of the panel, drawn as the panel draws them: gradients for the overall and group rows,
-// alternating white and light grey accounts, the icon, name, comment and the cleared balance.
+// alternating white and light grey accounts, the icon, name, comment and the cleared balance. The
+// overall row is a line taller where its sum goes under its name (SumBelowName at the view's width).
 class TAccountsDelegate : public QStyledItemDelegate {
 public:
-    TAccountsDelegate(std::function<const TAccRow*(const QModelIndex&)> rowOf, QObject* parent)
-        : QStyledItemDelegate(parent), rowOf_(std::move(rowOf))
+    TAccountsDelegate(std::function<const TAccRow*(const QModelIndex&)> rowOf, const QAbstractItemView& view)
+        : QStyledItemDelegate(const_cast<QAbstractItemView*>(&view)), rowOf_(std::move(rowOf)), view_(view)
     {
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), kRowHeight);
+        int height = kRowHeight;
+        const TAccRow* row = rowOf_(index);
+        const TRowNode* node = static_cast<const TRowNode*>(index.internalPointer());
+        if (row != nullptr && node != nullptr && row->Kind == akOverall &&
+            SumBelowName(option.font, *node, view_.viewport()->width()))
+            height += QFontMetrics(LargeFont(option.font)).height();
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), height);
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -112,8 +141,7 @@ public:
         if (row->Kind == akOverall)
             p->drawLine(r.left() + 1, r.top(), r.right() - 1, r.top());
 
-        QFont big = option.font;
-        big.setPointSize(std::max(6, big.pointSize() + 2));
+        const QFont big = LargeFont(option.font);
         QFont small = option.font;
         const QString& name = cells[pcName].Text;
         const QString& comment = cells[pcComment].Text;
@@ -135,19 +163,24 @@ public:
         }
         const bool hiddenLine = row->Kind == akOverall && !cells[pcHiddenBalance].Text.isEmpty();
         // A name too long to stand beside the amount takes the whole upper line and the amount moves
-        // to the lower one, beside the comment, rather than the name being cut to a few letters.
+        // to the lower one, beside the comment, rather than the name being cut to a few letters. Over
+        // the hidden accounts' line, the overall sum takes a line of its own under the name.
         const bool nameAbove = !hiddenLine && bigMetrics.horizontalAdvance(name) > textRight - x;
+        const bool sumBelow = hiddenLine && SumBelowName(option.font, *node, r.width());
+        const int sumLine = sumBelow ? std::max(0, h - kRowHeight) : 0;
+        const int lines = h - sumLine; // the height of the name's and the lower line
         const bool twoLines = hiddenLine || nameAbove || !comment.isEmpty();
-        const int nameRight = nameAbove ? r.right() - 5 : textRight;
-        const QRect nameBox(x, r.top() + (twoLines ? 2 : 0), std::max(0, nameRight - x), twoLines ? h / 2 : h);
-        const QRect lowerLine(x, r.top() + h / 2 - 2, std::max(0, textRight - x), h / 2);
+        const int nameRight = nameAbove || sumBelow ? r.right() - 5 : textRight;
+        const QRect nameBox(x, r.top() + (twoLines ? 2 : 0), std::max(0, nameRight - x), twoLines ? lines / 2 : lines);
+        const QRect lowerLine(x, r.top() + sumLine + lines / 2 - 2, std::max(0, textRight - x), lines / 2);
         p->setPen(nameColour);
         p->drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                     bigMetrics.elidedText(name, Qt::ElideRight, nameBox.width()));
         p->setPen(amountColour);
         const QRect amountBox = nameAbove ? QRect(r.left(), lowerLine.top(), r.width() - 5, lowerLine.height())
-                                : row->Kind == akOverall ? QRect(r.left(), nameBox.top(), r.width() - 5, nameBox.height())
-                                                         : QRect(r.left(), r.top(), r.width() - 5, h);
+                                : row->Kind == akOverall
+                                    ? QRect(r.left(), nameBox.top() + sumLine, r.width() - 5, nameBox.height())
+                                    : QRect(r.left(), r.top(), r.width() - 5, h);
         p->drawText(amountBox, Qt::AlignRight | Qt::AlignVCenter, amount);
         if (twoLines) {
             p->setFont(small);
@@ -164,6 +197,7 @@ public:
 
 private:
     std::function<const TAccRow*(const QModelIndex&)> rowOf_;
+    const QAbstractItemView& view_;
 };
 
 namespace {
@@ -201,7 +235,7 @@ TAccountsFrame::TAccountsFrame(QWidget* owner) : QWidget(owner)
     palette.setColor(QPalette::Base, palette.color(QPalette::Window));
     AccountsTree->setPalette(palette);
     auto* delegate = new TAccountsDelegate(
-        [this](const QModelIndex& index) { return RowOf(AccountsTree->NodeOf(index)); }, AccountsTree);
+        [this](const QModelIndex& index) { return RowOf(AccountsTree->NodeOf(index)); }, *AccountsTree);
     AccountsTree->setItemDelegate(delegate);
     layout->addWidget(AccountsTree);
     std::vector<Settings::TColumn> columns(pcCount);
@@ -259,6 +293,21 @@ void TAccountsFrame::Localize()
     AccountsTree->setFont(treeFont);
     overallCaption_ = Translate(1076, QStringLiteral("Overall balance"));
     hiddenCaption_ = Translate(23019, QStringLiteral("Hidden accounts"));
+    FitOverallRow();
+}
+
+void TAccountsFrame::FitOverallRow()
+{
+    // The view measures a row's height when it lays its rows out, not when a cell or its own width
+    // changes: it lays them out again when the overall row takes or gives up its sum's own line.
+    bool sumBelow = false;
+    for (const TRowNode* node : AccountsTree->Tree().Root().Children())
+        if (const TAccRow* row = RowOf(node); row != nullptr && row->Kind == akOverall)
+            sumBelow = SumBelowName(AccountsTree->font(), *node, AccountsTree->viewport()->width());
+    if (sumBelow == overallSumBelow_)
+        return;
+    overallSumBelow_ = sumBelow;
+    AccountsTree->doItemsLayout();
 }
 
 void TAccountsFrame::Activate(bool showHidden)
@@ -342,6 +391,7 @@ void TAccountsFrame::FillTree(bool notify)
         return row != nullptr ? row->Order : 0u;
     });
     tree.EndRefill(&comparator);
+    FitOverallRow();
 
     // Expansion and selection as they were; neither tells the host.
     if (overall != nullptr)
@@ -452,6 +502,8 @@ QString TAccountsFrame::HintText(const TAccRow& row) const
 
 bool TAccountsFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == AccountsTree->viewport() && event->type() == QEvent::Resize)
+        FitOverallRow();
     if (watched == AccountsTree->viewport() && event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const TAccRow* row = RowOf(AccountsTree->NodeOf(AccountsTree->indexAt(help->pos())));

@@ -73,12 +73,15 @@ private:
     void NotifyHost();
     const TAccRow* RowOf(const platform::TRowNode* node) const;
     void StoreExpanded(const platform::TRowNode* node, bool expanded);
+    // Lays the rows out again when the overall row's sum moves to a line of its own or back.
+    void FitOverallRow();
 
     QPointer<QObject> host_;
     vemar::TDataBase* db_ = nullptr;
     bool initialized_ = false;
     bool filling_ = false;
     bool showHidden_ = false;
+    bool overallSumBelow_ = false; // the overall row's sum has a line of its own
     vemar::ADate balanceDate_;
     TAccountsPanelState state_;
     QString overallCaption_;

@@ -10,9 +10,11 @@
 #include <QLocale>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "platform/PostedMessage.h"
+#include "ui/common/DialogParts.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/FrameMessages.h"
 
@@ -193,6 +195,9 @@ void TFrameSchedule::Init(QObject* host)
     // Until a record is loaded the frame shows the default one: start today, end a month later.
     EdBeginDate->setDate(DateOfDay(state_.Record().start));
     EdEndDate->setDate(DateOfDay(state_.Record().end));
+    // The dates show whole ("Wednesday, 27 September"), not as far as a spin box's least width goes.
+    FitDateField(*EdBeginDate);
+    FitDateField(*EdEndDate);
     FillCheckList();
 }
 
@@ -234,6 +239,15 @@ void TFrameSchedule::FillCheckList()
         item->setCheckState(checks[i] ? Qt::Checked : Qt::Unchecked);
         item->setSizeHint(QSize(0, itemHeight));
     }
+    // Each weekday or month whole beside its check box (each with the margins of a view's item on
+    // both sides), also with the scroll bar of a short list.
+    const QStyle* style = CheckBoxList->style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, CheckBoxList) + 1;
+    int widest = 0;
+    for (const QString& name : names) widest = std::max(widest, CheckBoxList->fontMetrics().horizontalAdvance(name));
+    CheckBoxList->setMinimumWidth(style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, CheckBoxList) + widest +
+                                  4 * margin + 2 * CheckBoxList->frameWidth() +
+                                  style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, CheckBoxList));
 }
 
 std::vector<bool> TFrameSchedule::ListChecks() const

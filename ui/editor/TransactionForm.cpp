@@ -47,6 +47,8 @@ constexpr int kMinWidth = 646;
 constexpr int kMinHeight = 592;
 constexpr int kSplitterMinimum = 250;
 const QString kSection = QStringLiteral("Transaction");
+// The property of an area of side panels that holds its least width.
+constexpr const char* kLeastWidthProperty = "sidePanelsLeastWidth";
 
 QString Folder(const QString& path)
 {
@@ -157,8 +159,38 @@ QScrollArea* SidePanelArea(const std::vector<TSidePanel*>& panels, int minimumWi
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setFrameShape(QFrame::NoFrame);
     area->setWidget(side);
-    area->setMinimumWidth(minimumWidth);
+    SetSidePanelsLeastWidth(*area, minimumWidth);
     return area;
+}
+
+void SetSidePanelsLeastWidth(QScrollArea& area, int leastWidth)
+{
+    area.setProperty(kLeastWidthProperty, leastWidth);
+    area.setMinimumWidth(leastWidth);
+}
+
+int KeepSidePanelsWhole(QScrollArea& area)
+{
+    int least = area.property(kLeastWidthProperty).toInt();
+    // Whichever panel is open, beside the scroll bar the panels show when taller than the window:
+    // a body narrower than what it holds would be cut at the area's right edge.
+    const int bar = area.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &area);
+    if (const QWidget* side = area.widget(); side != nullptr)
+        for (const TSidePanel* panel : side->findChildren<TSidePanel*>(Qt::FindDirectChildrenOnly)) {
+            if (panel->isHidden()) continue;
+            const QWidget* body = panel->Body;
+            least = std::max(least, std::max(body->minimumWidth(), body->minimumSizeHint().width()) + bar);
+        }
+    if (area.minimumWidth() != least) area.setMinimumWidth(least);
+    return least;
+}
+
+int SidePanelsLackingHeight(const QScrollArea& area)
+{
+    // Before the window shows, its areas have no sizes of their own yet.
+    const QWidget* side = area.widget();
+    if (side == nullptr || !area.isVisible()) return 0;
+    return std::max(0, side->minimumSizeHint().height() - area.viewport()->height());
 }
 
 QSplitter* EditorSplitter(QWidget* parent, QWidget* left, QWidget* right, int minimumWidth)
@@ -203,6 +235,16 @@ void KeepEditorOnScreen(QWidget& window)
     const int x = Clamp(corner.x(), area.left(), area.left() + area.width() - window.width() - frame.width());
     const int y = Clamp(corner.y(), area.top(), area.top() + area.height() - window.height() - frame.height());
     if (x != corner.x() || y != corner.y()) window.move(x, y);
+}
+
+QSize GrownEditorSize(const QWidget& window, QSize lacking)
+{
+    const QSize now = window.size();
+    if (window.isMaximized() || window.isFullScreen()) return now;
+    QSize grown = now + lacking.expandedTo(QSize(0, 0));
+    if (const QScreen* screen = window.screen(); screen != nullptr)
+        grown = grown.boundedTo(screen->availableGeometry().size() - EditorFrameSize(window));
+    return grown.expandedTo(now);
 }
 
 // --- the form -------------------------------------------------------------------------------------
@@ -629,29 +671,28 @@ void TFormTransaction::resizeEvent(QResizeEvent* event)
 void TFormTransaction::FitSidePanel()
 {
     if (!initialized_ || AdvancedSettingsPanel->isHidden()) return;
-    const int need = AdvancedSettingsPanel->widget()->sizeHint().width() +
-                     AdvancedSettingsPanel->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    // The least that shows every panel whole (the schedule's dates, its kind box with its arrow).
+    const int least = KeepSidePanelsWhole(*AdvancedSettingsPanel);
+    const int need = std::max(least, AdvancedSettingsPanel->widget()->sizeHint().width() +
+                                         AdvancedSettingsPanel->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     // The fields keep the room their texts take (the longest account name of the lists, a hidden
-    // account's words): the panel has what is left, and the form widens, within the screen, where
-    // that is less than the panel's least.
+    // account's words): the panel has what is left, and the form grows, within the screen, where
+    // that is less than the panel's least or lower than its open panel.
     const int fields = std::max(kSplitterMinimum, TransactionBasicSettingsFrame1->minimumSizeHint().width());
     // Nor does the splitter, dragged towards them, give them less.
     TransactionBasicSettingsFrame1->setMinimumWidth(fields);
     const int total = RightSplitter->width() - RightSplitter->handleWidth();
-    const int lacking = fields + kSplitterMinimum - total;
-    if (lacking > 0 && !isMaximized() && screen() != nullptr) {
-        // Asked once for a width: a window manager that gives less is not asked again and again.
-        const int wider =
-            std::min(width() + lacking, screen()->availableGeometry().width() - EditorFrameSize(*this).width());
-        if (wider > width() && wider != widenedTo_) {
-            widenedTo_ = wider;
-            resize(wider, height()); // the resize fits the panel again
-            // Widened to the right, the window may pass the screen's edge: it moves back in.
-            if (isVisible()) KeepEditorOnScreen(*this);
-            return;
-        }
+    const QSize grown =
+        GrownEditorSize(*this, QSize(fields + least - total, SidePanelsLackingHeight(*AdvancedSettingsPanel)));
+    // Asked once for a size: a window manager that gives less is not asked again and again.
+    if (grown != size() && grown != grownTo_) {
+        grownTo_ = grown;
+        resize(grown); // the resize fits the panel again
+        // Grown to the right and down, the window may pass the screen's edge: it moves back in.
+        if (isVisible()) KeepEditorOnScreen(*this);
+        return;
     }
-    const int side = std::max(kSplitterMinimum, std::min(need, total - fields));
+    const int side = std::max(least, std::min(need, total - fields));
     if (AdvancedSettingsPanel->width() < side || TransactionBasicSettingsFrame1->width() < fields)
         RightSplitter->setSizes({total - side, side});
 }
@@ -725,6 +766,9 @@ void TFormTransaction::PanelExpanding(TSidePanel* panel)
     }
     for (TSidePanel* p : panels_)
         if (p != panel) p->SetExpanded(false);
+    // Open, the panel shows whole: the window grows for it where it lacks the room.
+    panel->SetExpanded(true);
+    FitSidePanel();
 }
 
 void TFormTransaction::BtFillFormMenu()

@@ -69,6 +69,15 @@ private:
 // The right side of an entry editor: the panels stacked, top to bottom, in a scroll area named
 // AdvancedSettingsPanel that is at least minimumWidth wide.
 QScrollArea* SidePanelArea(const std::vector<TSidePanel*>& panels, int minimumWidth);
+// Holds an area of side panels (SidePanelArea, or one whose least width was given with
+// SetSidePanelsLeastWidth) at least as wide as the body of each panel that shows needs, beside the
+// scroll bar the area shows when its panels are taller than it, and never under its least width;
+// answers that width.
+int KeepSidePanelsWhole(QScrollArea& area);
+void SetSidePanelsLeastWidth(QScrollArea& area, int leastWidth);
+// The height an area of side panels lacks to show its panels, the open ones' bodies whole, without
+// scrolling (0 when it has it, or does not show).
+int SidePanelsLackingHeight(const QScrollArea& area);
 // The splitter (RightSplitter) between an editor's left part and its side panels; neither collapses.
 QSplitter* EditorSplitter(QWidget* parent, QWidget* left, QWidget* right, int minimumWidth);
 // What the window system's frame adds to an editor's size: its own frame once it has one, before
@@ -77,6 +86,10 @@ QSize EditorFrameSize(const QWidget& window);
 // An editor's window, its frame included, lies within its screen's free area: narrowed, lowered
 // and moved as far as needed. Nothing is done to a maximised or full-screen window.
 void KeepEditorOnScreen(QWidget& window);
+// The size of an editor's window grown by what it lacks (a part that is not positive grows nothing),
+// as far as its screen's free area holds it with its frame; never smaller than it is. A maximised or
+// full-screen window keeps its size.
+QSize GrownEditorSize(const QWidget& window, QSize lacking);
 
 class TFormTransaction : public QDialog {
     Q_OBJECT
@@ -150,7 +163,9 @@ private:
     void OnAccountsChanged();
     void OnLayoutChanged();
     // Widens the side panel to what its captions and chosen entries need, as far as the basic fields
-    // keep their minimum beside it (a maximised window has the room).
+    // keep their minimum beside it (a maximised window has the room). The window grows, within the
+    // screen, until the panel has the width its shown panels need whole and the height its open
+    // panel needs without scrolling.
     void FitSidePanel();
     void OnQuickExpenseEntry();
     void OnQuickExpenseCategory();
@@ -172,7 +187,7 @@ private:
     TEditorResult result_;
     bool initialized_ = false;
     bool rightPanelShown_ = false;
-    int widenedTo_ = 0; // the width FitSidePanel last asked the window for
+    QSize grownTo_; // the size FitSidePanel last asked the window for
     std::vector<TSidePanel*> panels_;
     QActionGroup* kindGroup_;
     QString noneCaption_, filesCaption_, currencyCaption_, loanCaption_;

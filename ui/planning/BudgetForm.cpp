@@ -631,6 +631,7 @@ bool TFormEditBudget::event(QEvent* event)
     if (m->id == kMsgRefresh) {
         // The category selector: its choice or its height changed.
         CategoriesPanel->SetBodyHeight(FrameCategorySelector1->GetPreferredHeight());
+        FitEditorToFields(*RightSplitter);
         UpdateOk();
     }
     return true;
@@ -657,6 +658,7 @@ void TFormEditBudget::PanelExpanding(TSidePanel* panel)
 {
     if (panel == CategoriesPanel) CategoriesPanel->SetBodyHeight(FrameCategorySelector1->GetPreferredHeight());
     CollapseOtherPanels(panels_, panel);
+    FitEditorToFields(*RightSplitter);
 }
 
 } // namespace ui

@@ -178,6 +178,7 @@ void TFrameBudgetView::Init()
     fill_->SetEntryImages(&TEntryImages::Shared());
     // Until the user sizes it, the Name column widens to the longest name it shows where it has room.
     BudgetTree->SetNameColumn(bcName);
+    BudgetTree->SetDateColumns({bcInterval}); // the period's dates
     FrameBudgetFilters1->Init(this, kBudgetViewSection + QStringLiteral("_Settings"));
     // Categorize, rename and access; no favourites, priority, statuses or custom fields.
     FrameActions1->Init(this, vemar::rootBudget, {true, false, false, false, false, true, true, false}, db_);

@@ -158,6 +158,7 @@ void TFormEditEvent::InitForm()
     for (int i = 0; i < 3; ++i) CBStatus->setItemText(i, StatusText(i));
     for (int i = 0; i < 5; ++i) CBPriority->setItemText(i, PriorityText(i));
 
+    FitDateField(*EdDate);
     FScheduleFrame->Init(this);
     FCategorySelector->Init(this, vemar::rootEvents, db_);
     FFileSelector->Init(this, Folder(QString::fromStdU16String(db_->Path())),
@@ -303,6 +304,8 @@ void TFormEditEvent::UpdateLayout()
     const bool allowed = session_.ClassificationAllowed();
     FrameAccessRestrictions1->EnableOk(allowed);
     LbOkReason->setText(allowed ? QString() : Tr(kTextRestricted, kEnglishRestricted));
+    // Another kind of schedule, another height or width of its panel.
+    FitEditorToFields(*RightSplitter);
 }
 
 void TFormEditEvent::ShowStatusRows(bool task)
@@ -331,6 +334,7 @@ void TFormEditEvent::PanelExpanding(TSidePanel* panel)
         FScheduleFrame->AdjustCheckListHeight();
     }
     CollapseOtherPanels(panels_, panel);
+    FitEditorToFields(*RightSplitter);
 }
 
 } // namespace ui

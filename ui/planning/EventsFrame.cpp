@@ -106,6 +106,7 @@ void TEventsFrame::Init(QObject* host, const QString& section, bool noButtons, b
     fill_->SetEntryImages(&TEntryImages::Shared());
     // Until the user sizes it, the Name column shows the longest name whole where the list has room.
     EventsTree->SetNameColumn(ecName);
+    EventsTree->SetDateColumns({ecDate});
     ButtonsPanel->setVisible(!noButtons);
     if (!noButtons) {
         // Categorize, priority, event status, rename and access; no favourites, transaction status

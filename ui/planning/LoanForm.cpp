@@ -441,6 +441,7 @@ bool TFormEditLoan::event(QEvent* event)
     if (m->id == kMsgRefresh) { // the category selector changed
         FrameCategorySelector1->ReadSelection(tagged_, tags_);
         CategoriesPanel->SetBodyHeight(FrameCategorySelector1->GetPreferredHeight());
+        FitEditorToFields(*RightSplitter);
         UpdateOk();
     }
     return true;
@@ -471,6 +472,7 @@ void TFormEditLoan::PanelExpanding(TSidePanel* panel)
     CategoriesPanel->SetBodyHeight(FrameCategorySelector1->GetPreferredHeight());
     if (panel == PercentPanel) PercentPanel->SetBodyHeight(Panel3->sizeHint().height());
     CollapseOtherPanels(panels_, panel);
+    FitEditorToFields(*RightSplitter);
 }
 
 } // namespace ui

@@ -136,6 +136,7 @@ void TFrameLoansView::Init()
     fill_->SetEntryImages(&TEntryImages::Shared());
     // Until the user sizes it, the Name column widens to the longest name it shows where it has room.
     LoansTree->SetNameColumn(lcName);
+    LoansTree->SetDateColumns({lcDueDate, lcDate});
     FrameLoansFilters1->Init(this, SettingsSection() + QStringLiteral("_Options"));
     // Categorize, rename and access; no favourites, priority, statuses or custom fields.
     FrameActions1->Init(this, vemar::rootLoans, {true, false, false, false, false, true, true, false}, db_);

@@ -21,29 +21,6 @@
 
 namespace ui {
 
-int WidestDateTextWidth(const QDateEdit& date)
-{
-    // A week of two-digit days in every month has every weekday and month name in it.
-    const QFontMetrics metrics(date.font());
-    const int year = QDate::currentDate().year();
-    int widest = 0;
-    for (int month = 1; month <= 12; ++month)
-        for (int day = 22; day <= 28; ++day)
-            widest = std::max(widest, metrics.horizontalAdvance(
-                                          date.locale().toString(QDate(year, month, day), date.displayFormat())));
-    return widest;
-}
-
-void FitDateField(QDateEdit& date)
-{
-    // The field around the text as the style draws it: frame, margins and the arrow of the calendar.
-    QStyleOptionComboBox option;
-    option.initFrom(&date);
-    option.editable = true;
-    const QSize text(WidestDateTextWidth(date) + 4, date.fontMetrics().height());
-    date.setMinimumWidth(date.style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, &date).width());
-}
-
 void FitListField(QComboBox& box)
 {
     box.setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -136,6 +113,13 @@ void FitEditorToFields(QSplitter& splitter)
         return;
     left->layout()->activate();
     left->setMinimumWidth(std::max(left->minimumWidth(), left->layout()->minimumSize().width()));
+    // So do the side panels: each shown one whole, the open one without scrolling where the screen
+    // has the room.
+    auto* side = qobject_cast<QScrollArea*>(splitter.widget(1));
+    if (side != nullptr && !side->isHidden())
+        KeepSidePanelsWhole(*side);
+    // The window's layout reads the splitter's least size anew, not what it kept of it.
+    splitter.updateGeometry();
     QWidget* editor = splitter.window();
     if (editor->layout() == nullptr)
         return;
@@ -143,14 +127,21 @@ void FitEditorToFields(QSplitter& splitter)
     editor->layout()->activate();
     const int needed = editor->layout()->minimumSize().width();
     editor->setMinimumWidth(std::max(editor->minimumWidth(), needed));
-    if (editor->width() < needed)
-        editor->resize(needed, editor->height());
+    const int lower = side != nullptr ? SidePanelsLackingHeight(*side) : 0;
+    const QSize grown = GrownEditorSize(*editor, QSize(needed - editor->width(), lower));
+    if (grown == editor->size())
+        return;
+    editor->resize(grown);
+    if (editor->isVisible())
+        KeepEditorOnScreen(*editor);
 }
 
-void CollapseOtherPanels(const std::vector<TSidePanel*>& panels, const TSidePanel* opening)
+void CollapseOtherPanels(const std::vector<TSidePanel*>& panels, TSidePanel* opening)
 {
     for (TSidePanel* p : panels)
         if (p != opening) p->SetExpanded(false);
+    if (opening != nullptr)
+        opening->SetExpanded(true);
 }
 
 } // namespace ui

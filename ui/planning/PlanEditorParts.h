@@ -7,11 +7,11 @@
 #include <initializer_list>
 #include <vector>
 
+#include "ui/common/DialogParts.h"
 #include "ui/planning/PlanListParts.h"
 
 class QAction;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QScrollArea;
 class QSplitter;
@@ -29,10 +29,6 @@ QToolBar* EditorKindBar(QWidget* editor, std::initializer_list<TPart<QAction>> k
 // A label of a field row: right-aligned, a gap before its field.
 QLabel* EditorRowLabel(QWidget* parent);
 
-// The widest text a date field shows in its display format and font: any day of this year.
-int WidestDateTextWidth(const QDateEdit& date);
-// Keeps a date field at least as wide as its widest date text needs, in its font.
-void FitDateField(QDateEdit& date);
 // Keeps a list field at least as wide as its longest item needs, in its font.
 void FitListField(QComboBox& box);
 
@@ -52,12 +48,13 @@ void StoreEditorWindow(const QWidget& editor, const QWidget& sidePanels, const Q
 // Whether the side panels showed when the editor under section last closed.
 bool SidePanelsWereShown(const QString& section);
 // Keeps the fields of the editor's left panel (the first of the splitter) at the width they need,
-// and the window wide enough for them beside the side panels that show.
+// the side panels (the second) wide enough for each of them whole, and the window wide enough for
+// both and, within the screen, tall enough for the open panel.
 void FitEditorToFields(QSplitter& splitter);
 // Shows or hides the side panels' area, the kind bar's button ("BtExSettings") checked to match, and
 // fits the window to the fields (FitEditorToFields).
 void ShowSidePanels(QWidget& sidePanels, QAction& button, bool shown);
-// One side panel open at a time: every panel but the one opening collapses.
-void CollapseOtherPanels(const std::vector<TSidePanel*>& panels, const TSidePanel* opening);
+// One side panel open at a time: every panel but the one opening collapses, and that one opens.
+void CollapseOtherPanels(const std::vector<TSidePanel*>& panels, TSidePanel* opening);
 
 } // namespace ui

@@ -393,7 +393,7 @@ void TFormBatchTransactions::BuildSidePanel()
     AdvancedSettingsPanel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     AdvancedSettingsPanel->setFrameShape(QFrame::NoFrame);
     AdvancedSettingsPanel->setWidget(side);
-    AdvancedSettingsPanel->setMinimumWidth(kSplitterMinimum);
+    SetSidePanelsLeastWidth(*AdvancedSettingsPanel, kSplitterMinimum);
 
     connect(BtCustomizeColumns, &QToolButton::clicked, this, &TFormBatchTransactions::BtCustomizeColumnsClick);
     connect(BtSetCustomFields, &QToolButton::clicked, this, &TFormBatchTransactions::BtSetCustomFieldsClick);
@@ -753,15 +753,7 @@ int TFormBatchTransactions::GridWidthNeeded() const
 
 void TFormBatchTransactions::KeepSidePanelWhole()
 {
-    // Whichever panel is open, beside the scroll bar the panels show when taller than the window.
-    int least = kSplitterMinimum;
-    const int bar =
-        AdvancedSettingsPanel->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, AdvancedSettingsPanel);
-    for (const TSidePanel* panel : panels_) {
-        const QWidget* body = panel->Body;
-        least = std::max(least, std::max(body->minimumWidth(), body->minimumSizeHint().width()) + bar);
-    }
-    AdvancedSettingsPanel->setMinimumWidth(least);
+    KeepSidePanelsWhole(*AdvancedSettingsPanel);
 }
 
 void TFormBatchTransactions::FitWindow()

@@ -485,6 +485,7 @@ void TTransactionsFrame::Init(QObject* host, const QString& section, bool noButt
     // Until the user sizes it, the Name column widens to the longest description it shows, its
     // group rows' indentation counted.
     TransactionsTreeView->SetNameColumn(tcName);
+    TransactionsTreeView->SetDateColumns({tcDate});
     ButtonsPanel->setVisible(!noButtons);
     if (!noButtons) {
         // Categorize, favourites, transaction status, rename, access and the custom fields; no

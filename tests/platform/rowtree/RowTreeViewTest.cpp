@@ -15,6 +15,7 @@
 #include "TreeFixture.h"
 #include "foundation/SettingsStorage.h"
 #include "foundation/SharedKeys.h"
+#include "platform/rowtree/CellDelegate.h"
 #include "platform/rowtree/CellPainting.h"
 #include "platform/rowtree/ImageList.h"
 #include "platform/rowtree/RowTreeModel.h"
@@ -556,7 +557,7 @@ class NameColumnTest : public RowTreeViewTest {
 protected:
     // Group rows Expenses > Food > Groceries (with pictures) and below them entries named as given,
     // each with a picture, filled through the view.
-    void FillNames(const std::vector<QString>& names)
+    void FillNames(const std::vector<QString>& names, bool checkBoxes = false)
     {
         TRowTree& tree = view->Tree();
         tree.BeginRefill();
@@ -565,7 +566,9 @@ protected:
         TRowNode& groceries = FindOrAddCategoryRow(tree, expenses, categories, 101, &icons, gcCategory);
         uint64_t key = 0;
         for (const QString& name : names) {
-            VTRow& row = tree.FindOrAddRow(groceries, {rkEntry, 0, ++key}).Row;
+            TRowNode& node = tree.FindOrAddRow(groceries, {rkEntry, 0, ++key});
+            if (checkBoxes) tree.SetCheck(node, TCheck::Unchecked);
+            VTRow& row = node.Row;
             tree.SetCellImage(row, 0, &icons, 3);
             tree.SetCellText(row, 0, name);
             tree.SetCellText(row, 2, QStringLiteral("March 4"));
@@ -581,7 +584,8 @@ protected:
         if (entry == nullptr)
             return ::testing::AssertionFailure() << "no row";
         const QRect rect = view->visualRect(view->IndexOf(entry, 0));
-        const int needed = 4 + PicturesWidth(entry->Row.Cells[0]) +
+        // Where the delegate starts the content: past its margin and the row's check box.
+        const int needed = TCellDelegate::ContentLeft(*entry, 0) + PicturesWidth(entry->Row.Cells[0]) +
                            QFontMetrics(view->font()).horizontalAdvance(entry->Row.Cells[0].Text) + 2;
         if (rect.width() < needed)
             return ::testing::AssertionFailure() << rect.width() << " < " << needed;
@@ -656,6 +660,21 @@ TEST_F(NameColumnTest, APrintoutSharesThePageByTheColumnsOwnWidths)
     EXPECT_EQ(printed[0].Width, 150);
     for (size_t i = 1; i < printed.size(); ++i)
         EXPECT_EQ(printed[i].Width, 90) << i;
+}
+
+// Rows with check boxes: the box is counted in the names column's width, so that a name shows
+// whole beside it too, as far as the view has room.
+TEST_F(NameColumnTest, ANameShowsWholeBesideItsCheckBox)
+{
+    view->resize(900, 400);
+    view->SetNameColumn(0);
+    for (const bool checkBoxes : {false, true}) {
+        SCOPED_TRACE(checkBoxes ? "with check boxes" : "without");
+        FillNames({QStringLiteral("Weekly groceries at the farmers market")}, checkBoxes);
+        ASSERT_EQ(Find(1)->Check() != TCheck::None, checkBoxes);
+        EXPECT_TRUE(NameWhole());
+        EXPECT_LT(NameWidth(), Room()) << "no wider than the names";
+    }
 }
 
 // Once the user sizes the names column it keeps that width: in this view, and in the next one

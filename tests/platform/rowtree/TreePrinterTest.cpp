@@ -1,14 +1,17 @@
 #include <QFile>
+#include <QIcon>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <random>
 
 #include "../QtApp.h"
 #include "TreeFixture.h"
 #include "foundation/SettingsStorage.h"
 #include "foundation/core/Clock.h"
+#include "platform/rowtree/ImageList.h"
 #include "platform/rowtree/PrintCanvas.h"
 #include "platform/rowtree/RowTreeView.h"
 #include "platform/rowtree/TreePrinter.h"
@@ -27,7 +30,7 @@ public:
         QString text;
         QColor colour;
     };
-    int PageWidth() const override { return 2000; }
+    int PageWidth() const override { return pageWidth; }
     int PageHeight() const override { return 1000; }
     int PageNumber() const override { return page; }
     void NewPage() override { ++page; }
@@ -54,6 +57,14 @@ public:
     }
     void DrawPicture(const QRect& target, const QImage&) override { ops.push_back({page, "picture", target, {}, {}}); }
 
+    std::vector<const Op*> Ops(const std::string& kind) const
+    {
+        std::vector<const Op*> found;
+        for (const Op& op : ops)
+            if (op.kind == kind)
+                found.push_back(&op);
+        return found;
+    }
     std::vector<const Op*> Texts(const QString& text) const
     {
         std::vector<const Op*> found;
@@ -65,6 +76,7 @@ public:
 
     int page = 1;
     int size = 8;
+    int pageWidth = 2000;
     std::vector<Op> ops;
 };
 
@@ -343,6 +355,214 @@ TEST_F(TreePrinterTest, WhatIsCutEndsInAnEllipsis)
         printer.PrintCellContent(cell, QRect(100, 0, c.width, 30), false, false);
         EXPECT_EQ(canvas.Texts(c.name).size(), 1u);
     }
+}
+
+// How columns share a page: what they hold whole where it fits; else every column's cells, else its
+// caption (a date's or a figure's cells and caption), else a date's or figure's cells and the names'
+// indentation; beyond that the columns that cannot be whole are cut alike.
+TEST(ShareColumnWidths, APageIsSharedByWhatTheColumnsHold)
+{
+    struct Case {
+        const char* label;
+        std::vector<TColumnNeed> columns; // content, caption, whole, fixed
+        int width;
+        std::vector<int> widths;
+    };
+    const Case cases[] = {
+        {"room for all: the rest follows the cells", {{100, 50}, {40, 80, true}, {0, 60}}, 400, {214, 126, 60}},
+        {"cells whole, captions cut alike", {{100, 50}, {40, 120}, {30, 100}}, 250, {100, 75, 75}},
+        {"captions whole, cells cut alike", {{300, 40}, {200, 50}, {90, 60, true}, {0, 70}}, 400, {120, 120, 90, 70}},
+        {"the names keep their indentation", {{300, 40, false, 100}, {300, 40}}, 300, {200, 100}},
+        {"a date's cells before the captions", {{200, 0, true}, {150, 120}, {100, 110}}, 300, {200, 50, 50}},
+        {"not even the dates fit", {{300, 0, true}, {100, 0, true}}, 200, {150, 50}},
+        {"no room at all", {{10, 5}}, 0, {0}},
+        {"no columns", {}, 500, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShareColumnWidths(c.columns, c.width), c.widths) << c.label;
+}
+
+// The rule over many pages and lists (a seeded source): the widths fill the page, each column has
+// what the first arrangement the page holds promises it, and no column has more than the level
+// the cut ones are cut to, beyond what it keeps anyway.
+TEST(ShareColumnWidths, EveryPageIsFilledAndTheCutColumnsAreCutAlike)
+{
+    std::mt19937 random(20261217);
+    const auto draw = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<TColumnNeed> columns(static_cast<size_t>(draw(1, 12)));
+        for (TColumnNeed& c : columns) {
+            c.Content = draw(0, 6) == 0 ? 0 : draw(1, 3000);
+            c.Caption = draw(0, 1500);
+            c.Whole = draw(0, 3) == 0;
+        }
+        columns[0].Whole = false;
+        columns[0].Fixed = draw(0, columns[0].Content / 2);
+        const int width = draw(0, 20000);
+        const std::vector<int> widths = ShareColumnWidths(columns, width);
+        SCOPED_TRACE(testing::Message() << "round " << round << ", page " << width);
+        ASSERT_EQ(widths.size(), columns.size());
+        long long sum = 0, contents = 0, wanted = 0, withCaptions = 0, withCells = 0;
+        std::vector<int> want(columns.size()), floor(columns.size()), offset(columns.size());
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const TColumnNeed& c = columns[i];
+            EXPECT_GE(widths[i], 0);
+            sum += widths[i];
+            want[i] = std::max(c.Content, c.Caption);
+            offset[i] = c.Fixed;
+            contents += c.Content;
+            wanted += want[i];
+            withCaptions += c.Whole ? want[i] : std::max(c.Fixed, c.Caption);
+            withCells += c.Whole ? c.Content : c.Fixed;
+        }
+        EXPECT_EQ(sum, width);
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const TColumnNeed& c = columns[i];
+            if (wanted <= width)
+                floor[i] = want[i];
+            else if (contents <= width)
+                floor[i] = c.Content;
+            else if (withCaptions <= width)
+                floor[i] = c.Whole ? want[i] : std::max(c.Fixed, c.Caption);
+            else if (withCells <= width)
+                floor[i] = c.Whole ? c.Content : c.Fixed;
+            EXPECT_GE(widths[i], floor[i]) << "column " << i;
+        }
+        if (withCells > width)
+            continue; // shared in proportion
+        // Nobody has more beyond its fixed part than a column that is cut, but for a pixel.
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (widths[i] >= want[i])
+                continue;
+            for (size_t j = 0; j < columns.size(); ++j)
+                if (widths[j] > floor[j]) {
+                    EXPECT_LE(widths[j] - offset[j], std::max(widths[i] - offset[i], floor[i] - offset[i]) + 1)
+                        << "column " << j << " beside the cut column " << i;
+                }
+        }
+    }
+}
+
+// What a cell is measured to take is what it prints whole in: its pictures and its text with no
+// ellipsis; a pixel less cuts it. A unit of 20: rows 30 high, pictures 30 wide.
+TEST_F(TreePrinterTest, ACellPrintsWholeInTheWidthItIsMeasuredAt)
+{
+    class Pictures : public IImageList {
+    public:
+        QSize ImageSize() const override { return {16, 16}; }
+        QIcon Image(int) const override { return {}; }
+    } pictures;
+    struct Case {
+        const char* label;
+        QString text;
+        int pictureCount;
+        bool rightAligned;
+    };
+    const Case cases[] = {
+        {"a name", QStringLiteral("Groceries"), 0, false},
+        {"a figure", QStringLiteral("-1,234.56"), 0, true},
+        {"a category with its picture", QStringLiteral("Groceries"), 1, false},
+        {"two tags", QStringLiteral("Shared"), 2, false},
+        {"pictures alone", QString(), 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        VTColumn cell;
+        cell.Text = c.text;
+        if (c.pictureCount > 0) {
+            cell.Images = &pictures;
+            for (int i = 0; i < c.pictureCount; ++i)
+                cell.ImageIndexes.push_back(i + 1);
+        }
+        const int width = printer.CellWidth(cell);
+        const auto print = [&](int w) {
+            canvas.ops.clear();
+            printer.PrintCellContent(cell, QRect(100, 0, w, 30), false, c.rightAligned);
+            // Whole, and in the list's size (a figure too wide prints smaller).
+            const auto texts = canvas.Texts(c.text);
+            const bool textWhole =
+                c.text.isEmpty() || (texts.size() == 1 && texts[0]->rect.width() == canvas.TextWidth(c.text));
+            return textWhole && canvas.Ops("image").size() == static_cast<size_t>(c.pictureCount);
+        };
+        EXPECT_TRUE(print(width)) << width;
+        EXPECT_FALSE(print(width - 1)) << width - 1;
+    }
+}
+
+// The demo's printout as a list prints it: on a page too narrow for every column whole, dates,
+// figures and captions print whole while the list's other texts are cut alike and end in "...";
+// an empty column keeps its caption. On screen the date column was narrow: the page is shared by
+// what the columns hold, not as the screen shares it.
+TEST(TreePrinterColumns, DatesFiguresAndCaptionsPrintWholeAndTheRestIsCutAlike)
+{
+    App();
+    QTemporaryDir dir;
+    Settings::CreateSettings(dir.filePath(QStringLiteral("test.ini")));
+    TRowTreeView view;
+    std::vector<Settings::TColumn> columns;
+    const struct {
+        int type;
+        const char* caption;
+        int width;
+        bool right;
+    } shown[] = {{0, "Name", 300, false},       {2, "Date", 60, false},   {3, "Amount", 60, true},
+                 {4, "Category", 120, false},   {5, "Family member", 60, false}, {6, "Payee", 150, false},
+                 {7, "Project", 150, false}};
+    for (const auto& c : shown) {
+        Settings::TColumn column;
+        column.ColumnType = c.type;
+        column.Order = static_cast<int>(columns.size());
+        column.Visible = true;
+        column.Width = c.width;
+        column.RightAligned = c.right;
+        column.Caption = QString::fromLatin1(c.caption);
+        columns.push_back(column);
+    }
+    view.LoadColumns(columns);
+    view.SetDateColumns({2});
+    TRowTree& tree = view.Tree();
+    const struct {
+        const char* name;
+        const char* date;
+        const char* amount;
+        const char* category;
+        const char* family;
+        const char* payee;
+    } rows[] = {{"Weekly shop at the market hall", "15 Dec 2026", "-136.14", "Groceries", "Ann", "Green Basket Market"},
+                {"Salary", "1 Dec 2026", "4,200.00", "Salary", "", "Northwind Studio"},
+                {"Dinner out", "20 Dec 2026", "-68.13", "Restaurants and cafes", "Bob", ""}};
+    tree.BeginRefill();
+    uint64_t key = 0;
+    for (const auto& r : rows) {
+        VTRow& row = tree.FindOrAddRow(tree.Root(), {rkEntry, 0, ++key}).Row;
+        const char* const cells[] = {r.name, r.date, r.amount, r.category, r.family, r.payee, ""};
+        for (int i = 0; i < 7; ++i)
+            tree.SetCellText(row, shown[i].type, QString::fromUtf8(cells[i]));
+    }
+    tree.EndRefill(nullptr);
+
+    RecordingCanvas canvas;
+    canvas.pageWidth = 900; // 860 beside the margins: 86 letters
+    TTreePrinter printer(canvas, TTreePrinter::UnitOf(canvas), QStringLiteral("Hollowmere 0.1"));
+    int y = printer.Unit();
+    view.PrintList(printer, canvas.PageWidth(), y);
+    const QString dots(QChar(0x2026));
+    for (const auto& c : shown)
+        EXPECT_EQ(canvas.Texts(QString::fromLatin1(c.caption)).size(), 1u) << c.caption << " whole";
+    for (const auto& r : rows) {
+        for (const char* whole : {r.date, r.amount, r.family})
+            EXPECT_EQ(canvas.Texts(QString::fromUtf8(whole)).size(), QString::fromUtf8(whole).isEmpty() ? 0u : 1u) << whole;
+    }
+    // The long name, category and payee are cut and end in "...".
+    int cut = 0;
+    for (const auto& op : canvas.ops) {
+        if (op.kind == "text" && op.text.endsWith(dots)) {
+            ++cut;
+            EXPECT_FALSE(op.text.front().isDigit() || op.text.front() == u'-') << op.text.toStdString();
+        }
+    }
+    EXPECT_GE(cut, 3);
+    Settings::FreeSettings();
 }
 
 TEST(TreePrinterPdf, AListOfSomeHundredRowsPrintsToPdf)

@@ -2,6 +2,7 @@
 // A print canvas that records what a printout draws, for tests that paginate without a printer. The
 // page is the size given; text is 10 units wide per letter and 20 high at 8 points.
 #include <QImage>
+#include <algorithm>
 #include <QRect>
 #include <QString>
 #include <string>
@@ -74,6 +75,21 @@ public:
 private:
     int width_;
     int height_;
+};
+
+// A canvas on a printer (a PDF file) that also keeps the texts it writes, for tests of what a
+// printout holds in the printer's own fonts and page.
+class PrinterRecordingCanvas : public platform::TPainterPrintCanvas {
+public:
+    using platform::TPainterPrintCanvas::TPainterPrintCanvas;
+    void DrawText(int x, int y, const QString& text, const QColor& colour, const QRect* clip) override
+    {
+        texts.push_back(text);
+        platform::TPainterPrintCanvas::DrawText(x, y, text, colour, clip);
+    }
+    bool Printed(const QString& text) const { return std::find(texts.begin(), texts.end(), text) != texts.end(); }
+
+    std::vector<QString> texts;
 };
 
 } // namespace uitest

@@ -1,4 +1,8 @@
+#include <QIcon>
 #include <QImage>
+#include <QPixmap>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QPainter>
 #include <QPalette>
 #include <gtest/gtest.h>
@@ -52,6 +56,52 @@ TEST(AccountItem, RowsAlternateTheGroupBandAndTheLines)
     EXPECT_EQ(first.pixel(150, 0), qRgb(0x90, 0x90, 0x90)); // the group starts here
     grouped.firstInGroup = 0;
     EXPECT_EQ(Draw(4, {}, grouped).pixel(150, 0), qRgb(0xC0, 0xC0, 0xC0));
+}
+
+// A closed account box that cannot show its name whole ends it in "..." inside its field (after the
+// picture, when it has one), as a shorter text that ends so would paint; a name that fits shows
+// whole. Every account box of the program is one of these.
+TEST(AccountComboBox, ANameLongerThanTheBoxEndsInAnEllipsis)
+{
+    uitest::EnsureApplication();
+    QPixmap picture(16, 16);
+    picture.fill(Qt::darkGreen);
+    const struct Case {
+        QString name;
+        bool withPicture;
+        bool cut;
+    } cases[] = {
+        {QStringLiteral("Wallet"), false, false},
+        {QStringLiteral("Wallet"), true, false},
+        {QStringLiteral("Northbank joint household everyday spending account A12"), false, true},
+        {QStringLiteral("Northbank joint household everyday spending account A12"), true, true},
+        {QString(5000, u'W'), false, true},
+    };
+    for (const Case& c : cases) {
+        ui::TAccountComboBox box;
+        box.resize(220, box.sizeHint().height());
+        if (c.withPicture)
+            box.addItem(QIcon(picture), c.name);
+        else
+            box.addItem(c.name);
+        const QString shown = box.ShownText();
+        const std::string label = shown.toStdString() + (c.withPicture ? " with its picture" : "");
+        EXPECT_EQ(shown != c.name, c.cut) << label;
+        if (c.cut) {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << label;
+            EXPECT_TRUE(c.name.startsWith(shown.chopped(1))) << label;
+        }
+        // Its field holds what it shows.
+        QStyleOptionComboBox option;
+        option.initFrom(&box);
+        const int field = box.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &box).width();
+        EXPECT_LE(box.fontMetrics().horizontalAdvance(shown) + (c.withPicture ? box.iconSize().width() + 4 : 0), field)
+            << label;
+        // What it paints is that text, not the name cut at the arrow.
+        const QImage painted = box.grab().toImage();
+        box.setItemText(0, shown);
+        EXPECT_EQ(box.grab().toImage(), painted) << label;
+    }
 }
 
 } // namespace

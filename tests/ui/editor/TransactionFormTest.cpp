@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCursor>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +33,7 @@
 #include "store/history/HistoryThread.h"
 #include "store/users/PasswordHash.h"
 #include "support/TestUsers.h"
+#include "support/ui/ShownWhole.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/common/AccountItem.h"
 #include "ui/common/DatePopup.h"
@@ -347,6 +351,30 @@ TEST_F(TransactionFormTest, ALongCategoryIsCutInsideItsButton)
         QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
     });
     form.ExecuteEdit(false, id);
+}
+
+// The tag button pressed from the keyboard opens its menu under the button, not where the mouse
+// pointer happens to stand.
+TEST_F(TransactionFormTest, TheTagMenuOpensUnderItsButtonFromTheKeyboard)
+{
+    Settings::GetSettings().WriteInteger("Transaction", "RightPanelVisible", 1);
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QToolButton* button = f->FCategorySelector->BtAddTag;
+        ASSERT_TRUE(button->isVisible());
+        QCursor::setPos(f->mapToGlobal(QPoint(f->width() - 5, f->height() - 5)));
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+        QWidget* menu = QApplication::activePopupWidget();
+        EXPECT_EQ(menu->pos(), button->mapToGlobal(QPoint(0, button->height())));
+        menu->close();
+        QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+    });
+    form.ExecuteNew(false, true, 0, 0, kDay, cash);
 }
 
 TEST_F(TransactionFormTest, AnEntryThatIsGoneIsReportedNotOpened)
@@ -966,6 +994,36 @@ TEST_F(TransactionFormTest, AScheduleIsEditedInItsPanel)
     });
     EXPECT_EQ(form.ExecuteEdit(false, plain), plain);
     EXPECT_EQ(db->GetTable(vemar::tblObjects).size(), scheduled);
+}
+
+// Every kind of schedule shows whole in its panel beside the fields of a long account name: each
+// control inside what the panel shows, the kind box with its arrow, the longest dates whole. The
+// window widens for the panel and grows as tall as its open panel, as far as the screen lets it.
+TEST_F(TransactionFormTest, TheSchedulePanelShowsWholeForEveryKind)
+{
+    const uint64_t account = AddAccount(u"Household Checking Account of the family");
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(f->SchedulePanel->Expanded()) << "a scheduled entry opens on its schedule";
+        ui::TFrameSchedule* schedule = f->FScheduleFrame;
+        // A Wednesday of September, the longest names of a day and a month.
+        schedule->EdBeginDate->setDate(QDate(2028, 9, 27));
+        uitest::Click(schedule->CBEndDate);
+        schedule->EdEndDate->setDate(QDate(2029, 9, 26));
+        for (const int item : {2, 1, 3}) { // Monthly (Annually), Weekly, Regular
+            ChooseItem(schedule->CBType, item);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            uitest::ExpectShownWhole(*schedule, *f->AdvancedSettingsPanel, schedule->CBType->currentText().toStdString());
+            const QRect window = f->frameGeometry();
+            EXPECT_TRUE(f->screen()->availableGeometry().contains(window)) << window.width() << "x" << window.height();
+        }
+        QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+    });
+    form.ExecuteNew(true, true, 0, 0, kDay, account);
 }
 
 // The editor over the demo database, as a person sees it; with HOLLOWMERE_SCREENSHOTS set, the picture

@@ -18,6 +18,7 @@
 
 #include "EventsFixture.h"
 #include "foundation/SettingsStorage.h"
+#include "support/ui/ShownWhole.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/editor/ScheduleFrame.h"
@@ -66,6 +67,42 @@ protected:
         return newest;
     }
 };
+
+// Every kind of schedule shows whole in the event editor's panel: each control inside what the
+// panel shows, the kind box with its arrow, the longest dates whole; the window widens for it and
+// grows as tall as the open panel, as far as the screen lets it. So does the date of the entry.
+TEST_F(EventFormTest, TheSchedulePanelShowsWholeForEveryKind)
+{
+    TFormEditEvent form(nullptr, db.get());
+    uitest::WhenModalOf<TFormEditEvent>([](TFormEditEvent* f) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(f->SchedulePanel->Expanded()) << "a scheduled entry opens on its schedule";
+        ui::TFrameSchedule* schedule = f->FScheduleFrame;
+        // A Wednesday of September, the longest names of a day and a month.
+        schedule->EdBeginDate->setDate(QDate(2028, 9, 27));
+        uitest::Click(schedule->CBEndDate);
+        schedule->EdEndDate->setDate(QDate(2029, 9, 26));
+        for (const int item : {2, 1, 3}) { // Monthly (Annually), Weekly, Regular
+            ChooseItem(schedule->CBType, item);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            uitest::ExpectShownWhole(*schedule, *f->AdvancedSettingsPanel, schedule->CBType->currentText().toStdString());
+            const QRect window = f->frameGeometry();
+            EXPECT_TRUE(f->screen()->availableGeometry().contains(window)) << window.width() << "x" << window.height();
+        }
+        // The entry's own date, on the left.
+        f->EdDate->setDate(QDate(2028, 9, 27));
+        QCoreApplication::processEvents();
+        const QLineEdit* text = f->EdDate->findChild<QLineEdit*>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_GE(text->width() - 4, text->fontMetrics().horizontalAdvance(f->EdDate->text()))
+            << f->EdDate->text().toStdString();
+        ClickCancel(f);
+    });
+    form.ExecuteNew(true, vemar::ADate::Encode(2026, 11, 17));
+}
 
 // A new entry opens as a task in progress of medium priority; "Event" hides those rows and the event
 // is stored in progress with medium priority whatever they showed.

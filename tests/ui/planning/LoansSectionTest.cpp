@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,7 +33,11 @@
 #include "model/Account.h"
 #include "model/LoanAmount.h"
 #include "platform/PostedMessage.h"
+#include "platform/rowtree/CellDelegate.h"
+#include "platform/rowtree/CellPainting.h"
 #include "platform/rowtree/RowTreeView.h"
+#include "platform/rowtree/TreePrinter.h"
+#include "support/ui/RecordingCanvas.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/common/ActionsFrame.h"
 #include "ui/common/EntryIcons.h"
@@ -255,6 +260,32 @@ TEST_F(LoansSectionTest, RepaymentsFollowTheFocusedLoan)
     EXPECT_FALSE(section->BtEdit->isEnabled());
     EXPECT_TRUE(section->BtDelete->isEnabled());
     EXPECT_FALSE(section->BtAddRepayment->isEnabled());
+    section->Deinit();
+}
+
+// A loan's name longer than the Name column's first width shows whole where the list has room for
+// it: beside the other columns, or in half the list where they leave less.
+TEST_F(LoansSectionTest, LoanNamesTakeTheRoomBesideTheOtherColumns)
+{
+    const QString name = QStringLiteral("Holiday flat in Lyon, mortgage of the building society (2026)");
+    const uint64_t loan = AddLoan(name.toStdU16String(), true, 90000, usd, checking);
+    auto section = Open();
+    const TRowNode* row = RowOf(*section, loan);
+    ASSERT_NE(row, nullptr);
+    Click(*section, row);
+    platform::TRowTreeView& list = *section->LoansTree;
+    const int column = list.Tree().ColumnOfType(ui::lcName);
+    ASSERT_EQ(row->Row.Cells[static_cast<size_t>(column)].Text, name);
+    const platform::VTColumn& cell = row->Row.Cells[static_cast<size_t>(column)];
+    const int needed = platform::TCellDelegate::ContentLeft(*row, column) + platform::PicturesWidth(cell) +
+                       QFontMetrics(list.font()).horizontalAdvance(name) + 2;
+    int others = 0;
+    for (int i = 0; i < list.header()->count(); ++i)
+        if (i != column && !list.header()->isSectionHidden(i)) others += list.columnWidth(i);
+    const int room = std::max(list.viewport()->width() - others, list.viewport()->width() / 2);
+    ASSERT_GT(needed, 210) << "longer than the list's own width of its names";
+    ASSERT_LE(needed, room) << "the list has room for it";
+    EXPECT_GE(list.visualRect(list.IndexOf(row, column)).width(), needed);
     section->Deinit();
 }
 
@@ -663,6 +694,55 @@ TEST_F(LoansSectionTest, PrintsOneLoanWithItsRepayments)
     auto section = Open();
     Click(*section, RowOf(*section, flat));
     PrintToPdf(*section, QDir(dir->path()), true);
+    section->Deinit();
+}
+
+// The demo's loans printed on A4 in the printer's fonts: every caption ("Repayment amount" too),
+// figure and date of the tree whole.
+TEST_F(LoansSectionTest, ThePrintedTreeKeepsItsCaptionsFiguresAndDatesWhole)
+{
+    const std::u16string path = dir->filePath("demo.xqd").toStdU16String();
+    ASSERT_EQ(demo::WriteDemoDatabase(path, demo::TLanguage::English, vemar::ADate::Today()), 0);
+    vemar::TDataBase demoDb;
+    ASSERT_EQ(demoDb.OpenDataBase(path), 0);
+    auto section = Open(&demoDb);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setOutputFileName(dir->filePath("loans.pdf"));
+    {
+        uitest::PrinterRecordingCanvas canvas(printer, QStringLiteral("DejaVu Sans"));
+        ASSERT_TRUE(canvas.IsActive());
+        platform::TTreePrinter print(canvas, platform::TTreePrinter::UnitOf(canvas), QStringLiteral("Hollowmere"));
+        int y = print.Unit();
+        section->LoansTree->PrintList(print, canvas.PageWidth(), y);
+        print.PrintPageFooter();
+        const platform::TRowTree& tree = section->LoansTree->Tree();
+        ASSERT_GE(tree.ColumnOfType(ui::lcAmountToPay), 0);
+        std::vector<int> whole; // the figures and dates
+        for (int i = 0; i < tree.VisibleColumnCount(); ++i) {
+            const platform::TTreeColumn& column = tree.Columns()[static_cast<size_t>(i)];
+            EXPECT_TRUE(canvas.Printed(column.Caption)) << column.Caption.toStdString();
+            if (column.RightAligned || column.Type == ui::lcDate || column.Type == ui::lcDueDate) whole.push_back(i);
+        }
+        int loans = 0;
+        std::vector<const TRowNode*> stack{&tree.Root()};
+        while (!stack.empty()) {
+            const TRowNode* node = stack.back();
+            stack.pop_back();
+            for (const TRowNode* child : node->Children()) {
+                stack.push_back(child);
+                loans += child->Row.RowKind == platform::rkEntry ? 1 : 0;
+                for (const int column : whole) {
+                    const QString& text = child->Row.Cells[static_cast<size_t>(column)].Text;
+                    if (!text.isEmpty()) {
+                        EXPECT_TRUE(canvas.Printed(text)) << text.toStdString();
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(loans, 4);
+    }
     section->Deinit();
 }
 

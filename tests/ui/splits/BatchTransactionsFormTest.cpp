@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTest>
@@ -236,11 +237,12 @@ TEST_F(BatchTransactionsFormTest, ALongCategoryAndAFourDigitAmountShowWholeAtThe
 }
 
 // The split settings keep every control whole beside the longest account name, a name of thousands
-// of letters too (it shows cut): the panel takes their width and the grid gives up its own, within
-// the screen.
+// of letters too (it shows cut, ending in "..."): the panel takes their width and the grid gives up
+// its own, within the screen.
 struct AccountName {
     const char* label;
     QString name;
+    bool cut; // longer than the box shows
 };
 void PrintTo(const AccountName& name, std::ostream* out) { *out << name.label; }
 
@@ -273,6 +275,13 @@ TEST_P(SplitSettingsBesideALongAccountName, ShowEveryControlWhole)
                                                                    QStyle::SC_ComboBoxEditField, f->CBAccount);
             const QFontMetrics metrics(f->CBAccount->fontMetrics());
             EXPECT_GE(text.width(), std::min(metrics.horizontalAdvance(name), 40 * metrics.averageCharWidth()));
+            // A name longer than the field ends in "..." inside it, not cut mid-letter at the arrow: the
+            // closed box paints just what it paints for that shorter text.
+            const QString fits = metrics.elidedText(name, Qt::ElideRight, text.width() - 2);
+            EXPECT_EQ(fits != name, GetParam().cut) << fits.toStdString();
+            const QImage painted = f->CBAccount->grab().toImage();
+            f->CBAccount->setItemText(f->CBAccount->currentIndex(), fits);
+            EXPECT_EQ(f->CBAccount->grab().toImage(), painted) << fits.toStdString();
             f->reject();
         });
     });
@@ -281,9 +290,42 @@ TEST_P(SplitSettingsBesideALongAccountName, ShowEveryControlWhole)
 
 INSTANTIATE_TEST_SUITE_P(
     Names, SplitSettingsBesideALongAccountName,
-    ::testing::Values(AccountName{"Household", QStringLiteral("Household Checking Account of the family")},
-                      AccountName{"Endless", QString(5000, u'W')}),
+    ::testing::Values(AccountName{"Household", QStringLiteral("Household Checking Account of the family"), false},
+                      AccountName{"FiftyFiveLetters",
+                                  QStringLiteral("Northbank joint household everyday spending account A12"), true},
+                      AccountName{"Endless", QString(5000, u'W'), true}),
     [](const ::testing::TestParamInfo<AccountName>& info) { return std::string(info.param.label); });
+
+// The settings panel opens as wide as it was left: the width a user dragged it to is stored when the
+// editor closes and is the panel's width when it opens again, as a width written in the settings
+// file is (both wider than the panel's least, within the window).
+TEST_F(BatchTransactionsFormTest, TheSettingsPanelOpensAsWideAsItWasLeft)
+{
+    Settings::GetSettings().WriteInteger("SplitTransaction", "WindowWidth", 780);
+    Settings::GetSettings().WriteInteger("SplitTransaction", "WindowHeight", 500);
+    Settings::GetSettings().WriteInteger("SplitTransaction", "RightPanelWidth", 330);
+    int panel = 0;
+    const auto open = [&](int dragBy) {
+        TFormBatchTransactions form(nullptr, db.get());
+        uitest::WhenModalOf<TFormBatchTransactions>([&](TFormBatchTransactions* f) {
+            Drive(f, [&] {
+                panel = f->AdvancedSettingsPanel->width();
+                if (dragBy != 0) {
+                    const QList<int> sizes = f->Splitter1->sizes();
+                    f->Splitter1->setSizes({sizes[0] - dragBy, sizes[1] + dragBy});
+                    QCoreApplication::processEvents();
+                }
+                QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+            });
+        });
+        form.Execute(false, kDay, 0, 0, cash);
+    };
+    open(40);
+    EXPECT_EQ(panel, 330) << "as the settings file says";
+    EXPECT_EQ(Settings::GetSettings().ReadInteger("SplitTransaction", "RightPanelWidth", -1), 370);
+    open(0);
+    EXPECT_EQ(panel, 370) << "as the user left it";
+}
 
 // A line's name of thousands of letters widens its column only as far as a long name a household
 // writes, whether the line is the current one (its button over the cell) or another.

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -18,6 +20,7 @@
 #include <functional>
 
 #include "ListFixture.h"
+#include "support/ui/PaintedTexts.h"
 #include "foundation/SettingsStorage.h"
 #include "platform/PostedMessage.h"
 #include "platform/rowtree/RowTreeModel.h"
@@ -614,6 +617,70 @@ TEST_F(ListWidgetsTest, AccountsPanelFiguresFollowEveryChange)
     ASSERT_NE(Stored(1001), nullptr);
     EXPECT_TRUE(told(undone));
     EXPECT_EQ(painted(), money(balance));
+    section->Deinit();
+}
+
+// With an account hidden, the panel's first row shows "Overall balance" whole at the panel's first
+// width, over the hidden accounts' line: where the name and its sum have no room side by side, the
+// sum takes a line of its own under the name (the row a line taller), neither cut nor smaller.
+TEST_F(ListWidgetsTest, OverallBalanceShowsWholeBesideAHiddenAccount)
+{
+    vemar::TAccount savings;
+    {
+        std::vector<vemar::TAccount> all;
+        db->GetAccounts(all, true);
+        for (const vemar::TAccount& a : all)
+            if (a.GetId() == kSavings) savings = a;
+    }
+    ASSERT_EQ(savings.GetId(), kSavings);
+    // A household's sum of six digits.
+    Transaction(1100, {.to = kBank, .in = 174500, .day = -20, .category = kSalary, .name = u"Inheritance"});
+    savings.visible = 0;
+    ASSERT_TRUE(db->StoreEntry(savings.Clone(), 1));
+    Settings::GetSettings().AccountSelection.clear();
+    Settings::GetSettings().AccountsPanelWidth = 250; // as a first start leaves it
+    auto section = OpenSection();
+    Settle();
+    platform::TRowTreeView* tree = section->AccountsFrame->AccountsTree;
+    const TRowNode* overall = FindRow(tree->Tree().Root(), platform::rkGroup, 0);
+    ASSERT_NE(overall, nullptr);
+    const QString name = overall->Row.Cells[0].Text;
+    const QString sum = overall->Row.Cells[1].Text;
+    ASSERT_EQ(name, QStringLiteral("Overall balance"));
+    const QModelIndex index = tree->IndexOf(overall);
+    QStyleOptionViewItem option;
+    option.initFrom(tree->viewport());
+    option.font = tree->font();
+    option.rect = tree->visualRect(index);
+    // The large font the row writes in has no room for the two side by side (the row keeps 6 pixels
+    // before the name, 10 between them and 1 after the sum).
+    QFont large = tree->font();
+    large.setPointSize(large.pointSize() + 2);
+    const QFontMetrics metrics(large);
+    ASSERT_GT(metrics.horizontalAdvance(name) + metrics.horizontalAdvance(sum), option.rect.width() - 17);
+
+    PaintedTexts painted(option.rect.size());
+    {
+        QPainter painter(&painted);
+        tree->itemDelegate()->paint(&painter, option, index);
+    }
+    std::vector<QString> texts;
+    for (const PaintedText& t : painted.Texts()) texts.push_back(t.text);
+    ASSERT_FALSE(texts.empty());
+    const auto has = [&](const QString& text) { return std::find(texts.begin(), texts.end(), text) != texts.end(); };
+    EXPECT_TRUE(has(name)) << texts.front().toStdString();
+    EXPECT_TRUE(has(sum));
+    for (const PaintedText& t : painted.Texts()) {
+        if (t.text == name || t.text == sum) {
+            EXPECT_EQ(t.font.pointSize(), large.pointSize()) << t.text.toStdString();
+        }
+    }
+    const TRowNode* account = FindRow(tree->Tree().Root(), platform::rkEntry, kCash);
+    ASSERT_NE(account, nullptr);
+    EXPECT_GT(option.rect.height(), tree->visualRect(tree->IndexOf(account)).height());
+    EXPECT_TRUE(has(QStringLiteral("Hidden accounts")));
+    EXPECT_TRUE(has(overall->Row.Cells[3].Text)); // the hidden accounts' sum
+    for (const QString& text : texts) EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
     section->Deinit();
 }
 

@@ -11,9 +11,12 @@
 #include "foundation/SettingsStorage.h"
 #include "model/Clock.h"
 #include "store/DataBase.h"
+#include "support/ui/RecordingCanvas.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/common/AccountsFrame.h"
+#include "platform/rowtree/TreePrinter.h"
 #include "ui/transactions/ListPrinting.h"
+#include "ui/transactions/TransactionColumns.h"
 #include "ui/transactions/TransactionsFrame.h"
 #include "ui/transactions/TransactionsViewFrame.h"
 
@@ -80,6 +83,83 @@ TEST(ListPrinting, TheDemoYearPrintsToPdf)
     if (const char* keep = std::getenv("HOLLOWMERE_KEEP_PDF")) {
         QFile::remove(QString::fromLocal8Bit(keep));
         QFile::copy(pdfPath, QString::fromLocal8Bit(keep));
+    }
+    Settings::FreeSettings();
+}
+
+// A month of every account of the demo, every group open, printed on A4: each date and amount is
+// printed whole, and so is each column's caption; what is cut ends in "..." and is neither.
+TEST(ListPrinting, TheDemoMonthPrintsItsDatesAmountsAndCaptionsWhole)
+{
+    EnsureApplication();
+    vemar::FixedClock clock{vemar::CivilDay{2026, 12, 17}, 17974656000000ull};
+    vemar::ScopedClock pinned{clock};
+    const vemar::ADate today = vemar::ADate::Today();
+    QTemporaryDir dir;
+    Settings::CreateSettings(dir.filePath(QStringLiteral("hollowmere.ini")));
+    const std::u16string path = dir.filePath(QStringLiteral("demo.xqd")).toStdU16String();
+    ASSERT_EQ(demo::WriteDemoDatabase(path, demo::TLanguage::English, today), 0);
+    vemar::TDataBase db;
+    ASSERT_EQ(db.OpenDataBase(path), 0);
+    db.GetViewState().periodStart = today - 16;
+    db.GetViewState().periodEnd = today + 14;
+    {
+        ui::TTransactionsViewFrame section(nullptr);
+        section.resize(1300, 800);
+        section.SetDatabase(&db);
+        section.Init();
+        section.Localize();
+        section.show();
+        section.Activate();
+        section.AccountsFrame->SelectAccount(0);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        ui::TTransactionsFrame& list = *section.TransactionsFrame;
+        list.TransactionsTreeView->expandAll();
+        const platform::TRowTree& tree = list.TransactionsTreeView->Tree();
+        ASSERT_GT(CountRows(tree.Root()), 30); // a month of a household
+
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(dir.filePath(QStringLiteral("month.pdf")));
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        PrinterRecordingCanvas canvas(pdf, QStringLiteral("DejaVu Sans"));
+        ASSERT_TRUE(canvas.IsActive());
+        platform::TTreePrinter printer(canvas, platform::TTreePrinter::UnitOf(canvas), QStringLiteral("Hollowmere"));
+        int y = printer.Unit();
+        list.PrintList(printer, canvas.PageWidth(), y);
+        printer.PrintPageFooter();
+
+        for (int i = 0; i < tree.VisibleColumnCount(); ++i)
+            EXPECT_TRUE(canvas.Printed(tree.Columns()[static_cast<size_t>(i)].Caption))
+                << tree.Columns()[static_cast<size_t>(i)].Caption.toStdString();
+        const int date = tree.ColumnOfType(ui::tcDate);
+        const int amount = tree.ColumnOfType(ui::tcAmount);
+        ASSERT_GE(date, 0);
+        ASSERT_GE(amount, 0);
+        int dates = 0;
+        std::vector<const platform::TRowNode*> rows{&tree.Root()};
+        while (!rows.empty()) {
+            const platform::TRowNode* node = rows.back();
+            rows.pop_back();
+            for (const platform::TRowNode* child : node->Children()) {
+                rows.push_back(child);
+                for (const int column : {date, amount}) {
+                    const QString& text = child->Row.Cells[static_cast<size_t>(column)].Text;
+                    if (text.isEmpty()) continue;
+                    EXPECT_TRUE(canvas.Printed(text)) << text.toStdString();
+                    dates += column == date ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_GT(dates, 20);
+        for (const QString& text : canvas.texts) {
+            if (text.endsWith(QChar(0x2026))) {
+                EXPECT_FALSE(text.front().isDigit() || text.front() == u'-' || text.startsWith(QStringLiteral("USD")))
+                    << text.toStdString();
+            }
+        }
+        section.Deinit();
     }
     Settings::FreeSettings();
 }

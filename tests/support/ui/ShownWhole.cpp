@@ -1,0 +1,57 @@
+#include "support/ui/ShownWhole.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace uitest {
+
+namespace {
+
+std::string Name(const QWidget& widget)
+{
+    const QString name = widget.objectName();
+    return (name.isEmpty() ? QString::fromLatin1(widget.metaObject()->className()) : name).toStdString();
+}
+
+} // namespace
+
+void ExpectShownWhole(const QWidget& frame, const QScrollArea& area, const std::string& context)
+{
+    const QWidget* view = area.viewport();
+    const QWidget* window = area.window();
+    const QRect shown = view->rect().intersected(QRect(view->mapFrom(window, QPoint(0, 0)), window->size()));
+    const QScreen* screen = window->screen();
+    const bool downToo = screen == nullptr || window->frameGeometry().height() < screen->availableGeometry().height();
+    for (const QWidget* control : frame.findChildren<QWidget*>()) {
+        if (!control->isVisible() || control->isWindow()) continue;
+        const QRect place(control->mapTo(view, QPoint(0, 0)), control->size());
+        EXPECT_GE(place.left(), shown.left()) << context << ": " << Name(*control);
+        EXPECT_LE(place.right(), shown.right()) << context << ": " << Name(*control) << " cut at the right";
+        if (downToo) {
+            EXPECT_GE(place.top(), shown.top()) << context << ": " << Name(*control);
+            EXPECT_LE(place.bottom(), shown.bottom()) << context << ": " << Name(*control) << " cut below";
+        }
+        if (qobject_cast<const QComboBox*>(control) || qobject_cast<const QAbstractSpinBox*>(control) ||
+            qobject_cast<const QLabel*>(control) || qobject_cast<const QAbstractButton*>(control)) {
+            EXPECT_GE(control->width(), std::max(control->minimumWidth(), control->minimumSizeHint().width()))
+                << context << ": " << Name(*control);
+        }
+        if (const auto* date = qobject_cast<const QDateTimeEdit*>(control)) {
+            const QLineEdit* text = date->findChild<QLineEdit*>();
+            ASSERT_NE(text, nullptr);
+            // The line edit keeps two pixels of margin at either side of its text.
+            EXPECT_GE(text->width() - 4, text->fontMetrics().horizontalAdvance(date->text()))
+                << context << ": " << Name(*control) << " shows \"" << date->text().toStdString() << "\" cut";
+        }
+    }
+}
+
+} // namespace uitest

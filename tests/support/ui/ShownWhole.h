@@ -1,0 +1,17 @@
+#pragma once
+// A check of what a scrolled panel shows: every control of a frame in it whole, as a person at the
+// window would see it.
+#include <string>
+
+class QScrollArea;
+class QWidget;
+
+namespace uitest {
+
+// Expects every control of frame that shows to lie inside what area shows of it (its viewport within
+// the window) across, and down too unless the window already takes its screen's whole height; each
+// box, label and button at least as wide as it asks to be at least, and each date field's text whole
+// in its field. context names the case in failures.
+void ExpectShownWhole(const QWidget& frame, const QScrollArea& area, const std::string& context);
+
+} // namespace uitest
