@@ -430,6 +430,41 @@ TEST(ChartValueLabels, AZeroNeverTakesTheRoomOfAFigure)
     EXPECT_EQ(zeroDays, std::vector<int>{5});
 }
 
+// Two series of four days on a line chart, a day 30 pixels apart and 0.1 pixel an amount up from 300,
+// labels 40 wide and 16 high just above their points, in a room of 400 x 320. A figure whose label is
+// left out (its room taken by a larger figure's label, or standing at the point of a larger figure of
+// its day) still keeps the zeros of the days beside it off its room, where they would be read as it.
+TEST(ChartValueLabels, AFigureLeftOutKeepsTheZerosOffItsRoom)
+{
+    struct Case {
+        const char* what;
+        std::vector<double> first, second;
+        std::vector<std::string> written; // text@index
+    } cases[] = {
+        {"its room taken by a larger figure's label the day before", {0, 280, 0, 0}, {0, 0, 140, 0}, {"0.00@0", "280.00@1"}},
+        {"standing at a larger figure's point of its day", {0, 280, 0, 0}, {0, 100, 0, 0}, {"280.00@1", "0.00@3"}},
+    };
+    for (const Case& c : cases) {
+        TPanePlan pane;
+        TSeriesPlan first = Series(TSeriesShape::Line, c.first);
+        TSeriesPlan second = Series(TSeriesShape::Line, c.second);
+        first.showValues = second.showValues = true;
+        pane.series = {first, second};
+        const std::vector<TValueLabel> labels = PaneValueLabels(pane);
+        std::vector<QRectF> boxes;
+        std::vector<QPointF> points;
+        for (const TValueLabel& label : labels) {
+            boxes.emplace_back(label.x * 30 - 5, 300 - label.y * 0.1 - 18, 40, 16);
+            points.emplace_back(label.x * 30 + 15, 300 - label.y * 0.1);
+        }
+        const auto placed = PlaceValueLabels(labels, boxes, points, QRectF(0, 0, 400, 320), 2);
+        std::vector<std::string> written;
+        for (size_t i = 0; i < labels.size(); ++i)
+            if (placed[i]) written.push_back(labels[i].text.toStdString() + "@" + std::to_string(labels[i].index));
+        EXPECT_EQ(written, c.written) << c.what;
+    }
+}
+
 // Labels 40 wide and 16 high standing 2 pixels above their points, in a room of 400 x 320, 2 pixels
 // kept between them: a label is written only where it is read as its own point's.
 TEST(ChartValueLabels, ALabelStandsOnlyAtItsOwnPoint)
