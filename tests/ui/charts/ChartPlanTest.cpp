@@ -10,6 +10,7 @@
 
 #include "foundation/core/FormatSettings.h"
 #include "ui/charts/ChartPlan.h"
+#include "ui/charts/ValueLabels.h"
 
 using namespace ui;
 
