@@ -404,22 +404,26 @@ std::vector<std::optional<QRectF>> PlaceValueLabels(const std::vector<TValueLabe
         if (!labels[i].zero)
             figureIndexes.push_back(labels[i].index);
     std::sort(figureIndexes.begin(), figureIndexes.end());
-    // Where the figures stand, written or left out (one without a place over its point), so that no
-    // zero takes their room.
+    // The room of every figure, written or left out: its place, and the box over its point (where a
+    // line sent it beside its point, or where it has no place). No zero takes it, where it would be
+    // read as that figure.
     std::vector<QRectF> figureRooms;
     TColumnIndex figurePlaces(room.left(), room.right());
+    const auto addRoom = [&](const QRectF& box) {
+        figurePlaces.Add(figureRooms.size(), box.left(), box.right());
+        figureRooms.push_back(box);
+    };
     for (size_t i = 0; i < count; ++i) {
         if (labels[i].zero)
             continue;
-        QRectF at = boxes[i];
-        if (places[i]) {
-            at = *places[i];
-        } else if (at.width() <= room.width() && at.height() <= room.height()) {
-            at.moveLeft(std::clamp(at.left(), room.left(), room.right() - at.width()));
-            at.moveTop(std::clamp(at.top(), room.top(), room.bottom() - at.height()));
+        QRectF over = boxes[i];
+        if (over.width() <= room.width() && over.height() <= room.height()) {
+            over.moveLeft(std::clamp(over.left(), room.left(), room.right() - over.width()));
+            over.moveTop(std::clamp(over.top(), room.top(), room.bottom() - over.height()));
         }
-        figurePlaces.Add(figureRooms.size(), at.left(), at.right());
-        figureRooms.push_back(at);
+        addRoom(over);
+        if (places[i] && *places[i] != over)
+            addRoom(*places[i]);
     }
     TColumnIndex taken(room.left(), room.right());
     for (size_t i : order) {

@@ -85,8 +85,8 @@ std::vector<bool> WrittenValueLabels(const std::vector<QRectF>& boxes, double ga
 // all. The figures compete for their places, the larger figure first (of equal ones a closing figure,
 // then the upper one): a figure whose place comes within `gap` of one written before it is left out.
 // Labels that write a zero come after all the figures, are never written at an X index that has a
-// figure, and keep off the place of every figure, written or left out, so that a zero is never read
-// as a figure and never takes a figure's room. Nothing for a label left out.
+// figure, and keep off the place of every figure, written or left out, and the box over its point, so
+// that a zero is never read as a figure and never takes a figure's room. Nothing for a label left out.
 std::vector<std::optional<QRectF>> PlaceValueLabels(const std::vector<TValueLabel>& labels,
                                                     const std::vector<QRectF>& boxes,
                                                     const std::vector<QPointF>& points, const QRectF& room,

@@ -466,6 +466,32 @@ TEST(ChartValueLabels, AFigureLeftOutKeepsTheZerosOffItsRoom)
     }
 }
 
+// The same days: a line crosses the place over 140.00, which stands beside its point to the left
+// instead. The zero of the next day would stand in the place over the figure's point, where it would
+// be read as the figure: it keeps off; the last day's is written (the one before it is too close).
+TEST(ChartValueLabels, AZeroKeepsOffThePlaceOverAFiguresPoint)
+{
+    TPanePlan pane;
+    TSeriesPlan first = Series(TSeriesShape::Line, {0, 0, 140, 0, 0, 0});
+    first.showValues = true;
+    pane.series = {first};
+    const std::vector<TValueLabel> labels = PaneValueLabels(pane);
+    std::vector<QRectF> boxes;
+    std::vector<QPointF> points;
+    for (const TValueLabel& label : labels) {
+        boxes.emplace_back(label.x * 30 - 5, 300 - label.y * 0.1 - 18, 40, 16);
+        points.emplace_back(label.x * 30 + 15, 300 - label.y * 0.1);
+    }
+    TLabelObstacles obstacles;
+    obstacles.lines.emplace_back(85, 250, 85, 290);
+    const auto placed = PlaceValueLabels(labels, boxes, points, QRectF(0, 0, 400, 320), 2, obstacles);
+    std::vector<std::string> written;
+    for (size_t i = 0; i < labels.size(); ++i)
+        if (placed[i]) written.push_back(labels[i].text.toStdString() + "@" + std::to_string(labels[i].index));
+    EXPECT_EQ(written, (std::vector<std::string>{"140.00@2", "0.00@5"}));
+    EXPECT_EQ(placed[2], QRectF(35, 268, 40, 16)); // beside its point
+}
+
 // Labels 40 wide and 16 high standing 2 pixels above their points, in a room of 400 x 320, 2 pixels
 // kept between them: a label is written only where it is read as its own point's.
 TEST(ChartValueLabels, ALabelStandsOnlyAtItsOwnPoint)

@@ -276,10 +276,11 @@ TEST(ValueLabelPlaces, OverManyGeneratedPanesEveryLabelIsClearAndTheLargerFigure
             for (size_t j = 0; j < labels.size(); ++j) {
                 if (j == i) continue;
                 if (!labels[j].zero) {
-                    // A figure with no place at all would stand over its point.
-                    QRectF figure = layout.boxes[j];
-                    figure.moveLeft(std::clamp(figure.left(), room.left(), room.right() - figure.width()));
-                    if (Near(place, places[j] ? *places[j] : figure, gap)) onAFigure = true;
+                    // Its place, and the box over its point.
+                    QRectF over = layout.boxes[j];
+                    over.moveLeft(std::clamp(over.left(), room.left(), room.right() - over.width()));
+                    over.moveTop(std::clamp(over.top(), room.top(), room.bottom() - over.height()));
+                    if (Near(place, over, gap) || (places[j] && Near(place, *places[j], gap))) onAFigure = true;
                 }
                 if (placed[j] && Near(place, *placed[j], gap)) onALabel = true;
             }
