@@ -295,10 +295,11 @@ std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabe
     TColumnIndex bars(room.left(), room.right());
     for (size_t k = 0; k < obstacles.bars.size(); ++k)
         bars.Add(k, obstacles.bars[k].left(), obstacles.bars[k].right());
-    // The points of the figures: a label standing at one would be read as its.
+    // The points of the figures of lines: a label standing at one would be read as its. (Bars stand
+    // apart: a bar's label keeps off the other bars instead.)
     TColumnIndex figures(room.left(), room.right());
     for (size_t i = 0; i < count; ++i)
-        if (!labels[i].zero && !labels[i].centred)
+        if (!labels[i].zero && !labels[i].centred && labels[i].bar < 0)
             figures.Add(i, points[i].x(), points[i].x());
 
     const auto isFree = [&](size_t i, const QRectF& box) {
@@ -328,6 +329,8 @@ std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabe
             const QRectF& bar = obstacles.bars[static_cast<size_t>(own)];
             return box.top() >= bar.top() - 1e-6 && box.bottom() <= bar.bottom() + 1e-6;
         }
+        if (labels[i].bar >= 0)
+            return true;
         // Another figure of its X index keeps the gap too: the two stand one above the other.
         const QRectF around = box.adjusted(-gap, -gap, gap, gap);
         return !figures.Any(around.left(), around.right(), [&](size_t j) {

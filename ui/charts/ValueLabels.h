@@ -66,11 +66,11 @@ struct TLabelObstacles {
 // moved back inside the room where it crosses the room's edge (a label at the first or last point stays
 // beside it, as long as its point stays under it); where that meets a line (within lineMargin; a line
 // through the label's own point may reach the box's edge), a bar (one centred on its segment stands
-// inside its own), a text (within gap) or stands at the point of another figure (of its X index within
-// gap, of another one inside the box; a point at zero is no figure's), the label of a point of a line
-// stands beside its point instead, the point under its right end, else under its left end. A bar's
-// label stays over (under, below zero) its bar. Nothing where none of these is free, or the box is
-// larger than the room.
+// inside its own), a text (within gap) or, the label of a point of a line, stands at the point of
+// another figure of a line (of its X index within gap, of another one inside the box; a point at zero
+// is no figure's), that label stands beside its point instead, the point under its right end, else
+// under its left end. A bar's label stays over (under, below zero) its bar and keeps off the others.
+// Nothing where none of these is free, or the box is larger than the room.
 std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabel>& labels,
                                                     const std::vector<QRectF>& boxes,
                                                     const std::vector<QPointF>& points, const QRectF& room,

@@ -485,14 +485,15 @@ bool LineEnters(const QLineF& line, const QRectF& box)
 // December of the demo household by day, values shown: the expenses by category (the rent and the
 // bills early on, food most days, two loan payments late in the month) in lines and in bars, the
 // expenses beside the income (4,200.00 of pay on the 1st, beside 1,452.71 spent) and the cash flow
-// (the expenses below zero), each on a wide panel and on a small one. Every label written stays
+// (the expenses and each day's flow below zero), each on a wide panel and on a small one. The larger
+// figures are written, each day's expenses and flow side by side too. Every label written stays
 // whole inside the plot, clear of the other labels, of every line (by its pen; a line through its own
 // point reaches no further than the point), of every bar and of every text Qt writes (the value
 // axis's numbers); the label of a bar stands over it, or under it below zero.
 TEST_F(ChartFrameTest, EveryWrittenValueIsClearOfTheDrawing)
 {
     constexpr uint64_t kHome = 101, kFood = 102, kTransport = 103, kClothing = 104, kLeisure = 105, kHealth = 106,
-                       kLoans = 107, kExpenses = 201, kIncome = 202;
+                       kLoans = 107, kExpenses = 201, kIncome = 202, kFlow = 203;
     const ADate first = ADate::Encode(2026, 11, 1), last = ADate::Encode(2026, 11, 31);
     TReportData categories;
     FillDayTrend(categories, first, last,
@@ -507,20 +508,26 @@ TEST_F(ChartFrameTest, EveryWrittenValueIsClearOfTheDrawing)
                                          {kExpenses, 17, 232.2}, {kExpenses, 20, 275.84}};
     TReportData incomeAndExpenses, cashFlow;
     FillDayTrend(incomeAndExpenses, first, last, sides);
-    std::vector<DayValue> flows = sides;
-    for (DayValue& v : flows)
-        if (v.key == kExpenses) v.amount = -v.amount;
+    // The cash flow: the expenses below zero, and each day's flow beside them.
+    std::vector<DayValue> flows;
+    for (const DayValue& v : sides) {
+        const double amount = v.key == kExpenses ? -v.amount : v.amount;
+        flows.push_back({v.key, v.day, amount});
+        flows.push_back({kFlow, v.day, amount});
+    }
     FillDayTrend(cashFlow, first, last, flows);
     struct Case {
         const char* what;
         const TReportData* report;
         int trendKind;
+        std::vector<QString> written; // figures with room enough at either size
     } cases[] = {
-        {"expenses by category, lines", &categories, 0},
-        {"expenses by category, bars", &categories, 1},
-        {"expenses and income, bars", &incomeAndExpenses, 1},
-        {"cash flow, bars", &cashFlow, 1},
-        {"cash flow, lines", &cashFlow, 0},
+        {"expenses by category, lines", &categories, 0, {"1450.00", "167.66", "136.14", "232.20", "275.84"}},
+        {"expenses by category, bars", &categories, 1, {"1450.00", "167.66", "136.14", "232.20", "275.84"}},
+        {"expenses and income, bars", &incomeAndExpenses, 1, {"4200.00", "3100.00", "232.20", "275.84"}},
+        // Each day's expenses and flow, side by side below zero, each under its own bar.
+        {"cash flow, bars", &cashFlow, 1, {"4200.00", "-1452.71", "-186.72", "3100.00", "-232.20", "-275.84"}},
+        {"cash flow, lines", &cashFlow, 0, {"4200.00", "-1452.71", "3100.00", "-232.20", "-275.84"}},
     };
     int written = 0;
     for (const QSize size : {QSize(1200, 700), QSize(800, 360)})
@@ -558,6 +565,9 @@ TEST_F(ChartFrameTest, EveryWrittenValueIsClearOfTheDrawing)
                 EXPECT_LT(QLineF(planned.lines[k].p1(), drawing.lines[k].p1()).length() +
                               QLineF(planned.lines[k].p2(), drawing.lines[k].p2()).length(), 0.01);
             const auto shown = pane->ShownValueLabels();
+            for (const QString& figure : c.written)
+                EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const auto& label) { return label.first == figure; }))
+                    << figure.toStdString() << " is not written";
             for (size_t i = 0; i < shown.size(); ++i) {
                 const auto& [text, box] = shown[i];
                 SCOPED_TRACE(text.toStdString());

@@ -183,9 +183,11 @@ TEST(ValueLabelPlaces, OverManyGeneratedPanesEveryLabelIsClearAndTheLargerFigure
             for (const QRectF& text : g.texts)
                 if (Near(box, text, gap))
                     return "on a text";
-            if (!labels[i].centred)
+            // The label of a line's point keeps off the points of the other figures of lines.
+            if (!labels[i].centred && labels[i].bar < 0)
                 for (size_t j = 0; j < labels.size(); ++j) {
-                    if (j == i || labels[j].zero || labels[j].centred || Same(layout.points[j], layout.points[i]))
+                    if (j == i || labels[j].zero || labels[j].centred || labels[j].bar >= 0 ||
+                        Same(layout.points[j], layout.points[i]))
                         continue;
                     const QRectF around = labels[j].index == labels[i].index ? box.adjusted(-gap, -gap, gap, gap) : box;
                     if (around.contains(layout.points[j]))
