@@ -1,13 +1,16 @@
 // Times the chart panel: each drawing followed by painting the panel offscreen (what a person waits for
 // after a click): the budget chart over 31 periods (a history of depth 30, as of 50 budgets added up)
-// and over 8. Runs offscreen; prints best and median of runs. With --shots FOLDER it also writes a
-// picture of each chart and a printed page (PDF) into that folder.
+// and over 8, and trends with their value labels: a month by day of 8 series of expenses (most days
+// nothing) in lines and bars, and a year by day of 65 series, a figure on every other day of each.
+// Runs offscreen; prints best and median of runs. With --shots FOLDER it also writes a picture of each
+// chart and a printed page (PDF) into that folder.
 //
 //   charts_bench [--shots FOLDER]
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -21,6 +24,7 @@
 #include "model/ADate.h"
 #include "store/DataBase.h"
 #include "ui/charts/ChartFrame.h"
+#include "ui/charts/ReportData.h"
 
 using namespace vemar;
 
@@ -70,6 +74,33 @@ std::vector<TBudget::TBudgetHistory> BudgetMonths(int count)
     return periods;
 }
 
+// A trend by day from first over that many days, of that many series: each day of each series holds
+// a figure with the chance given (else nothing), from a few cents to a few hundred, now and then a
+// month's rent.
+void DayTrend(ui::TReportData& report, ADate first, int days, int series, double chance)
+{
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<double> uniform(0, 1);
+    report.ResetReport(0);
+    report.SetGrouping(ui::pkDay);
+    report.SetDayCursor(first);
+    for (int d = 0; d < days; ++d)
+        for (int k = 0; k < series; ++k)
+            if (uniform(rng) < chance) {
+                const double amount = uniform(rng) < 0.02 ? 1450 : std::round(std::exp(uniform(rng) * 6) * 100) / 100;
+                report.AddValue(static_cast<uint64_t>(101 + k), ADate(first + d), amount, 1, false);
+            }
+    const ADate last(first + days - 1);
+    report.AdvanceToPeriod(last);
+    QStringList months;
+    for (int m = 1; m <= 12; ++m)
+        months << QStringLiteral("Month %1").arg(m);
+    report.AppendPeriodLabels(first, last, months);
+    report.SortSeries();
+    for (ui::TTrendData& s : report.Series())
+        s.name = QStringLiteral("Series %1").arg(s.key);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -107,12 +138,32 @@ int main(int argc, char** argv)
                            frame.Clear();
                            frame.ShowBudgetChart(true, months, currency, 7, true);
                        }));
+    const ADate firstOfMonth = ADate::Encode(ADate::Year(ADate::Today()), ADate::Month(ADate::Today()), 1);
+    ui::TReportData month, year;
+    DayTrend(month, firstOfMonth, 31, 8, 0.15);
+    DayTrend(year, ADate(firstOfMonth - 365), 365, 65, 0.5);
+    const auto trend = [&](const ui::TReportData& report, int kind) {
+        return Time(frame, [&] {
+            frame.SetChartOptions(0, kind, false, true, true, false, false, 0, true);
+            frame.ShowTrendChart(report, currency);
+        });
+    };
+    bench::PrintFigure("a month by day, 8 series, lines, values shown", trend(month, 0));
+    bench::PrintFigure("a month by day, 8 series, bars, values shown", trend(month, 1));
+    bench::PrintFigure("a year by day, 65 series, lines, values shown", trend(year, 0));
+    bench::PrintFigure("a year by day, 65 series, bars, values shown", trend(year, 1));
     if (!shots.isEmpty()) {
         QDir().mkpath(shots);
         frame.Clear();
         frame.ShowBudgetChart(true, BudgetMonths(13), currency, 12, true);
         Settle();
         frame.grab().save(shots + QStringLiteral("/budget.png"));
+        for (const int kind : {0, 1}) {
+            frame.SetChartOptions(0, kind, false, true, true, false, false, 0, true);
+            frame.ShowTrendChart(month, currency);
+            Settle();
+            frame.grab().save(shots + (kind == 0 ? QStringLiteral("/month-lines.png") : QStringLiteral("/month-bars.png")));
+        }
     }
     Settings::FreeSettings();
     return 0;

@@ -3,29 +3,39 @@
 // drawn and the section painted), for the expenses of the last year by category and by description
 // per month, the balance by accounts and by income and expenses of the last year per day (the
 // opening balance from the engine's balances, and from the full pass for comparison, with a check
-// that both give the same figures), the whole database by payee per month, and a redraw after a
-// legend check and after a chart option. A household with a description of its own on every
-// transaction then gives the whole database by description per month, in a child process whose
-// added peak memory is printed, computed alone and in the running section. Runs offscreen; prints best and median of runs.
+// that both give the same figures), the whole database by payee per month, a redraw after a legend
+// check and after a chart option, and year steps (by the arrows and by Edit > Previous and Next
+// period) until the period box named the new year and until that year's chart was painted. A
+// household with a description of its own on every transaction then gives the whole database by
+// description per month, in a child process whose added peak memory is printed, computed alone and
+// in the running section. Runs offscreen; prints best and median of runs.
 //
 //   reports_bench [--distinct | --plain] [transactions...]     (default: 100000 1000000)
 #include <QAction>
 #include <QApplication>
+#include <QChartView>
 #include <QListView>
+#include <QPushButton>
+#include <QToolButton>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "bench/support/BenchSupport.h"
 #include "bench/support/Household.h"
 #include "bench/support/WindowBench.h"
+#include "bench/support/WindowProbes.h"
 #include "model/ADate.h"
 #include "store/DataBase.h"
+#include "ui/charts/ChartFrame.h"
 #include "ui/charts/ReportData.h"
+#include "ui/common/DateFrame.h"
 #include "ui/reports/ReportComputation.h"
 #include "ui/reports/ReportFiltersFrame.h"
 #include "ui/reports/ReportsViewFrame.h"
@@ -85,8 +95,46 @@ bool SameFigures(const TReportData& a, const TReportData& b)
     return true;
 }
 
+// The paints of a window (one per update request it handles), and in which of them a widget first
+// painted while ready() held.
+class TWindowPaints : public QObject {
+public:
+    explicit TWindowPaints(QWidget* window) : window_(window) { window->installEventFilter(this); }
+    ~TWindowPaints() override { window_->removeEventFilter(this); }
+    // Watches the widget from now on; forgets what was seen of it before.
+    void Watch(QWidget* widget, std::function<bool()> ready)
+    {
+        widget->installEventFilter(this);
+        watched_[widget] = {std::move(ready), 0, 0};
+    }
+    bool Painted(QWidget* widget) const { return watched_.at(widget).paint != 0; }
+    int64_t At(QWidget* widget) const { return watched_.at(widget).at; }
+    int Paint(QWidget* widget) const { return watched_.at(widget).paint; }
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (object == window_ && event->type() == QEvent::UpdateRequest)
+            ++paints_;
+        const auto it = watched_.find(object);
+        if (it != watched_.end() && event->type() == QEvent::Paint && it->second.paint == 0 && it->second.ready()) {
+            it->second.paint = paints_;
+            it->second.at = bench::SteadyNow();
+        }
+        return false;
+    }
+
+private:
+    struct TWatched {
+        std::function<bool()> ready;
+        int paint;
+        int64_t at;
+    };
+    QWidget* window_;
+    int paints_ = 1;
+    std::map<QObject*, TWatched> watched_;
+};
+
 // The running section: each report computed, its legend filled, its chart drawn and the section
-// painted; then a redraw after a legend check and after a chart option.
+// painted; then a redraw after a legend check and after a chart option, and year steps.
 template <size_t N>
 void RunSection(TDataBase& db, const TReport (&reports)[N])
 {
@@ -137,6 +185,48 @@ void RunSection(TDataBase& db, const TReport (&reports)[N])
     }
     bench::PrintFigure("redraw: a legend check", check);
     bench::PrintFigure("redraw: a chart option", option);
+
+    // Year steps of the expenses by category per month, by the arrows and by Edit > Previous and Next
+    // period: from the click or command to the paint that names the new year, and to the paint of
+    // that year's chart.
+    kinds[rkTrendExpenses]->setChecked(true);
+    groups[rgCategories]->setChecked(true);
+    lengths[pkMonth]->setChecked(true);
+    bar.DateFrame1->BtYear->trigger();
+    const auto chartYear = [&] {
+        const QStringList& labels = section.ChartFrame1->Plan().panes.at(0).axisLabels;
+        return labels.isEmpty() ? QString() : labels.front().right(4);
+    };
+    const QString thisYear = QString::number(ADate::Year(ADate::Today()));
+    bench::WaitFor([&] { return chartYear() == thisYear && bar.DateFrame1->BtRange->text() == thisYear; }, 60000);
+    Settle();
+    TWindowPaints paints(section.window());
+    QWidget* box = bar.DateFrame1->BtRange;
+    QWidget* chart = section.ChartFrame1->PaneView(0)->viewport();
+    for (const bool arrows : {true, false}) {
+        std::vector<double> named, drawn;
+        int together = 0;
+        for (int i = 0; i < 2 * kRuns; ++i) {
+            const bool back = i % 2 == 0;
+            const QString year = QString::number(ADate::Year(bar.PeriodStart()) + (back ? -1 : 1));
+            paints.Watch(box, [&] { return bar.DateFrame1->BtRange->text() == year; });
+            paints.Watch(chart, [&] { return chartYear() == year; });
+            const int64_t start = bench::SteadyNow();
+            if (arrows)
+                (back ? bar.DateFrame1->BtPrev : bar.DateFrame1->BtNext)->click();
+            else
+                section.ExecuteCommand(back ? 5 : 6);
+            bench::WaitFor([&] { return paints.Painted(box) && paints.Painted(chart); }, 60000);
+            Settle();
+            named.push_back(static_cast<double>(paints.At(box) - start) / 1e6);
+            drawn.push_back(static_cast<double>(paints.At(chart) - start) / 1e6);
+            together += paints.Paint(box) == paints.Paint(chart) ? 1 : 0;
+        }
+        const std::string how = arrows ? "year step by the arrow" : "year step by Edit > Previous/Next period";
+        bench::PrintFigure((how + ": the period box names the year").c_str(), named);
+        bench::PrintFigure((how + ": the chart of that year painted").c_str(), drawn,
+                           std::to_string(together) + " of " + std::to_string(named.size()) + " in the same paint");
+    }
     section.Deinit();
 }
 

@@ -3,8 +3,9 @@
 // range and the labels of the X axis. The drawings of the chart panel (budget, summary, trend) each
 // compute one TChartPlan; TChartFrame only hands it to Qt Charts (ChartScene.h) and keeps it for
 // zooming and printing. The rules here (palette, value formats, zoom limits, the place of a printed
-// chart, the staggering of axis labels, the value range of a pane) are functions without widgets.
-// Any thread; nothing here touches the database.
+// chart, the staggering of axis labels, the value range of a pane, the labels of a pie) are functions
+// without widgets; where the values of points are written is ValueLabels.h's. Any thread; nothing here
+// touches the database.
 #include <QColor>
 #include <QPointF>
 #include <QRect>
@@ -155,42 +156,6 @@ struct TAxisLabelPlace {
 std::vector<TAxisLabelPlace> PlaceAxisLabels(int first, const std::vector<double>& xs,
                                              const std::vector<double>& widths, double axisTop, double clipLeft,
                                              double clipRight);
-
-// A value written on the chart: at (x, y) in the pane's values, above that point or centred on a bar's
-// segment of that height (a segment lower than the text leaves it out).
-struct TValueLabel {
-    double x = 0;
-    double y = 0;
-    bool centred = false;
-    QString text;
-    double span = 0;
-    bool last = false; // the last value its series writes (a closing figure): written first
-    bool zero = false; // its text writes a zero: written only where it leaves the figures room
-    int index = 0;     // of its point on the X axis (the day, month... it belongs to)
-};
-// The value labels of the pane's series that show values (zeros of stacked series are left out), and
-// the stack totals when the pane shows them. Pies label their slices themselves.
-std::vector<TValueLabel> PaneValueLabels(const TPanePlan& pane);
-// Which value labels are written, given the box each would take on the pane, in the order of
-// PaneValueLabels: one whose box comes within `gap` of a box written before it is left out, so that
-// crowded bars show every other value rather than figures written over each other.
-std::vector<bool> WrittenValueLabels(const std::vector<QRectF>& boxes, double gap);
-// Where the value labels are written, given the box each would take at its point and where that
-// point stands (both in the order of PaneValueLabels, in pixels), and the room they may take on the
-// pane: a label shows whole or not at all, and only where it is read as its own point's. A box that
-// crosses the room's edge moves back inside (a label at the first or last point stays beside it), one
-// larger than the room is left out; then the last label of each series is placed first and the others
-// after them, the upper ones (on the pane) first, each left out when it would come within `gap` of one
-// placed before it (WrittenValueLabels): of two points of one X index too close for both labels, the
-// upper one keeps its label. A label whose box comes within `gap` of the point of another figure of its
-// X index is left out, where it would be read as that figure's. Labels that write a zero come after
-// all the others (their last ones first), never at an X index that has a figure, and keep off the
-// place of every figure, written or left out, so that a zero is never read as a figure. Nothing for a
-// label left out.
-std::vector<std::optional<QRectF>> PlaceValueLabels(const std::vector<TValueLabel>& labels,
-                                                    const std::vector<QRectF>& boxes,
-                                                    const std::vector<QPointF>& points, const QRectF& room,
-                                                    double gap);
 
 // Where the label of a slice of a pie is written, in pixels from the pie's centre (y grows downwards).
 // Its arm leaves the slice's edge at `edge`, runs out to `bend` and on to `anchor`, where the line

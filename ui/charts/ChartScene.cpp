@@ -7,6 +7,8 @@
 #include <QGraphicsItem>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -21,6 +23,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+
+#include "ui/charts/ValueLabels.h"
 
 namespace ui {
 
@@ -78,12 +82,14 @@ public:
     {
         values_ = std::move(values);
         pieLabels_.reset();
+        written_.reset();
         update();
     }
     void Resized()
     {
         prepareGeometryChange();
         pieLabels_.reset();
+        written_.reset();
         update();
     }
 
@@ -110,48 +116,55 @@ public:
             painter->drawText(QPointF(place.textLeft, place.textTop + metrics.ascent()),
                               plan.axisLabels[place.index]);
         }
-        for (const TWrittenLabel& label : Written(metrics))
+        for (const TWrittenValue& label : Written())
             painter->drawText(QPointF(label.box.left(), label.box.top() + metrics.ascent()), label.text);
         painter->restore();
     }
 
-    // A value label as written: its text in box.
-    struct TWrittenLabel {
-        QString text;
-        QRectF box;
-    };
-    std::vector<TWrittenLabel> Written(const QFontMetricsF& metrics) const
+    // The value labels as written (placed once per drawing, size and range: every repaint writes
+    // them), among the lines, bars and texts of the pane.
+    const std::vector<TWrittenValue>& Written() const
     {
-        std::vector<TWrittenLabel> written;
-        const QRectF plot = pane_->plotArea();
-        if (plot.width() <= 0 || plot.height() <= 0)
-            return written;
-        const double xMin = pane_->x_->min(), xMax = pane_->x_->max();
-        // The box each label takes at its point: above it, or centred on its bar's segment (a
-        // segment lower than the text writes nothing).
-        std::vector<TValueLabel> shown;
-        std::vector<QRectF> boxes;
-        std::vector<QPointF> points;
-        for (const TValueLabel& label : values_) {
-            if (label.x < xMin || label.x > xMax)
-                continue;
-            const QPointF at = Map(label.x, label.y, plot);
-            if (label.centred && std::fabs(Map(label.x, label.span, plot).y() - Map(label.x, 0, plot).y()) < metrics.height())
-                continue;
-            const double width = metrics.horizontalAdvance(label.text);
-            const double baseline =
-                label.centred ? at.y() + (metrics.ascent() - metrics.descent()) / 2 : at.y() - metrics.descent() - 2;
-            shown.push_back(label);
-            boxes.emplace_back(at.x() - width / 2, baseline - metrics.ascent(), width, metrics.height());
-            points.push_back(at);
+        const TPaneGeometry geometry = Geometry();
+        const bool same = written_ && writtenGeometry_.plot == geometry.plot && writtenGeometry_.xMin == geometry.xMin &&
+                          writtenGeometry_.xMax == geometry.xMax && writtenGeometry_.yMin == geometry.yMin &&
+                          writtenGeometry_.yMax == geometry.yMax && writtenSize_ == pane_->size();
+        if (!same) {
+            const QFontMetricsF metrics(pane_->font());
+            TLabelFont font;
+            font.width = [&metrics](const QString& text) { return metrics.horizontalAdvance(text); };
+            font.ascent = metrics.ascent();
+            font.descent = metrics.descent();
+            written_ = WriteValueLabels(pane_->plan_, values_, geometry, font, Texts(metrics));
+            writtenGeometry_ = geometry;
+            writtenSize_ = pane_->size();
         }
-        // Over the plot, and in the margin above it (a label of the highest value stands there).
-        const QRectF room(QPointF(plot.left(), std::max(0.0, plot.top() - metrics.height() - 4)), plot.bottomRight());
-        const std::vector<std::optional<QRectF>> placed = PlaceValueLabels(shown, boxes, points, room, 2);
-        for (size_t i = 0; i < shown.size(); ++i)
-            if (placed[i])
-                written.push_back({shown[i].text, *placed[i]});
-        return written;
+        return *written_;
+    }
+
+    // Every text on the pane that a value label keeps off: the X labels this item writes, and what
+    // Qt writes (the value axis's numbers, the title, the legend).
+    std::vector<QRectF> Texts(const QFontMetricsF& metrics) const
+    {
+        std::vector<QRectF> texts;
+        const TPanePlan& plan = pane_->plan_;
+        for (const TAxisLabelPlace& place : Places(metrics))
+            texts.emplace_back(place.textLeft, place.textTop, metrics.horizontalAdvance(plan.axisLabels[place.index]),
+                               metrics.height());
+        std::vector<const QGraphicsItem*> items{pane_};
+        while (!items.empty()) {
+            const QGraphicsItem* item = items.back();
+            items.pop_back();
+            for (const QGraphicsItem* child : item->childItems())
+                if (child != this && child->isVisible())
+                    items.push_back(child);
+            if (item->type() == QGraphicsTextItem::Type || item->type() == QGraphicsSimpleTextItem::Type) {
+                const QRectF box = item->mapRectToItem(pane_, item->boundingRect());
+                if (box.isValid())
+                    texts.push_back(box);
+            }
+        }
+        return texts;
     }
 
     // A slice's label as written: its text, arm and box on the pane, in the colour of the slice's label.
@@ -227,7 +240,7 @@ public:
         const int last = std::min(plan.rangeTo, count - 1);
         std::vector<double> xs, widths;
         for (int i = first; i <= last; ++i) {
-            xs.push_back(Map(i, 0, plot).x());
+            xs.push_back(Map(i, 0).x());
             widths.push_back(metrics.horizontalAdvance(plan.axisLabels[i]));
         }
         return PlaceAxisLabels(first, xs, widths, plot.bottom(), 0, pane_->size().width());
@@ -254,18 +267,25 @@ private:
         painter->restore();
     }
 
-    QPointF Map(double x, double y, const QRectF& plot) const
+    // Where the pane's values stand on it now.
+    TPaneGeometry Geometry() const
     {
-        const double xMin = pane_->x_->min(), xMax = pane_->x_->max();
-        const double yMin = pane_->y_->min(), yMax = pane_->y_->max();
-        const double px = xMax > xMin ? plot.left() + (x - xMin) / (xMax - xMin) * plot.width() : plot.center().x();
-        const double py = yMax > yMin ? plot.bottom() - (y - yMin) / (yMax - yMin) * plot.height() : plot.center().y();
-        return QPointF(px, py);
+        TPaneGeometry geometry;
+        geometry.plot = pane_->plotArea();
+        geometry.xMin = pane_->x_->min();
+        geometry.xMax = pane_->x_->max();
+        geometry.yMin = pane_->y_->min();
+        geometry.yMax = pane_->y_->max();
+        return geometry;
     }
+    QPointF Map(double x, double y) const { return Geometry().Map(x, y); }
 
     TChartPane* pane_;
     std::vector<TValueLabel> values_;
     mutable std::optional<std::vector<TPieLabel>> pieLabels_;
+    mutable std::optional<std::vector<TWrittenValue>> written_;
+    mutable TPaneGeometry writtenGeometry_;
+    mutable QSizeF writtenSize_;
     mutable QRectF pieLabelsPlot_;
     mutable QSizeF pieLabelsSize_;
 };
@@ -529,7 +549,7 @@ std::vector<std::pair<QString, QRectF>> TChartPane::ShownValueLabels() const
     std::vector<std::pair<QString, QRectF>> shown;
     if (!plan_.axes || plan_.series.empty())
         return shown;
-    for (const auto& label : labels_->Written(QFontMetricsF(font())))
+    for (const TWrittenValue& label : labels_->Written())
         shown.emplace_back(label.text, label.box);
     return shown;
 }

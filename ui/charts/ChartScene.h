@@ -2,9 +2,9 @@
 // TChartPane: one pane of the chart panel, a QChart that shows a TPanePlan. Show replaces everything
 // the pane drew (its series; its two value axes stay and are reused); SetRange moves the visible X
 // range. The X axis labels and the value labels are not Qt's: a graphics item of the pane writes them
-// over the chart (staggered labels, values in the plan's formats, each whole within the plot or not at
-// all: one at an edge moves inwards, one that would run into one written before it is left out,
-// PlaceValueLabels), and so are the labels of a pie's slices (wherever around the pie they have room,
+// over the chart (staggered labels; values in the plan's formats where WriteValueLabels places them,
+// clear of every other label, the lines and bars and the texts Qt writes, with the pane's font and its
+// metrics), and so are the labels of a pie's slices (wherever around the pie they have room,
 // PlacePieLabels), so that the screen and the printed picture look alike. The value
 // axis takes fewer steps on a short pane, so that its numbers never crowd or run off the pane. RenderChartPicture draws panes of a plan offscreen at a given size, for printing.
 // User interface thread only.

@@ -221,6 +221,7 @@ void TReportFiltersFrame::Init(QObject* host, const QString& section, vemar::TDa
     if (initialized_) return;
     section_ = section;
     DateFrame1->Init(this, true, db);
+    DateFrame1->CaptionFromHost();
     host_ = host;
     db_ = db != nullptr ? db : &vemar::DataBase();
     const auto read = [this](const char* key, int fallback) { return ReadSettingInt(section_, QLatin1String(key), fallback); };
@@ -339,6 +340,11 @@ int TReportFiltersFrame::GetStackMode() const
 bool TReportFiltersFrame::IsTrend() const
 {
     return BtIncome->isChecked() || BtExpense->isChecked() || BtCashFlow->isChecked() || BtBalance->isChecked();
+}
+
+void TReportFiltersFrame::ShowReportPeriod(vemar::ADate first, vemar::ADate last)
+{
+    if (initialized_) DateFrame1->ShowPeriod(first, last);
 }
 
 vemar::ADate TReportFiltersFrame::PeriodStart() const { return vemar::ADate::FromDouble(DateFrame1->GetBegin()); }

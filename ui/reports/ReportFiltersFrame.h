@@ -11,8 +11,10 @@
 // "Group", "GraphBy", "ChartSummary", "ChartTrend" as they change; "StackedChart" and the chart
 // options at Deinit; "ShowHiddenAccounts" of "Accounts" as it changes) and posts to its host: 1034
 // (0, 0) compute again, 1034 (1, 1) draw again, 1036 filter bar, 1037 legend, 1039 level up, 1040
-// check all, 1047 transactions. The host reads the choices through the getters. User interface
-// thread only.
+// check all, 1047 transactions. The host reads the choices through the getters. The period
+// selector names the period of the report shown, not the one just chosen: the host calls
+// ShowReportPeriod as it draws a computed report, so that a report that takes a while never shows
+// the old period's chart under the new period's name. User interface thread only.
 #include <QWidget>
 
 #include "model/ADate.h"
@@ -55,6 +57,8 @@ public:
     bool IsTrend() const;
     vemar::ADate PeriodStart() const;
     vemar::ADate PeriodEnd() const;
+    // The period selector names first .. last: call it with the report of that period drawn.
+    void ShowReportPeriod(vemar::ADate first, vemar::ADate last);
     bool Initialized() const { return initialized_; }
     bool LegendShown() const { return legendShown_; }
     bool FilterBarShown() const { return filterBarShown_; }

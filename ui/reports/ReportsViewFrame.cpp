@@ -257,6 +257,9 @@ void TFrameReportsView::BuildReport(bool redrawOnly)
     grouping_ = p.grouping;
     legendModel_->SetReport(&report_);
     ShowChart();
+    // Named only here, in the same paint as the chart: the window paints at least once between the
+    // user's choice and this computation, and a year of a large household takes a while.
+    ReportFiltersFrame1->ShowReportPeriod(p.first, p.last);
 }
 
 void TFrameReportsView::ShowChart()

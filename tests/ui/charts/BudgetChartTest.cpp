@@ -3,6 +3,7 @@
 
 #include "model/ADate.h"
 #include "ui/charts/BudgetChart.h"
+#include "ui/charts/ValueLabels.h"
 
 using namespace ui;
 using vemar::ADate;

@@ -7,6 +7,9 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QGraphicsLayout>
+#include <QGraphicsRectItem>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QGraphicsScene>
 #include <QMenu>
 #include <QPieSeries>
@@ -27,6 +30,7 @@
 #include "ui/charts/ChartFrame.h"
 #include "ui/charts/ChartScene.h"
 #include "ui/charts/ReportData.h"
+#include "ui/charts/ValueLabels.h"
 
 using namespace ui;
 using vemar::ADate;
@@ -432,6 +436,204 @@ TEST_F(ChartFrameTest, EveryValueLabelStandsAtItsOwnPoint)
         }
         std::sort(figures.begin(), figures.end());
         EXPECT_EQ(figures, (std::vector<QString>{"120.00", "136.14", "1450.00", "35.00"}));
+    }
+}
+
+// What a pane draws, read from Qt's own items: the bars and texts in the scene, the lines through the
+// points of its line series.
+struct TDrawing {
+    std::vector<QRectF> bars;
+    std::vector<QLineF> lines;
+    std::vector<QRectF> texts;
+};
+TDrawing ReadDrawing(TChartPane* pane)
+{
+    TDrawing drawing;
+    const QRectF plot = pane->plotArea();
+    for (QGraphicsItem* item : pane->scene()->items()) {
+        if (!item->isVisible() || !pane->isAncestorOf(item)) continue;
+        const QRectF box = item->mapRectToItem(pane, item->boundingRect());
+        if (item->type() == QGraphicsTextItem::Type || item->type() == QGraphicsSimpleTextItem::Type) {
+            drawing.texts.push_back(box);
+        } else if (auto* rect = qgraphicsitem_cast<QGraphicsRectItem*>(item)) {
+            // The bars: rectangles within the plot (not its background).
+            const QRectF bar = rect->mapRectToItem(pane, rect->rect()).normalized();
+            if (plot.adjusted(-1, -1, 1, 1).contains(bar) && std::fabs(bar.width() - plot.width()) > 1 && bar.height() > 0)
+                drawing.bars.push_back(bar);
+        }
+    }
+    for (QAbstractSeries* series : pane->series())
+        if (auto* line = qobject_cast<QLineSeries*>(series)) {
+            const QList<QPointF> points = line->points();
+            for (qsizetype i = 1; i < points.size(); ++i)
+                drawing.lines.emplace_back(pane->mapToPosition(points[i - 1], line), pane->mapToPosition(points[i], line));
+        }
+    return drawing;
+}
+
+// Whether any point of the segment lies inside the box (sampled every tenth of a pixel).
+bool LineEnters(const QLineF& line, const QRectF& box)
+{
+    const int steps = std::max(2, static_cast<int>(line.length() * 10));
+    for (int i = 0; i <= steps; ++i) {
+        const QPointF p = line.pointAt(static_cast<double>(i) / steps);
+        if (p.x() > box.left() && p.x() < box.right() && p.y() > box.top() && p.y() < box.bottom()) return true;
+    }
+    return false;
+}
+
+// December of the demo household by day, values shown: the expenses by category (the rent and the
+// bills early on, food most days, two loan payments late in the month) in lines and in bars, the
+// expenses beside the income (4,200.00 of pay on the 1st, beside 1,452.71 spent) and the cash flow
+// (the expenses and each day's flow below zero), each on a wide panel and on a small one. The larger
+// figures are written, each day's expenses and flow side by side too. Every label written stays
+// whole inside the plot, clear of the other labels, of every line (by its pen; a line through its own
+// point reaches no further than the point), of every bar and of every text Qt writes (the value
+// axis's numbers); the label of a bar stands over it, or under it below zero.
+TEST_F(ChartFrameTest, EveryWrittenValueIsClearOfTheDrawing)
+{
+    constexpr uint64_t kHome = 101, kFood = 102, kTransport = 103, kClothing = 104, kLeisure = 105, kHealth = 106,
+                       kLoans = 107, kExpenses = 201, kIncome = 202, kFlow = 203;
+    const ADate first = ADate::Encode(2026, 11, 1), last = ADate::Encode(2026, 11, 31);
+    TReportData categories;
+    FillDayTrend(categories, first, last,
+                 {{kHome, 1, 1450},       {kTransport, 1, 2.71}, {kHome, 3, 167.66},   {kFood, 4, 68.13},
+                  {kFood, 5, 98.69},      {kHome, 5, 55.89},     {kClothing, 5, 32.14}, {kLeisure, 8, 35},
+                  {kTransport, 9, 59.12}, {kHealth, 10, 19.84},  {kFood, 11, 39.41},   {kFood, 12, 136.14},
+                  {kTransport, 16, 4.36}, {kLoans, 17, 232.2},   {kLoans, 20, 275.84}});
+    const std::vector<DayValue> sides = {{kIncome, 1, 4200},    {kExpenses, 1, 1452.71}, {kExpenses, 3, 167.66},
+                                         {kExpenses, 4, 68.13}, {kExpenses, 5, 186.72},  {kExpenses, 8, 35},
+                                         {kExpenses, 9, 59.12}, {kExpenses, 10, 19.84},  {kExpenses, 11, 39.41},
+                                         {kExpenses, 12, 136.14}, {kIncome, 15, 3100},   {kExpenses, 16, 4.36},
+                                         {kExpenses, 17, 232.2}, {kExpenses, 20, 275.84}};
+    TReportData incomeAndExpenses, cashFlow;
+    FillDayTrend(incomeAndExpenses, first, last, sides);
+    // The cash flow: the expenses below zero, and each day's flow beside them.
+    std::vector<DayValue> flows;
+    for (const DayValue& v : sides) {
+        const double amount = v.key == kExpenses ? -v.amount : v.amount;
+        flows.push_back({v.key, v.day, amount});
+        flows.push_back({kFlow, v.day, amount});
+    }
+    FillDayTrend(cashFlow, first, last, flows);
+    struct Case {
+        const char* what;
+        const TReportData* report;
+        int trendKind;
+        std::vector<QString> written; // figures with room enough at either size
+    } cases[] = {
+        {"expenses by category, lines", &categories, 0, {"1450.00", "167.66", "136.14", "232.20", "275.84"}},
+        {"expenses by category, bars", &categories, 1, {"1450.00", "167.66", "136.14", "232.20", "275.84"}},
+        {"expenses and income, bars", &incomeAndExpenses, 1, {"4200.00", "3100.00", "232.20", "275.84"}},
+        // Each day's expenses and flow, side by side below zero, each under its own bar.
+        {"cash flow, bars", &cashFlow, 1, {"4200.00", "-1452.71", "-186.72", "3100.00", "-232.20", "-275.84"}},
+        {"cash flow, lines", &cashFlow, 0, {"4200.00", "-1452.71", "3100.00", "-232.20", "-275.84"}},
+    };
+    int written = 0;
+    for (const QSize size : {QSize(1200, 700), QSize(800, 360)})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << " at " << size.width() << " x " << size.height());
+            frame->resize(size);
+            frame->SetChartOptions(0, c.trendKind, false, true, true, false, false, 0, true);
+            frame->ShowTrendChart(*c.report, kDollar);
+            QCoreApplication::processEvents();
+            TChartPane* pane = frame->Pane(0);
+            const QRectF plot = pane->plotArea();
+            const TDrawing drawing = ReadDrawing(pane);
+            ASSERT_FALSE(drawing.texts.empty());
+            ASSERT_EQ(drawing.lines.empty(), c.trendKind != 0);
+            ASSERT_EQ(drawing.bars.empty(), c.trendKind != 1);
+            // The bars and lines the labels keep off are those Qt draws.
+            TPaneGeometry geometry;
+            geometry.plot = plot;
+            geometry.xMin = pane->AxisX()->min();
+            geometry.xMax = pane->AxisX()->max();
+            geometry.yMin = pane->AxisY()->min();
+            geometry.yMax = pane->AxisY()->max();
+            const TLabelObstacles planned = PaneObstacles(pane->Plan(), geometry, {});
+            std::vector<QRectF> plannedBars;
+            for (const QRectF& bar : planned.bars)
+                if (bar.height() > 0) plannedBars.push_back(bar);
+            ASSERT_EQ(plannedBars.size(), drawing.bars.size());
+            for (const QRectF& bar : drawing.bars)
+                EXPECT_TRUE(std::any_of(plannedBars.begin(), plannedBars.end(), [&](const QRectF& p) {
+                    return std::fabs(p.left() - bar.left()) < 0.5 && std::fabs(p.right() - bar.right()) < 0.5 &&
+                           std::fabs(p.top() - bar.top()) < 0.5 && std::fabs(p.bottom() - bar.bottom()) < 0.5;
+                })) << "a bar at " << bar.x() << ", " << bar.y() << " " << bar.width() << " x " << bar.height();
+            ASSERT_EQ(planned.lines.size(), drawing.lines.size());
+            for (size_t k = 0; k < planned.lines.size(); ++k)
+                EXPECT_LT(QLineF(planned.lines[k].p1(), drawing.lines[k].p1()).length() +
+                              QLineF(planned.lines[k].p2(), drawing.lines[k].p2()).length(), 0.01);
+            const auto shown = pane->ShownValueLabels();
+            for (const QString& figure : c.written)
+                EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const auto& label) { return label.first == figure; }))
+                    << figure.toStdString() << " is not written";
+            for (size_t i = 0; i < shown.size(); ++i) {
+                const auto& [text, box] = shown[i];
+                SCOPED_TRACE(text.toStdString());
+                ++written;
+                EXPECT_GT(box.left(), plot.left());
+                EXPECT_LT(box.right(), plot.right());
+                EXPECT_LT(box.bottom(), plot.bottom());
+                for (size_t j = i + 1; j < shown.size(); ++j)
+                    EXPECT_FALSE(box.intersects(shown[j].second)) << shown[j].first.toStdString();
+                for (const QRectF& bar : drawing.bars)
+                    EXPECT_FALSE(box.intersects(bar)) << "a bar at " << bar.x() << ", " << bar.y();
+                const bool below = text.startsWith(QLatin1Char('-'));
+                const QPointF own = below ? QPointF(box.center().x(), box.top() - 2) : QPointF(box.center().x(), box.bottom() + 2);
+                for (const QLineF& line : drawing.lines) {
+                    // A line through the label's own point, at one end of the box's bottom (or top)
+                    // edge or under its middle, reaches no further than that point.
+                    const auto at = [&](const QPointF& p) {
+                        return std::fabs(p.y() - own.y()) < 0.01 && p.x() >= box.left() - 0.01 && p.x() <= box.right() + 0.01;
+                    };
+                    const bool throughOwnPoint = at(line.p1()) || at(line.p2());
+                    EXPECT_FALSE(LineEnters(line, throughOwnPoint ? box : box.adjusted(-1, -1, 1, 1)))
+                        << "a line from " << line.x1() << ", " << line.y1() << " to " << line.x2() << ", " << line.y2();
+                }
+                for (const QRectF& t : drawing.texts)
+                    EXPECT_FALSE(box.intersects(t)) << "a text at " << t.x() << ", " << t.y();
+                if (c.trendKind == 1) {
+                    // Over its own bar (under it, below zero): a bar whose end stands two pixels off
+                    // the label's edge under its middle.
+                    const bool over = std::any_of(drawing.bars.begin(), drawing.bars.end(), [&](const QRectF& bar) {
+                        return bar.left() <= box.right() && bar.right() >= box.left() &&
+                               box.left() <= bar.center().x() && bar.center().x() <= box.right() &&
+                               std::fabs(below ? bar.bottom() + 2 - box.top() : box.bottom() + 2 - bar.top()) < 1.01;
+                    });
+                    EXPECT_TRUE(over || text == QStringLiteral("0.00"));
+                }
+            }
+        }
+    EXPECT_GT(written, 60);
+}
+
+// Two figures of a month's days too close for both labels: the larger one is written, whether the
+// other is a series' closing figure (the last day's) or the upper one on the pane (below zero, the
+// larger figure stands lower).
+TEST_F(ChartFrameTest, OfTwoFiguresTooCloseForBothLabelsTheLargerIsWritten)
+{
+    struct Case {
+        const char* what;
+        std::vector<DayValue> values;
+        const char* larger;
+        const char* smaller;
+    } cases[] = {
+        {"a closing figure beside a larger one the day before", {{101, 1, 1450}, {102, 30, 60}, {101, 31, 45}}, "60.00", "45.00"},
+        {"two outflows of one day", {{101, 1, 1450}, {102, 10, -200}, {103, 10, -180}}, "-200.00", "-180.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TReportData report;
+        FillDayTrend(report, ADate::Encode(2025, 11, 1), ADate::Encode(2025, 11, 31), c.values);
+        frame->resize(800, 300);
+        frame->SetChartOptions(0, 0, false, true, true, false, false, 0, true);
+        frame->ShowTrendChart(report, kDollar);
+        QCoreApplication::processEvents();
+        std::vector<QString> written;
+        for (const auto& [text, box] : frame->Pane(0)->ShownValueLabels()) written.push_back(text);
+        EXPECT_NE(std::find(written.begin(), written.end(), QString::fromLatin1(c.larger)), written.end());
+        EXPECT_EQ(std::find(written.begin(), written.end(), QString::fromLatin1(c.smaller)), written.end());
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "foundation/core/FormatSettings.h"
 #include "ui/charts/ChartPlan.h"
+#include "ui/charts/ValueLabels.h"
 
 using namespace ui;
 
@@ -428,6 +429,67 @@ TEST(ChartValueLabels, AZeroNeverTakesTheRoomOfAFigure)
     EXPECT_EQ(written, (std::vector<QString>{"49.50", "1450.00", "112.35", "250.00", "101.60"}));
     // Every day but the last has a figure: one zero there, for the three series.
     EXPECT_EQ(zeroDays, std::vector<int>{5});
+}
+
+// Two series of four days on a line chart, a day 30 pixels apart and 0.1 pixel an amount up from 300,
+// labels 40 wide and 16 high just above their points, in a room of 400 x 320. A figure whose label is
+// left out (its room taken by a larger figure's label, or standing at the point of a larger figure of
+// its day) still keeps the zeros of the days beside it off its room, where they would be read as it.
+TEST(ChartValueLabels, AFigureLeftOutKeepsTheZerosOffItsRoom)
+{
+    struct Case {
+        const char* what;
+        std::vector<double> first, second;
+        std::vector<std::string> written; // text@index
+    } cases[] = {
+        {"its room taken by a larger figure's label the day before", {0, 280, 0, 0}, {0, 0, 140, 0}, {"0.00@0", "280.00@1"}},
+        {"standing at a larger figure's point of its day", {0, 280, 0, 0}, {0, 100, 0, 0}, {"280.00@1", "0.00@3"}},
+    };
+    for (const Case& c : cases) {
+        TPanePlan pane;
+        TSeriesPlan first = Series(TSeriesShape::Line, c.first);
+        TSeriesPlan second = Series(TSeriesShape::Line, c.second);
+        first.showValues = second.showValues = true;
+        pane.series = {first, second};
+        const std::vector<TValueLabel> labels = PaneValueLabels(pane);
+        std::vector<QRectF> boxes;
+        std::vector<QPointF> points;
+        for (const TValueLabel& label : labels) {
+            boxes.emplace_back(label.x * 30 - 5, 300 - label.y * 0.1 - 18, 40, 16);
+            points.emplace_back(label.x * 30 + 15, 300 - label.y * 0.1);
+        }
+        const auto placed = PlaceValueLabels(labels, boxes, points, QRectF(0, 0, 400, 320), 2);
+        std::vector<std::string> written;
+        for (size_t i = 0; i < labels.size(); ++i)
+            if (placed[i]) written.push_back(labels[i].text.toStdString() + "@" + std::to_string(labels[i].index));
+        EXPECT_EQ(written, c.written) << c.what;
+    }
+}
+
+// The same days: a line crosses the place over 140.00, which stands beside its point to the left
+// instead. The zero of the next day would stand in the place over the figure's point, where it would
+// be read as the figure: it keeps off; the last day's is written (the one before it is too close).
+TEST(ChartValueLabels, AZeroKeepsOffThePlaceOverAFiguresPoint)
+{
+    TPanePlan pane;
+    TSeriesPlan first = Series(TSeriesShape::Line, {0, 0, 140, 0, 0, 0});
+    first.showValues = true;
+    pane.series = {first};
+    const std::vector<TValueLabel> labels = PaneValueLabels(pane);
+    std::vector<QRectF> boxes;
+    std::vector<QPointF> points;
+    for (const TValueLabel& label : labels) {
+        boxes.emplace_back(label.x * 30 - 5, 300 - label.y * 0.1 - 18, 40, 16);
+        points.emplace_back(label.x * 30 + 15, 300 - label.y * 0.1);
+    }
+    TLabelObstacles obstacles;
+    obstacles.lines.emplace_back(85, 250, 85, 290);
+    const auto placed = PlaceValueLabels(labels, boxes, points, QRectF(0, 0, 400, 320), 2, obstacles);
+    std::vector<std::string> written;
+    for (size_t i = 0; i < labels.size(); ++i)
+        if (placed[i]) written.push_back(labels[i].text.toStdString() + "@" + std::to_string(labels[i].index));
+    EXPECT_EQ(written, (std::vector<std::string>{"140.00@2", "0.00@5"}));
+    EXPECT_EQ(placed[2], QRectF(35, 268, 40, 16)); // beside its point
 }
 
 // Labels 40 wide and 16 high standing 2 pixels above their points, in a room of 400 x 320, 2 pixels

@@ -8,6 +8,7 @@
 #include <QBarSet>
 #include <QDir>
 #include <QBarSeries>
+#include <QChartView>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLineSeries>
@@ -15,12 +16,15 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
 #include <map>
+#include <optional>
 
 #include "ReportsFixture.h"
 #include "app/demo/DemoDatabase.h"
@@ -534,6 +538,108 @@ namespace {
 // The section over the demo database, as a person sees it: the expenses by category as a pie, a trend
 // of expenses by month as bars, the balance by accounts as lines, each with content in the chart and the
 // legend. With HOLLOWMERE_SCREENSHOTS set, the pictures are written there.
+// At every paint of the watched widgets, what read() says a person reads on the screen then, and in
+// which of the window's paints (one per update request) that was.
+class TPaintWatch : public QObject {
+public:
+    TPaintWatch(std::function<std::string()> read, QWidget* window, std::initializer_list<QWidget*> watched)
+        : read_(std::move(read)), window_(window)
+    {
+        window->installEventFilter(this);
+        for (QWidget* widget : watched) widget->installEventFilter(this);
+    }
+    struct Seen {
+        int paint;    // the window's paint it belongs to
+        QObject* widget;
+        std::string screen;
+    };
+    std::vector<Seen> seen;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_ && event->type() == QEvent::UpdateRequest) ++paints_;
+        if (watched != window_ && event->type() == QEvent::Paint) seen.push_back({paints_, watched, read_()});
+        return false;
+    }
+
+private:
+    std::function<std::string()> read_;
+    QWidget* window_;
+    int paints_ = 0;
+};
+
+// A year of a large household takes the Reports section a while to compute: the period box names a
+// new year only in the same paint as the chart of that year, never over the old year's chart, however
+// the year changes (the arrows, Edit > Previous period, the Year item, the section shown again).
+TEST_F(ReportsSectionTest, ThePeriodBoxNamesTheYearWhoseChartIsShown)
+{
+    Open();
+    Choose(Bar().BtExpense);
+    Choose(Bar().BtMonth);
+    Choose(Bar().DateFrame1->BtYear);
+    const QPushButton* box = Bar().DateFrame1->BtRange;
+    ASSERT_EQ(box->text(), QStringLiteral("2025"));
+    // The months of the chart ("January 2025 - December 2025"), and those of the period a caption names.
+    const auto chart = [&] {
+        const QStringList& labels = section->ChartFrame1->Plan().panes.at(0).axisLabels;
+        return labels.isEmpty() ? std::string("none") : (labels.front() + " - " + labels.back()).toStdString();
+    };
+    const auto monthsOf = [](const std::string& caption) {
+        return caption.size() == 4 ? "January " + caption + " - December " + caption : caption + " - " + caption;
+    };
+    ASSERT_EQ(chart(), monthsOf("2025"));
+    const auto screen = [&] { return box->text().toStdString() + " over " + chart(); };
+    QWidget* view = section->ChartFrame1->PaneView(0)->viewport();
+    TPaintWatch paints(screen, section->window(), {Bar().DateFrame1->BtRange, view});
+    // What a person reads is a period over its own chart.
+    const auto agrees = [&](const std::string& seen) {
+        const size_t over = seen.find(" over ");
+        return over != std::string::npos && seen.substr(over + 6) == monthsOf(seen.substr(0, over));
+    };
+
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        const char* caption;
+    } steps[] = {
+        {"the previous-period arrow", [&] { QTest::mouseClick(Bar().DateFrame1->BtPrev, Qt::LeftButton); }, "2024"},
+        {"the next-period arrow", [&] { QTest::mouseClick(Bar().DateFrame1->BtNext, Qt::LeftButton); }, "2025"},
+        {"Edit > Previous period", [&] { section->ExecuteCommand(5); }, "2024"},
+        {"Edit > Next period", [&] { section->ExecuteCommand(6); }, "2025"},
+        {"the Month item", [&] { Bar().DateFrame1->BtMonth->trigger(); }, "March 2025"},
+        {"the Year item", [&] { Bar().DateFrame1->BtYear->trigger(); }, "2025"},
+        {"the section shown again after another one chose last year",
+         [&] {
+             db->GetViewState().periodStart = vemar::ADate::Encode(2024, 0, 1); // months from 0
+             db->GetViewState().periodEnd = vemar::ADate::Encode(2024, 11, 31);
+             section->Activate();
+         },
+         "2024"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        paints.seen.clear();
+        step.run();
+        const std::string before = screen(); // before the posted computation ran
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen() == std::string(step.caption) + " over " + monthsOf(step.caption); }));
+        uitest::Settle();
+        EXPECT_TRUE(agrees(before)) << before;
+        ASSERT_FALSE(paints.seen.empty()); // the watch sees the paints
+        std::optional<int> named;
+        for (const TPaintWatch::Seen& seen : paints.seen) {
+            EXPECT_TRUE(agrees(seen.screen)) << seen.screen;
+            if (!named && seen.widget != view && seen.screen.rfind(std::string(step.caption) + " over", 0) == 0)
+                named = seen.paint;
+        }
+        // The paint that names the new period paints its chart too.
+        ASSERT_TRUE(named);
+        EXPECT_TRUE(std::any_of(paints.seen.begin(), paints.seen.end(), [&](const TPaintWatch::Seen& seen) {
+            return seen.widget == view && seen.paint == *named;
+        }));
+    }
+}
+
 TEST_F(ReportsSectionTest, OverTheDemoDatabase)
 {
     const std::u16string path = dir->filePath("demo.xqd").toStdU16String();

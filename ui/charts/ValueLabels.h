@@ -1,0 +1,145 @@
+#pragma once
+// Where a pane writes the values of its points (its value labels), as plain rules over boxes in
+// pixels: what each label writes and at which point (PaneValueLabels), what the pane draws that a
+// label keeps off (the lines and bars of its series, PaneLines and PaneBars, and the texts around the
+// plot), where each label may stand (ValueLabelPlaces) and which labels are written
+// (PlaceValueLabels). WriteValueLabels runs them all for a pane laid out in pixels; TChartPane
+// writes exactly what it answers, so that what the tests check is what is painted. Any thread.
+#include <QLineF>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "ui/charts/ChartPlan.h"
+
+namespace ui {
+
+// A value written on the chart: at (x, y) in the pane's values, above that point (under it for a
+// figure below zero), or centred on a bar's segment of that height (a segment lower than the text
+// leaves it out).
+struct TValueLabel {
+    double x = 0;
+    double y = 0;
+    bool centred = false;
+    QString text;
+    double span = 0;
+    bool last = false; // the last value its series writes (a closing figure): first of equal figures
+    bool zero = false; // its text writes a zero: written only where it leaves the figures room
+    int index = 0;     // of its point on the X axis (the day, month... it belongs to)
+    double value = 0;  // the figure it writes: of two labels that compete, the larger one is written
+    int bar = -1;      // its own bar (PaneBars), which it stands over or in; -1 for a point of a line
+    bool below = false; // written under its point (a figure below zero)
+};
+// The value labels of the pane's series that show values (zeros of stacked series are left out), and
+// the stack totals when the pane shows them. Pies label their slices themselves.
+std::vector<TValueLabel> PaneValueLabels(const TPanePlan& pane);
+
+// A bar as the pane draws it, in the pane's values: from left to right on the X axis, from bottom to
+// top (a stacked bar: one per segment).
+struct TBarShape {
+    double left = 0, right = 0, bottom = 0, top = 0;
+};
+// Every bar of the pane's series (zero ones too), in the order that TValueLabel::bar counts.
+std::vector<TBarShape> PaneBars(const TPanePlan& pane);
+
+// A line the pane draws through the points of a series (a line series, an area's upper edge, both
+// edges of a stacked area), in the pane's values, and the width of its pen in pixels.
+struct TLineShape {
+    std::vector<QPointF> points;
+    double width = 1;
+};
+std::vector<TLineShape> PaneLines(const TPanePlan& pane);
+
+// What value labels keep off, in pixels.
+struct TLabelObstacles {
+    std::vector<QLineF> lines; // every segment of every line
+    double lineMargin = 0;     // half the widest pen: kept between a label and a line
+    std::vector<QRectF> bars;  // in the order of PaneBars: a label may stand in or over its own
+    std::vector<QRectF> texts; // the axes' numbers and labels, the title and the legend
+};
+
+// Where each label may stand (in the order of the labels, in pixels), given the box it takes at its
+// point and where that point stands, before the labels compete for their places: the box at its point,
+// moved back inside the room where it crosses the room's edge (a label at the first or last point stays
+// beside it, as long as its point stays under it); where that meets a line (within lineMargin; a line
+// through the label's own point may reach the box's edge), a bar (one centred on its segment stands
+// inside its own), a text (within gap) or, the label of a point of a line, stands at the point of
+// another figure of a line (of its X index within gap, of another one inside the box; a point at zero
+// is no figure's), that label stands beside its point instead, the point under its right end, else
+// under its left end. A bar's label stays over (under, below zero) its bar and keeps off the others.
+// Nothing where none of these is free, or the box is larger than the room.
+std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabel>& labels,
+                                                    const std::vector<QRectF>& boxes,
+                                                    const std::vector<QPointF>& points, const QRectF& room,
+                                                    double gap, const TLabelObstacles& obstacles = {});
+
+// Which value labels are written, given the box each would take on the pane, in the order of
+// PaneValueLabels: one whose box comes within `gap` of a box written before it is left out, so that
+// crowded bars show every other value rather than figures written over each other.
+std::vector<bool> WrittenValueLabels(const std::vector<QRectF>& boxes, double gap);
+
+// Where the value labels are written (ValueLabelPlaces): a label shows whole at its place or not at
+// all. The figures compete for their places, the larger figure first (of equal ones a closing figure,
+// then the upper one): a figure whose place comes within `gap` of one written before it is left out.
+// Labels that write a zero come after all the figures, are never written at an X index that has a
+// figure, and keep off the place of every figure, written or left out, and the box over its point, so
+// that a zero is never read as a figure and never takes a figure's room. Nothing for a label left out.
+std::vector<std::optional<QRectF>> PlaceValueLabels(const std::vector<TValueLabel>& labels,
+                                                    const std::vector<QRectF>& boxes,
+                                                    const std::vector<QPointF>& points, const QRectF& room,
+                                                    double gap, const TLabelObstacles& obstacles = {});
+
+// How a pane's values lie on its pixels: the plot's rectangle and the visible ranges of its axes.
+struct TPaneGeometry {
+    QRectF plot;
+    double xMin = 0, xMax = 1, yMin = 0, yMax = 1;
+    QPointF Map(double x, double y) const;
+};
+
+// The font value labels are written in: the width of a text, its ascent and descent.
+struct TLabelFont {
+    std::function<double(const QString&)> width;
+    double ascent = 0;
+    double descent = 0;
+    double Height() const { return ascent + descent; }
+};
+
+// The gap kept between a value label and another label, a text, a point of another figure and the
+// plot's edge.
+inline constexpr double kValueLabelGap = 2;
+
+// The room value labels stand in: the plot, kValueLabelGap in from its sides and bottom, and a line
+// of labels above it (the label of the highest value stands there).
+QRectF ValueLabelRoom(const QRectF& plot, const TLabelFont& font);
+
+// The obstacles of the pane's lines and bars at this geometry, with the texts given.
+TLabelObstacles PaneObstacles(const TPanePlan& pane, const TPaneGeometry& geometry, std::vector<QRectF> texts);
+
+// The labels of the visible X range at their points, in pixels, before they are placed: each with
+// the box it takes there (the text's width and the font's height; above its point by 2 pixels, under
+// it by 2 for a figure below zero, or centred on its segment; a segment lower than the text writes
+// nothing) and its point.
+struct TValueLabelLayout {
+    std::vector<TValueLabel> labels;
+    std::vector<QRectF> boxes;
+    std::vector<QPointF> points;
+};
+TValueLabelLayout LayValueLabels(const std::vector<TValueLabel>& labels, const TPaneGeometry& geometry,
+                                 const TLabelFont& font);
+
+// A value label as written: its text, with its top left corner at box's.
+struct TWrittenValue {
+    QString text;
+    QRectF box;
+};
+// The labels (PaneValueLabels of the pane) written at this geometry in that font, with the texts
+// given as obstacles: LayValueLabels, placed by PlaceValueLabels in the room (ValueLabelRoom) among
+// the pane's lines and bars (PaneObstacles). What the pane paints.
+std::vector<TWrittenValue> WriteValueLabels(const TPanePlan& pane, const std::vector<TValueLabel>& labels,
+                                            const TPaneGeometry& geometry, const TLabelFont& font,
+                                            const std::vector<QRectF>& texts);
+
+} // namespace ui
