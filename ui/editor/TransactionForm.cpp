@@ -49,6 +49,9 @@ constexpr int kSplitterMinimum = 250;
 const QString kSection = QStringLiteral("Transaction");
 // The property of an area of side panels that holds its least width.
 constexpr const char* kLeastWidthProperty = "sidePanelsLeastWidth";
+// The property of an editor's splitter that holds the width its fields had before they gave way to
+// the side panels, while they have less.
+constexpr const char* kGaveWayProperty = "fieldsWidthBefore";
 
 QString Folder(const QString& path)
 {
@@ -202,7 +205,57 @@ QSplitter* EditorSplitter(QWidget* parent, QWidget* left, QWidget* right, int mi
     splitter->addWidget(right);
     splitter->setStretchFactor(0, 1);
     left->setMinimumWidth(minimumWidth);
+    KeepFieldsWidth(*splitter);
     return splitter;
+}
+
+void KeepFieldsWidth(QSplitter& splitter)
+{
+    // Where the user puts the handle is the fields' width from then on, whatever they gave way before.
+    QObject::connect(&splitter, &QSplitter::splitterMoved, &splitter,
+                     [&splitter] { splitter.setProperty(kGaveWayProperty, QVariant()); });
+}
+
+void RestoreEditorSplitter(QSplitter& splitter, int fields, int side)
+{
+    splitter.setSizes({fields, side});
+    splitter.setProperty(kGaveWayProperty, fields);
+}
+
+int KeptFieldsWidth(QSplitter& splitter, int least)
+{
+    const QWidget* fields = splitter.widget(0);
+    // Before the window is laid out, the fields have no width of their own yet.
+    if (fields == nullptr || !splitter.isVisible()) return least;
+    // Side panels just shown take their width from the fields first, as the splitter gives it.
+    splitter.refresh();
+    const QVariant before = splitter.property(kGaveWayProperty);
+    const int now = fields->width();
+    return std::max({least, now, before.isValid() ? before.toInt() : 0});
+}
+
+void ShareEditorSplitter(QSplitter& splitter, int kept, int fieldsLeast, int sideLeast, int sideWanted, int total)
+{
+    if (splitter.count() < 2 || splitter.widget(1)->isHidden()) return;
+    if (total < 0) {
+        if (!splitter.isVisible()) return;
+        total = splitter.width() - splitter.handleWidth();
+    }
+    int side = total - kept;
+    if (side < std::max(sideLeast, sideWanted))
+        side = std::max(sideLeast, std::min(sideWanted, total - fieldsLeast));
+    const int fields = total - side;
+    splitter.setProperty(kGaveWayProperty, fields < kept ? QVariant(kept) : QVariant());
+    if (!splitter.isVisible() || splitter.widget(0)->width() != fields || splitter.widget(1)->width() != side)
+        splitter.setSizes({fields, side});
+}
+
+int StoredSidePanelsWidth(const QSplitter& splitter)
+{
+    const int shown = splitter.widget(1)->width();
+    const QVariant before = splitter.property(kGaveWayProperty);
+    if (!before.isValid()) return shown;
+    return std::min(shown, std::max(0, splitter.width() - splitter.handleWidth() - before.toInt()));
 }
 
 QSize EditorFrameSize(const QWidget& window)
@@ -398,7 +451,7 @@ void TFormTransaction::InitForm()
     const int width = this->width();
     const int panel =
         Clamp(ReadSettingInt(kSection, QStringLiteral("RightPanelWidth"), 300), kSplitterMinimum, width - kSplitterMinimum);
-    RightSplitter->setSizes({width - panel, panel});
+    RestoreEditorSplitter(*RightSplitter, width - RightSplitter->handleWidth() - panel, panel);
     initialized_ = true;
     vemar::StartHistoryLoad(*db_);
 }
@@ -476,7 +529,7 @@ void TFormTransaction::done(int result)
         }
     }
     StoreWindowSettings(*this, kSection);
-    WriteSettingInt(kSection, QStringLiteral("RightPanelWidth"), AdvancedSettingsPanel->width());
+    WriteSettingInt(kSection, QStringLiteral("RightPanelWidth"), StoredSidePanelsWidth(*RightSplitter));
     WriteSettingInt(kSection, QStringLiteral("RightPanelVisible"), rightPanelShown_ ? 1 : 0);
     QDialog::done(result);
 }
@@ -671,30 +724,31 @@ void TFormTransaction::resizeEvent(QResizeEvent* event)
 void TFormTransaction::FitSidePanel()
 {
     if (!initialized_ || AdvancedSettingsPanel->isHidden()) return;
-    // The least that shows every panel whole (the schedule's dates, its kind box with its arrow).
+    // The fields never have less than the room their texts take (the longest account name of the
+    // lists, a hidden account's words), nor does the splitter, dragged towards them, give them less.
+    const int fields = std::max(kSplitterMinimum, TransactionBasicSettingsFrame1->minimumSizeHint().width());
+    TransactionBasicSettingsFrame1->setMinimumWidth(fields);
+    // What they keep is read before the panels' least changes: a least that grows takes its width
+    // from them at once.
+    const int kept = KeptFieldsWidth(*RightSplitter, fields);
+    // The least that shows every panel whole (the schedule's dates, its kind box with its arrow), and
+    // the width its captions and chosen entries take.
     const int least = KeepSidePanelsWhole(*AdvancedSettingsPanel);
     const int need = std::max(least, AdvancedSettingsPanel->widget()->sizeHint().width() +
                                          AdvancedSettingsPanel->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-    // The fields keep the room their texts take (the longest account name of the lists, a hidden
-    // account's words): the panel has what is left, and the form grows, within the screen, where
-    // that is less than the panel's least or lower than its open panel.
-    const int fields = std::max(kSplitterMinimum, TransactionBasicSettingsFrame1->minimumSizeHint().width());
-    // Nor does the splitter, dragged towards them, give them less.
-    TransactionBasicSettingsFrame1->setMinimumWidth(fields);
+    // The form grows, within the screen, for the panel beside the fields as wide as they are, and
+    // for its open panel's height; the fields give way only for what the screen cannot hold.
     const int total = RightSplitter->width() - RightSplitter->handleWidth();
     const QSize grown =
-        GrownEditorSize(*this, QSize(fields + least - total, SidePanelsLackingHeight(*AdvancedSettingsPanel)));
+        GrownEditorSize(*this, QSize(kept + need - total, SidePanelsLackingHeight(*AdvancedSettingsPanel)));
     // Asked once for a size: a window manager that gives less is not asked again and again.
     if (grown != size() && grown != grownTo_) {
         grownTo_ = grown;
         resize(grown); // the resize fits the panel again
         // Grown to the right and down, the window may pass the screen's edge: it moves back in.
         if (isVisible()) KeepEditorOnScreen(*this);
-        return;
     }
-    const int side = std::max(least, std::min(need, total - fields));
-    if (AdvancedSettingsPanel->width() < side || TransactionBasicSettingsFrame1->width() < fields)
-        RightSplitter->setSizes({total - side, side});
+    ShareEditorSplitter(*RightSplitter, kept, fields, least, need);
 }
 
 void TFormTransaction::OnQuickExpenseEntry()

@@ -79,7 +79,27 @@ void SetSidePanelsLeastWidth(QScrollArea& area, int leastWidth);
 // scrolling (0 when it has it, or does not show).
 int SidePanelsLackingHeight(const QScrollArea& area);
 // The splitter (RightSplitter) between an editor's left part and its side panels; neither collapses.
+// It keeps its fields' width for them (KeepFieldsWidth).
 QSplitter* EditorSplitter(QWidget* parent, QWidget* left, QWidget* right, int minimumWidth);
+// An editor's fields (the first widget of its splitter) keep their width while its side panels (the
+// second) widen for a panel: the window grows for the panels instead, and the fields give way only
+// where the screen has no room. KeepFieldsWidth sets a splitter up for it: a drag of its handle is
+// the user's width for both. KeptFieldsWidth answers, before the panels' least width changes, the
+// width the fields keep: what they have, or, while they have less since they gave way, what they had
+// before (never under least). ShareEditorSplitter then gives the fields kept and the side panels the
+// rest of the splitter's width (total, else as laid out); where that is less than sideWanted (at
+// least sideLeast), the fields give way for it down to fieldsLeast, and the width they had is
+// remembered. StoredSidePanelsWidth is the side panels' width to store when the editor closes:
+// without what the fields gave way, so that the next editor opens with the fields as wide as the
+// user left them.
+void KeepFieldsWidth(QSplitter& splitter);
+// Sets the splitter's sizes as an editor's stored layout gives them, before the window shows: the
+// fields keep that width through side panels that turn out to need more.
+void RestoreEditorSplitter(QSplitter& splitter, int fields, int side);
+int KeptFieldsWidth(QSplitter& splitter, int least);
+void ShareEditorSplitter(QSplitter& splitter, int kept, int fieldsLeast, int sideLeast, int sideWanted,
+                         int total = -1);
+int StoredSidePanelsWidth(const QSplitter& splitter);
 // What the window system's frame adds to an editor's size: its own frame once it has one, before
 // that the frame of the window it opens over (none where the system draws none).
 QSize EditorFrameSize(const QWidget& window);
@@ -162,10 +182,10 @@ private:
     void OnCurrencyChanged();
     void OnAccountsChanged();
     void OnLayoutChanged();
-    // Widens the side panel to what its captions and chosen entries need, as far as the basic fields
-    // keep their minimum beside it (a maximised window has the room). The window grows, within the
-    // screen, until the panel has the width its shown panels need whole and the height its open
-    // panel needs without scrolling.
+    // Gives the side panel the width its shown panels need whole and its captions and chosen entries
+    // take, beside the basic fields as wide as they are (KeptFieldsWidth), and the height its open
+    // panel needs without scrolling: the window grows for them within the screen, and the fields give
+    // way, down to their least, only for what the screen cannot hold.
     void FitSidePanel();
     void OnQuickExpenseEntry();
     void OnQuickExpenseCategory();

@@ -81,13 +81,15 @@ void RestoreEditorWindow(QWidget& editor, QSplitter& splitter, const QString& se
     const int width = editor.width();
     const int panel = Clamp(ReadSettingInt(section, QStringLiteral("RightPanelWidth"), 300), splitterMinimum,
                             std::max(splitterMinimum, width - splitterMinimum));
-    splitter.setSizes({width - panel, panel});
+    RestoreEditorSplitter(splitter, width - splitter.handleWidth() - panel, panel);
 }
 
 void StoreEditorWindow(const QWidget& editor, const QWidget& sidePanels, const QString& section, bool sidePanelsShown)
 {
     StoreWindowSettings(editor, section);
-    WriteSettingInt(section, QStringLiteral("RightPanelWidth"), sidePanels.width());
+    const auto* splitter = qobject_cast<const QSplitter*>(sidePanels.parentWidget());
+    WriteSettingInt(section, QStringLiteral("RightPanelWidth"),
+                    splitter != nullptr ? StoredSidePanelsWidth(*splitter) : sidePanels.width());
     WriteSettingInt(section, QStringLiteral("RightPanelVisible"), sidePanelsShown ? 1 : 0);
 }
 
@@ -112,12 +114,16 @@ void FitEditorToFields(QSplitter& splitter)
     if (left == nullptr || left->layout() == nullptr)
         return;
     left->layout()->activate();
-    left->setMinimumWidth(std::max(left->minimumWidth(), left->layout()->minimumSize().width()));
-    // So do the side panels: each shown one whole, the open one without scrolling where the screen
+    const int fields = std::max(left->minimumWidth(), left->layout()->minimumSize().width());
+    left->setMinimumWidth(fields);
+    // Nor do they give way to the side panels where the window can grow instead: what they keep is
+    // read before the panels' least changes, which takes its width from them at once.
+    const int kept = KeptFieldsWidth(splitter, fields);
+    // The side panels show each shown panel whole, the open one without scrolling where the screen
     // has the room.
     auto* side = qobject_cast<QScrollArea*>(splitter.widget(1));
-    if (side != nullptr && !side->isHidden())
-        KeepSidePanelsWhole(*side);
+    const bool sideShown = side != nullptr && !side->isHidden();
+    const int least = sideShown ? KeepSidePanelsWhole(*side) : 0;
     // The window's layout reads the splitter's least size anew, not what it kept of it.
     splitter.updateGeometry();
     QWidget* editor = splitter.window();
@@ -127,13 +133,18 @@ void FitEditorToFields(QSplitter& splitter)
     editor->layout()->activate();
     const int needed = editor->layout()->minimumSize().width();
     editor->setMinimumWidth(std::max(editor->minimumWidth(), needed));
+    // Before the window shows, its splitter has no width of its own to grow from.
+    const int lacking =
+        sideShown && splitter.isVisible() ? kept + least - (splitter.width() - splitter.handleWidth()) : 0;
     const int lower = side != nullptr ? SidePanelsLackingHeight(*side) : 0;
-    const QSize grown = GrownEditorSize(*editor, QSize(needed - editor->width(), lower));
-    if (grown == editor->size())
-        return;
-    editor->resize(grown);
-    if (editor->isVisible())
-        KeepEditorOnScreen(*editor);
+    const QSize grown = GrownEditorSize(*editor, QSize(std::max(needed - editor->width(), lacking), lower));
+    if (grown != editor->size()) {
+        editor->resize(grown);
+        if (editor->isVisible())
+            KeepEditorOnScreen(*editor);
+    }
+    if (sideShown)
+        ShareEditorSplitter(splitter, kept, fields, least, least);
 }
 
 void CollapseOtherPanels(const std::vector<TSidePanel*>& panels, TSidePanel* opening)

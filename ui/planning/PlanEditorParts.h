@@ -43,13 +43,15 @@ QSplitter* LayOutEditor(QWidget* editor, QToolBar* kindBar, QWidget* left, const
 // of its side panels ("RightPanelWidth", each side of the splitter at least splitterMinimum wide).
 void RestoreEditorWindow(QWidget& editor, QSplitter& splitter, const QString& section, int defaultWidth,
                          int defaultHeight, int splitterMinimum);
-// Keeps the window, the side panels' width and whether they are shown ("RightPanelVisible").
+// Keeps the window, the side panels' width (without what the fields gave way to them,
+// StoredSidePanelsWidth) and whether they are shown ("RightPanelVisible").
 void StoreEditorWindow(const QWidget& editor, const QWidget& sidePanels, const QString& section, bool sidePanelsShown);
 // Whether the side panels showed when the editor under section last closed.
 bool SidePanelsWereShown(const QString& section);
-// Keeps the fields of the editor's left panel (the first of the splitter) at the width they need,
-// the side panels (the second) wide enough for each of them whole, and the window wide enough for
-// both and, within the screen, tall enough for the open panel.
+// Keeps the fields of the editor's left panel (the first of the splitter) at the width they need and
+// the width they have (KeptFieldsWidth), the side panels (the second) wide enough for each of them
+// whole, and the window wide enough for both and tall enough for the open panel, as far as the screen
+// holds it; the fields give way, down to what they need, only for what the screen cannot hold.
 void FitEditorToFields(QSplitter& splitter);
 // Shows or hides the side panels' area, the kind bar's button ("BtExSettings") checked to match, and
 // fits the window to the fields (FitEditorToFields).

@@ -152,6 +152,7 @@ TFormBatchTransactions::TFormBatchTransactions(QWidget* owner, vemar::TDataBase*
     Splitter1->addWidget(AdvancedSettingsPanel);
     Splitter1->setStretchFactor(0, 1);
     TransactionsGrid->setMinimumWidth(kSplitterMinimum);
+    KeepFieldsWidth(*Splitter1);
 
     QHBoxLayout* bottom = EditorBottomRow(this, LbOkReason, FrameAccessRestrictions1);
     auto* layout = new QVBoxLayout(this);
@@ -611,7 +612,7 @@ void TFormBatchTransactions::done(int result)
     }
     CancelSearch();
     StoreWindowSettings(*this, kSection);
-    WriteSettingInt(kSection, QStringLiteral("RightPanelWidth"), AdvancedSettingsPanel->width());
+    WriteSettingInt(kSection, QStringLiteral("RightPanelWidth"), StoredSidePanelsWidth(*Splitter1));
     const std::vector<int>& types = model_->ColumnTypes();
     for (size_t c = 2; c < types.size(); ++c)
         WriteSettingInt(kSection, QStringLiteral("ColumnWidth_%1").arg(types[c]),
@@ -753,7 +754,18 @@ int TFormBatchTransactions::GridWidthNeeded() const
 
 void TFormBatchTransactions::KeepSidePanelWhole()
 {
-    KeepSidePanelsWhole(*AdvancedSettingsPanel);
+    // Shown, the window grows for a panel that widens rather than take the grid's width, as far as
+    // the screen holds it.
+    const int kept = KeptFieldsWidth(*Splitter1, kSplitterMinimum);
+    const int least = KeepSidePanelsWhole(*AdvancedSettingsPanel);
+    if (!isVisible()) return;
+    const int total = Splitter1->width() - Splitter1->handleWidth();
+    const QSize grown = GrownEditorSize(*this, QSize(kept + least - total, 0));
+    if (grown != size()) {
+        resize(grown);
+        KeepEditorOnScreen(*this);
+    }
+    ShareEditorSplitter(*Splitter1, kept, kSplitterMinimum, least, least);
 }
 
 void TFormBatchTransactions::FitWindow()
@@ -761,18 +773,21 @@ void TFormBatchTransactions::FitWindow()
     KeepSidePanelWhole();
     const int handle = Splitter1->handleWidth();
     const int least = AdvancedSettingsPanel->minimumWidth();
-    int panel = std::max(panelWidth_, least);
+    const int panel = std::max(panelWidth_, least);
     int wide = width();
+    // The grid keeps the width the stored sizes leave it beside a panel that has to be wider.
+    const int grid = std::max(kSplitterMinimum, wide - handle - panelWidth_);
+    wide = std::max(wide, grid + handle + panel);
     if (ReadSettingInt(kSection, Settings::Key(SharedHeaderConstants::WindowWidth), -1) < 0)
         wide = std::max(wide, GridWidthNeeded() + handle + panel);
     if (const QScreen* shown = screen(); shown != nullptr)
         wide = std::min(wide, shown->availableGeometry().width() - EditorFrameSize(*this).width());
-    // Where the screen is too narrow for both, the grid gives up its width first (its columns
-    // scroll), then the panel what it has beyond its least.
-    panel = std::max(least, std::min(panel, wide - handle - kSplitterMinimum));
     resize(wide, height());
-    // Before the window shows, these are the widths the splitter starts from.
-    Splitter1->setSizes({wide - handle - panel, panel});
+    // Where the screen is too narrow for both, the grid gives up its width first (its columns
+    // scroll), then the panel what it has beyond its least. Before the window shows, these are the
+    // widths the splitter starts from.
+    ShareEditorSplitter(*Splitter1, std::max(grid, wide - handle - panel), kSplitterMinimum, least, panel,
+                        wide - handle);
 }
 
 void TFormBatchTransactions::RefreshLine()

@@ -24,6 +24,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
+#include <optional>
 
 #include "EditorFixture.h"
 #include "app/demo/DemoDatabase.h"
@@ -33,6 +34,7 @@
 #include "store/history/HistoryThread.h"
 #include "store/users/PasswordHash.h"
 #include "support/TestUsers.h"
+#include "support/ui/ScreenSize.h"
 #include "support/ui/ShownWhole.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/common/AccountItem.h"
@@ -1026,6 +1028,81 @@ TEST_F(TransactionFormTest, TheSchedulePanelShowsWholeForEveryKind)
     form.ExecuteNew(true, true, 0, 0, kDay, account);
 }
 
+// A panel that widens beside the fields (the schedule's, chosen Monthly) leaves the fields as wide as
+// they were: the editor widens into the screen's room, moving back onto the screen where it would
+// pass its right edge; on a screen without the room the fields give way, never under their least.
+// Either way the next editor's fields are as wide as the first one's were: the width the panel was
+// given is not one the user chose.
+struct ScreenRoom {
+    const char* label;
+    bool room; // else the screen is as wide as the editor opens
+};
+void PrintTo(const ScreenRoom& room, std::ostream* out) { *out << room.label; }
+
+class APanelThatWidens : public TransactionFormTest, public ::testing::WithParamInterface<ScreenRoom> {};
+
+TEST_P(APanelThatWidens, KeepsTheFieldsWidth)
+{
+    const bool room = GetParam().room;
+    const uitest::ScopedScreenSize screen(QSize(1400, 900));
+    Settings::GetSettings().WriteInteger("Transaction", "WindowWidth", 700);
+    Settings::GetSettings().WriteInteger("Transaction", "WindowHeight", 650);
+    Settings::GetSettings().WriteInteger("Transaction", "RightPanelWidth", 260);
+    int fields = 0, description = 0;
+    {
+        TFormTransaction form(nullptr, db.get());
+        uitest::WhenModalOf<TFormTransaction>([&](TFormTransaction* f) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            std::optional<uitest::ScopedScreenSize> narrow;
+            if (!room) narrow.emplace(QSize(f->frameGeometry().width(), 900));
+            const QRect area = f->screen()->availableGeometry();
+            // At the screen's right edge, where a wider window has to move left.
+            f->move(area.right() + 1 - f->frameGeometry().width(), area.top());
+            fields = Basic(f)->width();
+            description = Basic(f)->EdDescription->width();
+            const int before = f->frameGeometry().width();
+            ui::TFrameSchedule* schedule = f->FScheduleFrame;
+            ChooseItem(schedule->CBType, 2); // Monthly (Annually)
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            ASSERT_GT(f->AdvancedSettingsPanel->minimumWidth(), 260) << "the panel widens for its kind";
+            uitest::ExpectShownWhole(*schedule, *f->AdvancedSettingsPanel, "Monthly");
+            const QRect window = f->frameGeometry();
+            EXPECT_TRUE(area.contains(window)) << window.x() << "+" << window.width() << " on " << area.width();
+            if (room) {
+                EXPECT_GT(window.width(), before);
+                EXPECT_EQ(Basic(f)->width(), fields);
+                EXPECT_EQ(Basic(f)->EdDescription->width(), description);
+            } else {
+                EXPECT_EQ(window.width(), area.width());
+                EXPECT_LT(Basic(f)->width(), fields);
+                EXPECT_GE(Basic(f)->width(), Basic(f)->minimumSizeHint().width());
+            }
+            QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+        });
+        form.ExecuteNew(true, true, 0, 0, kDay, cash);
+    }
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([&](TFormTransaction* f) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(f->AdvancedSettingsPanel->isVisible());
+        EXPECT_EQ(Basic(f)->width(), fields);
+        EXPECT_EQ(Basic(f)->EdDescription->width(), description);
+        QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+    });
+    form.ExecuteNew(false, true, 0, 0, kDay, cash);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, APanelThatWidens,
+                         ::testing::Values(ScreenRoom{"Room", true}, ScreenRoom{"NoRoom", false}),
+                         [](const ::testing::TestParamInfo<ScreenRoom>& info) {
+                             return std::string(info.param.label);
+                         });
+
 // The editor over the demo database, as a person sees it; with HOLLOWMERE_SCREENSHOTS set, the picture
 // is written there.
 TEST_F(TransactionFormTest, OverTheDemoDatabase)
@@ -1071,3 +1148,4 @@ TEST_F(TransactionFormTest, OverTheDemoDatabase)
 
 } // namespace
 } // namespace editortest
+

@@ -30,12 +30,14 @@
 #include "store/entries/Ids.h"
 #include "store/history/HistorySnapshot.h"
 #include "store/history/HistoryThread.h"
+#include "support/ui/ScreenSize.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/common/Calculator.h"
 #include "ui/common/DatePopup.h"
 #include "ui/common/EntryIcons.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/editor/CustomFieldsForm.h"
 #include "ui/editor/TransactionForm.h"
 #include "ui/splits/BatchTransactionsForm.h"
 #include "ui/splits/GridEditors.h"
@@ -325,6 +327,48 @@ TEST_F(BatchTransactionsFormTest, TheSettingsPanelOpensAsWideAsItWasLeft)
     EXPECT_EQ(Settings::GetSettings().ReadInteger("SplitTransaction", "RightPanelWidth", -1), 370);
     open(0);
     EXPECT_EQ(panel, 370) << "as the user left it";
+}
+
+// The settings panel takes the width it needs beyond what was stored from the screen's room, not from
+// the grid: at opening (a stored width narrower than its controls need) and when a longer name of an
+// extra field widens it. The grid keeps the width the stored sizes give it, and the window stays on
+// the screen.
+TEST_F(BatchTransactionsFormTest, TheSettingsPanelWidensIntoTheScreensRoomNotTheGrid)
+{
+    const uitest::ScopedScreenSize screen(QSize(1400, 900));
+    Settings::GetSettings().WriteInteger("SplitTransaction", "WindowWidth", 900);
+    Settings::GetSettings().WriteInteger("SplitTransaction", "WindowHeight", 500);
+    Settings::GetSettings().WriteInteger("SplitTransaction", "RightPanelWidth", 200);
+    TFormBatchTransactions form(nullptr, db.get());
+    uitest::WhenModalOf<TFormBatchTransactions>([&](TFormBatchTransactions* f) {
+        Drive(f, [&] {
+            const QRect area = f->screen()->availableGeometry();
+            const int grid = 900 - 200 - f->Splitter1->handleWidth();
+            ASSERT_GT(f->AdvancedSettingsPanel->minimumWidth(), 200) << "a panel that needs more than was stored";
+            EXPECT_EQ(f->TransactionsGrid->width(), grid);
+            EXPECT_GT(f->width(), 900);
+            EXPECT_TRUE(area.contains(f->frameGeometry())) << Rect(f->frameGeometry()) << " on " << Rect(area);
+            // At the screen's right edge, a longer name of an extra field.
+            f->move(area.right() + 1 - f->frameGeometry().width(), area.top());
+            const int least = f->AdvancedSettingsPanel->minimumWidth();
+            const int before = f->width();
+            uitest::WhenModalOf<ui::TCustomFieldsForm>([](ui::TCustomFieldsForm* names) {
+                Type(names->CustomFieldsFrame1->EdCustom1Name,
+                     QStringLiteral("Reference number the bank gave the payment"));
+                QTest::mouseClick(names->BtOk, Qt::LeftButton);
+            });
+            QTest::mouseClick(f->BtSetCustomFields, Qt::LeftButton);
+            Settle();
+            QCoreApplication::processEvents();
+            ASSERT_EQ(f->LbCustom1->text(), QStringLiteral("Reference number the bank gave the payment"));
+            ASSERT_GT(f->AdvancedSettingsPanel->minimumWidth(), least);
+            EXPECT_EQ(f->TransactionsGrid->width(), grid);
+            EXPECT_GE(f->AdvancedSettingsPanel->width(), f->AdvancedSettingsPanel->minimumWidth());
+            EXPECT_EQ(f->width(), before + f->AdvancedSettingsPanel->minimumWidth() - least);
+            EXPECT_TRUE(area.contains(f->frameGeometry())) << Rect(f->frameGeometry()) << " on " << Rect(area);
+        });
+    });
+    form.Execute(false, kDay, 0, 0, cash);
 }
 
 // A line's name of thousands of letters widens its column only as far as a long name a household
