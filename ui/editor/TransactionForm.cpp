@@ -191,8 +191,12 @@ int KeepSidePanelsWhole(QScrollArea& area)
 int SidePanelsLackingHeight(const QScrollArea& area)
 {
     // Before the window shows, its areas have no sizes of their own yet.
-    const QWidget* side = area.widget();
+    QWidget* side = area.widget();
     if (side == nullptr || !area.isVisible()) return 0;
+    // A body whose height just changed (the rows of another kind of schedule) has told its own panel
+    // so, not yet the area: each panel's height is read anew.
+    for (TSidePanel* panel : side->findChildren<TSidePanel*>(Qt::FindDirectChildrenOnly))
+        if (!panel->isHidden()) panel->updateGeometry();
     return std::max(0, side->minimumSizeHint().height() - area.viewport()->height());
 }
 

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStyleOptionComboBox>
@@ -1026,6 +1027,36 @@ TEST_F(TransactionFormTest, TheSchedulePanelShowsWholeForEveryKind)
         QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
     });
     form.ExecuteNew(true, true, 0, 0, kDay, account);
+}
+
+// A kind of schedule chosen in one step (its first letter typed) shows its rows whole at once, also
+// where the panel is wide enough already and only its height changes: the window grows down until
+// the panels need no scrolling.
+TEST_F(TransactionFormTest, AScheduleKindChosenInOneStepShowsWhole)
+{
+    Settings::GetSettings().WriteInteger("Transaction", "WindowWidth", 900);
+    Settings::GetSettings().WriteInteger("Transaction", "RightPanelWidth", 400);
+    Settings::GetSettings().WriteInteger("Transaction", "RightPanelVisible", 1);
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+        QCoreApplication::sendPostedEvents();
+        QTest::mouseClick(f->SchedulePanel->Header, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents();
+        ui::TFrameSchedule* schedule = f->FScheduleFrame;
+        for (const auto key : {Qt::Key_M, Qt::Key_W, Qt::Key_R}) { // Monthly (Annually), Weekly, Regular
+            schedule->CBType->setFocus();
+            QTest::keyClick(schedule->CBType, key);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            const std::string kind = schedule->CBType->currentText().toStdString();
+            ASSERT_NE(schedule->CBType->currentIndex(), 0) << kind;
+            EXPECT_EQ(f->AdvancedSettingsPanel->verticalScrollBar()->maximum(), 0) << kind << " scrolls";
+            uitest::ExpectShownWhole(*schedule, *f->AdvancedSettingsPanel, kind);
+        }
+        QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+    });
+    form.ExecuteNew(false, true, 0, 0, kDay, cash);
 }
 
 // A panel that widens beside the fields (the schedule's, chosen Monthly) leaves the fields as wide as

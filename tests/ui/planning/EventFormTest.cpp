@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -102,6 +103,36 @@ TEST_F(EventFormTest, TheSchedulePanelShowsWholeForEveryKind)
         ClickCancel(f);
     });
     form.ExecuteNew(true, vemar::ADate::Encode(2026, 11, 17));
+}
+
+// A kind of schedule chosen in one step (its first letter typed) shows its rows whole at once, also
+// where the panel is wide enough already and only its height changes: the window grows down until
+// the panels need no scrolling.
+TEST_F(EventFormTest, AScheduleKindChosenInOneStepShowsWhole)
+{
+    Settings::GetSettings().WriteInteger("EventForm", "WindowWidth", 800);
+    Settings::GetSettings().WriteInteger("EventForm", "RightPanelWidth", 400);
+    Settings::GetSettings().WriteInteger("EventForm", "RightPanelVisible", 1);
+    TFormEditEvent form(nullptr, db.get());
+    uitest::WhenModalOf<TFormEditEvent>([](TFormEditEvent* f) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+        QCoreApplication::sendPostedEvents();
+        QTest::mouseClick(f->SchedulePanel->Header, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents();
+        ui::TFrameSchedule* schedule = f->FScheduleFrame;
+        for (const auto key : {Qt::Key_M, Qt::Key_W, Qt::Key_R}) { // Monthly (Annually), Weekly, Regular
+            schedule->CBType->setFocus();
+            QTest::keyClick(schedule->CBType, key);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            const std::string kind = schedule->CBType->currentText().toStdString();
+            ASSERT_NE(schedule->CBType->currentIndex(), 0) << kind;
+            EXPECT_EQ(f->AdvancedSettingsPanel->verticalScrollBar()->maximum(), 0) << kind << " scrolls";
+            uitest::ExpectShownWhole(*schedule, *f->AdvancedSettingsPanel, kind);
+        }
+        ClickCancel(f);
+    });
+    form.ExecuteNew(false, vemar::ADate::Encode(2026, 11, 17));
 }
 
 // A new entry opens as a task in progress of medium priority; "Event" hides those rows and the event
