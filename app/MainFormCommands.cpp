@@ -18,6 +18,7 @@
 #include "foundation/RunMode.h"
 #include "foundation/SettingsStorage.h"
 #include "foundation/core/Clock.h"
+#include "platform/CaptionText.h"
 #include "store/DataBase.h"
 #include "ui/common/Calculator.h"
 #include "ui/common/FormGround.h"
@@ -249,8 +250,7 @@ void TFormMain::UpdateReopenMenu()
     }
     for (int n = 0; n < files.size(); ++n) {
         // Numbered, the number its letter; an "&" of the path is shown as it is.
-        QString caption = files[n];
-        caption.replace(u'&', QStringLiteral("&&"));
+        QString caption = platform::AsTypedCaption(files[n]);
         if (n < 9)
             caption = QStringLiteral("&%1 ").arg(n + 1) + caption;
         QAction* item = menu->addAction(QIcon::fromTheme(QStringLiteral("document-open-recent")), caption);

@@ -8,6 +8,8 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "platform/CaptionText.h"
+
 namespace platform {
 
 namespace {
@@ -114,7 +116,7 @@ QAction* TSuggestionMenu::AddSuggestion(const QIcon& icon, const QString& text, 
 {
     if (disabled && text == QLatin1String("-"))
         return addSeparator();
-    QAction* action = addAction(icon, text);
+    QAction* action = addAction(icon, AsTypedCaption(text));
     action->setEnabled(!disabled);
     return action;
 }

@@ -27,8 +27,9 @@ public:
     // The field that keys go to once they close the menu.
     void SetEditField(QWidget* field) { field_ = field; }
     QWidget* EditField() const { return field_; }
-    // Adds a suggestion; a disabled "-" is the line between the earlier transactions and a list's
-    // entries, drawn as a line (and not drawn where nothing stands above it).
+    // Adds a suggestion, text shown as typed (an "&" in it is no access letter); a disabled "-" is
+    // the line between the earlier transactions and a list's entries, drawn as a line (and not
+    // drawn where nothing stands above it).
     QAction* AddSuggestion(const QIcon& icon, const QString& text, bool disabled);
     // Opens the menu for field as SuggestionMenuPlace places it (keepFree in global coordinates),
     // only while field has the keyboard focus: otherwise nothing is shown.

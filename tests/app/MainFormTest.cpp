@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -33,6 +34,7 @@
 #include "foundation/RunMode.h"
 #include "foundation/SettingsStorage.h"
 #include "model/Transaction.h"
+#include "platform/CaptionText.h"
 #include "store/DataBase.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/interchange/CsvExportDialog.h"
@@ -473,6 +475,27 @@ TEST_F(MainWindow, TheReopenMenuListsTheRecentFiles)
     reopen->actions().back()->trigger();
     ASSERT_EQ(reopen->actions().size(), 1);
     EXPECT_EQ(reopen->actions()[0]->objectName(), QStringLiteral("OpenNone"));
+}
+
+// A recent file whose name holds an "&" shows it as typed; the item's number stays its access letter,
+// and the item opens that file.
+TEST_F(MainWindow, ARecentFileShowsItsAmpersandsAsTyped)
+{
+    TFormMain& f = Make();
+    const QStringList names = {QStringLiteral("Marks & Spencer.xqd"), QStringLiteral("R&&D.xqd"),
+                               QStringLiteral("Tom&")};
+    for (const QString& name : names) Settings::GetSettings().AddRecentFile(DataFolder() + name);
+    f.UpdateReopenMenu();
+    const QList<QAction*> items = f.Menu(QStringLiteral("BtReopenMenu"))->actions();
+    ASSERT_EQ(items.size(), names.size() + 1);
+    for (int n = 0; n < names.size(); ++n) {
+        const QString path = DataFolder() + names[names.size() - 1 - n];
+        EXPECT_EQ(platform::PaintedCaption(items[n]->text()), QStringLiteral("%1 ").arg(n + 1) + path);
+        EXPECT_EQ(QKeySequence::mnemonic(items[n]->text()), QKeySequence(Qt::ALT | Qt::Key(Qt::Key_1 + n)));
+    }
+    const QString path = MakeDatabase(DataFolder() + names[1]);
+    items[1]->trigger();
+    EXPECT_EQ(QString::fromStdU16String(vemar::DataBase().Path()), path);
 }
 
 TEST_F(MainWindow, TheStatusBarShowsWhoWorksTheLastSynchronisationAndTheFile)

@@ -1,11 +1,13 @@
 #include <QApplication>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "QtApp.h"
+#include "platform/CaptionText.h"
 #include "platform/SuggestionMenu.h"
 
 namespace {
@@ -240,6 +242,18 @@ TEST(SuggestionMenu, AnOrdinaryMenuKeepsTheKeys)
     ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }));
     QTest::keyClick(&menu, Qt::Key_X);
     EXPECT_TRUE(field.text().isEmpty());
+}
+
+// A suggestion is the user's own text: an "&" in it shows as typed and marks no access letter.
+TEST(SuggestionMenu, ASuggestionShowsAsTyped)
+{
+    App();
+    platform::TSuggestionMenu menu;
+    for (const QString& typed : {QStringLiteral("Marks & Spencer"), QStringLiteral("R&&D"), QStringLiteral("Tom&")}) {
+        const QAction* item = menu.AddSuggestion(QIcon(), typed, false);
+        EXPECT_EQ(platform::PaintedCaption(item->text()), typed);
+        EXPECT_TRUE(QKeySequence::mnemonic(item->text()).isEmpty()) << typed.toStdString();
+    }
 }
 
 } // namespace

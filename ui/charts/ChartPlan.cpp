@@ -73,25 +73,7 @@ bool Covers(const TPieBox& a, const TPieBox& b)
 // Whether the segment passes through the inside of the box.
 bool Crosses(const TSegment& s, const TPieBox& box)
 {
-    double t0 = 0, t1 = 1;
-    const double d[2] = {s.to.x() - s.from.x(), s.to.y() - s.from.y()};
-    const double p[2] = {s.from.x(), s.from.y()};
-    const double low[2] = {box.left, box.top}, high[2] = {box.right, box.bottom};
-    for (int axis = 0; axis < 2; ++axis) {
-        if (d[axis] == 0) {
-            if (!(p[axis] > low[axis] && p[axis] < high[axis]))
-                return false;
-            continue;
-        }
-        double a = (low[axis] - p[axis]) / d[axis], b = (high[axis] - p[axis]) / d[axis];
-        if (a > b)
-            std::swap(a, b);
-        t0 = std::max(t0, a);
-        t1 = std::min(t1, b);
-        if (!(t0 < t1))
-            return false;
-    }
-    return true;
+    return SegmentEntersBox(s.from, s.to, box.left, box.top, box.right, box.bottom);
 }
 
 // Whether the box reaches into the disc of that radius around the centre.
@@ -484,6 +466,29 @@ std::optional<TChartPrintPlace> PlaceChartOnPage(int y, int margin, double ratio
     place.bitmapWidth = kBitmapWidth;
     place.bitmapHeight = static_cast<int>(std::clamp(std::trunc(kBitmapWidth * ratio), 1.0, double(kMaxBitmapHeight)));
     return place;
+}
+
+bool SegmentEntersBox(QPointF from, QPointF to, double left, double top, double right, double bottom)
+{
+    double t0 = 0, t1 = 1;
+    const double d[2] = {to.x() - from.x(), to.y() - from.y()};
+    const double p[2] = {from.x(), from.y()};
+    const double low[2] = {left, top}, high[2] = {right, bottom};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (d[axis] == 0) {
+            if (!(p[axis] > low[axis] && p[axis] < high[axis]))
+                return false;
+            continue;
+        }
+        double a = (low[axis] - p[axis]) / d[axis], b = (high[axis] - p[axis]) / d[axis];
+        if (a > b)
+            std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        if (!(t0 < t1))
+            return false;
+    }
+    return true;
 }
 
 } // namespace ui

@@ -187,6 +187,10 @@ std::vector<std::optional<TPieLabelPlace>> PlacePieLabels(const std::vector<doub
 std::vector<bool> PieLabelsShown(const std::vector<double>& values, const std::vector<double>& widths, double radius,
                                  double arm, double labelHeight);
 
+// Whether any point of the segment from..to lies inside the box (not on its edge); the pie's labels and
+// the value labels keep their boxes clear of lines by it.
+bool SegmentEntersBox(QPointF from, QPointF to, double left, double top, double right, double bottom);
+
 // --- zoom -------------------------------------------------------------------------------------------------
 
 // Whether a zoom step (+1 in, -1 out) takes effect at this zoom level (steps since the last drawing) on

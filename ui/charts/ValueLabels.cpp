@@ -51,25 +51,7 @@ std::vector<int> FirstBars(const TPanePlan& pane)
 // Whether any point of the segment lies inside the box (not on its edge).
 bool SegmentEntersBox(const QLineF& s, const QRectF& box)
 {
-    double t0 = 0, t1 = 1;
-    const double d[2] = {s.dx(), s.dy()};
-    const double p[2] = {s.x1(), s.y1()};
-    const double low[2] = {box.left(), box.top()}, high[2] = {box.right(), box.bottom()};
-    for (int axis = 0; axis < 2; ++axis) {
-        if (d[axis] == 0) {
-            if (!(p[axis] > low[axis] && p[axis] < high[axis]))
-                return false;
-            continue;
-        }
-        double a = (low[axis] - p[axis]) / d[axis], b = (high[axis] - p[axis]) / d[axis];
-        if (a > b)
-            std::swap(a, b);
-        t0 = std::max(t0, a);
-        t1 = std::min(t1, b);
-        if (!(t0 < t1))
-            return false;
-    }
-    return true;
+    return ui::SegmentEntersBox(s.p1(), s.p2(), box.left(), box.top(), box.right(), box.bottom());
 }
 
 // Whether b comes within gap of a (overlapping, or closer than gap).

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "model/User.h"
+#include "platform/CaptionText.h"
 #include "store/DataBase.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/FrameIcons.h"
@@ -299,8 +300,8 @@ void TFrameActions::Refresh()
     BtFavorites->setToolTip(favorites);
     const QString custom1 = QString::fromStdU16String(db_->GetFixedString(0));
     const QString custom3 = QString::fromStdU16String(db_->GetFixedString(2));
-    RenameItems[2]->setText(custom1);
-    RenameItems[3]->setText(custom3);
+    RenameItems[2]->setText(platform::AsTypedCaption(custom1));
+    RenameItems[3]->setText(platform::AsTypedCaption(custom3));
 
     std::vector<vemar::TUser> users;
     db_->GetUsers(users, true);
@@ -320,7 +321,9 @@ void TFrameActions::RebuildOwnerMenu()
 {
     OwnerMenu->clear();
     for (const M::TOwnerItem& owner : model_.OwnerMenu()) {
-        QAction* action = OwnerMenu->addAction(TIconList::Shared().Icon(static_cast<uint32_t>(owner.Icon)), owner.Caption);
+        // A user's name shows as typed; the Administrator's caption is ours.
+        const QString caption = owner.Id != 0 ? platform::AsTypedCaption(owner.Caption) : owner.Caption;
+        QAction* action = OwnerMenu->addAction(TIconList::Shared().Icon(static_cast<uint32_t>(owner.Icon)), caption);
         action->setObjectName(QStringLiteral("UsersMenuItem_") + QString::number(owner.Id));
         const int tag = owner.Tag;
         connect(action, &QAction::triggered, this, [this, tag] {
@@ -434,7 +437,9 @@ void TFrameActions::ShowFaces()
     BtEventStatus->setIcon(FrameIcon(kEventIcons[model_.GetEventStatus()]));
     for (size_t i = 0; i < RenameItems.size(); ++i)
         RenameItems[i]->setChecked(static_cast<int>(i) == model_.RenameField());
-    BtRename->setText(model_.RenameCaption());
+    // A custom field's name (2, 3) shows as typed.
+    const QString rename = model_.RenameCaption();
+    BtRename->setText(model_.RenameField() >= 2 ? platform::AsTypedCaption(rename) : rename);
     BtRename->setIcon(FrameIcon(TFrameIcon::Rename));
     const int access = model_.AccessChoice();
     for (size_t i = 0; i < AccessItems.size(); ++i)

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "model/Account.h"
+#include "platform/CaptionText.h"
 #include "platform/PostedMessage.h"
 #include "store/DataBase.h"
 #include "ui/common/FormGround.h"
@@ -251,7 +252,7 @@ void TFrameFilters::Refresh()
     if (!model_.Initialised() || db_ == nullptr)
         return;
     const QString favorites = QString::fromStdU16String(db_->GetFixedString(1));
-    BtFavorites->setText(favorites);
+    BtFavorites->setText(platform::AsTypedCaption(favorites));
     BtFavorites->setToolTip(favorites);
 
     std::vector<vemar::TAccount> accounts;
@@ -266,7 +267,9 @@ void TFrameFilters::Refresh()
             AccountsMenu->addSeparator()->setObjectName(item.ObjectName);
             continue;
         }
-        QAction* action = AccountsMenu->addAction(TIconList::Shared().Icon(static_cast<uint32_t>(item.Icon)), item.Caption);
+        // An account's name shows as typed; the first item's caption is ours.
+        const QString caption = item.Tag != 0 ? platform::AsTypedCaption(item.Caption) : item.Caption;
+        QAction* action = AccountsMenu->addAction(TIconList::Shared().Icon(static_cast<uint32_t>(item.Icon)), caption);
         action->setObjectName(item.ObjectName);
         const int tag = item.Tag;
         connect(action, &QAction::triggered, this, [this, tag] { AccountMenuItemClick(tag); });
@@ -304,7 +307,8 @@ void TFrameFilters::UpdateCaptions()
         Button(filter)->setText(model_.ListCaption(filter, [this, filter](uint64_t id) {
             if (db_ == nullptr)
                 return QString();
-            return QString::fromStdU16String(filter == F::fAccount ? db_->GetAccountName(id) : db_->GetCategoryName(id));
+            return platform::AsTypedCaption(
+                QString::fromStdU16String(filter == F::fAccount ? db_->GetAccountName(id) : db_->GetCategoryName(id)));
         }));
     }
     Panel1Resize();

@@ -4,7 +4,8 @@
 // action's data) in an id map the caller owns. A category with children becomes a submenu whose
 // first item is the category itself, then a separator and its children; a root that is no stored
 // entry gives the caller's caption as the first item. Tags count from 1 in the order the items are
-// made. Every walk is bounded, so a damaged file whose categories form a cycle cannot run it away.
+// made. The entries' names show as typed (platform/CaptionText.h); the caller's caption is given as
+// it is. Every walk is bounded, so a damaged file whose categories form a cycle cannot run it away.
 // User interface thread only.
 #include <QString>
 #include <cstdint>

@@ -534,9 +534,9 @@ void TTransactionBasicSettingsFrame::ShowHistory(const vemar::SuggestionAnswer& 
             break;
         }
         if (!item.disabled) ++counted;
+        const QString text = QString::fromStdU16String(item.text);
         QAction* action = QuickExpensesMenu->AddSuggestion(
-            TIconList::Shared().Icon(static_cast<uint32_t>(item.imageIndex)), QString::fromStdU16String(item.text),
-            item.disabled);
+            TIconList::Shared().Icon(static_cast<uint32_t>(item.imageIndex)), text, item.disabled);
         action->setObjectName(QStringLiteral("QExpence_%1").arg(n));
         quickMenuIds_[n] = item.id;
         const uint64_t id = item.id;
@@ -554,8 +554,8 @@ void TTransactionBasicSettingsFrame::ShowHistory(const vemar::SuggestionAnswer& 
                 Post(kListEntryChosen);
             });
         } else if (!item.disabled) {
-            const QString caption = action->text();
-            connect(action, &QAction::triggered, this, [this, caption] { EdDescription->setText(caption); });
+            // The text as typed, not the item's caption (which doubles an "&").
+            connect(action, &QAction::triggered, this, [this, text] { EdDescription->setText(text); });
         }
         ++n;
     }

@@ -10,6 +10,7 @@
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 
+#include "platform/CaptionText.h"
 #include "platform/PostedMessage.h"
 #include "store/DataBase.h"
 #include "ui/common/FormGround.h"
@@ -71,7 +72,7 @@ QString TChoiceButton::ShownText() const
     const QRect part = style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButton, this);
     const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
     const int room = part.width() - 2 * frame - option.iconSize.width() - 4;
-    return fontMetrics().elidedText(text(), Qt::ElideRight, std::max(0, room));
+    return platform::FittedCaption(fontMetrics(), text(), std::max(0, room));
 }
 
 void TChoiceButton::paintEvent(QPaintEvent*)
@@ -221,7 +222,7 @@ void TFrameCategorySelector::UpdateView()
         vemar::TCategory entry;
         if (FindCategory(Id(static_cast<Choice>(c)), entry)) {
             buttons_[c]->setIcon(PictureOrSpace(TIconList::Shared().Icon(static_cast<uint32_t>(entry.icon))));
-            buttons_[c]->setText(QString::fromStdU16String(entry.name));
+            buttons_[c]->setText(platform::AsTypedCaption(QString::fromStdU16String(entry.name)));
         } else {
             buttons_[c]->setIcon(PictureOrSpace(QIcon()));
             buttons_[c]->setText(placeholders_[c]);

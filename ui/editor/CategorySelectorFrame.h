@@ -29,12 +29,13 @@ namespace ui {
 // A choice's button. A name wider than the button ends in "..." beside its picture, and the button
 // asks for no more than its picture, its arrow and a few letters: a long name never pushes the
 // panel it stands in (and the arrow and the buttons beside it) past the window. text() stays the
-// whole name.
+// whole caption; an entry's name is set through platform::AsTypedCaption, so that it shows as typed.
 class TChoiceButton : public QToolButton {
 public:
     using QToolButton::QToolButton;
     QSize minimumSizeHint() const override;
-    // The caption as painted at the button's width.
+    // The caption as it is painted at the button's width (with Qt's marks: "&&" paints one "&"),
+    // cut on what it paints (platform::FittedCaption).
     QString ShownText() const;
 
 protected:

@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "platform/CaptionText.h"
 #include "platform/PostedMessage.h"
 #include "store/DataBase.h"
 #include "store/history/HistorySnapshot.h"
@@ -89,7 +90,7 @@ protected:
     }
 
 public:
-    void UpdateHint() { setToolTip(Shown() == text() ? QString() : text()); }
+    void UpdateHint() { setToolTip(Shown() == text() ? QString() : platform::PaintedCaption(text())); }
 
 private:
     // The caption as it fits beside the arrow.
@@ -99,7 +100,7 @@ private:
         initStyleOption(&option);
         const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
         const int room = width() - 2 * frame - option.iconSize.width() - 8;
-        return fontMetrics().elidedText(text(), Qt::ElideRight, std::max(0, room));
+        return platform::FittedCaption(fontMetrics(), text(), std::max(0, room));
     }
 };
 
@@ -463,7 +464,7 @@ void TFormTransaction::InitForm()
 void TFormTransaction::ShowCustomCaptions()
 {
     LbCustom2->setText(QString::fromStdU16String(db_->GetFixedString(0)));
-    CBCustom1->setText(QString::fromStdU16String(db_->GetFixedString(1)));
+    CBCustom1->setText(platform::AsTypedCaption(QString::fromStdU16String(db_->GetFixedString(1))));
     LbCustom3->setText(QString::fromStdU16String(db_->GetFixedString(2)));
 }
 
@@ -584,7 +585,7 @@ void TFormTransaction::SetLoan()
 {
     vemar::TTransaction& t = session_.Transaction();
     if (std::optional<vemar::TLoan> loan = session_.FindLoan(t.loanId)) {
-        const QString name = QString::fromStdU16String(loan->name);
+        const QString name = platform::AsTypedCaption(QString::fromStdU16String(loan->name));
         BtSelectLoan->setText(name);
         t.currencyId = loan->currencyId;
         LoanPanel->SetCaption(loanCaption_ + QStringLiteral(": ") + name);
@@ -648,7 +649,8 @@ void TFormTransaction::UpdateOk()
 
 void TFormTransaction::UpdateCurrencyCaption()
 {
-    CurrencyPanel->SetCaption(currencyCaption_ + QStringLiteral(": ") + FCurrencySelector->GetSummaryText());
+    CurrencyPanel->SetCaption(currencyCaption_ + QStringLiteral(": ") +
+                              platform::AsTypedCaption(FCurrencySelector->GetSummaryText()));
 }
 
 void TFormTransaction::UpdateSchedulePanel()
@@ -835,7 +837,8 @@ void TFormTransaction::BtFillFormMenu()
     const THistoryMenu& menu = session_.BuildHistoryMenu(TransactionBasicSettingsFrame1->GetFromAccountId(),
                                                          TransactionBasicSettingsFrame1->GetToAccountId());
     auto addItem = [this](QMenu* owner, const TEditorMenuItem& item) {
-        QAction* a = owner->addAction(TIconList::Shared().Icon(static_cast<uint32_t>(item.image)), item.caption);
+        QAction* a = owner->addAction(TIconList::Shared().Icon(static_cast<uint32_t>(item.image)),
+                                      platform::AsTypedCaption(item.caption));
         a->setObjectName(QStringLiteral("QExpence_%1").arg(item.id));
         const int tag = item.tag;
         connect(a, &QAction::triggered, this, [this, tag] {
@@ -863,7 +866,9 @@ void TFormTransaction::BuildLoanMenu()
     const std::vector<TEditorMenuItem>& items = session_.LoanMenu();
     for (size_t i = 0; i < items.size(); ++i) {
         const TEditorMenuItem& item = items[i];
-        QAction* a = LoansMenu->addAction(TIconList::Shared().Icon(static_cast<uint32_t>(item.image)), item.caption);
+        // A loan's name shows as typed; the first item's caption (no loan) is ours.
+        const QString caption = item.id != 0 ? platform::AsTypedCaption(item.caption) : item.caption;
+        QAction* a = LoansMenu->addAction(TIconList::Shared().Icon(static_cast<uint32_t>(item.image)), caption);
         a->setObjectName(item.id == 0 ? QStringLiteral("Loan_none") : QStringLiteral("Loan_%1").arg(item.id));
         const int tag = item.tag;
         connect(a, &QAction::triggered, this, [this, tag] {

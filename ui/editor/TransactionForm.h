@@ -49,6 +49,8 @@ class TSidePanel : public QWidget {
     Q_OBJECT
 public:
     TSidePanel(int tag, const QString& name, QWidget* body, QWidget* parent);
+    // The header's caption as Qt takes it: a user's text in it passes through
+    // platform::AsTypedCaption first. One longer than the header ends in "...", whole in the tooltip.
     void SetCaption(const QString& caption);
     QString Caption() const;
     void SetExpanded(bool expanded);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "interchange/CsvFormat.h"
+#include "platform/CaptionText.h"
 #include "store/DataBase.h"
 #include "ui/common/FormGround.h"
 
@@ -32,6 +33,14 @@ QString ColumnTypeCaption(int code, bool exportList, vemar::TDataBase& db)
         return name;
     static const char* const kUnnamed[] = {"Custom field #1", "Custom field #2", "Custom field #3"};
     return Tr(16007 + (code - ctCustomField1), kUnnamed[code - ctCustomField1]);
+}
+
+QString ColumnTypeMenuCaption(int code, vemar::TDataBase& db)
+{
+    const QString caption = ColumnTypeCaption(code, false, db);
+    const bool named =
+        code >= ctCustomField1 && code <= ctCustomField3 && !db.GetFixedString(code - ctCustomField1).empty();
+    return named ? platform::AsTypedCaption(caption) : caption;
 }
 
 } // namespace ui

@@ -18,5 +18,8 @@ std::span<const int> CsvImportMenuOrder();
 // The caption of a column type in the import list or the export list (ExportUtils::CsvColumnTypeName);
 // a custom field the database has not named is "Custom field #n", not an empty caption.
 QString ColumnTypeCaption(int code, bool exportList, vemar::TDataBase& db);
+// The same caption of the import list for a menu item: a custom field's name shows as typed
+// (platform/CaptionText.h).
+QString ColumnTypeMenuCaption(int code, vemar::TDataBase& db);
 
 } // namespace ui

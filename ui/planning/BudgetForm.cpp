@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include "model/Account.h"
+#include "platform/CaptionText.h"
 #include "platform/PostedMessage.h"
 #include "store/DataBase.h"
 #include "ui/common/CalculatorField.h"
@@ -327,7 +328,7 @@ void TFormEditBudget::InitForm()
     CBTransfers->setText(Tr(1090, "Transfers"));
     CBLoans->setText(Tr(1102, "Loans"));
     CBIncludeUncleared->setText(Tr(23006, "Uncleared transactions"));
-    const QString custom = QString::fromStdU16String(db_->GetFixedString(1));
+    const QString custom = platform::AsTypedCaption(QString::fromStdU16String(db_->GetFixedString(1)));
     CBIncludeCustom->setText(custom);
     CBExcludeCustom->setText(custom);
     for (int i = 0; i < 8; ++i) CBInterval->setItemText(i, IntervalCaption(static_cast<uint32_t>(i)));
@@ -561,7 +562,7 @@ void TFormEditBudget::FillAccountsMenu()
     for (const vemar::TAccount& a : accounts) {
         if (db_->IsAccountHidden(a)) continue;
         QAction* item = AccountsMenu->addAction(TIconList::Shared().Icon(static_cast<uint32_t>(std::max(a.icon, 0))),
-                                                QString::fromStdU16String(a.name));
+                                                platform::AsTypedCaption(QString::fromStdU16String(a.name)));
         item->setObjectName(QStringLiteral("Account_Item%1").arg(a.GetId()));
         item->setData(++tag);
         menuIds_[TBudgetFilter::kAccount][tag] = a.GetId();

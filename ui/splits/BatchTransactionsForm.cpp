@@ -31,6 +31,7 @@
 #include "foundation/SharedKeys.h"
 #include "foundation/core/DateText.h"
 #include "foundation/core/FormatSettings.h"
+#include "platform/CaptionText.h"
 #include "platform/PostedMessage.h"
 #include "platform/SuggestionMenu.h"
 #include "store/DataBase.h"
@@ -104,7 +105,7 @@ int CellsWidth(const QTableView& grid, int column)
 int ButtonWidth(const QToolButton& button)
 {
     const QFontMetrics metrics(button.font());
-    const int text = metrics.horizontalAdvance(button.text());
+    const int text = metrics.horizontalAdvance(platform::PaintedCaption(button.text()));
     return button.sizeHint().width() - text + std::min(text, kLongestCellText * metrics.averageCharWidth());
 }
 
@@ -469,7 +470,7 @@ void TFormBatchTransactions::ShowCustomCaptions()
                              QString::fromStdU16String(db_->GetFixedString(1)),
                              QString::fromStdU16String(db_->GetFixedString(2))};
     LbCustom1->setText(names[0]);
-    CBCustom1->setText(names[1]);
+    CBCustom1->setText(platform::AsTypedCaption(names[1]));
     LbCustom2->setText(names[2]);
     titles_[scCustom1] = names[0];
     titles_[scCustom2] = names[1];
@@ -837,7 +838,7 @@ void TFormBatchTransactions::ShowEntryButton(TMyBitBtn* button, uint64_t id)
     QString name;
     uint32_t image = 0;
     model_->EntryCaption(id, name, image);
-    button->setText(name);
+    button->setText(platform::AsTypedCaption(name));
     button->setIcon(TIconList::Shared().Icon(image));
 }
 
@@ -1316,7 +1317,8 @@ void TFormBatchTransactions::BuildAutoFillMenu()
     // Expenses of the split's account (every kind while it has none).
     const THistoryMenu& menu = session.BuildHistoryMenu(doc_.AccountId(), 0);
     auto addItem = [this](QMenu* owner, const TEditorMenuItem& item, bool isTemplate) {
-        QAction* a = owner->addAction(TIconList::Shared().Icon(static_cast<uint32_t>(item.image)), item.caption);
+        QAction* a = owner->addAction(TIconList::Shared().Icon(static_cast<uint32_t>(item.image)),
+                                      platform::AsTypedCaption(item.caption));
         a->setObjectName(QStringLiteral("QExpence_%1").arg(item.id));
         const uint64_t id = item.id;
         connect(a, &QAction::triggered, this, [this, id, isTemplate] {

@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "platform/CaptionText.h"
 #include "store/DataBase.h"
 #include "ui/common/FormGround.h"
 
@@ -94,7 +95,8 @@ void TFrameAccessRestrictions::SetAccess(bool readOnly, bool hidden, uint64_t ow
     group->setExclusive(true);
     for (size_t i = 0; i < users_.size(); ++i) {
         const vemar::TUser& user = users_[i];
-        QString caption = user.GetId() == 0 ? administratorCaption_ : QString::fromStdU16String(user.name);
+        const QString caption = user.GetId() == 0 ? administratorCaption_
+                                                  : platform::AsTypedCaption(QString::fromStdU16String(user.name));
         QAction* item = BtOwner->addAction(caption);
         item->setObjectName(QStringLiteral("UsersMenuItem_%1").arg(i));
         item->setData(static_cast<int>(i));

@@ -9,10 +9,12 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -30,6 +32,7 @@
 #include "EditorFixture.h"
 #include "app/demo/DemoDatabase.h"
 #include "foundation/SettingsStorage.h"
+#include "platform/CaptionText.h"
 #include "platform/SuggestionMenu.h"
 #include "store/history/HistorySnapshot.h"
 #include "store/history/HistoryThread.h"
@@ -41,6 +44,7 @@
 #include "ui/common/AccountItem.h"
 #include "ui/common/DatePopup.h"
 #include "ui/common/EntryIcons.h"
+#include "ui/common/FormGround.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/editor/BasicFieldsFrame.h"
 #include "ui/editor/CategorySelectorFrame.h"
@@ -308,52 +312,92 @@ TEST_F(TransactionFormTest, TheFormWidensForALongAccountName)
 
 // A long category with the side panel open and narrowed to its least: the name ends in "..." inside
 // its button and the Categorize panel stays inside the window, every choice with its arrow and the
-// tag buttons in view.
+// tag buttons in view. A name with "&"s shows them as typed, cut between two of its characters.
 TEST_F(TransactionFormTest, ALongCategoryIsCutInsideItsButton)
 {
-    const QString name = QStringLiteral("Farmers market organic vegetables");
-    vemar::TTransaction t;
-    t.fromAccountId = cash;
-    t.amountOut = 12;
-    t.description = u"Market";
-    t.date = kDay;
-    t.tagged.categoryId = AddCategory(name.toStdU16String(), 3);
-    t.tagged.familyMemberId = AddCategory(u"Ann", 6);
-    const uint64_t id = AddTransaction(t);
     Settings::GetSettings().WriteInteger("Transaction", "RightPanelVisible", 1);
     ui::FillEntryIcons();
-    TFormTransaction form(nullptr, db.get());
-    uitest::WhenModalOf<TFormTransaction>([&](TFormTransaction* f) {
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        ui::TFrameCategorySelector* choices = f->FCategorySelector;
-        ASSERT_TRUE(choices->isVisible());
-        // The user drags the splitter as far right as it goes.
-        const int total = f->RightSplitter->width() - f->RightSplitter->handleWidth();
-        f->RightSplitter->setSizes({total, 0});
-        QCoreApplication::processEvents();
-        ASSERT_LT(f->AdvancedSettingsPanel->width(), choices->BtCategory->sizeHint().width());
-        EXPECT_EQ(choices->BtCategory->text(), name);
-        const QString shown = choices->BtCategory->ShownText();
-        EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
-        EXPECT_TRUE(name.startsWith(shown.chopped(1))) << shown.toStdString();
-        EXPECT_EQ(choices->BtFamily->ShownText(), QStringLiteral("Ann"));
-        // What the panel shows (its view, inside the window) holds each choice whole, its arrow too,
-        // and the tag buttons.
-        const QWidget* view = f->AdvancedSettingsPanel->viewport();
-        const QRect window(view->mapFrom(f, QPoint(0, 0)), f->size());
-        const QRect visible = view->rect().intersected(window);
-        for (QToolButton* button : std::initializer_list<QToolButton*>{choices->BtCategory, choices->BtFamily,
-                                                                        choices->BtPayee, choices->BtProject,
-                                                                        choices->BtAddTag, choices->BtDelTag}) {
-            const QRect r(button->mapTo(view, QPoint(0, 0)), button->size());
-            EXPECT_TRUE(visible.contains(r)) << button->objectName().toStdString();
-            EXPECT_GE(button->width(), button->minimumSizeHint().width()) << button->objectName().toStdString();
+    const uint64_t ann = AddCategory(u"Ann", 6);
+    for (const QString& name : {QStringLiteral("Farmers market organic vegetables"),
+                                QStringLiteral("Farmers & market && organic & vegetables&")}) {
+        SCOPED_TRACE(name.toStdString());
+        vemar::TTransaction t;
+        t.fromAccountId = cash;
+        t.amountOut = 12;
+        t.description = u"Market";
+        t.date = kDay;
+        t.tagged.categoryId = AddCategory(name.toStdU16String(), 3);
+        t.tagged.familyMemberId = ann;
+        const uint64_t id = AddTransaction(t);
+        TFormTransaction form(nullptr, db.get());
+        uitest::WhenModalOf<TFormTransaction>([&](TFormTransaction* f) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            ui::TFrameCategorySelector* choices = f->FCategorySelector;
+            ASSERT_TRUE(choices->isVisible());
+            // The user drags the splitter as far right as it goes.
+            const int total = f->RightSplitter->width() - f->RightSplitter->handleWidth();
+            f->RightSplitter->setSizes({total, 0});
+            QCoreApplication::processEvents();
+            ASSERT_LT(f->AdvancedSettingsPanel->width(), choices->BtCategory->sizeHint().width());
+            EXPECT_EQ(platform::PaintedCaption(choices->BtCategory->text()), name);
+            const QString caption = choices->BtCategory->ShownText();
+            const QString shown = platform::PaintedCaption(caption);
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(name.startsWith(shown.chopped(1))) << shown.toStdString();
+            EXPECT_EQ(caption, platform::AsTypedCaption(shown)) << "no doubled \"&\" cut in half";
+            EXPECT_TRUE(QKeySequence::mnemonic(caption).isEmpty()) << caption.toStdString();
+            EXPECT_EQ(choices->BtFamily->ShownText(), QStringLiteral("Ann"));
+            // What the panel shows (its view, inside the window) holds each choice whole, its arrow
+            // too, and the tag buttons.
+            const QWidget* view = f->AdvancedSettingsPanel->viewport();
+            const QRect window(view->mapFrom(f, QPoint(0, 0)), f->size());
+            const QRect visible = view->rect().intersected(window);
+            for (QToolButton* button : std::initializer_list<QToolButton*>{choices->BtCategory, choices->BtFamily,
+                                                                            choices->BtPayee, choices->BtProject,
+                                                                            choices->BtAddTag, choices->BtDelTag}) {
+                const QRect r(button->mapTo(view, QPoint(0, 0)), button->size());
+                EXPECT_TRUE(visible.contains(r)) << button->objectName().toStdString();
+                EXPECT_GE(button->width(), button->minimumSizeHint().width()) << button->objectName().toStdString();
+            }
+            QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+        });
+        form.ExecuteEdit(false, id);
+    }
+}
+
+// A choice's button cuts its caption on what it paints: at the width it asks for, a name shows whole
+// also with "&"s (a doubled "&" counts once), and narrower it ends in "..." after whole characters
+// as typed.
+TEST(ChoiceButton, CutsANameOnWhatItPaints)
+{
+    uitest::EnsureApplication();
+    QPixmap picture(ui::TIconList::kIconSize, ui::TIconList::kIconSize);
+    picture.fill(Qt::transparent);
+    QMenu menu;
+    for (const QString& name : {QStringLiteral("Farmers market"), QStringLiteral("A&&B & C&D && E&F&G&H&")}) {
+        SCOPED_TRACE(name.toStdString());
+        ui::TChoiceButton button;
+        button.setPopupMode(QToolButton::MenuButtonPopup);
+        button.setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button.setIconSize(picture.size());
+        button.setIcon(QIcon(picture));
+        button.setMenu(&menu);
+        button.setText(platform::AsTypedCaption(name));
+        button.resize(button.sizeHint());
+        EXPECT_EQ(button.ShownText(), button.text());
+        for (int width = button.width() - 1; width > 0; --width) {
+            button.resize(width, button.height());
+            const QString caption = button.ShownText();
+            const QString shown = platform::PaintedCaption(caption);
+            if (shown.isEmpty()) break;
+            if (shown == name) continue;
+            ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << width << ": " << caption.toStdString();
+            EXPECT_TRUE(name.startsWith(shown.chopped(1))) << width << ": " << caption.toStdString();
+            EXPECT_EQ(caption, platform::AsTypedCaption(shown)) << width << ": " << caption.toStdString();
         }
-        QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
-    });
-    form.ExecuteEdit(false, id);
+    }
 }
 
 // The tag button pressed from the keyboard opens its menu under the button, not where the mouse
