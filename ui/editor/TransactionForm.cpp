@@ -162,6 +162,9 @@ QScrollArea* SidePanelArea(const std::vector<TSidePanel*>& panels, int minimumWi
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setFrameShape(QFrame::NoFrame);
+    // The area only scrolls the panels: a Tab goes from the fields straight to the first panel's header,
+    // not to an area that shows no focus.
+    area->setFocusPolicy(Qt::NoFocus);
     area->setWidget(side);
     SetSidePanelsLeastWidth(*area, minimumWidth);
     return area;

@@ -394,6 +394,7 @@ void TFormBatchTransactions::BuildSidePanel()
     AdvancedSettingsPanel->setWidgetResizable(true);
     AdvancedSettingsPanel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     AdvancedSettingsPanel->setFrameShape(QFrame::NoFrame);
+    AdvancedSettingsPanel->setFocusPolicy(Qt::NoFocus); // Tab goes to the panels' headers, as in the other editors
     AdvancedSettingsPanel->setWidget(side);
     SetSidePanelsLeastWidth(*AdvancedSettingsPanel, kSplitterMinimum);
 

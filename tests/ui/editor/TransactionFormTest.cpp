@@ -755,7 +755,10 @@ TEST_F(TransactionFormTest, TabMovesOnFromTheCommentToTheCategoryAndOk)
         ReplaceText(Basic(f)->EdAmount, "3");
         Type(Basic(f)->EdComment, "Paid in cash");
         QTest::keyClick(window, Qt::Key_Tab);
-        EXPECT_NE(f->focusWidget(), Basic(f)->EdComment);
+        // Straight to the first panel's header: the area that scrolls the panels takes no Tab of its own.
+        ASSERT_NE(f->focusWidget(), nullptr);
+        EXPECT_NE(qobject_cast<ui::TSidePanel*>(f->focusWidget()->parentWidget()), nullptr)
+            << f->focusWidget()->metaObject()->className() << " " << qPrintable(f->focusWidget()->objectName());
         QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
         EXPECT_EQ(f->focusWidget(), Basic(f)->EdComment);
         std::vector<QWidget*> reached;

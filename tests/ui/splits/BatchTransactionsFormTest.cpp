@@ -410,6 +410,29 @@ TEST_P(SplitEndlessName, WidensItsColumnNoFurtherThanALongName)
 // The line with the endless name after a plain one, or the plain one.
 INSTANTIATE_TEST_SUITE_P(CurrentLine, SplitEndlessName, ::testing::Values(0, 1));
 
+// A round of Tabs through the editor reaches the settings panel's header and never stops on the area
+// that scrolls the panels, which shows no focus.
+TEST_F(BatchTransactionsFormTest, TabReachesTheSettingsWithoutAStopOnTheirArea)
+{
+    TFormBatchTransactions form(nullptr, db.get());
+    uitest::WhenModalOf<TFormBatchTransactions>([](TFormBatchTransactions* f) {
+        Drive(f, [&] {
+            ASSERT_TRUE(f->AdvancedSettingsPanel->isVisible());
+            f->EdTransactionName->setFocus();
+            bool header = false;
+            for (int i = 0; i < 80; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QWidget* focus = QApplication::focusWidget();
+                ASSERT_NE(focus, f->AdvancedSettingsPanel) << "after " << i + 1 << " Tabs";
+                header = header || focus->parentWidget() == f->BasicSettingsPanel;
+            }
+            EXPECT_TRUE(header);
+            f->reject();
+        });
+    });
+    form.Execute(false, kDay, 0, 0, cash);
+}
+
 TEST_F(BatchTransactionsFormTest, TabAndEnterMoveBetweenCellsAndOnlyCtrlEnterStores)
 {
     TFormBatchTransactions form(nullptr, db.get());
