@@ -8,6 +8,9 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QCoreApplication>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -51,6 +54,21 @@ void ExpectShownWhole(const QWidget& frame, const QScrollArea& area, const std::
             EXPECT_GE(text->width() - 4, text->fontMetrics().horizontalAdvance(date->text()))
                 << context << ": " << Name(*control) << " shows \"" << date->text().toStdString() << "\" cut";
         }
+    }
+}
+
+void ExpectEachTypedKindShownWhole(QComboBox& box, const QWidget& frame, const QScrollArea& area,
+                                   std::initializer_list<Qt::Key> keys)
+{
+    for (const Qt::Key key : keys) {
+        box.setFocus();
+        QTest::keyClick(&box, key);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const std::string kind = box.currentText().toStdString();
+        ASSERT_NE(box.currentIndex(), 0) << kind;
+        EXPECT_EQ(area.verticalScrollBar()->maximum(), 0) << kind << " scrolls";
+        ExpectShownWhole(frame, area, kind);
     }
 }
 

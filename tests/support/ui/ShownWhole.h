@@ -1,8 +1,11 @@
 #pragma once
 // A check of what a scrolled panel shows: every control of a frame in it whole, as a person at the
 // window would see it.
+#include <Qt>
+#include <initializer_list>
 #include <string>
 
+class QComboBox;
 class QScrollArea;
 class QWidget;
 
@@ -13,5 +16,11 @@ namespace uitest {
 // box, label and button at least as wide as it asks to be at least, and each date field's text whole
 // in its field. context names the case in failures.
 void ExpectShownWhole(const QWidget& frame, const QScrollArea& area, const std::string& context);
+
+// Chooses a kind in box in one step for each key (its first letter typed, as a person does) and
+// expects after each that a kind was chosen, that area has nothing left to scroll and that frame shows
+// whole in it.
+void ExpectEachTypedKindShownWhole(QComboBox& box, const QWidget& frame, const QScrollArea& area,
+                                   std::initializer_list<Qt::Key> keys);
 
 } // namespace uitest

@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStyleOptionComboBox>
@@ -1091,16 +1090,9 @@ TEST_F(TransactionFormTest, AScheduleKindChosenInOneStepShowsWhole)
         QTest::mouseClick(f->SchedulePanel->Header, Qt::LeftButton);
         QCoreApplication::sendPostedEvents();
         ui::TFrameSchedule* schedule = f->FScheduleFrame;
-        for (const auto key : {Qt::Key_M, Qt::Key_W, Qt::Key_R}) { // Monthly (Annually), Weekly, Regular
-            schedule->CBType->setFocus();
-            QTest::keyClick(schedule->CBType, key);
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-            const std::string kind = schedule->CBType->currentText().toStdString();
-            ASSERT_NE(schedule->CBType->currentIndex(), 0) << kind;
-            EXPECT_EQ(f->AdvancedSettingsPanel->verticalScrollBar()->maximum(), 0) << kind << " scrolls";
-            uitest::ExpectShownWhole(*schedule, *f->AdvancedSettingsPanel, kind);
-        }
+        // Monthly (Annually), Weekly, Regular
+        uitest::ExpectEachTypedKindShownWhole(*schedule->CBType, *schedule, *f->AdvancedSettingsPanel,
+                                              {Qt::Key_M, Qt::Key_W, Qt::Key_R});
         QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
     });
     form.ExecuteNew(false, true, 0, 0, kDay, cash);

@@ -12,7 +12,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -120,16 +119,9 @@ TEST_F(EventFormTest, AScheduleKindChosenInOneStepShowsWhole)
         QTest::mouseClick(f->SchedulePanel->Header, Qt::LeftButton);
         QCoreApplication::sendPostedEvents();
         ui::TFrameSchedule* schedule = f->FScheduleFrame;
-        for (const auto key : {Qt::Key_M, Qt::Key_W, Qt::Key_R}) { // Monthly (Annually), Weekly, Regular
-            schedule->CBType->setFocus();
-            QTest::keyClick(schedule->CBType, key);
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-            const std::string kind = schedule->CBType->currentText().toStdString();
-            ASSERT_NE(schedule->CBType->currentIndex(), 0) << kind;
-            EXPECT_EQ(f->AdvancedSettingsPanel->verticalScrollBar()->maximum(), 0) << kind << " scrolls";
-            uitest::ExpectShownWhole(*schedule, *f->AdvancedSettingsPanel, kind);
-        }
+        // Monthly (Annually), Weekly, Regular
+        uitest::ExpectEachTypedKindShownWhole(*schedule->CBType, *schedule, *f->AdvancedSettingsPanel,
+                                              {Qt::Key_M, Qt::Key_W, Qt::Key_R});
         ClickCancel(f);
     });
     form.ExecuteNew(false, vemar::ADate::Encode(2026, 11, 17));
