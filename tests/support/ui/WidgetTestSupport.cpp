@@ -210,6 +210,14 @@ void ChooseFile(QFileDialog* dialog, const QString& path)
     QTest::mouseClick(accept, Qt::LeftButton);
 }
 
+void ChooseItem(QComboBox* box, int item)
+{
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Home);
+    for (int i = 0; i < item; ++i) QTest::keyClick(box, Qt::Key_Down);
+    ASSERT_EQ(box->currentIndex(), item);
+}
+
 void Click(QAbstractButton* button)
 {
     ASSERT_NE(button, nullptr);

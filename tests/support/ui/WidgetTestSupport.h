@@ -6,6 +6,7 @@
 // steps on its real controls.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QString>
@@ -37,6 +38,9 @@ void UseProgramIcons();
 // Types the file's name into an open file dialog (after moving it to the file's folder) and accepts
 // it, as a user would.
 void ChooseFile(QFileDialog* dialog, const QString& path);
+
+// Picks item of a combo box by keyboard: Home, then Down as often as needed.
+void ChooseItem(QComboBox* box, int item);
 
 // Clicks a button near its left edge: check boxes and radio buttons take clicks only on their box
 // and label, which a layout may leave far from the middle of the widget.

@@ -38,6 +38,7 @@
 #include "store/users/PasswordHash.h"
 #include "support/TestUsers.h"
 #include "support/ui/ScreenSize.h"
+#include "support/ui/ScheduleKinds.h"
 #include "support/ui/ShownWhole.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/common/AccountItem.h"
@@ -57,6 +58,7 @@ namespace editortest {
 namespace {
 
 using ui::TFormTransaction;
+using uitest::ChooseItem;
 using vemar::ADate;
 
 class TransactionFormTest : public EditorFixture {
@@ -957,14 +959,6 @@ TEST_F(TransactionFormTest, TheLoanMenuLinksALoan)
     EXPECT_EQ(Newest().loanId, loan);
 }
 
-// Picks an item of a combo box by keyboard.
-void ChooseItem(QComboBox* box, int item)
-{
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_Home);
-    for (int i = 0; i < item; ++i) QTest::keyClick(box, Qt::Key_Down);
-    ASSERT_EQ(box->currentIndex(), item);
-}
 
 // A new plain entry given a schedule in the schedule panel is stored as a scheduled transaction with
 // that schedule; the date edit is off while a kind is chosen, and the panel's caption names it.
@@ -1057,19 +1051,7 @@ TEST_F(TransactionFormTest, TheSchedulePanelShowsWholeForEveryKind)
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         ASSERT_TRUE(f->SchedulePanel->Expanded()) << "a scheduled entry opens on its schedule";
-        ui::TFrameSchedule* schedule = f->FScheduleFrame;
-        // A Wednesday of September, the longest names of a day and a month.
-        schedule->EdBeginDate->setDate(QDate(2028, 9, 27));
-        uitest::Click(schedule->CBEndDate);
-        schedule->EdEndDate->setDate(QDate(2029, 9, 26));
-        for (const int item : {2, 1, 3}) { // Monthly (Annually), Weekly, Regular
-            ChooseItem(schedule->CBType, item);
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-            uitest::ExpectShownWhole(*schedule, *f->AdvancedSettingsPanel, schedule->CBType->currentText().toStdString());
-            const QRect window = f->frameGeometry();
-            EXPECT_TRUE(f->screen()->availableGeometry().contains(window)) << window.width() << "x" << window.height();
-        }
+        uitest::ExpectEveryScheduleKindShownWhole(*f->FScheduleFrame, *f->AdvancedSettingsPanel);
         QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
     });
     form.ExecuteNew(true, true, 0, 0, kDay, account);

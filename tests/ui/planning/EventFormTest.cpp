@@ -18,6 +18,7 @@
 
 #include "EventsFixture.h"
 #include "foundation/SettingsStorage.h"
+#include "support/ui/ScheduleKinds.h"
 #include "support/ui/ShownWhole.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/common/MessageBoxes.h"
@@ -30,6 +31,7 @@ namespace eventstest {
 namespace {
 
 using ui::TFormEditEvent;
+using uitest::ChooseItem;
 using vemar::TEvent;
 
 class EventFormTest : public EventsFixture {
@@ -42,13 +44,6 @@ protected:
     static void ClickTool(TFormEditEvent* f, QAction* action)
     {
         QTest::mouseClick(f->TransactionType->widgetForAction(action), Qt::LeftButton);
-    }
-    static void ChooseItem(QComboBox* box, int item)
-    {
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_Home);
-        for (int i = 0; i < item; ++i) QTest::keyClick(box, Qt::Key_Down);
-        ASSERT_EQ(box->currentIndex(), item);
     }
     static void ClickOk(TFormEditEvent* f)
     {
@@ -79,19 +74,7 @@ TEST_F(EventFormTest, TheSchedulePanelShowsWholeForEveryKind)
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         ASSERT_TRUE(f->SchedulePanel->Expanded()) << "a scheduled entry opens on its schedule";
-        ui::TFrameSchedule* schedule = f->FScheduleFrame;
-        // A Wednesday of September, the longest names of a day and a month.
-        schedule->EdBeginDate->setDate(QDate(2028, 9, 27));
-        uitest::Click(schedule->CBEndDate);
-        schedule->EdEndDate->setDate(QDate(2029, 9, 26));
-        for (const int item : {2, 1, 3}) { // Monthly (Annually), Weekly, Regular
-            ChooseItem(schedule->CBType, item);
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-            uitest::ExpectShownWhole(*schedule, *f->AdvancedSettingsPanel, schedule->CBType->currentText().toStdString());
-            const QRect window = f->frameGeometry();
-            EXPECT_TRUE(f->screen()->availableGeometry().contains(window)) << window.width() << "x" << window.height();
-        }
+        uitest::ExpectEveryScheduleKindShownWhole(*f->FScheduleFrame, *f->AdvancedSettingsPanel);
         // The entry's own date, on the left.
         f->EdDate->setDate(QDate(2028, 9, 27));
         QCoreApplication::processEvents();

@@ -1,0 +1,35 @@
+#pragma once
+// A check shared by the editors that carry a schedule panel: every kind of schedule shows whole.
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDate>
+#include <QScreen>
+#include <QScrollArea>
+#include <gtest/gtest.h>
+
+#include "support/ui/ShownWhole.h"
+#include "support/ui/WidgetTestSupport.h"
+
+namespace uitest {
+
+// Gives the schedule frame the longest dates (a Wednesday of September, the longest names of a day and
+// a month, an end date ticked), then chooses Monthly (Annually), Weekly and Regular from its kind box:
+// after each the frame shows whole in area and the window stays on its screen.
+template <class ScheduleFrame>
+void ExpectEveryScheduleKindShownWhole(ScheduleFrame& schedule, const QScrollArea& area)
+{
+    schedule.EdBeginDate->setDate(QDate(2028, 9, 27));
+    Click(schedule.CBEndDate);
+    schedule.EdEndDate->setDate(QDate(2029, 9, 26));
+    for (const int item : {2, 1, 3}) {
+        ChooseItem(schedule.CBType, item);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        ExpectShownWhole(schedule, area, schedule.CBType->currentText().toStdString());
+        const QWidget* window = area.window();
+        const QRect frame = window->frameGeometry();
+        EXPECT_TRUE(window->screen()->availableGeometry().contains(frame)) << frame.width() << "x" << frame.height();
+    }
+}
+
+} // namespace uitest
