@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "support/ui/ShownWhole.h"
@@ -30,6 +31,20 @@ void ExpectEveryScheduleKindShownWhole(ScheduleFrame& schedule, const QScrollAre
         const QRect frame = window->frameGeometry();
         EXPECT_TRUE(window->screen()->availableGeometry().contains(frame)) << frame.width() << "x" << frame.height();
     }
+}
+
+// On an open editor with its side panels shown: opens the schedule panel by its header and chooses
+// Monthly (Annually), Weekly and Regular by their first letters, each shown whole with nothing to scroll.
+template <class Editor>
+void ExpectTypedScheduleKindsShownWhole(Editor& editor)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    QCoreApplication::sendPostedEvents();
+    QTest::mouseClick(editor.SchedulePanel->Header, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents();
+    auto* schedule = editor.FScheduleFrame;
+    ExpectEachTypedKindShownWhole(*schedule->CBType, *schedule, *editor.AdvancedSettingsPanel,
+                                  {Qt::Key_M, Qt::Key_W, Qt::Key_R});
 }
 
 } // namespace uitest

@@ -1067,14 +1067,7 @@ TEST_F(TransactionFormTest, AScheduleKindChosenInOneStepShowsWhole)
     Settings::GetSettings().WriteInteger("Transaction", "RightPanelVisible", 1);
     TFormTransaction form(nullptr, db.get());
     uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
-        QCoreApplication::sendPostedEvents();
-        QTest::mouseClick(f->SchedulePanel->Header, Qt::LeftButton);
-        QCoreApplication::sendPostedEvents();
-        ui::TFrameSchedule* schedule = f->FScheduleFrame;
-        // Monthly (Annually), Weekly, Regular
-        uitest::ExpectEachTypedKindShownWhole(*schedule->CBType, *schedule, *f->AdvancedSettingsPanel,
-                                              {Qt::Key_M, Qt::Key_W, Qt::Key_R});
+        uitest::ExpectTypedScheduleKindsShownWhole(*f);
         QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
     });
     form.ExecuteNew(false, true, 0, 0, kDay, cash);

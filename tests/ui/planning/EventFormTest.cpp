@@ -97,14 +97,7 @@ TEST_F(EventFormTest, AScheduleKindChosenInOneStepShowsWhole)
     Settings::GetSettings().WriteInteger("EventForm", "RightPanelVisible", 1);
     TFormEditEvent form(nullptr, db.get());
     uitest::WhenModalOf<TFormEditEvent>([](TFormEditEvent* f) {
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
-        QCoreApplication::sendPostedEvents();
-        QTest::mouseClick(f->SchedulePanel->Header, Qt::LeftButton);
-        QCoreApplication::sendPostedEvents();
-        ui::TFrameSchedule* schedule = f->FScheduleFrame;
-        // Monthly (Annually), Weekly, Regular
-        uitest::ExpectEachTypedKindShownWhole(*schedule->CBType, *schedule, *f->AdvancedSettingsPanel,
-                                              {Qt::Key_M, Qt::Key_W, Qt::Key_R});
+        uitest::ExpectTypedScheduleKindsShownWhole(*f);
         ClickCancel(f);
     });
     form.ExecuteNew(false, vemar::ADate::Encode(2026, 11, 17));
