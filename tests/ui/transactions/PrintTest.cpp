@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "app/demo/DemoDatabase.h"
 #include "foundation/SettingsStorage.h"
@@ -32,37 +33,60 @@ int CountRows(const platform::TRowNode& node)
     return n;
 }
 
+// The demo database written for a pinned day, its Transactions section shown over every account with
+// every group open for the days from today + first to today + last.
+class DemoTransactions {
+public:
+    DemoTransactions(vemar::CivilDay day, uint64_t epochMs) : clock_{day, epochMs} { EnsureApplication(); }
+    ~DemoTransactions()
+    {
+        if (section_) section_->Deinit();
+        section_.reset();
+        Settings::FreeSettings();
+    }
+    void Open(int first, int last)
+    {
+        const vemar::ADate today = vemar::ADate::Today();
+        Settings::CreateSettings(dir.filePath(QStringLiteral("hollowmere.ini")));
+        const std::u16string path = dir.filePath(QStringLiteral("demo.xqd")).toStdU16String();
+        ASSERT_EQ(demo::WriteDemoDatabase(path, demo::TLanguage::English, today), 0);
+        ASSERT_EQ(db_.OpenDataBase(path), 0);
+        db_.GetViewState().periodStart = today + first;
+        db_.GetViewState().periodEnd = today + last;
+        section_ = std::make_unique<ui::TTransactionsViewFrame>(nullptr);
+        section_->resize(1300, 800);
+        section_->SetDatabase(&db_);
+        section_->Init();
+        section_->Localize();
+        section_->show();
+        section_->Activate();
+        section_->AccountsFrame->SelectAccount(0);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        List().TransactionsTreeView->expandAll();
+    }
+    ui::TTransactionsFrame& List() { return *section_->TransactionsFrame; }
+
+    QTemporaryDir dir;
+
+private:
+    vemar::FixedClock clock_;
+    vemar::ScopedClock pinned_{clock_};
+    vemar::TDataBase db_;
+    std::unique_ptr<ui::TTransactionsViewFrame> section_;
+};
+
 } // namespace
 
 TEST(ListPrinting, TheDemoYearPrintsToPdf)
 {
-    EnsureApplication();
-    vemar::FixedClock clock{vemar::CivilDay{2024, 3, 15}, 17104896000000ull};
-    vemar::ScopedClock pinned{clock};
-    const vemar::ADate today = vemar::ADate::Today();
-    QTemporaryDir dir;
-    Settings::CreateSettings(dir.filePath(QStringLiteral("hollowmere.ini")));
-    const std::u16string path = dir.filePath(QStringLiteral("demo.xqd")).toStdU16String();
-    ASSERT_EQ(demo::WriteDemoDatabase(path, demo::TLanguage::English, today), 0);
-    vemar::TDataBase db;
-    ASSERT_EQ(db.OpenDataBase(path), 0);
-    db.GetViewState().periodStart = today - 365;
-    db.GetViewState().periodEnd = today;
+    DemoTransactions demo(vemar::CivilDay{2024, 3, 15}, 17104896000000ull);
+    ASSERT_NO_FATAL_FAILURE(demo.Open(-365, 0));
+    QTemporaryDir& dir = demo.dir;
     int pages = 0;
     const QString pdfPath = dir.filePath(QStringLiteral("year.pdf"));
     {
-        ui::TTransactionsViewFrame section(nullptr);
-        section.resize(1300, 800);
-        section.SetDatabase(&db);
-        section.Init();
-        section.Localize();
-        section.show();
-        section.Activate();
-        section.AccountsFrame->SelectAccount(0);
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-        ui::TTransactionsFrame& list = *section.TransactionsFrame;
-        list.TransactionsTreeView->expandAll();
+        ui::TTransactionsFrame& list = demo.List();
         const int rows = CountRows(list.TransactionsTreeView->Tree().Root());
         EXPECT_GT(rows, 200); // a year of a household
 
@@ -71,7 +95,6 @@ TEST(ListPrinting, TheDemoYearPrintsToPdf)
         pdf.setOutputFileName(pdfPath);
         pdf.setPageSize(QPageSize(QPageSize::A4));
         ASSERT_TRUE(ui::PrintTransactionsList(pdf, list, QStringLiteral("DejaVu Sans")));
-        section.Deinit();
     }
     QFile file(pdfPath);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -84,44 +107,22 @@ TEST(ListPrinting, TheDemoYearPrintsToPdf)
         QFile::remove(QString::fromLocal8Bit(keep));
         QFile::copy(pdfPath, QString::fromLocal8Bit(keep));
     }
-    Settings::FreeSettings();
 }
 
 // A month of every account of the demo, every group open, printed on A4: each date and amount is
 // printed whole, and so is each column's caption; what is cut ends in "..." and is neither.
 TEST(ListPrinting, TheDemoMonthPrintsItsDatesAmountsAndCaptionsWhole)
 {
-    EnsureApplication();
-    vemar::FixedClock clock{vemar::CivilDay{2026, 12, 17}, 17974656000000ull};
-    vemar::ScopedClock pinned{clock};
-    const vemar::ADate today = vemar::ADate::Today();
-    QTemporaryDir dir;
-    Settings::CreateSettings(dir.filePath(QStringLiteral("hollowmere.ini")));
-    const std::u16string path = dir.filePath(QStringLiteral("demo.xqd")).toStdU16String();
-    ASSERT_EQ(demo::WriteDemoDatabase(path, demo::TLanguage::English, today), 0);
-    vemar::TDataBase db;
-    ASSERT_EQ(db.OpenDataBase(path), 0);
-    db.GetViewState().periodStart = today - 16;
-    db.GetViewState().periodEnd = today + 14;
+    DemoTransactions demo(vemar::CivilDay{2026, 12, 17}, 17974656000000ull);
+    ASSERT_NO_FATAL_FAILURE(demo.Open(-16, 14));
     {
-        ui::TTransactionsViewFrame section(nullptr);
-        section.resize(1300, 800);
-        section.SetDatabase(&db);
-        section.Init();
-        section.Localize();
-        section.show();
-        section.Activate();
-        section.AccountsFrame->SelectAccount(0);
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-        ui::TTransactionsFrame& list = *section.TransactionsFrame;
-        list.TransactionsTreeView->expandAll();
+        ui::TTransactionsFrame& list = demo.List();
         const platform::TRowTree& tree = list.TransactionsTreeView->Tree();
         ASSERT_GT(CountRows(tree.Root()), 30); // a month of a household
 
         QPrinter pdf(QPrinter::HighResolution);
         pdf.setOutputFormat(QPrinter::PdfFormat);
-        pdf.setOutputFileName(dir.filePath(QStringLiteral("month.pdf")));
+        pdf.setOutputFileName(demo.dir.filePath(QStringLiteral("month.pdf")));
         pdf.setPageSize(QPageSize(QPageSize::A4));
         PrinterRecordingCanvas canvas(pdf, QStringLiteral("DejaVu Sans"));
         ASSERT_TRUE(canvas.IsActive());
@@ -159,9 +160,7 @@ TEST(ListPrinting, TheDemoMonthPrintsItsDatesAmountsAndCaptionsWhole)
                     << text.toStdString();
             }
         }
-        section.Deinit();
     }
-    Settings::FreeSettings();
 }
 
 } // namespace uitest
