@@ -67,6 +67,17 @@ protected:
         qif.Account = account;
         return ConvertQifRecords(db, file, TAccountNames(offered), qif, lists);
     }
+    // An OFX text read and converted into the account.
+    ImportRows OfxText(const std::string& text, uint64_t account)
+    {
+        const std::vector<uint8_t> bytes = Bytes(text);
+        const ImportFile file = ParseOfxBytes(bytes, ieAuto);
+        EXPECT_TRUE(file.Ok) << A(file.Message);
+        TListResolver lists(db);
+        OfxConversion ofx;
+        ofx.Account = account;
+        return ConvertOfxRecords(db, file, ofx, lists);
+    }
     // The code of the account's currency ("USD").
     std::u16string CodeOf(uint64_t account)
     {
@@ -799,13 +810,7 @@ TEST_F(Conversion, AnOfxCurrencyThatIsNoCodeIsMarkedNamingWhatTheFileWrote)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::vector<uint8_t> bytes = Bytes(c.text);
-        const ImportFile file = ParseOfxBytes(bytes, ieAuto);
-        ASSERT_TRUE(file.Ok) << A(file.Message);
-        TListResolver lists(db);
-        OfxConversion ofx;
-        ofx.Account = this->*c.account;
-        const ImportRows rows = ConvertOfxRecords(db, file, ofx, lists);
+        const ImportRows rows = OfxText(c.text, this->*c.account);
         ASSERT_NO_FATAL_FAILURE(ExpectCurrencyMarks(rows, c.problems, c.written));
         EXPECT_EQ(rows.Transactions[0].amountOut, 6.6);
     }
@@ -841,15 +846,9 @@ TEST_F(Conversion, AnOfxStatementInAnotherCurrencyIsMarkedWithBothCodes)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::vector<uint8_t> bytes = Bytes(c.text);
-        const ImportFile file = ParseOfxBytes(bytes, ieAuto);
-        ASSERT_TRUE(file.Ok) << A(file.Message);
-        TListResolver lists(db);
-        OfxConversion ofx;
-        ofx.Account = this->*c.account;
-        const ImportRows rows = ConvertOfxRecords(db, file, ofx, lists);
+        const ImportRows rows = OfxText(c.text, this->*c.account);
         ASSERT_EQ(rows.Transactions.size(), 2u);
-        const std::u16string accountCode = CodeOf(ofx.Account);
+        const std::u16string accountCode = CodeOf(this->*c.account);
         for (size_t i = 0; i < 2; ++i) {
             const std::u16string_view written = i == 0 ? c.first : c.second;
             EXPECT_EQ(rows.Problems[i], written.empty() ? 0u : uint32_t{ipOtherCurrency}) << i;
