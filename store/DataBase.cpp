@@ -532,7 +532,9 @@ int8_t TDataBase::SaveDataBaseCopy(const std::u16string& copyPath)
 {
     FinishRunningSave();
     if (!isOpen) return dbFileError;
-    const std::string target = FileSystemPath(copyPath);
+    // Through a link the file behind it is the copy, as a database is its file behind a link: it is
+    // locked, cleaned up after and replaced there, and the link stays.
+    const std::string target = env_->RealPath(FileSystemPath(copyPath));
     if (SamePath(*env_, target, diskPath_)) return dbFileError;
     RebuildExRateCache();
     ProcessDueSchedules();
@@ -540,7 +542,7 @@ int8_t TDataBase::SaveDataBaseCopy(const std::u16string& copyPath)
     // temporary file of it is what an earlier write cut short left behind (a whole copy of the
     // database that nobody will ever use).
     LockRefusal refusal = LockRefusal::none;
-    const auto lock = env_->Lock(LockPathOf(env_->RealPath(target)), lockTimeoutMs_, &refusal);
+    const auto lock = env_->Lock(LockPathOf(target), lockTimeoutMs_, &refusal);
     if (!lock) return LockStatus(*env_, refusal);
     RemoveStaleTemporaries(*env_, target);
     // As private as the database, but the owner may write it: a copy is made to go on working in,

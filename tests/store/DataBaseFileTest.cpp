@@ -900,6 +900,31 @@ TEST_F(DataBaseFile, SavingACopy)
     EXPECT_EQ(-2, db.SaveDataBaseCopy(U(dir.File("closed.xqd"))));
 }
 
+// A copy saved through a link is written where the link points, as a database behind a link is
+// saved there: the link stays, and the temporary files cleaned up are those of the file behind it.
+TEST_F(DataBaseFile, ACopySavedThroughALinkReplacesTheFileBehindIt)
+{
+    TDataBase db;
+    CreateAndOpen(db);
+    const auto lunch = AddSpending(db, 9, u"Lunch");
+    const std::string elsewhere = dir.File("elsewhere");
+    std::filesystem::create_directory(elsewhere);
+    const std::string real = elsewhere + "/real.xqd";
+    WriteBytes(real, Bytes(10, 'x'));
+    const std::string stale = real + ".00000000000000a1.tmp";
+    WriteBytes(stale, Bytes{1});
+    const std::string link = dir.File("link.xqd");
+    std::filesystem::create_symlink(real, link);
+
+    ASSERT_EQ(0, db.SaveDataBaseCopy(U(link)));
+    ASSERT_TRUE(std::filesystem::is_symlink(link)) << "the link stays a link";
+    EXPECT_EQ(real, std::filesystem::read_symlink(link).string());
+    EXPECT_FALSE(std::filesystem::exists(stale)) << "the stale temporary file of the file behind the link";
+    TDataBase check;
+    ASSERT_EQ(0, check.OpenDataBase(U(real)));
+    EXPECT_EQ(u"Lunch", DescriptionOf(check, lunch));
+}
+
 TEST_F(DataBaseFile, AShorterPasswordLeavesNoOldCharacters)
 {
     TDataBase db;
