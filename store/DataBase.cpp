@@ -65,6 +65,16 @@ int8_t LockStatus(IFileEnv& env, LockRefusal refusal)
     }
 }
 
+// Takes the lock beside the file a save writes, as every save of that file takes it: dbOk with the
+// lock held, else the status of the refusal (LockStatus).
+int8_t TakeSaveLock(IFileEnv& env, const std::string& file, int timeoutMs, std::unique_ptr<IFileLock>& lock)
+{
+    LockRefusal refusal = LockRefusal::none;
+    lock = env.Lock(LockPathOf(file), timeoutMs, &refusal);
+    if (!lock) return LockStatus(env, refusal);
+    return dbOk;
+}
+
 // How far ahead of a load the entry pool's memory is populated (PoolWarmer): about what the next
 // few megabytes of the file become; nothing for a small file, where a thread costs more than it saves.
 size_t WarmAheadFor(size_t fileBytes)
@@ -417,9 +427,8 @@ int8_t TDataBase::SaveDataBase(bool force)
     TStoreChange change;
     if (!isOpen) return dbOk;
     PrepareSave();
-    LockRefusal refusal = LockRefusal::none;
-    const auto lock = env_->Lock(LockPathOf(diskPath_), lockTimeoutMs_, &refusal);
-    if (!lock) return LockStatus(*env_, refusal);
+    std::unique_ptr<IFileLock> lock;
+    if (const int8_t locked = TakeSaveLock(*env_, diskPath_, lockTimeoutMs_, lock); locked != dbOk) return locked;
     return SaveUnderLock(force, diskPath_);
 }
 
@@ -451,9 +460,8 @@ int8_t TDataBase::BeginSave(std::function<void()> done)
     {
         TStoreChange change;
         PrepareSave();
-        LockRefusal refusal = LockRefusal::none;
-        save->lock = env_->Lock(LockPathOf(diskPath_), lockTimeoutMs_, &refusal);
-        if (!save->lock) return LockStatus(*env_, refusal);
+        if (const int8_t locked = TakeSaveLock(*env_, diskPath_, lockTimeoutMs_, save->lock); locked != dbOk)
+            return locked;
         const int8_t prepared = PrepareWrite(false, diskPath_, merged);
         if (prepared != dbOk) return prepared;
         // What changes from here on changes after this save's picture of the store.
@@ -541,9 +549,8 @@ int8_t TDataBase::SaveDataBaseCopy(const std::u16string& copyPath)
     // Under the copy's own lock, as a save of that file takes it: no save of it is under way, so a
     // temporary file of it is what an earlier write cut short left behind (a whole copy of the
     // database that nobody will ever use).
-    LockRefusal refusal = LockRefusal::none;
-    const auto lock = env_->Lock(LockPathOf(target), lockTimeoutMs_, &refusal);
-    if (!lock) return LockStatus(*env_, refusal);
+    std::unique_ptr<IFileLock> lock;
+    if (const int8_t locked = TakeSaveLock(*env_, target, lockTimeoutMs_, lock); locked != dbOk) return locked;
     RemoveStaleTemporaries(*env_, target);
     // As private as the database, but the owner may write it: a copy is made to go on working in,
     // also (and above all) when the database file itself is read-only.
