@@ -195,9 +195,7 @@ void TFormMain::BtSaveAsClick(QAction*)
         status = db_.SaveDataBaseCopy(name.toStdU16String());
     }
     if (status != 0) {
-        ui::ShowMessage(this, ui::TMessageKind::Error,
-                        ui::Tr(kTextSaveCopyFailed, kEnglishSaveCopyFailed) + QStringLiteral("\n\n") +
-                            DbResultMessage(status) + u'\n' + name);
+        ui::ShowMessage(this, ui::TMessageKind::Error, SaveCopyFailedMessage(status, name));
         return;
     }
     copyPath_ = name;

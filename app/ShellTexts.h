@@ -56,6 +56,10 @@ inline constexpr const char* kEnglishAutoSaveFailed =
     "Automatic save failed: %1. Your changes are kept in the program; save them with Save or Save as.";
 inline constexpr int kTextSaveCopyFailed = 41004;
 inline constexpr const char* kEnglishSaveCopyFailed = "The copy was not written.";
+// A Save as waited in vain for another program's save of the file chosen for the copy.
+inline constexpr int kTextCopySavedElsewhere = 41023;
+inline constexpr const char* kEnglishCopySavedElsewhere =
+    "Another program is saving the file chosen for the copy. Try again in a moment.";
 inline constexpr int kTextNewBaseFailed = 41005;
 inline constexpr const char* kEnglishNewBaseFailed =
     "The new database could not be written. The database that was open stays open.";

@@ -74,6 +74,15 @@ QString SaveFailedMessage(int status, const QString& path)
     return lead + QStringLiteral("\n\n") + reason + u'\n' + path;
 }
 
+QString SaveCopyFailedMessage(int status, const QString& path)
+{
+    const QString reason =
+        status == vemar::dbSavingElsewhere
+            ? ui::Tr(kTextCopySavedElsewhere, kEnglishCopySavedElsewhere)
+            : DbResultMessage(status);
+    return ui::Tr(kTextSaveCopyFailed, kEnglishSaveCopyFailed) + QStringLiteral("\n\n") + reason + u'\n' + path;
+}
+
 QString CloseAfterFailedSaveQuestion(int status, const QString& path, const QString& copy, const QString& changeFolder)
 {
     QString question;

@@ -15,6 +15,11 @@ QString DbResultMessage(int code);
 // opened to go on working), the file.
 QString SaveFailedMessage(int status, const QString& path);
 
+// The error shown when "Save as" could not write the copy at path with status: that the copy was
+// not written, the reason (another program saving is told of the copy's file, not the database),
+// the file.
+QString SaveCopyFailedMessage(int status, const QString& path);
+
 // The question asked when the save before the database closes (the window closes, another
 // database opens, a new one is made) failed with status: close anyway and what becomes of the
 // changes, then the reason and the file. copy: a copy "Save as" wrote that still holds every change

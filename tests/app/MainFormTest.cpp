@@ -36,6 +36,8 @@
 #include "model/Transaction.h"
 #include "platform/CaptionText.h"
 #include "store/DataBase.h"
+#include "store/file/DatabaseFile.h"
+#include "store/file/FileEnv.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/interchange/CsvExportDialog.h"
 #include "ui/interchange/CsvImportDialog.h"
@@ -837,6 +839,28 @@ TEST_F(MainWindow, ASaveAsThatFailedIsNotTakenAsTheCopyThatHoldsTheChanges)
         << asked.toStdString();
     EXPECT_FALSE(asked.contains(copy)) << asked.toStdString();
     db.SetFileEnv(nullptr);
+}
+
+// A Save as that waited in vain for another program saving the chosen file tells of that file, not
+// of the open database, which nobody else is saving.
+TEST_F(MainWindow, ASaveAsRefusedForAnotherProgramSavingTellsOfTheCopysFile)
+{
+    TFormMain& f = Opened();
+    f.Localize();
+    vemar::TDataBase& db = vemar::DataBase();
+    const QString copy = DataFolder() + QStringLiteral("Home copy.xqd");
+    vemar::IFileEnv& env = vemar::DefaultFileEnv();
+    const auto held = env.Lock(vemar::LockPathOf(env.RealPath(copy.toStdString())), 0, nullptr);
+    ASSERT_NE(held, nullptr);
+    db.SetLockTimeout(20);
+    uitest::WhenModalOf<QFileDialog>([&copy](QFileDialog* dialog) { uitest::ChooseFile(dialog, copy); });
+    boxes.clear();
+    f.Action(QStringLiteral("BtSaveAs"))->trigger();
+    db.SetLockTimeout(10000);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("The copy was not written.\n\nAnother program is saving the file chosen "
+                                            "for the copy. Try again in a moment.\n") +
+                                 copy);
 }
 
 // While saves fail, every change the file does not hold stays in change files beside it, however
