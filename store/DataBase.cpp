@@ -588,7 +588,7 @@ void TDataBase::FillAdminUser()
     adminUser = TUser();
     const size_t length = std::min<size_t>(header.passwordLength, FileHeaderRecord::kMaxPasswordLength);
     adminUser.password.assign(header.password.data(), length);
-    adminUser.hint = GetFixedString(4);
+    adminUser.hint = GetFixedString(kPasswordHintSlot);
     adminUser.icon = 0;
     adminUser.view = header.viewState;
 }

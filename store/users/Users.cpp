@@ -130,7 +130,7 @@ std::u16string TDataBase::CurrentPasswordHint()
     TUser user;
     if (CurrentUser() != 0 && LoadUser(CurrentUser(), user))
         return user.hint;
-    return GetFixedString(4);
+    return GetFixedString(kPasswordHintSlot);
 }
 
 TPasswordStatus TDataBase::SetDataBasePassword(const std::u16string& password, const std::u16string& hint)
@@ -151,7 +151,7 @@ TPasswordStatus TDataBase::SetDataBasePassword(const std::u16string& password, c
         header.passwordStamp = std::max(header.passwordStamp + 1, CurrentTimestamp());
         adminUser.password = *verifier;
         adminUser.hint = hint;
-        SetFixedString(4, hint);
+        SetFixedString(kPasswordHintSlot, hint);
         return TPasswordStatus::Done;
     }
 
