@@ -764,13 +764,14 @@ int8_t TDataBase::FillDefaultContents(const std::u16string& newPath, bool keepCu
                                       bool keepCategories, bool keepUsers)
 {
     FinishRunningSave();
-    if (isOpen) StopWorkers();
-    TStoreChange change;
+    // The checks come first: a refusal leaves the workers and their lists as they were.
     if (!isOpen) return dbFileError;
     // Only the Administrator sees every entry a copy would hold.
     if (CurrentUser() != 0) return dbFileError;
     // The new database is another database: it never takes the place of the open one's file.
     if (SamePath(*env_, FileSystemPath(newPath), diskPath_)) return dbFileError;
+    StopWorkers();
+    TStoreChange change;
     return FillDefaults(newPath, keepCurrencies, keepAccounts, keepCategories, keepUsers);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <future>
 #include <map>
 #include <random>
@@ -472,6 +473,13 @@ TEST_F(HistoryWorkersTest, WithUsersTheListsAreBuiltAtTheLoginNotAtTheOpen)
     EXPECT_EQ(HistoryWorkers().Count(), 0u);
     ASSERT_TRUE(db.LoginUser(alice));
     EXPECT_TRUE(FollowingHistoryOf(db));
+
+    // A copy of the structure that is refused (asked by a user other than the Administrator) changes
+    // nothing: the lists stay those of the user, followed.
+    const std::string copy = dir.File("copy.xqd");
+    EXPECT_EQ(db.FillDefaultContents(std::u16string(copy.begin(), copy.end()), true, true, true, true), dbFileError);
+    EXPECT_TRUE(FollowingHistoryOf(db));
+    EXPECT_FALSE(std::filesystem::exists(copy));
     StopHistoryWork();
     db.CloseDataBase(true);
 
@@ -480,6 +488,9 @@ TEST_F(HistoryWorkersTest, WithUsersTheListsAreBuiltAtTheLoginNotAtTheOpen)
     ASSERT_EQ(0, db.OpenDataBase(name));
     EXPECT_TRUE(FollowingHistoryOf(db));
     ASSERT_TRUE(db.LoginUser(0));
+    EXPECT_TRUE(FollowingHistoryOf(db));
+    // Nor does one refused for naming the open file.
+    EXPECT_EQ(db.FillDefaultContents(name, true, true, true, true), dbFileError);
     EXPECT_TRUE(FollowingHistoryOf(db));
     db.CloseDataBase(true);
 }
