@@ -100,6 +100,9 @@ public:
     bool IsAccountLocked(uint64_t accountId);
     // Whether the transaction names such an account on either side.
     bool NamesLockedAccount(const TTransactionRecord& transaction);
+    // Whether the entry is read-only for the current user by its own bytes: another user's entry
+    // marked read-only.
+    bool ChangeRefused(const TBaseEntry& entry) const;
     // The stored category, account or transaction of that id, or null (also for an entry of
     // another kind).
     const TCategory* FindCategory(uint64_t id);
@@ -371,18 +374,17 @@ private:
                              TQueryContext& ctx);
     void AllSplitParts(uint64_t splitId, std::vector<const TTransactionRecord*>& parts);
     bool IsLoanCompleted(const TLoan& loan) const;
-    bool ChangeRefused(const TBaseEntry& entry) const;
     // Whether the id names an account the user may change: neither read-only for them (by its own
     // bytes or its group) nor hidden from them.
     bool MayDeleteAccount(uint64_t accountId);
     // The transactions naming the account; false when the user may not see or change one of them.
     bool AccountTransactions(uint64_t accountId, TQueryContext& ctx, std::vector<const TTransactionRecord*>& named);
     struct TCategoryDeletion;
-    // What a category delete changes; false when the user may not change one of those entries.
+    // What a category delete changes; false when the user may not see or change one of those entries.
     bool PlanCategoryDeletion(uint64_t categoryId, bool deleteChildren, TQueryContext& ctx, TCategoryDeletion& plan);
     void CollectDeletion(uint64_t categoryId, bool deleteChildren, std::vector<uint64_t>& order,
                          std::unordered_set<uint64_t>& seen);
-    void ReplaceReferences(uint64_t oldId, uint64_t newId, TQueryContext& ctx);
+    void ReplaceReferences(uint64_t oldId, uint64_t newId);
     int ParentStepLimit() const;
 
     TTransactionIndex txIndex_;

@@ -41,8 +41,9 @@ bool NamesAny(const TTaggedPart& p, const std::unordered_set<uint64_t>& ids)
 // as they could by hand: they see it (the store's per-user filter, no classification hidden from
 // them, for a transaction or schedule no account hidden from them on either side) and it is not
 // read-only for them (its own bytes, an account or classification it names, the split it is part
-// of). The Administrator may change everything. What it learns of accounts and categories it
-// keeps for one delete.
+// of). The Administrator may change everything. The rules are those of the users' rights; what
+// they say of each category it keeps for one delete, since a delete may ask of the same few
+// categories for every entry of a large file, and each answer walks up the category's parents.
 class TDeleteRights {
 public:
     TDeleteRights(TVemarDB& db, const TQueryContext& ctx) : db_(db), ctx_(ctx), user_(db.CurrentUser()) {}
@@ -51,33 +52,23 @@ public:
     {
         if (user_ == 0)
             return true;
-        if (!ctx_.Listed(e) || (e.IsReadOnly() && e.GetOwner() != user_))
+        if (!ctx_.Listed(e) || db_.ChangeRefused(e))
             return false;
         if (const auto* tagged = dynamic_cast<const TTaggedEntry*>(&e); tagged && ClassesLocked(tagged->tagged))
             return false;
         if (const auto* t = dynamic_cast<const TTransactionRecord*>(&e)) {
-            if (AccountLocked(t->fromAccountId) || AccountLocked(t->toAccountId))
+            if (db_.NamesLockedAccount(*t))
                 return false;
             if (t->splitId != 0) {
                 const auto* split = dynamic_cast<const TSplit*>(db_.FindEntry(t->splitId, tblObjects));
-                if (split && (!ctx_.Listed(*split) || (split->IsReadOnly() && split->GetOwner() != user_) ||
-                              AccountLocked(split->accountId)))
+                if (split && (!ctx_.Listed(*split) || db_.ChangeRefused(*split) || db_.IsAccountLocked(split->accountId)))
                     return false;
             }
         }
         return true;
     }
 
-private:
-    bool AccountLocked(uint64_t id)
-    {
-        if (id == 0)
-            return false;
-        const auto [it, added] = accounts_.try_emplace(id, false);
-        if (added)
-            it->second = db_.IsAccountLocked(id);
-        return it->second;
-    }
+    // The category is hidden from the user or read-only for them, by itself or a parent.
     bool CategoryLocked(uint64_t id)
     {
         if (id == 0)
@@ -87,6 +78,8 @@ private:
             it->second = db_.IsCategoryHiddenById(id) || db_.IsCategoryReadOnly(id);
         return it->second;
     }
+
+private:
     bool ClassesLocked(const TTaggedPart& p)
     {
         return CategoryLocked(p.categoryId) || CategoryLocked(p.familyMemberId) || CategoryLocked(p.payeeId) ||
@@ -96,7 +89,6 @@ private:
     TVemarDB& db_;
     const TQueryContext& ctx_;
     const uint64_t user_;
-    std::unordered_map<uint64_t, bool> accounts_;
     std::unordered_map<uint64_t, bool> categories_;
 };
 
@@ -146,9 +138,7 @@ bool TVemarDB::MayDeleteAccount(uint64_t accountId)
 {
     // The user may change the account itself: it is neither read-only for them (by its own bytes
     // or its group) nor hidden from them.
-    const TBaseEntry* account = FindEntry(accountId, tblObjects);
-    return account != nullptr && account->GetType() == etAccount && !ChangeRefused(*account) &&
-           !IsAccountLocked(accountId);
+    return FindAccount(accountId) != nullptr && !IsAccountLocked(accountId);
 }
 
 TVemarDB::TDeleteImpact TVemarDB::AccountDeleteImpact(uint64_t accountId)
@@ -243,7 +233,7 @@ bool TVemarDB::PlanCategoryDeletion(uint64_t categoryId, bool deleteChildren, TQ
     TDeleteRights rights(*this, ctx);
     for (uint64_t id : plan.order) {
         const TBaseEntry* c = FindEntry(id, tblObjects);
-        if (c == nullptr || !rights.MayChange(*c) || IsCategoryReadOnly(id) || IsCategoryHiddenById(id))
+        if (c == nullptr || !rights.MayChange(*c) || rights.CategoryLocked(id))
             return false;
     }
     // Every child of a deleted category moves up or goes with it, those hidden from the user (which
@@ -322,7 +312,7 @@ bool TVemarDB::DeleteCategory(uint64_t categoryId, bool deleteChildren)
                 StoreEntry(std::make_unique<TCategory>(child), CurrentTimestamp());
             }
         }
-        ReplaceReferences(id, replacement, ctx);
+        ReplaceReferences(id, replacement);
         const bool deleted = DeleteEntry(tblObjects, id);
         if (id == categoryId)
             return deleted;
@@ -330,12 +320,12 @@ bool TVemarDB::DeleteCategory(uint64_t categoryId, bool deleteChildren)
     return false;
 }
 
-void TVemarDB::ReplaceReferences(uint64_t oldId, uint64_t newId, TQueryContext& ctx)
+void TVemarDB::ReplaceReferences(uint64_t oldId, uint64_t newId)
 {
     for (const RefKind& kind : kRefKinds) {
         std::vector<uint64_t> ids;
         for (const auto& [id, e] : GetTable(kind.table)) {
-            if (e->GetType() != kind.type || !ctx.Listed(*e))
+            if (e->GetType() != kind.type)
                 continue;
             const auto* tagged = dynamic_cast<const TTaggedEntry*>(e.get());
             if (tagged && (tagged->tagged.categoryId == oldId || tagged->tagged.familyMemberId == oldId ||
