@@ -8,6 +8,7 @@
 #include "model/Transaction.h"
 #include "model/User.h"
 #include "store/entries/VemarDB.h"
+#include "store/queries/QueryContext.h"
 
 namespace vemar {
 
@@ -57,10 +58,10 @@ bool TVemarDB::DeleteCurrency(uint64_t currencyId)
 {
     // The currency and its rates go as one change.
     TStoreChange change;
+    const TQueryContext ctx(*this, 0);
     const TBaseEntry* currency = FindEntry(currencyId, tblObjects);
     if (currency == nullptr || currency->GetType() != etCurrency || ChangeRefused(*currency) ||
-        (CurrentUser() != 0 && currency->IsHidden() && currency->GetOwner() != CurrentUser()) ||
-        CurrencyUses(currencyId).Any())
+        !ctx.Listed(*currency) || CurrencyUses(currencyId).Any())
         return false;
     std::vector<uint64_t> rates;
     for (const auto& [id, e] : GetTable(tblExRates)) {
@@ -70,7 +71,7 @@ bool TVemarDB::DeleteCurrency(uint64_t currencyId)
         if (rate.firstId != currencyId && rate.secondId != currencyId)
             continue;
         // A rate the user may not see or change refuses the delete, as any entry it would take.
-        if (ChangeRefused(rate) || (CurrentUser() != 0 && rate.IsHidden() && rate.GetOwner() != CurrentUser()))
+        if (ChangeRefused(rate) || !ctx.Listed(rate))
             return false;
         rates.push_back(id);
     }
