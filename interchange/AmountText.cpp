@@ -85,6 +85,14 @@ bool UpperKey(std::u16string_view run, char16_t (&upper)[kLongestRun], std::u16s
     return true;
 }
 
+// The code of the one currency a sign or word stands for, from its upper-case key; empty for none.
+std::u16string_view CodeOfKey(std::u16string_view key)
+{
+    for (const SignCode& s : kSignCodes)
+        if (s.sign == key) return s.code;
+    return {};
+}
+
 bool IsNeutral(std::u16string_view key)
 {
     return std::find(std::begin(kNeutralSigns), std::end(kNeutralSigns), key) != std::end(kNeutralSigns);
@@ -112,8 +120,7 @@ RunCurrency Classify(std::u16string_view run)
         else if (!IsWordLetter(c)) return {};
     }
     if (signs == 0 && ascii == 3 && run.size() == 3) return {RunCurrency::named, run};
-    for (const SignCode& s : kSignCodes)
-        if (s.sign == key) return {RunCurrency::named, s.code};
+    if (const std::u16string_view code = CodeOfKey(key); !code.empty()) return {RunCurrency::named, code};
     if (IsNeutral(key)) return {RunCurrency::neutral, {}};
     if (signs == 0) return {};
     if (signs == 1 && ascii == 3 && run.size() == 4 && (IsCurrencySign(run.front()) || IsCurrencySign(run.back()))) {
@@ -185,9 +192,7 @@ std::u16string_view SignCurrencyCode(std::u16string_view sign)
     char16_t upper[kLongestRun];
     std::u16string_view key;
     if (!UpperKey(sign, upper, key)) return {};
-    for (const SignCode& s : kSignCodes)
-        if (s.sign == key) return s.code;
-    return {};
+    return CodeOfKey(key);
 }
 
 std::optional<double> WorkedOutAmount(double value)
