@@ -73,7 +73,7 @@ size_t ImportRows::DefaultAccountRows() const { return RowsWith(*this, ipDefault
 
 size_t ImportRows::LockedRows() const { return RowsWith(*this, ipLockedAccount, TickedRows::Any); }
 
-size_t HoldSplitsWhole(ImportRows& rows)
+void HoldSplitsWhole(ImportRows& rows)
 {
     const auto unticked = [&rows](size_t i) {
         return rows.Transactions[i].importMark == 0 || (i < rows.Problems.size() && NeverImported(rows.Problems[i]));
@@ -81,15 +81,12 @@ size_t HoldSplitsWhole(ImportRows& rows)
     std::unordered_map<uint64_t, bool> held; // by split link: a line of it is unticked
     for (size_t i = 0; i < rows.Transactions.size(); ++i)
         if (const uint64_t split = rows.Transactions[i].splitId; split != 0) held[split] = held[split] || unticked(i);
-    size_t count = 0;
     for (size_t i = 0; i < rows.Transactions.size(); ++i) {
         TTransaction& line = rows.Transactions[i];
         if (line.splitId == 0 || !held[line.splitId] || unticked(i)) continue;
         line.importMark = 0;
         if (i < rows.Problems.size()) rows.Problems[i] |= ipSplitHeld;
-        ++count;
     }
-    return count;
 }
 
 std::u16string StatementCaption(const ImportStatement& statement)
@@ -384,7 +381,6 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
         if (!hasAmount && hasDebit && hasCredit && r.Debit != 0 && (from == 0 || to == 0)) problems |= ipDebitCredit;
         double out = 0, in = 0;
         bool outWorkedOut = false, inWorkedOut = false; // the side is worked out, not written
-        const bool amountTaken = hasAmount && amountWorkedOut;
         uint64_t amountAccount = 0; // the account whose currency the amount (or price, or tax) is in
         if (from != 0 && to != 0) {
             if (hasDebit && hasCredit) {
@@ -394,7 +390,7 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
                 const double a = hasAmount ? amount : hasDebit ? -std::fabs(r.Debit) : std::fabs(r.Credit);
                 if (a < 0) {
                     out = std::fabs(a);
-                    outWorkedOut = amountTaken;
+                    outWorkedOut = amountWorkedOut;
                     in = workedOut(std::fabs(a) * db.GetAccountsExRate(from, to));
                     inWorkedOut = true;
                     amountAccount = from;
@@ -402,16 +398,16 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
                     out = workedOut(std::fabs(a) * db.GetAccountsExRate(to, from));
                     outWorkedOut = true;
                     in = std::fabs(a);
-                    inWorkedOut = amountTaken;
+                    inWorkedOut = amountWorkedOut;
                     amountAccount = to;
                 }
             }
         } else if (from != 0) {
             out = std::fabs(hasAmount ? amount : hasDebit ? r.Debit : 0.0);
-            outWorkedOut = amountTaken;
+            outWorkedOut = amountWorkedOut;
         } else if (to != 0) {
             in = std::fabs(hasAmount ? amount : hasCredit ? r.Credit : 0.0);
-            inWorkedOut = amountTaken;
+            inWorkedOut = amountWorkedOut;
         } else {
             if (const uint64_t named = accounts.Find(r.Account); named != 0) fallback = named;
             else if (!r.Account.empty()) ownUnknown.push_back(r.Account);

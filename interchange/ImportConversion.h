@@ -102,8 +102,8 @@ ImportRows ConvertCsvRecords(vemar::TVemarDB& db, const ImportFile& file, const 
 
 // A split goes in whole or not at all: where a line of a split (a non-zero split link) is unticked
 // (a problem of the file, an account the user may not change, found stored) or never imported,
-// every other line of it is unticked too and marked ipSplitHeld. Returns how many lines it held.
-size_t HoldSplitsWhole(ImportRows& rows);
+// every other line of it is unticked too and marked ipSplitHeld.
+void HoldSplitsWhole(ImportRows& rows);
 
 // Where the QIF and OFX dialogs put a text of the file (check number, payee, transaction id).
 enum TextTarget : int {
