@@ -87,6 +87,19 @@ ImportText RecordText(ImportTextStore& texts, std::u16string_view value, bool de
 constexpr std::u16string_view kCdataStart = u"<![CDATA[";
 constexpr std::u16string_view kCdataEnd = u"]]>";
 
+// A currency as the file wrote it (CURDEF, CURSYM): its packed code; 0 where nothing is written;
+// kUnclearCurrency for a value that names no code ("EURO", "\u20ac"), whose text, quoted as written,
+// is left in `written` (emptied otherwise).
+uint16_t CurrencyAsWritten(std::u16string_view value, std::u16string& written)
+{
+    written.clear();
+    const std::u16string_view code = vemar::TrimText(value);
+    if (code.empty()) return 0;
+    if (const uint16_t packed = PackCurrencyCode(code); packed != 0) return packed;
+    written = QuotedAsWritten(code);
+    return kUnclearCurrency;
+}
+
 class OfxScanner {
 public:
     OfxScanner(std::u16string_view text, ImportFile& file) : text_(text), file_(file) {}
@@ -281,13 +294,9 @@ private:
     // ("EURO", "\u20ac"), which cannot be told as one.
     void OwnCurrency(std::u16string_view value, bool decoded)
     {
-        const std::u16string text = decoded ? std::u16string(value) : DecodeEntities(value);
-        const std::u16string_view code = vemar::TrimText(text);
-        record_.Currency = code.empty() ? 0 : PackCurrencyCode(code);
-        if (!code.empty() && record_.Currency == 0) {
-            record_.Currency = kUnclearCurrency;
-            record_.CurrencyWritten = file_.Texts.Share(QuotedAsWritten(code));
-        }
+        std::u16string written;
+        record_.Currency = CurrencyAsWritten(decoded ? std::u16string(value) : DecodeEntities(value), written);
+        if (record_.Currency == kUnclearCurrency) record_.CurrencyWritten = file_.Texts.Share(written);
     }
 
     void Close(std::u16string_view tag)
@@ -338,12 +347,8 @@ private:
         std::vector<std::u16string> written;
         statementCurrencies.reserve(file_.Statements.size());
         written.reserve(file_.Statements.size());
-        for (const ImportStatement& s : file_.Statements) {
-            const std::u16string_view code = vemar::TrimText(s.Currency);
-            const uint16_t packed = code.empty() ? 0 : PackCurrencyCode(code);
-            statementCurrencies.push_back(!code.empty() && packed == 0 ? kUnclearCurrency : packed);
-            written.push_back(packed == 0 && !code.empty() ? QuotedAsWritten(code) : std::u16string());
-        }
+        for (const ImportStatement& s : file_.Statements)
+            statementCurrencies.push_back(CurrencyAsWritten(s.Currency, written.emplace_back()));
         for (ImportTransactionInfo& r : file_.Records) {
             if (r.Currency != 0) continue;
             r.Currency = statementCurrencies[r.Statement];
