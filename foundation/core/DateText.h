@@ -29,6 +29,8 @@ std::optional<double> TryParseDateText(std::u16string_view text, std::u16string_
                                        ShortYears years = ShortYears::window);
 // As TryParseDateText, for a text typed into a date box, which must name a day: a time alone ("10",
 // "10:30") and a bare day number ("41703") name none and give nullopt. A time after the day is read.
+// Unlike the readers of files, which take any mark (a colon too) between numbers as the date's
+// separator, it keeps a colon as a time's: "9:30" is no day, "12.03.2014 10:30" keeps its minutes.
 std::optional<double> TryParseDayText(std::u16string_view text, std::u16string_view format);
 // As TryParseDateText, but an unreadable text gives today (the value typing expects); `ok`, when
 // given, tells whether the text was read.
