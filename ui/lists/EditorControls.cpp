@@ -10,6 +10,7 @@
 #include <QTextCursor>
 #include <QToolButton>
 
+#include "foundation/TextCut.h"
 #include "ui/common/FormControls.h"
 #include "ui/common/FormGround.h"
 #include "ui/lists/ImagePickerDialog.h"
@@ -19,18 +20,6 @@ namespace ui {
 
 namespace {
 constexpr int kBarHeight = 42;
-
-// The first characters of text that fit in room, without splitting a surrogate pair.
-QString Fitting(const QString& text, int room)
-{
-    if (room <= 0)
-        return {};
-    if (text.size() <= room)
-        return text;
-    if (text.at(room - 1).isHighSurrogate())
-        --room;
-    return text.left(room);
-}
 } // namespace
 
 TCappedMemo::TCappedMemo(QWidget* parent, int maxLength) : QPlainTextEdit(parent), maxLength_(maxLength) {}
@@ -50,7 +39,7 @@ void TCappedMemo::insertFromMimeData(const QMimeData* source)
     QString text = source->text();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
-    const QString fitting = Fitting(text, Room());
+    const QString fitting = vemar::LeftWhole(text, Room());
     if (fitting.isEmpty() && !text.isEmpty())
         return;
     QMimeData cut;
@@ -77,7 +66,7 @@ void TCappedMemo::inputMethodEvent(QInputMethodEvent* event)
     const int room = Room();
     if (commit.size() > room) {
         QInputMethodEvent cut(event->preeditString(), event->attributes());
-        cut.setCommitString(Fitting(commit, room), event->replacementStart(), event->replacementLength());
+        cut.setCommitString(vemar::LeftWhole(commit, room), event->replacementStart(), event->replacementLength());
         QPlainTextEdit::inputMethodEvent(&cut);
         return;
     }
