@@ -170,7 +170,9 @@ void TSyncDriver::WritePendingChanges()
 QString TSyncDriver::FolderKeepingUnsavedChanges()
 {
     WritePendingChanges();
-    if (!db_.IsOpen() || !db_.Journal().empty())
+    // A change file carries the journal's entries only: the header's values and what a merge of
+    // another copy took in come back with nothing but a save.
+    if (!db_.IsOpen() || !db_.Journal().empty() || db_.ChangedOutsideJournal())
         return {};
     const QString local = ChangeFolderOf(QString::fromStdU16String(db_.Path()));
     for (const QString& path : unsaved_)

@@ -102,7 +102,9 @@ public:
     int32_t LastExchange() const;
     // Writes what is not yet in a change file, then gives the local folder when every change the
     // database file does not hold is in a change file there (the next open takes them in again),
-    // else empty text. Asked when the database closes after a failed save.
+    // else empty text: also when a value the header keeps changed or another copy was merged in
+    // since the file was last written (TDataBase::ChangedOutsideJournal). Asked when the database
+    // closes after a failed save.
     QString FolderKeepingUnsavedChanges();
 
 private:

@@ -871,6 +871,53 @@ TEST_F(MainWindow, ChangesKeptInChangeFilesAfterAFailedSaveComeBackAtTheNextOpen
         EXPECT_NE(db.FindEntry(id, vemar::tblTransactions), nullptr) << id;
 }
 
+// A change file carries entries only: after a failed save, a change of what the header keeps (a
+// custom field's name, the Administrator's password, the first day of the week) or a merge of another
+// copy would not come back at the next open, and the way out says the changes will be lost.
+TEST_F(MainWindow, AfterAFailedSaveChangeFilesArePromisedOnlyWhenTheyHoldEveryChange)
+{
+    const QString other = MakeDatabase(DataFolder() + QStringLiteral("Other.xqd"));
+    TFormMain& f = Opened();
+    f.Localize();
+    vemar::TDataBase& db = vemar::DataBase();
+    const QString path = QString::fromStdU16String(db.Path());
+    const QString copy = DataFolder() + QStringLiteral("Home copy.xqd");
+    ASSERT_EQ(db.SaveDataBaseCopy(copy.toStdU16String()), 0);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool kept;
+    } cases[] = {
+        {"an entry", [&db] { AddTransaction(db, 12); }, true},
+        {"a custom field's name", [&db] { db.SetFixedString(0, u"Receipt no."); }, false},
+        {"the Administrator's password",
+         [&db] { ASSERT_EQ(db.SetDataBasePassword(u"secret", u""), vemar::TPasswordStatus::Done); }, false},
+        {"the first day of the week", [&db] { db.SetFirstDayOfWeek(6); }, false},
+        {"a merge of another copy", [&db, &copy] { ASSERT_EQ(db.MergeDataBaseFile(copy.toStdU16String()), 0); },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        AddTransaction(db, 3); // an entry with it, which a change file holds
+        ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        for (Leaving road : {Leaving::closeWindow, Leaving::openAnother, Leaving::makeNew}) {
+            SCOPED_TRACE(RoadName(road));
+            const QString asked = AskedWhenLeaving(f, road, other);
+            if (c.kept)
+                EXPECT_TRUE(asked.startsWith(KeptInChangeFiles(path))) << asked.toStdString();
+            else
+                EXPECT_TRUE(asked.startsWith(
+                    QStringLiteral("Failed to save file. Close anyway (unsaved data will be lost)?")))
+                    << asked.toStdString();
+        }
+        ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        boxes.clear();
+        ASSERT_TRUE(SaveAndWait(f));
+        ASSERT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
+    }
+}
+
 // A copy of a synchronised file (a Save as copy shares the database id) opened in the window is asked
 // about before it takes part; No leaves the shared file and its folder as they were, and the status
 // bar shows no synchronisation for the copy.
