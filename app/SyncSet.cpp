@@ -140,7 +140,8 @@ void TSyncSet::Store(bool on, const QString& sharedFile, bool automatic)
                 settings.WriteString(kSyncSection, id + QStringLiteral("_Database"), path_);
                 ForgetRuns();
             }
-        } else if (part != TSyncPart::SetUpHere) {
+        } else if (part == TSyncPart::Undecided || part == TSyncPart::KeptApart) {
+            // A copy in step already keeps its records of the runs: no full run for an OK.
             Join();
         }
         settings.WriteInteger(kSyncSection, id + QStringLiteral("_enabled"), 1);
@@ -155,9 +156,10 @@ void TSyncSet::Store(bool on, const QString& sharedFile, bool automatic)
         settings.WriteInteger(kSyncSection, id + QStringLiteral("_automatic"), 0);
         settings.WriteString(kSyncSection, id, sharedFile);
         break;
-    case TSyncPart::Joined: KeepApart(); break;
-    case TSyncPart::KeptApart:
-    case TSyncPart::Undecided: break;
+    // Off is the answer of a copy nobody asked yet too: the question does not come again.
+    case TSyncPart::Joined:
+    case TSyncPart::Undecided: KeepApart(); break;
+    case TSyncPart::KeptApart: break;
     }
 }
 

@@ -50,9 +50,9 @@ public:
     void Join();
     void KeepApart();
     // The synchronisation dialog's OK in this file. Switched on: this file takes part (the one it is
-    // set up for when synchronisation was off), and the shared file and the automatic exchange are
-    // the set's. Switched off: in the file it was set up for (or while it is off) synchronisation goes
-    // off; a copy in step only leaves it, and a copy apart changes nothing.
+    // set up for when synchronisation was off; a copy already in step keeps its records of the runs),
+    // and the shared file and the automatic exchange are the set's. Switched off: in the file it was set up for (or while it is off) synchronisation goes
+    // off; a copy in step, or one nobody asked yet, is kept apart, and a copy apart changes nothing.
     void Store(bool on, const QString& sharedFile, bool automatic);
 
     // The path as the settings name files: the file behind links, absolute.
