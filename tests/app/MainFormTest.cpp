@@ -296,6 +296,36 @@ TEST_F(MainWindow, AltAndAMenusLetterOpenIt)
     EXPECT_EQ(overview->toolTip(), QStringLiteral("\u00DCbersicht"));
 }
 
+// A toolbar caption of the language file that holds an "&" (written "&&", or before no letter) shows
+// it on its button as on its tooltip, and marks no letter there.
+TEST_F(MainWindow, AToolbarCaptionShowsItsAmpersand)
+{
+    QDir(ProgramFolder()).mkpath(QStringLiteral("Lang"));
+    QFile lang(ProgramFolder() + QStringLiteral("Lang/Deutsch.txt"));
+    ASSERT_TRUE(lang.open(QIODevice::WriteOnly));
+    lang.write("1005 = \"Konten && Gruppen\";\n1007 = \"Kategorien & Co\";\n1003 = \"&W\xC3\xA4hrungen\";\n");
+    lang.close();
+    SetSetting(QStringLiteral("Main"), QStringLiteral("LocaleFileName"), QStringLiteral("Lang/Deutsch.txt"));
+    TFormMain& f = Opened();
+    f.Localize();
+    const struct {
+        const char* button;
+        QString shown;
+    } cases[] = {
+        {"BtAccounts", QStringLiteral("Konten & Gruppen")},
+        {"BtCategories", QStringLiteral("Kategorien & Co")},
+        {"BtCurrencies", QStringLiteral("W\u00E4hrungen")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        const auto* button = f.ToolBar1->findChild<QToolButton*>(QLatin1String(c.button));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(platform::PaintedCaption(button->text()), c.shown) << button->text().toStdString();
+        EXPECT_TRUE(QKeySequence::mnemonic(button->text()).isEmpty()) << button->text().toStdString();
+        EXPECT_EQ(button->toolTip(), c.shown);
+    }
+}
+
 TEST_F(MainWindow, FramesAreBuiltInConstructionOrderAndInitialisedOnceInInitOrder)
 {
     TFormMain& f = Make();
