@@ -16,9 +16,7 @@ QString DbResultMessage(int code)
     case 1: return ui::Tr(1107, "Version mismatch. Update data base file first.");
     case 3: return ui::Tr(1108, "Data base ID mismatch, synchronization impossible.");
     case 4: return ui::Tr(1058, "Invalid password!");
-    case 7:
-        return ui::Tr(41022, "Some schedules have more occurrences due than can be entered at once. The rest are "
-                             "entered step by step while the database is in use.");
+    case 7: return ui::Tr(kTextOccurrencesHeldBack, kEnglishOccurrencesHeldBack);
     case -1: return ui::Tr(1109, "This is not a valid Hollowmere data base file.");
     case -2: return ui::Tr(1052, "Can't open file");
     case -3: return ui::Tr(1111, "Update failed.");
