@@ -37,9 +37,6 @@
 namespace vemar {
 class TDataBase;
 }
-namespace Settings {
-class CSettingsStorage;
-}
 
 namespace app {
 
@@ -108,10 +105,9 @@ public:
     QString FolderKeepingUnsavedChanges();
 
 private:
-    TSyncSet Set() const;
     void ApplyLocal(const QString& local, const QStringList& names, bool& changed);
     void Exchange(const QString& local, const QString& remoteFolder, QStringList& localNames);
-    int FullCopy(const TSyncSet& set, const QString& remote, const TFileStamp& expected, int32_t now);
+    int FullCopy(TSyncSet& set, const QString& remote, const TFileStamp& expected, int32_t now);
 
     vemar::TDataBase& db_;
     THooks hooks_;

@@ -18,6 +18,10 @@
 #include <QString>
 #include <cstdint>
 
+namespace vemar {
+class TDataBase;
+}
+
 namespace app {
 
 enum class TSyncPart {
@@ -31,6 +35,8 @@ enum class TSyncPart {
 class TSyncSet {
 public:
     TSyncSet(uint64_t databaseId, const QString& databasePath);
+    // The set of the database's file.
+    static TSyncSet Of(const vemar::TDataBase& db);
 
     QString SharedFile() const;
     bool On() const;
@@ -40,9 +46,16 @@ public:
     TSyncPart Part() const;
     // This file is kept in step through the shared file.
     bool InStep() const;
+    static bool InStep(TSyncPart part) { return part == TSyncPart::SetUpHere || part == TSyncPart::Joined; }
     // The key of one of this file's records of the runs ("_FullSyncDate", "_FileDate", "_FileStamp",
     // "_LastDate").
     QString RunKey(const char* suffix) const;
+    // Those records: the stamps ("_FullSyncDate", "_FileDate", "_LastDate"; 0 when none) and the
+    // shared file as last seen ("_FileStamp").
+    int32_t RunDate(const char* suffix) const;
+    void SetRunDate(const char* suffix, int32_t stamp);
+    QString RunText(const char* suffix) const;
+    void SetRunText(const char* suffix, const QString& text);
 
     // The user's answer for this file (a copy): keep it in step, or apart. Joining starts this file's
     // records of the runs afresh, so that its first run is full; with no file named in the settings
