@@ -22,11 +22,12 @@
 //   fail, the changes they could not write stay beside the file and are taken in again when it is
 //   next opened.
 // The settings keep, per database id: the remote file, whether synchronisation is on, whether change
-// files go out on every run, and the stamps of the last full run, of the remote file and of the
-// last exchange. A synchronisation belongs to the file it was set up for (TSyncSet): a copy of the
-// file (same id) takes part only once its user said so, through the hook that asks, and stays apart
-// otherwise. User interface thread only; the copy of the whole database to the remote folder may
-// run on another thread through the hook the caller gives.
+// files go out on every run; and per file in step (TSyncSet::RunKey): the stamps of the last full
+// run, of the remote file and of the last exchange. A synchronisation belongs to the file it was
+// set up for (TSyncSet): a copy of the file (same id) takes part only once its user said so,
+// through the hook that asks, and stays apart otherwise. User interface thread only; the copy of
+// the whole database to the remote folder may run on another thread through the hook the caller
+// gives.
 #include <QString>
 #include <QStringList>
 #include <cstdint>

@@ -39,7 +39,6 @@ public:
     static TSyncSet Of(const vemar::TDataBase& db);
 
     QString SharedFile() const;
-    bool On() const;
     bool Automatic() const;
     // The file the synchronisation was set up for; empty when the settings do not name one.
     QString SetUpFor() const;
@@ -68,10 +67,10 @@ public:
     // off; a copy in step, or one nobody asked yet, is kept apart, and a copy apart changes nothing.
     void Store(bool on, const QString& sharedFile, bool automatic);
 
+private:
     // The path as the settings name files: the file behind links, absolute.
     static QString Normalised(const QString& path);
-
-private:
+    bool On() const;
     QString Id() const;
     QString CopyPrefix() const;
     void ForgetRuns();
