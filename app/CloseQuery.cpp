@@ -19,7 +19,10 @@ bool RunCloseQuery(const TCloseQuery& query, vemar::TDataBase& db, QWidget* owne
     }
     if (status != 0) {
         const QString copy = query.copyHoldingEveryChange ? query.copyHoldingEveryChange() : QString();
-        const QString changeFolder = query.folderKeepingUnsavedChanges ? query.folderKeepingUnsavedChanges() : QString();
+        // The copy is named before the change files: they are not asked for then.
+        const QString changeFolder = copy.isEmpty() && query.folderKeepingUnsavedChanges
+                                         ? query.folderKeepingUnsavedChanges()
+                                         : QString();
         if (!ui::AskYesNo(owner,
                           CloseAfterFailedSaveQuestion(status, QString::fromStdU16String(db.Path()), copy, changeFolder)))
             return false;

@@ -27,7 +27,8 @@ struct TCloseQuery {
     // no function) when there is none.
     std::function<QString()> copyHoldingEveryChange;
     // Writes what is not yet in a change file and gives the folder whose change files hold every
-    // change the file does not, asked after a failed save; empty (or no function) when they do not.
+    // change the file does not, asked after a failed save when there is no copy to name; empty (or
+    // no function) when they do not.
     std::function<QString()> folderKeepingUnsavedChanges;
 };
 

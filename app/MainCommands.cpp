@@ -11,6 +11,7 @@
 
 #include "app/AccessKeys.h"
 #include "app/MainForm.h"
+#include "platform/CaptionText.h"
 #include "ui/common/FormGround.h"
 
 namespace app {
@@ -269,9 +270,11 @@ void LocalizeMainCommands(const TBuiltCommands& built)
         const QString toolCaption = button ? ui::Tr(button->textId, button->english) : QString();
         action->setText(ui::Tr(c->textId, c->english));
         if (button) {
-            // A mark of the language file's is no part of the button's caption.
-            action->setIconText(ShownCaption(toolCaption));
-            action->setToolTip(ShownCaption(toolCaption));
+            // A mark of the language file's is no part of the button's caption, and a button takes
+            // an "&" of an explicit icon text as a mark: the caption goes as shown.
+            const QString shown = ShownCaption(toolCaption);
+            action->setIconText(platform::AsTypedCaption(shown));
+            action->setToolTip(shown);
         }
     }
     if (built.menuBar != nullptr)

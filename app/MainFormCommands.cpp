@@ -75,11 +75,14 @@ int ChosenFilter(const QFileDialog& dialog)
 
 void TFormMain::BtNewBaseClick(QAction*)
 {
-    if (const int status = db_.SaveDataBase(false);
-        status != 0 &&
-        !ui::AskYesNo(this, CloseAfterFailedSaveQuestion(status, QString::fromStdU16String(db_.Path()),
-                                                         CopyHoldingEveryChange(), FolderKeepingUnsavedChanges())))
-        return;
+    if (const int status = db_.SaveDataBase(false); status != 0) {
+        // The copy is named before the change files: they are not asked for then.
+        const QString copy = CopyHoldingEveryChange();
+        const QString changeFolder = copy.isEmpty() ? FolderKeepingUnsavedChanges() : QString();
+        if (!ui::AskYesNo(this, CloseAfterFailedSaveQuestion(status, QString::fromStdU16String(db_.Path()), copy,
+                                                             changeFolder)))
+            return;
+    }
     WritePendingChanges();
     QString path;
     TFormNewBaseWizard wizard(this, &db_);

@@ -50,12 +50,14 @@ void TOpenDatabaseFlow::OpenDataBase(const QString& path, bool fresh)
     host_.StopTimers();
     host_.ForgetAppliedChangeFiles();
     host_.WritePendingChanges();
-    if (const int saved = db_.CloseDataBase(false);
-        saved != 0 && !ui::AskYesNo(host_.DialogOwner(),
-                                    CloseAfterFailedSaveQuestion(saved, QString::fromStdU16String(db_.Path()),
-                                                                 host_.CopyHoldingEveryChange(),
-                                                                 host_.FolderKeepingUnsavedChanges())))
-        return; // the database stays open, unsaved; the timers stay stopped
+    if (const int saved = db_.CloseDataBase(false); saved != 0) {
+        // The copy is named before the change files: they are not asked for then.
+        const QString copy = host_.CopyHoldingEveryChange();
+        const QString changeFolder = copy.isEmpty() ? host_.FolderKeepingUnsavedChanges() : QString();
+        if (!ui::AskYesNo(host_.DialogOwner(),
+                          CloseAfterFailedSaveQuestion(saved, QString::fromStdU16String(db_.Path()), copy, changeFolder)))
+            return; // the database stays open, unsaved; the timers stay stopped
+    }
     if (!reopening)
         lock_ = std::move(lock);
 

@@ -54,7 +54,7 @@ public:
     virtual QString CopyHoldingEveryChange() = 0;
     // Writes what is not yet in a change file and gives the folder whose change files hold every
     // change the database file does not (taken in again at the next open); empty when they do not.
-    // The question after a failed save says so.
+    // The question after a failed save says so; asked only when there is no copy to name.
     virtual QString FolderKeepingUnsavedChanges() = 0;
 };
 

@@ -21,6 +21,11 @@ inline constexpr int kTextCloseChangesInCopy = 41021;
 inline constexpr const char* kEnglishCloseChangesInCopy =
     "Failed to save file. Close anyway? Nothing is lost: every change is in the copy saved with \"Save as\". "
     "Open it to go on working:\n%1";
+// Opened, while some schedules had more occurrences due than one pass enters.
+inline constexpr int kTextOccurrencesHeldBack = 41022;
+inline constexpr const char* kEnglishOccurrencesHeldBack =
+    "Some schedules have more occurrences due than can be entered at once. The rest are entered step by step "
+    "while the database is in use.";
 // After a failed save, while every change the file does not hold is in change files beside it.
 inline constexpr int kTextCloseChangesInChangeFiles = 41033;
 inline constexpr const char* kEnglishCloseChangesInChangeFiles =

@@ -111,7 +111,7 @@ void TFormAutoSynchronize::Prepare()
     BtCancel->setText(ui::Tr(2, "Cancel"));
     // Checked only where this file is kept in step: a copy of a synchronised file (same id) that
     // stays apart shows it off, and ticking it there lets the copy take part.
-    const TSyncSet set = SyncSet();
+    const TSyncSet set = TSyncSet::Of(*db_);
     CBEnabled->setChecked(set.InStep());
     CBAutomaticSync->setChecked(set.Automatic());
     EdFileName->setText(set.SharedFile());
@@ -124,13 +124,8 @@ bool TFormAutoSynchronize::Execute()
     Prepare();
     if (exec() != QDialog::Accepted)
         return false;
-    SyncSet().Store(CBEnabled->isChecked(), EdFileName->text(), CBAutomaticSync->isChecked());
+    TSyncSet::Of(*db_).Store(CBEnabled->isChecked(), EdFileName->text(), CBAutomaticSync->isChecked());
     return true;
-}
-
-TSyncSet TFormAutoSynchronize::SyncSet() const
-{
-    return TSyncSet(db_->Header().databaseId, QString::fromStdU16String(db_->Path()));
 }
 
 void TFormAutoSynchronize::CBEnabledClick()

@@ -16,8 +16,6 @@ class TDataBase;
 
 namespace app {
 
-class TSyncSet;
-
 class TFormOpenDemoWizard : public QDialog {
     Q_OBJECT
 public:
@@ -48,7 +46,6 @@ public:
     QFileDialog* OpenDialog1;
 
 private:
-    TSyncSet SyncSet() const;
     void CBEnabledClick();
     void EdFileNameRightButtonClick();
     void BtOkClick();

@@ -16,9 +16,7 @@ QString DbResultMessage(int code)
     case 1: return ui::Tr(1107, "Version mismatch. Update data base file first.");
     case 3: return ui::Tr(1108, "Data base ID mismatch, synchronization impossible.");
     case 4: return ui::Tr(1058, "Invalid password!");
-    case 7:
-        return ui::Tr(41022, "Some schedules have more occurrences due than can be entered at once. The rest are "
-                             "entered step by step while the database is in use.");
+    case 7: return ui::Tr(kTextOccurrencesHeldBack, kEnglishOccurrencesHeldBack);
     case -1: return ui::Tr(1109, "This is not a valid Hollowmere data base file.");
     case -2: return ui::Tr(1052, "Can't open file");
     case -3: return ui::Tr(1111, "Update failed.");
@@ -58,6 +56,28 @@ bool SaveAsAdvised(int status)
            status == vemar::dbWriteDenied;
 }
 
+// Why the file at path cannot be read, in a sentence: no path, no file there, a folder, no
+// permission, or the system's reason.
+QString UnreadableFileReason(const QString& path)
+{
+    if (path.trimmed().isEmpty())
+        return ui::Tr(kTextNoFileChosen, kEnglishNoFileChosen);
+    const QFileInfo info(path);
+    if (info.isDir())
+        return ui::Tr(kTextIsAFolder, kEnglishIsAFolder);
+    if (!info.exists())
+        return ui::Tr(kTextNoSuchFile, kEnglishNoSuchFile);
+    if (!info.isFile())
+        return {}; // a device or a pipe: nothing is opened to find out more
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (file.error() == QFileDevice::PermissionsError)
+            return ui::Tr(kTextNoReadPermission, kEnglishNoReadPermission);
+        return file.errorString();
+    }
+    return {};
+}
+
 } // namespace
 
 QString SaveFailedMessage(int status, const QString& path)
@@ -93,26 +113,6 @@ QString CloseAfterFailedSaveQuestion(int status, const QString& path, const QStr
     else
         question = ui::Tr(1105, "Failed to save file. Close anyway (unsaved data will be lost)?");
     return question + QStringLiteral("\n\n") + DbResultMessage(status) + u'\n' + path;
-}
-
-QString UnreadableFileReason(const QString& path)
-{
-    if (path.trimmed().isEmpty())
-        return ui::Tr(kTextNoFileChosen, kEnglishNoFileChosen);
-    const QFileInfo info(path);
-    if (info.isDir())
-        return ui::Tr(kTextIsAFolder, kEnglishIsAFolder);
-    if (!info.exists())
-        return ui::Tr(kTextNoSuchFile, kEnglishNoSuchFile);
-    if (!info.isFile())
-        return {}; // a device or a pipe: nothing is opened to find out more
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (file.error() == QFileDevice::PermissionsError)
-            return ui::Tr(kTextNoReadPermission, kEnglishNoReadPermission);
-        return file.errorString();
-    }
-    return {};
 }
 
 QString SharedFileRefusedMessage(int status, const QString& path)

@@ -29,12 +29,9 @@ QString SaveCopyFailedMessage(int status, const QString& path);
 QString CloseAfterFailedSaveQuestion(int status, const QString& path, const QString& copy = {},
                                      const QString& changeFolder = {});
 
-// Why the file at path cannot be read, in a sentence: no path, no file there, a folder, no
-// permission, or the system's reason.
-QString UnreadableFileReason(const QString& path);
-
 // The message when the shared file chosen for synchronisation does not merge with status: the
-// status text; for a file that cannot be opened, the file and why.
+// status text; for a file that cannot be opened, the file and why (no path, no file there, a folder,
+// no permission, or the system's reason).
 QString SharedFileRefusedMessage(int status, const QString& path);
 
 // Asked before a file takes part in the synchronisation set up for setUpFor (empty when the settings

@@ -12,7 +12,6 @@
 #include "app/FileCopy.h"
 #include "app/SyncSet.h"
 #include "app/SyncStamps.h"
-#include "foundation/SettingsStorage.h"
 #include "store/DataBase.h"
 #include "ui/common/Hourglass.h"
 
@@ -20,7 +19,6 @@ namespace app {
 
 namespace {
 
-const QString kSection = QStringLiteral("Synchronization");
 constexpr int kKeptChangeFiles = 8;
 // A temporary file older than this belongs to a write that was cut short.
 constexpr qint64 kStaleSeconds = 24 * 60 * 60;
@@ -127,21 +125,17 @@ QStringList ListSyncFiles(const QString& folder, uint64_t databaseId)
 
 TSyncDriver::TSyncDriver(vemar::TDataBase& db, THooks hooks) : db_(db), hooks_(std::move(hooks)) {}
 
-TSyncSet TSyncDriver::Set() const
-{
-    return TSyncSet(db_.Header().databaseId, QString::fromStdU16String(db_.Path()));
-}
-
 bool TSyncDriver::Enabled() const
 {
-    return db_.IsOpen() && Set().InStep();
+    return db_.IsOpen() && TSyncSet::Of(db_).InStep();
 }
 
 int32_t TSyncDriver::LastExchange() const
 {
-    if (!Enabled())
+    if (!db_.IsOpen())
         return 0;
-    return Settings::GetSettings().ReadInteger(kSection, Set().RunKey("_LastDate"), 0);
+    const TSyncSet set = TSyncSet::Of(db_);
+    return set.InStep() ? set.RunDate("_LastDate") : 0;
 }
 
 void TSyncDriver::Forget()
@@ -170,7 +164,9 @@ void TSyncDriver::WritePendingChanges()
 QString TSyncDriver::FolderKeepingUnsavedChanges()
 {
     WritePendingChanges();
-    if (!db_.IsOpen() || !db_.Journal().empty())
+    // A change file carries the journal's entries only: the header's values and what a merge of
+    // another copy took in come back with nothing but a save.
+    if (!db_.IsOpen() || !db_.Journal().empty() || db_.ChangedOutsideJournal())
         return {};
     const QString local = ChangeFolderOf(QString::fromStdU16String(db_.Path()));
     for (const QString& path : unsaved_)
@@ -184,7 +180,6 @@ TSyncDriver::TRunResult TSyncDriver::Run(bool force)
     TRunResult result;
     if (!db_.IsOpen())
         return result;
-    Settings::CSettingsStorage& settings = Settings::GetSettings();
     const int32_t now = NowStamp();
     const QString local = ChangeFolderOf(QString::fromStdU16String(db_.Path()));
     QDir().mkdir(local);
@@ -194,20 +189,22 @@ TSyncDriver::TRunResult TSyncDriver::Run(bool force)
         unsaved_.clear();
     WritePendingChanges();
 
-    TSyncSet set = Set();
-    if (set.Part() == TSyncPart::Undecided && hooks_.askToJoin) {
+    TSyncSet set = TSyncSet::Of(db_);
+    // Read once a run (each look reads the settings), and again only after an answer changed it.
+    TSyncPart part = set.Part();
+    if (part == TSyncPart::Undecided && hooks_.askToJoin) {
         if (hooks_.askToJoin(set.SetUpFor(), set.SharedFile()))
             set.Join();
         else
             set.KeepApart();
+        part = set.Part();
     }
-    const bool enabled = db_.IsOpen() && set.InStep();
+    const bool enabled = TSyncSet::InStep(part);
     QString remoteFolder;
     QStringList names;
     if (enabled) {
         const QString remote = set.SharedFile();
-        const bool full = force || settings.ReadInteger(kSection, set.RunKey("_FullSyncDate"), 0) + 1000 < now ||
-                          !IsFile(remote);
+        const bool full = force || set.RunDate("_FullSyncDate") + 1000 < now || !IsFile(remote);
         if (!remote.isEmpty())
             remoteFolder = ChangeFolderOf(remote);
         if (!remoteFolder.isEmpty() && (full || set.Automatic())) {
@@ -215,8 +212,7 @@ TSyncDriver::TRunResult TSyncDriver::Run(bool force)
             Exchange(local, remoteFolder, names);
         }
         const TFileStamp seen = StampOfFile(remote);
-        const TFileStamp stored =
-            TFileStamp::FromText(settings.ReadString(kSection, set.RunKey("_FileStamp"), QString()));
+        const TFileStamp stored = TFileStamp::FromText(set.RunText("_FileStamp"));
         // A remote file unchanged since its merge failed is not read again on an unforced run, and
         // never replaced unseen: a full run reports the failure instead.
         int unmerged = 0;
@@ -230,8 +226,8 @@ TSyncDriver::TRunResult TSyncDriver::Run(bool force)
                 const int32_t seenDate = GetFileStamp(remote);
                 const int merged = db_.MergeDataBaseFile(remote.toStdU16String());
                 if (merged == 0) {
-                    settings.WriteString(kSection, set.RunKey("_FileStamp"), seen.ToText());
-                    settings.WriteInteger(kSection, set.RunKey("_FileDate"), seenDate);
+                    set.SetRunText("_FileStamp", seen.ToText());
+                    set.SetRunDate("_FileDate", seenDate);
                     failedRemote_.reset();
                     result.changed = true;
                 } else {
@@ -261,8 +257,8 @@ TSyncDriver::TRunResult TSyncDriver::Run(bool force)
     }
     RemoveStaleTemporaries(local);
     // A file that stays apart from a synchronisation dates nothing of it.
-    if (result.changed && (enabled || set.Part() == TSyncPart::NotSetUp))
-        settings.WriteInteger(kSection, set.RunKey("_LastDate"), now);
+    if (result.changed && (enabled || part == TSyncPart::NotSetUp))
+        set.SetRunDate("_LastDate", now);
     return result;
 }
 
@@ -309,7 +305,7 @@ void TSyncDriver::ApplyLocal(const QString& local, const QStringList& names, boo
     }
 }
 
-int TSyncDriver::FullCopy(const TSyncSet& set, const QString& remote, const TFileStamp& expected, int32_t now)
+int TSyncDriver::FullCopy(TSyncSet& set, const QString& remote, const TFileStamp& expected, int32_t now)
 {
     // A shared folder that is not there (a share not mounted, no file chosen) gets nothing, and the
     // database is not saved for a copy that cannot be made.
@@ -330,12 +326,11 @@ int TSyncDriver::FullCopy(const TSyncSet& set, const QString& remote, const TFil
     };
     const auto copy = [&] { return CopyFileSafely(source, remote, options); };
     const bool replaced = hooks_.runCopy ? hooks_.runCopy(copy) : copy();
-    Settings::CSettingsStorage& settings = Settings::GetSettings();
     if (replaced) {
-        settings.WriteString(kSection, set.RunKey("_FileStamp"), StampOfFile(remote).ToText());
-        settings.WriteInteger(kSection, set.RunKey("_FileDate"), GetFileStamp(remote));
-        settings.WriteInteger(kSection, set.RunKey("_LastDate"), now);
-        settings.WriteInteger(kSection, set.RunKey("_FullSyncDate"), now);
+        set.SetRunText("_FileStamp", StampOfFile(remote).ToText());
+        set.SetRunDate("_FileDate", GetFileStamp(remote));
+        set.SetRunDate("_LastDate", now);
+        set.SetRunDate("_FullSyncDate", now);
         inRemote_ = applied_;
     }
     return IsFile(remote) ? 0 : vemar::dbFileError;

@@ -22,11 +22,12 @@
 //   fail, the changes they could not write stay beside the file and are taken in again when it is
 //   next opened.
 // The settings keep, per database id: the remote file, whether synchronisation is on, whether change
-// files go out on every run, and the stamps of the last full run, of the remote file and of the
-// last exchange. A synchronisation belongs to the file it was set up for (TSyncSet): a copy of the
-// file (same id) takes part only once its user said so, through the hook that asks, and stays apart
-// otherwise. User interface thread only; the copy of the whole database to the remote folder may
-// run on another thread through the hook the caller gives.
+// files go out on every run; and per file in step (TSyncSet::RunKey): the stamps of the last full
+// run, of the remote file and of the last exchange. A synchronisation belongs to the file it was
+// set up for (TSyncSet): a copy of the file (same id) takes part only once its user said so,
+// through the hook that asks, and stays apart otherwise. User interface thread only; the copy of
+// the whole database to the remote folder may run on another thread through the hook the caller
+// gives.
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -36,9 +37,6 @@
 
 namespace vemar {
 class TDataBase;
-}
-namespace Settings {
-class CSettingsStorage;
 }
 
 namespace app {
@@ -102,14 +100,15 @@ public:
     int32_t LastExchange() const;
     // Writes what is not yet in a change file, then gives the local folder when every change the
     // database file does not hold is in a change file there (the next open takes them in again),
-    // else empty text. Asked when the database closes after a failed save.
+    // else empty text: also when a value the header keeps changed or another copy was merged in
+    // since the file was last written (TDataBase::ChangedOutsideJournal). Asked when the database
+    // closes after a failed save.
     QString FolderKeepingUnsavedChanges();
 
 private:
-    TSyncSet Set() const;
     void ApplyLocal(const QString& local, const QStringList& names, bool& changed);
     void Exchange(const QString& local, const QString& remoteFolder, QStringList& localNames);
-    int FullCopy(const TSyncSet& set, const QString& remote, const TFileStamp& expected, int32_t now);
+    int FullCopy(TSyncSet& set, const QString& remote, const TFileStamp& expected, int32_t now);
 
     vemar::TDataBase& db_;
     THooks hooks_;

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "foundation/SettingsStorage.h"
+#include "store/DataBase.h"
 
 namespace app {
 
@@ -12,16 +13,16 @@ namespace {
 
 const QString kSyncSection = QStringLiteral("Synchronization");
 
-Settings::CSettingsStorage& SyncSettings()
-{
-    return Settings::GetSettings();
-}
-
 } // namespace
 
 TSyncSet::TSyncSet(uint64_t databaseId, const QString& databasePath)
     : databaseId_(databaseId), path_(Normalised(databasePath))
 {
+}
+
+TSyncSet TSyncSet::Of(const vemar::TDataBase& db)
+{
+    return TSyncSet(db.Header().databaseId, QString::fromStdU16String(db.Path()));
 }
 
 QString TSyncSet::Normalised(const QString& path)
@@ -47,22 +48,22 @@ QString TSyncSet::CopyPrefix() const
 
 QString TSyncSet::SharedFile() const
 {
-    return SyncSettings().ReadString(kSyncSection, Id(), QString());
+    return Settings::GetSettings().ReadString(kSyncSection, Id(), QString());
 }
 
 bool TSyncSet::On() const
 {
-    return SyncSettings().ReadInteger(kSyncSection, Id() + QStringLiteral("_enabled"), 0) == 1;
+    return Settings::GetSettings().ReadInteger(kSyncSection, Id() + QStringLiteral("_enabled"), 0) == 1;
 }
 
 bool TSyncSet::Automatic() const
 {
-    return SyncSettings().ReadInteger(kSyncSection, Id() + QStringLiteral("_automatic"), 1) == 1;
+    return Settings::GetSettings().ReadInteger(kSyncSection, Id() + QStringLiteral("_automatic"), 1) == 1;
 }
 
 QString TSyncSet::SetUpFor() const
 {
-    return SyncSettings().ReadString(kSyncSection, Id() + QStringLiteral("_Database"), QString());
+    return Settings::GetSettings().ReadString(kSyncSection, Id() + QStringLiteral("_Database"), QString());
 }
 
 TSyncPart TSyncSet::Part() const
@@ -73,7 +74,7 @@ TSyncPart TSyncSet::Part() const
     if (!setUpFor.isEmpty() && setUpFor == path_)
         return TSyncPart::SetUpHere;
     // A copy's answer counts while it is this file's and was given for the file set up now.
-    const Settings::CSettingsStorage& settings = SyncSettings();
+    const Settings::CSettingsStorage& settings = Settings::GetSettings();
     const QString prefix = CopyPrefix();
     if (path_.isEmpty() || settings.ReadString(kSyncSection, prefix + QStringLiteral("_Database"), QString()) != path_ ||
         settings.ReadString(kSyncSection, prefix + QStringLiteral("_With"), QString()) != setUpFor)
@@ -84,8 +85,7 @@ TSyncPart TSyncSet::Part() const
 
 bool TSyncSet::InStep() const
 {
-    const TSyncPart part = Part();
-    return part == TSyncPart::SetUpHere || part == TSyncPart::Joined;
+    return InStep(Part());
 }
 
 QString TSyncSet::RunKey(const char* suffix) const
@@ -96,17 +96,36 @@ QString TSyncSet::RunKey(const char* suffix) const
     return (own ? Id() : CopyPrefix()) + QLatin1String(suffix);
 }
 
+int32_t TSyncSet::RunDate(const char* suffix) const
+{
+    return Settings::GetSettings().ReadInteger(kSyncSection, RunKey(suffix), 0);
+}
+
+void TSyncSet::SetRunDate(const char* suffix, int32_t stamp)
+{
+    Settings::GetSettings().WriteInteger(kSyncSection, RunKey(suffix), stamp);
+}
+
+QString TSyncSet::RunText(const char* suffix) const
+{
+    return Settings::GetSettings().ReadString(kSyncSection, RunKey(suffix), QString());
+}
+
+void TSyncSet::SetRunText(const char* suffix, const QString& text)
+{
+    Settings::GetSettings().WriteString(kSyncSection, RunKey(suffix), text);
+}
+
 void TSyncSet::ForgetRuns()
 {
-    Settings::CSettingsStorage& settings = SyncSettings();
     for (const char* suffix : {"_FullSyncDate", "_FileDate", "_LastDate"})
-        settings.WriteInteger(kSyncSection, RunKey(suffix), 0);
-    settings.WriteString(kSyncSection, RunKey("_FileStamp"), QString());
+        SetRunDate(suffix, 0);
+    SetRunText("_FileStamp", QString());
 }
 
 void TSyncSet::Join()
 {
-    Settings::CSettingsStorage& settings = SyncSettings();
+    Settings::CSettingsStorage& settings = Settings::GetSettings();
     const QString setUpFor = SetUpFor();
     if (setUpFor.isEmpty()) {
         settings.WriteString(kSyncSection, Id() + QStringLiteral("_Database"), path_);
@@ -121,7 +140,7 @@ void TSyncSet::Join()
 
 void TSyncSet::KeepApart()
 {
-    Settings::CSettingsStorage& settings = SyncSettings();
+    Settings::CSettingsStorage& settings = Settings::GetSettings();
     const QString prefix = CopyPrefix();
     settings.WriteString(kSyncSection, prefix + QStringLiteral("_Database"), path_);
     settings.WriteString(kSyncSection, prefix + QStringLiteral("_With"), SetUpFor());
@@ -130,7 +149,7 @@ void TSyncSet::KeepApart()
 
 void TSyncSet::Store(bool on, const QString& sharedFile, bool automatic)
 {
-    Settings::CSettingsStorage& settings = SyncSettings();
+    Settings::CSettingsStorage& settings = Settings::GetSettings();
     const QString id = Id();
     const TSyncPart part = Part();
     if (on) {
@@ -140,7 +159,8 @@ void TSyncSet::Store(bool on, const QString& sharedFile, bool automatic)
                 settings.WriteString(kSyncSection, id + QStringLiteral("_Database"), path_);
                 ForgetRuns();
             }
-        } else if (part != TSyncPart::SetUpHere) {
+        } else if (part == TSyncPart::Undecided || part == TSyncPart::KeptApart) {
+            // A copy in step already keeps its records of the runs: no full run for an OK.
             Join();
         }
         settings.WriteInteger(kSyncSection, id + QStringLiteral("_enabled"), 1);
@@ -155,9 +175,10 @@ void TSyncSet::Store(bool on, const QString& sharedFile, bool automatic)
         settings.WriteInteger(kSyncSection, id + QStringLiteral("_automatic"), 0);
         settings.WriteString(kSyncSection, id, sharedFile);
         break;
-    case TSyncPart::Joined: KeepApart(); break;
-    case TSyncPart::KeptApart:
-    case TSyncPart::Undecided: break;
+    // Off is the answer of a copy nobody asked yet too: the question does not come again.
+    case TSyncPart::Joined:
+    case TSyncPart::Undecided: KeepApart(); break;
+    case TSyncPart::KeptApart: break;
     }
 }
 

@@ -18,6 +18,10 @@
 #include <QString>
 #include <cstdint>
 
+namespace vemar {
+class TDataBase;
+}
+
 namespace app {
 
 enum class TSyncPart {
@@ -31,18 +35,26 @@ enum class TSyncPart {
 class TSyncSet {
 public:
     TSyncSet(uint64_t databaseId, const QString& databasePath);
+    // The set of the database's file.
+    static TSyncSet Of(const vemar::TDataBase& db);
 
     QString SharedFile() const;
-    bool On() const;
     bool Automatic() const;
     // The file the synchronisation was set up for; empty when the settings do not name one.
     QString SetUpFor() const;
     TSyncPart Part() const;
     // This file is kept in step through the shared file.
     bool InStep() const;
+    static bool InStep(TSyncPart part) { return part == TSyncPart::SetUpHere || part == TSyncPart::Joined; }
     // The key of one of this file's records of the runs ("_FullSyncDate", "_FileDate", "_FileStamp",
     // "_LastDate").
     QString RunKey(const char* suffix) const;
+    // Those records: the stamps ("_FullSyncDate", "_FileDate", "_LastDate"; 0 when none) and the
+    // shared file as last seen ("_FileStamp").
+    int32_t RunDate(const char* suffix) const;
+    void SetRunDate(const char* suffix, int32_t stamp);
+    QString RunText(const char* suffix) const;
+    void SetRunText(const char* suffix, const QString& text);
 
     // The user's answer for this file (a copy): keep it in step, or apart. Joining starts this file's
     // records of the runs afresh, so that its first run is full; with no file named in the settings
@@ -50,15 +62,15 @@ public:
     void Join();
     void KeepApart();
     // The synchronisation dialog's OK in this file. Switched on: this file takes part (the one it is
-    // set up for when synchronisation was off), and the shared file and the automatic exchange are
-    // the set's. Switched off: in the file it was set up for (or while it is off) synchronisation goes
-    // off; a copy in step only leaves it, and a copy apart changes nothing.
+    // set up for when synchronisation was off; a copy already in step keeps its records of the runs),
+    // and the shared file and the automatic exchange are the set's. Switched off: in the file it was set up for (or while it is off) synchronisation goes
+    // off; a copy in step, or one nobody asked yet, is kept apart, and a copy apart changes nothing.
     void Store(bool on, const QString& sharedFile, bool automatic);
 
+private:
     // The path as the settings name files: the file behind links, absolute.
     static QString Normalised(const QString& path);
-
-private:
+    bool On() const;
     QString Id() const;
     QString CopyPrefix() const;
     void ForgetRuns();

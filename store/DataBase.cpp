@@ -205,6 +205,21 @@ void TDataBase::RememberDiskFile(const FileIdentity& identity, std::vector<uint8
 {
     diskIdentity_ = identity;
     diskEnds_ = std::move(ends);
+    diskHeader_ = lastFileHeader_;
+    mergedSinceDiskFile_ = false;
+}
+
+TDataBase::THeaderStamps TDataBase::HeaderStamps() const
+{
+    THeaderStamps stamps{header.propertiesStamp, header.passwordStamp, {}};
+    for (size_t i = 0; i < stamps.fixedTexts.size(); ++i) stamps.fixedTexts[i] = fixedTexts[i].stamp;
+    return stamps;
+}
+
+bool TDataBase::ChangedOutsideJournal()
+{
+    FinishRunningSave();
+    return isOpen && (mergedSinceDiskFile_ || HeaderStamps() != diskHeader_);
 }
 
 bool TDataBase::DiskFileUnchanged(const std::string& target, FileIdentity& now)
@@ -267,6 +282,7 @@ int8_t TDataBase::OpenDataBase(const std::u16string& newPath)
     for (size_t i = 0; i < kFixedSlotCount; ++i) fixedTexts[i] = {head.slots[i].id, head.slots[i].stamp};
     if (status == dbConverted && head.version < 430)
         header.firstDayOfWeek = static_cast<uint8_t>(Settings::CurrentFirstDayOfWeek());
+    lastFileHeader_ = HeaderStamps();
     RememberDiskFile(identity, std::move(ends));
     path = newPath;
     diskPath_ = target;
@@ -325,6 +341,8 @@ int8_t TDataBase::MergeDataBaseFile(const std::u16string& otherPath)
         return dbFileError;
     const int8_t status = MergeFileBytes(file);
     if (status != dbOk) return status;
+    // What came in is journalled nowhere: only the next save keeps it.
+    mergedSinceDiskFile_ = true;
     RebuildExRateCache();
     ProcessDueSchedules();
     return dbOk;
@@ -337,6 +355,7 @@ bool TDataBase::WriteDatabase(IWritableFile& file)
     FixedTextSlots slots;
     for (size_t i = 0; i < kFixedSlotCount; ++i) slots[i] = {fixedTexts[i].id, fixedTexts[i].stamp};
     const auto head = EncodeDatabaseHead(EncodeHeaderRecord(header), slots);
+    lastFileHeader_ = HeaderStamps();
     if (!file.Append(head.data(), head.size())) return false;
     DeflateOutputStream stream(file);
     const bool written = SaveEntries(stream);

@@ -15,6 +15,7 @@
 // Status codes are the signed values of store/file/DatabaseFile.h; nothing throws. All file access goes
 // through an IFileEnv (the real file system unless a test installs another). Same threading rule
 // as TCoreDB: one thread at a time.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -83,6 +84,12 @@ public:
     int8_t CloseDataBase(bool skipSave);
     // Merges another copy of the same database into the store; writes nothing.
     virtual int8_t MergeDataBaseFile(const std::u16string& path);
+    // Whether the store holds something that no part file carries (they carry the journal's entries
+    // only) and the database file may not hold: since that file was last read or written whole, a
+    // value the header keeps changed (the Administrator's password, the custom field names and the
+    // password hint, the first day of the week, the main currency) or another copy was merged in.
+    // Waits for a running save first.
+    bool ChangedOutsideJournal();
 
     // --- part files -----------------------------------------------------------------------------
     // Writes the journal's changes (0; 6 when there are none; -2 when the file cannot be written,
@@ -209,7 +216,8 @@ private:
     // Loads the entry records of a file whose header was read; false when damaged. The file's
     // bytes are released as soon as they are no longer needed.
     bool LoadFileEntries(std::vector<uint8_t>& file, const DatabaseFileHead& head);
-    // Remembers what the database file looked like when it was last read or written whole.
+    // Remembers what the database file looked like when it was last read or written whole (the
+    // header's stamps: those of the file last read or written).
     void RememberDiskFile(const FileIdentity& identity, std::vector<uint8_t> ends);
     // True when the file at the path is still the one last read or written: merging it would
     // change nothing.
@@ -250,6 +258,19 @@ private:
     // (the header and the end of the zlib stream with its checksum).
     std::optional<FileIdentity> diskIdentity_;
     std::vector<uint8_t> diskEnds_;
+    // The stamps of the values the header keeps: each rises when its value changes.
+    struct THeaderStamps {
+        uint64_t properties = 0;
+        uint64_t password = 0;
+        std::array<uint64_t, kFixedTextCount> fixedTexts{};
+        bool operator==(const THeaderStamps&) const = default;
+    };
+    THeaderStamps HeaderStamps() const;
+    // Those of the file last read or written whole (a copy's too), and those of the database file.
+    THeaderStamps lastFileHeader_;
+    THeaderStamps diskHeader_;
+    // Another copy was merged in since the database file was last read or written whole.
+    bool mergedSinceDiskFile_ = false;
     // The save that BeginSave started, until FinishRunningSave takes it in; its status, until
     // EndSave answers it.
     struct TRunningSave;

@@ -298,6 +298,36 @@ TEST_F(MainWindow, AltAndAMenusLetterOpenIt)
     EXPECT_EQ(overview->toolTip(), QStringLiteral("\u00DCbersicht"));
 }
 
+// A toolbar caption of the language file that holds an "&" (written "&&", or before no letter) shows
+// it on its button as on its tooltip, and marks no letter there.
+TEST_F(MainWindow, AToolbarCaptionShowsItsAmpersand)
+{
+    QDir(ProgramFolder()).mkpath(QStringLiteral("Lang"));
+    QFile lang(ProgramFolder() + QStringLiteral("Lang/Deutsch.txt"));
+    ASSERT_TRUE(lang.open(QIODevice::WriteOnly));
+    lang.write("1005 = \"Konten && Gruppen\";\n1007 = \"Kategorien & Co\";\n1003 = \"&W\xC3\xA4hrungen\";\n");
+    lang.close();
+    SetSetting(QStringLiteral("Main"), QStringLiteral("LocaleFileName"), QStringLiteral("Lang/Deutsch.txt"));
+    TFormMain& f = Opened();
+    f.Localize();
+    const struct {
+        const char* button;
+        QString shown;
+    } cases[] = {
+        {"BtAccounts", QStringLiteral("Konten & Gruppen")},
+        {"BtCategories", QStringLiteral("Kategorien & Co")},
+        {"BtCurrencies", QStringLiteral("W\u00E4hrungen")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        const auto* button = f.ToolBar1->findChild<QToolButton*>(QLatin1String(c.button));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(platform::PaintedCaption(button->text()), c.shown) << button->text().toStdString();
+        EXPECT_TRUE(QKeySequence::mnemonic(button->text()).isEmpty()) << button->text().toStdString();
+        EXPECT_EQ(button->toolTip(), c.shown);
+    }
+}
+
 TEST_F(MainWindow, FramesAreBuiltInConstructionOrderAndInitialisedOnceInInitOrder)
 {
     TFormMain& f = Make();
@@ -893,6 +923,53 @@ TEST_F(MainWindow, ChangesKeptInChangeFilesAfterAFailedSaveComeBackAtTheNextOpen
     ASSERT_TRUE(db.IsOpen());
     for (const uint64_t id : ids)
         EXPECT_NE(db.FindEntry(id, vemar::tblTransactions), nullptr) << id;
+}
+
+// A change file carries entries only: after a failed save, a change of what the header keeps (a
+// custom field's name, the Administrator's password, the first day of the week) or a merge of another
+// copy would not come back at the next open, and the way out says the changes will be lost.
+TEST_F(MainWindow, AfterAFailedSaveChangeFilesArePromisedOnlyWhenTheyHoldEveryChange)
+{
+    const QString other = MakeDatabase(DataFolder() + QStringLiteral("Other.xqd"));
+    TFormMain& f = Opened();
+    f.Localize();
+    vemar::TDataBase& db = vemar::DataBase();
+    const QString path = QString::fromStdU16String(db.Path());
+    const QString copy = DataFolder() + QStringLiteral("Home copy.xqd");
+    ASSERT_EQ(db.SaveDataBaseCopy(copy.toStdU16String()), 0);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool kept;
+    } cases[] = {
+        {"an entry", [&db] { AddTransaction(db, 12); }, true},
+        {"a custom field's name", [&db] { db.SetFixedString(0, u"Receipt no."); }, false},
+        {"the Administrator's password",
+         [&db] { ASSERT_EQ(db.SetDataBasePassword(u"secret", u""), vemar::TPasswordStatus::Done); }, false},
+        {"the first day of the week", [&db] { db.SetFirstDayOfWeek(6); }, false},
+        {"a merge of another copy", [&db, &copy] { ASSERT_EQ(db.MergeDataBaseFile(copy.toStdU16String()), 0); },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        AddTransaction(db, 3); // an entry with it, which a change file holds
+        ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        for (Leaving road : {Leaving::closeWindow, Leaving::openAnother, Leaving::makeNew}) {
+            SCOPED_TRACE(RoadName(road));
+            const QString asked = AskedWhenLeaving(f, road, other);
+            if (c.kept)
+                EXPECT_TRUE(asked.startsWith(KeptInChangeFiles(path))) << asked.toStdString();
+            else
+                EXPECT_TRUE(asked.startsWith(
+                    QStringLiteral("Failed to save file. Close anyway (unsaved data will be lost)?")))
+                    << asked.toStdString();
+        }
+        ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        boxes.clear();
+        ASSERT_TRUE(SaveAndWait(f));
+        ASSERT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
+    }
 }
 
 // A copy of a synchronised file (a Save as copy shares the database id) opened in the window is asked

@@ -34,6 +34,7 @@ public:
     QString shownPath;
     QString copy; // what the window answers for the copy "Save as" wrote
     QString keptIn; // and for the folder of change files that keeps what is unsaved
+    int keptInAsked = 0;
 
     QWidget* DialogOwner() override { return nullptr; }
     void StopTimers() override { calls.push_back("StopTimers"); }
@@ -63,7 +64,11 @@ public:
     void ShowDatabasePath(const QString& path) override { shownPath = path; }
     void EnableControls(bool open) override { calls.push_back(open ? "Enable" : "Disable"); }
     QString CopyHoldingEveryChange() override { return copy; }
-    QString FolderKeepingUnsavedChanges() override { return keptIn; }
+    QString FolderKeepingUnsavedChanges() override
+    {
+        ++keptInAsked;
+        return keptIn;
+    }
 
     bool Called(const std::string& what) const { return std::find(calls.begin(), calls.end(), what) != calls.end(); }
 };
@@ -308,6 +313,47 @@ TEST_F(OpenFlow, ARefusedSaveKeepsTheOpenDatabase)
     flow->OpenDataBase(second, false);
     EXPECT_EQ(QString::fromStdU16String(db.Path()), second);
     EXPECT_EQ(flow->LockedPath(), second);
+    db.SetFileEnv(nullptr);
+}
+
+// After a refused save the question names the copy "Save as" wrote that holds every change, else the
+// folder of change files that does; while a copy is named the change files are not asked for (that
+// writes a change file and looks at the files).
+TEST_F(OpenFlow, AfterARefusedSaveTheQuestionNamesTheCopyElseTheChangeFiles)
+{
+    const QString first = MakeDatabase(DataFolder() + QStringLiteral("First.xqd"));
+    const QString second = MakeDatabase(DataFolder() + QStringLiteral("Second.xqd"));
+    flow->OpenDataBase(first, false);
+    ASSERT_TRUE(db.IsOpen());
+    FailingCreates disk;
+    db.SetFileEnv(&disk);
+    AddTransaction(db);
+    disk.failCreates = true;
+    const QString copy = DataFolder() + QStringLiteral("Safe/First.xqd");
+    const QString folder = DataFolder() + QStringLiteral("First.sync/");
+    const struct {
+        const char* what;
+        QString copy, keptIn;
+        QString named;
+        int folderAsked;
+    } cases[] = {
+        {"a copy", copy, folder, copy, 0},
+        {"change files", QString(), folder, folder, 1},
+        {"neither", QString(), QString(), QStringLiteral("(unsaved data will be lost)"), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.copy = c.copy;
+        host.keptIn = c.keptIn;
+        host.keptInAsked = 0;
+        boxes.clear();
+        answerYes = false;
+        flow->OpenDataBase(second, false);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].text.contains(c.named)) << boxes[0].text.toStdString();
+        EXPECT_EQ(host.keptInAsked, c.folderAsked);
+        EXPECT_EQ(QString::fromStdU16String(db.Path()), first);
+    }
     db.SetFileEnv(nullptr);
 }
 

@@ -504,6 +504,57 @@ TEST_F(Sync, SettingsThatNameNoFileAskEveryFileAndTheFirstYesTakesIt)
     }
 }
 
+// The synchronisation dialog's OK in a copy of the synchronised file: in a copy kept in step it keeps
+// the copy's records of the runs (no full run is forced by an OK), and with the box cleared in a copy
+// nobody asked yet it is that copy's answer: it stays apart, and no question comes at its next run.
+TEST_F(Sync, TheDialogsOkInACopyKeepsItsRunsAndOffIsItsAnswer)
+{
+    a->Use();
+    const uint64_t id = a->db.Header().databaseId;
+    int asked = 0;
+    const auto ask = [&asked](const QString&, const QString&) {
+        ++asked;
+        return true;
+    };
+    const auto copyAt = [this, &ask](const QString& folder) {
+        const QString copyPath = dir->path() + folder + QStringLiteral("/Home.xqd");
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(copyPath).absolutePath()));
+        EXPECT_TRUE(QFile::copy(a->path, copyPath));
+        auto copy = std::make_unique<Machine>(QFileInfo(copyPath).absolutePath(), share);
+        copy->ini = a->ini; // the same computer
+        copy->driver = std::make_unique<app::TSyncDriver>(copy->db, app::TSyncDriver::THooks{{}, {}, ask});
+        copy->Open();
+        return copy;
+    };
+    const auto runRecord = [id](const QString& path, const char* suffix) {
+        return Settings::GetSettings().ReadString(kSection, app::TSyncSet(id, path).RunKey(suffix), QString());
+    };
+
+    const auto joined = copyAt(QStringLiteral("/A/Kept"));
+    EXPECT_EQ(joined->Run().status, 0);
+    ASSERT_EQ(asked, 1);
+    app::TSyncSet set(id, joined->path);
+    ASSERT_EQ(set.Part(), app::TSyncPart::Joined);
+    const QString fullRun = runRecord(joined->path, "_FullSyncDate");
+    const QString seen = runRecord(joined->path, "_FileStamp");
+    ASSERT_NE(fullRun.toInt(), 0);
+    ASSERT_FALSE(seen.isEmpty());
+    set.Store(true, Remote(), true);
+    EXPECT_EQ(set.Part(), app::TSyncPart::Joined);
+    EXPECT_EQ(runRecord(joined->path, "_FullSyncDate"), fullRun);
+    EXPECT_EQ(runRecord(joined->path, "_FileStamp"), seen);
+
+    const auto undecided = copyAt(QStringLiteral("/A/Apart"));
+    app::TSyncSet(id, undecided->path).Store(false, Remote(), true);
+    EXPECT_EQ(app::TSyncSet(id, undecided->path).Part(), app::TSyncPart::KeptApart);
+    const auto sharedBefore = app::StampOfFile(Remote());
+    EXPECT_EQ(undecided->Run(true).status, 0);
+    EXPECT_EQ(asked, 1) << "asked again after the box was cleared";
+    EXPECT_FALSE(undecided->driver->Enabled());
+    EXPECT_EQ(app::StampOfFile(Remote()), sharedBefore);
+    EXPECT_EQ(app::TSyncSet(id, a->path).Part(), app::TSyncPart::SetUpHere);
+}
+
 TEST(SyncFiles, NamesSortLargestFirstAndFoldersFollowTheDatabase)
 {
     QTemporaryDir dir;

@@ -967,6 +967,76 @@ TEST_F(DataBaseFile, MergingAnotherCopy)
     EXPECT_EQ(-2, b.MergeDataBaseFile(U(dir.File("none.xqd"))));
 }
 
+// A part file carries the journal's entries only. What else changes (the values the header keeps,
+// what a merge of another copy takes in) is told until the database file holds it: a failed save
+// does not end it, a save does, whichever way it runs; a change made while a save beside the window
+// writes the file is not in that file.
+TEST_F(DataBaseFile, WhatNoPartFileCarriesIsToldUntilTheFileHoldsIt)
+{
+    TDataBase db;
+    const auto file = CreateAndOpen(db);
+    const auto other = dir.File("other copy.xqd");
+    ASSERT_EQ(0, db.SaveDataBaseCopy(U(other)));
+    {
+        TDataBase copy;
+        ASSERT_EQ(0, copy.OpenDataBase(U(other)));
+        AddSpending(copy, 4, u"From the other copy");
+        ASSERT_EQ(0, copy.SaveDataBase(false));
+    }
+    RefusingEnv disk;
+    db.SetFileEnv(&disk);
+    const struct {
+        const char* what;
+        std::function<void(TDataBase&)> change;
+        bool outsideJournal;
+    } changes[] = {
+        {"nothing", [](TDataBase&) {}, false},
+        {"an entry", [](TDataBase& d) { AddSpending(d, 5, u"Journalled"); }, false},
+        {"a custom field's name", [](TDataBase& d) { d.SetFixedString(1, u"Receipt no."); }, true},
+        {"the password hint", [](TDataBase& d) { d.SetFixedString(4, u"the cat's name"); }, true},
+        {"the Administrator's password",
+         [](TDataBase& d) { ASSERT_EQ(TPasswordStatus::Done, d.SetDataBasePassword(u"secret", u"")); }, true},
+        {"the first day of the week", [](TDataBase& d) { d.SetFirstDayOfWeek(6); }, true},
+        {"a merge of another copy", [&other](TDataBase& d) { ASSERT_EQ(0, d.MergeDataBaseFile(U(other))); }, true},
+    };
+    const struct {
+        const char* what;
+        std::function<int8_t(TDataBase&)> write;
+    } saves[] = {
+        {"save", [](TDataBase& d) { return d.SaveDataBase(false); }},
+        {"save beside the window",
+         [](TDataBase& d) {
+             const int8_t begun = d.BeginSave({});
+             return begun != dbOk ? begun : d.EndSave();
+         }},
+    };
+    EXPECT_FALSE(db.ChangedOutsideJournal()) << "as opened";
+    for (const auto& save : saves) {
+        for (const auto& c : changes) {
+            SCOPED_TRACE(std::string(save.what) + ", " + c.what);
+            clock.Advance(10000);
+            c.change(db);
+            EXPECT_EQ(c.outsideJournal, db.ChangedOutsideJournal());
+            disk.fault = FileFault::denied;
+            ASSERT_EQ(dbWriteDenied, save.write(db));
+            EXPECT_EQ(c.outsideJournal, db.ChangedOutsideJournal()) << "after a failed save";
+            disk.fault = FileFault::none;
+            ASSERT_EQ(dbOk, save.write(db));
+            EXPECT_FALSE(db.ChangedOutsideJournal()) << "saved";
+        }
+    }
+    ASSERT_EQ(0, db.BeginSave({}));
+    db.SetFirstDayOfWeek(2); // waits until the entries are written, after the header
+    ASSERT_EQ(dbOk, db.EndSave());
+    EXPECT_TRUE(db.ChangedOutsideJournal()) << "changed while the file was written";
+    db.SetFileEnv(nullptr);
+
+    ASSERT_EQ(0, db.OpenDataBase(U(file)));
+    EXPECT_FALSE(db.ChangedOutsideJournal()) << "opened again";
+    ASSERT_EQ(0, db.CloseDataBase(true));
+    EXPECT_FALSE(db.ChangedOutsideJournal()) << "closed";
+}
+
 } // namespace
 
 namespace {
