@@ -93,7 +93,7 @@ struct TPanePlan {
     // A pie writes its slices' names beside their values, and values as shares of the whole.
     bool pieNames = false;
     bool piePercent = false;
-    bool valueTotals = false; // the sum of each stack (of its series inTotals) written above it
+    bool valueTotals = false; // the sum of each stack (of its series inTotals) written above it (under it below zero)
     double barWidth = 0.8;    // share of one index that the bars of that index take together
     bool zeroBased = false;   // the value range includes 0
     int decimals = 2;         // of amounts (value totals)

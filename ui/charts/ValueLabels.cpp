@@ -146,8 +146,10 @@ std::vector<TValueLabel> PaneValueLabels(const TPanePlan& pane)
             labels.back().last = true;
     }
     const std::vector<TStackSegments> stacks = StackSegments(pane);
-    std::vector<double> totals, tops;
-    std::vector<int> topBars;
+    // Per index: the total, and the ends of the stack with their segments' bars. A total is written
+    // over the stack, or under it where nothing of the stack stands above zero.
+    std::vector<double> totals, tops, bottoms;
+    std::vector<int> topBars, bottomBars;
     for (size_t k = 0; k < pane.series.size(); ++k) {
         const TSeriesPlan& s = pane.series[k];
         const size_t before = labels.size();
@@ -159,13 +161,19 @@ std::vector<TValueLabel> PaneValueLabels(const TPanePlan& pane)
                 if (totals.size() <= i) {
                     totals.resize(i + 1, 0.0);
                     tops.resize(i + 1, 0.0);
+                    bottoms.resize(i + 1, 0.0);
                     topBars.resize(i + 1, -1);
+                    bottomBars.resize(i + 1, -1);
                 }
                 if (s.inTotals)
                     totals[i] += top - bottom;
                 if (top >= tops[i]) { // written above the whole stack
                     tops[i] = top;
                     topBars[i] = bar;
+                }
+                if (top < bottoms[i]) { // a segment below zero grows downwards: its end is its top
+                    bottoms[i] = top;
+                    bottomBars[i] = bar;
                 }
             }
             if (!s.showValues || v == 0 || !std::isfinite(v))
@@ -189,14 +197,16 @@ std::vector<TValueLabel> PaneValueLabels(const TPanePlan& pane)
             labels.back().last = true;
     }
     for (size_t i = 0; i < totals.size(); ++i) {
+        const bool under = !(tops[i] > 0) && bottomBars[i] >= 0;
         TValueLabel label;
         label.x = static_cast<double>(i);
-        label.y = tops[i];
+        label.y = under ? bottoms[i] : tops[i];
         label.text = FormatChartValue(totals[i], TChartValueFormat::Amount, pane.decimals);
         label.last = i + 1 == totals.size();
         label.index = static_cast<int>(i);
         label.value = totals[i];
-        label.bar = topBars[i];
+        label.bar = under ? bottomBars[i] : topBars[i];
+        label.below = under;
         labels.push_back(label);
     }
     for (TValueLabel& label : labels)

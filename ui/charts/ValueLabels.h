@@ -34,7 +34,8 @@ struct TValueLabel {
     bool below = false; // written under its point (a figure below zero)
 };
 // The value labels of the pane's series that show values (zeros of stacked series are left out), and
-// the stack totals when the pane shows them. Pies label their slices themselves.
+// the stack totals when the pane shows them (over the stack's bar, under it where the whole stack
+// stands below zero). Pies label their slices themselves.
 std::vector<TValueLabel> PaneValueLabels(const TPanePlan& pane);
 
 // A bar as the pane draws it, in the pane's values: from left to right on the X axis, from bottom to
