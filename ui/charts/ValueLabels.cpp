@@ -355,20 +355,6 @@ std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabe
     return places;
 }
 
-std::vector<bool> WrittenValueLabels(const std::vector<QRectF>& boxes, double gap)
-{
-    std::vector<bool> written(boxes.size(), false);
-    std::vector<QRectF> taken;
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        const QRectF room = boxes[i].adjusted(-gap, -gap, gap, gap);
-        if (std::any_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(room); }))
-            continue;
-        written[i] = true;
-        taken.push_back(boxes[i]);
-    }
-    return written;
-}
-
 std::vector<std::optional<QRectF>> PlaceValueLabels(const std::vector<TValueLabel>& labels,
                                                     const std::vector<QRectF>& boxes,
                                                     const std::vector<QPointF>& points, const QRectF& room,

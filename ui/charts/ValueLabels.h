@@ -77,11 +77,6 @@ std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabe
                                                     const std::vector<QPointF>& points, const QRectF& room,
                                                     double gap, const TLabelObstacles& obstacles = {});
 
-// Which value labels are written, given the box each would take on the pane, in the order of
-// PaneValueLabels: one whose box comes within `gap` of a box written before it is left out, so that
-// crowded bars show every other value rather than figures written over each other.
-std::vector<bool> WrittenValueLabels(const std::vector<QRectF>& boxes, double gap);
-
 // Where the value labels are written (ValueLabelPlaces): a label shows whole at its place or not at
 // all. The figures compete for their places, the larger figure first (of equal ones a closing figure,
 // then the upper one): a figure whose place comes within `gap` of one written before it is left out.

@@ -358,24 +358,6 @@ TEST(ChartPieLabels, ALabelWithNoRoomAnywhereIsLeftOut)
     EXPECT_LT(std::count(shown.begin(), shown.end(), true), 5);
 }
 
-TEST(ChartValueLabels, ALabelThatWouldRunIntoAnEarlierOneIsLeftOut)
-{
-    // Boxes 40 wide and 10 high, in the order the pane writes them, with 2 pixels kept between.
-    struct Case {
-        const char* what;
-        std::vector<QRectF> boxes;
-        std::vector<bool> written;
-    } cases[] = {
-        {"apart", {QRectF(0, 0, 40, 10), QRectF(50, 0, 40, 10)}, {true, true}},
-        {"overlapping", {QRectF(0, 0, 40, 10), QRectF(30, 0, 40, 10), QRectF(60, 0, 40, 10)}, {true, false, true}},
-        {"closer than the gap", {QRectF(0, 0, 40, 10), QRectF(41, 0, 40, 10)}, {true, false}},
-        {"one above the other", {QRectF(0, 0, 40, 10), QRectF(0, 20, 40, 10), QRectF(10, 25, 40, 10)}, {true, true, false}},
-        {"none", {}, {}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(WrittenValueLabels(c.boxes, 2), c.written) << c.what;
-}
-
 // Labels 40 wide and 10 high placed in a room from (0, 0) to (200, 100), 2 pixels kept between them.
 TEST(ChartValueLabels, APlacedLabelStaysWholeInsideItsRoomAndAClosingFigureComesFirst)
 {
