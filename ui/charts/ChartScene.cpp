@@ -122,14 +122,11 @@ public:
     }
 
     // The value labels as written (placed once per drawing, size and range: every repaint writes
-    // them), among the lines, bars and texts of the pane.
+    // them; Resized drops them), among the lines, bars and texts of the pane.
     const std::vector<TWrittenValue>& Written() const
     {
         const TPaneGeometry geometry = Geometry();
-        const bool same = written_ && writtenGeometry_.plot == geometry.plot && writtenGeometry_.xMin == geometry.xMin &&
-                          writtenGeometry_.xMax == geometry.xMax && writtenGeometry_.yMin == geometry.yMin &&
-                          writtenGeometry_.yMax == geometry.yMax && writtenSize_ == pane_->size();
-        if (!same) {
+        if (!written_ || !(writtenGeometry_ == geometry)) {
             const QFontMetricsF metrics(pane_->font());
             TLabelFont font;
             font.width = [&metrics](const QString& text) { return metrics.horizontalAdvance(text); };
@@ -137,7 +134,6 @@ public:
             font.descent = metrics.descent();
             written_ = WriteValueLabels(pane_->plan_, values_, geometry, font, Texts(metrics));
             writtenGeometry_ = geometry;
-            writtenSize_ = pane_->size();
         }
         return *written_;
     }
@@ -234,16 +230,16 @@ public:
     std::vector<TAxisLabelPlace> Places(const QFontMetricsF& metrics) const
     {
         const TPanePlan& plan = pane_->plan_;
-        const QRectF plot = pane_->plotArea();
+        const TPaneGeometry geometry = Geometry();
         const int count = static_cast<int>(plan.axisLabels.size());
         const int first = std::max(plan.rangeFrom, 0);
         const int last = std::min(plan.rangeTo, count - 1);
         std::vector<double> xs, widths;
         for (int i = first; i <= last; ++i) {
-            xs.push_back(Map(i, 0).x());
+            xs.push_back(geometry.Map(i, 0).x());
             widths.push_back(metrics.horizontalAdvance(plan.axisLabels[i]));
         }
-        return PlaceAxisLabels(first, xs, widths, plot.bottom(), 0, pane_->size().width());
+        return PlaceAxisLabels(first, xs, widths, geometry.plot.bottom(), 0, pane_->size().width());
     }
 
 private:
@@ -278,14 +274,12 @@ private:
         geometry.yMax = pane_->y_->max();
         return geometry;
     }
-    QPointF Map(double x, double y) const { return Geometry().Map(x, y); }
 
     TChartPane* pane_;
     std::vector<TValueLabel> values_;
     mutable std::optional<std::vector<TPieLabel>> pieLabels_;
     mutable std::optional<std::vector<TWrittenValue>> written_;
     mutable TPaneGeometry writtenGeometry_;
-    mutable QSizeF writtenSize_;
     mutable QRectF pieLabelsPlot_;
     mutable QSizeF pieLabelsSize_;
 };

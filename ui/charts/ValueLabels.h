@@ -93,6 +93,7 @@ struct TPaneGeometry {
     QRectF plot;
     double xMin = 0, xMax = 1, yMin = 0, yMax = 1;
     QPointF Map(double x, double y) const;
+    bool operator==(const TPaneGeometry&) const = default;
 };
 
 // The font value labels are written in: the width of a text, its ascent and descent.
