@@ -287,6 +287,9 @@ std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabe
     TColumnIndex bars(room.left(), room.right());
     for (size_t k = 0; k < obstacles.bars.size(); ++k)
         bars.Add(k, obstacles.bars[k].left(), obstacles.bars[k].right());
+    TColumnIndex texts(room.left(), room.right());
+    for (size_t k = 0; k < obstacles.texts.size(); ++k)
+        texts.Add(k, obstacles.texts[k].left(), obstacles.texts[k].right());
     // The points of the figures of lines: a label standing at one would be read as its. (Bars stand
     // apart: a bar's label keeps off the other bars instead.)
     TColumnIndex figures(room.left(), room.right());
@@ -311,8 +314,8 @@ std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabe
                 return static_cast<int>(k) != own && ComesNear(box, obstacles.bars[k].normalized(), 1);
             }))
             return false;
-        if (std::any_of(obstacles.texts.begin(), obstacles.texts.end(),
-                        [&](const QRectF& text) { return ComesNear(box, text, gap); }))
+        if (texts.Any(box.left() - gap, box.right() + gap,
+                      [&](size_t k) { return ComesNear(box, obstacles.texts[k], gap); }))
             return false;
         // A value centred on its bar's segment stands inside that segment, which no other point shares.
         if (labels[i].centred) {
