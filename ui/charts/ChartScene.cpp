@@ -62,15 +62,6 @@ QPen BarPen(const QColor& colour)
     return QPen(edge, 1);
 }
 
-QList<QPointF> Points(const std::vector<double>& values)
-{
-    QList<QPointF> points;
-    points.reserve(static_cast<qsizetype>(values.size()));
-    for (size_t i = 0; i < values.size(); ++i)
-        points.append(QPointF(static_cast<double>(i), std::isfinite(values[i]) ? values[i] : 0.0));
-    return points;
-}
-
 } // namespace
 
 // Writes the X axis labels (staggered on two rows under the axis) and the value labels over the pane.
@@ -441,7 +432,7 @@ void TChartPane::Show(const TPanePlan& plan, const QFont& font)
             auto* line = new QLineSeries;
             line->setName(s.name);
             line->setPen(QPen(s.colour, std::max(1, s.lineWidth)));
-            line->replace(Points(s.values));
+            line->replace(LinePoints(s.values));
             add(line);
             if (!s.inLegend)
                 hiddenSeries.push_back(line);
@@ -453,11 +444,11 @@ void TChartPane::Show(const TPanePlan& plan, const QFont& font)
             auto* upper = new QLineSeries;
             QLineSeries* lower = nullptr;
             if (s.shape == TSeriesShape::Area) {
-                upper->replace(Points(s.values));
+                upper->replace(LinePoints(s.values));
             } else {
-                upper->replace(Points(stacks[k].top));
+                upper->replace(LinePoints(stacks[k].top));
                 lower = new QLineSeries;
-                lower->replace(Points(stacks[k].bottom));
+                lower->replace(LinePoints(stacks[k].bottom));
             }
             auto* area = new QAreaSeries(upper, lower);
             upper->setParent(area);

@@ -252,11 +252,7 @@ std::vector<TLineShape> PaneLines(const TPanePlan& pane)
     std::vector<TLineShape> lines;
     const std::vector<TStackSegments> stacks = StackSegments(pane);
     const auto polyline = [](const std::vector<double>& values, double width) {
-        TLineShape line;
-        line.width = width;
-        for (size_t i = 0; i < values.size(); ++i)
-            line.points.emplace_back(static_cast<double>(i), FiniteOrZero(values[i]));
-        return line;
+        return TLineShape{LinePoints(values), width};
     };
     for (size_t k = 0; k < pane.series.size(); ++k) {
         const TSeriesPlan& s = pane.series[k];
@@ -446,7 +442,7 @@ TLabelObstacles PaneObstacles(const TPanePlan& pane, const TPaneGeometry& geomet
     TLabelObstacles obstacles;
     for (const TLineShape& line : PaneLines(pane)) {
         obstacles.lineMargin = std::max(obstacles.lineMargin, line.width / 2);
-        for (size_t i = 1; i < line.points.size(); ++i)
+        for (qsizetype i = 1; i < line.points.size(); ++i)
             obstacles.lines.emplace_back(geometry.Map(line.points[i - 1].x(), line.points[i - 1].y()),
                                          geometry.Map(line.points[i].x(), line.points[i].y()));
     }

@@ -49,7 +49,7 @@ std::vector<TBarShape> PaneBars(const TPanePlan& pane);
 // A line the pane draws through the points of a series (a line series, an area's upper edge, both
 // edges of a stacked area), in the pane's values, and the width of its pen in pixels.
 struct TLineShape {
-    std::vector<QPointF> points;
+    QList<QPointF> points; // LinePoints
     double width = 1;
 };
 std::vector<TLineShape> PaneLines(const TPanePlan& pane);
