@@ -862,8 +862,10 @@ bool TRowTree::InsertChanged(IRowComparator& comparator, TRowNode& node, std::ve
 
 bool TRowTree::MayMove(const TRowNode& node, bool bySortCell)
 {
-    // The standard order places a group row by its date too, and any row by its kind and key,
-    // which a list never changes; entry and sub-group rows by the sort cell alone.
+    // The standard order places a group row by its date too; entry and sub-group rows by the sort
+    // cell, then equal ones by date, kind and key. A list never changes a row's kind and key, and
+    // a row whose date may differ was given fresh cells, which count as a moved sort cell: a row
+    // that kept its cells moves only when its sort cell was written with another value.
     return !bySortCell || node.Row.RowKind == rkGroup || node.Row.sortMoved_;
 }
 

@@ -84,7 +84,8 @@ public:
     // right-aligned columns) are not.
     void SetDateColumns(std::vector<int32_t> types) { dateTypes_ = std::move(types); }
     // The visible header columns for a printout of printableWidth: each width := printableWidth x
-    // its width / the sum of the visible widths, truncated; captions and alignment as shown.
+    // its width / the sum of the visible widths, truncated; captions and alignment as shown. (PrintList
+    // shares the page by what the columns hold instead: FitColumns replaces these widths.)
     std::vector<Settings::TColumn> PrintColumns(int printableWidth) const;
     // Prints the list at y as it shows: the header row, then every row below the root, the children
     // of open rows included, with new pages (footer, header row again) where a row would not fit.

@@ -309,6 +309,15 @@ std::vector<TStackSegments> StackSegments(const TPanePlan& pane)
     return stacks;
 }
 
+QList<QPointF> LinePoints(const std::vector<double>& values)
+{
+    QList<QPointF> points;
+    points.reserve(static_cast<qsizetype>(values.size()));
+    for (size_t i = 0; i < values.size(); ++i)
+        points.append(QPointF(static_cast<double>(i), Finite(values[i])));
+    return points;
+}
+
 TValueRange RoundValueRange(double low, double high, bool includeZero, int intervals)
 {
     if (!std::isfinite(low) || !std::isfinite(high))

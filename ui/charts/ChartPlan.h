@@ -7,6 +7,7 @@
 // without widgets; where the values of points are written is ValueLabels.h's. Any thread; nothing here
 // touches the database.
 #include <QColor>
+#include <QList>
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
@@ -93,7 +94,7 @@ struct TPanePlan {
     // A pie writes its slices' names beside their values, and values as shares of the whole.
     bool pieNames = false;
     bool piePercent = false;
-    bool valueTotals = false; // the sum of each stack (of its series inTotals) written above it
+    bool valueTotals = false; // the sum of each stack (of its series inTotals) written above it (under it below zero)
     double barWidth = 0.8;    // share of one index that the bars of that index take together
     bool zeroBased = false;   // the value range includes 0
     int decimals = 2;         // of amounts (value totals)
@@ -119,6 +120,10 @@ struct TStackSegments {
     std::vector<double> top;
 };
 std::vector<TStackSegments> StackSegments(const TPanePlan& pane);
+
+// The points a line through these values is drawn at, in the pane's values: value i at x = i, a
+// value that is no number at 0. What the pane draws and what its value labels keep off.
+QList<QPointF> LinePoints(const std::vector<double>& values);
 
 // --- the value axis -------------------------------------------------------------------------------------
 

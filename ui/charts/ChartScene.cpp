@@ -62,15 +62,6 @@ QPen BarPen(const QColor& colour)
     return QPen(edge, 1);
 }
 
-QList<QPointF> Points(const std::vector<double>& values)
-{
-    QList<QPointF> points;
-    points.reserve(static_cast<qsizetype>(values.size()));
-    for (size_t i = 0; i < values.size(); ++i)
-        points.append(QPointF(static_cast<double>(i), std::isfinite(values[i]) ? values[i] : 0.0));
-    return points;
-}
-
 } // namespace
 
 // Writes the X axis labels (staggered on two rows under the axis) and the value labels over the pane.
@@ -122,14 +113,11 @@ public:
     }
 
     // The value labels as written (placed once per drawing, size and range: every repaint writes
-    // them), among the lines, bars and texts of the pane.
+    // them; Resized drops them), among the lines, bars and texts of the pane.
     const std::vector<TWrittenValue>& Written() const
     {
         const TPaneGeometry geometry = Geometry();
-        const bool same = written_ && writtenGeometry_.plot == geometry.plot && writtenGeometry_.xMin == geometry.xMin &&
-                          writtenGeometry_.xMax == geometry.xMax && writtenGeometry_.yMin == geometry.yMin &&
-                          writtenGeometry_.yMax == geometry.yMax && writtenSize_ == pane_->size();
-        if (!same) {
+        if (!written_ || !(writtenGeometry_ == geometry)) {
             const QFontMetricsF metrics(pane_->font());
             TLabelFont font;
             font.width = [&metrics](const QString& text) { return metrics.horizontalAdvance(text); };
@@ -137,7 +125,6 @@ public:
             font.descent = metrics.descent();
             written_ = WriteValueLabels(pane_->plan_, values_, geometry, font, Texts(metrics));
             writtenGeometry_ = geometry;
-            writtenSize_ = pane_->size();
         }
         return *written_;
     }
@@ -234,16 +221,16 @@ public:
     std::vector<TAxisLabelPlace> Places(const QFontMetricsF& metrics) const
     {
         const TPanePlan& plan = pane_->plan_;
-        const QRectF plot = pane_->plotArea();
+        const TPaneGeometry geometry = Geometry();
         const int count = static_cast<int>(plan.axisLabels.size());
         const int first = std::max(plan.rangeFrom, 0);
         const int last = std::min(plan.rangeTo, count - 1);
         std::vector<double> xs, widths;
         for (int i = first; i <= last; ++i) {
-            xs.push_back(Map(i, 0).x());
+            xs.push_back(geometry.Map(i, 0).x());
             widths.push_back(metrics.horizontalAdvance(plan.axisLabels[i]));
         }
-        return PlaceAxisLabels(first, xs, widths, plot.bottom(), 0, pane_->size().width());
+        return PlaceAxisLabels(first, xs, widths, geometry.plot.bottom(), 0, pane_->size().width());
     }
 
 private:
@@ -278,14 +265,12 @@ private:
         geometry.yMax = pane_->y_->max();
         return geometry;
     }
-    QPointF Map(double x, double y) const { return Geometry().Map(x, y); }
 
     TChartPane* pane_;
     std::vector<TValueLabel> values_;
     mutable std::optional<std::vector<TPieLabel>> pieLabels_;
     mutable std::optional<std::vector<TWrittenValue>> written_;
     mutable TPaneGeometry writtenGeometry_;
-    mutable QSizeF writtenSize_;
     mutable QRectF pieLabelsPlot_;
     mutable QSizeF pieLabelsSize_;
 };
@@ -447,7 +432,7 @@ void TChartPane::Show(const TPanePlan& plan, const QFont& font)
             auto* line = new QLineSeries;
             line->setName(s.name);
             line->setPen(QPen(s.colour, std::max(1, s.lineWidth)));
-            line->replace(Points(s.values));
+            line->replace(LinePoints(s.values));
             add(line);
             if (!s.inLegend)
                 hiddenSeries.push_back(line);
@@ -459,11 +444,11 @@ void TChartPane::Show(const TPanePlan& plan, const QFont& font)
             auto* upper = new QLineSeries;
             QLineSeries* lower = nullptr;
             if (s.shape == TSeriesShape::Area) {
-                upper->replace(Points(s.values));
+                upper->replace(LinePoints(s.values));
             } else {
-                upper->replace(Points(stacks[k].top));
+                upper->replace(LinePoints(stacks[k].top));
                 lower = new QLineSeries;
-                lower->replace(Points(stacks[k].bottom));
+                lower->replace(LinePoints(stacks[k].bottom));
             }
             auto* area = new QAreaSeries(upper, lower);
             upper->setParent(area);

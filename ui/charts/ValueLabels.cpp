@@ -146,8 +146,10 @@ std::vector<TValueLabel> PaneValueLabels(const TPanePlan& pane)
             labels.back().last = true;
     }
     const std::vector<TStackSegments> stacks = StackSegments(pane);
-    std::vector<double> totals, tops;
-    std::vector<int> topBars;
+    // Per index: the total, and the ends of the stack with their segments' bars. A total is written
+    // over the stack, or under it where nothing of the stack stands above zero.
+    std::vector<double> totals, tops, bottoms;
+    std::vector<int> topBars, bottomBars;
     for (size_t k = 0; k < pane.series.size(); ++k) {
         const TSeriesPlan& s = pane.series[k];
         const size_t before = labels.size();
@@ -159,13 +161,19 @@ std::vector<TValueLabel> PaneValueLabels(const TPanePlan& pane)
                 if (totals.size() <= i) {
                     totals.resize(i + 1, 0.0);
                     tops.resize(i + 1, 0.0);
+                    bottoms.resize(i + 1, 0.0);
                     topBars.resize(i + 1, -1);
+                    bottomBars.resize(i + 1, -1);
                 }
                 if (s.inTotals)
                     totals[i] += top - bottom;
                 if (top >= tops[i]) { // written above the whole stack
                     tops[i] = top;
                     topBars[i] = bar;
+                }
+                if (top < bottoms[i]) { // a segment below zero grows downwards: its end is its top
+                    bottoms[i] = top;
+                    bottomBars[i] = bar;
                 }
             }
             if (!s.showValues || v == 0 || !std::isfinite(v))
@@ -189,14 +197,16 @@ std::vector<TValueLabel> PaneValueLabels(const TPanePlan& pane)
             labels.back().last = true;
     }
     for (size_t i = 0; i < totals.size(); ++i) {
+        const bool under = !(tops[i] > 0) && bottomBars[i] >= 0;
         TValueLabel label;
         label.x = static_cast<double>(i);
-        label.y = tops[i];
+        label.y = under ? bottoms[i] : tops[i];
         label.text = FormatChartValue(totals[i], TChartValueFormat::Amount, pane.decimals);
         label.last = i + 1 == totals.size();
         label.index = static_cast<int>(i);
         label.value = totals[i];
-        label.bar = topBars[i];
+        label.bar = under ? bottomBars[i] : topBars[i];
+        label.below = under;
         labels.push_back(label);
     }
     for (TValueLabel& label : labels)
@@ -242,11 +252,7 @@ std::vector<TLineShape> PaneLines(const TPanePlan& pane)
     std::vector<TLineShape> lines;
     const std::vector<TStackSegments> stacks = StackSegments(pane);
     const auto polyline = [](const std::vector<double>& values, double width) {
-        TLineShape line;
-        line.width = width;
-        for (size_t i = 0; i < values.size(); ++i)
-            line.points.emplace_back(static_cast<double>(i), FiniteOrZero(values[i]));
-        return line;
+        return TLineShape{LinePoints(values), width};
     };
     for (size_t k = 0; k < pane.series.size(); ++k) {
         const TSeriesPlan& s = pane.series[k];
@@ -277,6 +283,9 @@ std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabe
     TColumnIndex bars(room.left(), room.right());
     for (size_t k = 0; k < obstacles.bars.size(); ++k)
         bars.Add(k, obstacles.bars[k].left(), obstacles.bars[k].right());
+    TColumnIndex texts(room.left(), room.right());
+    for (size_t k = 0; k < obstacles.texts.size(); ++k)
+        texts.Add(k, obstacles.texts[k].left(), obstacles.texts[k].right());
     // The points of the figures of lines: a label standing at one would be read as its. (Bars stand
     // apart: a bar's label keeps off the other bars instead.)
     TColumnIndex figures(room.left(), room.right());
@@ -301,8 +310,8 @@ std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabe
                 return static_cast<int>(k) != own && ComesNear(box, obstacles.bars[k].normalized(), 1);
             }))
             return false;
-        if (std::any_of(obstacles.texts.begin(), obstacles.texts.end(),
-                        [&](const QRectF& text) { return ComesNear(box, text, gap); }))
+        if (texts.Any(box.left() - gap, box.right() + gap,
+                      [&](size_t k) { return ComesNear(box, obstacles.texts[k], gap); }))
             return false;
         // A value centred on its bar's segment stands inside that segment, which no other point shares.
         if (labels[i].centred) {
@@ -343,20 +352,6 @@ std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabe
         }
     }
     return places;
-}
-
-std::vector<bool> WrittenValueLabels(const std::vector<QRectF>& boxes, double gap)
-{
-    std::vector<bool> written(boxes.size(), false);
-    std::vector<QRectF> taken;
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        const QRectF room = boxes[i].adjusted(-gap, -gap, gap, gap);
-        if (std::any_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(room); }))
-            continue;
-        written[i] = true;
-        taken.push_back(boxes[i]);
-    }
-    return written;
 }
 
 std::vector<std::optional<QRectF>> PlaceValueLabels(const std::vector<TValueLabel>& labels,
@@ -447,7 +442,7 @@ TLabelObstacles PaneObstacles(const TPanePlan& pane, const TPaneGeometry& geomet
     TLabelObstacles obstacles;
     for (const TLineShape& line : PaneLines(pane)) {
         obstacles.lineMargin = std::max(obstacles.lineMargin, line.width / 2);
-        for (size_t i = 1; i < line.points.size(); ++i)
+        for (qsizetype i = 1; i < line.points.size(); ++i)
             obstacles.lines.emplace_back(geometry.Map(line.points[i - 1].x(), line.points[i - 1].y()),
                                          geometry.Map(line.points[i].x(), line.points[i].y()));
     }

@@ -34,7 +34,8 @@ struct TValueLabel {
     bool below = false; // written under its point (a figure below zero)
 };
 // The value labels of the pane's series that show values (zeros of stacked series are left out), and
-// the stack totals when the pane shows them. Pies label their slices themselves.
+// the stack totals when the pane shows them (over the stack's bar, under it where the whole stack
+// stands below zero). Pies label their slices themselves.
 std::vector<TValueLabel> PaneValueLabels(const TPanePlan& pane);
 
 // A bar as the pane draws it, in the pane's values: from left to right on the X axis, from bottom to
@@ -48,7 +49,7 @@ std::vector<TBarShape> PaneBars(const TPanePlan& pane);
 // A line the pane draws through the points of a series (a line series, an area's upper edge, both
 // edges of a stacked area), in the pane's values, and the width of its pen in pixels.
 struct TLineShape {
-    std::vector<QPointF> points;
+    QList<QPointF> points; // LinePoints
     double width = 1;
 };
 std::vector<TLineShape> PaneLines(const TPanePlan& pane);
@@ -76,11 +77,6 @@ std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabe
                                                     const std::vector<QPointF>& points, const QRectF& room,
                                                     double gap, const TLabelObstacles& obstacles = {});
 
-// Which value labels are written, given the box each would take on the pane, in the order of
-// PaneValueLabels: one whose box comes within `gap` of a box written before it is left out, so that
-// crowded bars show every other value rather than figures written over each other.
-std::vector<bool> WrittenValueLabels(const std::vector<QRectF>& boxes, double gap);
-
 // Where the value labels are written (ValueLabelPlaces): a label shows whole at its place or not at
 // all. The figures compete for their places, the larger figure first (of equal ones a closing figure,
 // then the upper one): a figure whose place comes within `gap` of one written before it is left out.
@@ -97,6 +93,7 @@ struct TPaneGeometry {
     QRectF plot;
     double xMin = 0, xMax = 1, yMin = 0, yMax = 1;
     QPointF Map(double x, double y) const;
+    bool operator==(const TPaneGeometry&) const = default;
 };
 
 // The font value labels are written in: the width of a text, its ascent and descent.

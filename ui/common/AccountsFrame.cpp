@@ -62,16 +62,17 @@ QFont LargeFont(const QFont& listFont)
 }
 
 // Whether the "Overall balance" row writes its sum on a line of its own under its name: with the
-// hidden accounts' line under them, the two do not stand whole side by side in a row that wide (6
-// pixels before the name, 10 between them, 5 after the sum).
-bool SumBelowName(const QFont& listFont, const TRowNode& overall, int width)
+// hidden accounts' line under them, the two do not stand whole side by side in a row as wide as the
+// view (6 pixels before the name, 10 between them, 5 after the sum). The row is then a line taller,
+// and it is painted so by its height.
+bool SumBelowName(const QAbstractItemView& view, const TRowNode& overall)
 {
     const auto& cells = overall.Row.Cells;
     if (cells.size() < pcCount || cells[pcHiddenBalance].Text.isEmpty())
         return false;
-    const QFontMetrics metrics(LargeFont(listFont));
+    const QFontMetrics metrics(LargeFont(view.font()));
     return 6 + metrics.horizontalAdvance(cells[pcName].Text) + 10 + metrics.horizontalAdvance(cells[pcBalance].Text) + 5 >
-           width;
+           view.viewport()->width();
 }
 
 uint64_t KeyOf(const TAccRow& row)
@@ -88,11 +89,12 @@ int32_t KindOf(const TAccRow& row)
 
 // The rows of the panel, drawn as the panel draws them: gradients for the overall and group rows,
 // alternating white and light grey accounts, the icon, name, comment and the cleared balance. The
-// overall row is a line taller where its sum goes under its name (SumBelowName at the view's width).
+// overall row is a line taller where its sum goes under its name (SumBelowName), and writes its sum
+// there only when it was given that height.
 class TAccountsDelegate : public QStyledItemDelegate {
 public:
-    TAccountsDelegate(std::function<const TAccRow*(const QModelIndex&)> rowOf, const QAbstractItemView& view)
-        : QStyledItemDelegate(const_cast<QAbstractItemView*>(&view)), rowOf_(std::move(rowOf)), view_(view)
+    TAccountsDelegate(std::function<const TAccRow*(const QModelIndex&)> rowOf, QAbstractItemView* view)
+        : QStyledItemDelegate(view), rowOf_(std::move(rowOf)), view_(view)
     {
     }
 
@@ -101,8 +103,7 @@ public:
         int height = kRowHeight;
         const TAccRow* row = rowOf_(index);
         const TRowNode* node = static_cast<const TRowNode*>(index.internalPointer());
-        if (row != nullptr && node != nullptr && row->Kind == akOverall &&
-            SumBelowName(option.font, *node, view_.viewport()->width()))
+        if (row != nullptr && node != nullptr && row->Kind == akOverall && SumBelowName(*view_, *node))
             height += QFontMetrics(LargeFont(option.font)).height();
         return QSize(QStyledItemDelegate::sizeHint(option, index).width(), height);
     }
@@ -164,9 +165,10 @@ public:
         const bool hiddenLine = row->Kind == akOverall && !cells[pcHiddenBalance].Text.isEmpty();
         // A name too long to stand beside the amount takes the whole upper line and the amount moves
         // to the lower one, beside the comment, rather than the name being cut to a few letters. Over
-        // the hidden accounts' line, the overall sum takes a line of its own under the name.
+        // the hidden accounts' line, the overall sum takes a line of its own under the name where the
+        // row was made taller for it.
         const bool nameAbove = !hiddenLine && bigMetrics.horizontalAdvance(name) > textRight - x;
-        const bool sumBelow = hiddenLine && SumBelowName(option.font, *node, r.width());
+        const bool sumBelow = hiddenLine && h > kRowHeight;
         const int sumLine = sumBelow ? std::max(0, h - kRowHeight) : 0;
         const int lines = h - sumLine; // the height of the name's and the lower line
         const bool twoLines = hiddenLine || nameAbove || !comment.isEmpty();
@@ -197,7 +199,7 @@ public:
 
 private:
     std::function<const TAccRow*(const QModelIndex&)> rowOf_;
-    const QAbstractItemView& view_;
+    QAbstractItemView* view_;
 };
 
 namespace {
@@ -235,7 +237,7 @@ TAccountsFrame::TAccountsFrame(QWidget* owner) : QWidget(owner)
     palette.setColor(QPalette::Base, palette.color(QPalette::Window));
     AccountsTree->setPalette(palette);
     auto* delegate = new TAccountsDelegate(
-        [this](const QModelIndex& index) { return RowOf(AccountsTree->NodeOf(index)); }, *AccountsTree);
+        [this](const QModelIndex& index) { return RowOf(AccountsTree->NodeOf(index)); }, AccountsTree);
     AccountsTree->setItemDelegate(delegate);
     layout->addWidget(AccountsTree);
     std::vector<Settings::TColumn> columns(pcCount);
@@ -303,7 +305,7 @@ void TAccountsFrame::FitOverallRow()
     bool sumBelow = false;
     for (const TRowNode* node : AccountsTree->Tree().Root().Children())
         if (const TAccRow* row = RowOf(node); row != nullptr && row->Kind == akOverall)
-            sumBelow = SumBelowName(AccountsTree->font(), *node, AccountsTree->viewport()->width());
+            sumBelow = SumBelowName(*AccountsTree, *node);
     if (sumBelow == overallSumBelow_)
         return;
     overallSumBelow_ = sumBelow;

@@ -48,10 +48,16 @@ QString AmountFieldText(double value, int decimals)
 
 QString NumberFieldText(double value) { return QString::fromStdU16String(FormatFieldNumber(value, 10)); }
 
-QString FieldReason(const QString& caption, const QString& text, FieldNumberStatus status)
+QString FieldName(const QString& caption)
 {
     QString name = caption.trimmed();
     if (name.endsWith(u':')) name.chop(1);
+    return name;
+}
+
+QString FieldReason(const QString& caption, const QString& text, FieldNumberStatus status)
+{
+    const QString name = FieldName(caption);
     switch (status) {
     case FieldNumberStatus::Read: return {};
     case FieldNumberStatus::Unreadable:

@@ -46,8 +46,11 @@ QString AmountFieldText(double value, int decimals);
 // A quantity or a rate in a field: ten significant digits.
 QString NumberFieldText(double value);
 
-// Empty when the text reads; else why the field is refused, naming it by its caption (a trailing
-// ":" is dropped): "Amount: "12,50" is not a number. ..."
+// A field's caption as a reason names the field: trimmed, without a trailing ":".
+QString FieldName(const QString& caption);
+
+// Empty when the text reads; else why the field is refused, naming it by its caption (FieldName):
+// "Amount: "12,50" is not a number. ..."
 QString FieldReason(const QString& caption, const QString& text, FieldNumberStatus status);
 inline QString FieldReason(const QString& caption, const QString& text, const TFieldRead& read)
 {

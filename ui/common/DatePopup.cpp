@@ -7,6 +7,7 @@
 
 #include "foundation/core/DateText.h"
 #include "foundation/core/FormatSettings.h"
+#include "ui/common/AmountField.h"
 #include "ui/common/FormGround.h"
 
 namespace ui {
@@ -35,9 +36,8 @@ std::optional<vemar::ADate> ReadDateField(const QString& text)
 QString DateFieldReason(const QString& caption, const QString& text)
 {
     if (ReadDateField(text)) return {};
-    QString name = caption.trimmed();
-    if (name.endsWith(u':')) name.chop(1);
-    return Tr(kTextDateUnreadable, kEnglishDateUnreadable).arg(name, text, DateFieldText(vemar::ADate::Today()));
+    return Tr(kTextDateUnreadable, kEnglishDateUnreadable)
+        .arg(FieldName(caption), text, DateFieldText(vemar::ADate::Today()));
 }
 
 bool PickDate(QWidget* anchor, vemar::ADate& date)

@@ -187,10 +187,9 @@ TFrameFilters::TFrameFilters(QWidget* parent) : QWidget(parent)
 
     connect(EdSearch, &QLineEdit::textChanged, this, &TFrameFilters::EdSearchChange);
     connect(EdSearchClear, &QAction::triggered, this, &TFrameFilters::EdSearchRightButtonClick);
-    connect(SearchTimer, &QTimer::timeout, this, [this] {
-        SearchTimer->stop();
-        model_.NotifyHost();
-    });
+    // Not FlushSearch: a single-shot timer is no longer active when it times out, so FlushSearch
+    // would find no search waiting.
+    connect(SearchTimer, &QTimer::timeout, this, [this] { model_.NotifyHost(); });
     SyncButtons();
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // A paint device that keeps the texts painted on it (as the painter was given them: an elided text
-// with its ellipsis) and their fonts, and draws nothing else: for tests of what a delegate or a
-// widget writes, independent of fonts and pixels.
+// with its ellipsis), their fonts and where they start, and draws nothing else: for tests of what a
+// delegate or a widget writes, independent of fonts and pixels.
 #include <QFont>
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QPointF>
 #include <QSize>
 #include <QString>
 #include <climits>
@@ -15,6 +16,7 @@ namespace uitest {
 struct PaintedText {
     QString text;
     QFont font;
+    QPointF at; // the start of its baseline
 };
 
 class PaintedTexts : public QPaintDevice {
@@ -56,7 +58,10 @@ private:
         void drawRects(const QRectF*, int) override {}
         void drawLines(const QLineF*, int) override {}
         void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
-        void drawTextItem(const QPointF&, const QTextItem& item) override { texts.push_back({item.text(), item.font()}); }
+        void drawTextItem(const QPointF& at, const QTextItem& item) override
+        {
+            texts.push_back({item.text(), item.font(), at});
+        }
         Type type() const override { return QPaintEngine::User; }
         std::vector<PaintedText> texts;
     };

@@ -221,6 +221,39 @@ TEST(ChartValueLabels, WriteShownValuesWhereTheyStand)
     EXPECT_DOUBLE_EQ(reachedOnly[2].y, 100);
 }
 
+// A stack's total belongs to its bar: over the highest segment, or, where the stack is drawn wholly
+// below zero, under the lowest one.
+TEST(ChartValueLabels, AStackTotalStandsOverItsStackOrUnderAStackBelowZero)
+{
+    struct Case {
+        const char* what;
+        double first, second; // the two segments of the stack, from the first series
+        double y;
+        bool below;
+        int bar; // of PaneBars: the first series' bar, then the second's
+    } cases[] = {
+        {"above zero", 10, 20, 30, false, 1},
+        {"wholly below zero", -30, -20, -50, true, 1},
+        {"below zero on a zero", 0, -20, -20, true, 1},
+        {"below zero under a figure", -30, 0, -30, true, 0},
+        {"a negative total over a part above zero", 10, -50, 10, false, 0},
+        {"zeros", 0, 0, 0, false, 1},
+    };
+    for (const Case& c : cases) {
+        TPanePlan pane;
+        pane.decimals = 0;
+        pane.valueTotals = true;
+        pane.series = {Series(TSeriesShape::StackedBar, {c.first}), Series(TSeriesShape::StackedBar, {c.second})};
+        const auto labels = PaneValueLabels(pane);
+        ASSERT_EQ(labels.size(), 1u) << c.what;
+        EXPECT_EQ(labels[0].text, FormatChartValue(c.first + c.second, TChartValueFormat::Amount, 0)) << c.what;
+        EXPECT_DOUBLE_EQ(labels[0].y, c.y) << c.what;
+        EXPECT_EQ(labels[0].below, c.below) << c.what;
+        EXPECT_EQ(labels[0].bar, c.bar) << c.what;
+        EXPECT_FALSE(labels[0].centred) << c.what;
+    }
+}
+
 TEST(ChartPieLabels, EverySliceWhoseLabelFitsAroundThePieIsLabelled)
 {
     // Labels 20 high on arms that end 100 from the centre (a pie of 85, arms of 15), as wide as
@@ -323,24 +356,6 @@ TEST(ChartPieLabels, ALabelWithNoRoomAnywhereIsLeftOut)
     for (const auto& place : places) shown.push_back(place.has_value());
     EXPECT_TRUE(shown[0]);
     EXPECT_LT(std::count(shown.begin(), shown.end(), true), 5);
-}
-
-TEST(ChartValueLabels, ALabelThatWouldRunIntoAnEarlierOneIsLeftOut)
-{
-    // Boxes 40 wide and 10 high, in the order the pane writes them, with 2 pixels kept between.
-    struct Case {
-        const char* what;
-        std::vector<QRectF> boxes;
-        std::vector<bool> written;
-    } cases[] = {
-        {"apart", {QRectF(0, 0, 40, 10), QRectF(50, 0, 40, 10)}, {true, true}},
-        {"overlapping", {QRectF(0, 0, 40, 10), QRectF(30, 0, 40, 10), QRectF(60, 0, 40, 10)}, {true, false, true}},
-        {"closer than the gap", {QRectF(0, 0, 40, 10), QRectF(41, 0, 40, 10)}, {true, false}},
-        {"one above the other", {QRectF(0, 0, 40, 10), QRectF(0, 20, 40, 10), QRectF(10, 25, 40, 10)}, {true, true, false}},
-        {"none", {}, {}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(WrittenValueLabels(c.boxes, 2), c.written) << c.what;
 }
 
 // Labels 40 wide and 10 high placed in a room from (0, 0) to (200, 100), 2 pixels kept between them.

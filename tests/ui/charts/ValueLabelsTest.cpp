@@ -52,6 +52,7 @@ TGeneratedPane Generate(std::mt19937& random)
     const int points = pick(2, 40);
     const double zeros = uniform(0, 0.95); // how sparse: a day trend of expenses is mostly zeros
     const bool belowZero = chance(0.3);    // a cash flow or a balance
+    const bool allBelow = belowZero && chance(0.3); // every figure below zero: stacks under the axis
     const bool flat = chance(0.15);        // a balance that stands still: equal figures side by side
     pane.decimals = 2;
     pane.barWidth = chance(0.5) ? 0.8 : uniform(0.3, 0.99);
@@ -69,7 +70,7 @@ TGeneratedPane Generate(std::mt19937& random)
                 v = std::round(level * 100) / 100;
             else if (!chance(zeros))
                 v = std::round(std::exp(uniform(std::log(0.5), std::log(5000))) * 100) / 100;
-            if (belowZero && chance(0.5))
+            if (allBelow || (belowZero && chance(0.5)))
                 v = -v;
             s.values.push_back(v);
         }
@@ -215,6 +216,10 @@ TEST(ValueLabelPlaces, OverManyGeneratedPanesEveryLabelIsClearAndTheLargerFigure
             EXPECT_EQ(clearOfTheDrawing(i, place), "");
             // At its own point: over it, under it (a figure below zero), beside it at the same height,
             // or in its own segment; a bar's label over its own bar.
+            // Every label of a bar chart (a stack's total too) belongs to a bar.
+            if (IsBarShape(g.pane.series[0].shape)) {
+                ASSERT_GE(label.bar, 0);
+            }
             if (label.centred) {
                 const QRectF& bar = obstacles.bars[static_cast<size_t>(label.bar)];
                 EXPECT_GE(place.top(), bar.top() - kEps);

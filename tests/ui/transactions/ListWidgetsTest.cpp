@@ -2,6 +2,7 @@
 // real controls: clicks, keys, header clicks, drag and drop, check boxes, posted messages.
 #include <QApplication>
 #include <QDrag>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
@@ -17,6 +18,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "ListFixture.h"
@@ -677,10 +679,35 @@ TEST_F(ListWidgetsTest, OverallBalanceShowsWholeBesideAHiddenAccount)
     }
     const TRowNode* account = FindRow(tree->Tree().Root(), platform::rkEntry, kCash);
     ASSERT_NE(account, nullptr);
-    EXPECT_GT(option.rect.height(), tree->visualRect(tree->IndexOf(account)).height());
+    const int rowHeight = tree->visualRect(tree->IndexOf(account)).height();
+    EXPECT_GT(option.rect.height(), rowHeight);
     EXPECT_TRUE(has(QStringLiteral("Hidden accounts")));
     EXPECT_TRUE(has(overall->Row.Cells[3].Text)); // the hidden accounts' sum
     for (const QString& text : texts) EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+    const auto at = [](const PaintedTexts& on, const QString& text) {
+        for (const PaintedText& t : on.Texts())
+            if (t.text == text) return t;
+        return PaintedText{};
+    };
+    EXPECT_GT(at(painted, sum).at.y(), at(painted, name).at.y()); // on its own line under the name
+
+    // Painted in a row the view has not made taller (measured at another width), the name gives way
+    // to its sum: the two never stand over each other.
+    option.rect.setHeight(rowHeight);
+    option.rect.setWidth(option.rect.width() - 40);
+    PaintedTexts shortRow(option.rect.size());
+    {
+        QPainter painter(&shortRow);
+        tree->itemDelegate()->paint(&painter, option, index);
+    }
+    ASSERT_GE(shortRow.Texts().size(), 2u);
+    const PaintedText& shownName = shortRow.Texts().front();
+    const PaintedText shownSum = at(shortRow, sum);
+    ASSERT_EQ(shownSum.text, sum);
+    if (std::fabs(shownSum.at.y() - shownName.at.y()) < QFontMetricsF(shownSum.font).height()) {
+        EXPECT_LE(shownName.at.x() + QFontMetricsF(shownName.font).horizontalAdvance(shownName.text), shownSum.at.x())
+            << shownName.text.toStdString();
+    }
     section->Deinit();
 }
 
