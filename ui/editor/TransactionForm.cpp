@@ -727,10 +727,12 @@ void TFormTransaction::OnLayoutChanged()
 void TFormTransaction::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    FitSidePanel();
+    // The size is the user's (or what the window system gave): the panels share it, and an open
+    // panel that no longer fits scrolls.
+    FitSidePanel(false);
 }
 
-void TFormTransaction::FitSidePanel()
+void TFormTransaction::FitSidePanel(bool grow)
 {
     if (!initialized_ || AdvancedSettingsPanel->isHidden()) return;
     // The fields never have less than the room their texts take (the longest account name of the
@@ -747,15 +749,15 @@ void TFormTransaction::FitSidePanel()
                                          AdvancedSettingsPanel->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     // The form grows, within the screen, for the panel beside the fields as wide as they are, and
     // for its open panel's height; the fields give way only for what the screen cannot hold.
-    const int total = RightSplitter->width() - RightSplitter->handleWidth();
-    const QSize grown =
-        GrownEditorSize(*this, QSize(kept + need - total, SidePanelsLackingHeight(*AdvancedSettingsPanel)));
-    // Asked once for a size: a window manager that gives less is not asked again and again.
-    if (grown != size() && grown != grownTo_) {
-        grownTo_ = grown;
-        resize(grown); // the resize fits the panel again
-        // Grown to the right and down, the window may pass the screen's edge: it moves back in.
-        if (isVisible()) KeepEditorOnScreen(*this);
+    if (grow) {
+        const int total = RightSplitter->width() - RightSplitter->handleWidth();
+        const QSize grown =
+            GrownEditorSize(*this, QSize(kept + need - total, SidePanelsLackingHeight(*AdvancedSettingsPanel)));
+        if (grown != size()) {
+            resize(grown);
+            // Grown to the right and down, the window may pass the screen's edge: it moves back in.
+            if (isVisible()) KeepEditorOnScreen(*this);
+        }
     }
     ShareEditorSplitter(*RightSplitter, kept, fields, least, need);
 }

@@ -187,8 +187,9 @@ private:
     // Gives the side panel the width its shown panels need whole and its captions and chosen entries
     // take, beside the basic fields as wide as they are (KeptFieldsWidth), and the height its open
     // panel needs without scrolling: the window grows for them within the screen, and the fields give
-    // way, down to their least, only for what the screen cannot hold.
-    void FitSidePanel();
+    // way, down to their least, only for what the screen cannot hold. Without grow (the user's own
+    // resize), the window keeps its size and only the splitter is shared.
+    void FitSidePanel(bool grow = true);
     void OnQuickExpenseEntry();
     void OnQuickExpenseCategory();
     void ApplyTemplate(const vemar::TTransaction& source, bool full);
@@ -209,7 +210,6 @@ private:
     TEditorResult result_;
     bool initialized_ = false;
     bool rightPanelShown_ = false;
-    QSize grownTo_; // the size FitSidePanel last asked the window for
     std::vector<TSidePanel*> panels_;
     QActionGroup* kindGroup_;
     QString noneCaption_, filesCaption_, currencyCaption_, loanCaption_;
