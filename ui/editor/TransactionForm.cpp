@@ -125,8 +125,10 @@ TSidePanel::TSidePanel(int tag, const QString& name, QWidget* body, QWidget* par
     layout->addWidget(Header);
     layout->addWidget(Body);
     connect(Header, &QToolButton::clicked, this, [this](bool checked) {
-        if (checked) Q_EMIT Expanding(this);
-        SetExpanded(checked);
+        if (checked)
+            Open();
+        else
+            SetExpanded(false);
     });
     SetExpanded(false);
 }
@@ -143,6 +145,12 @@ void TSidePanel::SetExpanded(bool expanded)
     Header->setChecked(expanded);
     Header->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
     Body->setVisible(expanded);
+}
+
+void TSidePanel::Open()
+{
+    SetExpanded(true);
+    Q_EMIT Expanding(this);
 }
 
 bool TSidePanel::Expanded() const { return Body->isVisible() || Header->isChecked(); }
@@ -804,9 +812,7 @@ void TFormTransaction::showEvent(QShowEvent* event)
     rightPanelShown_ = session_.ScheduledMode() || ReadSettingInt(kSection, QStringLiteral("RightPanelVisible"), 0) == 1;
     UpdateRightPanel();
     // A scheduled entry opens on its schedule, any other on its classification.
-    TSidePanel* open = session_.ScheduledMode() ? SchedulePanel : CategoryPanel;
-    PanelExpanding(open);
-    open->SetExpanded(true);
+    (session_.ScheduledMode() ? SchedulePanel : CategoryPanel)->Open();
     if (TransactionBasicSettingsFrame1->EdDescription->text().isEmpty())
         TransactionBasicSettingsFrame1->EdDescription->setFocus();
     else
@@ -832,7 +838,6 @@ void TFormTransaction::PanelExpanding(TSidePanel* panel)
     for (TSidePanel* p : panels_)
         if (p != panel) p->SetExpanded(false);
     // Open, the panel shows whole: the window grows for it where it lacks the room.
-    panel->SetExpanded(true);
     FitSidePanel();
 }
 

@@ -53,7 +53,11 @@ public:
     // platform::AsTypedCaption first. One longer than the header ends in "...", whole in the tooltip.
     void SetCaption(const QString& caption);
     QString Caption() const;
+    // Shows or hides the body, quietly.
     void SetExpanded(bool expanded);
+    // Opens the panel as a click on its header does: the body shows, then Expanding tells the editor,
+    // which closes the other panels and makes room for this one.
+    void Open();
     bool Expanded() const;
     void SetBodyHeight(int height);
     int Tag() const { return tag_; }
@@ -62,6 +66,7 @@ public:
     QWidget* Body;
 
 Q_SIGNALS:
+    // The panel just opened (Open, or its header clicked): its body shows.
     void Expanding(TSidePanel* panel);
 
 private:

@@ -649,8 +649,7 @@ void TFormEditBudget::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     rightPanelShown_ = SidePanelsWereShown(kBudgetFormSection);
     ShowSidePanels(*FiltersPanel, *BtExSettings, rightPanelShown_);
-    PanelExpanding(IncludeFiltersPanel);
-    IncludeFiltersPanel->SetExpanded(true);
+    IncludeFiltersPanel->Open();
     EdValue->setFocus();
 }
 

@@ -460,9 +460,7 @@ void TFormEditLoan::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     rightPanelShown_ = SidePanelsWereShown(kLoanFormSection);
     ShowSidePanels(*SettingsPanel, *BtExSettings, rightPanelShown_);
-    PanelExpanding(CategoriesPanel);
-    CategoriesPanel->SetExpanded(true);
-    PercentPanel->SetExpanded(false);
+    CategoriesPanel->Open();
     EdAmount->setFocus();
 }
 

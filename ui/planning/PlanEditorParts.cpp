@@ -147,12 +147,10 @@ void FitEditorToFields(QSplitter& splitter)
         ShareEditorSplitter(splitter, kept, fields, least, least);
 }
 
-void CollapseOtherPanels(const std::vector<TSidePanel*>& panels, TSidePanel* opening)
+void CollapseOtherPanels(const std::vector<TSidePanel*>& panels, const TSidePanel* opening)
 {
     for (TSidePanel* p : panels)
         if (p != opening) p->SetExpanded(false);
-    if (opening != nullptr)
-        opening->SetExpanded(true);
 }
 
 } // namespace ui

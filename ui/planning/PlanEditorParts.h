@@ -56,7 +56,7 @@ void FitEditorToFields(QSplitter& splitter);
 // Shows or hides the side panels' area, the kind bar's button ("BtExSettings") checked to match, and
 // fits the window to the fields (FitEditorToFields).
 void ShowSidePanels(QWidget& sidePanels, QAction& button, bool shown);
-// One side panel open at a time: every panel but the one opening collapses, and that one opens.
-void CollapseOtherPanels(const std::vector<TSidePanel*>& panels, TSidePanel* opening);
+// One side panel open at a time: every panel but the one opening collapses.
+void CollapseOtherPanels(const std::vector<TSidePanel*>& panels, const TSidePanel* opening);
 
 } // namespace ui

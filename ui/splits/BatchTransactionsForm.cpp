@@ -626,9 +626,7 @@ void TFormBatchTransactions::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     KeepEditorOnScreen(*this);
-    BasicSettingsPanel->SetExpanded(true);
-    ExtraFieldsPanel->SetExpanded(false);
-    FilesPanel->SetExpanded(false);
+    BasicSettingsPanel->Open();
     PlaceEditors();
     FocusColumnEditor(2);
 }
