@@ -316,6 +316,31 @@ QSize GrownEditorSize(const QWidget& window, QSize lacking)
     return grown.expandedTo(now);
 }
 
+void GrowEditor(QWidget& window, QSize lacking)
+{
+    const QSize grown = GrownEditorSize(window, lacking);
+    if (grown == window.size()) return;
+    window.resize(grown);
+    // Grown to the right and down, the window may pass the screen's edge: it moves back in.
+    if (window.isVisible()) KeepEditorOnScreen(window);
+}
+
+void FitSidePanels(QSplitter& splitter, int fieldsLeast, int sideWanted, bool grow)
+{
+    // What the fields keep is read before the panels' least changes: a least that grows takes its
+    // width from them at once.
+    const int kept = KeptFieldsWidth(splitter, fieldsLeast);
+    auto* area = qobject_cast<QScrollArea*>(splitter.widget(1));
+    const bool shown = area != nullptr && !area->isHidden();
+    const int least = shown ? KeepSidePanelsWhole(*area) : 0;
+    const int wanted = std::max(least, sideWanted);
+    // Before the window shows, its splitter has no width of its own to grow from.
+    if (grow && shown && splitter.isVisible())
+        GrowEditor(*splitter.window(), QSize(kept + wanted - (splitter.width() - splitter.handleWidth()),
+                                             SidePanelsLackingHeight(*area)));
+    if (shown) ShareEditorSplitter(splitter, kept, fieldsLeast, least, wanted);
+}
+
 // --- the form -------------------------------------------------------------------------------------
 
 TFormTransaction::TFormTransaction(QWidget* owner, vemar::TDataBase* db)
@@ -747,27 +772,11 @@ void TFormTransaction::FitSidePanel(bool grow)
     // lists, a hidden account's words), nor does the splitter, dragged towards them, give them less.
     const int fields = std::max(kSplitterMinimum, TransactionBasicSettingsFrame1->minimumSizeHint().width());
     TransactionBasicSettingsFrame1->setMinimumWidth(fields);
-    // What they keep is read before the panels' least changes: a least that grows takes its width
-    // from them at once.
-    const int kept = KeptFieldsWidth(*RightSplitter, fields);
-    // The least that shows every panel whole (the schedule's dates, its kind box with its arrow), and
-    // the width its captions and chosen entries take.
-    const int least = KeepSidePanelsWhole(*AdvancedSettingsPanel);
-    const int need = std::max(least, AdvancedSettingsPanel->widget()->sizeHint().width() +
-                                         AdvancedSettingsPanel->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-    // The form grows, within the screen, for the panel beside the fields as wide as they are, and
-    // for its open panel's height; the fields give way only for what the screen cannot hold.
-    if (grow) {
-        const int total = RightSplitter->width() - RightSplitter->handleWidth();
-        const QSize grown =
-            GrownEditorSize(*this, QSize(kept + need - total, SidePanelsLackingHeight(*AdvancedSettingsPanel)));
-        if (grown != size()) {
-            resize(grown);
-            // Grown to the right and down, the window may pass the screen's edge: it moves back in.
-            if (isVisible()) KeepEditorOnScreen(*this);
-        }
-    }
-    ShareEditorSplitter(*RightSplitter, kept, fields, least, need);
+    // Beyond the least that shows every panel whole (the schedule's dates, its kind box with its
+    // arrow), the panels want the width their captions and chosen entries take.
+    const int wanted = AdvancedSettingsPanel->widget()->sizeHint().width() +
+                       AdvancedSettingsPanel->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    FitSidePanels(*RightSplitter, fields, wanted, grow);
 }
 
 void TFormTransaction::OnQuickExpenseEntry()

@@ -117,6 +117,15 @@ void KeepEditorOnScreen(QWidget& window);
 // as far as its screen's free area holds it with its frame; never smaller than it is. A maximised or
 // full-screen window keeps its size.
 QSize GrownEditorSize(const QWidget& window, QSize lacking);
+// Resizes an editor's window to GrownEditorSize and keeps it on its screen (KeepEditorOnScreen).
+void GrowEditor(QWidget& window, QSize lacking);
+// Fits an editor's side panels (the second widget of splitter, an area of side panels) beside its
+// fields (the first, at least fieldsLeast wide), as every editor does when a panel opens or changes:
+// each shown panel whole (KeepSidePanelsWhole), as wide as sideWanted where there is room, the
+// fields as wide as they keep (KeptFieldsWidth). With grow, the window first grows within its screen for that width and for the open panel's
+// height (SidePanelsLackingHeight) and stays on the screen; without it (the user's own resize) the
+// window keeps its size and only the splitter is shared.
+void FitSidePanels(QSplitter& splitter, int fieldsLeast, int sideWanted, bool grow);
 
 class TFormTransaction : public QDialog {
     Q_OBJECT
