@@ -450,7 +450,7 @@ void TFormEditBudget::done(int result)
             result = QDialog::Rejected;
         }
     }
-    StoreEditorWindow(*this, *FiltersPanel, kBudgetFormSection, rightPanelShown_);
+    StoreEditorWindow(*this, *RightSplitter, kBudgetFormSection, rightPanelShown_);
     QDialog::done(result);
 }
 

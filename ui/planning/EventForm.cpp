@@ -234,7 +234,7 @@ void TFormEditEvent::done(int result)
             result = QDialog::Rejected;
         }
     }
-    StoreEditorWindow(*this, *AdvancedSettingsPanel, kSection, rightPanelShown_);
+    StoreEditorWindow(*this, *RightSplitter, kSection, rightPanelShown_);
     QDialog::done(result);
 }
 

@@ -428,7 +428,7 @@ void TFormEditLoan::done(int result)
             result = QDialog::Rejected;
         }
     }
-    StoreEditorWindow(*this, *SettingsPanel, kLoanFormSection, rightPanelShown_);
+    StoreEditorWindow(*this, *RightSplitter, kLoanFormSection, rightPanelShown_);
     QDialog::done(result);
 }
 

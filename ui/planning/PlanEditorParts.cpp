@@ -3,9 +3,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
-#include <QDateEdit>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QIcon>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -84,12 +81,10 @@ void RestoreEditorWindow(QWidget& editor, QSplitter& splitter, const QString& se
     RestoreEditorSplitter(splitter, width - splitter.handleWidth() - panel, panel);
 }
 
-void StoreEditorWindow(const QWidget& editor, const QWidget& sidePanels, const QString& section, bool sidePanelsShown)
+void StoreEditorWindow(const QWidget& editor, const QSplitter& splitter, const QString& section, bool sidePanelsShown)
 {
     StoreWindowSettings(editor, section);
-    const auto* splitter = qobject_cast<const QSplitter*>(sidePanels.parentWidget());
-    WriteSettingInt(section, QStringLiteral("RightPanelWidth"),
-                    splitter != nullptr ? StoredSidePanelsWidth(*splitter) : sidePanels.width());
+    WriteSettingInt(section, QStringLiteral("RightPanelWidth"), StoredSidePanelsWidth(splitter));
     WriteSettingInt(section, QStringLiteral("RightPanelVisible"), sidePanelsShown ? 1 : 0);
 }
 
