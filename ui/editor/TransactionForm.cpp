@@ -125,8 +125,10 @@ TSidePanel::TSidePanel(int tag, const QString& name, QWidget* body, QWidget* par
     layout->addWidget(Header);
     layout->addWidget(Body);
     connect(Header, &QToolButton::clicked, this, [this](bool checked) {
-        if (checked) Q_EMIT Expanding(this);
-        SetExpanded(checked);
+        if (checked)
+            Open();
+        else
+            SetExpanded(false);
     });
     SetExpanded(false);
 }
@@ -143,6 +145,12 @@ void TSidePanel::SetExpanded(bool expanded)
     Header->setChecked(expanded);
     Header->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
     Body->setVisible(expanded);
+}
+
+void TSidePanel::Open()
+{
+    SetExpanded(true);
+    Q_EMIT Expanding(this);
 }
 
 bool TSidePanel::Expanded() const { return Body->isVisible() || Header->isChecked(); }
@@ -306,6 +314,31 @@ QSize GrownEditorSize(const QWidget& window, QSize lacking)
     if (const QScreen* screen = window.screen(); screen != nullptr)
         grown = grown.boundedTo(screen->availableGeometry().size() - EditorFrameSize(window));
     return grown.expandedTo(now);
+}
+
+void GrowEditor(QWidget& window, QSize lacking)
+{
+    const QSize grown = GrownEditorSize(window, lacking);
+    if (grown == window.size()) return;
+    window.resize(grown);
+    // Grown to the right and down, the window may pass the screen's edge: it moves back in.
+    if (window.isVisible()) KeepEditorOnScreen(window);
+}
+
+void FitSidePanels(QSplitter& splitter, int fieldsLeast, int sideWanted, bool grow)
+{
+    // What the fields keep is read before the panels' least changes: a least that grows takes its
+    // width from them at once.
+    const int kept = KeptFieldsWidth(splitter, fieldsLeast);
+    auto* area = qobject_cast<QScrollArea*>(splitter.widget(1));
+    const bool shown = area != nullptr && !area->isHidden();
+    const int least = shown ? KeepSidePanelsWhole(*area) : 0;
+    const int wanted = std::max(least, sideWanted);
+    // Before the window shows, its splitter has no width of its own to grow from.
+    if (grow && shown && splitter.isVisible())
+        GrowEditor(*splitter.window(), QSize(kept + wanted - (splitter.width() - splitter.handleWidth()),
+                                             SidePanelsLackingHeight(*area)));
+    if (shown) ShareEditorSplitter(splitter, kept, fieldsLeast, least, wanted);
 }
 
 // --- the form -------------------------------------------------------------------------------------
@@ -727,37 +760,23 @@ void TFormTransaction::OnLayoutChanged()
 void TFormTransaction::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    FitSidePanel();
+    // The size is the user's (or what the window system gave): the panels share it, and an open
+    // panel that no longer fits scrolls.
+    FitSidePanel(false);
 }
 
-void TFormTransaction::FitSidePanel()
+void TFormTransaction::FitSidePanel(bool grow)
 {
     if (!initialized_ || AdvancedSettingsPanel->isHidden()) return;
     // The fields never have less than the room their texts take (the longest account name of the
     // lists, a hidden account's words), nor does the splitter, dragged towards them, give them less.
     const int fields = std::max(kSplitterMinimum, TransactionBasicSettingsFrame1->minimumSizeHint().width());
     TransactionBasicSettingsFrame1->setMinimumWidth(fields);
-    // What they keep is read before the panels' least changes: a least that grows takes its width
-    // from them at once.
-    const int kept = KeptFieldsWidth(*RightSplitter, fields);
-    // The least that shows every panel whole (the schedule's dates, its kind box with its arrow), and
-    // the width its captions and chosen entries take.
-    const int least = KeepSidePanelsWhole(*AdvancedSettingsPanel);
-    const int need = std::max(least, AdvancedSettingsPanel->widget()->sizeHint().width() +
-                                         AdvancedSettingsPanel->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-    // The form grows, within the screen, for the panel beside the fields as wide as they are, and
-    // for its open panel's height; the fields give way only for what the screen cannot hold.
-    const int total = RightSplitter->width() - RightSplitter->handleWidth();
-    const QSize grown =
-        GrownEditorSize(*this, QSize(kept + need - total, SidePanelsLackingHeight(*AdvancedSettingsPanel)));
-    // Asked once for a size: a window manager that gives less is not asked again and again.
-    if (grown != size() && grown != grownTo_) {
-        grownTo_ = grown;
-        resize(grown); // the resize fits the panel again
-        // Grown to the right and down, the window may pass the screen's edge: it moves back in.
-        if (isVisible()) KeepEditorOnScreen(*this);
-    }
-    ShareEditorSplitter(*RightSplitter, kept, fields, least, need);
+    // Beyond the least that shows every panel whole (the schedule's dates, its kind box with its
+    // arrow), the panels want the width their captions and chosen entries take.
+    const int wanted = AdvancedSettingsPanel->widget()->sizeHint().width() +
+                       AdvancedSettingsPanel->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    FitSidePanels(*RightSplitter, fields, wanted, grow);
 }
 
 void TFormTransaction::OnQuickExpenseEntry()
@@ -802,9 +821,7 @@ void TFormTransaction::showEvent(QShowEvent* event)
     rightPanelShown_ = session_.ScheduledMode() || ReadSettingInt(kSection, QStringLiteral("RightPanelVisible"), 0) == 1;
     UpdateRightPanel();
     // A scheduled entry opens on its schedule, any other on its classification.
-    TSidePanel* open = session_.ScheduledMode() ? SchedulePanel : CategoryPanel;
-    PanelExpanding(open);
-    open->SetExpanded(true);
+    (session_.ScheduledMode() ? SchedulePanel : CategoryPanel)->Open();
     if (TransactionBasicSettingsFrame1->EdDescription->text().isEmpty())
         TransactionBasicSettingsFrame1->EdDescription->setFocus();
     else
@@ -830,7 +847,6 @@ void TFormTransaction::PanelExpanding(TSidePanel* panel)
     for (TSidePanel* p : panels_)
         if (p != panel) p->SetExpanded(false);
     // Open, the panel shows whole: the window grows for it where it lacks the room.
-    panel->SetExpanded(true);
     FitSidePanel();
 }
 

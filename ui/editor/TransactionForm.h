@@ -53,7 +53,11 @@ public:
     // platform::AsTypedCaption first. One longer than the header ends in "...", whole in the tooltip.
     void SetCaption(const QString& caption);
     QString Caption() const;
+    // Shows or hides the body, quietly.
     void SetExpanded(bool expanded);
+    // Opens the panel as a click on its header does: the body shows, then Expanding tells the editor,
+    // which closes the other panels and makes room for this one.
+    void Open();
     bool Expanded() const;
     void SetBodyHeight(int height);
     int Tag() const { return tag_; }
@@ -62,6 +66,7 @@ public:
     QWidget* Body;
 
 Q_SIGNALS:
+    // The panel just opened (Open, or its header clicked): its body shows.
     void Expanding(TSidePanel* panel);
 
 private:
@@ -112,6 +117,15 @@ void KeepEditorOnScreen(QWidget& window);
 // as far as its screen's free area holds it with its frame; never smaller than it is. A maximised or
 // full-screen window keeps its size.
 QSize GrownEditorSize(const QWidget& window, QSize lacking);
+// Resizes an editor's window to GrownEditorSize and keeps it on its screen (KeepEditorOnScreen).
+void GrowEditor(QWidget& window, QSize lacking);
+// Fits an editor's side panels (the second widget of splitter, an area of side panels) beside its
+// fields (the first, at least fieldsLeast wide), as every editor does when a panel opens or changes:
+// each shown panel whole (KeepSidePanelsWhole), as wide as sideWanted where there is room, the
+// fields as wide as they keep (KeptFieldsWidth). With grow, the window first grows within its screen for that width and for the open panel's
+// height (SidePanelsLackingHeight) and stays on the screen; without it (the user's own resize) the
+// window keeps its size and only the splitter is shared.
+void FitSidePanels(QSplitter& splitter, int fieldsLeast, int sideWanted, bool grow);
 
 class TFormTransaction : public QDialog {
     Q_OBJECT
@@ -187,8 +201,9 @@ private:
     // Gives the side panel the width its shown panels need whole and its captions and chosen entries
     // take, beside the basic fields as wide as they are (KeptFieldsWidth), and the height its open
     // panel needs without scrolling: the window grows for them within the screen, and the fields give
-    // way, down to their least, only for what the screen cannot hold.
-    void FitSidePanel();
+    // way, down to their least, only for what the screen cannot hold. Without grow (the user's own
+    // resize), the window keeps its size and only the splitter is shared.
+    void FitSidePanel(bool grow = true);
     void OnQuickExpenseEntry();
     void OnQuickExpenseCategory();
     void ApplyTemplate(const vemar::TTransaction& source, bool full);
@@ -209,7 +224,6 @@ private:
     TEditorResult result_;
     bool initialized_ = false;
     bool rightPanelShown_ = false;
-    QSize grownTo_; // the size FitSidePanel last asked the window for
     std::vector<TSidePanel*> panels_;
     QActionGroup* kindGroup_;
     QString noneCaption_, filesCaption_, currencyCaption_, loanCaption_;

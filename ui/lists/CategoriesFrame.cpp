@@ -124,10 +124,7 @@ TFrameCategories::TFrameCategories(QWidget* parent) : QWidget(parent)
     });
     connect(EdSearch, &QLineEdit::textChanged, this, &TFrameCategories::EdSearchChange);
     // Return before the pause runs the search at once: the dialog's OK then takes its match.
-    connect(EdSearch, &QLineEdit::returnPressed, this, [this] {
-        if (SearchTimer->isActive())
-            FillTree();
-    });
+    connect(EdSearch, &QLineEdit::returnPressed, this, &TFrameCategories::CatchUpWithSearch);
     connect(EdSearchRightButton, &QAction::triggered, this, &TFrameCategories::EdSearchRightButtonClick);
     connect(SearchTimer, &QTimer::timeout, this, &TFrameCategories::FillTree);
     connect(CategoriesTree, &QTreeView::doubleClicked, this, &TFrameCategories::CategoriesTreeDblClick);

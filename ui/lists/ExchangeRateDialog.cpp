@@ -147,8 +147,8 @@ void TFormExchangeRate::BtDownloadClick()
         TFormDownloadRates download(this, db_);
         download.Execute(false);
     }
-    // The download was a step of its own; rates typed from now on form a new one.
-    edit_.Load();
+    // The download was a step of its own; rates typed from now on form a new one, on the same pair.
+    edit_.Reload();
     FillBoxes();
 }
 

@@ -17,6 +17,17 @@ void TExchangeRateEdit::Load()
     db_.BeginUndoStep(vemar::ukEdit);
 }
 
+void TExchangeRateEdit::Reload()
+{
+    const vemar::TCurrency* a = At(first_);
+    const vemar::TCurrency* b = At(second_);
+    const uint64_t firstId = a != nullptr ? a->GetId() : 0;
+    const uint64_t secondId = b != nullptr ? b->GetId() : 0;
+    Load();
+    first_ = std::max(RowOf(firstId), 0);
+    second_ = std::max(RowOf(secondId), 0);
+}
+
 void TExchangeRateEdit::Open(uint64_t currencyId)
 {
     Load();

@@ -20,9 +20,11 @@ class TExchangeRateEdit {
 public:
     explicit TExchangeRateEdit(vemar::TDataBase& db) : db_(db) {}
 
-    // Takes the enabled currencies, chooses the first one twice and begins the undo step (at opening,
-    // and again after a download).
+    // Takes the enabled currencies, chooses the first one twice and begins the undo step (at opening).
     void Load();
+    // Takes the enabled currencies again and begins a new undo step (after a download): the chosen
+    // pair stays, each currency that is no longer enabled giving way to the first.
+    void Reload();
     // Load, then the pair to open on: the currency (the main one when it is not among the enabled)
     // against the main currency, or where that is the first, against the first other currency.
     void Open(uint64_t currencyId);

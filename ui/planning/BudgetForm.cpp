@@ -450,7 +450,7 @@ void TFormEditBudget::done(int result)
             result = QDialog::Rejected;
         }
     }
-    StoreEditorWindow(*this, *FiltersPanel, kBudgetFormSection, rightPanelShown_);
+    StoreEditorWindow(*this, *RightSplitter, kBudgetFormSection, rightPanelShown_);
     QDialog::done(result);
 }
 
@@ -649,8 +649,7 @@ void TFormEditBudget::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     rightPanelShown_ = SidePanelsWereShown(kBudgetFormSection);
     ShowSidePanels(*FiltersPanel, *BtExSettings, rightPanelShown_);
-    PanelExpanding(IncludeFiltersPanel);
-    IncludeFiltersPanel->SetExpanded(true);
+    IncludeFiltersPanel->Open();
     EdValue->setFocus();
 }
 

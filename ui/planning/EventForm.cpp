@@ -234,7 +234,7 @@ void TFormEditEvent::done(int result)
             result = QDialog::Rejected;
         }
     }
-    StoreEditorWindow(*this, *AdvancedSettingsPanel, kSection, rightPanelShown_);
+    StoreEditorWindow(*this, *RightSplitter, kSection, rightPanelShown_);
     QDialog::done(result);
 }
 
@@ -318,9 +318,7 @@ void TFormEditEvent::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     rightPanelShown_ = session_.ScheduledMode() || SidePanelsWereShown(kSection);
     ShowSidePanels(*AdvancedSettingsPanel, *BtExSettings, rightPanelShown_);
-    TSidePanel* open = session_.ScheduledMode() ? SchedulePanel : CategoriesPanel;
-    PanelExpanding(open);
-    open->SetExpanded(true);
+    (session_.ScheduledMode() ? SchedulePanel : CategoriesPanel)->Open();
     EdName->setFocus();
 }
 

@@ -428,7 +428,7 @@ void TFormEditLoan::done(int result)
             result = QDialog::Rejected;
         }
     }
-    StoreEditorWindow(*this, *SettingsPanel, kLoanFormSection, rightPanelShown_);
+    StoreEditorWindow(*this, *RightSplitter, kLoanFormSection, rightPanelShown_);
     QDialog::done(result);
 }
 
@@ -460,9 +460,7 @@ void TFormEditLoan::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     rightPanelShown_ = SidePanelsWereShown(kLoanFormSection);
     ShowSidePanels(*SettingsPanel, *BtExSettings, rightPanelShown_);
-    PanelExpanding(CategoriesPanel);
-    CategoriesPanel->SetExpanded(true);
-    PercentPanel->SetExpanded(false);
+    CategoriesPanel->Open();
     EdAmount->setFocus();
 }
 

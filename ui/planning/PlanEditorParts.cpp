@@ -3,9 +3,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
-#include <QDateEdit>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QIcon>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -84,12 +81,10 @@ void RestoreEditorWindow(QWidget& editor, QSplitter& splitter, const QString& se
     RestoreEditorSplitter(splitter, width - splitter.handleWidth() - panel, panel);
 }
 
-void StoreEditorWindow(const QWidget& editor, const QWidget& sidePanels, const QString& section, bool sidePanelsShown)
+void StoreEditorWindow(const QWidget& editor, const QSplitter& splitter, const QString& section, bool sidePanelsShown)
 {
     StoreWindowSettings(editor, section);
-    const auto* splitter = qobject_cast<const QSplitter*>(sidePanels.parentWidget());
-    WriteSettingInt(section, QStringLiteral("RightPanelWidth"),
-                    splitter != nullptr ? StoredSidePanelsWidth(*splitter) : sidePanels.width());
+    WriteSettingInt(section, QStringLiteral("RightPanelWidth"), StoredSidePanelsWidth(splitter));
     WriteSettingInt(section, QStringLiteral("RightPanelVisible"), sidePanelsShown ? 1 : 0);
 }
 
@@ -116,43 +111,26 @@ void FitEditorToFields(QSplitter& splitter)
     left->layout()->activate();
     const int fields = std::max(left->minimumWidth(), left->layout()->minimumSize().width());
     left->setMinimumWidth(fields);
-    // Nor do they give way to the side panels where the window can grow instead: what they keep is
-    // read before the panels' least changes, which takes its width from them at once.
-    const int kept = KeptFieldsWidth(splitter, fields);
-    // The side panels show each shown panel whole, the open one without scrolling where the screen
-    // has the room.
-    auto* side = qobject_cast<QScrollArea*>(splitter.widget(1));
-    const bool sideShown = side != nullptr && !side->isHidden();
-    const int least = sideShown ? KeepSidePanelsWhole(*side) : 0;
-    // The window's layout reads the splitter's least size anew, not what it kept of it.
-    splitter.updateGeometry();
+    // Nor do they give way to the side panels where the window can grow instead; the side panels
+    // show each shown panel whole, the open one without scrolling where the screen has the room.
+    FitSidePanels(splitter, fields, 0, true);
+    // The window is as wide as its layout needs, the splitter's least read anew (the fields alone
+    // while the side panels are hidden).
     QWidget* editor = splitter.window();
     if (editor->layout() == nullptr)
         return;
+    splitter.updateGeometry();
     editor->layout()->invalidate();
     editor->layout()->activate();
     const int needed = editor->layout()->minimumSize().width();
     editor->setMinimumWidth(std::max(editor->minimumWidth(), needed));
-    // Before the window shows, its splitter has no width of its own to grow from.
-    const int lacking =
-        sideShown && splitter.isVisible() ? kept + least - (splitter.width() - splitter.handleWidth()) : 0;
-    const int lower = side != nullptr ? SidePanelsLackingHeight(*side) : 0;
-    const QSize grown = GrownEditorSize(*editor, QSize(std::max(needed - editor->width(), lacking), lower));
-    if (grown != editor->size()) {
-        editor->resize(grown);
-        if (editor->isVisible())
-            KeepEditorOnScreen(*editor);
-    }
-    if (sideShown)
-        ShareEditorSplitter(splitter, kept, fields, least, least);
+    GrowEditor(*editor, QSize(needed - editor->width(), 0));
 }
 
-void CollapseOtherPanels(const std::vector<TSidePanel*>& panels, TSidePanel* opening)
+void CollapseOtherPanels(const std::vector<TSidePanel*>& panels, const TSidePanel* opening)
 {
     for (TSidePanel* p : panels)
         if (p != opening) p->SetExpanded(false);
-    if (opening != nullptr)
-        opening->SetExpanded(true);
 }
 
 } // namespace ui

@@ -43,9 +43,9 @@ QSplitter* LayOutEditor(QWidget* editor, QToolBar* kindBar, QWidget* left, const
 // of its side panels ("RightPanelWidth", each side of the splitter at least splitterMinimum wide).
 void RestoreEditorWindow(QWidget& editor, QSplitter& splitter, const QString& section, int defaultWidth,
                          int defaultHeight, int splitterMinimum);
-// Keeps the window, the side panels' width (without what the fields gave way to them,
-// StoredSidePanelsWidth) and whether they are shown ("RightPanelVisible").
-void StoreEditorWindow(const QWidget& editor, const QWidget& sidePanels, const QString& section, bool sidePanelsShown);
+// Keeps the window, the width of the side panels (the second widget of splitter, without what the
+// fields gave way to them, StoredSidePanelsWidth) and whether they are shown ("RightPanelVisible").
+void StoreEditorWindow(const QWidget& editor, const QSplitter& splitter, const QString& section, bool sidePanelsShown);
 // Whether the side panels showed when the editor under section last closed.
 bool SidePanelsWereShown(const QString& section);
 // Keeps the fields of the editor's left panel (the first of the splitter) at the width they need and
@@ -56,7 +56,7 @@ void FitEditorToFields(QSplitter& splitter);
 // Shows or hides the side panels' area, the kind bar's button ("BtExSettings") checked to match, and
 // fits the window to the fields (FitEditorToFields).
 void ShowSidePanels(QWidget& sidePanels, QAction& button, bool shown);
-// One side panel open at a time: every panel but the one opening collapses, and that one opens.
-void CollapseOtherPanels(const std::vector<TSidePanel*>& panels, TSidePanel* opening);
+// One side panel open at a time: every panel but the one opening collapses.
+void CollapseOtherPanels(const std::vector<TSidePanel*>& panels, const TSidePanel* opening);
 
 } // namespace ui

@@ -386,6 +386,7 @@ void TFormBatchTransactions::BuildSidePanel()
             if (panel == FilesPanel) FilesPanel->SetBodyHeight(FrameFileSelector1->GetPreferredHeight());
             for (TSidePanel* other : panels_)
                 if (other != panel) other->SetExpanded(false);
+            if (initialized_) KeepSidePanelWhole();
         });
     }
     sideLayout->addStretch(0);
@@ -626,9 +627,7 @@ void TFormBatchTransactions::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     KeepEditorOnScreen(*this);
-    BasicSettingsPanel->SetExpanded(true);
-    ExtraFieldsPanel->SetExpanded(false);
-    FilesPanel->SetExpanded(false);
+    BasicSettingsPanel->Open();
     PlaceEditors();
     FocusColumnEditor(2);
 }
@@ -756,18 +755,9 @@ int TFormBatchTransactions::GridWidthNeeded() const
 
 void TFormBatchTransactions::KeepSidePanelWhole()
 {
-    // Shown, the window grows for a panel that widens rather than take the grid's width, as far as
-    // the screen holds it.
-    const int kept = KeptFieldsWidth(*Splitter1, kSplitterMinimum);
-    const int least = KeepSidePanelsWhole(*AdvancedSettingsPanel);
-    if (!isVisible()) return;
-    const int total = Splitter1->width() - Splitter1->handleWidth();
-    const QSize grown = GrownEditorSize(*this, QSize(kept + least - total, 0));
-    if (grown != size()) {
-        resize(grown);
-        KeepEditorOnScreen(*this);
-    }
-    ShareEditorSplitter(*Splitter1, kept, kSplitterMinimum, least, least);
+    // Shown, the window grows for a panel that widens or opens taller rather than take the grid's
+    // width or scroll, as far as the screen holds it.
+    FitSidePanels(*Splitter1, kSplitterMinimum, 0, isVisible());
 }
 
 void TFormBatchTransactions::FitWindow()
@@ -987,7 +977,10 @@ bool TFormBatchTransactions::event(QEvent* event)
     if (m == nullptr) return QDialog::event(event);
     switch (m->id) {
     case kSelectLine: SelectLine(static_cast<int>(m->lParam) - 1); break;
-    case kFilesChanged: FilesPanel->SetBodyHeight(FrameFileSelector1->GetPreferredHeight()); break;
+    case kFilesChanged:
+        FilesPanel->SetBodyHeight(FrameFileSelector1->GetPreferredHeight());
+        KeepSidePanelWhole();
+        break;
     case kGridArrowKey: OnGridArrowKey(m->lParam); break;
     default: break;
     }

@@ -72,4 +72,16 @@ void ExpectEachTypedKindShownWhole(QComboBox& box, const QWidget& frame, const Q
     }
 }
 
+void ExpectUsersSizeKept(QWidget& window, const QScrollArea& area, const std::vector<QSize>& sizes)
+{
+    for (const QSize size : sizes) {
+        window.resize(size);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.size(), size) << "asked " << size.width() << "x" << size.height() << ", given "
+                                       << window.width() << "x" << window.height();
+        EXPECT_GT(area.verticalScrollBar()->maximum(), 0) << "at a height of " << size.height();
+    }
+}
+
 } // namespace uitest

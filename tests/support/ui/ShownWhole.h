@@ -1,9 +1,11 @@
 #pragma once
 // A check of what a scrolled panel shows: every control of a frame in it whole, as a person at the
 // window would see it.
+#include <QSize>
 #include <Qt>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 class QComboBox;
 class QScrollArea;
@@ -22,5 +24,10 @@ void ExpectShownWhole(const QWidget& frame, const QScrollArea& area, const std::
 // whole in it.
 void ExpectEachTypedKindShownWhole(QComboBox& box, const QWidget& frame, const QScrollArea& area,
                                    std::initializer_list<Qt::Key> keys);
+
+// Resizes the shown window of area to each size in turn, as the window system does when the user
+// drags its edge, and expects after each that the window keeps that size and that area scrolls what
+// it no longer shows.
+void ExpectUsersSizeKept(QWidget& window, const QScrollArea& area, const std::vector<QSize>& sizes);
 
 } // namespace uitest

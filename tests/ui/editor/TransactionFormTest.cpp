@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStyleOptionComboBox>
@@ -1071,6 +1072,30 @@ TEST_F(TransactionFormTest, AScheduleKindChosenInOneStepShowsWhole)
         QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
     });
     form.ExecuteNew(false, true, 0, 0, kDay, cash);
+}
+
+// The window grows for an open panel when it opens or changes, never back over a size the user gave
+// it: dragged shorter (and again shorter still), the editor keeps that size and its panels scroll.
+TEST_F(TransactionFormTest, TheUsersSizeStaysBelowAnOpenPanel)
+{
+    const uitest::ScopedScreenSize screen(QSize(1400, 900));
+    Settings::GetSettings().WriteInteger("Transaction", "WindowWidth", 1000);
+    Settings::GetSettings().WriteInteger("Transaction", "WindowHeight", 860);
+    Settings::GetSettings().WriteInteger("Transaction", "RightPanelVisible", 1);
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+        QCoreApplication::sendPostedEvents();
+        ASSERT_TRUE(f->SchedulePanel->Expanded());
+        ChooseItem(f->FScheduleFrame->CBType, 2); // Monthly (Annually): the tallest rows
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(f->AdvancedSettingsPanel->verticalScrollBar()->maximum(), 0);
+        uitest::ExpectUsersSizeKept(*f, *f->AdvancedSettingsPanel, {QSize(f->width(), f->minimumHeight() + 20),
+                                                                      QSize(f->width(), f->minimumHeight())});
+        QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+    });
+    form.ExecuteNew(true, true, 0, 0, kDay, cash);
 }
 
 // A panel that widens beside the fields (the schedule's, chosen Monthly) leaves the fields as wide as

@@ -181,7 +181,8 @@ TEST_F(ExchangeRateEditor, OperatorKeysOpenTheCalculator)
     EXPECT_EQ(calls[2].second, QChar());
 }
 
-// A download started from the editor is a step of its own; rates typed after it form a new one.
+// A download started from the editor is a step of its own; rates typed after it form a new one. The
+// pair chosen stays, showing its downloaded rate.
 TEST_F(ExchangeRateEditor, ADownloadFromTheEditorIsAStepOfItsOwn)
 {
     testsupport::LocalHttpServer server;
@@ -199,8 +200,9 @@ TEST_F(ExchangeRateEditor, ADownloadFromTheEditorIsAStepOfItsOwn)
         }
     });
     QTest::mouseClick(form->BtDownload, Qt::LeftButton);
-    EXPECT_EQ(form->CurrenciesList1->currentIndex(), 0); // back on the first rows
-    EXPECT_EQ(form->CurrenciesList2->currentIndex(), 0);
+    EXPECT_EQ(form->CurrenciesList1->currentIndex(), kGbpRow);
+    EXPECT_EQ(form->CurrenciesList2->currentIndex(), kEurRow);
+    EXPECT_EQ(form->EdRateValue->text(), ui::TExchangeRateEdit::FormatRate(db->GetExRate(kGbp, kEur)));
     EXPECT_DOUBLE_EQ(db->GetExRate(kUsd, kEur), 0.92);
     Choose(kUsdRow, kEurRow);
     EXPECT_EQ(form->EdRateValue->text(), QStringLiteral("0.92"));

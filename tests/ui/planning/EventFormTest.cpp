@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -19,6 +20,7 @@
 #include "EventsFixture.h"
 #include "foundation/SettingsStorage.h"
 #include "support/ui/ScheduleKinds.h"
+#include "support/ui/ScreenSize.h"
 #include "support/ui/ShownWhole.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/common/MessageBoxes.h"
@@ -101,6 +103,29 @@ TEST_F(EventFormTest, AScheduleKindChosenInOneStepShowsWhole)
         ClickCancel(f);
     });
     form.ExecuteNew(false, vemar::ADate::Encode(2026, 11, 17));
+}
+
+// The window grows for an open panel when it opens or changes, never back over a size the user gave
+// it: dragged shorter, the editor keeps that size and its panels scroll.
+TEST_F(EventFormTest, TheUsersSizeStaysBelowAnOpenPanel)
+{
+    const uitest::ScopedScreenSize screen(QSize(1400, 900));
+    Settings::GetSettings().WriteInteger("EventForm", "WindowWidth", 1000);
+    Settings::GetSettings().WriteInteger("EventForm", "WindowHeight", 860);
+    TFormEditEvent form(nullptr, db.get());
+    uitest::WhenModalOf<TFormEditEvent>([](TFormEditEvent* f) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+        QCoreApplication::sendPostedEvents();
+        ASSERT_TRUE(f->SchedulePanel->Expanded());
+        ChooseItem(f->FScheduleFrame->CBType, 2); // Monthly (Annually): the tallest rows
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(f->AdvancedSettingsPanel->verticalScrollBar()->maximum(), 0);
+        uitest::ExpectUsersSizeKept(*f, *f->AdvancedSettingsPanel, {QSize(f->width(), f->minimumHeight() + 20),
+                                                                      QSize(f->width(), f->minimumHeight())});
+        ClickCancel(f);
+    });
+    form.ExecuteNew(true, vemar::ADate::Encode(2026, 11, 17));
 }
 
 // A new entry opens as a task in progress of medium priority; "Event" hides those rows and the event

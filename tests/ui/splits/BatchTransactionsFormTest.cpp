@@ -31,6 +31,7 @@
 #include "store/history/HistorySnapshot.h"
 #include "store/history/HistoryThread.h"
 #include "support/ui/ScreenSize.h"
+#include "support/ui/ShownWhole.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/common/Calculator.h"
 #include "ui/common/DatePopup.h"
@@ -38,6 +39,7 @@
 #include "ui/common/FormGround.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/editor/CustomFieldsForm.h"
+#include "ui/editor/FileSelectorFrame.h"
 #include "ui/editor/TransactionForm.h"
 #include "ui/splits/BatchTransactionsForm.h"
 #include "ui/splits/GridEditors.h"
@@ -327,6 +329,35 @@ TEST_F(BatchTransactionsFormTest, TheSettingsPanelOpensAsWideAsItWasLeft)
     EXPECT_EQ(Settings::GetSettings().ReadInteger("SplitTransaction", "RightPanelWidth", -1), 370);
     open(0);
     EXPECT_EQ(panel, 370) << "as the user left it";
+}
+
+// The files panel opens whole as the other editors' panels do: the window grows down for its list of
+// files, as far as the screen holds it, and again when files are added. A size the user then gives
+// it stays, the panels scrolling.
+TEST_F(BatchTransactionsFormTest, TheFilesPanelOpensWholeAndTheUsersSizeStays)
+{
+    const uitest::ScopedScreenSize screen(QSize(1400, 900));
+    Settings::GetSettings().WriteInteger("SplitTransaction", "WindowHeight", 517);
+    TFormBatchTransactions form(nullptr, db.get());
+    uitest::WhenModalOf<TFormBatchTransactions>([&](TFormBatchTransactions* f) {
+        Drive(f, [&] {
+            const int before = f->height();
+            f->FrameFileSelector1->SetFileList("a.pdf;b.pdf;c.pdf;d.pdf;e.pdf;f.pdf;g.pdf;h.pdf;i.pdf");
+            Settle();
+            QTest::mouseClick(f->FilesPanel->Header, Qt::LeftButton);
+            Settle();
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(f->FilesPanel->Expanded());
+            EXPECT_GT(f->height(), before);
+            EXPECT_EQ(f->AdvancedSettingsPanel->verticalScrollBar()->maximum(), 0) << "opened";
+            f->FrameFileSelector1->SetFileList("a.pdf;b.pdf;c.pdf;d.pdf;e.pdf;f.pdf;g.pdf;h.pdf;i.pdf;j.pdf;k.pdf");
+            Settle();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(f->AdvancedSettingsPanel->verticalScrollBar()->maximum(), 0) << "two files more";
+            uitest::ExpectUsersSizeKept(*f, *f->AdvancedSettingsPanel, {QSize(f->width(), f->minimumHeight())});
+        });
+    });
+    form.Execute(false, kDay, 0, 0, cash);
 }
 
 // The settings panel takes the width it needs beyond what was stored from the screen's room, not from
