@@ -123,7 +123,10 @@ TSidePanel::TSidePanel(int tag, const QString& name, QWidget* body, QWidget* par
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(Header);
-    layout->addWidget(Body);
+    // The body takes what room the panel is given; a body of a fixed height stands under the header,
+    // the room left below it.
+    layout->addWidget(Body, 1);
+    layout->addStretch(0);
     connect(Header, &QToolButton::clicked, this, [this](bool checked) {
         if (checked)
             Open();
@@ -145,6 +148,9 @@ void TSidePanel::SetExpanded(bool expanded)
     Header->setChecked(expanded);
     Header->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
     Body->setVisible(expanded);
+    // Closed, the panel is its header alone: room a layout gives it beyond that (the split editor's
+    // settings panel stretches) goes to the others, not around a header in the middle of it.
+    setSizePolicy(QSizePolicy::Preferred, expanded ? QSizePolicy::Preferred : QSizePolicy::Fixed);
 }
 
 void TSidePanel::Open()

@@ -360,6 +360,30 @@ TEST_F(BatchTransactionsFormTest, TheFilesPanelOpensWholeAndTheUsersSizeStays)
     form.Execute(false, kDay, 0, 0, cash);
 }
 
+// With another panel open, the closed settings panel's header stays at the top above the others' headers,
+// not in the middle of the room its open body had: the headers stand one under another.
+TEST_F(BatchTransactionsFormTest, ClosedPanelsHeadersStandTogetherAtTheTop)
+{
+    TFormBatchTransactions form(nullptr, db.get());
+    uitest::WhenModalOf<TFormBatchTransactions>([&](TFormBatchTransactions* f) {
+        Drive(f, [&] {
+            QTest::mouseClick(f->FilesPanel->Header, Qt::LeftButton);
+            Settle();
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(f->FilesPanel->Expanded());
+            ASSERT_FALSE(f->BasicSettingsPanel->Expanded());
+            const QWidget* side = f->AdvancedSettingsPanel->widget();
+            const auto top = [side](const ui::TSidePanel* panel) { return panel->Header->mapTo(side, QPoint(0, 0)).y(); };
+            const int header = f->BasicSettingsPanel->Header->height();
+            EXPECT_LE(top(f->BasicSettingsPanel), 2);
+            EXPECT_LE(top(f->ExtraFieldsPanel) - top(f->BasicSettingsPanel), header + 4);
+            EXPECT_LE(top(f->FilesPanel) - top(f->ExtraFieldsPanel), header + 4);
+            f->reject();
+        });
+    });
+    form.Execute(false, kDay, 0, 0, cash);
+}
+
 // The settings panel takes the width it needs beyond what was stored from the screen's room, not from
 // the grid: at opening (a stored width narrower than its controls need) and when a longer name of an
 // extra field widens it. The grid keeps the width the stored sizes give it, and the window stays on
