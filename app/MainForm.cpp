@@ -286,9 +286,9 @@ QString TFormMain::CopyHoldingEveryChange()
 {
     // Any change of the store since, the user's or a merge's, is missing from the copy; a load
     // counts as one too, so a database opened again starts without a copy. A copy deleted, moved
-    // or written over since holds nothing of it.
+    // or written over since holds nothing of it. A value the header keeps moves no change count.
     if (copyPath_.isEmpty() || !db_.IsOpen() || db_.Path() != copiedDatabase_ || db_.ChangeCount() != copiedChanges_ ||
-        !copiedStamp_.Exists() || StampOfFile(copyPath_) != copiedStamp_)
+        db_.HeaderStamps() != copiedHeader_ || !copiedStamp_.Exists() || StampOfFile(copyPath_) != copiedStamp_)
         return {};
     return copyPath_;
 }

@@ -23,6 +23,7 @@
 #include "app/MainCommands.h"
 #include "app/OpenDatabaseFlow.h"
 #include "app/SyncDriver.h"
+#include "store/DataBase.h"
 #include "store/entries/TableObserver.h"
 #include "ui/common/SectionFrame.h"
 
@@ -209,6 +210,7 @@ private:
     QString copyPath_;
     std::u16string copiedDatabase_;
     uint64_t copiedChanges_ = 0;
+    vemar::TDataBase::THeaderStamps copiedHeader_;
     TFileStamp copiedStamp_;
 };
 

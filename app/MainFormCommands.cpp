@@ -204,6 +204,7 @@ void TFormMain::BtSaveAsClick(QAction*)
     copyPath_ = name;
     copiedDatabase_ = db_.Path();
     copiedChanges_ = db_.ChangeCount();
+    copiedHeader_ = db_.HeaderStamps();
     copiedStamp_ = StampOfFile(name);
 }
 

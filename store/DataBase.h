@@ -90,6 +90,15 @@ public:
     // password hint, the first day of the week, the main currency) or another copy was merged in.
     // Waits for a running save first.
     bool ChangedOutsideJournal();
+    // The stamps of the values the header keeps: each rises when its value changes. What a change
+    // count does not see, two of them compared do.
+    struct THeaderStamps {
+        uint64_t properties = 0;
+        uint64_t password = 0;
+        std::array<uint64_t, kFixedTextCount> fixedTexts{};
+        bool operator==(const THeaderStamps&) const = default;
+    };
+    THeaderStamps HeaderStamps() const;
 
     // --- part files -----------------------------------------------------------------------------
     // Writes the journal's changes (0; 6 when there are none; -2 when the file cannot be written,
@@ -258,14 +267,6 @@ private:
     // (the header and the end of the zlib stream with its checksum).
     std::optional<FileIdentity> diskIdentity_;
     std::vector<uint8_t> diskEnds_;
-    // The stamps of the values the header keeps: each rises when its value changes.
-    struct THeaderStamps {
-        uint64_t properties = 0;
-        uint64_t password = 0;
-        std::array<uint64_t, kFixedTextCount> fixedTexts{};
-        bool operator==(const THeaderStamps&) const = default;
-    };
-    THeaderStamps HeaderStamps() const;
     // Those of the file last read or written whole (a copy's too), and those of the database file.
     THeaderStamps lastFileHeader_;
     THeaderStamps diskHeader_;

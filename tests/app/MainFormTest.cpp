@@ -833,6 +833,30 @@ TEST_F(MainWindow, AfterAFailedSaveTheCopyIsNamedOnlyWhileItIsThereAsWritten)
     }
 }
 
+// A change the file's header keeps (the first day of the week, a custom field's name, the password)
+// made after the copy is not in it either: the copy is not named, and since no change file holds such
+// a change, the question says that it will be lost.
+TEST_F(MainWindow, AHeaderChangeAfterTheCopyIsNotTakenAsInIt)
+{
+    TFormMain& f = Opened();
+    f.Localize();
+    vemar::TDataBase& db = vemar::DataBase();
+    const QString path = QString::fromStdU16String(db.Path());
+    AddTransaction(db, 12);
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const QString copy = DataFolder() + QStringLiteral("Home copy.xqd");
+    uitest::WhenModalOf<QFileDialog>([&copy](QFileDialog* dialog) { uitest::ChooseFile(dialog, copy); });
+    boxes.clear();
+    f.Action(QStringLiteral("BtSaveAs"))->trigger();
+    ASSERT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
+    ASSERT_TRUE(AskedWhenLeaving(f, Leaving::closeWindow, QString()).contains(copy));
+
+    db.SetFirstDayOfWeek(static_cast<uint8_t>(db.FirstDayOfWeek() == 1 ? 2 : 1));
+    const QString asked = AskedWhenLeaving(f, Leaving::closeWindow, QString());
+    EXPECT_FALSE(asked.contains(copy)) << asked.toStdString();
+    EXPECT_TRUE(asked.contains(QStringLiteral("unsaved data will be lost"))) << asked.toStdString();
+}
+
 // A Save as that failed wrote no copy: the copy an earlier Save as wrote to the same name holds
 // none of what changed since, and Exit does not name it.
 TEST_F(MainWindow, ASaveAsThatFailedIsNotTakenAsTheCopyThatHoldsTheChanges)
