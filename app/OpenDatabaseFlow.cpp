@@ -103,7 +103,7 @@ void TOpenDatabaseFlow::Login(bool fresh)
     bool loggedIn = false;
     if (users.size() < 2) {
         loggedIn = host_.CheckDatabasePassword(db_.GetDataBasePassword(),
-                                               QString::fromStdU16String(db_.GetFixedString(4)));
+                                               QString::fromStdU16String(db_.GetFixedString(vemar::TDataBase::kPasswordHintSlot)));
         if (loggedIn)
             db_.LoginUser(0);
     } else {

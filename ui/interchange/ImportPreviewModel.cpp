@@ -157,11 +157,15 @@ void TImportPreviewModel::SelectAll()
 {
     for (size_t i = 0; i < RowCount(); ++i) {
         const std::vector<size_t>& lines = SplitLines(i);
-        const bool take = lines.empty() ? Selectable(i)
-                                        : std::all_of(lines.begin(), lines.end(),
-                                                      [this](size_t line) { return Selectable(line); });
-        if (take)
-            rows_->Transactions[i].importMark = 1;
+        if (lines.empty()) {
+            if (Selectable(i)) rows_->Transactions[i].importMark = 1;
+            continue;
+        }
+        // A split is taken whole or not at all, decided once, at its first line.
+        if (i != lines.front()) continue;
+        if (std::all_of(lines.begin(), lines.end(), [this](size_t line) { return Selectable(line); }))
+            for (size_t line : lines)
+                rows_->Transactions[line].importMark = 1;
     }
 }
 
