@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -45,6 +46,22 @@ void ExpectTypedScheduleKindsShownWhole(Editor& editor)
     auto* schedule = editor.FScheduleFrame;
     ExpectEachTypedKindShownWhole(*schedule->CBType, *schedule, *editor.AdvancedSettingsPanel,
                                   {Qt::Key_M, Qt::Key_W, Qt::Key_R});
+}
+
+// On an open editor whose schedule panel is open: chooses Monthly (Annually), the tallest rows, which
+// show unscrolled; then the window keeps a size the user gives it, shorter and shorter still.
+template <class Editor>
+void ExpectUsersSizeKeptBelowAMonthlySchedule(Editor& editor)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(editor.SchedulePanel->Expanded());
+    ChooseItem(editor.FScheduleFrame->CBType, 2);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(editor.AdvancedSettingsPanel->verticalScrollBar()->maximum(), 0);
+    ExpectUsersSizeKept(editor, *editor.AdvancedSettingsPanel,
+                        {QSize(editor.width(), editor.minimumHeight() + 20), QSize(editor.width(), editor.minimumHeight())});
 }
 
 } // namespace uitest

@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStyleOptionComboBox>
@@ -1084,15 +1083,7 @@ TEST_F(TransactionFormTest, TheUsersSizeStaysBelowAnOpenPanel)
     Settings::GetSettings().WriteInteger("Transaction", "RightPanelVisible", 1);
     TFormTransaction form(nullptr, db.get());
     uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
-        QCoreApplication::sendPostedEvents();
-        ASSERT_TRUE(f->SchedulePanel->Expanded());
-        ChooseItem(f->FScheduleFrame->CBType, 2); // Monthly (Annually): the tallest rows
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        ASSERT_EQ(f->AdvancedSettingsPanel->verticalScrollBar()->maximum(), 0);
-        uitest::ExpectUsersSizeKept(*f, *f->AdvancedSettingsPanel, {QSize(f->width(), f->minimumHeight() + 20),
-                                                                      QSize(f->width(), f->minimumHeight())});
+        uitest::ExpectUsersSizeKeptBelowAMonthlySchedule(*f);
         QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
     });
     form.ExecuteNew(true, true, 0, 0, kDay, cash);

@@ -12,7 +12,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -114,15 +113,7 @@ TEST_F(EventFormTest, TheUsersSizeStaysBelowAnOpenPanel)
     Settings::GetSettings().WriteInteger("EventForm", "WindowHeight", 860);
     TFormEditEvent form(nullptr, db.get());
     uitest::WhenModalOf<TFormEditEvent>([](TFormEditEvent* f) {
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
-        QCoreApplication::sendPostedEvents();
-        ASSERT_TRUE(f->SchedulePanel->Expanded());
-        ChooseItem(f->FScheduleFrame->CBType, 2); // Monthly (Annually): the tallest rows
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        ASSERT_EQ(f->AdvancedSettingsPanel->verticalScrollBar()->maximum(), 0);
-        uitest::ExpectUsersSizeKept(*f, *f->AdvancedSettingsPanel, {QSize(f->width(), f->minimumHeight() + 20),
-                                                                      QSize(f->width(), f->minimumHeight())});
+        uitest::ExpectUsersSizeKeptBelowAMonthlySchedule(*f);
         ClickCancel(f);
     });
     form.ExecuteNew(true, vemar::ADate::Encode(2026, 11, 17));
