@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "foundation/core/CharClass.h"
@@ -47,8 +48,7 @@ bool IsRunCharacter(char16_t c) { return IsAsciiLetter(c) || IsWordLetter(c) || 
 // A run longer than this ("EUR\u20ac" has four, "NT$" three) is no currency: the amount is unreadable.
 constexpr size_t kLongestRun = 6;
 
-// The signs and words that stand for one currency only, and those that several currencies use at
-// home, which name none of them: an amount written with one of those is taken as its account's.
+// The signs and words that stand for one currency only.
 struct SignCode {
     std::u16string_view sign; // letters in upper case
     std::u16string_view code;
@@ -62,14 +62,45 @@ constexpr SignCode kSignCodes[] = {
     {u"US$", u"USD"},     {u"A$", u"AUD"},     {u"AU$", u"AUD"},     {u"CA$", u"CAD"},     {u"NZ$", u"NZD"},
     {u"HK$", u"HKD"},     {u"R$", u"BRL"},     {u"S$", u"SGD"},      {u"NT$", u"TWD"},     {u"MX$", u"MXN"},
     {u"RD$", u"DOP"},     {u"J$", u"JMD"},     {u"Z\u0141", u"PLN"}, {u"K\u010c", u"CZK"}, {u"FT", u"HUF"},
+    {u"RM", u"MYR"},      {u"S/.", u"PEN"},    {u"S/", u"PEN"},      {u"FR.", u"CHF"},
 };
-// "$" and its small and full-width forms, "\u00a5" (yen and yuan), "\u20a9" (both Koreas' won), "\u20a1"
-// (two colones), "\u20a8" and the Tamil rupee (India and Sri Lanka), the rial sign, "C$" (Canada and
-// Nicaragua), "kr" (four crowns).
-constexpr std::u16string_view kNeutralSigns[] = {
-    u"$", u"\ufe69", u"\uff04", u"\u00a5", u"\uffe5", u"\u20a9", u"\uffe6", u"\u20a1", u"\u20a8", u"\u0bf9",
-    u"\ufdfc", u"C$", u"KR",
+
+// The signs that several currencies write at home, with the codes of those currencies one after
+// another: an amount written with one is its account's money where the account's currency writes
+// it, and another currency's elsewhere. Entry 0 is none.
+struct SharedSign {
+    std::u16string_view shown;
+    std::u16string_view codes;
 };
+constexpr SharedSign kSharedSigns[] = {
+    {},
+    // The dollars, the pesos, and the real, cordoba, pa'anga, tala, pataca and escudo, whose signs hold a "$".
+    {u"$", u"USDCADAUDNZDHKDSGDTWDBSDBBDBZDBMDBNDKYDFJDGYDJMDLRDNADSBDSRDTTDXCDZWL"
+           u"MXNARSCLPCOPCUPCUCDOPUYUBRLNIOTOPWSTMOPCVE"},
+    {u"\u00a5", u"JPYCNYCNH"},
+    {u"\u20a9", u"KRWKPW"},
+    {u"\u20a1", u"CRCSVC"},
+    {u"\u20a8", u"INRPKRLKRNPRMURSCR"},
+    {u"\u0bf9", u"INRLKR"},
+    {u"\ufdfc", u"IRRSAROMRQARYER"},
+    {u"C$", u"CADNIO"},
+    {u"kr", u"SEKNOKDKKISK"},
+    {u"Rs", u"INRPKRLKRNPRMURSCR"},
+};
+// How each shared sign is written (letters in upper case): "$" also in its small and full-width
+// forms, "kr" and "Rs" also with their points.
+struct SharedKey {
+    std::u16string_view key;
+    uint8_t shared;
+};
+constexpr SharedKey kSharedKeys[] = {
+    {u"$", 1},      {u"\ufe69", 1}, {u"\uff04", 1}, {u"\u00a5", 2}, {u"\uffe5", 2}, {u"\u20a9", 3},
+    {u"\uffe6", 3}, {u"\u20a1", 4}, {u"\u20a8", 5}, {u"\u0bf9", 6}, {u"\ufdfc", 7}, {u"C$", 8},
+    {u"KR", 9},     {u"KR.", 9},    {u"RS", 10},    {u"RS.", 10},
+};
+// The signs of the tables above that hold a point or a slash, longest first: they are taken whole
+// at an end of an amount, where a run of letters and signs would stop before the point.
+constexpr std::u16string_view kPointedSigns[] = {u"S/.", u"KR.", u"RS.", u"FR.", u"S/"};
 
 // The run in upper case (ASCII and the word letters); false when it is longer than any key.
 bool UpperKey(std::u16string_view run, char16_t (&upper)[kLongestRun], std::u16string_view& key)
@@ -93,26 +124,33 @@ std::u16string_view CodeOfKey(std::u16string_view key)
     return {};
 }
 
-bool IsNeutral(std::u16string_view key)
+// The shared sign of an upper-case key; 0 for none.
+uint8_t SharedOfKey(std::u16string_view key)
 {
-    return std::find(std::begin(kNeutralSigns), std::end(kNeutralSigns), key) != std::end(kNeutralSigns);
+    for (const SharedKey& s : kSharedKeys)
+        if (s.key == key) return s.shared;
+    return 0;
 }
 
 // What a run of letters and signs beside an amount says of its currency.
 struct RunCurrency {
-    enum Kind { none, neutral, named, unclear } kind = none; // none: the run is no currency at all
-    std::u16string_view code;                               // named: as written, or the table's
+    enum Kind { none, shared, named, unclear } kind = none; // none: the run is no currency at all
+    std::u16string_view code;                              // named: as written, or the table's
+    uint8_t sign = 0;                                      // shared: kSharedSigns' entry
 };
 
-// Three letters are a code as written; a sign or word of the tables is its currency or none; a code
-// joined to one sign ("USD$", "\u20acEUR") is that code, unless the sign names another currency; any
-// other run with a sign ("\u20ac$", "\u20ac\u20ac", "\u20bf", "XY$") names a currency that cannot be told.
+// A sign or word of the tables is its currency or its shared sign; three letters are a code as
+// written; a code joined to one sign ("USD$", "\u20acEUR") is that code where its currency writes
+// the sign, and names a currency that cannot be told where it does not ("EUR$", "USD\u20ac"); any
+// other run with a sign ("\u20ac$", "\u20ac\u20ac", "\u20bf", "XY$") names one that cannot be told.
 // Letters without a sign that are neither a code nor a word are no currency.
 RunCurrency Classify(std::u16string_view run)
 {
     char16_t upper[kLongestRun];
     std::u16string_view key;
     if (!UpperKey(run, upper, key)) return {};
+    if (const std::u16string_view code = CodeOfKey(key); !code.empty()) return {RunCurrency::named, code};
+    if (const uint8_t shared = SharedOfKey(key); shared != 0) return {RunCurrency::shared, {}, shared};
     size_t ascii = 0, signs = 0;
     for (char16_t c : run) {
         if (IsAsciiLetter(c)) ++ascii;
@@ -120,23 +158,53 @@ RunCurrency Classify(std::u16string_view run)
         else if (!IsWordLetter(c)) return {};
     }
     if (signs == 0 && ascii == 3 && run.size() == 3) return {RunCurrency::named, run};
-    if (const std::u16string_view code = CodeOfKey(key); !code.empty()) return {RunCurrency::named, code};
-    if (IsNeutral(key)) return {RunCurrency::neutral, {}};
     if (signs == 0) return {};
     if (signs == 1 && ascii == 3 && run.size() == 4 && (IsCurrencySign(run.front()) || IsCurrencySign(run.back()))) {
         const bool signFirst = IsCurrencySign(run.front());
         const std::u16string_view code = run.substr(signFirst ? 1 : 0, 3);
         const RunCurrency sign = Classify(run.substr(signFirst ? 0 : 3, 1));
-        if (sign.kind == RunCurrency::neutral) return {RunCurrency::named, code};
+        if (sign.kind == RunCurrency::shared && SharedSignWrites(sign.sign, code)) return {RunCurrency::named, code};
         if (sign.kind == RunCurrency::named && sign.code == std::u16string_view(upper + (signFirst ? 1 : 0), 3))
             return {RunCurrency::named, code};
     }
     return {RunCurrency::unclear, {}};
 }
 
+// The ASCII letters of the text equal the upper-case key's, other characters themselves.
+bool SameUpper(std::u16string_view text, std::u16string_view key)
+{
+    if (text.size() != key.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i] >= u'a' && text[i] <= u'z' ? static_cast<char16_t>(text[i] - u'a' + u'A') : text[i];
+        if (c != key[i]) return false;
+    }
+    return true;
+}
+
+// The length of a sign with a point or a slash standing alone at the front (or the back) of the
+// text; 0 when there is none.
+size_t PointedSignAtFront(std::u16string_view text)
+{
+    for (std::u16string_view key : kPointedSigns)
+        if (text.size() >= key.size() && SameUpper(text.substr(0, key.size()), key) &&
+            (text.size() == key.size() || !IsRunCharacter(text[key.size()])))
+            return key.size();
+    return 0;
+}
+
+size_t PointedSignAtBack(std::u16string_view text)
+{
+    for (std::u16string_view key : kPointedSigns)
+        if (text.size() >= key.size() && SameUpper(text.substr(text.size() - key.size()), key) &&
+            (text.size() == key.size() || !IsRunCharacter(text[text.size() - key.size() - 1])))
+            return key.size();
+    return 0;
+}
+
 // The length of the currency run at the front (or the back) of the text; 0 when there is none.
 size_t CurrencyAtFront(std::u16string_view text)
 {
+    if (const size_t pointed = PointedSignAtFront(text); pointed > 0) return pointed;
     size_t n = 0;
     while (n < text.size() && IsRunCharacter(text[n])) ++n;
     return n > 0 && Classify(text.substr(0, n)).kind != RunCurrency::none ? n : 0;
@@ -144,6 +212,7 @@ size_t CurrencyAtFront(std::u16string_view text)
 
 size_t CurrencyAtBack(std::u16string_view text)
 {
+    if (const size_t pointed = PointedSignAtBack(text); pointed > 0) return pointed;
     size_t n = 0;
     while (n < text.size() && IsRunCharacter(text[text.size() - 1 - n])) ++n;
     return n > 0 && Classify(text.substr(text.size() - n)).kind != RunCurrency::none ? n : 0;
@@ -187,6 +256,20 @@ bool ToValue(bool negative, const std::string& integer, const std::string& fract
 
 } // namespace
 
+bool SharedSignWrites(uint8_t shared, std::u16string_view code)
+{
+    if (shared == 0 || shared >= std::size(kSharedSigns) || code.size() != 3) return false;
+    const std::u16string_view codes = kSharedSigns[shared].codes;
+    for (size_t at = 0; at + 3 <= codes.size(); at += 3)
+        if (SameCode(codes.substr(at, 3), code)) return true;
+    return false;
+}
+
+std::u16string_view SharedSignText(uint8_t shared)
+{
+    return shared < std::size(kSharedSigns) ? kSharedSigns[shared].shown : std::u16string_view();
+}
+
 std::u16string_view SignCurrencyCode(std::u16string_view sign)
 {
     char16_t upper[kLongestRun];
@@ -206,14 +289,22 @@ std::optional<double> WorkedOutAmount(double value)
 std::optional<double> ReadAmountWith(std::u16string_view text, char16_t decimal, AmountCurrency* currency)
 {
     if (currency != nullptr) *currency = {};
-    // The runs at both ends must agree: two codes, or a run that cannot be told, name no one currency.
-    AmountCurrency written;
-    const auto take = [&written](std::u16string_view run) {
+    // The runs at both ends must agree: two codes, two shared signs, a code beside a shared sign its
+    // currency does not write, or a run that cannot be told, name no one currency.
+    std::u16string_view code;
+    uint8_t shared = 0;
+    bool unclear = false;
+    const auto take = [&](std::u16string_view run) {
         const RunCurrency c = Classify(run);
-        if (c.kind == RunCurrency::unclear) written.unclear = true;
-        if (c.kind != RunCurrency::named) return;
-        if (written.code.empty()) written.code = c.code;
-        else if (!SameCode(written.code, c.code)) written.unclear = true;
+        if (c.kind == RunCurrency::unclear) {
+            unclear = true;
+        } else if (c.kind == RunCurrency::named) {
+            if (code.empty()) code = c.code;
+            else if (!SameCode(code, c.code)) unclear = true;
+        } else if (c.kind == RunCurrency::shared) {
+            if (shared == 0) shared = c.sign;
+            else if (shared != c.sign) unclear = true;
+        }
     };
     std::u16string_view s = TrimBlanks(text);
     bool negative = false;
@@ -276,8 +367,12 @@ std::optional<double> ReadAmountWith(std::u16string_view text, char16_t decimal,
     if (integer.empty() && fraction.empty()) return std::nullopt;
     double value = 0;
     if (!ToValue(negative, integer, fraction, value)) return std::nullopt;
-    if (written.unclear) written.code = {};
-    if (currency != nullptr) *currency = written;
+    if (!code.empty() && shared != 0 && !SharedSignWrites(shared, code)) unclear = true;
+    if (currency != nullptr) {
+        if (unclear) currency->unclear = true;
+        else if (!code.empty()) currency->code = code;
+        else currency->shared = shared;
+    }
     return value;
 }
 

@@ -7,13 +7,15 @@
 // or an apostrophe: one kind in one amount), each followed by exactly three digits and the first
 // group at most three digits long; a sign at either end ("-12.50", "12.50-"), or parentheses
 // around it for a negative amount; and a currency at either end: a code of three letters ("EUR"),
-// a currency sign or word ("$", "US$", "\u20ac", "kr", "z\u0142"), a code joined to a sign ("USD$"),
-// or another short run of letters and signs, which names a currency that cannot be told ("\u20ac$").
+// a currency sign or word ("$", "US$", "\u20ac", "kr", "z\u0142", and "kr.", "Rs.", "S/.", "Fr." with
+// their points), a code joined to a sign ("USD$"), or another short run of letters and signs, which
+// names a currency that cannot be told ("\u20ac$").
 // Anything else makes the amount unreadable rather than another value: "12ab34" and "12 EUR 34" are
 // not 1234, "-64.30" read with "," is not -6430, "1e308" is not a number, "12.50 DR" is not 12.50. So
 // is an amount of more than 15 significant digits, which a balance can no longer hold to the cent.
 //
 // Plain functions, safe from any thread.
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -26,18 +28,29 @@ inline constexpr int kAmountDigits = 15;
 struct AmountCurrency {
     // The code of the one currency the amount is written in: a code of three letters as written
     // (a view into the text), or the code of a sign or word that names one currency
-    // (SignCurrencyCode). Empty for none: no currency, or a sign that several currencies use at home
-    // ("$", "\u00a5", "kr"), which leaves the amount in its account's currency.
+    // (SignCurrencyCode). Empty for none, for a shared sign, and for one that cannot be told.
     std::u16string_view code;
+    // A sign that several currencies write ("$", "\u00a5", "kr", "C$"; SharedSignText), 0 for none:
+    // the amount is in the currency of its account only where that currency writes the sign
+    // (SharedSignWrites), and in another one elsewhere. `code` is empty then.
+    uint8_t shared = 0;
     // The amount names a currency that cannot be told: a sign or word of no one known currency
-    // ("\u20bf", "\u20ac$", "\u20ac\u20ac"), a code joined to the sign of another ("USD\u20ac"), or two
-    // currencies at its two ends ("USD 5 \u20ac"). `code` is empty then.
+    // ("\u20bf", "\u20ac$", "\u20ac\u20ac"), a code joined to a sign its currency does not write
+    // ("USD\u20ac", "EUR$"), or two currencies at its two ends ("USD 5 \u20ac", "\u20ac1kr",
+    // "KWD 1 $"). `code` is empty and `shared` 0 then.
     bool unclear = false;
 };
 
 // The amount, or nullopt when the text cannot be read as one; with what its currency says (when
 // `currency` is given; left as none for an amount that cannot be read).
 std::optional<double> ReadAmountWith(std::u16string_view text, char16_t decimal, AmountCurrency* currency = nullptr);
+
+// Whether the currency of the code (three letters, any case) writes the shared sign: "$" the
+// dollars, the pesos and the other currencies whose sign holds a "$", "\u00a5" JPY and CNY,
+// "\u20a9" KRW and KPW, "kr" SEK, NOK, DKK and ISK, "C$" CAD and NIO, and so on. False for 0.
+bool SharedSignWrites(uint8_t shared, std::u16string_view code);
+// The shared sign as a message names it ("$", "\u00a5", "kr"); empty for 0 or one not known.
+std::u16string_view SharedSignText(uint8_t shared);
 
 // The code of the one currency a currency sign or word stands for ("\u20ac" EUR, "\u00a3" GBP, "A$" AUD,
 // "S$" SGD, "z\u0142" PLN; letters in any case), empty for a sign that several currencies use or that is

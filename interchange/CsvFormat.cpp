@@ -336,7 +336,7 @@ ImportFile CsvRowsToImportInfos(const CsvTable& rows, const std::vector<int32_t>
                 break;
             }
             // Amount, tax, amount without tax and price are in one currency, the debit and the credit
-            // each in that of its side.
+            // each in that of its side. A currency beside the quantity counts with the amount's.
             case ctAmount:
                 rec.HasAmount = ReadNumber(cell, decimalSeparator, rec.Amount, rec, &rec.Currency, &written);
                 break;
@@ -346,7 +346,9 @@ ImportFile CsvRowsToImportInfos(const CsvTable& rows, const std::vector<int32_t>
             case ctCredit:
                 rec.HasCredit = ReadNumber(cell, decimalSeparator, rec.Credit, rec, &rec.CreditCurrency, &written);
                 break;
-            case ctQuantity: rec.HasQuantity = ReadNumber(cell, decimalSeparator, rec.Quantity, rec); break;
+            case ctQuantity:
+                rec.HasQuantity = ReadNumber(cell, decimalSeparator, rec.Quantity, rec, &rec.Currency, &written);
+                break;
             case ctTax: rec.HasTax = ReadNumber(cell, decimalSeparator, rec.Tax, rec, &rec.Currency, &written); break;
             case ctAmountWithoutTax:
                 rec.HasAmountWithoutTax =
@@ -374,8 +376,7 @@ ImportFile CsvRowsToImportInfos(const CsvTable& rows, const std::vector<int32_t>
         // A row that gives neither an amount nor a date is a heading or a comment, not a
         // transaction of 0.00 dated today. (A cell that cannot be read is marked for that.)
         if (!amountCell && !dateCell) rec.Problems |= ipNoAmountOrDate;
-        if (rec.Currency == kUnclearCurrency || rec.DebitCurrency == kUnclearCurrency ||
-            rec.CreditCurrency == kUnclearCurrency)
+        if (QuotesWritten(rec.Currency) || QuotesWritten(rec.DebitCurrency) || QuotesWritten(rec.CreditCurrency))
             rec.CurrencyWritten = file.Texts.Share(written);
         file.Records.push_back(std::move(rec));
     }

@@ -154,7 +154,7 @@ public:
     explicit TCurrencyCheck(TVemarDB& db) : db_(db) {}
 
     // `written`: PackCurrency of what the file wrote beside an amount (0: none, nothing to check);
-    // `asWritten` is what it wrote where that is kUnclearCurrency.
+    // `asWritten` is what it wrote where that QuotesWritten.
     void Check(uint16_t written, uint64_t account, std::u16string_view asWritten = {})
     {
         if (written == kUnclearCurrency) {
@@ -164,11 +164,21 @@ public:
         }
         if (written == 0 || account == 0 || found_) return;
         const std::u16string& code = CodeOf(account);
-        const std::u16string text = CurrencyCodeText(written);
         // An account whose currency has no code cannot be told apart from any.
-        if (code.empty() || code == text) return;
+        if (code.empty()) return;
+        if (IsSharedSign(written)) {
+            // A sign that several currencies write is the account's money where its currency is one
+            // of them, and another currency's elsewhere.
+            const uint8_t sign = SharedSignOf(written);
+            if (SharedSignWrites(sign, code)) return;
+            found_ = true;
+            difference_ = {std::u16string(SharedSignText(sign)), code, std::u16string(asWritten)};
+            return;
+        }
+        const std::u16string text = CurrencyCodeText(written);
+        if (code == text) return;
         found_ = true;
-        difference_ = {text, code};
+        difference_ = {text, code, {}};
     }
     // ipOtherCurrency and ipUnclearCurrency, with the codes and texts kept for the row about to be
     // appended, or 0.

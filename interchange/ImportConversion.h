@@ -57,11 +57,13 @@ struct ImportRows {
     std::vector<uint32_t> UnendedRecords;          // lines of transactions that never ended
     // QIF: the memo of each split transaction, by the split link of its lines; it names the split.
     std::map<uint64_t, std::u16string> SplitNames;
-    // ipOtherCurrency: the code the file wrote beside the row's amount and the code of its account's
-    // currency, by the row's index.
+    // ipOtherCurrency: the code the file wrote beside the row's amount (or a sign that several
+    // currencies write, as SharedSignText shows it) and the code of its account's currency, by the
+    // row's index; for a shared sign also what the file wrote, quoted.
     struct OtherCurrency {
         std::u16string Written;
         std::u16string Account;
+        std::u16string AsWritten;
     };
     std::map<size_t, OtherCurrency> OtherCurrencies;
     // ipUnclearCurrency: what the file wrote (quoted texts), by the row's index.
@@ -91,9 +93,10 @@ struct ImportRows {
 // default account would stand in for it on the side the row already names, as "A:X" with A the
 // default, the row is A's expense or income, not a transfer from A to A).
 // QIF and CSV: an amount written with a currency code, or a sign of one currency, other than its
-// account's is marked (ipOtherCurrency, the codes in OtherCurrencies); one whose currency cannot be
-// told (kUnclearCurrency) is marked too (ipUnclearCurrency, what the file wrote in
-// UnclearCurrencies). An amount the conversion works out (net plus tax, a tax as amount less net,
+// account's is marked (ipOtherCurrency, the codes in OtherCurrencies), and so is one written with a
+// sign that several currencies write where the account's currency does not write it ("\u00a5" into
+// dollars; "$" into dollars, pesos and the like is theirs); one whose currency cannot be told
+// (kUnclearCurrency) is marked too (ipUnclearCurrency, what the file wrote in UnclearCurrencies). An amount the conversion works out (net plus tax, a tax as amount less net,
 // price times quantity, a transfer's side converted at the accounts' rate) is rounded half away from
 // zero to the decimals of its account's currency, as the editor rounds what is typed; one that goes
 // past what a file may write (WorkedOutAmount) is 0, and the row marked ipNumber.

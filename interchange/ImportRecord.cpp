@@ -157,7 +157,22 @@ std::u16string CurrencyCodeText(uint16_t packed)
 
 uint16_t PackCurrency(const AmountCurrency& currency)
 {
-    return currency.unclear ? kUnclearCurrency : PackCurrencyCode(currency.code);
+    if (currency.unclear) return kUnclearCurrency;
+    if (currency.shared != 0) return static_cast<uint16_t>(kSharedSign + currency.shared);
+    return PackCurrencyCode(currency.code);
+}
+
+uint16_t JoinCurrency(uint16_t before, uint16_t now)
+{
+    if (now == 0 || now == before) return before;
+    if (before == 0) return now;
+    if (before == kUnclearCurrency || now == kUnclearCurrency) return kUnclearCurrency;
+    const bool sharedBefore = IsSharedSign(before), sharedNow = IsSharedSign(now);
+    if (sharedBefore != sharedNow) {
+        const uint16_t code = sharedBefore ? now : before;
+        if (SharedSignWrites(SharedSignOf(sharedBefore ? before : now), CurrencyCodeText(code))) return code;
+    }
+    return kUnclearCurrency;
 }
 
 std::u16string QuotedAsWritten(std::u16string_view text)

@@ -80,18 +80,29 @@ inline constexpr bool NeverImported(uint32_t problems)
 // A currency code of three letters as written beside an amount ("EUR"), packed into 15 bits;
 // 0 for anything else.
 uint16_t PackCurrencyCode(std::u16string_view code);
-// The code in upper case; empty for 0 and kUnclearCurrency.
+// The code in upper case; empty for 0, a shared sign and kUnclearCurrency.
 std::u16string CurrencyCodeText(uint16_t packed);
 // Beside PackCurrencyCode's values: a currency the file names that cannot be told as one.
 inline constexpr uint16_t kUnclearCurrency = 0xFFFF;
-// What the currency beside an amount says, packed: kUnclearCurrency, a code, or 0 for none.
+// Beside those: a sign that several currencies write (AmountCurrency::shared), kSharedSign + its
+// number; such an amount is in its account's currency only where that currency writes the sign.
+inline constexpr uint16_t kSharedSign = 0xFF00;
+inline constexpr bool IsSharedSign(uint16_t packed) { return packed > kSharedSign && packed < kUnclearCurrency; }
+inline constexpr uint8_t SharedSignOf(uint16_t packed)
+{
+    return IsSharedSign(packed) ? static_cast<uint8_t>(packed - kSharedSign) : uint8_t{0};
+}
+// What the currency beside an amount says, packed: kUnclearCurrency, a code, a shared sign, or 0 for
+// none.
 uint16_t PackCurrency(const AmountCurrency& currency);
 // The currency of a record that one more of its amounts names: the one named before stays, one
-// named now is taken, another one than before, or one that cannot be told, makes it kUnclearCurrency.
-inline constexpr uint16_t JoinCurrency(uint16_t before, uint16_t now)
-{
-    return now == 0 || now == before ? before : before == 0 ? now : kUnclearCurrency;
-}
+// named now is taken; a code beside a shared sign its currency writes is that code; any other two
+// (two codes, two shared signs, a code beside a sign its currency does not write), or one that
+// cannot be told, make it kUnclearCurrency.
+uint16_t JoinCurrency(uint16_t before, uint16_t now);
+// Whether a record's currency needs what the file wrote for a reason to quote: one that cannot be
+// told, or a shared sign, which is another currency than its account's where that does not write it.
+inline constexpr bool QuotesWritten(uint16_t packed) { return packed == kUnclearCurrency || IsSharedSign(packed); }
 // A text of the file as a message names it where its currency cannot be told: in quotes, its
 // blanks at either end left out, and cut after 40 units (between characters) with an ellipsis.
 std::u16string QuotedAsWritten(std::u16string_view text);
@@ -245,10 +256,11 @@ struct ImportTransactionInfo {
     // QIF: Amount is a split line's share of the total (a percentage) that the reader worked out,
     // not written; the conversion rounds it to its account's decimals.
     uint8_t AmountWorkedOut = 0;
-    // The currencies the file gives the amounts in (PackCurrency; 0: none): a code or a sign of one
-    // currency (SignCurrencyCode) written beside the amount, total, split amount, price or tax (all
-    // of them: JoinCurrency), beside the debit, and beside the credit; in OFX the transaction's own
-    // currency, else its statement's. kUnclearCurrency where that cannot be told (CurrencyWritten).
+    // The currencies the file gives the amounts in (PackCurrency; 0: none): a code, a sign of one
+    // currency (SignCurrencyCode) or a shared sign written beside the amount, total, split amount or
+    // share, price, quantity or tax (all of them: JoinCurrency), beside the debit, and beside the
+    // credit; in OFX the transaction's own currency, else its statement's (every one the file names
+    // for it: JoinCurrency). kUnclearCurrency where that cannot be told.
     uint16_t Currency = 0;
     uint16_t DebitCurrency = 0;
     uint16_t CreditCurrency = 0;
@@ -281,7 +293,8 @@ struct ImportTransactionInfo {
     ImportText TransactionId;
     ImportText CustomField1;
     ImportText CustomField3;
-    // Where a currency is kUnclearCurrency: what the file wrote, quoted (QuotedAsWritten).
+    // Where a currency QuotesWritten: what the file wrote, quoted (QuotedAsWritten), joined by ", "
+    // where several texts named currencies (AddAsWritten).
     ImportText CurrencyWritten;
 };
 

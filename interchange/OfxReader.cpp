@@ -100,6 +100,18 @@ uint16_t CurrencyAsWritten(std::u16string_view value, std::u16string& written)
     return kUnclearCurrency;
 }
 
+// Whether the tag is the element of that name (in upper case) in any case: banks write tags in upper
+// case, but a currency is read however a file writes its tag, so that none goes by unchecked.
+bool IsTag(std::u16string_view tag, std::u16string_view name)
+{
+    if (tag.size() != name.size()) return false;
+    for (size_t i = 0; i < tag.size(); ++i) {
+        const char16_t c = tag[i] >= u'a' && tag[i] <= u'z' ? static_cast<char16_t>(tag[i] - u'a' + u'A') : tag[i];
+        if (c != name[i]) return false;
+    }
+    return true;
+}
+
 class OfxScanner {
 public:
     OfxScanner(std::u16string_view text, ImportFile& file) : text_(text), file_(file) {}
@@ -224,6 +236,7 @@ private:
             ImportStatement s;
             if (tag == u"CCSTMTRS") s.Kind = u"CREDITCARD";
             file_.Statements.push_back(std::move(s));
+            statementCurrencies_.emplace_back();
         } else if (tag == u"INVSTMTRS") {
             investmentOpen_ = true;
         } else if (tag == u"BANKTRANLIST" && statementOpen_) {
@@ -236,17 +249,24 @@ private:
             record_.Statement = static_cast<uint32_t>(file_.Statements.size() - 1);
             dated_ = amount_ = false;
             currencyOpen_ = CurrencyAggregate::none;
+            ownCurrency_ = {};
             recordOpen_ = true;
         } else if (recordOpen_) {
             Field(tag, value, decoded);
         } else if (investmentOpen_) {
             if (tag == u"FITID") ++file_.InvestmentRecords;
+        } else if (statementOpen_ && IsTag(tag, u"CURDEF")) {
+            // Wherever it stands in the statement (its list of transactions too), every CURDEF is
+            // the statement's: two of different codes name a currency that cannot be told.
+            const std::u16string text = decoded ? std::u16string(value) : DecodeEntities(value);
+            ImportStatement& s = file_.Statements.back();
+            if (s.Currency.empty()) s.Currency = text;
+            statementCurrencies_.back().Add(text);
         } else if (statementOpen_ && !listOpen_) {
             ImportStatement& s = file_.Statements.back();
             const auto text = [&] { return decoded ? std::u16string(value) : DecodeEntities(value); };
             if (tag == u"ACCTID") s.AccountId = text();
             else if (tag == u"ACCTTYPE") s.Kind = text();
-            else if (tag == u"CURDEF") s.Currency = text();
         }
     }
 
@@ -275,28 +295,45 @@ private:
             record_.TransactionId = RecordText(file_.Texts, value, decoded, false);
         } else if (tag == u"CHECKNUM") {
             record_.CheckNumber = RecordText(file_.Texts, value, decoded, false);
-        } else if (tag == u"CURRENCY" || tag == u"ORIGCURRENCY") {
+        } else if (IsTag(tag, u"CURRENCY") || IsTag(tag, u"ORIGCURRENCY")) {
             // An aggregate of CURRATE and CURSYM; a value of its own makes it a leaf that names the
             // currency itself.
+            const bool own = IsTag(tag, u"CURRENCY");
             if (value.empty()) {
-                currencyOpen_ = tag == u"CURRENCY" ? CurrencyAggregate::own : CurrencyAggregate::original;
-            } else if (tag == u"CURRENCY") {
+                currencyOpen_ = own ? CurrencyAggregate::own : CurrencyAggregate::original;
+            } else if (own) {
                 OwnCurrency(value, decoded);
             }
-        } else if (tag == u"CURSYM" && currencyOpen_ == CurrencyAggregate::own) {
+        } else if (IsTag(tag, u"CURSYM") && currencyOpen_ == CurrencyAggregate::own) {
             // The amount is in this currency, not the statement's. (Under ORIGCURRENCY the bank has
             // converted it into the statement's already; CURSYM names where it came from.)
+            OwnCurrency(value, decoded);
+        } else if (IsTag(tag, u"CURDEF")) {
+            // A statement's currency written inside a transaction names the transaction's.
             OwnCurrency(value, decoded);
         }
     }
 
-    // The transaction's own currency as the file wrote it: a code, or a value that names no code
-    // ("EURO", "\u20ac"), which cannot be told as one.
+    // A currency the file names: a code, or a value that names no code ("EURO", "\u20ac"), which
+    // cannot be told as one; two of different codes for one amount cannot be told either.
+    struct NamedCurrency {
+        uint16_t packed = 0;    // JoinCurrency of every one named; 0 for none
+        std::u16string written; // every value that named one, quoted (AddAsWritten)
+
+        void Add(std::u16string_view value)
+        {
+            std::u16string unused;
+            const uint16_t one = CurrencyAsWritten(value, unused);
+            if (one == 0) return;
+            packed = JoinCurrency(packed, one);
+            AddAsWritten(written, value);
+        }
+    };
+
+    // The transaction's own currency as the file wrote it.
     void OwnCurrency(std::u16string_view value, bool decoded)
     {
-        std::u16string written;
-        record_.Currency = CurrencyAsWritten(decoded ? std::u16string(value) : DecodeEntities(value), written);
-        if (record_.Currency == kUnclearCurrency) record_.CurrencyWritten = file_.Texts.Share(written);
+        ownCurrency_.Add(decoded ? std::u16string(value) : DecodeEntities(value));
     }
 
     void Close(std::u16string_view tag)
@@ -311,11 +348,13 @@ private:
         } else if (tag == u"BANKTRANLIST") {
             LeaveOpenRecordOut();
             listOpen_ = false;
-        } else if (recordOpen_ && (tag == u"CURRENCY" || tag == u"ORIGCURRENCY")) {
+        } else if (recordOpen_ && (IsTag(tag, u"CURRENCY") || IsTag(tag, u"ORIGCURRENCY"))) {
             currencyOpen_ = CurrencyAggregate::none;
         } else if (tag == u"STMTTRN" && recordOpen_) {
             if (!dated_) record_.Problems |= ipDate;
             if (!amount_) record_.Problems |= ipNoAmount;
+            record_.Currency = ownCurrency_.packed;
+            if (QuotesWritten(record_.Currency)) record_.CurrencyWritten = file_.Texts.Share(ownCurrency_.written);
             ++file_.Statements[record_.Statement].Records;
             file_.Records.push_back(std::move(record_));
             recordOpen_ = false;
@@ -343,16 +382,11 @@ private:
         }
         // A transaction without a currency of its own is in its statement's; a CURDEF that is no code
         // names a currency that cannot be told.
-        std::vector<uint16_t> statementCurrencies;
-        std::vector<std::u16string> written;
-        statementCurrencies.reserve(file_.Statements.size());
-        written.reserve(file_.Statements.size());
-        for (const ImportStatement& s : file_.Statements)
-            statementCurrencies.push_back(CurrencyAsWritten(s.Currency, written.emplace_back()));
         for (ImportTransactionInfo& r : file_.Records) {
             if (r.Currency != 0) continue;
-            r.Currency = statementCurrencies[r.Statement];
-            if (r.Currency == kUnclearCurrency) r.CurrencyWritten = file_.Texts.Share(written[r.Statement]);
+            const NamedCurrency& statement = statementCurrencies_[r.Statement];
+            r.Currency = statement.packed;
+            if (QuotesWritten(r.Currency)) r.CurrencyWritten = file_.Texts.Share(statement.written);
         }
         file_.Ok = true;
     }
@@ -369,6 +403,8 @@ private:
     // The currency aggregate of the transaction that is open: CURRENCY gives the amount's
     // currency, ORIGCURRENCY the one it was converted from.
     enum class CurrencyAggregate { none, own, original } currencyOpen_ = CurrencyAggregate::none;
+    NamedCurrency ownCurrency_;                     // the open transaction's
+    std::vector<NamedCurrency> statementCurrencies_; // each statement's CURDEF
     ImportTransactionInfo record_;
     std::u16string value_; // a value with CDATA sections
     bool failed_ = false;

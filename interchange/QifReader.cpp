@@ -257,23 +257,36 @@ private:
             if (const std::optional<double> a = ReadAmountWith(value, decimal_, &named)) {
                 part_.amount = *a;
                 part_.hasAmount = true;
-                part_.currency = PackCurrency(named);
-                if (part_.currency != 0) part_.written = value;
+                PartCurrency(named, value);
             } else {
                 part_.problems |= ipNumber;
             }
             break;
         }
-        default:
-            // The share is taken once the record's total is known, wherever its T line stands.
-            if (const std::optional<double> p = ReadAmountWith(value, decimal_)) {
+        default: {
+            // The share is taken once the record's total is known, wherever its T line stands; a
+            // currency beside it is the line's as one beside its amount is.
+            AmountCurrency named;
+            if (const std::optional<double> p = ReadAmountWith(value, decimal_, &named)) {
                 part_.percent = *p;
                 part_.hasPercent = true;
+                PartCurrency(named, value);
             } else {
                 part_.problems |= ipNumber;
             }
             break;
         }
+        }
+    }
+
+    // A currency beside a split line's amount or share joins the line's, and what the line wrote is
+    // kept for a reason to quote.
+    void PartCurrency(const AmountCurrency& named, std::u16string_view value)
+    {
+        const uint16_t packed = PackCurrency(named);
+        if (packed == 0) return;
+        part_.currency = JoinCurrency(part_.currency, packed);
+        AddAsWritten(part_.written, value);
     }
 
     ImportTransactionInfo Started() const
@@ -300,10 +313,17 @@ private:
         r.Name = file_.Texts.Share(part.memo);
         r.Comment = file_.Texts.Share(memo_);
         r.Category = file_.Texts.Share(part.category);
-        // A line without a currency of its own is in the total's.
-        r.Currency = part.currency != 0 ? part.currency : totalCurrency_;
-        if (r.Currency == kUnclearCurrency)
-            r.CurrencyWritten = file_.Texts.Share(QuotedAsWritten(part.currency != 0 ? part.written : totalWritten_));
+        // A line is in the currency of its total and of its own amount and share: all are checked
+        // together, a line without one of its own is in the total's. Where the line's own cannot be
+        // told, a reason quotes the line as it stands; else every text that named one.
+        r.Currency = JoinCurrency(part.currency, totalCurrency_);
+        if (QuotesWritten(r.Currency)) {
+            std::u16string quoted;
+            if (totalCurrency_ != 0 && part.currency != kUnclearCurrency) AddAsWritten(quoted, totalWritten_);
+            if (!quoted.empty() && !part.written.empty()) quoted += u", ";
+            quoted += part.written;
+            r.CurrencyWritten = file_.Texts.Share(quoted);
+        }
         r.Problems |= part.problems | problems;
         r.SplitDifference = difference;
         Emit(std::move(r));
@@ -391,7 +411,7 @@ private:
     void TotalCurrency(ImportTransactionInfo& r)
     {
         r.Currency = totalCurrency_;
-        if (r.Currency == kUnclearCurrency) r.CurrencyWritten = file_.Texts.Share(QuotedAsWritten(totalWritten_));
+        if (QuotesWritten(r.Currency)) r.CurrencyWritten = file_.Texts.Share(QuotedAsWritten(totalWritten_));
     }
 
     void Emit(ImportTransactionInfo&& r)
@@ -468,8 +488,8 @@ private:
         std::u16string memo;
         double amount = 0;
         bool hasAmount = false;
-        uint16_t currency = 0; // PackCurrency of the $ line
-        std::u16string written; // the $ line, where it names a currency
+        uint16_t currency = 0;  // the currencies of the $ and % lines (JoinCurrency)
+        std::u16string written; // those lines where they name one, quoted (AddAsWritten)
         double percent = 0;
         bool hasPercent = false;
         bool workedOut = false; // the amount is the share of the total, not written

@@ -119,10 +119,11 @@ TEST(AmountText, ASignNamesTheOneCurrencyItStandsForAndASharedSignNone)
         {u"US$", u"USD"},     {u"us$", u"USD"},     {u"A$", u"AUD"},      {u"NZ$", u"NZD"},     {u"R$", u"BRL"},
         {u"S$", u"SGD"},      {u"nt$", u"TWD"},     {u"MX$", u"MXN"},     {u"RD$", u"DOP"},     {u"J$", u"JMD"},
         {u"\u09f3", u"BDT"}, {u"\u17db", u"KHR"}, {u"\u060b", u"AFN"}, {u"z\u0142", u"PLN"}, {u"K\u010d", u"CZK"},
-        {u"ft", u"HUF"},
+        {u"ft", u"HUF"},     {u"RM", u"MYR"},      {u"s/.", u"PEN"},     {u"S/", u"PEN"},      {u"fr.", u"CHF"},
         // Shared by several currencies, or no sign at all.
         {u"$", u""}, {u"\u00a5", u""}, {u"\uffe5", u""}, {u"\u20a9", u""}, {u"\u20a1", u""}, {u"C$", u""},
-        {u"kr", u""}, {u"\u00a2", u""}, {u"\u20ac\u20ac", u""}, {u"EUR", u""}, {u"", u""}, {u"ABCD$", u""},
+        {u"kr", u""}, {u"kr.", u""}, {u"Rs", u""},
+        {u"\u00a2", u""}, {u"\u20ac\u20ac", u""}, {u"EUR", u""}, {u"", u""}, {u"ABCD$", u""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(A(c.sign));
@@ -130,10 +131,10 @@ TEST(AmountText, ASignNamesTheOneCurrencyItStandsForAndASharedSignNone)
     }
 }
 
-// A sign or word beside an amount is its currency's code where it stands for one currency, none
-// where several use it at home, and where it names no one currency (a sign the tables do not hold,
-// signs of two currencies, two codes) the currency cannot be told; never is it taken for none.
-TEST(AmountText, EverySignOrWordBesideAnAmountIsOneCurrencyNoneOrOneThatCannotBeTold)
+// A sign or word beside an amount is its currency's code where it stands for one currency, a shared
+// sign where several write it at home, and where it names no one currency (a sign the tables do not
+// hold, signs of two currencies, two codes) the currency cannot be told; never is it taken for none.
+TEST(AmountText, EverySignOrWordBesideAnAmountIsOneCurrencyASharedSignOrOneThatCannotBeTold)
 {
     const std::u16string_view none = u"";
     const struct {
@@ -142,6 +143,7 @@ TEST(AmountText, EverySignOrWordBesideAnAmountIsOneCurrencyNoneOrOneThatCannotBe
         std::optional<double> amount;
         std::u16string_view code; // as told
         bool unclear;
+        std::u16string_view shared = {}; // the shared sign, as SharedSignText shows it
     } cases[] = {
         // Prefixed dollars and the signs of one currency.
         {u"S$12.50", u'.', 12.5, u"SGD", false},
@@ -172,18 +174,25 @@ TEST(AmountText, EverySignOrWordBesideAnAmountIsOneCurrencyNoneOrOneThatCannotBe
         {u"\u20ac5 USD", u'.', 5.0, none, true},
         {u"USD 5 CAD", u'.', 5.0, none, true},
         // Words: "kr" is shared, the others name one currency each.
-        {u"-50 kr", u'.', -50.0, none, false},
-        {u"1 234,50 kr", u',', 1234.5, none, false},
-        {u"KR 12", u'.', 12.0, none, false},
+        {u"-50 kr", u'.', -50.0, none, false, u"kr"},
+        {u"1 234,50 kr", u',', 1234.5, none, false, u"kr"},
+        {u"KR 12", u'.', 12.0, none, false, u"kr"},
         {u"12,50 z\u0142", u',', 12.5, u"PLN", false},
         {u"Z\u0141 3", u'.', 3.0, u"PLN", false},
         {u"100 K\u010d", u',', 100.0, u"CZK", false},
         {u"1 000 Ft", u',', 1000.0, u"HUF", false},
-        // Shared signs name none.
-        {u"$ 5", u'.', 5.0, none, false},
-        {u"\u00a5300", u'.', 300.0, none, false},
-        {u"\u20a91000", u'.', 1000.0, none, false},
-        {u"C$5", u'.', 5.0, none, false},
+        // Shared signs name no code: the account's currency decides.
+        {u"$ 5", u'.', 5.0, none, false, u"$"},
+        {u"\uff045", u'.', 5.0, none, false, u"$"},
+        {u"\u00a5300", u'.', 300.0, none, false, u"\u00a5"},
+        {u"\uffe5300", u'.', 300.0, none, false, u"\u00a5"},
+        {u"\u20a91000", u'.', 1000.0, none, false, u"\u20a9"},
+        {u"C$5", u'.', 5.0, none, false, u"C$"},
+        {u"\u20a15", u'.', 5.0, none, false, u"\u20a1"},
+        {u"5 \u20a8", u'.', 5.0, none, false, u"\u20a8"},
+        {u"\u0bf95", u'.', 5.0, none, false, u"\u0bf9"},
+        {u"\ufdfc 5", u'.', 5.0, none, false, u"\ufdfc"},
+        {u"$5 $", u'.', 5.0, none, false, u"$"},
         // No currency at all: the amount cannot be read.
         {u"12.50 DR", u'.', std::nullopt, none, false},
         {u"\u20ac\u20ac\u20ac\u20ac\u20ac\u20ac\u20ac5", u'.', std::nullopt, none, false},
@@ -195,8 +204,122 @@ TEST(AmountText, EverySignOrWordBesideAnAmountIsOneCurrencyNoneOrOneThatCannotBe
         EXPECT_EQ(ReadAmountWith(c.text, c.decimal, &currency), c.amount);
         EXPECT_EQ(A(currency.code), A(c.code));
         EXPECT_EQ(currency.unclear, c.unclear);
-        EXPECT_EQ(PackCurrency(currency), c.unclear ? kUnclearCurrency : PackCurrencyCode(c.code));
+        EXPECT_EQ(A(SharedSignText(currency.shared)), A(c.shared));
+        EXPECT_EQ(IsSharedSign(PackCurrency(currency)), !c.shared.empty());
+        if (c.shared.empty()) {
+            EXPECT_EQ(PackCurrency(currency), c.unclear ? kUnclearCurrency : PackCurrencyCode(c.code));
+        }
     }
+}
+
+// Signs that banks write with a point or a slash are read as their currency's: "kr." and "Rs." as
+// their shared signs, the others as the one currency each names. A point after a code is no sign.
+TEST(AmountText, SignsWithAPointOrASlashAreRead)
+{
+    const std::u16string_view none = u"";
+    const struct {
+        const char16_t* text;
+        char16_t decimal;
+        std::optional<double> amount;
+        std::u16string_view code;
+        std::u16string_view shared = {};
+    } cases[] = {
+        {u"kr. 50,00", u',', 50.0, none, u"kr"},
+        {u"kr. 5.17", u'.', 5.17, none, u"kr"},
+        {u"-1.234,50 kr.", u',', -1234.5, none, u"kr"},
+        {u"kr.5,17", u',', 5.17, none, u"kr"},
+        {u"RM5.15", u'.', 5.15, u"MYR"},
+        {u"rm 5.15", u'.', 5.15, u"MYR"},
+        {u"S/. 5.26", u'.', 5.26, u"PEN"},
+        {u"S/5.26", u'.', 5.26, u"PEN"},
+        {u"-5,26 S/.", u',', -5.26, u"PEN"},
+        {u"Fr. 5.17", u'.', 5.17, u"CHF"},
+        {u"5.17 Fr.", u'.', 5.17, u"CHF"},
+        {u"Rs 5.43", u'.', 5.43, none, u"Rs"},
+        {u"Rs. 5.43", u'.', 5.43, none, u"Rs"},
+        {u"-Rs.5.43", u'.', -5.43, none, u"Rs"},
+        {u"5.17.", u'.', std::nullopt, none},
+        {u"EUR. 5", u'.', std::nullopt, none},
+        {u"5 EUR.", u'.', std::nullopt, none},
+        {u"X. 5", u'.', std::nullopt, none},
+        {u"S/ / 5", u'.', std::nullopt, none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(A(c.text));
+        AmountCurrency currency;
+        EXPECT_EQ(ReadAmountWith(c.text, c.decimal, &currency), c.amount);
+        EXPECT_EQ(A(currency.code), A(c.code));
+        EXPECT_EQ(A(SharedSignText(currency.shared)), A(c.shared));
+        EXPECT_FALSE(currency.unclear);
+    }
+}
+
+// A code or the sign of one currency at one end and a shared sign of currencies other than it at
+// the other (or joined to it) name no one currency; a shared sign beside a code of a currency that
+// writes it is that code.
+TEST(AmountText, ASharedSignBesideACodeOfAnotherCurrencyCannotBeTold)
+{
+    const struct {
+        const char16_t* text;
+        std::u16string_view code;
+        bool unclear;
+    } cases[] = {
+        {u"\u20ac1kr", u"", true},
+        {u"KWD 1 $", u"", true},
+        {u"EUR$-22435.53 \u20a8", u"", true},
+        {u"EUR$5", u"", true},
+        {u"$5 EUR", u"", true},
+        {u"\u00a55 USD", u"", true},
+        {u"C$5 USD", u"", true},
+        {u"kr 5 \u00a3", u"", true},
+        {u"$ 5 \u00a5", u"", true},
+        {u"$5 USD", u"USD", false},
+        {u"USD$5", u"USD", false},
+        {u"cad 5 $", u"cad", false},
+        {u"\u00a55 JPY", u"JPY", false},
+        {u"C$5 NIO", u"NIO", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(A(c.text));
+        AmountCurrency currency;
+        EXPECT_TRUE(ReadAmountWith(c.text, u'.', &currency).has_value());
+        EXPECT_EQ(A(currency.code), A(c.code));
+        EXPECT_EQ(currency.unclear, c.unclear);
+        EXPECT_EQ(currency.shared, 0);
+    }
+}
+
+// A code joins a shared sign of its currency as that code, and any other pair of currencies of a
+// record's amounts makes one that cannot be told.
+TEST(AmountText, JoinedCurrenciesOfARecordAreOneOrCannotBeTold)
+{
+    const auto packed = [](const char16_t* text) {
+        AmountCurrency currency;
+        EXPECT_TRUE(ReadAmountWith(text, u'.', &currency).has_value()) << A(text);
+        return PackCurrency(currency);
+    };
+    const uint16_t usd = PackCurrencyCode(u"USD"), eur = PackCurrencyCode(u"EUR"), dollar = packed(u"$1"),
+                   yen = packed(u"\u00a51");
+    ASSERT_TRUE(IsSharedSign(dollar));
+    ASSERT_TRUE(IsSharedSign(yen));
+    EXPECT_EQ(SharedSignOf(packed(u"\uff041")), SharedSignOf(dollar));
+    const struct {
+        uint16_t before, now, joined;
+    } cases[] = {
+        {0, usd, usd},         {usd, 0, usd},        {usd, usd, usd},        {dollar, dollar, dollar},
+        {dollar, usd, usd},    {usd, dollar, usd},   {0, dollar, dollar},    {dollar, 0, dollar},
+        {dollar, eur, kUnclearCurrency},             {eur, dollar, kUnclearCurrency},
+        {dollar, yen, kUnclearCurrency},             {usd, eur, kUnclearCurrency},
+        {kUnclearCurrency, dollar, kUnclearCurrency}, {usd, kUnclearCurrency, kUnclearCurrency},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.before) + " " + std::to_string(c.now));
+        EXPECT_EQ(JoinCurrency(c.before, c.now), c.joined);
+    }
+    EXPECT_TRUE(QuotesWritten(dollar));
+    EXPECT_TRUE(QuotesWritten(kUnclearCurrency));
+    EXPECT_FALSE(QuotesWritten(usd));
+    EXPECT_EQ(CurrencyCodeText(dollar), u"");
 }
 
 // What the import works out from a file's amounts is held to what a file may write.

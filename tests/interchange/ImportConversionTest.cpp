@@ -666,7 +666,8 @@ TEST_F(Conversion, AnAmountInAnotherCurrencyThanItsAccountsIsMarked)
 }
 
 // A sign that names one currency is that currency's code: "T-\u20ac3.40" into a dollar account is
-// marked as "T-7.25 EUR" is. A sign several currencies use names none.
+// marked as "T-7.25 EUR" is. A sign several currencies write is the account's money only where its
+// currency writes it: "$" into dollars is, "\u00a5" is not.
 TEST_F(Conversion, AnAmountWithTheSignOfAnotherCurrencyIsMarked)
 {
     const std::u16string home = CodeOf(checking);
@@ -675,7 +676,8 @@ TEST_F(Conversion, AnAmountWithTheSignOfAnotherCurrencyIsMarked)
                                    u"D03/03/2026\nT-$3.40\n^\nD03/04/2026\nT\u00a312\n^\n"
                                    u"D03/05/2026\nTUS$ -1\n^\nD03/06/2026\nT-\u00a52\n^\n",
                                    checking);
-    EXPECT_EQ(qif.Problems, (std::vector<uint32_t>{ipOtherCurrency, ipOtherCurrency, 0, ipOtherCurrency, 0, 0}));
+    EXPECT_EQ(qif.Problems,
+              (std::vector<uint32_t>{ipOtherCurrency, ipOtherCurrency, 0, ipOtherCurrency, 0, ipOtherCurrency}));
     EXPECT_EQ(qif.OtherCurrencies.at(0).Written, u"EUR");
     EXPECT_EQ(qif.OtherCurrencies.at(0).Account, u"USD");
     EXPECT_EQ(qif.OtherCurrencies.at(3).Written, u"GBP");
@@ -723,7 +725,7 @@ TEST_F(Conversion, ASignOrWordOfAnyCurrencyIsItsCodeAndOneOfNoneIsMarked)
         {u"-12.50 z\u0142", &Conversion::checking, ipOtherCurrency, u"PLN", 12.5},
         {u"-100 K\u010d", &Conversion::checking, ipOtherCurrency, u"CZK", 100},
         {u"-1000 Ft", &Conversion::checking, ipOtherCurrency, u"HUF", 1000},
-        {u"-50 kr", &Conversion::checking, 0, u"", 50},
+        {u"-50 kr", &Conversion::checking, ipOtherCurrency, u"kr", 50},
         {u"-\u20ac$5", &Conversion::checking, ipUnclearCurrency, u"\"-\u20ac$5\"", 5},
         {u"-\u20ac\u20ac1", &Conversion::euro, ipUnclearCurrency, u"\"-\u20ac\u20ac1\"", 1},
         {u"USD\u20ac-5", &Conversion::checking, ipUnclearCurrency, u"\"USD\u20ac-5\"", 5},
@@ -943,6 +945,11 @@ TEST_F(Conversion, AmountsWorkedOutAreRoundedToTheirAccountsDecimals)
         {"a dinar side at the rate, to three decimals", u"01.03.2026;-1.1;Checking:Dinars",
          {ctDate, ctAmount, ctAccount}, 1.1, 0.338, 0},
         {"written amounts stay as written", u"01.03.2026;-2.005", {ctDate, ctAmount}, 2.005, 0, 0},
+        // One account on both sides: what goes in is what goes out, rounded alike.
+        {"one account on both sides, out", u"01.03.2026;-2.005;Checking:Checking", {ctDate, ctAmount, ctAccount},
+         2.005, 2.005, 0},
+        {"one account on both sides, in", u"01.03.2026;2.005;Checking:Checking", {ctDate, ctAmount, ctAccount},
+         2.01, 2.01, 0},
     };
     for (const auto& c : csv) {
         SCOPED_TRACE(c.what);

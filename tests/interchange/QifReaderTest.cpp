@@ -364,7 +364,7 @@ TEST_F(QifReader, UnreadableFieldsMarkTheRecord)
 }
 
 // A code written beside a total or a split amount is kept; a split line without one is in its
-// total's currency.
+// total's currency, and one with another than its total's names a currency that cannot be told.
 TEST_F(QifReader, CurrencyCodesBesideAmountsAreKept)
 {
     const ImportFile f = Parse(u"D01/02/2024\nTEUR -7.25\n^\nD01/02/2024\nT-7.25\n^\n"
@@ -373,7 +373,8 @@ TEST_F(QifReader, CurrencyCodesBesideAmountsAreKept)
     EXPECT_EQ(f.Records[0].Amount, -7.25);
     EXPECT_EQ(CurrencyCodeText(f.Records[0].Currency), u"EUR");
     EXPECT_EQ(f.Records[1].Currency, 0);
-    EXPECT_EQ(CurrencyCodeText(f.Records[2].Currency), u"USD");
+    EXPECT_EQ(f.Records[2].Currency, kUnclearCurrency);
+    EXPECT_EQ(f.Records[2].CurrencyWritten, u"\"GBP -10\", \"-6 USD\"");
     EXPECT_EQ(CurrencyCodeText(f.Records[3].Currency), u"GBP");
     for (const ImportTransactionInfo& r : f.Records) EXPECT_EQ(r.Problems, 0u);
 }

@@ -136,11 +136,11 @@ public:
         }
         case pcFromAmount:
             if (row.fromAccountId != 0)
-                text(cells_.Text(row, column), 4);
+                text(cells_.Text(rows_, i, column), 4);
             break;
         case pcToAmount:
             if (row.toAccountId != 0)
-                text(cells_.Text(row, column), 4);
+                text(cells_.Text(rows_, i, column), 4);
             break;
         case pcCategory:
         case pcFamily:

@@ -5,6 +5,7 @@
 
 #include "foundation/SettingsStorage.h"
 #include "foundation/core/NumberText.h"
+#include "model/Currency.h"
 #include "store/DataBase.h"
 #include "ui/common/FormGround.h"
 #include "interchange/DuplicateMarking.h"
@@ -97,9 +98,13 @@ QString TImportPreviewModel::Problem(size_t i) const
     if (problems & ExportUtils::ipOtherCurrency) {
         const auto codes = rows_->OtherCurrencies.find(i);
         const bool known = codes != rows_->OtherCurrencies.end();
-        why << UiText(kTextOtherCurrency)
-                   .arg(known ? QString::fromStdU16String(codes->second.Written) : QStringLiteral("?"),
-                        known ? QString::fromStdU16String(codes->second.Account) : QStringLiteral("?"));
+        const QString written = known ? QString::fromStdU16String(codes->second.Written) : QStringLiteral("?");
+        const QString account = known ? QString::fromStdU16String(codes->second.Account) : QStringLiteral("?");
+        if (known && !codes->second.AsWritten.empty())
+            why << UiText(kTextSharedSignCurrency)
+                       .arg(written, account, QString::fromStdU16String(codes->second.AsWritten));
+        else
+            why << UiText(kTextOtherCurrency).arg(written, account);
     }
     if (problems & ExportUtils::ipUnclearCurrency) {
         const auto written = rows_->UnclearCurrencies.find(i);
@@ -120,6 +125,14 @@ QString TImportPreviewModel::Problem(size_t i) const
     const QString text = why.join(QStringLiteral("; "));
     const uint32_t line = rows_->Lines[i];
     return line == 0 ? text : UiText(ExportUtils::kTextLine) + u' ' + QString::number(line) + QStringLiteral(": ") + text;
+}
+
+const ExportUtils::ImportRows::OtherCurrency* TImportPreviewModel::OtherCurrency(size_t i) const
+{
+    if ((rows_->Problems[i] & ExportUtils::ipOtherCurrency) == 0)
+        return nullptr;
+    const auto found = rows_->OtherCurrencies.find(i);
+    return found != rows_->OtherCurrencies.end() ? &found->second : nullptr;
 }
 
 TImportPreviewModel::TMark TImportPreviewModel::Mark(size_t i) const
@@ -240,11 +253,38 @@ QString TPreviewCells::Text(const vemar::TTransaction& row, int column)
     }
 }
 
+QString TPreviewCells::CurrencyCode(uint64_t account)
+{
+    auto found = codes_.find(account);
+    if (found == codes_.end()) {
+        QString code;
+        if (const auto* c = dynamic_cast<const vemar::TCurrency*>(
+                db_.FindEntry(db_.GetAccountCurrency(account), vemar::tblObjects)))
+            code = QString::fromStdU16String(c->GetCode()).toUpper();
+        found = codes_.insert(account, code);
+    }
+    return *found;
+}
+
 QString TPreviewCells::Text(const TImportPreviewModel& rows, size_t i, int column)
 {
     if (column == pcDate && rows.DateMissing(i))
         return UiText(kTextNoDate);
-    return Text(rows.Row(i), column);
+    const vemar::TTransaction& row = rows.Row(i);
+    if (column == pcFromAmount || column == pcToAmount) {
+        // A row marked as in another currency than its account's shows the one the file names, and
+        // one whose currency cannot be told no currency: the account's would be a claim.
+        const uint64_t account = column == pcFromAmount ? row.fromAccountId : row.toAccountId;
+        const double amount = column == pcFromAmount ? row.amountOut : row.amountIn;
+        const auto number = [&] { return QString::fromStdU16String(db_.FormatAccountAmount(amount, account, false)); };
+        const ExportUtils::ImportRows::OtherCurrency* other = rows.OtherCurrency(i);
+        if (other != nullptr && account != 0 &&
+            CurrencyCode(account) == QString::fromStdU16String(other->Account).toUpper())
+            return QString::fromStdU16String(other->Written) + number();
+        if (rows.UnclearCurrency(i) && account != 0)
+            return number();
+    }
+    return Text(row, column);
 }
 
 std::array<QString, kPreviewColumnCount> TPreviewCells::Captions()

@@ -39,6 +39,10 @@ inline constexpr ExportUtils::TextId kTextDefaultAccount{42174, u"an account not
                                                                 u"default account"};
 // %1: the code written beside the amount, %2: the code of the account's currency.
 inline constexpr ExportUtils::TextId kTextOtherCurrency{42173, u"an amount in %1 for an account in %2"};
+// %1: a sign that several currencies write ("\u00a5"), %2: the code of the account's currency, which
+// does not write it, %3: what the file wrote, quoted ("\"\u00a55.33\"").
+inline constexpr ExportUtils::TextId kTextSharedSignCurrency{43000, u"an amount in %1 for an account in %2 (the "
+                                                                   u"file wrote %3)"};
 // %1: what the file wrote, quoted ("\"12 \u20ac$\"", or "\"10 USD\", \"100 EUR\"").
 inline constexpr ExportUtils::TextId kTextUnclearCurrency{42175, u"a currency that cannot be told from what the "
                                                                  u"file wrote: %1"};

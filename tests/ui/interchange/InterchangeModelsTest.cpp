@@ -306,7 +306,7 @@ TEST_F(InterchangeModels, MarksOfTheOwnAccountTheDefaultAccountAndAnotherCurrenc
         Rows({Row(100, 1, 5), Row(100, 1, 6, 0), Row(100, 1, 7), Row(100, 1, 8, 0)},
              {ExportUtils::ipUnknownAccount | ExportUtils::ipOwnAccount, ExportUtils::ipOtherCurrency,
               ExportUtils::ipDefaultAccount, ExportUtils::ipUnclearCurrency});
-    rows.OtherCurrencies[1] = {u"EUR", u"USD"};
+    rows.OtherCurrencies[1] = {u"EUR", u"USD", {}};
     rows.UnclearCurrencies[3] = u"\"10 USD\", \"100 EUR\"";
     ui::TImportPreviewModel model;
     model.Attach(rows);
@@ -323,6 +323,66 @@ TEST_F(InterchangeModels, MarksOfTheOwnAccountTheDefaultAccountAndAnotherCurrenc
     // The user may take the amount as it stands.
     model.Toggle(1);
     EXPECT_TRUE(model.Ticked(1));
+}
+
+// A split with a line that no tick takes in (no date of its file, an account the user may not
+// change, nothing to import) takes no tick at all: a click on another of its lines ticks none, so
+// that the split is never stored without that line.
+TEST_F(InterchangeModels, ASplitWithALineNoTickTakesInIsNeverTicked)
+{
+    for (uint32_t never : {uint32_t{ExportUtils::ipDate}, uint32_t{ExportUtils::ipLockedAccount},
+                           uint32_t{ExportUtils::ipNoAmountOrDate}}) {
+        SCOPED_TRACE(never);
+        ExportUtils::ImportRows rows = Rows({Row(100, 1, 5, 0), Row(100, 1, 6, 0), Row(100, 1, 7, 0)},
+                                            {ExportUtils::ipSplitHeld, never, ExportUtils::ipSplitHeld});
+        for (vemar::TTransaction& line : rows.Transactions)
+            line.splitId = 4;
+        ui::TImportPreviewModel model;
+        model.Attach(rows);
+        for (size_t i = 0; i < 3; ++i) {
+            model.Toggle(i);
+            EXPECT_EQ(model.TickedCount(), 0u) << i;
+        }
+        model.SelectAll();
+        EXPECT_EQ(model.TickedCount(), 0u);
+    }
+}
+
+// The amount of a row marked as another currency shows the currency the file names, not its
+// account's; one whose currency cannot be told shows the number alone.
+TEST_F(InterchangeModels, AnAmountInAnotherCurrencyShowsTheCurrencyItIsIn)
+{
+    std::vector<vemar::TAccount> accounts;
+    db->GetAccounts(accounts, true);
+    ASSERT_FALSE(accounts.empty());
+    const uint64_t account = accounts[0].GetId();
+    const int32_t today = vemar::ADate::Today();
+    vemar::TTransaction income = Row(today, 0, 0, 0);
+    income.toAccountId = account;
+    income.amountIn = 3;
+    ExportUtils::ImportRows rows =
+        Rows({Row(today, account, 5.02, 0), income, Row(today, account, 7, 0), Row(today, account, 8)},
+             {ExportUtils::ipOtherCurrency, ExportUtils::ipOtherCurrency, ExportUtils::ipUnclearCurrency, 0});
+    rows.OtherCurrencies[0] = {u"EUR", u"USD", {}};
+    rows.OtherCurrencies[1] = {u"CHF", u"USD", {}};
+    rows.UnclearCurrencies[2] = u"\"7 \u20ac$\"";
+    ui::TImportPreviewModel model;
+    model.Attach(rows);
+    ui::TPreviewCells cells(*db);
+    EXPECT_EQ(cells.Text(model, 0, ui::pcFromAmount), "EUR5.02");
+    EXPECT_EQ(cells.Text(model, 1, ui::pcToAmount), "CHF3.00");
+    EXPECT_EQ(cells.Text(model, 2, ui::pcFromAmount), "7.00");
+    EXPECT_EQ(cells.Text(model, 3, ui::pcFromAmount), cells.Text(model.Row(3), ui::pcFromAmount));
+    EXPECT_NE(cells.Text(model, 3, ui::pcFromAmount), "8.00");
+
+    // A sign that several currencies write, of none the account's currency writes: the sign shows,
+    // and the reason quotes what the file wrote.
+    ExportUtils::ImportRows yen = Rows({Row(today, account, 5.33, 0)}, {ExportUtils::ipOtherCurrency});
+    yen.OtherCurrencies[0] = {u"\u00a5", u"USD", u"\"\u00a55.33\""};
+    model.Attach(yen);
+    EXPECT_EQ(cells.Text(model, 0, ui::pcFromAmount), QString::fromUtf16(u"\u00a55.33"));
+    EXPECT_EQ(model.Problem(0), QString::fromUtf16(u"Line 2: an amount in \u00a5 for an account in USD (the file "
+                                                   u"wrote \"\u00a55.33\")"));
 }
 
 TEST_F(InterchangeModels, EachProblemOfARowIsToldWithItsLine)
