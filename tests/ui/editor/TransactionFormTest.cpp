@@ -566,6 +566,54 @@ TEST_F(TransactionFormTest, SuggestionsReadyAfterTheFocusWentOnAreDropped)
     EXPECT_EQ(t.date, typedDay);
 }
 
+// While the description's suggestions are open, the keys that select or move in the text reach the
+// description as they do without the list: "Re", Ctrl+A, "Bread" stores "Bread", not "ReBread".
+TEST_F(TransactionFormTest, SelectingKeysReachTheDescriptionWhileItsListIsOpen)
+{
+    AddSuggestions({u"Rent", u"Repairs"});
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* typed;
+        const char16_t* stored;
+    } cases[] = {
+        {"Ctrl+A", Qt::Key_A, Qt::ControlModifier, "Bread", u"Bread"},
+        {"Shift+Home", Qt::Key_Home, Qt::ShiftModifier, "Fuel", u"Fuel"},
+        {"Home", Qt::Key_Home, Qt::NoModifier, "X", u"XRe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TFormTransaction form(nullptr, db.get());
+        uitest::WhenModalOf<TFormTransaction>([&c](TFormTransaction* f) {
+            QWindow* window = f->windowHandle();
+            QMenu* menu = Basic(f)->QuickExpensesMenu;
+            // Through the window, as the system delivers keys: while a list is open it takes them.
+            const auto typeKeys = [window](const char* text) {
+                for (const char* p = text; *p != 0; ++p) QTest::keyClick(window, *p);
+            };
+            Basic(f)->EdDescription->setFocus();
+            typeKeys("Re");
+            ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 10000));
+            // With the text the system gives it: Ctrl and a letter types a control character.
+            const QString text = (c.modifiers & Qt::ControlModifier) && c.key >= Qt::Key_A && c.key <= Qt::Key_Z
+                                     ? QString(QChar(c.key - Qt::Key_A + 1))
+                                     : QString();
+            QTest::sendKeyEvent(QTest::Press, window, c.key, text, c.modifiers);
+            QTest::sendKeyEvent(QTest::Release, window, c.key, text, c.modifiers);
+            EXPECT_FALSE(menu->isVisible());
+            typeKeys(c.typed);
+            EXPECT_EQ(Basic(f)->EdDescription->text(), QString::fromUtf16(c.stored));
+            // Whatever list the new text opened is left by Tab, as a typist does.
+            if (menu->isVisible()) QTest::keyClick(window, Qt::Key_Tab);
+            ReplaceText(Basic(f)->EdAmount, "4");
+            ClickOk(f);
+        });
+        ASSERT_NE(form.ExecuteNew(false, true, 0, 0, kDay, cash), 0u);
+        EXPECT_EQ(Newest().description, std::u16string(c.stored));
+    }
+}
+
 TEST_F(TransactionFormTest, AttachedFilesAndTheirChecks)
 {
     QDir(dir->path()).mkdir("Scans");
