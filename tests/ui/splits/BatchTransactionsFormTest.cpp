@@ -563,6 +563,76 @@ TEST_F(BatchTransactionsFormTest, TheHighlightedCellIsTheCellBeingEdited)
     EXPECT_DOUBLE_EQ(parts[0].amountOut, 7.25);
 }
 
+// A new line, by Insert or by the "+" of the header, takes the keys in its first cell, the one the
+// grid shows current: "Kiwi 9" is its description (not appended to the amount left before, where
+// Space would open the calculator), Tab goes on along the new line, and Shift+Tab leaves the line's
+// quantity alone. Keys go through the window, as the system delivers them.
+TEST_F(BatchTransactionsFormTest, ANewLineTakesTheKeysInItsFirstCell)
+{
+    int calculators = 0;
+    ui::SetCalculatorRunner([&calculators](QWidget*, double&, QChar) {
+        ++calculators;
+        return false;
+    });
+    for (const bool byHeader : {false, true}) {
+        SCOPED_TRACE(byHeader ? "the + of the header" : "Insert");
+        TFormBatchTransactions form(nullptr, db.get());
+        uitest::WhenModalOf<TFormBatchTransactions>([byHeader](TFormBatchTransactions* f) {
+            Drive(f, [&] {
+                QWindow* window = f->windowHandle();
+                const auto typeKeys = [window](const char* text) {
+                    for (const char* p = text; *p != 0; ++p) QTest::keyClick(window, *p);
+                    Settle();
+                };
+                const auto current = [f] {
+                    const auto* model = static_cast<const ui::TSplitGridModel*>(f->TransactionsGrid->model());
+                    return model->TypeOf(f->TransactionsGrid->currentIndex().column());
+                };
+                Type(f->EdTransactionName, QStringLiteral("Bread"));
+                Type(f->EdValueEdit, QStringLiteral("2.50"));
+                if (byHeader)
+                    ClickHeader(f, 0);
+                else
+                    QTest::keyClick(window, Qt::Key_Insert);
+                Settle();
+                ASSERT_EQ(f->CurrentLine(), 1);
+                EXPECT_EQ(f->TransactionsGrid->currentIndex().column(), 2) << "the first cell";
+                EXPECT_EQ(QApplication::focusWidget(), f->EdTransactionName);
+                typeKeys("Kiwi 9");
+                EXPECT_EQ(f->EdTransactionName->text(), QStringLiteral("Kiwi 9"));
+                EXPECT_EQ(f->EdValueEdit->text(), QStringLiteral("0.00"));
+                if (f->QuickExpensesMenu->isVisible()) f->QuickExpensesMenu->close();
+                // On along the new line: the highlight goes with the keys.
+                QTest::keyClick(window, Qt::Key_Tab);
+                Settle();
+                EXPECT_EQ(f->CurrentLine(), 1);
+                EXPECT_NE(current(), ui::scDescription);
+                for (int i = 0; i < 10 && QApplication::focusWidget() != f->EdValueEdit; ++i)
+                    QTest::keyClick(window, Qt::Key_Tab);
+                ASSERT_EQ(QApplication::focusWidget(), f->EdValueEdit);
+                EXPECT_EQ(current(), ui::scAmount);
+                typeKeys("3");
+                // From the amount again: Insert, then Shift+Tab back from the new line's first cell.
+                QTest::keyClick(window, Qt::Key_Insert);
+                Settle();
+                ASSERT_EQ(f->CurrentLine(), 2);
+                const QString quantity = f->EdQuantityEdit->text();
+                QTest::keyClick(window, Qt::Key_Tab, Qt::ShiftModifier);
+                Settle();
+                typeKeys("Pears");
+                EXPECT_EQ(f->EdQuantityEdit->text(), quantity);
+                f->reject();
+            });
+        });
+        EXPECT_FALSE(form.Execute(false, kDay, 0, 0, cash));
+        const std::vector<TTransaction>& lines = form.Document().Lines();
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[1].description, u"Kiwi 9");
+        EXPECT_DOUBLE_EQ(lines[1].amountOut, 3);
+    }
+    EXPECT_EQ(calculators, 0);
+}
+
 // A line switched to a transfer starts with the split's account on both sides: OK waits, with the
 // reason, until the line has two accounts (or is no transfer), and nothing such is ever stored.
 TEST_F(BatchTransactionsFormTest, ATransferLineNeedsTwoAccounts)
