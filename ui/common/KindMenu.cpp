@@ -8,6 +8,7 @@
 
 #include "model/Category.h"
 #include "platform/CaptionText.h"
+#include "platform/MenuFind.h"
 #include "store/entries/VemarDB.h"
 #include "ui/common/FormGround.h"
 
@@ -77,6 +78,7 @@ void AddKindMenuItems(vemar::TVemarDB& db, uint64_t parent, QMenu& owner, const 
 {
     std::set<uint64_t> path;
     AddLevel(db, parent, owner, click, caption, ids, counter, path);
+    platform::FindByTyping(owner);
 }
 
 void BuildKindMenu(bool force, vemar::TVemarDB& db, uint64_t root, QMenu& menu, const TKindMenuClick& click,

@@ -827,6 +827,41 @@ TEST_F(BatchTransactionsFormTest, AButtonPressedFromTheKeyboardOpensItsMenuUnder
     EXPECT_FALSE(form.Execute(false, kDay, 0, 0, cash));
 }
 
+// The line's category menu finds a category by the letters typed, as the transaction editor's
+// picker does: one that begins with them first, else one that holds them, down into a parent's
+// submenu; a letter that finds nothing is dropped. Enter chooses what was found.
+TEST_F(BatchTransactionsFormTest, TheLinesCategoryMenuFindsByTyping)
+{
+    const uint64_t car = AddCategory(u"Car", 3);
+    const uint64_t fuel = AddCategory(u"Fuel", car);
+    const uint64_t wash = AddCategory(u"Car wash", car);
+    const uint64_t garden = AddCategory(u"Garden", 3);
+    const struct {
+        const char* typed;
+        uint64_t chosen;
+    } cases[] = {{"fo", food}, {"fu", fuel}, {"gar", garden}, {"wash", wash}, {"fuzz", fuel}, {"FOOD", food}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TFormBatchTransactions form(nullptr, db.get());
+        uitest::WhenModalOf<TFormBatchTransactions>([&c](TFormBatchTransactions* f) {
+            Drive(f, [&] {
+                QWindow* window = f->windowHandle();
+                f->BtCategoryButton->setFocus();
+                QTest::keyClick(window, Qt::Key_Space);
+                Settle();
+                ASSERT_TRUE(f->CategoryMenu->isVisible());
+                for (const char* p = c.typed; *p != 0; ++p) QTest::keyClick(window, *p);
+                QTest::keyClick(window, Qt::Key_Return);
+                Settle();
+                EXPECT_FALSE(f->CategoryMenu->isVisible());
+                ASSERT_EQ(f->CurrentLine(), 0);
+                EXPECT_EQ(f->Document().Lines()[0].tagged.categoryId, c.chosen);
+            });
+        });
+        form.Execute(false, kDay, 0, 0, cash);
+    }
+}
+
 TEST_F(BatchTransactionsFormTest, TheCategoryHeaderMenuSetsEveryLine)
 {
     TFormBatchTransactions form(nullptr, db.get());
