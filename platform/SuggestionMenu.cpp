@@ -8,13 +8,13 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "platform/CaptionText.h"
+#include "platform/MenuCaption.h"
 
 namespace platform {
 
 namespace {
 
-// Keys that the menu keeps: choosing, moving through it, closing it.
+// Keys that the menu keeps: moving through it, choosing, closing it.
 bool MenuKey(int key)
 {
     switch (key) {
@@ -137,7 +137,7 @@ QAction* TSuggestionMenu::AddSuggestion(const QIcon& icon, const QString& text, 
 {
     if (disabled && text == QLatin1String("-"))
         return addSeparator();
-    QAction* action = addAction(icon, AsTypedCaption(text));
+    QAction* action = addAction(icon, MenuCaption(*this, text));
     action->setEnabled(!disabled);
     return action;
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/Category.h"
-#include "platform/CaptionText.h"
+#include "platform/MenuCaption.h"
 #include "platform/MenuFind.h"
 #include "store/entries/VemarDB.h"
 #include "ui/common/FormGround.h"
@@ -49,7 +49,7 @@ void AddLevel(vemar::TVemarDB& db, uint64_t parent, QMenu& owner, const TKindMen
     owner.addSeparator()->setObjectName(QStringLiteral("CatMenu_Separator") + id);
     path.insert(parent);
     for (const vemar::TCategory& child : children) {
-        const QString name = platform::AsTypedCaption(QString::fromStdU16String(child.name));
+        const QString name = platform::MenuCaption(owner, QString::fromStdU16String(child.name));
         const uint64_t childId = child.GetId();
         // A child already on the way down (a cycle) or too deep is a plain item.
         const bool descend = path.size() < kMaxDepth && !path.count(childId);

@@ -32,6 +32,7 @@
 #include "foundation/core/DateText.h"
 #include "foundation/core/FormatSettings.h"
 #include "platform/CaptionText.h"
+#include "platform/MenuCaption.h"
 #include "platform/PostedMessage.h"
 #include "platform/SuggestionMenu.h"
 #include "store/DataBase.h"
@@ -1330,7 +1331,7 @@ void TFormBatchTransactions::BuildAutoFillMenu()
     const THistoryMenu& menu = session.BuildHistoryMenu(doc_.AccountId(), 0);
     auto addItem = [this](QMenu* owner, const TEditorMenuItem& item, bool isTemplate) {
         QAction* a = owner->addAction(TIconList::Shared().Icon(static_cast<uint32_t>(item.image)),
-                                      platform::AsTypedCaption(item.caption));
+                                      platform::MenuCaption(*owner, item.caption));
         a->setObjectName(QStringLiteral("QExpence_%1").arg(item.id));
         const uint64_t id = item.id;
         connect(a, &QAction::triggered, this, [this, id, isTemplate] {

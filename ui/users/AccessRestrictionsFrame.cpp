@@ -11,7 +11,7 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include "platform/CaptionText.h"
+#include "platform/MenuCaption.h"
 #include "store/DataBase.h"
 #include "ui/common/FormGround.h"
 
@@ -95,7 +95,7 @@ void TFrameAccessRestrictions::SetAccess(bool readOnly, bool hidden, uint64_t ow
     for (size_t i = 0; i < users_.size(); ++i) {
         const vemar::TUser& user = users_[i];
         const QString caption = user.GetId() == 0 ? administratorCaption_
-                                                  : platform::AsTypedCaption(QString::fromStdU16String(user.name));
+                                                  : platform::MenuCaption(*BtOwner, QString::fromStdU16String(user.name));
         QAction* item = BtOwner->addAction(caption);
         item->setObjectName(QStringLiteral("UsersMenuItem_%1").arg(i));
         item->setData(static_cast<int>(i));
