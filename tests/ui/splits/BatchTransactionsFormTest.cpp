@@ -783,11 +783,14 @@ TEST_F(BatchTransactionsFormTest, UpAndDownMoveBetweenLinesAndTheEditorFollows)
             const int y = f->EdValueEdit->y();
             const std::pair<Qt::Key, int> steps[] = {
                 {Qt::Key_Up, 1}, {Qt::Key_Up, 0}, {Qt::Key_Up, 0}, {Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Down, 2}};
+            const auto* model = static_cast<const ui::TSplitGridModel*>(f->TransactionsGrid->model());
             for (const auto& [key, line] : steps) {
                 QTest::keyClick(f->EdValueEdit, key);
                 Settle();
                 EXPECT_EQ(f->CurrentLine(), line);
                 EXPECT_TRUE(f->EdValueEdit->hasFocus());
+                // The grid shows the focus where the keys go: on the amount.
+                EXPECT_EQ(model->TypeOf(f->TransactionsGrid->currentIndex().column()), ui::scAmount);
             }
             EXPECT_EQ(f->EdValueEdit->y(), y); // back on the last line
             // The same from a button of the line.
