@@ -333,10 +333,18 @@ void TFormMain::ActionButtonClick(QAction* sender)
 
 void TFormMain::BtActivatePanelMenuClick(QAction* sender)
 {
-    if (db_.IsOpen() && sender)
-        ActivatePanel(TagOf(sender));
-    else
+    if (!db_.IsOpen() || !sender) {
         ActivatePanel(activeSection_); // keeps the group's check marks as they were
+        return;
+    }
+    ActivatePanel(TagOf(sender));
+    // The chosen section's list takes the keys at once: Insert adds there, the arrows move in it,
+    // wherever the focus stood before (a control of the section left, or none).
+    const ui::TSectionFrame* frame = Frame(activeSection_);
+    if (QWidget* target = frame != nullptr ? frame->KeysTarget() : nullptr) {
+        activateWindow();
+        target->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 // ---- Directories and Tools: the dialogs of the lists, users and tools ------------------------------

@@ -8,13 +8,13 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "platform/CaptionText.h"
+#include "platform/MenuCaption.h"
 
 namespace platform {
 
 namespace {
 
-// Keys that the menu keeps: choosing, moving through it, closing it.
+// Keys that the menu keeps: moving through it, choosing, closing it.
 bool MenuKey(int key)
 {
     switch (key) {
@@ -22,8 +22,6 @@ bool MenuKey(int key)
     case Qt::Key_Down:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End:
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Escape:
@@ -33,8 +31,11 @@ bool MenuKey(int key)
     }
 }
 
-// Keys that close the menu and go on to the field: what types, and Tab and Shift+Tab, which then
-// take the focus on from the field as if the menu had not been open.
+// Keys that close the menu and go on to the field: every key that edits the text or moves in it
+// (what types, Backspace and Delete, Home, End and the side arrows, with Shift to select, and the
+// Ctrl keys: select all, undo, cut, paste...), and Tab and Shift+Tab, which then take the focus on
+// from the field as if the menu had not been open. A modifier pressed alone is no such key: Shift
+// held for a capital letter leaves the menu open.
 bool FieldKey(const QKeyEvent& event)
 {
     switch (event.key()) {
@@ -42,10 +43,30 @@ bool FieldKey(const QKeyEvent& event)
     case Qt::Key_Backtab:
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
+    case Qt::Key_Insert:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
         return true;
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+        return false;
     default:
         break;
     }
+    if (event.modifiers() & Qt::ControlModifier)
+        return true;
     const QString text = event.text();
     return !text.isEmpty() && text.at(0).isPrint();
 }
@@ -116,7 +137,7 @@ QAction* TSuggestionMenu::AddSuggestion(const QIcon& icon, const QString& text, 
 {
     if (disabled && text == QLatin1String("-"))
         return addSeparator();
-    QAction* action = addAction(icon, AsTypedCaption(text));
+    QAction* action = addAction(icon, MenuCaption(*this, text));
     action->setEnabled(!disabled);
     return action;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The menu of suggestions an editor shows below a text field while the user types: it lets the
-// user pick with the mouse or the arrow keys and Enter, but a key that types (a letter, a digit,
-// Backspace...) closes the menu and reaches the focused field as if the menu had not been there, so
-// typing goes on without a pause; so do Tab and Shift+Tab, which take the focus on from the field. A
+// user pick with the mouse, the Up and Down keys and Enter, but every key that edits the field's text
+// or moves in it (a letter, a digit, Backspace, Home, Shift+Home, Ctrl+A...) closes the menu and
+// reaches the focused field as if the menu had not been there, so typing goes on without a pause; so
+// do Tab and Shift+Tab, which take the focus on from the field. A
 // click beside the menu closes it and reaches what was clicked, as if the menu had not been there
 // (Qt's menus swallow such a click on Linux). Any other menu of the program keeps the keyboard and
 // the mouse as menus do. Placed with PopupUnder, the menu opens only while its field has the focus (a

@@ -76,6 +76,17 @@ TEST(AccessKeys, ACaptionShowsWithoutItsMarks)
     EXPECT_EQ(MarkAccessKey(QStringLiteral("Redo"), u'x'), QStringLiteral("Redo"));
 }
 
+// A caption of the language file's that marks two letters keeps the first: it is the one Qt
+// underlines and takes, and the other stays free for another item.
+TEST(AccessKeys, ACaptionWithTwoMarksKeepsTheFirst)
+{
+    EXPECT_EQ(AccessKey(QStringLiteral("&Datei &Neu")), QChar(u'd'));
+    const std::vector<QString> marked = MarkAccessKeys(Texts({"&Datei &Neu", "&Neu"}));
+    ASSERT_EQ(marked.size(), 2u);
+    EXPECT_EQ(AccessKey(marked[0]), QChar(u'd')) << marked[0].toStdString();
+    EXPECT_EQ(AccessKey(marked[1]), QChar(u'n')) << marked[1].toStdString();
+}
+
 // Over many generated menus: no two captions share a letter, no reserved letter is given, the text
 // shown is the caption's, and a caption goes without a letter only when every letter of it is taken.
 TEST(AccessKeys, NoTwoItemsOfAMenuShareALetter)

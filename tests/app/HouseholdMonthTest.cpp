@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -298,6 +299,49 @@ TEST_F(HouseholdMonth, EnteredThroughTheWindowsIsReadBackAsTyped)
     EXPECT_EQ(cents(balances[cashBox]), 7708);
     EXPECT_EQ(cents(balances[euro]), 18450);
     file.CloseDataBase(true);
+}
+
+// A section chosen by its toolbar button takes the keys in its list at once, wherever the focus
+// stood before: Insert through the window opens the editor of a new entry, in Transactions and in
+// the Scheduler alike.
+TEST_F(HouseholdMonth, ASectionChosenByItsButtonTakesTheKeysInItsList)
+{
+    const QString path = MakeHouseholdFromTemplate();
+    ASSERT_FALSE(HasFailure());
+    app::InstallTransactionEditor();
+    form = std::make_unique<app::TFormMain>(QStringList{path});
+    form->resize(1300, 860);
+    form->show();
+    form->FormActivate();
+    ASSERT_TRUE(vemar::DataBase().IsOpen());
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const struct {
+        const char* command;
+        int section;
+    } cases[] = {{"BtTransactionsView", ui::siTransactions}, {"BtSchedulerView", ui::siScheduler},
+                 {"BtTransactionsView", ui::siTransactions}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        // The focus somewhere else first: a control of the section shown before.
+        if (QWidget* other = form->Frame(form->ActiveSection())->nextInFocusChain(); other != nullptr)
+            other->setFocus();
+        Press(c.command); // its toolbar button
+        ASSERT_EQ(form->ActiveSection(), c.section);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_TRUE(qobject_cast<QAbstractItemView*>(focus) != nullptr &&
+                    form->Frame(c.section)->isAncestorOf(focus))
+            << "the keys go to " << focus->metaObject()->className() << " " << focus->objectName().toStdString();
+        bool opened = false;
+        uitest::WhenModalOf<ui::TFormTransaction>([&opened](ui::TFormTransaction* f) {
+            opened = true;
+            f->reject();
+        });
+        QTest::keyClick(form->windowHandle(), Qt::Key_Insert);
+        Settle();
+        EXPECT_TRUE(opened) << "Insert opened no editor";
+    }
 }
 
 } // namespace

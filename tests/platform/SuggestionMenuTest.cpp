@@ -38,6 +38,55 @@ TEST(SuggestionMenu, TypingClosesItAndGoesOnInTheField)
     EXPECT_EQ(field->text(), QStringLiteral("Groce"));
 }
 
+// Every key that edits the field or moves in it closes the menu and acts in the field as without
+// the menu: select all or to the start and type over, move and type, undo. Shift held alone for a
+// capital letter leaves the menu open.
+TEST(SuggestionMenu, EveryEditingKeyReachesTheField)
+{
+    App();
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* typed;
+        const char* expected;
+    } cases[] = {
+        {"Ctrl+A selects all", Qt::Key_A, Qt::ControlModifier, "Bread", "Bread"},
+        {"Shift+Home selects to the start", Qt::Key_Home, Qt::ShiftModifier, "Fuel", "Fuel"},
+        {"Home", Qt::Key_Home, Qt::NoModifier, "X", "XRe"},
+        {"Left", Qt::Key_Left, Qt::NoModifier, "x", "Rxe"},
+        {"Shift+Left selects a letter", Qt::Key_Left, Qt::ShiftModifier, "x", "Rx"},
+        {"Ctrl+Backspace deletes the word", Qt::Key_Backspace, Qt::ControlModifier, "Go", "Go"},
+        {"Backspace", Qt::Key_Backspace, Qt::NoModifier, "d", "Rd"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        auto* field = new QLineEdit(&window);
+        window.show();
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("Re"));
+
+        platform::TSuggestionMenu menu(&window);
+        menu.SetEditField(field);
+        menu.addAction(QStringLiteral("Rent"));
+        menu.addAction(QStringLiteral("Repairs"));
+        menu.popup(field->mapToGlobal(QPoint(0, field->height())));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }));
+        QTest::keyClick(&menu, Qt::Key_Shift, Qt::ShiftModifier);
+        EXPECT_TRUE(menu.isVisible()) << "closed by Shift alone";
+        // With the text the system gives it: Ctrl and a letter types a control character.
+        const QString text = (c.modifiers & Qt::ControlModifier) && c.key >= Qt::Key_A && c.key <= Qt::Key_Z
+                                 ? QString(QChar(c.key - Qt::Key_A + 1))
+                                 : QString();
+        QTest::sendKeyEvent(QTest::Press, &menu, c.key, text, c.modifiers);
+        QTest::sendKeyEvent(QTest::Release, &menu, c.key, text, c.modifiers);
+        EXPECT_FALSE(menu.isVisible());
+        QTest::keyClicks(field, QString::fromUtf8(c.typed));
+        EXPECT_EQ(field->text(), QString::fromUtf8(c.expected));
+    }
+}
+
 // Tab and Shift+Tab close the menu and take the focus on from the field, as without the menu; the
 // field keeps its text.
 TEST(SuggestionMenu, TabClosesItAndMovesTheFocusOn)

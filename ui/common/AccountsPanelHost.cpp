@@ -10,7 +10,7 @@
 
 #include "foundation/SettingsStorage.h"
 #include "foundation/Translate.h"
-#include "platform/CaptionText.h"
+#include "platform/MenuCaption.h"
 #include "store/DataBase.h"
 #include "ui/common/AccountsFrame.h"
 #include "ui/common/FormGround.h"
@@ -101,7 +101,7 @@ void TAccountsPanelHost::BuildAccountsMenu(vemar::TDataBase& db, bool showHidden
     db.GetAccountsWithBalances(menuAccounts_, showHidden, false, vemar::ADate::Today());
     for (const vemar::TAccount& account : menuAccounts_) {
         QAction* item = AccountsMenu->addAction(TIconList::Shared().Icon(static_cast<uint32_t>(account.icon)),
-                                                platform::AsTypedCaption(QString::fromStdU16String(account.name)));
+                                                platform::MenuCaption(*AccountsMenu, QString::fromStdU16String(account.name)));
         item->setObjectName(QStringLiteral("Account_Item") + QString::number(account.GetId()));
         const uint64_t id = account.GetId();
         QObject::connect(item, &QAction::triggered, this, [this, id] { AccountsFrame->SelectAccount(id); });

@@ -9,6 +9,7 @@
 
 #include "model/User.h"
 #include "platform/CaptionText.h"
+#include "platform/MenuCaption.h"
 #include "store/DataBase.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/FrameIcons.h"
@@ -322,7 +323,7 @@ void TFrameActions::RebuildOwnerMenu()
     OwnerMenu->clear();
     for (const M::TOwnerItem& owner : model_.OwnerMenu()) {
         // A user's name shows as typed; the Administrator's caption is ours.
-        const QString caption = owner.Id != 0 ? platform::AsTypedCaption(owner.Caption) : owner.Caption;
+        const QString caption = owner.Id != 0 ? platform::MenuCaption(*OwnerMenu, owner.Caption) : owner.Caption;
         QAction* action = OwnerMenu->addAction(TIconList::Shared().Icon(static_cast<uint32_t>(owner.Icon)), caption);
         action->setObjectName(QStringLiteral("UsersMenuItem_") + QString::number(owner.Id));
         const int tag = owner.Tag;

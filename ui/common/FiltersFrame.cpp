@@ -15,6 +15,7 @@
 
 #include "model/Account.h"
 #include "platform/CaptionText.h"
+#include "platform/MenuCaption.h"
 #include "platform/PostedMessage.h"
 #include "store/DataBase.h"
 #include "ui/common/FormGround.h"
@@ -267,7 +268,7 @@ void TFrameFilters::Refresh()
             continue;
         }
         // An account's name shows as typed; the first item's caption is ours.
-        const QString caption = item.Tag != 0 ? platform::AsTypedCaption(item.Caption) : item.Caption;
+        const QString caption = item.Tag != 0 ? platform::MenuCaption(*AccountsMenu, item.Caption) : item.Caption;
         QAction* action = AccountsMenu->addAction(TIconList::Shared().Icon(static_cast<uint32_t>(item.Icon)), caption);
         action->setObjectName(item.ObjectName);
         const int tag = item.Tag;

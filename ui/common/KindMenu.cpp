@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "model/Category.h"
-#include "platform/CaptionText.h"
+#include "platform/MenuCaption.h"
+#include "platform/MenuFind.h"
 #include "store/entries/VemarDB.h"
 #include "ui/common/FormGround.h"
 
@@ -48,7 +49,7 @@ void AddLevel(vemar::TVemarDB& db, uint64_t parent, QMenu& owner, const TKindMen
     owner.addSeparator()->setObjectName(QStringLiteral("CatMenu_Separator") + id);
     path.insert(parent);
     for (const vemar::TCategory& child : children) {
-        const QString name = platform::AsTypedCaption(QString::fromStdU16String(child.name));
+        const QString name = platform::MenuCaption(owner, QString::fromStdU16String(child.name));
         const uint64_t childId = child.GetId();
         // A child already on the way down (a cycle) or too deep is a plain item.
         const bool descend = path.size() < kMaxDepth && !path.count(childId);
@@ -77,6 +78,7 @@ void AddKindMenuItems(vemar::TVemarDB& db, uint64_t parent, QMenu& owner, const 
 {
     std::set<uint64_t> path;
     AddLevel(db, parent, owner, click, caption, ids, counter, path);
+    platform::FindByTyping(owner);
 }
 
 void BuildKindMenu(bool force, vemar::TVemarDB& db, uint64_t root, QMenu& menu, const TKindMenuClick& click,

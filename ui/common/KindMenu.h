@@ -5,7 +5,7 @@
 // first item is the category itself, then a separator and its children; a root that is no stored
 // entry gives the caller's caption as the first item. Tags count from 1 in the order the items are
 // made. The entries' names show as typed (platform/CaptionText.h); the caller's caption is given as
-// it is. Every walk is bounded, so a damaged file whose categories form a cycle cannot run it away.
+// it is. An open menu finds an entry by its name typed (platform/MenuFind.h). Every walk is bounded, so a damaged file whose categories form a cycle cannot run it away.
 // User interface thread only.
 #include <QString>
 #include <cstdint>

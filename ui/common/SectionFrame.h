@@ -16,10 +16,12 @@
 //   Print     - the Print command for the visible section.
 //   ExecuteCommand(tag) - a section command of the Edit menu (TSectionCommand); tags without use
 //       for the frame are ignored.
+//   KeysTarget - the control that takes the keys when the user chose the section.
 //   Deinit    - once, when the main window closes, after the database was saved and before it is
 //       closed: the frame stores its layout and detaches its children.
 // A frame reaches the database through vemar::DataBase() and the settings through
 // Settings::GetSettings(), from Init on.
+#include <QAbstractItemView>
 #include <QString>
 #include <QWidget>
 
@@ -64,6 +66,24 @@ public:
 
     // The section of the settings file that holds the frame's own keys.
     virtual QString SettingsSection() const = 0;
+
+    // What takes the keyboard once the user chose the section (Insert adds there, the arrows move
+    // through it): the largest list the frame shows; null when it shows none.
+    virtual QWidget* KeysTarget() const
+    {
+        QWidget* largest = nullptr;
+        int area = 0;
+        for (QAbstractItemView* list : findChildren<QAbstractItemView*>()) {
+            if (!list->isVisible() || !list->isEnabled() || list->focusPolicy() == Qt::NoFocus)
+                continue;
+            const int size = list->width() * list->height();
+            if (size > area) {
+                area = size;
+                largest = list;
+            }
+        }
+        return largest;
+    }
 };
 
 } // namespace ui

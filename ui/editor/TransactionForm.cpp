@@ -25,6 +25,7 @@
 #include <QWindow>
 
 #include "platform/CaptionText.h"
+#include "platform/MenuCaption.h"
 #include "platform/PostedMessage.h"
 #include "store/DataBase.h"
 #include "store/history/HistorySnapshot.h"
@@ -863,7 +864,7 @@ void TFormTransaction::BtFillFormMenu()
                                                          TransactionBasicSettingsFrame1->GetToAccountId());
     auto addItem = [this](QMenu* owner, const TEditorMenuItem& item) {
         QAction* a = owner->addAction(TIconList::Shared().Icon(static_cast<uint32_t>(item.image)),
-                                      platform::AsTypedCaption(item.caption));
+                                      platform::MenuCaption(*owner, item.caption));
         a->setObjectName(QStringLiteral("QExpence_%1").arg(item.id));
         const int tag = item.tag;
         connect(a, &QAction::triggered, this, [this, tag] {
@@ -892,7 +893,7 @@ void TFormTransaction::BuildLoanMenu()
     for (size_t i = 0; i < items.size(); ++i) {
         const TEditorMenuItem& item = items[i];
         // A loan's name shows as typed; the first item's caption (no loan) is ours.
-        const QString caption = item.id != 0 ? platform::AsTypedCaption(item.caption) : item.caption;
+        const QString caption = item.id != 0 ? platform::MenuCaption(*LoansMenu, item.caption) : item.caption;
         QAction* a = LoansMenu->addAction(TIconList::Shared().Icon(static_cast<uint32_t>(item.image)), caption);
         a->setObjectName(item.id == 0 ? QStringLiteral("Loan_none") : QStringLiteral("Loan_%1").arg(item.id));
         const int tag = item.tag;

@@ -125,7 +125,6 @@ QToolButton* SpeedButton(QWidget* parent, const char* name, QRect place, const Q
     button->setGeometry(place);
     button->setIcon(icon);
     button->setToolTip(hint);
-    button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
 
@@ -144,7 +143,6 @@ QToolButton* IconButton(QWidget* parent, QRect place, int iconSize)
     button->setGeometry(place);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setIconSize(QSize(iconSize, iconSize));
-    button->setFocusPolicy(Qt::NoFocus);
     button->setText(Tr(6007, "Icon"));
     return button;
 }

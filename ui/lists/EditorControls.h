@@ -49,7 +49,7 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text, int x, int
 QLineEdit* Edit(QWidget* parent, const char* name, QRect place);
 QPlainTextEdit* Memo(QWidget* parent, const char* name, QRect place);
 QComboBox* DropDown(QWidget* parent, const char* name, QRect place);
-// A small button beside a field, out of the tab order.
+// A small button beside a field; Tab reaches it after the field, as every control of an editor.
 QToolButton* SpeedButton(QWidget* parent, const char* name, QRect place, const QIcon& icon, const QString& hint);
 // A push button with a picture of the icon theme.
 QPushButton* ThemeButton(QWidget* parent, const char* name, const char* icon);

@@ -24,6 +24,7 @@
 
 #include "model/Account.h"
 #include "platform/CaptionText.h"
+#include "platform/MenuCaption.h"
 #include "platform/PostedMessage.h"
 #include "store/DataBase.h"
 #include "ui/common/CalculatorField.h"
@@ -562,7 +563,7 @@ void TFormEditBudget::FillAccountsMenu()
     for (const vemar::TAccount& a : accounts) {
         if (db_->IsAccountHidden(a)) continue;
         QAction* item = AccountsMenu->addAction(TIconList::Shared().Icon(static_cast<uint32_t>(std::max(a.icon, 0))),
-                                                platform::AsTypedCaption(QString::fromStdU16String(a.name)));
+                                                platform::MenuCaption(*AccountsMenu, QString::fromStdU16String(a.name)));
         item->setObjectName(QStringLiteral("Account_Item%1").arg(a.GetId()));
         item->setData(++tag);
         menuIds_[TBudgetFilter::kAccount][tag] = a.GetId();

@@ -32,6 +32,7 @@
 #include "foundation/core/DateText.h"
 #include "foundation/core/FormatSettings.h"
 #include "platform/CaptionText.h"
+#include "platform/MenuCaption.h"
 #include "platform/PostedMessage.h"
 #include "platform/SuggestionMenu.h"
 #include "store/DataBase.h"
@@ -210,7 +211,7 @@ TFormBatchTransactions::TFormBatchTransactions(QWidget* owner, vemar::TDataBase*
     connect(TransactionsGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TFormBatchTransactions::OnCurrentChanged);
     // The highlighted cell is the one being edited, however the focus got there (Tab, a click).
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FollowFocus(now); });
+    followFocus_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FollowFocus(now); });
     connect(TransactionsGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int section) { HeaderClick(section, QCursor::pos()); });
     connect(TransactionsGrid, &QTableView::clicked, this, [this](const QModelIndex& index) {
@@ -223,7 +224,13 @@ TFormBatchTransactions::TFormBatchTransactions(QWidget* owner, vemar::TDataBase*
     TransactionsGrid->viewport()->installEventFilter(this);
 }
 
-TFormBatchTransactions::~TFormBatchTransactions() { CancelSearch(); }
+TFormBatchTransactions::~TFormBatchTransactions()
+{
+    // The controls go after this form's own part: the focus leaving one of them must not reach
+    // FollowFocus on a form that is half gone.
+    disconnect(followFocus_);
+    CancelSearch();
+}
 
 void TFormBatchTransactions::BuildEditors()
 {
@@ -677,7 +684,10 @@ int TFormBatchTransactions::CurrentLine() const
 void TFormBatchTransactions::SelectLine(int line)
 {
     if (!doc_.IsLine(line)) return;
-    const int column = std::min(3, model_->columnCount() - 1);
+    // The highlight stays on the column whose control has the keys (Up and Down from a cell move to
+    // the same cell of the next line): the grid never shows the focus where the keys do not go.
+    int column = FocusedColumn();
+    if (column < 0) column = std::min(3, model_->columnCount() - 1);
     TransactionsGrid->setCurrentIndex(model_->index(line, column));
     // Down to the line, without scrolling the fixed columns out of view.
     TransactionsGrid->scrollTo(model_->index(line, 0));
@@ -943,20 +953,27 @@ void TFormBatchTransactions::FollowFocus(QWidget* focused)
     }
 }
 
+int TFormBatchTransactions::FocusedColumn() const
+{
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused == nullptr || !doc_.IsLine(CurrentLine())) return -1;
+    const std::vector<int>& types = model_->ColumnTypes();
+    for (size_t c = 2; c < types.size(); ++c)
+        if (CellControl(types[c]) == focused) return static_cast<int>(c);
+    return -1;
+}
+
 void TFormBatchTransactions::FocusColumnEditor(int column)
 {
-    const int type = model_->TypeOf(column);
-    QWidget* target = nullptr;
-    switch (type) {
-    case scDescription: target = EdTransactionName; break;
-    case scComment: target = EdComment; break;
-    case scAmount: target = CellControl(scAmount); break;
-    case scPrice: target = EdPriceEdit; break;
-    case scQuantity: target = EdQuantityEdit; break;
-    case scTax: target = EdTaxEdit; break;
-    default: break;
-    }
-    if (target != nullptr && target->isVisibleTo(TransactionsGrid)) target->setFocus();
+    const int line = CurrentLine();
+    if (line < 0 || column < 2 || column >= model_->columnCount()) return;
+    QWidget* target = CellControl(model_->TypeOf(column));
+    if (target == nullptr || !target->isVisibleTo(TransactionsGrid)) return;
+    target->setFocus(Qt::TabFocusReason);
+    // Already focused (the same control serves every line), it shows the new line's text: typing
+    // replaces it, as in a cell entered by Tab.
+    if (auto* edit = qobject_cast<QLineEdit*>(target)) edit->selectAll();
+    FollowFocus(target);
 }
 
 bool TFormBatchTransactions::eventFilter(QObject* watched, QEvent* event)
@@ -1003,6 +1020,8 @@ void TFormBatchTransactions::AddedLine(int line)
     model_->Reset();
     SelectLine(line);
     UpdateOk();
+    // The new line is typed from its first cell: the keys go there, where the grid shows the focus.
+    FocusColumnEditor(2);
 }
 
 void TFormBatchTransactions::NewExecute() { AddedLine(doc_.NewLine()); }
@@ -1312,7 +1331,7 @@ void TFormBatchTransactions::BuildAutoFillMenu()
     const THistoryMenu& menu = session.BuildHistoryMenu(doc_.AccountId(), 0);
     auto addItem = [this](QMenu* owner, const TEditorMenuItem& item, bool isTemplate) {
         QAction* a = owner->addAction(TIconList::Shared().Icon(static_cast<uint32_t>(item.image)),
-                                      platform::AsTypedCaption(item.caption));
+                                      platform::MenuCaption(*owner, item.caption));
         a->setObjectName(QStringLiteral("QExpence_%1").arg(item.id));
         const uint64_t id = item.id;
         connect(a, &QAction::triggered, this, [this, id, isTemplate] {

@@ -167,7 +167,10 @@ private:
     void RefreshLine();
     void RefreshGrid();
     void PlaceEditors();
+    // The control of the current line's column takes the keys, and the grid highlights its cell.
     void FocusColumnEditor(int column);
+    // The grid column whose control has the keyboard focus; -1 when none of the line's has it.
+    int FocusedColumn() const;
     // The in-grid control of a column type (the transfer button for a transfer's amount); null for none.
     QWidget* CellControl(int type) const;
     void FollowFocus(QWidget* focused);
@@ -217,6 +220,7 @@ private:
     std::vector<double> taxMenuRates_;
     bool loading_ = false;
     bool followingFocus_ = false;
+    QMetaObject::Connection followFocus_; // the focus followed across the window, until the form goes
     bool applyToAllLines_ = false;
     bool showAllSuggestions_ = false;
     bool initialized_ = false;

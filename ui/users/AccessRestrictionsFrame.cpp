@@ -11,7 +11,7 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include "platform/CaptionText.h"
+#include "platform/MenuCaption.h"
 #include "store/DataBase.h"
 #include "ui/common/FormGround.h"
 
@@ -23,7 +23,6 @@ TFrameAccessRestrictions::TFrameAccessRestrictions(QWidget* parent) : QWidget(pa
     BtAccess = new QToolButton(this);
     BtAccess->setObjectName(QStringLiteral("BtAccess"));
     BtAccess->setFixedSize(26, 26);
-    BtAccess->setFocusPolicy(Qt::NoFocus);
     BtAccess->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
 
     BtOk = new QPushButton(QStringLiteral("OK"), this);
@@ -96,7 +95,7 @@ void TFrameAccessRestrictions::SetAccess(bool readOnly, bool hidden, uint64_t ow
     for (size_t i = 0; i < users_.size(); ++i) {
         const vemar::TUser& user = users_[i];
         const QString caption = user.GetId() == 0 ? administratorCaption_
-                                                  : platform::AsTypedCaption(QString::fromStdU16String(user.name));
+                                                  : platform::MenuCaption(*BtOwner, QString::fromStdU16String(user.name));
         QAction* item = BtOwner->addAction(caption);
         item->setObjectName(QStringLiteral("UsersMenuItem_%1").arg(i));
         item->setData(static_cast<int>(i));
@@ -133,7 +132,14 @@ bool TFrameAccessRestrictions::IsReadOnly() const { return BtReadOnly->isChecked
 
 bool TFrameAccessRestrictions::IsHidden() const { return BtHidden->isChecked(); }
 
-void TFrameAccessRestrictions::BtAccessClick() { AccessMenu->popup(QCursor::pos()); }
+void TFrameAccessRestrictions::BtAccessClick()
+{
+    // Clicked, the menu opens at the pointer; pressed from the keyboard (Tab reaches the button),
+    // under the button, not wherever the pointer happens to be.
+    const QPoint pointer = QCursor::pos();
+    const bool clicked = BtAccess->rect().contains(BtAccess->mapFromGlobal(pointer));
+    AccessMenu->popup(clicked ? pointer : BtAccess->mapToGlobal(QPoint(0, BtAccess->height())));
+}
 
 void TFrameAccessRestrictions::OwnerMenuItemClick(int index)
 {

@@ -36,7 +36,6 @@ TFormEditUser::TFormEditUser(QWidget* owner, vemar::TDataBase* db) : QDialog(own
     BtIcon->setGeometry(8, 8, 57, 50);
     BtIcon->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     BtIcon->setIconSize(QSize(TIconList::kIconSize, TIconList::kIconSize));
-    BtIcon->setFocusPolicy(Qt::NoFocus);
     BtIcon->setText(Tr(6007, "Icon"));
     LbName = PlacedLabel(this, "LbName", Tr(46, "Name"), QRect(80, 7, 233, 16));
     EdName = PlacedEdit(this, "EdName", QRect(80, 24, 233, 21), 65535);

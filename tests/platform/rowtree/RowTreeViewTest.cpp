@@ -8,6 +8,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -533,6 +534,57 @@ TEST(CellPainting, ACutNameEndsInAnEllipsis)
         ASSERT_EQ(expected.Text.endsWith(QChar(0x2026)), c.cut);
         EXPECT_EQ(DrawnCell(cell, c.width, c.width), DrawnCell(expected, c.width, c.width));
         EXPECT_EQ(CellContentWidth(cell, QFontMetricsF(QFont())) <= c.width, !c.cut);
+    }
+}
+
+// A character that comes from another font than the list's (an emoji) is measured at the width it
+// is drawn: in the width its cell is measured at, the text shows whole, and the emoji's picture ends
+// before the next letter begins, at every size of the list's font.
+TEST(CellPainting, AnEmojiIsMeasuredAtTheWidthItIsDrawn)
+{
+    App();
+    VTColumn cell;
+    cell.Text = QStringLiteral("Caf\u00e9 \U0001F355na\u00efve");
+    for (const int points : {8, 10, 12, 16}) {
+        SCOPED_TRACE(points);
+        QFont font;
+        font.setPointSize(points);
+        const int width = CellContentWidth(cell, QFontMetricsF(font));
+        const auto drawn = [&cell, &font](int cellWidth) {
+            QImage image(400, 40, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setFont(font);
+            VTRow row;
+            DrawCellContent(painter, row, cell, QRect(0, 0, cellWidth, 40), false, false);
+            return image;
+        };
+        const QImage image = drawn(width);
+        EXPECT_EQ(image, drawn(width + 40)) << "cut in the width it was measured at";
+        // The emoji's picture is in colour, the letters black and grey: no letter stands in the
+        // columns of the picture.
+        const auto spread = [](const QColor& c) {
+            return std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()});
+        };
+        int emojiStart = -1;
+        int emojiEnd = -1;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (spread(image.pixelColor(x, y)) > 60) {
+                    if (emojiStart < 0) emojiStart = x;
+                    emojiEnd = x;
+                }
+        ASSERT_GE(emojiStart, 0) << "no emoji drawn";
+        int lettered = 0;
+        for (int x = emojiStart; x <= emojiEnd; ++x)
+            for (int y = 0; y < image.height(); ++y) {
+                const QColor c = image.pixelColor(x, y);
+                if (spread(c) < 30 && c.lightness() < 100) {
+                    ++lettered;
+                    break;
+                }
+            }
+        EXPECT_LE(lettered, 1) << "a letter drawn over the emoji (columns " << emojiStart << ".." << emojiEnd << ")";
     }
 }
 

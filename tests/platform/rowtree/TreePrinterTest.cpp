@@ -357,6 +357,28 @@ TEST_F(TreePrinterTest, WhatIsCutEndsInAnEllipsis)
     }
 }
 
+// A column narrower than "…" prints nothing of its caption or of its cells: an ellipsis would
+// stand over the next column.
+TEST_F(TreePrinterTest, AColumnNarrowerThanTheEllipsisPrintsNothing)
+{
+    ASSERT_EQ(canvas.TextWidth(QString(QChar(0x2026))), 10);
+    for (const int width : {1, 5, 9}) {
+        SCOPED_TRACE(width);
+        canvas.ops.clear();
+        Settings::TColumn column;
+        column.Caption = QStringLiteral("Family member");
+        column.Width = width;
+        int y = 20;
+        printer.PrintHeaderRow(y, {column});
+        VTColumn cell;
+        cell.Text = QStringLiteral("Family member");
+        printer.PrintCellContent(cell, QRect(100, 0, width, 30), false, false);
+        printer.PrintCellContent(cell, QRect(100, 0, width, 30), false, true); // right-aligned
+        for (const auto* op : canvas.Ops("text"))
+            EXPECT_TRUE(op->text.isEmpty()) << op->text.toStdString() << " printed";
+    }
+}
+
 // How columns share a page: what they hold whole where it fits; else every column's cells, else its
 // caption (a date's or a figure's cells and caption), else a date's or figure's cells and the names'
 // indentation; beyond that the columns that cannot be whole are cut alike.

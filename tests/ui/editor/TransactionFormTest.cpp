@@ -566,6 +566,111 @@ TEST_F(TransactionFormTest, SuggestionsReadyAfterTheFocusWentOnAreDropped)
     EXPECT_EQ(t.date, typedDay);
 }
 
+// While the description's suggestions are open, the keys that select or move in the text reach the
+// description as they do without the list: "Re", Ctrl+A, "Bread" stores "Bread", not "ReBread".
+TEST_F(TransactionFormTest, SelectingKeysReachTheDescriptionWhileItsListIsOpen)
+{
+    AddSuggestions({u"Rent", u"Repairs"});
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* typed;
+        const char16_t* stored;
+    } cases[] = {
+        {"Ctrl+A", Qt::Key_A, Qt::ControlModifier, "Bread", u"Bread"},
+        {"Shift+Home", Qt::Key_Home, Qt::ShiftModifier, "Fuel", u"Fuel"},
+        {"Home", Qt::Key_Home, Qt::NoModifier, "X", u"XRe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TFormTransaction form(nullptr, db.get());
+        uitest::WhenModalOf<TFormTransaction>([&c](TFormTransaction* f) {
+            QWindow* window = f->windowHandle();
+            QMenu* menu = Basic(f)->QuickExpensesMenu;
+            // Through the window, as the system delivers keys: while a list is open it takes them.
+            const auto typeKeys = [window](const char* text) {
+                for (const char* p = text; *p != 0; ++p) QTest::keyClick(window, *p);
+            };
+            Basic(f)->EdDescription->setFocus();
+            typeKeys("Re");
+            ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 10000));
+            // With the text the system gives it: Ctrl and a letter types a control character.
+            const QString text = (c.modifiers & Qt::ControlModifier) && c.key >= Qt::Key_A && c.key <= Qt::Key_Z
+                                     ? QString(QChar(c.key - Qt::Key_A + 1))
+                                     : QString();
+            QTest::sendKeyEvent(QTest::Press, window, c.key, text, c.modifiers);
+            QTest::sendKeyEvent(QTest::Release, window, c.key, text, c.modifiers);
+            EXPECT_FALSE(menu->isVisible());
+            typeKeys(c.typed);
+            EXPECT_EQ(Basic(f)->EdDescription->text(), QString::fromUtf16(c.stored));
+            // Whatever list the new text opened is left by Tab, as a typist does.
+            if (menu->isVisible()) QTest::keyClick(window, Qt::Key_Tab);
+            ReplaceText(Basic(f)->EdAmount, "4");
+            ClickOk(f);
+        });
+        ASSERT_NE(form.ExecuteNew(false, true, 0, 0, kDay, cash), 0u);
+        EXPECT_EQ(Newest().description, std::u16string(c.stored));
+    }
+}
+
+// Categories of 255 letters keep the category menu within a third of the screen: their names end in
+// "…" (an "&" in them still as typed), the short ones show whole, and the menu and the arrow of a
+// long parent's submenu stand on the screen.
+TEST_F(TransactionFormTest, TheCategoryMenuEndsLongNamesInAnEllipsis)
+{
+    QString longName = QStringLiteral("Tom & Jerry's ");
+    while (longName.size() < 255) longName += QStringLiteral("household ");
+    longName.truncate(255);
+    const QString longParent = QStringLiteral("P") + longName.mid(1);
+    AddCategory(longName.toStdU16String(), 3);
+    const uint64_t parent = AddCategory(longParent.toStdU16String(), 3);
+    AddCategory(u"Spare parts", parent);
+    uitest::ScopedScreenSize screenSize(QSize(1400, 900));
+    TFormTransaction form(nullptr, db.get());
+    const auto Rect = [](const QRect& r) {
+        return QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()).toStdString();
+    };
+    uitest::WhenModalOf<TFormTransaction>([&](TFormTransaction* f) {
+        QToolButton* button = f->FCategorySelector->BtCategory;
+        QMenu* menu = f->FCategorySelector->CategoryMenu;
+        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+        const QRect screen = menu->screen()->availableGeometry();
+        EXPECT_LE(menu->width(), screen.width() / 2);
+        EXPECT_TRUE(screen.contains(menu->geometry())) << Rect(menu->geometry());
+        const QString ellipsis(QChar(0x2026));
+        int cut = 0;
+        for (QAction* item : menu->actions()) {
+            if (item->isSeparator()) continue;
+            EXPECT_TRUE(menu->rect().contains(menu->actionGeometry(item))) << item->text().toStdString();
+            const QString shown = platform::PaintedCaption(item->text());
+            const QString whole = item->menu() != nullptr ? longParent : longName;
+            if (!shown.endsWith(ellipsis)) {
+                EXPECT_LT(shown.size(), 20) << "a long name shown whole: " << shown.size() << " letters";
+                continue;
+            }
+            ++cut;
+            EXPECT_TRUE(whole.startsWith(shown.chopped(1))) << shown.toStdString();
+            EXPECT_TRUE(QKeySequence::mnemonic(item->text()).isEmpty()) << item->text().toStdString();
+        }
+        EXPECT_EQ(cut, 2) << "both long names end in an ellipsis";
+        // The long parent's submenu: its arrow (the right end of its item) on the screen, and the
+        // submenu itself opened beside it.
+        QAction* sub = menu->findChild<QAction*>(QStringLiteral("CatMenu_Item%1").arg(parent));
+        ASSERT_NE(sub, nullptr);
+        ASSERT_NE(sub->menu(), nullptr);
+        const QRect item = menu->actionGeometry(sub).translated(menu->pos());
+        EXPECT_TRUE(screen.contains(item)) << Rect(item);
+        menu->setActiveAction(sub);
+        ASSERT_TRUE(QTest::qWaitFor([sub] { return sub->menu()->isVisible(); }));
+        EXPECT_TRUE(screen.contains(sub->menu()->geometry())) << Rect(sub->menu()->geometry());
+        menu->close();
+        f->reject();
+    });
+    form.ExecuteNew(false, true, 0, 0, kDay, cash);
+}
+
 TEST_F(TransactionFormTest, AttachedFilesAndTheirChecks)
 {
     QDir(dir->path()).mkdir("Scans");

@@ -1,10 +1,14 @@
 // The accounts dialog and the account and group editors through their real controls, offscreen.
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 #include <tuple>
@@ -17,6 +21,7 @@
 #include "ui/lists/AccountEditDialog.h"
 #include "ui/lists/AccountsDialog.h"
 #include "ui/lists/CurrencyListDialog.h"
+#include "ui/lists/ListItemEditDialog.h"
 #include "ui/lists/ListTreeView.h"
 #include "ui/users/AccessRestrictionsFrame.h"
 
@@ -127,6 +132,57 @@ TEST_F(AccountsDialog, NewAccountThroughTheEditorAndEditCancelled)
     EXPECT_EQ(db->Journal().size(), journal);
     EXPECT_EQ(AccountName(cash), u"Cash");
     EXPECT_TRUE(boxes.empty());
+}
+
+// Tab reaches every control of an entry editor, the icon button, the small buttons beside the fields
+// and the access button beside OK included, and the access button pressed from the keyboard opens
+// its menu under it.
+TEST_F(AccountsDialog, TabReachesEveryControlOfAnEditor)
+{
+    const uint64_t rent = AddCategory(u"Rent", vemar::rootExpense);
+    const uint64_t grocer = AddCategory(u"Green Grocer", vemar::rootPayees);
+    ui::TFormEditAccount account(nullptr, db.get());
+    ASSERT_TRUE(account.Prepare(cash));
+    ui::TFormEditAccGroup group(nullptr, db.get());
+    ASSERT_TRUE(group.Prepare(family));
+    ui::TFormEditType category(nullptr, db.get());
+    ASSERT_TRUE(category.Prepare(rent, 0));
+    ui::TFormEditType payee(nullptr, db.get());
+    ASSERT_TRUE(payee.Prepare(grocer, 0));
+    const struct {
+        const char* what;
+        QDialog* editor;
+    } cases[] = {{"account", &account}, {"account group", &group}, {"category", &category}, {"payee", &payee}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.editor->show();
+        c.editor->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(c.editor));
+        QSet<QWidget*> reached;
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(c.editor->windowHandle(), Qt::Key_Tab);
+            reached.insert(c.editor->focusWidget());
+        }
+        for (QWidget* control : c.editor->findChildren<QWidget*>()) {
+            const bool interactive = qobject_cast<QAbstractButton*>(control) != nullptr ||
+                                     qobject_cast<QLineEdit*>(control) != nullptr ||
+                                     qobject_cast<QComboBox*>(control) != nullptr ||
+                                     qobject_cast<QPlainTextEdit*>(control) != nullptr;
+            if (!interactive || !control->isVisible() || !control->isEnabled() || control->parent() == nullptr ||
+                qobject_cast<QLineEdit*>(control->parentWidget()) != nullptr) // a field's own button
+                continue;
+            EXPECT_TRUE(reached.contains(control)) << control->objectName().toStdString() << " not reached by Tab";
+        }
+        auto* access = c.editor->findChild<ui::TFrameAccessRestrictions*>()->BtAccess;
+        QCursor::setPos(c.editor->mapToGlobal(QPoint(c.editor->width() - 5, 5))); // away from the button
+        access->setFocus();
+        QTest::keyClick(c.editor->windowHandle(), Qt::Key_Space);
+        QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+        QWidget* menu = QApplication::activePopupWidget();
+        EXPECT_EQ(menu->x(), access->mapToGlobal(QPoint(0, 0)).x()) << "not under the button";
+        menu->close();
+        c.editor->hide();
+    }
 }
 
 TEST_F(AccountsDialog, ABalanceThatIsNoNumberKeepsTheEditorOpen)

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -170,6 +171,55 @@ TEST_F(ListsDialog, TheCommentTakesAtMost65535CharactersHoweverTheyCome)
     vemar::TCategory stored = *Category(rent);
     stored.LoadStrings(*db);
     EXPECT_EQ(stored.comment.size(), 65535u);
+}
+
+// Text composed through an input method is cut as pasted text is: a character of two UTF-16 units
+// that the room left cannot take whole goes whole, in the name box and in the comment box alike, and
+// never half of it is stored.
+TEST_F(ListsDialog, ComposedTextIsCutAtAWholeCharacter)
+{
+    const QString smile = QStringLiteral("\U0001F600");
+    ui::TFormEditType editor(nullptr, db.get());
+    ASSERT_TRUE(editor.Prepare(rent, 0));
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    const auto compose = [](QWidget* box, const QString& text) {
+        box->setFocus();
+        QInputMethodEvent composed;
+        composed.setCommitString(text);
+        QCoreApplication::sendEvent(box, &composed);
+    };
+    const QString full(65534, u'a'); // room for one unit
+    const struct {
+        const char* committed;
+        QString expectedEnd; // of the 65,534 "a" and what came in
+    } cases[] = {
+        {"\U0001F600", QStringLiteral("a")},
+        {"b\U0001F600", QStringLiteral("ab")},
+    };
+    for (const auto& c : cases) {
+        const QString committed = QString::fromUtf8(c.committed);
+        SCOPED_TRACE(committed.toStdString());
+        editor.EdName->setText(full);
+        compose(editor.EdName, committed);
+        EXPECT_TRUE(editor.EdName->text().endsWith(c.expectedEnd));
+        EXPECT_FALSE(editor.EdName->text().back().isSurrogate()) << "half a character in the name";
+        editor.EdComment->setPlainText(full);
+        editor.EdComment->moveCursor(QTextCursor::End);
+        compose(editor.EdComment, committed);
+        EXPECT_TRUE(editor.EdComment->toPlainText().endsWith(c.expectedEnd));
+        EXPECT_FALSE(editor.EdComment->toPlainText().back().isSurrogate()) << "half a character in the comment";
+    }
+    // Where it fits, the character comes in whole.
+    editor.EdComment->setPlainText(QString(65533, u'a'));
+    editor.EdComment->moveCursor(QTextCursor::End);
+    compose(editor.EdComment, smile);
+    EXPECT_TRUE(editor.EdComment->toPlainText().endsWith(QStringLiteral("a") + smile));
+    EXPECT_EQ(editor.Commit(), rent);
+    vemar::TCategory stored = *Category(rent);
+    stored.LoadStrings(*db);
+    EXPECT_EQ(stored.comment.size(), 65535u);
+    EXPECT_EQ(stored.comment.substr(65533), smile.toStdU16String());
 }
 
 TEST_F(ListsDialog, ReadOnlyEntriesAreViewOnlyAndTheirDeleteIsRefused)

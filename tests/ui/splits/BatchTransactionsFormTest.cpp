@@ -563,6 +563,76 @@ TEST_F(BatchTransactionsFormTest, TheHighlightedCellIsTheCellBeingEdited)
     EXPECT_DOUBLE_EQ(parts[0].amountOut, 7.25);
 }
 
+// A new line, by Insert or by the "+" of the header, takes the keys in its first cell, the one the
+// grid shows current: "Kiwi 9" is its description (not appended to the amount left before, where
+// Space would open the calculator), Tab goes on along the new line, and Shift+Tab leaves the line's
+// quantity alone. Keys go through the window, as the system delivers them.
+TEST_F(BatchTransactionsFormTest, ANewLineTakesTheKeysInItsFirstCell)
+{
+    int calculators = 0;
+    ui::SetCalculatorRunner([&calculators](QWidget*, double&, QChar) {
+        ++calculators;
+        return false;
+    });
+    for (const bool byHeader : {false, true}) {
+        SCOPED_TRACE(byHeader ? "the + of the header" : "Insert");
+        TFormBatchTransactions form(nullptr, db.get());
+        uitest::WhenModalOf<TFormBatchTransactions>([byHeader](TFormBatchTransactions* f) {
+            Drive(f, [&] {
+                QWindow* window = f->windowHandle();
+                const auto typeKeys = [window](const char* text) {
+                    for (const char* p = text; *p != 0; ++p) QTest::keyClick(window, *p);
+                    Settle();
+                };
+                const auto current = [f] {
+                    const auto* model = static_cast<const ui::TSplitGridModel*>(f->TransactionsGrid->model());
+                    return model->TypeOf(f->TransactionsGrid->currentIndex().column());
+                };
+                Type(f->EdTransactionName, QStringLiteral("Bread"));
+                Type(f->EdValueEdit, QStringLiteral("2.50"));
+                if (byHeader)
+                    ClickHeader(f, 0);
+                else
+                    QTest::keyClick(window, Qt::Key_Insert);
+                Settle();
+                ASSERT_EQ(f->CurrentLine(), 1);
+                EXPECT_EQ(f->TransactionsGrid->currentIndex().column(), 2) << "the first cell";
+                EXPECT_EQ(QApplication::focusWidget(), f->EdTransactionName);
+                typeKeys("Kiwi 9");
+                EXPECT_EQ(f->EdTransactionName->text(), QStringLiteral("Kiwi 9"));
+                EXPECT_EQ(f->EdValueEdit->text(), QStringLiteral("0.00"));
+                if (f->QuickExpensesMenu->isVisible()) f->QuickExpensesMenu->close();
+                // On along the new line: the highlight goes with the keys.
+                QTest::keyClick(window, Qt::Key_Tab);
+                Settle();
+                EXPECT_EQ(f->CurrentLine(), 1);
+                EXPECT_NE(current(), ui::scDescription);
+                for (int i = 0; i < 10 && QApplication::focusWidget() != f->EdValueEdit; ++i)
+                    QTest::keyClick(window, Qt::Key_Tab);
+                ASSERT_EQ(QApplication::focusWidget(), f->EdValueEdit);
+                EXPECT_EQ(current(), ui::scAmount);
+                typeKeys("3");
+                // From the amount again: Insert, then Shift+Tab back from the new line's first cell.
+                QTest::keyClick(window, Qt::Key_Insert);
+                Settle();
+                ASSERT_EQ(f->CurrentLine(), 2);
+                const QString quantity = f->EdQuantityEdit->text();
+                QTest::keyClick(window, Qt::Key_Tab, Qt::ShiftModifier);
+                Settle();
+                typeKeys("Pears");
+                EXPECT_EQ(f->EdQuantityEdit->text(), quantity);
+                f->reject();
+            });
+        });
+        EXPECT_FALSE(form.Execute(false, kDay, 0, 0, cash));
+        const std::vector<TTransaction>& lines = form.Document().Lines();
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[1].description, u"Kiwi 9");
+        EXPECT_DOUBLE_EQ(lines[1].amountOut, 3);
+    }
+    EXPECT_EQ(calculators, 0);
+}
+
 // A line switched to a transfer starts with the split's account on both sides: OK waits, with the
 // reason, until the line has two accounts (or is no transfer), and nothing such is ever stored.
 TEST_F(BatchTransactionsFormTest, ATransferLineNeedsTwoAccounts)
@@ -713,11 +783,14 @@ TEST_F(BatchTransactionsFormTest, UpAndDownMoveBetweenLinesAndTheEditorFollows)
             const int y = f->EdValueEdit->y();
             const std::pair<Qt::Key, int> steps[] = {
                 {Qt::Key_Up, 1}, {Qt::Key_Up, 0}, {Qt::Key_Up, 0}, {Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Down, 2}};
+            const auto* model = static_cast<const ui::TSplitGridModel*>(f->TransactionsGrid->model());
             for (const auto& [key, line] : steps) {
                 QTest::keyClick(f->EdValueEdit, key);
                 Settle();
                 EXPECT_EQ(f->CurrentLine(), line);
                 EXPECT_TRUE(f->EdValueEdit->hasFocus());
+                // The grid shows the focus where the keys go: on the amount.
+                EXPECT_EQ(model->TypeOf(f->TransactionsGrid->currentIndex().column()), ui::scAmount);
             }
             EXPECT_EQ(f->EdValueEdit->y(), y); // back on the last line
             // The same from a button of the line.
@@ -755,6 +828,41 @@ TEST_F(BatchTransactionsFormTest, AButtonPressedFromTheKeyboardOpensItsMenuUnder
         });
     });
     EXPECT_FALSE(form.Execute(false, kDay, 0, 0, cash));
+}
+
+// The line's category menu finds a category by the letters typed, as the transaction editor's
+// picker does: one that begins with them first, else one that holds them, down into a parent's
+// submenu; a letter that finds nothing is dropped. Enter chooses what was found.
+TEST_F(BatchTransactionsFormTest, TheLinesCategoryMenuFindsByTyping)
+{
+    const uint64_t car = AddCategory(u"Car", 3);
+    const uint64_t fuel = AddCategory(u"Fuel", car);
+    const uint64_t wash = AddCategory(u"Car wash", car);
+    const uint64_t garden = AddCategory(u"Garden", 3);
+    const struct {
+        const char* typed;
+        uint64_t chosen;
+    } cases[] = {{"fo", food}, {"fu", fuel}, {"gar", garden}, {"wash", wash}, {"fuzz", fuel}, {"FOOD", food}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TFormBatchTransactions form(nullptr, db.get());
+        uitest::WhenModalOf<TFormBatchTransactions>([&c](TFormBatchTransactions* f) {
+            Drive(f, [&] {
+                QWindow* window = f->windowHandle();
+                f->BtCategoryButton->setFocus();
+                QTest::keyClick(window, Qt::Key_Space);
+                Settle();
+                ASSERT_TRUE(f->CategoryMenu->isVisible());
+                for (const char* p = c.typed; *p != 0; ++p) QTest::keyClick(window, *p);
+                QTest::keyClick(window, Qt::Key_Return);
+                Settle();
+                EXPECT_FALSE(f->CategoryMenu->isVisible());
+                ASSERT_EQ(f->CurrentLine(), 0);
+                EXPECT_EQ(f->Document().Lines()[0].tagged.categoryId, c.chosen);
+            });
+        });
+        form.Execute(false, kDay, 0, 0, cash);
+    }
 }
 
 TEST_F(BatchTransactionsFormTest, TheCategoryHeaderMenuSetsEveryLine)
