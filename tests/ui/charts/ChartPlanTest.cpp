@@ -629,6 +629,65 @@ TEST(ChartValueLabels, ALabelKeepsThePenOfEveryLineOffItsBox)
     }
 }
 
+// The value axis of a pane that writes its figures, on a plot 300 pixels high with labels 15 high:
+// where the label of the highest (lowest) figure has no room under the top (over the bottom), the
+// range takes a step more (or rounder steps) until it has; nothing changes where the labels stand
+// inside segments or layers of stacks to 100 %, where only zeros are written, where nothing is
+// written, or on a plot too short for a label's room.
+TEST(ChartValueLabels, TheValueAxisMakesRoomForTheLabelsOfTheEndFigures)
+{
+    const auto pane = [](TSeriesShape shape, std::vector<std::vector<double>> values, bool shown = true) {
+        TPanePlan p;
+        for (auto& v : values) {
+            TSeriesPlan s = Series(shape, std::move(v));
+            s.showValues = shown;
+            p.series.push_back(std::move(s));
+        }
+        return p;
+    };
+    struct Case {
+        const char* what;
+        TPanePlan pane;
+        double plot;
+        double high, low; // the figures whose labels need room; NaN: none
+    } cases[] = {
+        {"a month's line up to 1,450.00", pane(TSeriesShape::Line, {{1450, 30, 0, 1450}}), 300, 1450, NAN},
+        {"bars up to 1,000.00 exactly", pane(TSeriesShape::Bar, {{1000, 200}}), 300, 1000, NAN},
+        {"a cash flow below zero", pane(TSeriesShape::Line, {{-145.6, -19.84, 0}}), 300, NAN, -145.6},
+        {"a stacked area's spike", pane(TSeriesShape::StackedArea, {{1450, 0}, {2.71, 5}}), 300, 1452.71, NAN},
+        {"a stack to 100 %", pane(TSeriesShape::PercentArea, {{1450, 0}, {2.71, 5}}), 300, NAN, NAN},
+        {"stacked bars' segments", pane(TSeriesShape::StackedBar, {{1450, 0}, {2.71, 5}}), 300, NAN, NAN},
+        {"zeros only", pane(TSeriesShape::Line, {{0, 0, 0}}), 300, NAN, NAN},
+        {"values not shown", pane(TSeriesShape::Line, {{1450, 30}}, false), 300, NAN, NAN},
+        {"a plot too short", pane(TSeriesShape::Line, {{1450, 30}}), 30, NAN, NAN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TValueRange plain = PaneValueRange(c.pane, 5);
+        const TValueRange range = LabelledValueRange(c.pane, 5, c.plot, 15);
+        EXPECT_LE(range.min, plain.min);
+        EXPECT_GE(range.max, plain.max);
+        EXPECT_GE(range.tickCount, 2);
+        const double room = (15 + 2 + kValueLabelGap) * (range.max - range.min) / c.plot;
+        if (std::isnan(c.high) && std::isnan(c.low)) {
+            EXPECT_EQ(range.min, plain.min);
+            EXPECT_EQ(range.max, plain.max);
+            EXPECT_EQ(range.tickCount, plain.tickCount);
+        }
+        if (!std::isnan(c.high)) {
+            EXPECT_GT(range.max, plain.max);
+            EXPECT_GE(range.max - c.high, room - 1e-9);
+        }
+        if (!std::isnan(c.low)) {
+            EXPECT_LT(range.min, plain.min);
+            EXPECT_GE(c.low - range.min, room - 1e-9);
+            EXPECT_EQ(range.max, plain.max);
+        }
+        // Each step keeps two lines of labels.
+        EXPECT_LE((range.tickCount - 1) * 2 * 15, std::max(c.plot, 2 * 15.0 * (plain.tickCount - 1)));
+    }
+}
+
 TEST(ChartZoom, StepsStopAtTheirLimits)
 {
     struct Case {
