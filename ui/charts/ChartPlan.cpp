@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "foundation/core/NumberText.h"
 
@@ -415,9 +417,13 @@ std::vector<TAxisLabelPlace> PlaceAxisLabels(int first, const std::vector<double
                                              const std::vector<double>& widths, double axisTop, double clipLeft,
                                              double clipRight)
 {
-    constexpr double kNearRow = 6, kFarRow = 20, kGap = 4;
+    constexpr double kNearRow = 6, kFarRow = 20, kGap = 4, kTickGap = 2;
     std::vector<TAxisLabelPlace> places;
     double rowEnd[2] = {-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    // What the rows hold so far, from left to right: the ticks of the far row (they run down through
+    // the near row) and the texts of the near row.
+    std::vector<double> farTicks;
+    std::vector<std::pair<double, double>> nearTexts;
     const size_t count = std::min(xs.size(), widths.size());
     for (size_t i = 0; i < count; ++i) {
         const int index = first + static_cast<int>(i);
@@ -426,6 +432,23 @@ std::vector<TAxisLabelPlace> PlaceAxisLabels(int first, const std::vector<double
         const double right = left + widths[i];
         if (left < clipLeft || right > clipRight || left < rowEnd[row] + kGap)
             continue;
+        // No tick runs through a text: a near label keeps off the far row's ticks, a far label's tick
+        // off the near row's texts.
+        if (row == 0) {
+            bool crossed = false;
+            for (auto tick = farTicks.rbegin(); tick != farTicks.rend() && *tick > left - kTickGap; ++tick)
+                crossed = crossed || *tick < right + kTickGap;
+            if (crossed)
+                continue;
+            nearTexts.emplace_back(left, right);
+        } else {
+            bool crossed = false;
+            for (auto text = nearTexts.rbegin(); text != nearTexts.rend() && text->second > xs[i] - kTickGap; ++text)
+                crossed = crossed || text->first < xs[i] + kTickGap;
+            if (crossed)
+                continue;
+            farTicks.push_back(xs[i]);
+        }
         rowEnd[row] = right;
         TAxisLabelPlace place;
         place.index = index;

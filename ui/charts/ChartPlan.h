@@ -157,7 +157,9 @@ struct TAxisLabelPlace {
 };
 // Labels alternate between a near row (6 under the axis, even indexes) and a far row (20 under it, odd
 // indexes), each centred under its point. xs[i] and widths[i] belong to index first + i. A label that
-// would touch the one before it in its row, or leave [clipLeft, clipRight], is left out.
+// would touch the one before it in its row, or leave [clipLeft, clipRight], is left out, and so is one
+// that would bring a tick of the far row (which runs down through the near row) within 2 pixels of a
+// text of the near row, from left to right.
 std::vector<TAxisLabelPlace> PlaceAxisLabels(int first, const std::vector<double>& xs,
                                              const std::vector<double>& widths, double axisTop, double clipLeft,
                                              double clipRight);

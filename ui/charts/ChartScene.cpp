@@ -491,8 +491,10 @@ void TChartPane::FitValueAxis()
         return;
     const QRectF plot = plotArea();
     // Before the first layout the pane has no plot area yet: the usual number of steps.
-    const int intervals = plot.height() > 0 ? ValueAxisIntervals(plot.height(), QFontMetricsF(font()).height()) : 5;
-    const TValueRange range = PaneValueRange(plan_, intervals);
+    const double lineHeight = QFontMetricsF(font()).height();
+    const int intervals = plot.height() > 0 ? ValueAxisIntervals(plot.height(), lineHeight) : 5;
+    // Room for the labels of the highest and lowest figures inside the plot.
+    const TValueRange range = LabelledValueRange(plan_, intervals, plot.height(), lineHeight);
     const QString format = QStringLiteral("%.%1f").arg(range.decimals);
     if (range.min == y_->min() && range.max == y_->max() && range.tickCount == y_->tickCount() &&
         format == y_->labelFormat())

@@ -6,7 +6,9 @@
 // clear of every other label, the lines and bars and the texts Qt writes, with the pane's font and its
 // metrics), and so are the labels of a pie's slices (wherever around the pie they have room,
 // PlacePieLabels), so that the screen and the printed picture look alike. The value
-// axis takes fewer steps on a short pane, so that its numbers never crowd or run off the pane. RenderChartPicture draws panes of a plan offscreen at a given size, for printing.
+// axis takes fewer steps on a short pane, so that its numbers never crowd or run off the pane, and
+// reaches a step further where the labels of its highest or lowest figures need the room inside the
+// plot (LabelledValueRange). RenderChartPicture draws panes of a plan offscreen at a given size, for printing.
 // User interface thread only.
 #include <QChart>
 #include <QFont>

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 
 namespace ui {
 
 namespace {
+
+// How much further than the gap and a pen's half a label level with its point may stand from it.
+constexpr double kLevelReach = 6;
 
 // Whether a value text writes a zero ("0.00", "-0.00", "0"): it holds no other digit.
 bool WritesZero(const QString& text)
@@ -52,6 +56,21 @@ std::vector<int> FirstBars(const TPanePlan& pane)
 bool SegmentEntersBox(const QLineF& s, const QRectF& box)
 {
     return ui::SegmentEntersBox(s.p1(), s.p2(), box.left(), box.top(), box.right(), box.bottom());
+}
+
+// Whether a box clear of every line stands above the stacked areas whose upper edge runs through
+// these points (from left to right): its middle is over that edge, or beyond its ends.
+bool AboveAreas(const QRectF& box, const std::vector<QPointF>& top)
+{
+    const QPointF middle = box.center();
+    for (size_t i = 1; i < top.size(); ++i) {
+        const QPointF& a = top[i - 1];
+        const QPointF& b = top[i];
+        if (middle.x() < a.x() || middle.x() > b.x() || !(b.x() > a.x()))
+            continue;
+        return middle.y() < a.y() + (b.y() - a.y()) * (middle.x() - a.x()) / (b.x() - a.x());
+    }
+    return true;
 }
 
 // Whether b comes within gap of a (overlapping, or closer than gap).
@@ -146,6 +165,21 @@ std::vector<TValueLabel> PaneValueLabels(const TPanePlan& pane)
             labels.back().last = true;
     }
     const std::vector<TStackSegments> stacks = StackSegments(pane);
+    // Per index: the highest and lowest line of the stacked areas (where the layers seen over and
+    // under one end).
+    std::vector<double> areaTops, areaBottoms;
+    for (size_t k = 0; k < pane.series.size(); ++k) {
+        if (!IsAreaShape(pane.series[k].shape) || !IsStackedShape(pane.series[k].shape))
+            continue;
+        for (size_t i = 0; i < stacks[k].top.size(); ++i) {
+            if (areaTops.size() <= i) {
+                areaTops.resize(i + 1, 0.0);
+                areaBottoms.resize(i + 1, 0.0);
+            }
+            areaTops[i] = std::max({areaTops[i], stacks[k].top[i], stacks[k].bottom[i]});
+            areaBottoms[i] = std::min({areaBottoms[i], stacks[k].top[i], stacks[k].bottom[i]});
+        }
+    }
     // Per index: the total, and the ends of the stack with their segments' bars. A total is written
     // over the stack, or under it where nothing of the stack stands above zero.
     std::vector<double> totals, tops, bottoms;
@@ -190,6 +224,10 @@ std::vector<TValueLabel> PaneValueLabels(const TPanePlan& pane)
                 label.bar = bar;
             } else {
                 label.y = top;
+                label.band = true;
+                label.base = bottom;
+                label.stackTop = areaTops[i];
+                label.stackBottom = areaBottoms[i];
             }
             labels.push_back(label);
         }
@@ -262,6 +300,14 @@ std::vector<TLineShape> PaneLines(const TPanePlan& pane)
         } else if (IsAreaShape(s.shape)) {
             lines.push_back(polyline(stacks[k].top, width));
             lines.push_back(polyline(stacks[k].bottom, width));
+            // The outline closes the band at its first and last point.
+            if (!s.values.empty()) {
+                const size_t last = s.values.size() - 1;
+                lines.push_back({{QPointF(0, stacks[k].bottom[0]), QPointF(0, stacks[k].top[0])}, width});
+                lines.push_back({{QPointF(static_cast<double>(last), stacks[k].bottom[last]),
+                                  QPointF(static_cast<double>(last), stacks[k].top[last])},
+                                 width});
+            }
         }
     }
     return lines;
@@ -270,7 +316,8 @@ std::vector<TLineShape> PaneLines(const TPanePlan& pane)
 std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabel>& labels,
                                                     const std::vector<QRectF>& boxes,
                                                     const std::vector<QPointF>& points, const QRectF& room,
-                                                    double gap, const TLabelObstacles& obstacles)
+                                                    double gap, const TLabelObstacles& obstacles,
+                                                    const std::vector<std::optional<QRectF>>& overs)
 {
     const size_t count = std::min({labels.size(), boxes.size(), points.size()});
     std::vector<std::optional<QRectF>> places(count);
@@ -286,22 +333,18 @@ std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabe
     TColumnIndex texts(room.left(), room.right());
     for (size_t k = 0; k < obstacles.texts.size(); ++k)
         texts.Add(k, obstacles.texts[k].left(), obstacles.texts[k].right());
+    const auto ofALine = [&](size_t i) { return !labels[i].centred && labels[i].bar < 0 && !labels[i].band; };
     // The points of the figures of lines: a label standing at one would be read as its. (Bars stand
-    // apart: a bar's label keeps off the other bars instead.)
+    // apart: a bar's label keeps off the other bars instead; a layer's label stands in its band.)
     TColumnIndex figures(room.left(), room.right());
     for (size_t i = 0; i < count; ++i)
-        if (!labels[i].zero && !labels[i].centred && labels[i].bar < 0)
+        if (!labels[i].zero && ofALine(i))
             figures.Add(i, points[i].x(), points[i].x());
 
     const auto isFree = [&](size_t i, const QRectF& box) {
-        // A line keeps its pen's half off the label; a line through the label's own point may come
-        // as close as its point (it leaves the point below the label, or beside it).
+        // Every line keeps its pen's half off the label, the lines through its own point too.
         const QRectF clear = box.adjusted(-margin, -margin, margin, margin);
-        const auto at = [&](const QPointF& p) { return std::fabs(p.x() - points[i].x()) < 1e-6 && std::fabs(p.y() - points[i].y()) < 1e-6; };
-        if (lines.Any(clear.left(), clear.right(), [&](size_t k) {
-                const QLineF& line = obstacles.lines[k];
-                return SegmentEntersBox(line, at(line.p1()) || at(line.p2()) ? box : clear);
-            }))
+        if (lines.Any(clear.left(), clear.right(), [&](size_t k) { return SegmentEntersBox(obstacles.lines[k], clear); }))
             return false;
         // A bar's outline takes a pixel. A value centred on its segment stands in its own bar, any
         // other label outside every bar, its own too.
@@ -313,14 +356,23 @@ std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabe
         if (texts.Any(box.left() - gap, box.right() + gap,
                       [&](size_t k) { return ComesNear(box, obstacles.texts[k], gap); }))
             return false;
-        // A value centred on its bar's segment stands inside that segment, which no other point shares.
+        // A value centred on its bar's segment stands wholly inside that segment, which no other
+        // point shares: never across its edges.
         if (labels[i].centred) {
             if (own < 0 || static_cast<size_t>(own) >= obstacles.bars.size())
                 return true;
-            const QRectF& bar = obstacles.bars[static_cast<size_t>(own)];
-            return box.top() >= bar.top() - 1e-6 && box.bottom() <= bar.bottom() + 1e-6;
+            const QRectF bar = obstacles.bars[static_cast<size_t>(own)].normalized();
+            return box.left() >= bar.left() - 1e-6 && box.right() <= bar.right() + 1e-6 && box.top() >= bar.top() - 1e-6 &&
+                   box.bottom() <= bar.bottom() + 1e-6;
         }
-        if (labels[i].bar >= 0)
+        // A bar's own label stays over its bar (under it, below zero), wherever the room's edge moved it.
+        if (labels[i].bar >= 0 && !labels[i].band) {
+            if (static_cast<size_t>(labels[i].bar) >= obstacles.bars.size())
+                return true;
+            const QRectF bar = obstacles.bars[static_cast<size_t>(labels[i].bar)].normalized();
+            return labels[i].below ? box.top() >= bar.bottom() + 1 - 1e-6 : box.bottom() <= bar.top() - 1 + 1e-6;
+        }
+        if (!ofALine(i))
             return true;
         // Another figure of its X index keeps the gap too: the two stand one above the other.
         const QRectF around = box.adjusted(-gap, -gap, gap, gap);
@@ -329,21 +381,82 @@ std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabe
                    (labels[j].index == labels[i].index ? around : box).contains(points[j]);
         });
     };
+    // A place to try: its box, the point it is read as belonging to, and how it stands to that point:
+    // the point under or over it, or within lineMargin of its end; level with the point beside it; or
+    // around the point (in a layer's band, where its point is the band's middle).
+    enum class TAt : uint8_t { Over, Level, Around };
+    struct TTry {
+        QRectF box;
+        QPointF point;
+        TAt at = TAt::Over;
+    };
+    std::vector<TTry> tries;
     for (size_t i = 0; i < count; ++i) {
         const QRectF natural = boxes[i];
         if (!natural.isValid() || natural.width() > room.width() || natural.height() > room.height())
             continue;
-        std::vector<QRectF> tries{natural};
-        // The label of a point of a line may stand beside its point; a bar's stays over its bar.
-        if (!labels[i].centred && labels[i].bar < 0) {
-            tries.push_back(natural.translated(points[i].x() - natural.right(), 0));
-            tries.push_back(natural.translated(points[i].x() - natural.left(), 0));
+        const QPointF point = points[i];
+        const TAt own = labels[i].band ? TAt::Around : TAt::Over;
+        tries.assign(1, {natural, point, own});
+        // Beside its point: the point under its right end, under its left end, then (a figure's, not
+        // a zero's) just beyond them, clear of a pen through it.
+        const auto beside = [&](const QRectF& box, const QPointF& at, TAt how) {
+            tries.push_back({box.translated(at.x() - box.right(), 0), at, how});
+            tries.push_back({box.translated(at.x() - box.left(), 0), at, how});
+            if (margin > 0 && how == TAt::Over && !labels[i].zero) {
+                tries.push_back({box.translated(at.x() - margin - box.right(), 0), at, how});
+                tries.push_back({box.translated(at.x() + margin - box.left(), 0), at, how});
+            }
+        };
+        // Level with its point, just right of it, else just left of it; a few pixels further out where
+        // a steep line leaves the point on that side.
+        const auto level = [&](const QRectF& box, const QPointF& at) {
+            const QRectF centred = box.translated(0, at.y() - box.center().y());
+            for (double further = 0; further <= kLevelReach; further += 2) {
+                const double off = gap + margin + further;
+                tries.push_back({centred.translated(at.x() + off - centred.left(), 0), at, TAt::Level});
+                tries.push_back({centred.translated(at.x() - off - centred.right(), 0), at, TAt::Level});
+            }
+        };
+        if (labels[i].band) {
+            beside(natural, point, TAt::Around);
+            if (i < overs.size() && overs[i] && overs[i]->isValid()) {
+                const QRectF over = *overs[i];
+                const QPointF top(point.x(), over.bottom() + 2);
+                tries.push_back({over, top});
+                beside(over, top, TAt::Over);
+                if (over.top() < room.top())
+                    level(over, top);
+            }
+        } else if (ofALine(i)) {
+            beside(natural, point, TAt::Over);
+            // Its place crosses the room's top (bottom): moved in, to the other side of its point, or
+            // level with it.
+            if (labels[i].below ? natural.bottom() > room.bottom() : natural.top() < room.top()) {
+                const QRectF across = labels[i].below ? natural.translated(0, point.y() - 2 - natural.bottom())
+                                                      : natural.translated(0, point.y() + 2 - natural.top());
+                tries.push_back({across, point});
+                beside(across, point, TAt::Over);
+                level(natural, point);
+            }
         }
-        for (QRectF box : tries) {
+        for (const TTry& t : tries) {
+            QRectF box = t.box;
             box.moveLeft(std::clamp(box.left(), room.left(), room.right() - box.width()));
             box.moveTop(std::clamp(box.top(), room.top(), room.bottom() - box.height()));
-            // Moved in so far that its point is no longer under it: read as nobody's.
-            if (!(box.left() <= points[i].x() + 1e-9 && points[i].x() <= box.right() + 1e-9))
+            const QPointF& at = t.point;
+            const bool levelWith = box.top() <= at.y() + 1e-9 && at.y() <= box.bottom() + 1e-9;
+            const bool across = box.left() <= at.x() + 1e-9 && at.x() <= box.right() + 1e-9;
+            // (A point on the plot's edge stands within the gap of a label level with it.)
+            const bool nearLevel = box.top() - gap <= at.y() + 1e-9 && at.y() <= box.bottom() + gap + 1e-9;
+            // Moved in so far that it no longer stands at its point: read as nobody's.
+            if (t.at == TAt::Level ? !nearLevel || (box.left() < at.x() && at.x() < box.right())
+                : t.at == TAt::Around
+                    ? !levelWith || !across
+                    : !(box.left() - margin <= at.x() + 1e-9 && at.x() <= box.right() + margin + 1e-9))
+                continue;
+            // Over its stack, a layer's label stands in no layer's band.
+            if (labels[i].band && t.at != TAt::Around && !AboveAreas(box, obstacles.areaTop))
                 continue;
             if (isFree(i, box)) {
                 places[i] = box;
@@ -357,9 +470,11 @@ std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabe
 std::vector<std::optional<QRectF>> PlaceValueLabels(const std::vector<TValueLabel>& labels,
                                                     const std::vector<QRectF>& boxes,
                                                     const std::vector<QPointF>& points, const QRectF& room,
-                                                    double gap, const TLabelObstacles& obstacles)
+                                                    double gap, const TLabelObstacles& obstacles,
+                                                    const std::vector<std::optional<QRectF>>& overs)
 {
-    const std::vector<std::optional<QRectF>> places = ValueLabelPlaces(labels, boxes, points, room, gap, obstacles);
+    const std::vector<std::optional<QRectF>> places =
+        ValueLabelPlaces(labels, boxes, points, room, gap, obstacles, overs);
     const size_t count = places.size();
     std::vector<std::optional<QRectF>> written(count);
     // The order they compete in: the figures, the larger first; of equal ones the last of a series
@@ -430,11 +545,58 @@ QPointF TPaneGeometry::Map(double x, double y) const
     return QPointF(px, py);
 }
 
-QRectF ValueLabelRoom(const QRectF& plot, const TLabelFont& font)
+TValueRange LabelledValueRange(const TPanePlan& pane, int intervals, double plotHeight, double labelHeight)
 {
-    const double top = std::max(0.0, plot.top() - font.Height() - 4);
-    return QRectF(QPointF(plot.left() + kValueLabelGap, top),
-                  QPointF(plot.right() - kValueLabelGap, plot.bottom() - kValueLabelGap));
+    TValueRange range = PaneValueRange(pane, intervals);
+    if (!(plotHeight > 0) || !(labelHeight > 0) || !std::isfinite(plotHeight) || !std::isfinite(labelHeight))
+        return range;
+    // The highest figure written over its point, and the lowest written under it.
+    double high = -std::numeric_limits<double>::infinity(), low = std::numeric_limits<double>::infinity();
+    const bool percent = std::any_of(pane.series.begin(), pane.series.end(),
+                                     [](const TSeriesPlan& s) { return s.shape == TSeriesShape::PercentArea; });
+    for (const TValueLabel& label : PaneValueLabels(pane)) {
+        if (label.zero || label.centred)
+            continue;
+        if (label.band) {
+            // A layer's figure may stand over its stack (a stack to 100 % ends on the axis's top).
+            if (!percent)
+                high = std::max(high, label.stackTop);
+            continue;
+        }
+        if (label.below)
+            low = std::min(low, label.y);
+        else
+            high = std::max(high, label.y);
+    }
+    const double room = labelHeight + 2 + kValueLabelGap;
+    // Each pass widens the range by what the labels miss at its scale; a wider range takes more
+    // values a pixel, so a few passes settle it.
+    for (int pass = 0; pass < 4; ++pass) {
+        const double perPixel = (range.max - range.min) / plotHeight;
+        if (!(perPixel > 0) || !std::isfinite(perPixel) || room >= plotHeight / 2)
+            break;
+        const double top = high + room * perPixel, bottom = low - room * perPixel;
+        const bool over = std::isfinite(high) && top > range.max, under = std::isfinite(low) && bottom < range.min;
+        if (!over && !under)
+            break;
+        // A step more at the end that needs it, while every step keeps two lines of the plot (as
+        // ValueAxisIntervals keeps them); else rounder steps over the wider range.
+        const int steps = range.tickCount - 1 + (over ? 1 : 0) + (under ? 1 : 0);
+        if (range.tickCount > 1 && steps * 2 * labelHeight <= plotHeight && steps < 12) {
+            const double step = (range.max - range.min) / (range.tickCount - 1);
+            range.max += over ? step : 0;
+            range.min -= under ? step : 0;
+            range.tickCount = steps + 1;
+        } else {
+            range = RoundValueRange(under ? bottom : range.min, over ? top : range.max, false, intervals);
+        }
+    }
+    return range;
+}
+
+QRectF ValueLabelRoom(const QRectF& plot)
+{
+    return plot.adjusted(kValueLabelGap, kValueLabelGap, -kValueLabelGap, -kValueLabelGap);
 }
 
 TLabelObstacles PaneObstacles(const TPanePlan& pane, const TPaneGeometry& geometry, std::vector<QRectF> texts)
@@ -450,6 +612,20 @@ TLabelObstacles PaneObstacles(const TPanePlan& pane, const TPaneGeometry& geomet
         obstacles.bars.push_back(
             QRectF(geometry.Map(bar.left, bar.top), geometry.Map(bar.right, bar.bottom)).normalized());
     obstacles.texts = std::move(texts);
+    // The highest line of the stacked areas at each point.
+    std::vector<double> tops;
+    const std::vector<TStackSegments> stacks = StackSegments(pane);
+    for (size_t k = 0; k < pane.series.size(); ++k) {
+        if (!IsAreaShape(pane.series[k].shape) || !IsStackedShape(pane.series[k].shape))
+            continue;
+        for (size_t i = 0; i < stacks[k].top.size(); ++i) {
+            if (tops.size() <= i)
+                tops.resize(i + 1, 0.0);
+            tops[i] = std::max({tops[i], stacks[k].top[i], stacks[k].bottom[i]});
+        }
+    }
+    for (size_t i = 0; i < tops.size(); ++i)
+        obstacles.areaTop.push_back(geometry.Map(static_cast<double>(i), tops[i]));
     return obstacles;
 }
 
@@ -462,17 +638,40 @@ TValueLabelLayout LayValueLabels(const std::vector<TValueLabel>& labels, const T
     for (const TValueLabel& label : labels) {
         if (!(label.x >= geometry.xMin && label.x <= geometry.xMax))
             continue;
+        const double width = font.width(label.text);
+        if (label.band) {
+            // A layer's band at its point, from its top to its base (in pixels, y grows downwards).
+            const QPointF top = geometry.Map(label.x, label.y);
+            const double base = geometry.Map(label.x, label.base).y();
+            const double stackTop = geometry.Map(label.x, label.stackTop).y();
+            const double stackBottom = geometry.Map(label.x, label.stackBottom).y();
+            const bool seen = std::fabs(base - top.y()) >= 1;
+            // Where it grows upwards and the layers over it add up to less than a pixel, the layer is
+            // the highest seen at its point (when it is seen, or nothing under it is either).
+            const bool highest = top.y() <= base && top.y() - stackTop < 1 && (seen || stackBottom - base < 1);
+            if (!seen && !highest)
+                continue;
+            const QPointF at(top.x(), (top.y() + base) / 2);
+            layout.labels.push_back(label);
+            layout.boxes.emplace_back(at.x() - width / 2, at.y() + (font.ascent - font.descent) / 2 - font.ascent, width,
+                                      font.Height());
+            layout.points.push_back(at);
+            layout.overs.push_back(highest ? std::optional<QRectF>(QRectF(at.x() - width / 2, stackTop - 2 - font.Height(),
+                                                                          width, font.Height()))
+                                           : std::nullopt);
+            continue;
+        }
         const QPointF at = geometry.Map(label.x, label.y);
         if (label.centred &&
             !(std::fabs(geometry.Map(label.x, label.span).y() - geometry.Map(label.x, 0).y()) >= font.Height()))
             continue;
-        const double width = font.width(label.text);
         const double top = label.centred ? at.y() + (font.ascent - font.descent) / 2 - font.ascent
                            : label.below ? at.y() + 2
                                          : at.y() - 2 - font.Height();
         layout.labels.push_back(label);
         layout.boxes.emplace_back(at.x() - width / 2, top, width, font.Height());
         layout.points.push_back(at);
+        layout.overs.emplace_back();
     }
     return layout;
 }
@@ -486,8 +685,8 @@ std::vector<TWrittenValue> WriteValueLabels(const TPanePlan& pane, const std::ve
     if (layout.labels.empty())
         return written;
     const std::vector<std::optional<QRectF>> placed =
-        PlaceValueLabels(layout.labels, layout.boxes, layout.points, ValueLabelRoom(geometry.plot, font), kValueLabelGap,
-                         PaneObstacles(pane, geometry, texts));
+        PlaceValueLabels(layout.labels, layout.boxes, layout.points, ValueLabelRoom(geometry.plot), kValueLabelGap,
+                         PaneObstacles(pane, geometry, texts), layout.overs);
     for (size_t i = 0; i < layout.labels.size(); ++i)
         if (placed[i])
             written.push_back({layout.labels[i].text, *placed[i]});

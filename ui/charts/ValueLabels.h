@@ -18,14 +18,21 @@
 namespace ui {
 
 // A value written on the chart: at (x, y) in the pane's values, above that point (under it for a
-// figure below zero), or centred on a bar's segment of that height (a segment lower than the text
-// leaves it out).
+// figure below zero), centred on a bar's segment of that height (a segment lower or narrower than the
+// text leaves it out), or, for a layer of a stacked area, in that layer's band.
 struct TValueLabel {
     double x = 0;
     double y = 0;
     bool centred = false;
     QString text;
     double span = 0;
+    // A layer of a stacked area from base to y at x: written inside its band, or over the stack where
+    // it is the highest layer to be seen (a layer thinner than a pixel there is seen nowhere). The
+    // stack's highest and lowest lines at x tell which layers are seen above and under it.
+    bool band = false;
+    double base = 0;
+    double stackTop = 0;
+    double stackBottom = 0;
     bool last = false; // the last value its series writes (a closing figure): first of equal figures
     bool zero = false; // its text writes a zero: written only where it leaves the figures room
     int index = 0;     // of its point on the X axis (the day, month... it belongs to)
@@ -33,9 +40,10 @@ struct TValueLabel {
     int bar = -1;      // its own bar (PaneBars), which it stands over or in; -1 for a point of a line
     bool below = false; // written under its point (a figure below zero)
 };
-// The value labels of the pane's series that show values (zeros of stacked series are left out), and
-// the stack totals when the pane shows them (over the stack's bar, under it where the whole stack
-// stands below zero). Pies label their slices themselves.
+// The value labels of the pane's series that show values (zeros of stacked series are left out; a
+// stacked area's layer writes its own figure in its own band), and the stack totals when the pane
+// shows them (over the stack's bar, under it where the whole stack stands below zero). Pies label
+// their slices themselves.
 std::vector<TValueLabel> PaneValueLabels(const TPanePlan& pane);
 
 // A bar as the pane draws it, in the pane's values: from left to right on the X axis, from bottom to
@@ -47,7 +55,8 @@ struct TBarShape {
 std::vector<TBarShape> PaneBars(const TPanePlan& pane);
 
 // A line the pane draws through the points of a series (a line series, an area's upper edge, both
-// edges of a stacked area), in the pane's values, and the width of its pen in pixels.
+// edges of a stacked area and its ends from one to the other), in the pane's values, and the width of
+// its pen in pixels.
 struct TLineShape {
     QList<QPointF> points; // LinePoints
     double width = 1;
@@ -57,25 +66,36 @@ std::vector<TLineShape> PaneLines(const TPanePlan& pane);
 // What value labels keep off, in pixels.
 struct TLabelObstacles {
     std::vector<QLineF> lines; // every segment of every line
-    double lineMargin = 0;     // half the widest pen: kept between a label and a line
+    double lineMargin = 0;     // half the widest pen: kept between a label and every line
     std::vector<QRectF> bars;  // in the order of PaneBars: a label may stand in or over its own
     std::vector<QRectF> texts; // the axes' numbers and labels, the title and the legend
+    // The upper edge of the stacked areas, from left to right: a layer's label written over its
+    // stack stands above it, in no layer's band.
+    std::vector<QPointF> areaTop;
 };
 
 // Where each label may stand (in the order of the labels, in pixels), given the box it takes at its
 // point and where that point stands, before the labels compete for their places: the box at its point,
 // moved back inside the room where it crosses the room's edge (a label at the first or last point stays
-// beside it, as long as its point stays under it); where that meets a line (within lineMargin; a line
-// through the label's own point may reach the box's edge), a bar (one centred on its segment stands
-// inside its own), a text (within gap) or, the label of a point of a line, stands at the point of
-// another figure of a line (of its X index within gap, of another one inside the box; a point at zero
-// is no figure's), that label stands beside its point instead, the point under its right end, else
-// under its left end. A bar's label stays over (under, below zero) its bar and keeps off the others.
-// Nothing where none of these is free, or the box is larger than the room.
+// beside it, as long as its point stays under it). Where that comes within lineMargin of any line (the
+// lines through its own point too), meets a bar (one centred on its segment stands wholly inside its
+// own, never across its edges), comes within gap of a text or, the label of a point of a line, stands
+// at the point of another figure of a line (of its X index within gap, of another one inside the box;
+// a point at zero is no figure's), the label of a point of a line stands beside its point instead: the
+// point under its right end, else under its left end, else just beyond them by lineMargin. Where its
+// box at its point crosses the room's top (the bottom, below zero), it may also stand under its point
+// (over it), or level with its point just beside it, gap and lineMargin away (up to 6 pixels more,
+// where a steep line leaves the point). A bar's label stays over
+// (under, below zero) its bar and keeps off the others. A layer of a stacked area stands in its band:
+// centred on its point, or beside it as a line's label; where overs[i] is given (the layer is the
+// highest to be seen at its point), also over the stack there, beside that, or level with the stack's
+// top beside it, wherever that stands above the areas (areaTop). Nothing where none of these is free,
+// or the box is larger than the room.
 std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabel>& labels,
                                                     const std::vector<QRectF>& boxes,
                                                     const std::vector<QPointF>& points, const QRectF& room,
-                                                    double gap, const TLabelObstacles& obstacles = {});
+                                                    double gap, const TLabelObstacles& obstacles = {},
+                                                    const std::vector<std::optional<QRectF>>& overs = {});
 
 // Where the value labels are written (ValueLabelPlaces): a label shows whole at its place or not at
 // all. The figures compete for their places, the larger figure first (of equal ones a closing figure,
@@ -86,7 +106,8 @@ std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabe
 std::vector<std::optional<QRectF>> PlaceValueLabels(const std::vector<TValueLabel>& labels,
                                                     const std::vector<QRectF>& boxes,
                                                     const std::vector<QPointF>& points, const QRectF& room,
-                                                    double gap, const TLabelObstacles& obstacles = {});
+                                                    double gap, const TLabelObstacles& obstacles = {},
+                                                    const std::vector<std::optional<QRectF>>& overs = {});
 
 // How a pane's values lie on its pixels: the plot's rectangle and the visible ranges of its axes.
 struct TPaneGeometry {
@@ -108,21 +129,33 @@ struct TLabelFont {
 // plot's edge.
 inline constexpr double kValueLabelGap = 2;
 
-// The room value labels stand in: the plot, kValueLabelGap in from its sides and bottom, and a line
-// of labels above it (the label of the highest value stands there).
-QRectF ValueLabelRoom(const QRectF& plot, const TLabelFont& font);
+// The pane's value range in about `intervals` steps (PaneValueRange), widened where the pane writes
+// figures over (under, below zero) their points, until the label of its highest (lowest) figure fits
+// between that figure and the edge of a plot this high: 2 pixels, a label line and kValueLabelGap.
+// Zeros, values centred on their segments and stacks to 100 % widen nothing; a plot too short for
+// the labels leaves the range as it is (they are moved in, or left out).
+TValueRange LabelledValueRange(const TPanePlan& pane, int intervals, double plotHeight, double labelHeight);
+
+// The room value labels stand in: the plot, kValueLabelGap in from each of its edges. No label
+// stands over the top of the value axis, under the legend or the title.
+QRectF ValueLabelRoom(const QRectF& plot);
 
 // The obstacles of the pane's lines and bars at this geometry, with the texts given.
 TLabelObstacles PaneObstacles(const TPanePlan& pane, const TPaneGeometry& geometry, std::vector<QRectF> texts);
 
 // The labels of the visible X range at their points, in pixels, before they are placed: each with
 // the box it takes there (the text's width and the font's height; above its point by 2 pixels, under
-// it by 2 for a figure below zero, or centred on its segment; a segment lower than the text writes
-// nothing) and its point.
+// it by 2 for a figure below zero, or centred on its segment or its layer's band; a segment lower than
+// the text, and a layer seen nowhere, write nothing) and its point (a layer's: the middle of its band
+// there). A layer that is the highest to be seen at its point also has the box over the stack's top
+// there, by 2 pixels (overs; nothing for every other label): it is seen there when the layers over it
+// add up to less than a pixel, and its own band is a pixel high or more, or nothing is seen under it
+// either.
 struct TValueLabelLayout {
     std::vector<TValueLabel> labels;
     std::vector<QRectF> boxes;
     std::vector<QPointF> points;
+    std::vector<std::optional<QRectF>> overs;
 };
 TValueLabelLayout LayValueLabels(const std::vector<TValueLabel>& labels, const TPaneGeometry& geometry,
                                  const TLabelFont& font);

@@ -126,6 +126,20 @@ protected:
         for (TTrendData& s : report.Series()) s.name = QStringLiteral("Series %1").arg(s.key);
     }
 
+    // December 2026 of the demo household's expenses by category and day: the rent of 1,450.00 and
+    // 2.71 of bus tickets on the 1st, the bills early on, food most days, two loan payments late in
+    // the month.
+    static constexpr uint64_t kHome = 101, kFood = 102, kTransport = 103, kClothing = 104, kLeisure = 105,
+                              kHealth = 106, kLoans = 107;
+    static void FillDecember(TReportData& report)
+    {
+        FillDayTrend(report, ADate::Encode(2026, 11, 1), ADate::Encode(2026, 11, 31),
+                     {{kHome, 1, 1450},       {kTransport, 1, 2.71}, {kHome, 3, 167.66},    {kFood, 4, 68.13},
+                      {kFood, 5, 98.69},      {kHome, 5, 55.89},     {kClothing, 5, 32.14}, {kLeisure, 8, 35},
+                      {kTransport, 9, 59.12}, {kHealth, 10, 19.84},  {kFood, 11, 39.41},    {kFood, 12, 136.14},
+                      {kTransport, 16, 4.36}, {kLoans, 17, 232.2},   {kLoans, 20, 275.84}});
+    }
+
     std::unique_ptr<TChartFrame> frame;
 };
 
@@ -492,15 +506,10 @@ bool LineEnters(const QLineF& line, const QRectF& box)
 // axis's numbers); the label of a bar stands over it, or under it below zero.
 TEST_F(ChartFrameTest, EveryWrittenValueIsClearOfTheDrawing)
 {
-    constexpr uint64_t kHome = 101, kFood = 102, kTransport = 103, kClothing = 104, kLeisure = 105, kHealth = 106,
-                       kLoans = 107, kExpenses = 201, kIncome = 202, kFlow = 203;
+    constexpr uint64_t kExpenses = 201, kIncome = 202, kFlow = 203;
     const ADate first = ADate::Encode(2026, 11, 1), last = ADate::Encode(2026, 11, 31);
     TReportData categories;
-    FillDayTrend(categories, first, last,
-                 {{kHome, 1, 1450},       {kTransport, 1, 2.71}, {kHome, 3, 167.66},   {kFood, 4, 68.13},
-                  {kFood, 5, 98.69},      {kHome, 5, 55.89},     {kClothing, 5, 32.14}, {kLeisure, 8, 35},
-                  {kTransport, 9, 59.12}, {kHealth, 10, 19.84},  {kFood, 11, 39.41},   {kFood, 12, 136.14},
-                  {kTransport, 16, 4.36}, {kLoans, 17, 232.2},   {kLoans, 20, 275.84}});
+    FillDecember(categories);
     const std::vector<DayValue> sides = {{kIncome, 1, 4200},    {kExpenses, 1, 1452.71}, {kExpenses, 3, 167.66},
                                          {kExpenses, 4, 68.13}, {kExpenses, 5, 186.72},  {kExpenses, 8, 35},
                                          {kExpenses, 9, 59.12}, {kExpenses, 10, 19.84},  {kExpenses, 11, 39.41},
@@ -634,6 +643,171 @@ TEST_F(ChartFrameTest, OfTwoFiguresTooCloseForBothLabelsTheLargerIsWritten)
         for (const auto& [text, box] : frame->Pane(0)->ShownValueLabels()) written.push_back(text);
         EXPECT_NE(std::find(written.begin(), written.end(), QString::fromLatin1(c.larger)), written.end());
         EXPECT_EQ(std::find(written.begin(), written.end(), QString::fromLatin1(c.smaller)), written.end());
+    }
+}
+
+// December by category and day in stacked areas, values shown, on a wide panel and a small one: on
+// the 1st the rent's layer of 1,450.00 lies under 2.71 of bus tickets, a layer too thin to be seen.
+// Each label names the layer it stands in (that layer's figure of its day), or, at the top of a
+// stack, the highest layer to be seen there: the rent is written at its spike, the bus tickets
+// nowhere. The same in stacked percentages, where every stack reaches the top of the plot.
+TEST_F(ChartFrameTest, AStackedAreaLabelsEachLayerWhereTheLayerIs)
+{
+    TReportData december;
+    FillDecember(december);
+    for (const QSize size : {QSize(1200, 450), QSize(800, 360)})
+        for (int stackMode : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << (stackMode == 1 ? "stacked" : "percent") << " at " << size.width());
+            frame->resize(size);
+            frame->SetChartOptions(0, 2, false, true, true, false, false, static_cast<int8_t>(stackMode), true);
+            frame->ShowTrendChart(december, kDollar);
+            QCoreApplication::processEvents();
+            TChartPane* pane = frame->Pane(0);
+            const TPanePlan& plan = pane->Plan();
+            const std::vector<TStackSegments> stacks = StackSegments(plan);
+            const auto at = [&](int day, double value) { return pane->mapToPosition(QPointF(day, value)); };
+            std::vector<QString> written;
+            for (const auto& [text, box] : pane->ShownValueLabels()) {
+                written.push_back(text);
+                bool named = false;
+                for (int day = 0; day < 31; ++day) {
+                    const double x = at(day, 0).x();
+                    if (x < box.left() - 10 || x > box.right() + 10) continue; // level with its point beside it
+                    const auto d = static_cast<size_t>(day);
+                    // The stack's top and bottom on the day.
+                    double top = at(day, 0).y(), bottom = top;
+                    for (size_t k = 0; k < plan.series.size(); ++k) {
+                        top = std::min(top, at(day, stacks[k].top[d]).y());
+                        bottom = std::max(bottom, at(day, stacks[k].bottom[d]).y());
+                    }
+                    for (size_t k = 0; k < plan.series.size(); ++k) {
+                        if (FormatChartValue(plan.series[k].values[d], TChartValueFormat::Amount, 2) != text) continue;
+                        const double t = at(day, stacks[k].top[d]).y(), b = at(day, stacks[k].bottom[d]).y();
+                        const bool inside = box.center().y() > t && box.center().y() < b;
+                        // The highest layer to be seen: less than a pixel over it, its own band a pixel
+                        // or more (or nothing seen under it either).
+                        const bool highest = t - top < 1 && (b - t >= 1 || bottom - b < 1);
+                        const bool overTheStack = highest && box.top() < top + 2.01 && box.bottom() > top - 3;
+                        named = named || inside || overTheStack;
+                    }
+                }
+                EXPECT_TRUE(named) << text.toStdString() << " at " << box.x() << ", " << box.y();
+            }
+            if (stackMode == 1 && size.width() == 1200) {
+                EXPECT_NE(std::find(written.begin(), written.end(), QStringLiteral("1450.00")), written.end());
+            }
+            EXPECT_EQ(std::find(written.begin(), written.end(), QStringLiteral("2.71")), written.end());
+        }
+}
+
+// December by category and day in stacked bars and in stacked percentages, values shown, on panels
+// of three widths: one rule for every segment. A figure is written inside its own segment,
+// never across its edges; and every segment whose figure fits inside it with room to spare writes it.
+TEST_F(ChartFrameTest, EveryBarLabelStandsInsideItsOwnSegment)
+{
+    TReportData december;
+    FillDecember(december);
+    int written = 0;
+    for (const QSize size : {QSize(2000, 450), QSize(1200, 450), QSize(800, 360)})
+        for (int stackMode : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << (stackMode == 1 ? "stacked" : "percent") << " at " << size.width());
+            frame->resize(size);
+            frame->SetChartOptions(0, 1, false, true, true, false, false, static_cast<int8_t>(stackMode), true);
+            frame->ShowTrendChart(december, kDollar);
+            QCoreApplication::processEvents();
+            TChartPane* pane = frame->Pane(0);
+            const QFontMetricsF metrics(pane->font());
+            const TDrawing drawing = ReadDrawing(pane);
+            const auto shown = pane->ShownValueLabels();
+            for (const auto& [text, box] : shown) {
+                ++written;
+                const bool inside = std::any_of(drawing.bars.begin(), drawing.bars.end(), [&](const QRectF& bar) {
+                    return bar.adjusted(-0.01, -0.01, 0.01, 0.01).contains(box);
+                });
+                EXPECT_TRUE(inside) << text.toStdString() << " at " << box.x() << ", " << box.y() << " " << box.width();
+            }
+            // Each segment with room for its figure writes it.
+            const TPanePlan& plan = pane->Plan();
+            const std::vector<TStackSegments> stacks = StackSegments(plan);
+            for (size_t k = 0; k < plan.series.size(); ++k)
+                for (size_t d = 0; d < plan.series[k].values.size(); ++d) {
+                    const double v = plan.series[k].values[d];
+                    if (v == 0) continue;
+                    const QRectF segment = QRectF(pane->mapToPosition(QPointF(d - plan.barWidth / 2, stacks[k].top[d])),
+                                                  pane->mapToPosition(QPointF(d + plan.barWidth / 2, stacks[k].bottom[d])))
+                                               .normalized();
+                    const QString text = FormatChartValue(v, TChartValueFormat::Amount, 2);
+                    if (metrics.horizontalAdvance(text) + 4 > segment.width() || metrics.height() + 4 > segment.height()) continue;
+                    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const auto& label) {
+                        return label.first == text && segment.contains(label.second);
+                    })) << text.toStdString() << " on day " << d + 1 << " is not written";
+                }
+        }
+    EXPECT_GT(written, 4);
+}
+
+// Charts whose points reach the top of the value axis, values shown: the cash flow of a week without
+// income (every day's flow at or under 0, the top of the axis), December in stacked percentages (every
+// stack reaches 100), and the forecast of a budget whose targets set the axis's top. Every label
+// stands inside the plot, whole: moved in, or left out.
+TEST_F(ChartFrameTest, EveryValueLabelStaysInsideThePlot)
+{
+    constexpr uint64_t kLeisureFlow = 301, kTransportFlow = 302, kHealthFlow = 303, kFoodFlow = 304;
+    TReportData week;
+    FillDayTrend(week, ADate::Encode(2026, 11, 7), ADate::Encode(2026, 11, 13),
+                 {{kLeisureFlow, 2, -35}, {kTransportFlow, 3, -59.12}, {kHealthFlow, 4, -19.84},
+                  {kFoodFlow, 5, -39.41}, {kFoodFlow, 6, -136.14}});
+    TReportData december;
+    FillDecember(december);
+    // A month's target of 150.00 with 104.18 spent, and the months after it without a figure yet.
+    std::vector<History> forecast = Months({{-150, -104.18}, {-150, 0}, {-150, 0}, {-150, 0}});
+    struct Case {
+        const char* what;
+        std::function<void()> draw;
+        QSize size;
+        std::vector<QString> written; // figures with room to be written inside
+    } cases[] = {
+        {"a week's cash flow, lines",
+         [&] {
+             frame->SetChartOptions(0, 0, true, true, true, false, false, 0, true);
+             frame->ShowTrendChart(week, kDollar);
+         },
+         QSize(1200, 700), {"-136.14", "-59.12"}},
+        {"a week's cash flow, bars",
+         [&] {
+             frame->SetChartOptions(0, 1, true, true, true, false, false, 0, true);
+             frame->ShowTrendChart(week, kDollar);
+         },
+         QSize(1200, 700), {"-136.14", "-59.12"}},
+        {"December in stacked percentages, areas",
+         [&] {
+             frame->SetChartOptions(0, 2, true, true, true, false, false, 2, true);
+             frame->ShowTrendChart(december, kDollar);
+         },
+         QSize(1200, 450), {}},
+        {"December in stacked percentages, bars",
+         [&] {
+             frame->SetChartOptions(0, 1, true, true, true, false, false, 2, true);
+             frame->ShowTrendChart(december, kDollar);
+         },
+         QSize(1200, 450), {}},
+        {"a budget's forecast", [&] { frame->ShowBudgetChart(true, forecast, kDollar, 7, false); }, QSize(1200, 300), {"104.18"}},
+        {"a budget's forecast, short", [&] { frame->ShowBudgetChart(true, forecast, kDollar, 7, false); }, QSize(1200, 170), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame->resize(c.size);
+        c.draw();
+        QCoreApplication::processEvents();
+        TChartPane* pane = frame->Pane(0);
+        const QRectF plot = pane->plotArea();
+        const auto shown = pane->ShownValueLabels();
+        for (const auto& [text, box] : shown)
+            EXPECT_TRUE(plot.contains(box)) << text.toStdString() << " at " << box.x() << ", " << box.y() << ", plot from "
+                                            << plot.x() << ", " << plot.y();
+        for (const QString& figure : c.written)
+            EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const auto& label) { return label.first == figure; }))
+                << figure.toStdString() << " is not written";
     }
 }
 

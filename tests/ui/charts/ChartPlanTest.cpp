@@ -171,15 +171,39 @@ TEST(ChartAxisLabels, AlternateBetweenTwoRowsAndNeverOverlap)
     EXPECT_DOUBLE_EQ(places[1].textTop, 506);
     EXPECT_DOUBLE_EQ(places[1].textLeft, 130);
 
-    // Crowded labels: one that would touch the one before it in its row is left out.
+    // Crowded labels: one that would touch the one before it in its row is left out, and so is one
+    // whose tick would run through a label of the near row (1's through 0's, 4's over 3's tick).
     const auto crowded = PlaceAxisLabels(0, {100, 110, 120, 130, 140, 150}, {30, 30, 30, 30, 30, 30}, 0, 0, 1000);
     std::vector<int> indexes;
     for (const auto& place : crowded)
         indexes.push_back(place.index);
-    EXPECT_EQ(indexes, (std::vector<int>{0, 1, 4, 5}));
+    EXPECT_EQ(indexes, (std::vector<int>{0, 3}));
 
     // Labels that would leave the pane are left out too.
     EXPECT_TRUE(PlaceAxisLabels(0, {5}, {40}, 0, 0, 1000).empty());
+}
+
+// The days of a year along an axis, 3.2 pixels a day, their numbers 7 pixels a digit: the tick of a
+// label of the far row runs down through the near row, and never through a number written there.
+TEST(ChartAxisLabels, NoTickRunsThroughALabel)
+{
+    for (const double step : {3.2, 6.0, 9.5, 17.0}) {
+        std::vector<double> xs, widths;
+        for (int d = 0; d < 365; ++d) {
+            const int day = d % 31 + 1;
+            xs.push_back(40 + step * d);
+            widths.push_back(day < 10 ? 7 : 14);
+        }
+        const auto places = PlaceAxisLabels(0, xs, widths, 300, 0, 40 + step * 365);
+        ASSERT_GT(places.size(), 10u) << step;
+        for (const TAxisLabelPlace& tick : places)
+            for (const TAxisLabelPlace& label : places) {
+                if (&tick == &label || label.tickBottom >= tick.tickBottom) continue; // a tick ends at its own row
+                const double left = label.textLeft, right = left + widths[static_cast<size_t>(label.index)];
+                EXPECT_FALSE(tick.x > left - 1 && tick.x < right + 1)
+                    << "the tick of day " << tick.index << " runs through day " << label.index << " (step " << step << ")";
+            }
+    }
 }
 
 TEST(ChartValueLabels, WriteShownValuesWhereTheyStand)
@@ -563,6 +587,104 @@ TEST(ChartValueLabels, ALabelStandsOnlyAtItsOwnPoint)
                 EXPECT_EQ(*placed[i], boxes[i]) << c.what << ": " << c.points[i].text;
             }
         EXPECT_EQ(written, c.written) << c.what;
+    }
+}
+
+// A label 40 x 16, 2 pixels off its point, among the lines of a pen 3 pixels wide that meet at its
+// point: a figure below zero with the line rising to it from a lower one, a figure on a steep rise,
+// a peak and a trough. Each is written, and keeps half the pen's width off every line, those that
+// meet at its own point too.
+TEST(ChartValueLabels, ALabelKeepsThePenOfEveryLineOffItsBox)
+{
+    struct Case {
+        const char* what;
+        bool below;
+        std::vector<QPointF> line; // its middle point is the label's
+    } cases[] = {
+        {"below zero, the line rising to it", true, {{70, 160}, {100, 100}, {130, 40}}},
+        {"a steep rise", false, {{70, 160}, {100, 100}, {130, 40}}},
+        {"a peak", false, {{70, 160}, {100, 100}, {130, 160}}},
+        {"a trough below zero", true, {{70, 40}, {100, 100}, {130, 40}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TValueLabel label;
+        label.text = QStringLiteral("-15.01");
+        label.value = -15.01;
+        label.below = c.below;
+        const QPointF point = c.line[1];
+        const QRectF box(point.x() - 20, c.below ? point.y() + 2 : point.y() - 18, 40, 16);
+        TLabelObstacles obstacles;
+        obstacles.lineMargin = 1.5;
+        for (size_t i = 1; i < c.line.size(); ++i)
+            obstacles.lines.emplace_back(c.line[i - 1], c.line[i]);
+        const auto places = ValueLabelPlaces({label}, {box}, {point}, QRectF(0, 0, 400, 300), 2, obstacles);
+        ASSERT_EQ(places.size(), 1u);
+        ASSERT_TRUE(places[0]);
+        const QRectF clear = places[0]->adjusted(-1.5, -1.5, 1.5, 1.5);
+        for (const QLineF& line : obstacles.lines)
+            EXPECT_FALSE(SegmentEntersBox(line.p1(), line.p2(), clear.left(), clear.top(), clear.right(), clear.bottom()))
+                << "the line from " << line.x1() << ", " << line.y1() << " to " << line.x2() << ", " << line.y2()
+                << " touches the label at " << places[0]->x() << ", " << places[0]->y();
+    }
+}
+
+// The value axis of a pane that writes its figures, on a plot 300 pixels high with labels 15 high:
+// where the label of the highest (lowest) figure has no room under the top (over the bottom), the
+// range takes a step more (or rounder steps) until it has; nothing changes where the labels stand
+// inside segments or layers of stacks to 100 %, where only zeros are written, where nothing is
+// written, or on a plot too short for a label's room.
+TEST(ChartValueLabels, TheValueAxisMakesRoomForTheLabelsOfTheEndFigures)
+{
+    const auto pane = [](TSeriesShape shape, std::vector<std::vector<double>> values, bool shown = true) {
+        TPanePlan p;
+        for (auto& v : values) {
+            TSeriesPlan s = Series(shape, std::move(v));
+            s.showValues = shown;
+            p.series.push_back(std::move(s));
+        }
+        return p;
+    };
+    struct Case {
+        const char* what;
+        TPanePlan pane;
+        double plot;
+        double high, low; // the figures whose labels need room; NaN: none
+    } cases[] = {
+        {"a month's line up to 1,450.00", pane(TSeriesShape::Line, {{1450, 30, 0, 1450}}), 300, 1450, NAN},
+        {"bars up to 1,000.00 exactly", pane(TSeriesShape::Bar, {{1000, 200}}), 300, 1000, NAN},
+        {"a cash flow below zero", pane(TSeriesShape::Line, {{-145.6, -19.84, 0}}), 300, NAN, -145.6},
+        {"a stacked area's spike", pane(TSeriesShape::StackedArea, {{1450, 0}, {2.71, 5}}), 300, 1452.71, NAN},
+        {"a stack to 100 %", pane(TSeriesShape::PercentArea, {{1450, 0}, {2.71, 5}}), 300, NAN, NAN},
+        {"stacked bars' segments", pane(TSeriesShape::StackedBar, {{1450, 0}, {2.71, 5}}), 300, NAN, NAN},
+        {"zeros only", pane(TSeriesShape::Line, {{0, 0, 0}}), 300, NAN, NAN},
+        {"values not shown", pane(TSeriesShape::Line, {{1450, 30}}, false), 300, NAN, NAN},
+        {"a plot too short", pane(TSeriesShape::Line, {{1450, 30}}), 30, NAN, NAN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TValueRange plain = PaneValueRange(c.pane, 5);
+        const TValueRange range = LabelledValueRange(c.pane, 5, c.plot, 15);
+        EXPECT_LE(range.min, plain.min);
+        EXPECT_GE(range.max, plain.max);
+        EXPECT_GE(range.tickCount, 2);
+        const double room = (15 + 2 + kValueLabelGap) * (range.max - range.min) / c.plot;
+        if (std::isnan(c.high) && std::isnan(c.low)) {
+            EXPECT_EQ(range.min, plain.min);
+            EXPECT_EQ(range.max, plain.max);
+            EXPECT_EQ(range.tickCount, plain.tickCount);
+        }
+        if (!std::isnan(c.high)) {
+            EXPECT_GT(range.max, plain.max);
+            EXPECT_GE(range.max - c.high, room - 1e-9);
+        }
+        if (!std::isnan(c.low)) {
+            EXPECT_LT(range.min, plain.min);
+            EXPECT_GE(c.low - range.min, room - 1e-9);
+            EXPECT_EQ(range.max, plain.max);
+        }
+        // Each step keeps two lines of labels.
+        EXPECT_LE((range.tickCount - 1) * 2 * 15, std::max(c.plot, 2 * 15.0 * (plain.tickCount - 1)));
     }
 }
 

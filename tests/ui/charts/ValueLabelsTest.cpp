@@ -1,8 +1,11 @@
 // Where a pane writes the values of its points, over many generated panes: lines, bars side by side,
-// areas and stacks of a month's days, sparse or full, with figures above and below zero, laid out on
-// plots of many sizes. Every label written is clear (of the other labels, the lines, the bars, the
-// texts around the plot and the plot's edge) and stands at its own point or over its own bar; the
-// labels that compete for room give it to the larger figure; a zero never takes a figure's room.
+// areas, stacks and stacks to 100 % of a month's days or a year's, sparse or full, with figures above
+// and below zero, now and then one on the top of the value axis, laid out on plots of many sizes.
+// Every label written stands whole inside the plot, clear (of the other labels, of every line by half
+// its pen, of every bar but its own, of the texts around the plot) and at its own point, over its own
+// bar, inside its own segment, or, in a stacked area, in its own layer; the labels that compete for
+// room give it to the larger figure; a zero never takes a figure's room; what the pane writes is
+// exactly what is checked.
 #include <gtest/gtest.h>
 
 #include <QLineF>
@@ -45,12 +48,15 @@ TGeneratedPane Generate(std::mt19937& random)
 
     TGeneratedPane g;
     TPanePlan& pane = g.pane;
-    static constexpr TSeriesShape kShapes[] = {TSeriesShape::Line, TSeriesShape::Bar, TSeriesShape::Area,
-                                               TSeriesShape::StackedBar, TSeriesShape::StackedArea};
-    const TSeriesShape shape = kShapes[pick(0, 4)];
+    static constexpr TSeriesShape kShapes[] = {TSeriesShape::Line,        TSeriesShape::Bar,
+                                               TSeriesShape::Area,        TSeriesShape::StackedBar,
+                                               TSeriesShape::StackedArea, TSeriesShape::PercentBar,
+                                               TSeriesShape::PercentArea};
+    const TSeriesShape shape = kShapes[pick(0, 6)];
+    const bool year = chance(0.12); // a year graphed by day
     const int series = pick(1, 8);
-    const int points = pick(2, 40);
-    const double zeros = uniform(0, 0.95); // how sparse: a day trend of expenses is mostly zeros
+    const int points = year ? 365 : pick(2, 40);
+    const double zeros = year ? uniform(0.6, 0.97) : uniform(0, 0.95); // a day trend of expenses is mostly zeros
     const bool belowZero = chance(0.3);    // a cash flow or a balance
     const bool allBelow = belowZero && chance(0.3); // every figure below zero: stacks under the axis
     const bool flat = chance(0.15);        // a balance that stands still: equal figures side by side
@@ -76,6 +82,22 @@ TGeneratedPane Generate(std::mt19937& random)
         }
         pane.series.push_back(std::move(s));
     }
+    // Now and then a figure on the top (or the bottom) of the value axis: a round one beyond all the
+    // others, which the axis takes for its end. (Stacks to 100 % reach the top everywhere.)
+    if (!IsStackedShape(shape) && chance(0.3)) {
+        double far = 0;
+        for (const TSeriesPlan& s : pane.series)
+            for (double v : s.values)
+                far = std::max(far, std::fabs(v));
+        double end = 100;
+        for (const double round : {100.0, 200.0, 500.0, 1000.0, 1500.0, 2000.0, 5000.0, 10000.0})
+            if (round > far) {
+                end = round;
+                break;
+            }
+        TSeriesPlan& s = pane.series[static_cast<size_t>(pick(0, series - 1))];
+        s.values[static_cast<size_t>(pick(0, points - 1))] = allBelow ? -end : end;
+    }
     // A summary's bars: one series, a colour per point, the whole width of each.
     if (shape == TSeriesShape::Bar && series == 1 && chance(0.5))
         pane.series[0].pointColours.assign(static_cast<size_t>(points), QColor(Qt::red));
@@ -87,7 +109,7 @@ TGeneratedPane Generate(std::mt19937& random)
     }
 
     TPaneGeometry& geometry = g.geometry;
-    geometry.plot = QRectF(uniform(30, 80), uniform(20, 80), uniform(150, 1300), uniform(60, 500));
+    geometry.plot = QRectF(uniform(30, 80), uniform(20, 80), year ? uniform(600, 1300) : uniform(150, 1300), uniform(60, 500));
     geometry.xMin = pane.rangeFrom - 0.5;
     geometry.xMax = pane.rangeTo + 0.5;
     const TValueRange range = PaneValueRange(pane);
@@ -142,17 +164,21 @@ TEST(ValueLabelPlaces, OverManyGeneratedPanesEveryLabelIsClearAndTheLargerFigure
     std::mt19937 random(20261217);
     const TLabelFont font = DigitFont();
     const double gap = kValueLabelGap;
-    int written = 0, besideTheirPoint = 0, leftForALarger = 0, zerosWritten = 0, belowTheirPoint = 0;
+    int written = 0, besideTheirPoint = 0, leftForALarger = 0, zerosWritten = 0, belowTheirPoint = 0, inSegments = 0,
+        inLayers = 0, overStacks = 0, movedInside = 0, yearsWritten = 0;
     for (int n = 0; n < 600; ++n) {
         const TGeneratedPane g = Generate(random);
         SCOPED_TRACE(testing::Message() << "pane " << n);
+        const TSeriesShape shape = g.pane.series[0].shape;
+        const bool layers = shape == TSeriesShape::StackedArea || shape == TSeriesShape::PercentArea;
         const std::vector<TValueLabel> all = PaneValueLabels(g.pane);
         const TValueLabelLayout layout = LayValueLabels(all, g.geometry, font);
-        const QRectF room = ValueLabelRoom(g.geometry.plot, font);
+        const QRectF room = ValueLabelRoom(g.geometry.plot);
+        const QRectF& plot = g.geometry.plot;
         const TLabelObstacles obstacles = PaneObstacles(g.pane, g.geometry, g.texts);
         const auto& labels = layout.labels;
-        const auto places = ValueLabelPlaces(labels, layout.boxes, layout.points, room, gap, obstacles);
-        const auto placed = PlaceValueLabels(labels, layout.boxes, layout.points, room, gap, obstacles);
+        const auto places = ValueLabelPlaces(labels, layout.boxes, layout.points, room, gap, obstacles, layout.overs);
+        const auto placed = PlaceValueLabels(labels, layout.boxes, layout.points, room, gap, obstacles, layout.overs);
         ASSERT_EQ(places.size(), labels.size());
         ASSERT_EQ(placed.size(), labels.size());
 
@@ -166,26 +192,53 @@ TEST(ValueLabelPlaces, OverManyGeneratedPanesEveryLabelIsClearAndTheLargerFigure
 
         const auto bars = PaneBars(g.pane);
         ASSERT_EQ(bars.size(), obstacles.bars.size());
+        const double margin = obstacles.lineMargin;
+        // Every line the pane draws, closing edges of areas too, in pixels.
+        std::vector<QLineF> drawn;
+        const auto map = [&](double x, double y) { return g.geometry.Map(x, y); };
+        const std::vector<TStackSegments> stacks = StackSegments(g.pane);
+        for (size_t k = 0; k < g.pane.series.size(); ++k) {
+            const TSeriesPlan& s = g.pane.series[k];
+            const auto polyline = [&](const std::vector<double>& values) {
+                for (size_t i = 1; i < values.size(); ++i)
+                    drawn.emplace_back(map(double(i - 1), std::isfinite(values[i - 1]) ? values[i - 1] : 0),
+                                       map(double(i), std::isfinite(values[i]) ? values[i] : 0));
+            };
+            if (s.shape == TSeriesShape::Line || s.shape == TSeriesShape::Area) {
+                polyline(s.values);
+            } else if (layers) {
+                polyline(stacks[k].top);
+                polyline(stacks[k].bottom);
+                const size_t last = s.values.size() - 1;
+                drawn.emplace_back(map(0, stacks[k].bottom[0]), map(0, stacks[k].top[0]));
+                drawn.emplace_back(map(double(last), stacks[k].bottom[last]), map(double(last), stacks[k].top[last]));
+            }
+        }
         // Whether a box at label i's place keeps clear of everything drawn but the other labels.
         const auto clearOfTheDrawing = [&](size_t i, const QRectF& box) -> std::string {
+            if (box.left() < plot.left() - kEps || box.right() > plot.right() + kEps || box.top() < plot.top() - kEps ||
+                box.bottom() > plot.bottom() + kEps)
+                return "off the plot";
             if (box.left() < room.left() - kEps || box.right() > room.right() + kEps || box.top() < room.top() - kEps ||
                 box.bottom() > room.bottom() + kEps)
                 return "off the room";
-            const QRectF clear = box.adjusted(-obstacles.lineMargin, -obstacles.lineMargin, obstacles.lineMargin,
-                                              obstacles.lineMargin);
-            for (const QLineF& line : obstacles.lines) {
-                const bool own = Same(line.p1(), layout.points[i]) || Same(line.p2(), layout.points[i]);
-                if (Enters(line, own ? box : clear))
+            const QRectF clear = box.adjusted(-margin, -margin, margin, margin);
+            for (const QLineF& line : drawn)
+                if (Enters(line, clear))
                     return "on a line";
-            }
             for (size_t k = 0; k < obstacles.bars.size(); ++k)
                 if (!(labels[i].centred && static_cast<int>(k) == labels[i].bar) && Near(box, obstacles.bars[k], 1))
                     return "on a bar";
+            if (labels[i].centred) {
+                const QRectF& own = obstacles.bars[static_cast<size_t>(labels[i].bar)];
+                if (!own.adjusted(-kEps, -kEps, kEps, kEps).contains(box))
+                    return "across its segment's edge";
+            }
             for (const QRectF& text : g.texts)
                 if (Near(box, text, gap))
                     return "on a text";
             // The label of a line's point keeps off the points of the other figures of lines.
-            if (!labels[i].centred && labels[i].bar < 0)
+            if (!labels[i].centred && labels[i].bar < 0 && !layers)
                 for (size_t j = 0; j < labels.size(); ++j) {
                     if (j == i || labels[j].zero || labels[j].centred || labels[j].bar >= 0 ||
                         Same(layout.points[j], layout.points[i]))
@@ -196,10 +249,55 @@ TEST(ValueLabelPlaces, OverManyGeneratedPanesEveryLabelIsClearAndTheLargerFigure
                 }
             return {};
         };
+        // Whether a label of a stacked area at this place names a layer of its day: its text is that
+        // layer's figure, and it stands in that layer's band, or at the top of the stack where that
+        // layer is the highest to be seen.
+        // Whether a box's middle stands above every layer of the stacked areas.
+        const auto aboveTheAreas = [&](const QRectF& box) {
+            const double x = g.geometry.xMin + (box.center().x() - plot.left()) / plot.width() * (g.geometry.xMax - g.geometry.xMin);
+            const double last = static_cast<double>(g.pane.series[0].values.size() - 1);
+            if (x <= 0 || x >= last)
+                return true;
+            const auto i = static_cast<size_t>(std::floor(x));
+            for (size_t k = 0; k < stacks.size(); ++k) {
+                for (const std::vector<double>* edge : {&stacks[k].top, &stacks[k].bottom}) {
+                    const QPointF a = map(double(i), (*edge)[i]), b = map(double(i + 1), (*edge)[i + 1]);
+                    if (box.center().y() >= a.y() + (b.y() - a.y()) * (box.center().x() - a.x()) / (b.x() - a.x()))
+                        return false;
+                }
+            }
+            return true;
+        };
+        const auto namesItsLayer = [&](const TValueLabel& label, const QRectF& box) {
+            const auto day = static_cast<size_t>(label.index);
+            const double x = map(label.index, 0).x();
+            if (x < box.left() - gap - margin - 6 - kEps || x > box.right() + gap + margin + 6 + kEps)
+                return false;
+            double top = map(label.index, 0).y(), bottom = top;
+            for (size_t k = 0; k < g.pane.series.size(); ++k)
+                for (const double v : {stacks[k].top[day], stacks[k].bottom[day]}) {
+                    top = std::min(top, map(label.index, v).y());
+                    bottom = std::max(bottom, map(label.index, v).y());
+                }
+            for (size_t k = 0; k < g.pane.series.size(); ++k) {
+                if (FormatChartValue(g.pane.series[k].values[day], g.pane.series[k].format, 2) != label.text)
+                    continue;
+                const double t = map(label.index, stacks[k].top[day]).y(), b = map(label.index, stacks[k].bottom[day]).y();
+                const double y = box.center().y();
+                // The highest layer to be seen there: growing upwards, less than a pixel under the
+                // stack's top, its own band a pixel or more (or nothing seen under it either).
+                const bool highest = t <= b && t - top < 1 && (b - t >= 1 || bottom - b < 1);
+                // (Over the stack, or level with its top beside it, within the gap where that is the plot's edge.)
+                if ((y > std::min(t, b) && y < std::max(t, b)) ||
+                    (highest && box.top() < top + gap + kEps && box.bottom() > top - 3 && aboveTheAreas(box)))
+                    return true;
+            }
+            return false;
+        };
 
-        std::vector<bool> figureAt(256, false);
+        std::vector<bool> figureAt(400, false);
         for (const TValueLabel& label : labels)
-            if (!label.zero && label.index >= 0 && label.index < 256) figureAt[static_cast<size_t>(label.index)] = true;
+            if (!label.zero && label.index >= 0 && label.index < 400) figureAt[static_cast<size_t>(label.index)] = true;
 
         for (size_t i = 0; i < labels.size(); ++i) {
             const TValueLabel& label = labels[i];
@@ -210,29 +308,46 @@ TEST(ValueLabelPlaces, OverManyGeneratedPanesEveryLabelIsClearAndTheLargerFigure
                 EXPECT_EQ(*placed[i], *places[i]); // written at its place, whole
                 EXPECT_NEAR(placed[i]->width(), layout.boxes[i].width(), kEps);
                 EXPECT_NEAR(placed[i]->height(), font.Height(), kEps);
+                yearsWritten += g.pane.series[0].values.size() == 365 ? 1 : 0;
             }
             if (!places[i]) continue;
             const QRectF place = *places[i];
             EXPECT_EQ(clearOfTheDrawing(i, place), "");
-            // At its own point: over it, under it (a figure below zero), beside it at the same height,
-            // or in its own segment; a bar's label over its own bar.
             // Every label of a bar chart (a stack's total too) belongs to a bar.
-            if (IsBarShape(g.pane.series[0].shape)) {
+            if (IsBarShape(shape)) {
                 ASSERT_GE(label.bar, 0);
             }
-            if (label.centred) {
+            // Where the natural place leaves the room, the label is moved in: under its point (over it
+            // below zero), or level with it beside it.
+            const QRectF natural = layout.boxes[i];
+            const bool leaves = natural.top() < room.top() - kEps || natural.bottom() > room.bottom() + kEps;
+            if (layers) {
+                EXPECT_TRUE(namesItsLayer(label, place)) << "at " << place.x() << ", " << place.y();
+                (place.bottom() < p.y() - kEps || place.top() > p.y() + kEps ? overStacks : inLayers) += placed[i] ? 1 : 0;
+            } else if (label.centred) {
                 const QRectF& bar = obstacles.bars[static_cast<size_t>(label.bar)];
-                EXPECT_GE(place.top(), bar.top() - kEps);
-                EXPECT_LE(place.bottom(), bar.bottom() + kEps);
                 EXPECT_TRUE(place.left() <= bar.center().x() && bar.center().x() <= place.right());
+                inSegments += placed[i] ? 1 : 0;
             } else {
-                // Two pixels off its point (less where the plot's edge moves it closer).
-                if (label.below) {
-                    EXPECT_TRUE(place.top() >= p.y() - kEps && place.top() <= p.y() + 2 + kEps);
+                // Two pixels off its point (less where the plot's edge moves it closer), the point under
+                // the label, under an end of it, or within half a pen of it; or, moved in, level with
+                // its point (within the gap, on the plot's edge) beside it.
+                const bool level = place.left() - margin > p.x() + kEps || place.right() + margin < p.x() - kEps;
+                const bool over = place.bottom() <= p.y() + kEps && place.bottom() >= p.y() - 2 - kEps;
+                const bool under = place.top() >= p.y() - kEps && place.top() <= p.y() + 2 + kEps;
+                if (level) {
+                    EXPECT_TRUE(leaves) << "level with its point though its place is inside the room";
+                    EXPECT_TRUE(place.top() <= p.y() + gap + kEps && place.bottom() >= p.y() - gap - kEps);
+                    EXPECT_LE(std::min(std::fabs(place.left() - p.x()), std::fabs(place.right() - p.x())), gap + margin + 6 + kEps);
+                    EXPECT_LT(label.bar, 0);
                 } else {
-                    EXPECT_TRUE(place.bottom() <= p.y() + kEps && place.bottom() >= p.y() - 2 - kEps);
+                    // (Moved in, it may also stand on the room's edge, over its point there.)
+                    const bool onTheEdge = label.below ? std::fabs(place.bottom() - room.bottom()) < kEps
+                                                       : std::fabs(place.top() - room.top()) < kEps;
+                    EXPECT_TRUE(label.below ? under || (leaves && (over || onTheEdge)) : over || (leaves && (under || onTheEdge)))
+                        << place.top() << " " << place.bottom() << " point " << p.y();
                 }
-                EXPECT_TRUE(place.left() <= p.x() + kEps && p.x() - kEps <= place.right());
+                movedInside += placed[i] && (level || ((label.below ? over : under) && !(label.below ? under : over))) ? 1 : 0;
                 if (label.bar >= 0) {
                     const QRectF& bar = obstacles.bars[static_cast<size_t>(label.bar)];
                     EXPECT_TRUE(place.left() <= bar.center().x() && bar.center().x() <= place.right());
@@ -242,11 +357,12 @@ TEST(ValueLabelPlaces, OverManyGeneratedPanesEveryLabelIsClearAndTheLargerFigure
                         EXPECT_LE(place.bottom(), bar.top() - 1);
                     }
                 } else {
-                    // Beside its point only where the place over it is taken by the drawing.
-                    QRectF over = layout.boxes[i];
+                    // Away from the place over its point only where that place is taken by the drawing.
+                    QRectF over = natural;
                     over.moveLeft(std::clamp(over.left(), room.left(), room.right() - over.width()));
-                    if (std::fabs(over.left() - place.left()) > kEps) {
-                        EXPECT_NE(clearOfTheDrawing(i, over), "") << over.x() << "," << over.y() << " " << over.width() << "x" << over.height() << " place " << place.x() << "," << place.y() << " p " << p.x() << "," << p.y() << " room " << room.x() << "," << room.y() << " " << room.width() << "x" << room.height() << " shape " << int(g.pane.series[0].shape) << " margin " << obstacles.lineMargin;
+                    over.moveTop(std::clamp(over.top(), room.top(), room.bottom() - over.height()));
+                    if (!Same(over.topLeft(), place.topLeft())) {
+                        EXPECT_NE(clearOfTheDrawing(i, over), "");
                         ++besideTheirPoint;
                     }
                 }
@@ -278,7 +394,7 @@ TEST(ValueLabelPlaces, OverManyGeneratedPanesEveryLabelIsClearAndTheLargerFigure
             }
             // A zero: never on a day that has a figure, never on any figure's place, written or not;
             // written wherever that leaves it room.
-            const bool ofAFiguresDay = label.index >= 0 && label.index < 256 && figureAt[static_cast<size_t>(label.index)];
+            const bool ofAFiguresDay = label.index >= 0 && label.index < 400 && figureAt[static_cast<size_t>(label.index)];
             bool onAFigure = false, onALabel = false;
             for (size_t j = 0; j < labels.size(); ++j) {
                 if (j == i) continue;
@@ -307,6 +423,11 @@ TEST(ValueLabelPlaces, OverManyGeneratedPanesEveryLabelIsClearAndTheLargerFigure
     EXPECT_GT(leftForALarger, 500);
     EXPECT_GT(zerosWritten, 200);
     EXPECT_GT(belowTheirPoint, 200);
+    EXPECT_GT(inSegments, 100);
+    EXPECT_GT(inLayers, 100);
+    EXPECT_GT(overStacks, 100);
+    EXPECT_GT(movedInside, 50);
+    EXPECT_GT(yearsWritten, 100);
 }
 
 } // namespace
