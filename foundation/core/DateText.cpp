@@ -1,5 +1,6 @@
 #include "foundation/core/DateText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <string>
@@ -232,7 +233,7 @@ bool EqualsFolded(std::u16string_view a, std::u16string_view b)
 // A date with a month name: one day number, a month name or abbreviation and a year, in the usual
 // orders ("5-Mar-2014", "Mar 5, 2014", "5 March 2014", "2014-Mar-05"); a day name may stand before it.
 std::optional<double> ReadMonthNameDate(std::u16string_view text, const Settings::FormatSettings& names,
-                                        ShortYears years)
+                                        ShortYears years, bool dayRequired = false)
 {
     int month = 0;
     int numbers[2] = {0, 0};
@@ -279,6 +280,9 @@ std::optional<double> ReadMonthNameDate(std::u16string_view text, const Settings
         }
     }
     if (month == 0 || numberCount == 0)
+        return std::nullopt;
+    // "Mar 2014" names a month; a box that wants a day does not take its first one for it.
+    if (dayRequired && numberCount == 1 && digitCounts[0] > 2)
         return std::nullopt;
     int day = 1;
     int year = Clock::Now().year;
@@ -394,7 +398,7 @@ std::optional<double> ReadDateTextAs(std::u16string_view text, std::u16string_vi
 {
     const auto locale = Settings::LocaleFormatSettings();
     if (ContainsMonthName(format)) {
-        if (auto value = ReadMonthNameDate(text, *locale, years))
+        if (auto value = ReadMonthNameDate(text, *locale, years, dayRequired))
             return value;
         DateScanner scanner(text, locale->dateSeparator, OrderOf(locale->shortDateFormat), years);
         if (auto value = scanner.ReadDateTime(false, false, true))
@@ -407,6 +411,11 @@ std::optional<double> ReadDateTextAs(std::u16string_view text, std::u16string_vi
             return number;
         return std::nullopt;
     }
+    // A day typed into a box may name its month ("5 Mar 2014", "Wednesday, March 5, 2014") whatever
+    // the format; the numbers of the format are read below.
+    if (dayRequired && std::any_of(text.begin(), text.end(), CharClass::IsLetter))
+        if (auto value = ReadMonthNameDate(text, *locale, years, true))
+            return value;
     const char16_t separator = FirstNonLetter(format, false, locale->dateSeparator);
     // A date text is short: its copy lives on the stack (the import readers read one per line).
     char16_t small[64];
