@@ -392,6 +392,29 @@ char16_t FirstNonLetter(std::u16string_view format, bool whiteSpaceCounts, char1
     return fallback;
 }
 
+// The numbers of a date in the order given, any mark between them parting them as the separator
+// does; where a day is required, a colon still marks a time ("9:30" is half past nine, not
+// 30 September).
+std::optional<double> ReadDateNumbers(std::u16string_view text, char16_t separator, DateOrder order, ShortYears years,
+                                      bool dayRequired)
+{
+    // A date text is short: its copy lives on the stack (the import readers read one per line).
+    char16_t small[64];
+    std::u16string large;
+    char16_t* copy = small;
+    if (text.size() > std::size(small)) {
+        large.assign(text);
+        copy = large.data();
+    }
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        const bool keep = CharClass::IsDecimalDigit(c) || CharClass::IsWhiteSpace(c) || (dayRequired && c == u':');
+        copy[i] = keep ? c : separator;
+    }
+    DateScanner scanner(std::u16string_view(copy, text.size()), separator, order, years);
+    return scanner.ReadDateTime(true, true, false, dayRequired);
+}
+
 // What TryParseDateText and TryParseDayText share; dayRequired refuses a time alone and a day number.
 std::optional<double> ReadDateTextAs(std::u16string_view text, std::u16string_view format, ShortYears years,
                                      bool dayRequired)
@@ -400,11 +423,13 @@ std::optional<double> ReadDateTextAs(std::u16string_view text, std::u16string_vi
     if (ContainsMonthName(format)) {
         if (auto value = ReadMonthNameDate(text, *locale, years, dayRequired))
             return value;
+        // A day typed with its month's number reads in the locale's order, whatever mark parts
+        // the numbers ("5.3.2014" as "5/3/2014").
+        if (dayRequired)
+            return ReadDateNumbers(text, locale->dateSeparator, OrderOf(locale->shortDateFormat), years, true);
         DateScanner scanner(text, locale->dateSeparator, OrderOf(locale->shortDateFormat), years);
         if (auto value = scanner.ReadDateTime(false, false, true))
             return value;
-        if (dayRequired)
-            return std::nullopt;
         const double number =
             ParseUserNumberWith(text, std::nan(""), locale->decimalSeparator, 0);
         if (!text.empty() && std::isfinite(number) && number >= -693593 && number < 2958466)
@@ -416,24 +441,8 @@ std::optional<double> ReadDateTextAs(std::u16string_view text, std::u16string_vi
     if (dayRequired && std::any_of(text.begin(), text.end(), CharClass::IsLetter))
         if (auto value = ReadMonthNameDate(text, *locale, years, true))
             return value;
-    const char16_t separator = FirstNonLetter(format, false, locale->dateSeparator);
-    // A date text is short: its copy lives on the stack (the import readers read one per line).
-    char16_t small[64];
-    std::u16string large;
-    char16_t* copy = small;
-    if (text.size() > std::size(small)) {
-        large.assign(text);
-        copy = large.data();
-    }
-    // Any mark parts the numbers of the day; where a day is required, a colon still marks a time
-    // ("9:30" is half past nine, not 30 September).
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        const bool keep = CharClass::IsDecimalDigit(c) || CharClass::IsWhiteSpace(c) || (dayRequired && c == u':');
-        copy[i] = keep ? c : separator;
-    }
-    DateScanner scanner(std::u16string_view(copy, text.size()), separator, OrderOf(format), years);
-    return scanner.ReadDateTime(true, true, false, dayRequired);
+    return ReadDateNumbers(text, FirstNonLetter(format, false, locale->dateSeparator), OrderOf(format), years,
+                           dayRequired);
 }
 
 }  // namespace

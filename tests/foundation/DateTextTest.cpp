@@ -120,6 +120,12 @@ TEST_F(DateTextTest, ADayTextMustNameADay)
         {u"9:30", u"M/d/yyyy", unreadable},
         {u"02 Dec 2026", u"dd MMM yyyy", EncodeDate(2026, 12, 2)},
         {u"3/5/2014", u"d-MMM-yyyy", EncodeDate(2014, 3, 5)},
+        // Under a format of month names, a month's number reads in the locale's order, whatever
+        // mark parts the numbers.
+        {u"3.5.2014", u"d MMM yyyy", EncodeDate(2014, 3, 5)},
+        {u"Wed 3-5-2014", u"d MMM yyyy", EncodeDate(2014, 3, 5)},
+        {u"13.5.2014", u"d MMM yyyy", unreadable},
+        {u"3.5.", u"d MMM yyyy", unreadable},
         // A month by its name and a day name before the date, whatever the format.
         {u"20 Nov 2025", u"dd.MM.yyyy", EncodeDate(2025, 11, 20)},
         {u"20 nov 2025", u"yyyy-MM-dd", EncodeDate(2025, 11, 20)},
