@@ -406,12 +406,14 @@ std::optional<double> ReadDateNumbers(std::u16string_view text, char16_t separat
         large.assign(text);
         copy = large.data();
     }
+    // A blank separator (a locale's "d MMM yyyy") would be passed over as room between the numbers.
+    const char16_t mark = CharClass::IsWhiteSpace(separator) ? u'/' : separator;
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
         const bool keep = CharClass::IsDecimalDigit(c) || CharClass::IsWhiteSpace(c) || (dayRequired && c == u':');
-        copy[i] = keep ? c : separator;
+        copy[i] = keep ? c : mark;
     }
-    DateScanner scanner(std::u16string_view(copy, text.size()), separator, order, years);
+    DateScanner scanner(std::u16string_view(copy, text.size()), mark, order, years);
     return scanner.ReadDateTime(true, true, false, dayRequired);
 }
 

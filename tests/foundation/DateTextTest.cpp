@@ -153,6 +153,19 @@ TEST_F(DateTextTest, ADayTextMustNameADay)
         }
     }
 
+    // A locale whose own format writes month names parts its numbers with a blank: typed with any
+    // mark, they read in its order.
+    Settings::FormatSettings blank = Settings::EnglishFormatSettings();
+    blank.shortDateFormat = u"d MMM yyyy";
+    blank.dateSeparator = u' ';
+    Settings::SetLocaleFormatSettings(blank);
+    EXPECT_EQ(TryParseDayText(u"31.03.2027", u"d MMM yyyy"), std::optional<double>(EncodeDate(2027, 3, 31)));
+    EXPECT_EQ(TryParseDayText(u"31/03/2027", u"d MMM yyyy"), std::optional<double>(EncodeDate(2027, 3, 31)));
+    EXPECT_FALSE(TryParseDayText(u"31 03 2027", u"d MMM yyyy").has_value());
+    Settings::FormatSettings locale = Settings::EnglishFormatSettings();
+    locale.shortDateFormat = u"M/d/yyyy";
+    Settings::SetLocaleFormatSettings(locale);
+
     std::mt19937 random(1105);
     const std::u16string formats[] = {u"dd.MM.yyyy", u"M/d/yyyy", u"yyyy-MM-dd", u"dd MMM yyyy", u"d-MMMM-yyyy"};
     for (int i = 0; i < 2000; ++i) {
