@@ -1,5 +1,6 @@
 #include "foundation/core/DateText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <string>
@@ -232,7 +233,7 @@ bool EqualsFolded(std::u16string_view a, std::u16string_view b)
 // A date with a month name: one day number, a month name or abbreviation and a year, in the usual
 // orders ("5-Mar-2014", "Mar 5, 2014", "5 March 2014", "2014-Mar-05"); a day name may stand before it.
 std::optional<double> ReadMonthNameDate(std::u16string_view text, const Settings::FormatSettings& names,
-                                        ShortYears years)
+                                        ShortYears years, bool dayRequired = false)
 {
     int month = 0;
     int numbers[2] = {0, 0};
@@ -279,6 +280,9 @@ std::optional<double> ReadMonthNameDate(std::u16string_view text, const Settings
         }
     }
     if (month == 0 || numberCount == 0)
+        return std::nullopt;
+    // "Mar 2014" names a month; a box that wants a day does not take its first one for it.
+    if (dayRequired && numberCount == 1 && digitCounts[0] > 2)
         return std::nullopt;
     int day = 1;
     int year = Clock::Now().year;
@@ -388,26 +392,12 @@ char16_t FirstNonLetter(std::u16string_view format, bool whiteSpaceCounts, char1
     return fallback;
 }
 
-// What TryParseDateText and TryParseDayText share; dayRequired refuses a time alone and a day number.
-std::optional<double> ReadDateTextAs(std::u16string_view text, std::u16string_view format, ShortYears years,
-                                     bool dayRequired)
+// The numbers of a date in the order given, any mark between them parting them as the separator
+// does; where a day is required, a colon still marks a time ("9:30" is half past nine, not
+// 30 September).
+std::optional<double> ReadDateNumbers(std::u16string_view text, char16_t separator, DateOrder order, ShortYears years,
+                                      bool dayRequired)
 {
-    const auto locale = Settings::LocaleFormatSettings();
-    if (ContainsMonthName(format)) {
-        if (auto value = ReadMonthNameDate(text, *locale, years))
-            return value;
-        DateScanner scanner(text, locale->dateSeparator, OrderOf(locale->shortDateFormat), years);
-        if (auto value = scanner.ReadDateTime(false, false, true))
-            return value;
-        if (dayRequired)
-            return std::nullopt;
-        const double number =
-            ParseUserNumberWith(text, std::nan(""), locale->decimalSeparator, 0);
-        if (!text.empty() && std::isfinite(number) && number >= -693593 && number < 2958466)
-            return number;
-        return std::nullopt;
-    }
-    const char16_t separator = FirstNonLetter(format, false, locale->dateSeparator);
     // A date text is short: its copy lives on the stack (the import readers read one per line).
     char16_t small[64];
     std::u16string large;
@@ -416,15 +406,45 @@ std::optional<double> ReadDateTextAs(std::u16string_view text, std::u16string_vi
         large.assign(text);
         copy = large.data();
     }
-    // Any mark parts the numbers of the day; where a day is required, a colon still marks a time
-    // ("9:30" is half past nine, not 30 September).
+    // A blank separator (a locale's "d MMM yyyy") would be passed over as room between the numbers.
+    const char16_t mark = CharClass::IsWhiteSpace(separator) ? u'/' : separator;
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
         const bool keep = CharClass::IsDecimalDigit(c) || CharClass::IsWhiteSpace(c) || (dayRequired && c == u':');
-        copy[i] = keep ? c : separator;
+        copy[i] = keep ? c : mark;
     }
-    DateScanner scanner(std::u16string_view(copy, text.size()), separator, OrderOf(format), years);
+    DateScanner scanner(std::u16string_view(copy, text.size()), mark, order, years);
     return scanner.ReadDateTime(true, true, false, dayRequired);
+}
+
+// What TryParseDateText and TryParseDayText share; dayRequired refuses a time alone and a day number.
+std::optional<double> ReadDateTextAs(std::u16string_view text, std::u16string_view format, ShortYears years,
+                                     bool dayRequired)
+{
+    const auto locale = Settings::LocaleFormatSettings();
+    if (ContainsMonthName(format)) {
+        if (auto value = ReadMonthNameDate(text, *locale, years, dayRequired))
+            return value;
+        // A day typed with its month's number reads in the locale's order, whatever mark parts
+        // the numbers ("5.3.2014" as "5/3/2014").
+        if (dayRequired)
+            return ReadDateNumbers(text, locale->dateSeparator, OrderOf(locale->shortDateFormat), years, true);
+        DateScanner scanner(text, locale->dateSeparator, OrderOf(locale->shortDateFormat), years);
+        if (auto value = scanner.ReadDateTime(false, false, true))
+            return value;
+        const double number =
+            ParseUserNumberWith(text, std::nan(""), locale->decimalSeparator, 0);
+        if (!text.empty() && std::isfinite(number) && number >= -693593 && number < 2958466)
+            return number;
+        return std::nullopt;
+    }
+    // A day typed into a box may name its month ("5 Mar 2014", "Wednesday, March 5, 2014") whatever
+    // the format; the numbers of the format are read below.
+    if (dayRequired && std::any_of(text.begin(), text.end(), CharClass::IsLetter))
+        if (auto value = ReadMonthNameDate(text, *locale, years, true))
+            return value;
+    return ReadDateNumbers(text, FirstNonLetter(format, false, locale->dateSeparator), OrderOf(format), years,
+                           dayRequired);
 }
 
 }  // namespace

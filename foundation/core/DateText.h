@@ -28,7 +28,10 @@ enum class ShortYears {
 std::optional<double> TryParseDateText(std::u16string_view text, std::u16string_view format,
                                        ShortYears years = ShortYears::window);
 // As TryParseDateText, for a text typed into a date box, which must name a day: a time alone ("10",
-// "10:30") and a bare day number ("41703") name none and give nullopt. A time after the day is read.
+// "10:30"), a bare day number ("41703") and a month without its day ("Mar 2014") name none and give
+// nullopt. A time after the day is read. Whatever the format, the month may be typed by its name
+// ("5 Mar 2014", "March 5, 2014"), a day name before the date is passed over ("Wednesday, 5 March
+// 2014", "Wed 05.03.2014"); numbers alone follow the format's day order.
 // Unlike the readers of files, which take any mark (a colon too) between numbers as the date's
 // separator, it keeps a colon as a time's: "9:30" is no day, "12.03.2014 10:30" keeps its minutes.
 std::optional<double> TryParseDayText(std::u16string_view text, std::u16string_view format);

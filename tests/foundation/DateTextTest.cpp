@@ -120,6 +120,28 @@ TEST_F(DateTextTest, ADayTextMustNameADay)
         {u"9:30", u"M/d/yyyy", unreadable},
         {u"02 Dec 2026", u"dd MMM yyyy", EncodeDate(2026, 12, 2)},
         {u"3/5/2014", u"d-MMM-yyyy", EncodeDate(2014, 3, 5)},
+        // Under a format of month names, a month's number reads in the locale's order, whatever
+        // mark parts the numbers.
+        {u"3.5.2014", u"d MMM yyyy", EncodeDate(2014, 3, 5)},
+        {u"Wed 3-5-2014", u"d MMM yyyy", EncodeDate(2014, 3, 5)},
+        {u"13.5.2014", u"d MMM yyyy", unreadable},
+        {u"3.5.", u"d MMM yyyy", unreadable},
+        // A month by its name and a day name before the date, whatever the format.
+        {u"20 Nov 2025", u"dd.MM.yyyy", EncodeDate(2025, 11, 20)},
+        {u"20 nov 2025", u"yyyy-MM-dd", EncodeDate(2025, 11, 20)},
+        {u"Nov 20, 2025", u"dd.MM.yyyy", EncodeDate(2025, 11, 20)},
+        {u"2025 November 20", u"M/d/yyyy", EncodeDate(2025, 11, 20)},
+        {u"20 Nov", u"dd.MM.yyyy", EncodeDate(2024, 11, 20)},
+        {u"Tuesday, 20 October 2026", u"dd.MM.yyyy", EncodeDate(2026, 10, 20)},
+        {u"Tuesday, October 20, 2026", u"yyyy-MM-dd", EncodeDate(2026, 10, 20)},
+        {u"Tue 20.10.2026", u"dd.MM.yyyy", EncodeDate(2026, 10, 20)},
+        {u"Tuesday, 2026-10-20", u"yyyy-MM-dd", EncodeDate(2026, 10, 20)},
+        {u"Nov 2025", u"dd.MM.yyyy", unreadable},
+        {u"Nov 2025", u"dd MMM yyyy", unreadable},
+        {u"31 Feb 2026", u"dd.MM.yyyy", unreadable},
+        {u"20 Nox 2025", u"dd.MM.yyyy", unreadable},
+        {u"Tuesday", u"dd.MM.yyyy", unreadable},
+        {u"20 Nov 2025 10 Dec", u"dd.MM.yyyy", unreadable},
     };
     for (const ParseCase& c : cases) {
         const std::optional<double> read = TryParseDayText(c.text, c.format);
@@ -131,6 +153,19 @@ TEST_F(DateTextTest, ADayTextMustNameADay)
         }
     }
 
+    // A locale whose own format writes month names parts its numbers with a blank: typed with any
+    // mark, they read in its order.
+    Settings::FormatSettings blank = Settings::EnglishFormatSettings();
+    blank.shortDateFormat = u"d MMM yyyy";
+    blank.dateSeparator = u' ';
+    Settings::SetLocaleFormatSettings(blank);
+    EXPECT_EQ(TryParseDayText(u"31.03.2027", u"d MMM yyyy"), std::optional<double>(EncodeDate(2027, 3, 31)));
+    EXPECT_EQ(TryParseDayText(u"31/03/2027", u"d MMM yyyy"), std::optional<double>(EncodeDate(2027, 3, 31)));
+    EXPECT_FALSE(TryParseDayText(u"31 03 2027", u"d MMM yyyy").has_value());
+    Settings::FormatSettings locale = Settings::EnglishFormatSettings();
+    locale.shortDateFormat = u"M/d/yyyy";
+    Settings::SetLocaleFormatSettings(locale);
+
     std::mt19937 random(1105);
     const std::u16string formats[] = {u"dd.MM.yyyy", u"M/d/yyyy", u"yyyy-MM-dd", u"dd MMM yyyy", u"d-MMMM-yyyy"};
     for (int i = 0; i < 2000; ++i) {
@@ -139,6 +174,11 @@ TEST_F(DateTextTest, ADayTextMustNameADay)
         const std::optional<double> read = TryParseDayText(FormatDateWith(day, format), format);
         ASSERT_TRUE(read.has_value()) << Narrow(FormatDateWith(day, format));
         EXPECT_EQ(*read, day) << Narrow(FormatDateWith(day, format));
+        // The same day with its name and its month's, as a person writes it, under every format.
+        for (const std::u16string_view spelled : {u"dddd, d mmmm yyyy", u"ddd mmm d, yyyy", u"d mmm yyyy"}) {
+            const std::u16string text = FormatDateWith(day, spelled);
+            EXPECT_EQ(TryParseDayText(text, format), std::optional<double>(day)) << Narrow(text) << " in " << Narrow(format);
+        }
         const std::string hour = std::to_string(std::uniform_int_distribution<int>(0, 23)(random));
         const std::string timeText = i % 2 == 0 ? hour + ":30" : hour;
         const std::u16string time(timeText.begin(), timeText.end());

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QWidgetAction>
 
+#include "foundation/core/CharClass.h"
 #include "foundation/core/DateText.h"
 #include "foundation/core/FormatSettings.h"
 #include "ui/common/AmountField.h"
@@ -23,6 +24,25 @@ constexpr const char* kEnglishDateUnreadable = "%1: \"%2\" is not a date. Type a
 QString DateFieldText(vemar::ADate date)
 {
     return QString::fromStdU16String(FormatDateValue(vemar::ADate::ToDateTime(date)));
+}
+
+QString DateFieldLongText(vemar::ADate date)
+{
+    // The order of the day, the month and the year is the one of the user's format.
+    char16_t first = u'm';
+    for (char16_t c : Settings::CurrentFormatSettings()->shortDateFormat) {
+        const char16_t lower = CharClass::FoldCase(c);
+        if (lower == u'd' || lower == u'm' || lower == u'y') {
+            first = lower;
+            break;
+        }
+    }
+    const std::u16string_view format = first == u'd'   ? u"dddd, d mmmm yyyy"
+                                       : first == u'y' ? u"dddd, yyyy mmmm d"
+                                                       : u"dddd, mmmm d, yyyy";
+    const QString text = QString::fromStdU16String(FormatDateWith(vemar::ADate::ToDateTime(date), format));
+    if (ReadDateField(text) == std::optional<vemar::ADate>(date)) return text;
+    return DateFieldText(date);
 }
 
 std::optional<vemar::ADate> ReadDateField(const QString& text)

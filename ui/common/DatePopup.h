@@ -1,5 +1,5 @@
 #pragma once
-// The date of a date field: its text by the settings' date format, the day a typed text names (or why
+// The date of a date field: its text by the settings' date format (short, or long with names), the day a typed text names (or why
 // it names none), and the month calendar that a field's calendar button drops down. User interface
 // thread only.
 #include <QString>
@@ -12,6 +12,10 @@ class QWidget;
 namespace ui {
 
 QString DateFieldText(vemar::ADate date);
+// The day as the date fields of the planning editors show it: the day's name, then the day and the
+// month's name in the order of the user's date format ("Thursday, 17 December 2026", "Thursday,
+// December 17, 2026"); DateFieldText where names of the language would not read back as the day.
+QString DateFieldLongText(vemar::ADate date);
 // The day of a typed text; nothing when the text names none (a time alone or a bare number is no
 // day: "0" is not 30 Dec 1899).
 std::optional<vemar::ADate> ReadDateField(const QString& text);

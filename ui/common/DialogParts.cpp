@@ -1,14 +1,10 @@
 #include "ui/common/DialogParts.h"
 
-#include <QDate>
-#include <QDateEdit>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPalette>
 #include <QPushButton>
 #include <QStyle>
-#include <QStyleOptionComboBox>
-#include <algorithm>
 
 #include "ui/common/FormGround.h"
 
@@ -45,29 +41,6 @@ QWidget* WhitePanel(QWidget* parent, const char* objectName)
     white.setColor(QPalette::Window, Qt::white);
     panel->setPalette(white);
     return panel;
-}
-
-int WidestDateTextWidth(const QDateEdit& date)
-{
-    // A week of two-digit days in every month has every weekday and month name in it.
-    const QFontMetrics metrics(date.font());
-    const int year = QDate::currentDate().year();
-    int widest = 0;
-    for (int month = 1; month <= 12; ++month)
-        for (int day = 22; day <= 28; ++day)
-            widest = std::max(widest, metrics.horizontalAdvance(
-                                          date.locale().toString(QDate(year, month, day), date.displayFormat())));
-    return widest;
-}
-
-void FitDateField(QDateEdit& date)
-{
-    // The field around the text as the style draws it: frame, margins and the arrow of the calendar.
-    QStyleOptionComboBox option;
-    option.initFrom(&date);
-    option.editable = true;
-    const QSize text(WidestDateTextWidth(date) + 4, date.fontMetrics().height());
-    date.setMinimumWidth(date.style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, &date).width());
 }
 
 } // namespace ui

@@ -1,10 +1,8 @@
 #pragma once
 // Small pieces the dialogs of the program share: naming a control, the look of a fixed-size dialog,
-// the OK and Cancel row, a white header panel, date fields wide enough for their dates. User
-// interface thread only.
+// the OK and Cancel row, a white header panel. User interface thread only.
 #include <QString>
 
-class QDateEdit;
 class QDialog;
 class QHBoxLayout;
 class QPushButton;
@@ -28,10 +26,5 @@ QHBoxLayout* OkCancelRow(QDialog& dialog, QPushButton*& ok, QPushButton*& cancel
                          const char* cancelName = "BtCancel");
 // A panel with a white background (the header of the agreement, the picture of the About box).
 QWidget* WhitePanel(QWidget* parent, const char* objectName);
-
-// The widest text a date field shows in its display format and font: any day of this year.
-int WidestDateTextWidth(const QDateEdit& date);
-// Keeps a date field at least as wide as its widest date text needs, in its font.
-void FitDateField(QDateEdit& date);
 
 } // namespace ui

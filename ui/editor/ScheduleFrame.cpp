@@ -2,19 +2,17 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QLocale>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
 #include <QVBoxLayout>
 
 #include "platform/PostedMessage.h"
-#include "ui/common/DialogParts.h"
+#include "ui/common/DateField.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/FrameMessages.h"
 
@@ -25,28 +23,15 @@ namespace {
 constexpr int kMargin = 8;
 constexpr int kSpacing = 6;
 
-QDateEdit* DateEdit(const char* name, QWidget* parent)
+TDateField* DateEdit(const char* name, QWidget* parent)
 {
-    auto* edit = new QDateEdit(parent);
+    auto* edit = new TDateField(parent);
     edit->setObjectName(QString::fromLatin1(name));
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat));
     edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return edit;
 }
 
 } // namespace
-
-QDate DateOfDay(vemar::ADate day)
-{
-    return QDate(vemar::ADate::Year(day), vemar::ADate::Month(day) + 1, vemar::ADate::Day(day));
-}
-
-vemar::ADate DayOfDate(const QDate& date)
-{
-    return vemar::ADate::Encode(static_cast<uint32_t>(date.year()), static_cast<uint32_t>(date.month() - 1),
-                                static_cast<uint32_t>(date.day()));
-}
 
 QString SchedulePanelCaption(int kind)
 {
@@ -152,6 +137,7 @@ TFrameSchedule::TFrameSchedule(QWidget* parent) : QWidget(parent)
     connect(CBEveryWeek, &QComboBox::currentIndexChanged, this, &TFrameSchedule::CBEveryWeekChange);
     connect(CheckBoxList, &QListWidget::itemChanged, this, &TFrameSchedule::CheckBoxListClickCheck);
     connect(CBEndDate, &QCheckBox::toggled, EdEndDate, &QWidget::setEnabled);
+    for (TDateField* date : {EdBeginDate, EdEndDate}) connect(date, &TDateField::DateEdited, this, &TFrameSchedule::DateEdited);
     SetScheduleKind(vemar::ScheduleRecord::kNotSet);
 }
 
@@ -193,11 +179,11 @@ void TFrameSchedule::Init(QObject* host)
     LbEveryDay1->setText(Tr(17013, "Every"));
     LbEveryDay2->setText(Tr(17014, "day(s)"));
     // Until a record is loaded the frame shows the default one: start today, end a month later.
-    EdBeginDate->setDate(DateOfDay(state_.Record().start));
-    EdEndDate->setDate(DateOfDay(state_.Record().end));
-    // The dates show whole ("Wednesday, 27 September"), not as far as a spin box's least width goes.
-    FitDateField(*EdBeginDate);
-    FitDateField(*EdEndDate);
+    EdBeginDate->SetDate(state_.Record().start);
+    EdEndDate->SetDate(state_.Record().end);
+    // The dates show whole ("Wednesday, 27 September 2028").
+    EdBeginDate->FitToDates();
+    EdEndDate->FitToDates();
     FillCheckList();
 }
 
@@ -267,8 +253,8 @@ void TFrameSchedule::LoadSchedule(const vemar::ScheduleRecord& record)
     SetScheduleKind(record.kind);
     const int item = ScheduleItemOfKind(record.kind);
     if (item >= 0) CBType->setCurrentIndex(item); // a kind the box lacks keeps its item
-    EdBeginDate->setDate(DateOfDay(record.start));
-    EdEndDate->setDate(DateOfDay(record.end));
+    EdBeginDate->SetDate(record.start);
+    EdEndDate->SetDate(record.end);
     CBEndDate->setChecked(record.endOn != 0);
     CBGhost->setChecked(record.noEntries != 0);
     if (record.kind == vemar::ScheduleRecord::kMonthly) CBDayOfMonth->setCurrentIndex(state_.DayOfMonthItem());
@@ -279,8 +265,8 @@ void TFrameSchedule::LoadSchedule(const vemar::ScheduleRecord& record)
 void TFrameSchedule::ReadSchedule(vemar::ScheduleRecord& record)
 {
     TScheduleControls c;
-    c.start = DayOfDate(EdBeginDate->date());
-    c.end = DayOfDate(EdEndDate->date());
+    c.start = EdBeginDate->Date();
+    c.end = EdEndDate->Date();
     c.endEnabled = CBEndDate->isChecked();
     c.ghost = CBGhost->isChecked();
     c.intervalText = EdEveryDay->text();
@@ -288,6 +274,13 @@ void TFrameSchedule::ReadSchedule(vemar::ScheduleRecord& record)
     c.dayOfMonthItem = CBDayOfMonth->currentIndex();
     c.checks = ListChecks();
     record = state_.ReadBack(c);
+}
+
+QString TFrameSchedule::DateReason() const
+{
+    if (!ActivityPanel->isVisibleTo(this)) return {};
+    if (QString reason = EdBeginDate->Reason(LbStart->text()); !reason.isEmpty()) return reason;
+    return EdEndDate->isEnabled() ? EdEndDate->Reason(LbEnds->text()) : QString();
 }
 
 void TFrameSchedule::CBTypeChange(int item)

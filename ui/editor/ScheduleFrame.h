@@ -6,10 +6,11 @@
 // with itself, LoadSchedule with the entry's rule, answers each message 1034 (posted after a load
 // and after every change of the kind) by giving the frame GetPreferredHeight and calling
 // AdjustCheckListHeight, and on OK calls ReadSchedule. The frame knows no entry and no database.
+// Its start and end are date boxes that take typed days: the host keeps OK disabled while
+// DateReason is not empty and asks again on DateEdited.
 //
 // Thin over TScheduleState (ScheduleModel.h), which keeps the working record. User interface
 // thread only.
-#include <QDate>
 #include <QWidget>
 
 #include "model/Schedule.h"
@@ -17,16 +18,13 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QListWidget;
 class QSpinBox;
 
 namespace ui {
 
-// A day as the date pickers take it, and back.
-QDate DateOfDay(vemar::ADate day);
-vemar::ADate DayOfDate(const QDate& date);
+class TDateField;
 
 // The caption of a schedule panel for the kind: "Schedule: " and the kind's name (Weekly, Monthly,
 // Regular; any other kind Not set), in the current language.
@@ -42,6 +40,9 @@ public:
     void ReadSchedule(vemar::ScheduleRecord& record);
     void SetScheduleKind(int kind);
     int Kind() const { return state_.Kind(); }
+    // Why OK waits: the start, or the end that applies, names no day (empty when they do or the
+    // dates do not show).
+    QString DateReason() const;
     int GetPreferredHeight() const;
     void AdjustCheckListHeight();
 
@@ -58,10 +59,14 @@ public:
     QCheckBox* CBGhost;
     QWidget* ActivityPanel;
     QLabel* LbStart;
-    QDateEdit* EdBeginDate;
+    TDateField* EdBeginDate;
     QLabel* LbEnds;
     QCheckBox* CBEndDate; // the end date applies
-    QDateEdit* EdEndDate;
+    TDateField* EdEndDate;
+
+Q_SIGNALS:
+    // A date was typed, stepped or picked: DateReason may have changed.
+    void DateEdited();
 
 private:
     void CBTypeChange(int item);

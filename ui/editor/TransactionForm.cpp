@@ -461,6 +461,7 @@ TFormTransaction::TFormTransaction(QWidget* owner, vemar::TDataBase* db)
     connect(basic->BtPriceRows, &QAction::triggered, this, &TFormTransaction::UpdateOk);
     // So may a typed date; a date picked or loaded reads.
     connect(basic->EdDate, &QLineEdit::textChanged, this, &TFormTransaction::UpdateOk);
+    connect(FScheduleFrame, &TFrameSchedule::DateEdited, this, &TFormTransaction::UpdateOk);
 }
 
 TFormTransaction::~TFormTransaction() = default;
@@ -670,6 +671,7 @@ QString TFormTransaction::OkBlockReason() const
     t.toAccountId = TransactionBasicSettingsFrame1->GetToAccountId();
     QString reason = self.session_.OkBlockReason(kind);
     if (reason.isEmpty()) reason = TransactionBasicSettingsFrame1->DateReason();
+    if (reason.isEmpty() && session_.ScheduleShown()) reason = FScheduleFrame->DateReason();
     if (reason.isEmpty()) reason = TransactionBasicSettingsFrame1->AmountReason();
     if (reason.isEmpty() && kind != 2 && FCurrencySelector->Linker().Foreign()) {
         const TCurrencyLinker& linker = FCurrencySelector->Linker();

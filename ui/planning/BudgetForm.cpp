@@ -3,13 +3,11 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -28,6 +26,7 @@
 #include "platform/PostedMessage.h"
 #include "store/DataBase.h"
 #include "ui/common/CalculatorField.h"
+#include "ui/common/DateField.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/FrameIcons.h"
 #include "ui/common/FrameMessages.h"
@@ -35,7 +34,6 @@
 #include "ui/common/Pickers.h"
 #include "ui/editor/CategorySelectorFrame.h"
 #include "ui/editor/EditorTexts.h"
-#include "ui/editor/ScheduleFrame.h"
 #include "ui/editor/TransactionForm.h"
 #include "ui/planning/BudgetTreeFill.h"
 #include "ui/planning/PlanEditorParts.h"
@@ -136,16 +134,14 @@ TFormEditBudget::TFormEditBudget(QWidget* owner, vemar::TDataBase* db)
     CBInterval = new QComboBox(LeftPanel);
     CBInterval->setObjectName(QStringLiteral("CBInterval"));
     for (int i = 0; i < 8; ++i) CBInterval->addItem(QString());
-    auto dateRow = [this](QCheckBox*& box, QDateEdit*& edit, const char* boxName, const char* editName) {
+    auto dateRow = [this](QCheckBox*& box, TDateField*& edit, const char* boxName, const char* editName) {
         auto* row = new QWidget(LeftPanel);
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         box = new QCheckBox(row);
         box->setObjectName(QString::fromLatin1(boxName));
-        edit = new QDateEdit(row);
+        edit = new TDateField(row);
         edit->setObjectName(QString::fromLatin1(editName));
-        edit->setCalendarPopup(true);
-        edit->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat));
         edit->setEnabled(false);
         layout->addWidget(box);
         layout->addWidget(edit, 1);
@@ -225,7 +221,7 @@ TFormEditBudget::TFormEditBudget(QWidget* owner, vemar::TDataBase* db)
     connect(EdValue, &QLineEdit::textChanged, this, &TFormEditBudget::UpdateOk);
     connect(CBCurrency, &QComboBox::currentIndexChanged, this, &TFormEditBudget::UpdateOk);
     for (QCheckBox* box : {CBBeginDate, CBEndDate}) connect(box, &QCheckBox::toggled, this, &TFormEditBudget::UpdateOk);
-    for (QDateEdit* date : {EdBeginDate, EdEndDate}) connect(date, &QDateEdit::dateChanged, this, &TFormEditBudget::UpdateOk);
+    for (TDateField* date : {EdBeginDate, EdEndDate}) connect(date, &TDateField::DateEdited, this, &TFormEditBudget::UpdateOk);
     AttachCalculator(EdValue, [this](double value) { return session_.AmountText(value, CBCurrency->currentIndex()); });
     // The whole amount is selected when the field is entered, so that typing replaces it.
     EdValue->installEventFilter(this);
@@ -308,8 +304,8 @@ void TFormEditBudget::InitForm()
 {
     if (initialized_) return;
     ApplyFormFont(*this);
-    FitDateField(*EdBeginDate);
-    FitDateField(*EdEndDate);
+    EdBeginDate->FitToDates();
+    EdEndDate->FitToDates();
     setWindowTitle(Tr(26000, "Target"));
     BtBudget->setText(Tr(1081, "Budget"));
     BtSave->setText(Tr(26005, "Save"));
@@ -385,9 +381,9 @@ void TFormEditBudget::FieldsToForm(const TBudgetFormFields& f)
     CBCurrency->setCurrentIndex(f.CurrencyIndex);
     CBInterval->setCurrentIndex(f.Interval);
     CBBeginDate->setChecked(f.StartOn);
-    EdBeginDate->setDate(DateOfDay(f.Start));
+    EdBeginDate->SetDate(f.Start);
     CBEndDate->setChecked(f.EndOn);
-    EdEndDate->setDate(DateOfDay(f.End));
+    EdEndDate->SetDate(f.End);
     CBAccumulate->setChecked(f.Accumulate);
     CBDepth->setCurrentIndex(f.DepthIndex);
     CBDepth->setEnabled(f.Accumulate);
@@ -412,9 +408,9 @@ TBudgetFormFields TFormEditBudget::ShownFields() const
     f.CurrencyIndex = CBCurrency->currentIndex();
     f.Interval = CBInterval->currentIndex();
     f.StartOn = CBBeginDate->isChecked();
-    f.Start = DayOfDate(EdBeginDate->date());
+    f.Start = EdBeginDate->Date();
     f.EndOn = CBEndDate->isChecked();
-    f.End = DayOfDate(EdEndDate->date());
+    f.End = EdEndDate->Date();
     f.Accumulate = CBAccumulate->isChecked();
     f.DepthIndex = CBDepth->currentIndex();
     f.Name = EdName->text();
@@ -435,7 +431,7 @@ TBudgetFormFields TFormEditBudget::ShownFields() const
 void TFormEditBudget::done(int result)
 {
     if (result == QDialog::Accepted) {
-        if (!FrameAccessRestrictions1->BtOk->isEnabled()) return;
+        if (!FrameAccessRestrictions1->BtOk->isEnabled() || !OkBlockReason().isEmpty()) return;
         if (!session_.Collect(ShownFields())) {
             UpdateOk();
             return;
@@ -455,10 +451,19 @@ void TFormEditBudget::done(int result)
     QDialog::done(result);
 }
 
+QString TFormEditBudget::OkBlockReason() const
+{
+    const std::pair<const QLabel*, const TDateField*> dates[] = {{LbStart, EdBeginDate}, {LbEnds, EdEndDate}};
+    for (const auto& [label, date] : dates)
+        if (date->isEnabled())
+            if (QString reason = date->Reason(label->text()); !reason.isEmpty()) return reason;
+    return session_.BlockReason(ShownFields());
+}
+
 void TFormEditBudget::UpdateOk()
 {
     if (loading_) return;
-    const QString reason = session_.BlockReason(ShownFields());
+    const QString reason = OkBlockReason();
     FrameAccessRestrictions1->EnableOk(reason.isEmpty());
     LbOkReason->setText(reason);
 }

@@ -26,7 +26,6 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -43,6 +42,7 @@ class TDataBase;
 
 namespace ui {
 
+class TDateField;
 class TFrameAccessRestrictions;
 class TFrameCategorySelector;
 class TSidePanel;
@@ -81,10 +81,10 @@ public:
     QComboBox* CBInterval;
     QLabel* LbStart;
     QCheckBox* CBBeginDate;
-    QDateEdit* EdBeginDate;
+    TDateField* EdBeginDate;
     QLabel* LbEnds;
     QCheckBox* CBEndDate;
-    QDateEdit* EdEndDate;
+    TDateField* EdEndDate;
     QLabel* LbName;
     QLineEdit* EdName;
     QLabel* LbComment;
@@ -136,6 +136,8 @@ private:
     void ChooseKind(bool exclude, uint8_t kind);
     void UpdateFilterButtons();
     void UpdateFilterCaptions();
+    // Why OK waits: a date box that applies and names no day, else the session's reason.
+    QString OkBlockReason() const;
     void UpdateOk();
     void IntervalChanged();
     void PanelExpanding(TSidePanel* panel);

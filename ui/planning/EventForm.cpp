@@ -4,13 +4,11 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDateEdit>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -23,6 +21,7 @@
 #include "model/Category.h"
 #include "platform/PostedMessage.h"
 #include "store/DataBase.h"
+#include "ui/common/DateField.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/FrameIcons.h"
 #include "ui/common/FrameMessages.h"
@@ -69,10 +68,8 @@ TFormEditEvent::TFormEditEvent(QWidget* owner, vemar::TDataBase* db)
     EdName = new QLineEdit(LeftPanel);
     EdName->setObjectName(QStringLiteral("EdName"));
     LbDate = EditorRowLabel(LeftPanel);
-    EdDate = new QDateEdit(LeftPanel);
+    EdDate = new TDateField(LeftPanel);
     EdDate->setObjectName(QStringLiteral("EdDate"));
-    EdDate->setCalendarPopup(true);
-    EdDate->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat));
     StatusPanel = new QWidget(LeftPanel);
     StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
     LbStatus = EditorRowLabel(StatusPanel);
@@ -128,6 +125,8 @@ TFormEditEvent::TFormEditEvent(QWidget* owner, vemar::TDataBase* db)
     RightSplitter = LayOutEditor(this, TransactionType, LeftPanel, panels_, kSplitterMinimum, AdvancedSettingsPanel,
                                  LbOkReason, FrameAccessRestrictions1);
 
+    connect(EdDate, &TDateField::DateEdited, this, &TFormEditEvent::UpdateOk);
+    connect(FScheduleFrame, &TFrameSchedule::DateEdited, this, &TFormEditEvent::UpdateOk);
     connect(BtTask, &QAction::triggered, this, [this] { ShowStatusRows(true); });
     connect(BtEvent, &QAction::triggered, this, [this] { ShowStatusRows(false); });
     connect(BtExSettings, &QAction::triggered, this, [this](bool checked) {
@@ -158,7 +157,7 @@ void TFormEditEvent::InitForm()
     for (int i = 0; i < 3; ++i) CBStatus->setItemText(i, StatusText(i));
     for (int i = 0; i < 5; ++i) CBPriority->setItemText(i, PriorityText(i));
 
-    FitDateField(*EdDate);
+    EdDate->FitToDates();
     FScheduleFrame->Init(this);
     FCategorySelector->Init(this, vemar::rootEvents, db_);
     FFileSelector->Init(this, Folder(QString::fromStdU16String(db_->Path())),
@@ -226,7 +225,7 @@ void TFormEditEvent::ShowOutcome()
 void TFormEditEvent::done(int result)
 {
     if (result == QDialog::Accepted) {
-        if (!FrameAccessRestrictions1->BtOk->isEnabled()) return;
+        if (!FrameAccessRestrictions1->BtOk->isEnabled() || !OkBlockReason().isEmpty()) return;
         FormToEvent();
         result_ = session_.Commit();
         if (result_.outcome != TEditorOutcome::Added && result_.outcome != TEditorOutcome::Stored) {
@@ -252,12 +251,10 @@ void TFormEditEvent::EventToForm()
     SchedulePanel->setVisible(session_.ScheduleShown());
     EdName->setText(QString::fromStdU16String(e.name));
     EdComment->setPlainText(QString::fromStdU16String(e.comment));
-    EdDate->setDate(DateOfDay(e.date));
+    EdDate->SetDate(e.date);
     CBStatus->setCurrentIndex(Clamp(e.status, 0, 2));
     CBPriority->setCurrentIndex(Clamp(e.priority, 0, 4));
-    const bool allowed = session_.ClassificationAllowed();
-    FrameAccessRestrictions1->EnableOk(allowed);
-    LbOkReason->setText(allowed ? QString() : Tr(kTextRestricted, kEnglishRestricted));
+    UpdateOk();
 }
 
 void TFormEditEvent::FormToEvent()
@@ -271,7 +268,7 @@ void TFormEditEvent::FormToEvent()
     e.name = EdName->text().toStdU16String();
     e.comment = EdComment->toPlainText().toStdU16String();
     e.task = BtTask->isChecked() ? 1 : 0;
-    e.date = DayOfDate(EdDate->date());
+    e.date = EdDate->Date();
     e.status = static_cast<uint8_t>(std::max(CBStatus->currentIndex(), 0));
     e.priority = static_cast<uint8_t>(std::max(CBPriority->currentIndex(), 0));
     session_.CompleteCollect();
@@ -301,11 +298,24 @@ void TFormEditEvent::UpdateLayout()
     FilesPanel->SetCaption(filesCaption_ + QStringLiteral(" (%1)").arg(FFileSelector->FileCount()));
     vemar::TEvent& e = session_.Event();
     FCategorySelector->ReadSelection(e.tagged, e.tags);
-    const bool allowed = session_.ClassificationAllowed();
-    FrameAccessRestrictions1->EnableOk(allowed);
-    LbOkReason->setText(allowed ? QString() : Tr(kTextRestricted, kEnglishRestricted));
+    UpdateOk();
     // Another kind of schedule, another height or width of its panel.
     FitEditorToFields(*RightSplitter);
+}
+
+QString TFormEditEvent::OkBlockReason() const
+{
+    if (!session_.ClassificationAllowed()) return Tr(kTextRestricted, kEnglishRestricted);
+    if (EdDate->isVisibleTo(this) && EdDate->isEnabled())
+        if (QString reason = EdDate->Reason(LbDate->text()); !reason.isEmpty()) return reason;
+    return session_.ScheduleShown() ? FScheduleFrame->DateReason() : QString();
+}
+
+void TFormEditEvent::UpdateOk()
+{
+    const QString reason = OkBlockReason();
+    FrameAccessRestrictions1->EnableOk(reason.isEmpty());
+    LbOkReason->setText(reason);
 }
 
 void TFormEditEvent::ShowStatusRows(bool task)

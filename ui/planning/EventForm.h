@@ -18,7 +18,6 @@
 
 class QAction;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -32,6 +31,7 @@ class TDataBase;
 
 namespace ui {
 
+class TDateField;
 class TFrameAccessRestrictions;
 class TFrameCategorySelector;
 class TFrameFileSelector;
@@ -59,7 +59,7 @@ public:
     QLabel* LbName;
     QLineEdit* EdName;
     QLabel* LbDate;
-    QDateEdit* EdDate;
+    TDateField* EdDate;
     QWidget* StatusPanel;
     QLabel* LbStatus;
     QComboBox* CBStatus;
@@ -89,6 +89,10 @@ private:
     void EventToForm();
     void FormToEvent();
     void UpdateLayout();
+    // Why OK waits: a classification the user may not give, a date box that names no day; empty
+    // when it need not.
+    QString OkBlockReason() const;
+    void UpdateOk();
     void PanelExpanding(TSidePanel* panel);
     void ShowStatusRows(bool task);
     void ShowOutcome();

@@ -4,13 +4,11 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -28,11 +26,11 @@
 #include "ui/common/AccountItem.h"
 #include "ui/common/AmountField.h"
 #include "ui/common/CalculatorField.h"
+#include "ui/common/DateField.h"
 #include "ui/common/FormGround.h"
 #include "ui/common/FrameMessages.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/editor/CategorySelectorFrame.h"
-#include "ui/editor/ScheduleFrame.h"
 #include "ui/editor/TransactionForm.h"
 #include "ui/planning/PlanEditorParts.h"
 #include "ui/users/AccessRestrictionsFrame.h"
@@ -135,6 +133,7 @@ TFormEditLoan::TFormEditLoan(QWidget* owner, vemar::TDataBase* db)
     connect(CBFixed, &QCheckBox::toggled, this, &TFormEditLoan::CBFixedClick);
     connect(EdTotalAmount, &QLineEdit::textEdited, this, &TFormEditLoan::UpdateOk);
     connect(EdName, &QLineEdit::textEdited, this, &TFormEditLoan::UpdateOk);
+    for (TDateField* date : {EdDate, EdRepaymentDate}) connect(date, &TDateField::DateEdited, this, &TFormEditLoan::UpdateOk);
 }
 
 TFormEditLoan::~TFormEditLoan() = default;
@@ -153,15 +152,11 @@ void TFormEditLoan::BuildLeftPanel()
     CBAccount->setObjectName(QStringLiteral("CBAccount"));
     CBAccount->setIconSize(QSize(TIconList::kIconSize, TIconList::kIconSize));
     LbDate = EditorRowLabel(LeftPanel);
-    EdDate = new QDateEdit(LeftPanel);
+    EdDate = new TDateField(LeftPanel);
     EdDate->setObjectName(QStringLiteral("EdDate"));
     LbRepaymentDate = EditorRowLabel(LeftPanel);
-    EdRepaymentDate = new QDateEdit(LeftPanel);
+    EdRepaymentDate = new TDateField(LeftPanel);
     EdRepaymentDate->setObjectName(QStringLiteral("EdRepaymentDate"));
-    for (QDateEdit* date : {EdDate, EdRepaymentDate}) {
-        date->setCalendarPopup(true);
-        date->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat));
-    }
     LbName = EditorRowLabel(LeftPanel);
     EdName = new QLineEdit(LeftPanel);
     EdName->setObjectName(QStringLiteral("EdName"));
@@ -243,8 +238,8 @@ void TFormEditLoan::InitForm()
 {
     if (initialized_) return;
     ApplyFormFont(*this);
-    FitDateField(*EdDate);
-    FitDateField(*EdRepaymentDate);
+    EdDate->FitToDates();
+    EdRepaymentDate->FitToDates();
     setWindowTitle(Tr(415, "Loan"));
     BtExSettings->setText(Tr(50, "Advanced settings"));
     BtLend->setText(Tr(33003, "Lend"));
@@ -309,8 +304,8 @@ void TFormEditLoan::LoanToForm()
     EdAmount->setText(f.AmountText);
     CBCurrency->setCurrentIndex(f.CurrencyIndex);
     CBAccount->setCurrentIndex(f.AccountIndex);
-    EdDate->setDate(DateOfDay(f.Date));
-    EdRepaymentDate->setDate(DateOfDay(f.RepaymentDate));
+    EdDate->SetDate(f.Date);
+    EdRepaymentDate->SetDate(f.RepaymentDate);
     CBFixed->setChecked(f.Fixed);
     EdPercent->setText(f.RateText);
     CBPercentType->setCurrentIndex(f.Once ? 0 : 1);
@@ -340,8 +335,8 @@ TLoanForm TFormEditLoan::ReadForm() const
     f.AmountText = EdAmount->text();
     f.CurrencyIndex = CBCurrency->currentIndex();
     f.AccountIndex = std::max(CBAccount->currentIndex(), 0);
-    f.Date = DayOfDate(EdDate->date());
-    f.RepaymentDate = DayOfDate(EdRepaymentDate->date());
+    f.Date = EdDate->Date();
+    f.RepaymentDate = EdRepaymentDate->Date();
     f.Fixed = CBFixed->isChecked();
     f.AmountToPayText = EdTotalAmount->text();
     f.RateText = EdPercent->text();
@@ -409,10 +404,17 @@ void TFormEditLoan::ComputeAmountToPay()
     UpdateOk();
 }
 
+QString TFormEditLoan::OkBlockReason() const
+{
+    for (const auto& [label, date] : {std::pair{LbDate, EdDate}, std::pair{LbRepaymentDate, EdRepaymentDate}})
+        if (QString reason = date->Reason(label->text()); !reason.isEmpty()) return reason;
+    return session_.OkBlockReason(ReadForm());
+}
+
 void TFormEditLoan::UpdateOk()
 {
     if (loading_) return;
-    const QString reason = session_.OkBlockReason(ReadForm());
+    const QString reason = OkBlockReason();
     FrameAccessRestrictions1->EnableOk(reason.isEmpty());
     LbOkReason->setText(reason);
 }
@@ -420,7 +422,7 @@ void TFormEditLoan::UpdateOk()
 void TFormEditLoan::done(int result)
 {
     if (result == QDialog::Accepted) {
-        if (!session_.OkBlockReason(ReadForm()).isEmpty()) return; // OK is disabled for a reason the user sees
+        if (!OkBlockReason().isEmpty()) return; // OK is disabled for a reason the user sees
         result_ = session_.Commit(ReadForm());
         if (result_.outcome != TEditorOutcome::Added && result_.outcome != TEditorOutcome::Stored) {
             ShowMessage(this, TMessageKind::Warning, session_.RefusalText());

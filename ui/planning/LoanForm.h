@@ -20,7 +20,6 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -35,6 +34,7 @@ class TDataBase;
 
 namespace ui {
 
+class TDateField;
 class TFrameAccessRestrictions;
 class TFrameCategorySelector;
 class TSidePanel;
@@ -66,9 +66,9 @@ public:
     QLabel* LbAccount;
     QComboBox* CBAccount;
     QLabel* LbDate;
-    QDateEdit* EdDate;
+    TDateField* EdDate;
     QLabel* LbRepaymentDate;
-    QDateEdit* EdRepaymentDate;
+    TDateField* EdRepaymentDate;
     QLabel* LbName;
     QLineEdit* EdName;
     QLabel* LbComment;
@@ -107,6 +107,8 @@ private:
     void CBPercentTypeChange();
     void CBFixedClick();
     void ComputeAmountToPay();
+    // Why OK waits: a date box that names no day, else the session's reason; empty when it need not.
+    QString OkBlockReason() const;
     void UpdateOk();
     void PanelExpanding(TSidePanel* panel);
 

@@ -2,13 +2,13 @@
 // A check shared by the editors that carry a schedule panel: every kind of schedule shows whole.
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDate>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "model/ADate.h"
 #include "support/ui/ShownWhole.h"
 #include "support/ui/WidgetTestSupport.h"
 
@@ -20,9 +20,9 @@ namespace uitest {
 template <class ScheduleFrame>
 void ExpectEveryScheduleKindShownWhole(ScheduleFrame& schedule, const QScrollArea& area)
 {
-    schedule.EdBeginDate->setDate(QDate(2028, 9, 27));
+    schedule.EdBeginDate->SetDate(vemar::ADate::Encode(2028, 8, 27));
     Click(schedule.CBEndDate);
-    schedule.EdEndDate->setDate(QDate(2029, 9, 26));
+    schedule.EdEndDate->SetDate(vemar::ADate::Encode(2029, 8, 26));
     for (const int item : {2, 1, 3}) {
         ChooseItem(schedule.CBType, item);
         QCoreApplication::sendPostedEvents();

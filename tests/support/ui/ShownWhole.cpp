@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -13,6 +12,8 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <gtest/gtest.h>
+
+#include "ui/common/DateField.h"
 
 namespace uitest {
 
@@ -47,11 +48,8 @@ void ExpectShownWhole(const QWidget& frame, const QScrollArea& area, const std::
             EXPECT_GE(control->width(), std::max(control->minimumWidth(), control->minimumSizeHint().width()))
                 << context << ": " << Name(*control);
         }
-        if (const auto* date = qobject_cast<const QDateTimeEdit*>(control)) {
-            const QLineEdit* text = date->findChild<QLineEdit*>();
-            ASSERT_NE(text, nullptr);
-            // The line edit keeps two pixels of margin at either side of its text.
-            EXPECT_GE(text->width() - 4, text->fontMetrics().horizontalAdvance(date->text()))
+        if (const auto* date = qobject_cast<const ui::TDateField*>(control)) {
+            EXPECT_GE(date->TextRoom(), date->fontMetrics().horizontalAdvance(date->text()))
                 << context << ": " << Name(*control) << " shows \"" << date->text().toStdString() << "\" cut";
         }
     }

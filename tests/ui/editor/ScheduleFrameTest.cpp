@@ -7,7 +7,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
@@ -18,6 +17,7 @@
 #include "platform/PostedMessage.h"
 #include "store/schedules/Recurrence.h"
 #include "support/ui/WidgetTestSupport.h"
+#include "ui/common/DateField.h"
 #include "ui/editor/ScheduleFrame.h"
 
 namespace {
@@ -162,7 +162,7 @@ TEST_F(ScheduleFrameTest, EveryKindLoadsAndReadsBackUnchanged)
     frame->LoadSchedule(regular);
     EXPECT_EQ(frame->EdEveryDay->value(), 14);
     EXPECT_TRUE(frame->CBEndDate->isChecked());
-    EXPECT_EQ(frame->EdBeginDate->date(), QDate(2025, 1, 15));
+    EXPECT_EQ(frame->EdBeginDate->Date(), vemar::ADate::Encode(2025, 0, 15));
 }
 
 // Values the controls cannot show are brought into range on loading, and read back so.
@@ -292,7 +292,7 @@ TEST_F(ScheduleFrameTest, TellsTheHostOnlyOfLoadsAndKinds)
     Toggle(3);
     uitest::Click(frame->CBGhost);
     uitest::Click(frame->CBEndDate);
-    frame->EdBeginDate->setDate(QDate(2025, 5, 1));
+    frame->EdBeginDate->SetDate(vemar::ADate::Encode(2025, 4, 1));
     EXPECT_TRUE(host.Take().empty());
     const ScheduleRecord r = Read();
     EXPECT_EQ(r.noEntries, 1);
@@ -300,7 +300,7 @@ TEST_F(ScheduleFrameTest, TellsTheHostOnlyOfLoadsAndKinds)
     EXPECT_EQ(r.start, D(2025, 5, 1));
     // The end date is read back even while it does not apply.
     uitest::Click(frame->CBEndDate);
-    frame->EdEndDate->setDate(QDate(2025, 9, 9));
+    frame->EdEndDate->SetDate(vemar::ADate::Encode(2025, 8, 9));
     EXPECT_EQ(Read().end, D(2025, 9, 9));
     EXPECT_EQ(Read().endOn, 0);
 }

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,12 +13,15 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <tuple>
 
 #include "BudgetFixture.h"
 #include "model/Account.h"
 #include "model/Category.h"
 #include "model/Currency.h"
+#include "support/ui/DateFormat.h"
 #include "support/ui/WidgetTestSupport.h"
+#include "ui/common/DateField.h"
 #include "ui/common/EntryIcons.h"
 #include "ui/common/Pickers.h"
 #include "ui/editor/CategorySelectorFrame.h"
@@ -264,14 +267,14 @@ TEST_F(BudgetEditorTest, FormRefusesAnEndBeforeTheStart)
     ASSERT_TRUE(form.Prepare(fuelBudget));
     form.show();
     QCoreApplication::processEvents();
-    form.EdBeginDate->setDate(QDate(2025, 3, 20));
-    form.EdEndDate->setDate(QDate(2025, 3, 10));
+    form.EdBeginDate->SetDate(vemar::ADate::Encode(2025, 2, 20));
+    form.EdEndDate->SetDate(vemar::ADate::Encode(2025, 2, 10));
     EXPECT_TRUE(form.FrameAccessRestrictions1->BtOk->isEnabled()) << "neither date applies yet";
     uitest::Click(form.CBBeginDate);
     uitest::Click(form.CBEndDate);
     EXPECT_FALSE(form.FrameAccessRestrictions1->BtOk->isEnabled());
     EXPECT_TRUE(form.LbOkReason->text().contains(QStringLiteral("before"))) << form.LbOkReason->text().toStdString();
-    form.EdEndDate->setDate(QDate(2025, 3, 31));
+    form.EdEndDate->SetDate(vemar::ADate::Encode(2025, 2, 31));
     EXPECT_TRUE(form.FrameAccessRestrictions1->BtOk->isEnabled());
     EXPECT_TRUE(form.LbOkReason->text().isEmpty());
     form.EdValue->setText(QStringLiteral("1000000000000000"));
@@ -501,6 +504,57 @@ TEST_F(BudgetFilterListsTest, EntriesHiddenFromTheUserShowAPlaceholder)
     const auto shown = std::find_if(rows.begin(), rows.end(), [this](const ui::TFilterRow& r) { return r.Id == food; });
     ASSERT_NE(shown, rows.end());
     EXPECT_EQ(shown->Text, QStringLiteral("Food"));
+}
+
+// The budget's start and end take a day typed over them at any pace, each reached by Tab from its
+// box; the budget is stored on the days typed. A text that names no day keeps OK disabled with the
+// reason, and nothing is stored.
+TEST_F(BudgetEditorTest, FormStoresTheDaysTypedIntoStartAndEnd)
+{
+    const uitest::ScopedDateFormat format(u"dd.MM.yyyy");
+    for (const int delay : {20, 60}) {
+        ui::TFormEditBudget form(nullptr, db.get());
+        uitest::WhenModalOf<ui::TFormEditBudget>([&](ui::TFormEditBudget* f) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+            for (auto [box, date, typed] : {std::tuple{f->CBBeginDate, f->EdBeginDate, "1 Apr 2025"},
+                                           std::tuple{f->CBEndDate, f->EdEndDate, "Monday, 30.06.2025"}}) {
+                box->setFocus();
+                QTest::keyClick(box, Qt::Key_Space);
+                QTest::keyClick(f->windowHandle(), Qt::Key_Tab);
+                ASSERT_EQ(QApplication::focusWidget(), date) << typed;
+                QTest::keyClicks(date, QString::fromLatin1(typed), Qt::NoModifier, delay);
+                QTest::keyClick(f->windowHandle(), Qt::Key_Tab);
+                EXPECT_NE(QApplication::focusWidget(), date) << typed;
+            }
+            EXPECT_TRUE(f->LbOkReason->text().isEmpty()) << f->LbOkReason->text().toStdString();
+            QTest::mouseClick(f->FrameAccessRestrictions1->BtOk, Qt::LeftButton);
+        });
+        ASSERT_TRUE(form.Execute(fuelBudget));
+        const TBudget b = StoredBudget(fuelBudget);
+        EXPECT_EQ(b.startLimitOn, 1);
+        EXPECT_EQ(b.startLimit, ADate::Encode(2025, 3, 1)) << delay;
+        EXPECT_EQ(b.endLimitOn, 1);
+        EXPECT_EQ(b.endLimit, ADate::Encode(2025, 5, 30)) << delay;
+        // Both unticked again for the next round.
+        TBudget plain = b;
+        plain.startLimitOn = plain.endLimitOn = 0;
+        db->UpdateBudget(plain);
+    }
+
+    ui::TFormEditBudget form(nullptr, db.get());
+    uitest::WhenModalOf<ui::TFormEditBudget>([](ui::TFormEditBudget* f) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        uitest::Click(f->CBEndDate);
+        QTest::mouseClick(f->EdEndDate, Qt::LeftButton);
+        QTest::keyClicks(f->EdEndDate, QStringLiteral("9:30"));
+        EXPECT_FALSE(f->FrameAccessRestrictions1->BtOk->isEnabled());
+        EXPECT_TRUE(f->LbOkReason->text().contains(QStringLiteral("\"9:30\""))) << f->LbOkReason->text().toStdString();
+        QTest::mouseClick(f->FrameAccessRestrictions1->BtOk, Qt::LeftButton);
+        EXPECT_TRUE(f->isVisible());
+        QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+    });
+    EXPECT_FALSE(form.Execute(fuelBudget));
+    EXPECT_EQ(StoredBudget(fuelBudget).endLimitOn, 0);
 }
 
 } // namespace

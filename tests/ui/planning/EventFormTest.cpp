@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,10 +18,13 @@
 
 #include "EventsFixture.h"
 #include "foundation/SettingsStorage.h"
+#include "support/ui/DateFormat.h"
 #include "support/ui/ScheduleKinds.h"
 #include "support/ui/ScreenSize.h"
 #include "support/ui/ShownWhole.h"
 #include "support/ui/WidgetTestSupport.h"
+#include "ui/common/DateField.h"
+#include "ui/common/DatePopup.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/editor/ScheduleFrame.h"
 #include "ui/editor/TransactionForm.h"
@@ -77,11 +80,9 @@ TEST_F(EventFormTest, TheSchedulePanelShowsWholeForEveryKind)
         ASSERT_TRUE(f->SchedulePanel->Expanded()) << "a scheduled entry opens on its schedule";
         uitest::ExpectEveryScheduleKindShownWhole(*f->FScheduleFrame, *f->AdvancedSettingsPanel);
         // The entry's own date, on the left.
-        f->EdDate->setDate(QDate(2028, 9, 27));
+        f->EdDate->SetDate(vemar::ADate::Encode(2028, 8, 27));
         QCoreApplication::processEvents();
-        const QLineEdit* text = f->EdDate->findChild<QLineEdit*>();
-        ASSERT_NE(text, nullptr);
-        EXPECT_GE(text->width() - 4, text->fontMetrics().horizontalAdvance(f->EdDate->text()))
+        EXPECT_GE(f->EdDate->TextRoom(), f->EdDate->fontMetrics().horizontalAdvance(f->EdDate->text()))
             << f->EdDate->text().toStdString();
         ClickCancel(f);
     });
@@ -334,6 +335,69 @@ TEST_F(EventFormTest, ARefusedStoreIsTold)
     EXPECT_EQ(result.id, 0u);
     EXPECT_EQ(StoredEvent(id).name, u"Ann's");
     EXPECT_EQ(db->GetUndoKind(), 0u);
+}
+
+// The event's date takes a day typed over it at any pace: reached by Tab from the title and typed,
+// or all of it selected and typed over with the day's name, under the user's date format. The event
+// is stored on the day typed; a text that names no day keeps OK disabled, with the reason.
+TEST_F(EventFormTest, TheDateTypedIsTheDateStored)
+{
+    const uint64_t party = AddEvent(u"Party", {.day = today, .task = false});
+    const struct {
+        const char16_t* format;
+        bool edit;  // the party, its date selected with Ctrl+A; else a new event, its date reached by Tab
+        int delay;
+        const char* typed;
+        vemar::ADate day;
+    } cases[] = {
+        {u"dd.MM.yyyy", false, 30, "20 Dec 2026", vemar::ADate::Encode(2026, 11, 20)},
+        {u"dd.MM.yyyy", true, 30, "Tuesday, 20 October 2026", vemar::ADate::Encode(2026, 9, 20)},
+        {u"yyyy-MM-dd", false, 60, "2026-12-21", vemar::ADate::Encode(2026, 11, 21)},
+        {u"M/d/yyyy", true, 20, "Dec 22, 2026", vemar::ADate::Encode(2026, 11, 22)},
+    };
+    for (const auto& c : cases) {
+        const uitest::ScopedDateFormat format(c.format);
+        TFormEditEvent form(nullptr, db.get());
+        uitest::WhenModalOf<TFormEditEvent>([&](TFormEditEvent* f) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+            if (c.edit) {
+                QTest::mouseClick(f->EdDate, Qt::LeftButton);
+                QTest::keyClick(f->EdDate, Qt::Key_End);
+                QTest::keyClick(f->EdDate, Qt::Key_A, Qt::ControlModifier);
+            } else {
+                QTest::keyClicks(f->EdName, QStringLiteral("Dentist"), Qt::NoModifier, c.delay);
+                QTest::keyClick(f->windowHandle(), Qt::Key_Tab);
+                ASSERT_EQ(QApplication::focusWidget(), f->EdDate) << "Tab goes from the title to the date";
+            }
+            QTest::keyClicks(f->EdDate, QString::fromLatin1(c.typed), Qt::NoModifier, c.delay);
+            QTest::keyClick(f->windowHandle(), Qt::Key_Tab);
+            EXPECT_NE(QApplication::focusWidget(), f->EdDate) << "Tab leaves the date";
+            EXPECT_EQ(f->EdDate->text(), ui::DateFieldLongText(c.day)) << c.typed;
+            ClickOk(f);
+        });
+        const uint64_t id = c.edit ? form.ExecuteEdit(false, party) : form.ExecuteNew(false, today);
+        ASSERT_NE(id, 0u) << c.typed;
+        EXPECT_EQ(StoredEvent(id).date, c.day) << c.typed;
+        EXPECT_EQ(StoredEvent(id).name, c.edit ? u"Party" : u"Dentist");
+    }
+
+    const size_t before = Count(vemar::tblEvents, vemar::etEvent);
+    const uitest::ScopedDateFormat format(u"dd.MM.yyyy");
+    TFormEditEvent form(nullptr, db.get());
+    uitest::WhenModalOf<TFormEditEvent>([](TFormEditEvent* f) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        Type(f->EdName, "Dentist");
+        QTest::mouseClick(f->EdDate, Qt::LeftButton);
+        QTest::keyClicks(f->EdDate, QStringLiteral("31/02/2026"));
+        EXPECT_FALSE(f->FrameAccessRestrictions1->BtOk->isEnabled());
+        EXPECT_TRUE(f->LbOkReason->text().startsWith(QStringLiteral("Date: \"31/02/2026\"")))
+            << f->LbOkReason->text().toStdString();
+        QTest::keyClick(f->EdDate, Qt::Key_Return);
+        EXPECT_TRUE(f->isVisible());
+        ClickCancel(f);
+    });
+    EXPECT_EQ(form.ExecuteNew(false, today), 0u);
+    EXPECT_EQ(Count(vemar::tblEvents, vemar::etEvent), before);
 }
 
 } // namespace

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,10 +22,13 @@
 #include "foundation/SettingsStorage.h"
 #include "model/Account.h"
 #include "model/Currency.h"
+#include "support/ui/DateFormat.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/common/AccountItem.h"
 #include "ui/common/AmountField.h"
 #include "ui/common/Calculator.h"
+#include "ui/common/DateField.h"
+#include "ui/common/DatePopup.h"
 #include "ui/editor/TransactionForm.h"
 #include "ui/planning/LoanEditorSession.h"
 #include "ui/planning/LoanForm.h"
@@ -602,11 +605,8 @@ TEST_F(LoanEditorTest, FormShowsItsDatesCurrenciesAndAccountsWhole)
     uitest::WhenModalOf<ui::TFormEditLoan>([&](ui::TFormEditLoan* f) {
         f->resize(f->minimumSize());
         ASSERT_TRUE(QTest::qWaitFor([f] { return f->size() == f->minimumSize(); }));
-        for (QDateEdit* date : {f->EdDate, f->EdRepaymentDate}) {
-            const QLineEdit* text = date->findChild<QLineEdit*>();
-            ASSERT_NE(text, nullptr);
-            EXPECT_GE(text->width(), ui::WidestDateTextWidth(*date)) << date->objectName().toStdString();
-        }
+        for (const ui::TDateField* date : {f->EdDate, f->EdRepaymentDate})
+            EXPECT_GE(date->TextRoom(), date->WidestTextWidth()) << date->objectName().toStdString();
         // A list field's own size hint holds its longest item, measured in its font.
         EXPECT_GE(f->CBCurrency->width(), f->CBCurrency->sizeHint().width());
 
@@ -654,6 +654,117 @@ TEST_F(LoanEditorTest, FormFixedAmountOffLocksTheInterestAndBadTextDisablesOk)
     EXPECT_FALSE(form.Execute(bobLoan));
     EXPECT_EQ(0u, db->GetUndoKind());
     EXPECT_DOUBLE_EQ(500, StoredLoan(bobLoan).amount);
+}
+
+// Keys as a typist gives them, delay ms apart, to whatever has the focus; a tab character is Tab.
+void TypeAsTypist(const QString& keys, int delay)
+{
+    const QStringList parts = keys.split(u'\t');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::NoModifier, delay);
+        if (!parts[i].isEmpty()) QTest::keyClicks(QApplication::focusWidget(), parts[i], Qt::NoModifier, delay);
+    }
+}
+
+// The loan's Date and Repayment date take a day typed over them at any pace under the user's date
+// format, a month by its name or number, with or without the day's name: the loan and its payout
+// are stored on the day typed, which the field shows once left.
+TEST_F(LoanEditorTest, FormStoresTheDaysTypedIntoItsDates)
+{
+    const struct {
+        const char16_t* format;
+        int delay;
+        const char* date;
+        const char* repayment;
+    } cases[] = {
+        {u"dd.MM.yyyy", 30, "20 Nov 2025", "20.11.2026"},
+        {u"dd.MM.yyyy", 60, "20.11.2025", "Friday, 20 November 2026"},
+        {u"yyyy-MM-dd", 20, "2025-11-20", "20 nov 2026"},
+        {u"M/d/yyyy", 30, "Nov 20, 2025", "11/20/2026"},
+    };
+    for (const auto& c : cases) {
+        const uitest::ScopedDateFormat format(c.format);
+        ui::TFormEditLoan form(nullptr, db.get());
+        uitest::WhenModalOf<ui::TFormEditLoan>([&](ui::TFormEditLoan* f) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+            f->EdAmount->setFocus();
+            f->EdAmount->selectAll();
+            QTest::keyClicks(f->EdAmount, QStringLiteral("250"));
+            QTest::mouseClick(f->EdDate, Qt::LeftButton);
+            QTest::keyClicks(f->EdDate, QString::fromLatin1(c.date), Qt::NoModifier, c.delay);
+            QTest::keyClick(f->windowHandle(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), f->EdRepaymentDate) << c.date;
+            EXPECT_EQ(f->EdDate->text(), ui::DateFieldLongText(vemar::ADate::Encode(2025, 10, 20))) << c.date;
+            QTest::keyClicks(f->EdRepaymentDate, QString::fromLatin1(c.repayment), Qt::NoModifier, c.delay);
+            EXPECT_TRUE(f->LbOkReason->text().isEmpty()) << f->LbOkReason->text().toStdString();
+            QTest::mouseClick(f->FrameAccessRestrictions1->BtOk, Qt::LeftButton);
+        });
+        ASSERT_TRUE(form.Execute(0)) << c.date;
+        const TLoan loan = StoredLoan(form.Result().id);
+        EXPECT_EQ(loan.date, vemar::ADate::Encode(2025, 10, 20)) << c.date;
+        EXPECT_EQ(loan.repaymentDate, vemar::ADate::Encode(2026, 10, 20)) << c.repayment;
+    }
+}
+
+// A text that names no day keeps OK disabled with the reason beside it, and nothing is stored.
+TEST_F(LoanEditorTest, FormRefusesADateThatNamesNoDay)
+{
+    const uitest::ScopedDateFormat format(u"dd.MM.yyyy");
+    for (const char* typed : {"0", "10", "12", "9:30", "31/02/2026", "", "garbage"}) {
+        const size_t loans = Loans();
+        ui::TFormEditLoan form(nullptr, db.get());
+        uitest::WhenModalOf<ui::TFormEditLoan>([&](ui::TFormEditLoan* f) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+            f->EdAmount->setFocus();
+            f->EdAmount->selectAll();
+            QTest::keyClicks(f->EdAmount, QStringLiteral("250"));
+            QTest::mouseClick(f->EdRepaymentDate, Qt::LeftButton);
+            QTest::keyClick(f->EdRepaymentDate, Qt::Key_Delete);
+            QTest::keyClicks(f->EdRepaymentDate, QString::fromLatin1(typed), Qt::NoModifier, 20);
+            QTest::keyClick(f->windowHandle(), Qt::Key_Tab);
+            EXPECT_FALSE(f->FrameAccessRestrictions1->BtOk->isEnabled()) << typed;
+            EXPECT_TRUE(f->LbOkReason->text().startsWith(QStringLiteral("Repayment date: \"%1\"").arg(QLatin1String(typed))))
+                << f->LbOkReason->text().toStdString();
+            QTest::keyClick(f->windowHandle(), Qt::Key_Return);
+            EXPECT_TRUE(f->isVisible()) << typed << ": Return does not store either";
+            QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+        });
+        EXPECT_FALSE(form.Execute(0)) << typed;
+        EXPECT_EQ(Loans(), loans) << typed;
+    }
+}
+
+// Amount, Tab, currency, Tab, an account by its letter, Tab, the date, Tab, the repayment date as it
+// is, Tab, the name: at every pace each field gets its own keys and the loan is stored with its name.
+TEST_F(LoanEditorTest, FormTypedFieldByFieldWithTabKeepsEachFieldsKeys)
+{
+    const uitest::ScopedDateFormat format(u"dd.MM.yyyy");
+    const struct {
+        int delay;
+        const char* keys;
+        const char16_t* name;
+        int day;
+    } loans[] = {
+        {20, "250\t\tC\t20 Nov 2025\t\tBike for Leo", u"Bike for Leo", 20},
+        {30, "300\t\tC\t21.11.2025\t\tPiano", u"Piano", 21},
+        {60, "125.50\t\tC\tSaturday, 22 November 2025\t\tBoat trip", u"Boat trip", 22},
+    };
+    for (const auto& l : loans) {
+        ui::TFormEditLoan form(nullptr, db.get());
+        uitest::WhenModalOf<ui::TFormEditLoan>([&](ui::TFormEditLoan* f) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+            ASSERT_EQ(QApplication::focusWidget(), f->EdAmount);
+            TypeAsTypist(QString::fromLatin1(l.keys), l.delay);
+            EXPECT_EQ(QApplication::focusWidget(), f->EdName);
+            QTest::mouseClick(f->FrameAccessRestrictions1->BtOk, Qt::LeftButton);
+        });
+        ASSERT_TRUE(form.Execute(0)) << l.keys;
+        const TLoan loan = StoredLoan(form.Result().id);
+        EXPECT_EQ(loan.name, l.name) << l.keys;
+        EXPECT_EQ(loan.date, vemar::ADate::Encode(2025, 10, static_cast<uint32_t>(l.day))) << l.keys;
+        EXPECT_EQ(loan.accountId, checking) << "the account by its letter";
+        EXPECT_EQ(StoredTransaction(loan.linkedTransactionId).date, loan.date) << "the payout on the loan's day";
+    }
 }
 
 } // namespace

@@ -1,0 +1,121 @@
+// The start and the end of a schedule, typed into the transaction editor's schedule panel as a new
+// scheduled entry is added: stored as typed at any pace, or refused with the reason while OK waits.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+
+#include "EditorFixture.h"
+#include "store/history/HistoryThread.h"
+#include "support/ui/DateFormat.h"
+#include "support/ui/WidgetTestSupport.h"
+#include "ui/common/DateField.h"
+#include "ui/common/DatePopup.h"
+#include "ui/editor/BasicFieldsFrame.h"
+#include "ui/editor/ScheduleFrame.h"
+#include "ui/editor/TransactionForm.h"
+#include "ui/users/AccessRestrictionsFrame.h"
+
+namespace editortest {
+namespace {
+
+using ui::TFormTransaction;
+using vemar::ADate;
+
+class ScheduleDatesTest : public EditorFixture {
+protected:
+    void TearDown() override
+    {
+        vemar::StopHistoryWork();
+        EditorFixture::TearDown();
+    }
+    // On the open editor of a new scheduled entry: "Rent", 700, a monthly schedule.
+    static void BeginMonthlyRent(TFormTransaction* f)
+    {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        QCoreApplication::sendPostedEvents();
+        ui::TTransactionBasicSettingsFrame* basic = f->TransactionBasicSettingsFrame1;
+        basic->EdDescription->setFocus();
+        QTest::keyClicks(basic->EdDescription, QStringLiteral("Rent"));
+        basic->EdAmount->setFocus();
+        basic->EdAmount->selectAll();
+        QTest::keyClicks(basic->EdAmount, QStringLiteral("700"));
+        ASSERT_TRUE(f->SchedulePanel->Expanded()) << "a scheduled entry opens on its schedule";
+        uitest::ChooseItem(f->FScheduleFrame->CBType, 2); // monthly
+        QCoreApplication::sendPostedEvents();
+        ASSERT_TRUE(f->FScheduleFrame->EdBeginDate->isVisible());
+    }
+};
+
+TEST_F(ScheduleDatesTest, TheStartAndEndTypedAreStored)
+{
+    const struct {
+        const char16_t* format;
+        int delay;
+        const char* start;
+        const char* end;
+    } cases[] = {
+        {u"dd.MM.yyyy", 30, "20 Nov 2025", "31.12.2026"},
+        {u"dd.MM.yyyy", 60, "Thursday, 20 November 2025", "31 Dec 2026"},
+        {u"yyyy-MM-dd", 20, "2025-11-20", "Thursday, 2026 December 31"},
+    };
+    for (const auto& c : cases) {
+        const uitest::ScopedDateFormat format(c.format);
+        TFormTransaction form(nullptr, db.get());
+        uitest::WhenModalOf<TFormTransaction>([&](TFormTransaction* f) {
+            ASSERT_NO_FATAL_FAILURE(BeginMonthlyRent(f));
+            ui::TFrameSchedule* schedule = f->FScheduleFrame;
+            QTest::mouseClick(schedule->EdBeginDate, Qt::LeftButton);
+            QTest::keyClicks(schedule->EdBeginDate, QString::fromLatin1(c.start), Qt::NoModifier, c.delay);
+            QTest::keyClick(f->windowHandle(), Qt::Key_Tab);
+            EXPECT_NE(QApplication::focusWidget(), schedule->EdBeginDate) << "Tab leaves the start";
+            EXPECT_EQ(schedule->EdBeginDate->text(), ui::DateFieldLongText(ADate::Encode(2025, 10, 20)));
+            uitest::Click(schedule->CBEndDate);
+            QTest::mouseClick(schedule->EdEndDate, Qt::LeftButton);
+            QTest::keyClicks(schedule->EdEndDate, QString::fromLatin1(c.end), Qt::NoModifier, c.delay);
+            EXPECT_TRUE(f->LbOkReason->text().isEmpty()) << f->LbOkReason->text().toStdString();
+            QTest::mouseClick(f->FrameAccessRestrictions1->BtOk, Qt::LeftButton);
+        });
+        const uint64_t id = form.ExecuteNew(true, true, 0, 0, kDay, cash);
+        ASSERT_NE(id, 0u) << c.start;
+        const vemar::ScheduleRecord stored = StoredScheduled(id).schedule;
+        EXPECT_EQ(stored.start, ADate::Encode(2025, 10, 20)) << c.start;
+        EXPECT_EQ(stored.end, ADate::Encode(2026, 11, 31)) << c.end;
+        EXPECT_EQ(stored.endOn, 1);
+    }
+}
+
+TEST_F(ScheduleDatesTest, AStartThatNamesNoDayKeepsOkDisabled)
+{
+    const uitest::ScopedDateFormat format(u"dd.MM.yyyy");
+    const size_t before = db->GetTable(vemar::tblObjects).size();
+    for (const char* typed : {"0", "12", "9:30", "31/02/2026", "", "garbage"}) {
+        TFormTransaction form(nullptr, db.get());
+        uitest::WhenModalOf<TFormTransaction>([&](TFormTransaction* f) {
+            ASSERT_NO_FATAL_FAILURE(BeginMonthlyRent(f));
+            ui::TFrameSchedule* schedule = f->FScheduleFrame;
+            QTest::mouseClick(schedule->EdBeginDate, Qt::LeftButton);
+            QTest::keyClick(schedule->EdBeginDate, Qt::Key_Delete);
+            QTest::keyClicks(schedule->EdBeginDate, QString::fromLatin1(typed), Qt::NoModifier, 20);
+            QTest::keyClick(f->windowHandle(), Qt::Key_Tab);
+            EXPECT_FALSE(f->FrameAccessRestrictions1->BtOk->isEnabled()) << typed;
+            EXPECT_TRUE(f->LbOkReason->text().startsWith(QStringLiteral("Start: \"%1\"").arg(QLatin1String(typed))))
+                << f->LbOkReason->text().toStdString();
+            EXPECT_EQ(schedule->EdBeginDate->text(), QString::fromLatin1(typed)) << "kept as typed";
+            QTest::mouseClick(f->FrameAccessRestrictions1->BtOk, Qt::LeftButton);
+            EXPECT_TRUE(f->isVisible()) << typed;
+            QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+        });
+        EXPECT_EQ(form.ExecuteNew(true, true, 0, 0, kDay, cash), 0u) << typed;
+    }
+    EXPECT_EQ(db->GetTable(vemar::tblObjects).size(), before) << "nothing stored";
+}
+
+} // namespace
+} // namespace editortest
