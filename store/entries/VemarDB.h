@@ -125,7 +125,8 @@ public:
     bool GetScheduledEvents(std::vector<TScheduledEvent>& out, bool loadTexts);
     // Shown currencies first, then by name; without `all` only shown ones; never empty ("<none>").
     bool GetCurrencies(std::vector<TCurrency>& out, bool all);
-    // Groups by the current user's order index, ties by id.
+    // Groups by the current user's order index, ties by id. A group that holds accounts, none of
+    // which the logged-in user sees, is left out for them as its accounts are; an empty one is not.
     bool GetAccGroups(std::vector<TAccGroup>& out);
 
     // Single fields; 0 when no entry has the id.
@@ -239,6 +240,10 @@ public:
     // leaves every entry that carries it.
     // Refused (false, nothing changed) when the user may not see or change what it would touch.
     bool DeleteCategory(uint64_t categoryId, bool deleteChildren);
+    // Deletes an account group; its accounts keep their group id and show at the top level.
+    // Refused (false, nothing changed) when the group is read-only for or hidden from the user, or
+    // holds an account hidden from them or read-only for them, which would leave its group.
+    bool DeleteAccGroup(uint64_t groupId);
     // What those deletes would do, worked out without changing anything: whether they would be
     // refused, and how many transactions they would rewrite or delete (the question before a delete
     // names that count; an allowed delete touches only what the user sees).
@@ -248,6 +253,7 @@ public:
     };
     TDeleteImpact AccountDeleteImpact(uint64_t accountId);
     TDeleteImpact CategoryDeleteImpact(uint64_t categoryId, bool deleteChildren);
+    TDeleteImpact AccGroupDeleteImpact(uint64_t groupId);
     static bool ReplaceClassificationId(uint64_t oldId, uint64_t newId, TTaggedPart& part);
 
     // True on the thread that created the database (the one writer).
@@ -377,6 +383,8 @@ private:
     // Whether the id names an account the user may change: neither read-only for them (by its own
     // bytes or its group) nor hidden from them.
     bool MayDeleteAccount(uint64_t accountId);
+    // Whether the id names an account group the user may delete (DeleteAccGroup).
+    bool MayDeleteAccGroup(uint64_t groupId);
     // The transactions naming the account; false when the user may not see or change one of them.
     bool AccountTransactions(uint64_t accountId, TQueryContext& ctx, std::vector<const TTransactionRecord*>& named);
     struct TCategoryDeletion;

@@ -1,4 +1,4 @@
-// Deleting accounts and categories while keeping what refers to them consistent.
+// Deleting accounts, account groups and categories while keeping what refers to them consistent.
 //
 // Both first work out every entry they would change or delete and answer false, changing nothing,
 // when the logged-in user may not see or may not change one of them (TDeleteRights), so that a
@@ -139,6 +139,35 @@ bool TVemarDB::MayDeleteAccount(uint64_t accountId)
     // The user may change the account itself: it is neither read-only for them (by its own bytes
     // or its group) nor hidden from them.
     return FindAccount(accountId) != nullptr && !IsAccountLocked(accountId);
+}
+
+bool TVemarDB::MayDeleteAccGroup(uint64_t groupId)
+{
+    const TBaseEntry* group = FindEntry(groupId, tblObjects);
+    if (group == nullptr || group->GetType() != etAccGroup)
+        return false;
+    if (CurrentUser() == 0)
+        return true;
+    const TQueryContext ctx(*this, 0);
+    if (!ctx.Listed(*group) || ChangeRefused(*group))
+        return false;
+    // Its accounts leave it: each must be one the user may move.
+    for (const auto& [id, e] : GetTable(tblObjects))
+        if (e->GetType() == etAccount && static_cast<const TAccount&>(*e).groupId == groupId && IsAccountLocked(id))
+            return false;
+    return true;
+}
+
+TVemarDB::TDeleteImpact TVemarDB::AccGroupDeleteImpact(uint64_t groupId)
+{
+    TDeleteImpact impact;
+    impact.allowed = MayDeleteAccGroup(groupId);
+    return impact;
+}
+
+bool TVemarDB::DeleteAccGroup(uint64_t groupId)
+{
+    return MayDeleteAccGroup(groupId) && DeleteEntry(tblObjects, groupId);
 }
 
 TVemarDB::TDeleteImpact TVemarDB::AccountDeleteImpact(uint64_t accountId)
