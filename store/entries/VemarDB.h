@@ -100,6 +100,10 @@ public:
     bool IsAccountLocked(uint64_t accountId);
     // Whether the transaction names such an account on either side.
     bool NamesLockedAccount(const TTransactionRecord& transaction);
+    // Whether the current user may move the category under the parent (a list root or a category):
+    // neither the category nor anything below it, which moves with it, is hidden from them or
+    // read-only for them, and the parent is neither. True while nobody is logged in.
+    bool MayMoveCategory(uint64_t categoryId, uint64_t parentId);
     // Whether the entry is read-only for the current user by its own bytes: another user's entry
     // marked read-only.
     bool ChangeRefused(const TBaseEntry& entry) const;
@@ -323,7 +327,8 @@ public:
 protected:
     // A transaction, schedule or split that names a locked account (IsAccountLocked) that its stored
     // version did not name: the logged-in user does not add to, or move into, what they may not
-    // change. What already names such an account is judged by its own access as before.
+    // change. What already names such an account is judged by its own access as before. A category
+    // moves only where MayMoveCategory lets it.
     bool RefusesUserEntry(const TBaseEntry& entry, const TBaseEntry* stored) override;
 
     // Keeps the rate cache current through every change of the rates table (stores, deletes, undo,

@@ -266,12 +266,13 @@ bool TVemarDB::PlanCategoryDeletion(uint64_t categoryId, bool deleteChildren, TQ
             return false;
     }
     // Every child of a deleted category moves up or goes with it, those hidden from the user (which
-    // the lists above leave out) too.
+    // the lists above leave out) too; one that moves up takes what lies below it along.
+    const uint64_t newParent = static_cast<const TCategory&>(*FindEntry(categoryId, tblObjects)).parentId;
     for (const auto& [id, e] : GetTable(tblObjects)) {
         if (e->GetType() != etCategory || plan.doomed.count(id) ||
             !plan.doomed.count(static_cast<const TCategory&>(*e).parentId))
             continue;
-        if (!rights.MayChange(*e))
+        if (!rights.MayChange(*e) || !MayMoveCategory(id, newParent))
             return false;
     }
     for (const RefKind& kind : kRefKinds) {

@@ -431,6 +431,11 @@ TEST_F(DeleteCategory, RefusedWhenAnEntryItChangesIsHiddenFromOrReadOnlyForTheUs
              Put(std::move(e), 2100, {kOther, true, false});
          }},
         {"a child hidden from the user, which would move up", 3001, [&] { Category(2100, 3001, {kOther, false, true}); }},
+        {"a child that would move up with one hidden from the user below it", 3001,
+         [&] {
+             Category(2100, 3001);
+             Category(2101, 2100, {kOther, false, true});
+         }},
         {"a tag carried by a transaction hidden from the user", 3100,
          [&] { tagged(2100, {.from = 1002, .out = 1}, 3100); }},
         {"a category hidden from the user through its parent", 3301, [] {}},
@@ -447,9 +452,11 @@ TEST_F(DeleteCategory, RefusedWhenAnEntryItChangesIsHiddenFromOrReadOnlyForTheUs
         EXPECT_EQ(journal, db.Journal().size());
         EXPECT_NE(nullptr, db.FindEntry(c.deleted, tblObjects));
         db.SetCurrentUser(0);
-        for (uint32_t table : {tblTransactions, tblObjects, tblEvents}) {
-            if (db.FindEntry(2100, table) != nullptr) {
-                ASSERT_TRUE(db.DeleteEntry(table, 2100));
+        for (uint64_t id : {2101, 2100}) {
+            for (uint32_t table : {tblTransactions, tblObjects, tblEvents}) {
+                if (db.FindEntry(id, table) != nullptr) {
+                    ASSERT_TRUE(db.DeleteEntry(table, id));
+                }
             }
         }
     }

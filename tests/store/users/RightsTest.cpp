@@ -396,4 +396,90 @@ TEST_F(Adds, WhatTheProgramDoesOfItselfIsNotRefused)
     EXPECT_EQ(Transactions(), before + 3); // 8, 9 and 10 June
 }
 
+// --- moving categories ------------------------------------------------------------------------------
+
+// Home (the user may change it) holds Utilities, hidden from kMe, with Water below it; Garden holds
+// Tools, read-only for kMe; Shelf lies under Locked, an income category read-only for kMe; Secret is
+// an income category hidden from kMe. A move carries everything below the category with it.
+class Moves : public Rights {
+protected:
+    static constexpr uint64_t kHome = 101, kUtilities = 102, kWater = 103, kGarden = 104, kTools = 105,
+                              kBonus = 106, kLocked = 107, kBooks = 108, kSecret = 109, kShelf = 110;
+
+    void SetUp() override
+    {
+        Category(kHome, 3);
+        Category(kUtilities, kHome, {kOther, false, true});
+        Category(kWater, kUtilities);
+        Category(kGarden, 3);
+        Category(kTools, kGarden, {kOther, true});
+        Category(kBonus, 2);
+        Category(kLocked, 2, {kOther, true});
+        Category(kBooks, 3);
+        Category(kSecret, 2, {kOther, false, true});
+        Category(kShelf, kLocked);
+    }
+    // Stores the category again under the parent; the id stored, 0 when refused.
+    uint64_t MoveTo(uint64_t id, uint64_t parent)
+    {
+        auto moved = std::make_unique<TCategory>(*db.FindCategory(id));
+        moved->LoadStrings(db);
+        moved->parentId = parent;
+        return db.StoreEntry(std::move(moved), 2);
+    }
+};
+
+TEST_F(Moves, AMoveThatWouldCarryWhatTheUserMayNotSeeOrChangeIsRefused)
+{
+    const struct {
+        const char* what;
+        uint64_t id;
+        uint64_t parent;
+        bool stored;
+    } cases[] = {
+        {"a category holding one hidden from the user", kHome, kBonus, false},
+        {"a category holding one read-only for the user", kGarden, kBonus, false},
+        {"a category hidden from the user", kUtilities, kBonus, false},
+        {"a category read-only through its parent", kShelf, 3, false},
+        {"onto a category read-only for the user", kBooks, kLocked, false},
+        {"onto a category hidden from the user", kBooks, kSecret, false},
+        {"to the root of the other kind", kHome, 2, false},
+        {"a category with nothing locked below it", kBooks, kBonus, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.SetCurrentUser(kMe);
+        const uint64_t before = db.FindCategory(c.id)->parentId;
+        const size_t journal = db.Journal().size();
+        EXPECT_EQ(MoveTo(c.id, c.parent) != 0, c.stored);
+        EXPECT_EQ(db.FindCategory(c.id)->parentId, c.stored ? c.parent : before);
+        if (!c.stored) {
+            EXPECT_EQ(db.Journal().size(), journal);
+        }
+        // The administrator moves it and back.
+        db.SetCurrentUser(kAdmin);
+        EXPECT_NE(MoveTo(c.id, c.parent), 0u);
+        EXPECT_NE(MoveTo(c.id, before), 0u);
+    }
+    // A change that leaves the parent as it is stays the user's to make.
+    db.SetCurrentUser(kMe);
+    auto renamed = std::make_unique<TCategory>(*db.FindCategory(kHome));
+    renamed->LoadStrings(db);
+    renamed->name = u"House";
+    EXPECT_EQ(db.StoreEntry(std::move(renamed), 3), kHome);
+}
+
+// Undo and redo put back what the administrator moved, whoever is logged in then.
+TEST_F(Moves, UndoAndRedoAreNotRefused)
+{
+    db.SetCurrentUser(kAdmin);
+    db.BeginUndoStep(ukEdit);
+    ASSERT_NE(MoveTo(kHome, kBonus), 0u);
+    db.SetCurrentUser(kMe);
+    db.Undo();
+    EXPECT_EQ(db.FindCategory(kHome)->parentId, 3u);
+    db.Redo();
+    EXPECT_EQ(db.FindCategory(kHome)->parentId, kBonus);
+}
+
 } // namespace
