@@ -100,6 +100,11 @@ public:
     bool IsAccountLocked(uint64_t accountId);
     // Whether the transaction names such an account on either side.
     bool NamesLockedAccount(const TTransactionRecord& transaction);
+    // Whether the loan is hidden from the current user: by its own bytes, through a classification
+    // hidden from them, or through its account hidden from them (the loan is that account's money
+    // borrowed or lent). Their new entries never name such a loan (RefusesUserEntry).
+    bool IsLoanHidden(const TLoan& loan);
+    bool IsLoanHiddenById(uint64_t loanId);
     // Whether the current user may move the category under the parent (a list root or a category):
     // neither the category nor anything below it, which moves with it, is hidden from them or
     // read-only for them, and the parent is neither. True while nobody is logged in.
@@ -327,8 +332,10 @@ public:
 protected:
     // A transaction, schedule or split that names a locked account (IsAccountLocked) that its stored
     // version did not name: the logged-in user does not add to, or move into, what they may not
-    // change. What already names such an account is judged by its own access as before. A category
-    // moves only where MayMoveCategory lets it.
+    // change. What already names such an account is judged by its own access as before. In the same
+    // way a transaction or schedule is refused a loan hidden from the user that it did not name, a
+    // loan hidden from them is not changed and none is moved onto an account hidden from them, and a
+    // category moves only where MayMoveCategory lets it.
     bool RefusesUserEntry(const TBaseEntry& entry, const TBaseEntry* stored) override;
 
     // Keeps the rate cache current through every change of the rates table (stores, deletes, undo,

@@ -11,6 +11,7 @@
 
 #include "model/Account.h"
 #include "model/Category.h"
+#include "model/Loan.h"
 #include "model/Split.h"
 #include "model/TaggedEntry.h"
 #include "model/Transaction.h"
@@ -39,7 +40,8 @@ bool NamesAny(const TTaggedPart& p, const std::unordered_set<uint64_t>& ids)
 
 // Whether the logged-in user may change or delete an entry that a delete would change or delete,
 // as they could by hand: they see it (the store's per-user filter, no classification hidden from
-// them, for a transaction or schedule no account hidden from them on either side) and it is not
+// them, for a transaction or schedule no account hidden from them on either side, for a loan not
+// its account hidden from them) and it is not
 // read-only for them (its own bytes, an account or classification it names, the split it is part
 // of). The Administrator may change everything. The rules are those of the users' rights; what
 // they say of each category it keeps for one delete, since a delete may ask of the same few
@@ -55,6 +57,8 @@ public:
         if (!ctx_.Listed(e) || db_.ChangeRefused(e))
             return false;
         if (const auto* tagged = dynamic_cast<const TTaggedEntry*>(&e); tagged && ClassesLocked(tagged->tagged))
+            return false;
+        if (e.GetType() == etLoan && db_.IsAccountHiddenById(static_cast<const TLoan&>(e).accountId))
             return false;
         if (const auto* t = dynamic_cast<const TTransactionRecord*>(&e)) {
             if (db_.NamesLockedAccount(*t))

@@ -14,6 +14,7 @@
 
 #include "model/Account.h"
 #include "model/Category.h"
+#include "model/Loan.h"
 #include "model/Split.h"
 #include "model/Transaction.h"
 
@@ -191,6 +192,23 @@ bool TVemarDB::NamesLockedAccount(const TTransactionRecord& transaction)
     return IsAccountLocked(transaction.fromAccountId) || IsAccountLocked(transaction.toAccountId);
 }
 
+bool TVemarDB::IsLoanHidden(const TLoan& loan)
+{
+    const uint64_t user = CurrentUser();
+    if (user == 0)
+        return false;
+    return Restricts(loan, user, &TBaseEntry::IsHidden) || IsAnyCategoryHidden(loan.tagged) ||
+           IsAccountHiddenById(loan.accountId);
+}
+
+bool TVemarDB::IsLoanHiddenById(uint64_t loanId)
+{
+    if (CurrentUser() == 0)
+        return false;
+    const TBaseEntry* entry = FindEntry(loanId, tblObjects);
+    return entry && entry->GetType() == etLoan && IsLoanHidden(static_cast<const TLoan&>(*entry));
+}
+
 bool TVemarDB::MayMoveCategory(uint64_t categoryId, uint64_t parentId)
 {
     const uint64_t user = CurrentUser();
@@ -233,6 +251,19 @@ bool TVemarDB::RefusesUserEntry(const TBaseEntry& entry, const TBaseEntry* store
             return true;
     }
     switch (entry.GetType()) {
+    case etTransaction:
+    case etScheduledTransaction: {
+        const auto* t = dynamic_cast<const TTransactionRecord*>(&entry);
+        const auto* was = dynamic_cast<const TTransactionRecord*>(stored);
+        return t && t->loanId != 0 && (was == nullptr || was->loanId != t->loanId) && IsLoanHiddenById(t->loanId);
+    }
+    case etLoan: {
+        const auto* loan = dynamic_cast<const TLoan*>(&entry);
+        const auto* was = dynamic_cast<const TLoan*>(stored);
+        if (was && IsLoanHidden(*was))
+            return true;
+        return loan && loan->accountId != (was ? was->accountId : 0) && IsAccountHiddenById(loan->accountId);
+    }
     case etCategory: {
         // A category that moves takes everything below it along.
         const auto* category = dynamic_cast<const TCategory*>(&entry);

@@ -436,6 +436,13 @@ TEST_F(DeleteCategory, RefusedWhenAnEntryItChangesIsHiddenFromOrReadOnlyForTheUs
              Category(2100, 3001);
              Category(2101, 2100, {kOther, false, true});
          }},
+        {"a loan on an account hidden from the user", 3001,
+         [&] {
+             auto l = std::make_unique<TLoan>();
+             l->tagged.categoryId = 3001;
+             l->accountId = 1002;
+             Put(std::move(l), 2100);
+         }},
         {"a tag carried by a transaction hidden from the user", 3100,
          [&] { tagged(2100, {.from = 1002, .out = 1}, 3100); }},
         {"a category hidden from the user through its parent", 3301, [] {}},

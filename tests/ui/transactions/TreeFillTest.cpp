@@ -5,12 +5,15 @@
 #include <map>
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "foundation/SettingsStorage.h"
 #include "foundation/SharedKeys.h"
+#include "model/Loan.h"
 #include "platform/rowtree/RowCompare.h"
 #include "store/DataBase.h"
+#include "store/entries/Ids.h"
 #include "ui/transactions/TransactionQuery.h"
 
 #include "ListFixture.h"
@@ -147,6 +150,40 @@ TEST_F(TreeFillTest, AnAccountHiddenFromTheUserIsNotNamed)
     db->SetCurrentUser(kOther);
     Show({kBank}, -1, -1);
     EXPECT_NE(Outline({tcTargetAccount}).find("Put aside | Secret stash"), std::string::npos);
+}
+
+// A loan on an account hidden from the user is hidden from them: a transaction they see that names
+// it shows the placeholder in the loan column, never the loan's name.
+TEST_F(TreeFillTest, ALoanHiddenFromTheUserIsNotNamed)
+{
+    constexpr uint64_t kMe = 55, kOther = 56, kSecret = 103, kLoan = 4000, kOpenLoan = 4001;
+    Account(kSecret, u"Secret stash", kUsd, 0, {.owner = kOther, .hidden = true});
+    for (const auto& [id, account, name] : {std::tuple{kLoan, kSecret, u"Secret loan"}, std::tuple{kOpenLoan, kBank, u"Car loan"}}) {
+        auto loan = std::make_unique<vemar::TLoan>();
+        loan->accountId = account;
+        loan->name = name;
+        Put(std::move(loan), id);
+    }
+    Transaction(2000, {.from = kBank, .out = 20, .day = -1, .name = u"Paid towards it"});
+    Transaction(2001, {.from = kBank, .out = 30, .day = -1, .name = u"Car instalment"});
+    for (const auto& [id, loan] : {std::pair{2000, kLoan}, std::pair{2001, kOpenLoan}}) {
+        auto linked = std::make_unique<vemar::TTransaction>(*Stored(id));
+        linked->LoadStrings(*db);
+        linked->loanId = loan;
+        db->StoreEntry(std::move(linked), vemar::CurrentTimestamp());
+    }
+    const QString section = ui::LayoutSectionOf(QStringLiteral("TransactionsFrame"), 1);
+    Settings::GetSettings().WriteInteger(section, Settings::PrefixedKey(SharedHeaderConstants::ShowColumns_, tcLoan), 1);
+    LoadColumns(tcDate, true);
+    db->SetCurrentUser(kMe);
+    Show({kBank}, -1, -1);
+    const std::string outline = Outline({tcLoan});
+    EXPECT_EQ(outline.find("Secret loan"), std::string::npos) << outline;
+    EXPECT_NE(outline.find("Paid towards it | (a loan hidden from you)"), std::string::npos) << outline;
+    EXPECT_NE(outline.find("Car instalment | Car loan"), std::string::npos) << outline;
+    db->SetCurrentUser(kOther);
+    Show({kBank}, -1, -1);
+    EXPECT_NE(Outline({tcLoan}).find("Paid towards it | Secret loan"), std::string::npos);
 }
 
 TEST_F(TreeFillTest, FlatWithDescriptionGroupsAndSearch)
