@@ -884,6 +884,16 @@ std::u16string TDataBase::SeenAccountName(uint64_t accountId)
 
 std::u16string TDataBase::HiddenAccountName() { return Translate(41708, u"(an account hidden from you)"); }
 
+std::u16string TDataBase::SeenLoanName(uint64_t loanId)
+{
+    const auto loan = TypedCopy<TLoan>(*this, loanId);
+    if (!loan)
+        return std::u16string();
+    return IsLoanHidden(*loan) ? HiddenLoanName() : loan->name;
+}
+
+std::u16string TDataBase::HiddenLoanName() { return Translate(43101, u"(a loan hidden from you)"); }
+
 std::u16string TDataBase::GetCategoryName(uint64_t categoryId)
 {
     const auto category = TypedCopy<TCategory>(*this, categoryId);

@@ -158,6 +158,11 @@ public:
     std::u16string SeenAccountName(uint64_t accountId);
     // "(an account hidden from you)", in the current language.
     static std::u16string HiddenAccountName();
+    // The loan's name as the user logged in may read it where something they see names it: a loan
+    // hidden from them (IsLoanHidden) reads HiddenLoanName(). Empty for an id that names no loan.
+    std::u16string SeenLoanName(uint64_t loanId);
+    // "(a loan hidden from you)", in the current language.
+    static std::u16string HiddenLoanName();
     std::u16string GetCategoryName(uint64_t categoryId);
     // Names from the topmost existing category down to this one, joined by the separator.
     std::u16string GetCategoryPath(uint64_t categoryId, const std::u16string& separator);

@@ -50,10 +50,16 @@ void SumNode(TRowTree& tree, TRowNode& node, IGroupSums& sums)
     }
     if (!hasRow || sums.StopAfterChildren(row))
         return;
-    if (row.PresentChildren == 0 && MayBeEmptied(row))
-        row.Present = false;
-    else
-        sums.WriteCells(tree, row);
+    if (row.PresentChildren == 0) {
+        // Its children are rows of the last fill that this one left out, or rows a search hides:
+        // whatever they held, the row has none to show.
+        if (MayBeEmptied(row))
+            row.Present = false;
+        else
+            sums.WriteEmpty(tree, row);
+        return;
+    }
+    sums.WriteCells(tree, row);
     sums.WriteShares(tree, node);
 }
 
@@ -127,6 +133,15 @@ void TTransactionSums::WriteCells(const TRowTree& tree, VTRow& row)
     SetAmount(tree, row, ctCredit, row.Credit, row.Credit != 0 ? format_(row.Credit, true) : QString());
     SetAmount(tree, row, ctTax, row.Tax, format_(row.Tax, false));
     SetAmount(tree, row, ctNetAmount, row.NetAmount, format_(row.NetAmount, false));
+}
+
+void TTransactionSums::WriteEmpty(const TRowTree& tree, VTRow& row)
+{
+    // No figure, as a group row that never held a row shows.
+    for (const int32_t type : {ctAmount, ctDebit, ctCredit, ctTax, ctNetAmount})
+        SetAmount(tree, row, type, 0, QString());
+    if (quantities_)
+        SetAmount(tree, row, ctQuantity, 0, QString());
 }
 
 void TTransactionSums::WriteShares(const TRowTree& tree, TRowNode& node)

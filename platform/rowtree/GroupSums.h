@@ -12,8 +12,10 @@
 //    OverflowRed before it is visited; the child is summed first; a present child counts in
 //    PresentChildren and is added (Add decides what an added child brings).
 // 4. StopAfterChildren may end the node here (the events list's date and top rows).
-// 5. A row of kind 1, 2 or 3 without a present child loses its mark and gets no cells.
-// 6. Otherwise WriteCells; then, for every node with a row, WriteShares (the transactions' %).
+// 5. A row of kind 1, 2 or 3 without a present child loses its mark and gets no cells; another row
+//    without a present child (its rows of the last fill left out by this one, or hidden by a
+//    search) gets WriteEmpty.
+// 6. Otherwise WriteCells; then WriteShares (the transactions' %).
 // The walk is as deep as the tree. User interface thread only.
 #include <QString>
 #include <functional>
@@ -36,6 +38,9 @@ public:
         return false;
     }
     virtual void WriteCells(const TRowTree& tree, VTRow& row) = 0;
+    // The cells of a row none of whose children is present; the sums' cells (of zeros) unless the
+    // list shows such a row otherwise.
+    virtual void WriteEmpty(const TRowTree& tree, VTRow& row) { WriteCells(tree, row); }
     virtual void WriteShares(const TRowTree& tree, TRowNode& node)
     {
         (void)tree;
@@ -67,6 +72,9 @@ public:
     void Clear(VTRow& row) override;
     void Add(VTRow& row, const VTRow& child) override;
     void WriteCells(const TRowTree& tree, VTRow& row) override;
+    // No figure: a group whose rows all went (another period, a search, rows hidden from the user)
+    // reads as one that never held a row, never 0.00.
+    void WriteEmpty(const TRowTree& tree, VTRow& row) override;
     void WriteShares(const TRowTree& tree, TRowNode& node) override;
 
 private:

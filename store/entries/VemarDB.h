@@ -100,6 +100,15 @@ public:
     bool IsAccountLocked(uint64_t accountId);
     // Whether the transaction names such an account on either side.
     bool NamesLockedAccount(const TTransactionRecord& transaction);
+    // Whether the loan is hidden from the current user: by its own bytes, through a classification
+    // hidden from them, or through its account hidden from them (the loan is that account's money
+    // borrowed or lent). Their new entries never name such a loan (RefusesUserEntry).
+    bool IsLoanHidden(const TLoan& loan);
+    bool IsLoanHiddenById(uint64_t loanId);
+    // Whether the current user may move the category under the parent (a list root or a category):
+    // neither the category nor anything below it, which moves with it, is hidden from them or
+    // read-only for them, and the parent is neither. True while nobody is logged in.
+    bool MayMoveCategory(uint64_t categoryId, uint64_t parentId);
     // Whether the entry is read-only for the current user by its own bytes: another user's entry
     // marked read-only.
     bool ChangeRefused(const TBaseEntry& entry) const;
@@ -125,7 +134,8 @@ public:
     bool GetScheduledEvents(std::vector<TScheduledEvent>& out, bool loadTexts);
     // Shown currencies first, then by name; without `all` only shown ones; never empty ("<none>").
     bool GetCurrencies(std::vector<TCurrency>& out, bool all);
-    // Groups by the current user's order index, ties by id.
+    // Groups by the current user's order index, ties by id. A group that holds accounts, none of
+    // which the logged-in user sees, is left out for them as its accounts are; an empty one is not.
     bool GetAccGroups(std::vector<TAccGroup>& out);
 
     // Single fields; 0 when no entry has the id.
@@ -239,6 +249,10 @@ public:
     // leaves every entry that carries it.
     // Refused (false, nothing changed) when the user may not see or change what it would touch.
     bool DeleteCategory(uint64_t categoryId, bool deleteChildren);
+    // Deletes an account group; its accounts keep their group id and show at the top level.
+    // Refused (false, nothing changed) when the group is read-only for or hidden from the user, or
+    // holds an account hidden from them or read-only for them, which would leave its group.
+    bool DeleteAccGroup(uint64_t groupId);
     // What those deletes would do, worked out without changing anything: whether they would be
     // refused, and how many transactions they would rewrite or delete (the question before a delete
     // names that count; an allowed delete touches only what the user sees).
@@ -248,6 +262,7 @@ public:
     };
     TDeleteImpact AccountDeleteImpact(uint64_t accountId);
     TDeleteImpact CategoryDeleteImpact(uint64_t categoryId, bool deleteChildren);
+    TDeleteImpact AccGroupDeleteImpact(uint64_t groupId);
     static bool ReplaceClassificationId(uint64_t oldId, uint64_t newId, TTaggedPart& part);
 
     // True on the thread that created the database (the one writer).
@@ -317,7 +332,10 @@ public:
 protected:
     // A transaction, schedule or split that names a locked account (IsAccountLocked) that its stored
     // version did not name: the logged-in user does not add to, or move into, what they may not
-    // change. What already names such an account is judged by its own access as before.
+    // change. What already names such an account is judged by its own access as before. In the same
+    // way a transaction or schedule is refused a loan hidden from the user that it did not name, a
+    // loan hidden from them is not changed and none is moved onto an account hidden from them, and a
+    // category moves only where MayMoveCategory lets it.
     bool RefusesUserEntry(const TBaseEntry& entry, const TBaseEntry* stored) override;
 
     // Keeps the rate cache current through every change of the rates table (stores, deletes, undo,
@@ -377,6 +395,8 @@ private:
     // Whether the id names an account the user may change: neither read-only for them (by its own
     // bytes or its group) nor hidden from them.
     bool MayDeleteAccount(uint64_t accountId);
+    // Whether the id names an account group the user may delete (DeleteAccGroup).
+    bool MayDeleteAccGroup(uint64_t groupId);
     // The transactions naming the account; false when the user may not see or change one of them.
     bool AccountTransactions(uint64_t accountId, TQueryContext& ctx, std::vector<const TTransactionRecord*>& named);
     struct TCategoryDeletion;

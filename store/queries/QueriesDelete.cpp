@@ -1,4 +1,4 @@
-// Deleting accounts and categories while keeping what refers to them consistent.
+// Deleting accounts, account groups and categories while keeping what refers to them consistent.
 //
 // Both first work out every entry they would change or delete and answer false, changing nothing,
 // when the logged-in user may not see or may not change one of them (TDeleteRights), so that a
@@ -11,6 +11,7 @@
 
 #include "model/Account.h"
 #include "model/Category.h"
+#include "model/Loan.h"
 #include "model/Split.h"
 #include "model/TaggedEntry.h"
 #include "model/Transaction.h"
@@ -39,7 +40,8 @@ bool NamesAny(const TTaggedPart& p, const std::unordered_set<uint64_t>& ids)
 
 // Whether the logged-in user may change or delete an entry that a delete would change or delete,
 // as they could by hand: they see it (the store's per-user filter, no classification hidden from
-// them, for a transaction or schedule no account hidden from them on either side) and it is not
+// them, for a transaction or schedule no account hidden from them on either side, for a loan not
+// its account hidden from them) and it is not
 // read-only for them (its own bytes, an account or classification it names, the split it is part
 // of). The Administrator may change everything. The rules are those of the users' rights; what
 // they say of each category it keeps for one delete, since a delete may ask of the same few
@@ -55,6 +57,8 @@ public:
         if (!ctx_.Listed(e) || db_.ChangeRefused(e))
             return false;
         if (const auto* tagged = dynamic_cast<const TTaggedEntry*>(&e); tagged && ClassesLocked(tagged->tagged))
+            return false;
+        if (e.GetType() == etLoan && db_.IsAccountHiddenById(static_cast<const TLoan&>(e).accountId))
             return false;
         if (const auto* t = dynamic_cast<const TTransactionRecord*>(&e)) {
             if (db_.NamesLockedAccount(*t))
@@ -139,6 +143,35 @@ bool TVemarDB::MayDeleteAccount(uint64_t accountId)
     // The user may change the account itself: it is neither read-only for them (by its own bytes
     // or its group) nor hidden from them.
     return FindAccount(accountId) != nullptr && !IsAccountLocked(accountId);
+}
+
+bool TVemarDB::MayDeleteAccGroup(uint64_t groupId)
+{
+    const TBaseEntry* group = FindEntry(groupId, tblObjects);
+    if (group == nullptr || group->GetType() != etAccGroup)
+        return false;
+    if (CurrentUser() == 0)
+        return true;
+    const TQueryContext ctx(*this, 0);
+    if (!ctx.Listed(*group) || ChangeRefused(*group))
+        return false;
+    // Its accounts leave it: each must be one the user may move.
+    for (const auto& [id, e] : GetTable(tblObjects))
+        if (e->GetType() == etAccount && static_cast<const TAccount&>(*e).groupId == groupId && IsAccountLocked(id))
+            return false;
+    return true;
+}
+
+TVemarDB::TDeleteImpact TVemarDB::AccGroupDeleteImpact(uint64_t groupId)
+{
+    TDeleteImpact impact;
+    impact.allowed = MayDeleteAccGroup(groupId);
+    return impact;
+}
+
+bool TVemarDB::DeleteAccGroup(uint64_t groupId)
+{
+    return MayDeleteAccGroup(groupId) && DeleteEntry(tblObjects, groupId);
 }
 
 TVemarDB::TDeleteImpact TVemarDB::AccountDeleteImpact(uint64_t accountId)
@@ -237,12 +270,13 @@ bool TVemarDB::PlanCategoryDeletion(uint64_t categoryId, bool deleteChildren, TQ
             return false;
     }
     // Every child of a deleted category moves up or goes with it, those hidden from the user (which
-    // the lists above leave out) too.
+    // the lists above leave out) too; one that moves up takes what lies below it along.
+    const uint64_t newParent = static_cast<const TCategory&>(*FindEntry(categoryId, tblObjects)).parentId;
     for (const auto& [id, e] : GetTable(tblObjects)) {
         if (e->GetType() != etCategory || plan.doomed.count(id) ||
             !plan.doomed.count(static_cast<const TCategory&>(*e).parentId))
             continue;
-        if (!rights.MayChange(*e))
+        if (!rights.MayChange(*e) || !MayMoveCategory(id, newParent))
             return false;
     }
     for (const RefKind& kind : kRefKinds) {

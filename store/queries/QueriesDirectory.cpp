@@ -1,5 +1,6 @@
 // Directory getters and the category trees of TVemarDB.
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "model/Account.h"
@@ -141,6 +142,22 @@ bool TVemarDB::GetAccGroups(std::vector<TAccGroup>& out)
 {
     std::vector<TAccGroup> list;
     GetAllAccGroups(list, true);
+    if (CurrentUser() != 0) {
+        // A group whose accounts are all hidden from the user is theirs to see no more than the
+        // accounts are; an empty group stays.
+        std::unordered_map<uint64_t, bool> seenIn; // group id: whether the user sees one of its accounts
+        for (const auto& [id, e] : GetTable(tblObjects)) {
+            if (e->GetType() != etAccount)
+                continue;
+            const auto& account = static_cast<const TAccount&>(*e);
+            bool& seen = seenIn[account.groupId];
+            seen = seen || !IsAccountHidden(account);
+        }
+        std::erase_if(list, [&](const TAccGroup& g) {
+            const auto found = seenIn.find(g.GetId());
+            return found != seenIn.end() && !found->second;
+        });
+    }
     std::stable_sort(list.begin(), list.end(),
                      [](const TAccGroup& a, const TAccGroup& b) { return a.sortIndex < b.sortIndex; });
     out = std::move(list);

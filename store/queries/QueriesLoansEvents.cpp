@@ -37,7 +37,7 @@ bool TVemarDB::QueryLoans(std::vector<TLoan>& out, TLoanQuery q)
             continue;
         if (q.DirectionOn && (loan.borrowed != 0) != q.Borrowed)
             continue;
-        if (IsAnyCategoryHidden(loan.tagged))
+        if (IsLoanHidden(loan))
             continue;
         if (!PassesList(*this, q.CategoryIds, loan.tagged.categoryId) ||
             !PassesList(*this, q.FamilyMemberIds, loan.tagged.familyMemberId) ||

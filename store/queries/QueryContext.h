@@ -106,8 +106,8 @@ public:
     uint64_t User() const { return user_; }
 
 private:
-    // The loan is stored, passes the store's per-user filter and has no hidden classification: the
-    // loans query lists it.
+    // The loan is stored and not hidden from the user (by its own bytes, a classification or its
+    // account): the loans query lists it.
     bool LoanSeen(uint64_t id)
     {
         if (id == 0)
@@ -117,7 +117,7 @@ private:
             return it->second;
         const TBaseEntry* e = db_.FindEntry(id, tblObjects);
         const bool seen = e != nullptr && e->GetType() == etLoan && Listed(*e) &&
-                          !db_.IsAnyCategoryHidden(static_cast<const TLoan&>(*e).tagged);
+                          !db_.IsLoanHidden(static_cast<const TLoan&>(*e));
         loans_.emplace(id, seen);
         return seen;
     }

@@ -8,9 +8,13 @@
 #include "store/entries/VemarDB.h"
 
 #include <array>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "model/Account.h"
 #include "model/Category.h"
+#include "model/Loan.h"
 #include "model/Split.h"
 #include "model/Transaction.h"
 
@@ -188,6 +192,56 @@ bool TVemarDB::NamesLockedAccount(const TTransactionRecord& transaction)
     return IsAccountLocked(transaction.fromAccountId) || IsAccountLocked(transaction.toAccountId);
 }
 
+bool TVemarDB::IsLoanHidden(const TLoan& loan)
+{
+    const uint64_t user = CurrentUser();
+    if (user == 0)
+        return false;
+    return Restricts(loan, user, &TBaseEntry::IsHidden) || IsAnyCategoryHidden(loan.tagged) ||
+           IsAccountHiddenById(loan.accountId);
+}
+
+bool TVemarDB::IsLoanHiddenById(uint64_t loanId)
+{
+    if (CurrentUser() == 0)
+        return false;
+    const TBaseEntry* entry = FindEntry(loanId, tblObjects);
+    return entry && entry->GetType() == etLoan && IsLoanHidden(static_cast<const TLoan&>(*entry));
+}
+
+bool TVemarDB::MayMoveCategory(uint64_t categoryId, uint64_t parentId)
+{
+    const uint64_t user = CurrentUser();
+    if (user == 0)
+        return true;
+    if (IsCategoryHiddenById(categoryId) || IsCategoryReadOnly(categoryId))
+        return false;
+    if (IsCategoryHiddenById(parentId) || IsCategoryReadOnly(parentId))
+        return false;
+    // What lies below the category: its own bytes decide, as the category above them does not
+    // restrict the user (else it would have answered already). A loop of parents is walked once.
+    std::unordered_map<uint64_t, std::vector<const TCategory*>> children;
+    for (const auto& [id, e] : GetTable(tblObjects))
+        if (e->GetType() == etCategory)
+            children[static_cast<const TCategory&>(*e).parentId].push_back(static_cast<const TCategory*>(e.get()));
+    std::vector<uint64_t> open{categoryId};
+    std::unordered_set<uint64_t> seen{categoryId};
+    while (!open.empty()) {
+        const auto found = children.find(open.back());
+        open.pop_back();
+        if (found == children.end())
+            continue;
+        for (const TCategory* child : found->second) {
+            if (!seen.insert(child->GetId()).second)
+                continue;
+            if (Restricts(*child, user, &TBaseEntry::IsHidden) || Restricts(*child, user, &TBaseEntry::IsReadOnly))
+                return false;
+            open.push_back(child->GetId());
+        }
+    }
+    return true;
+}
+
 bool TVemarDB::RefusesUserEntry(const TBaseEntry& entry, const TBaseEntry* stored)
 {
     const std::array<uint64_t, 2> named = AccountsNamed(&entry);
@@ -196,7 +250,30 @@ bool TVemarDB::RefusesUserEntry(const TBaseEntry& entry, const TBaseEntry* store
         if (id != 0 && id != before[0] && id != before[1] && IsAccountLocked(id))
             return true;
     }
-    return false;
+    switch (entry.GetType()) {
+    case etTransaction:
+    case etScheduledTransaction: {
+        const auto* t = dynamic_cast<const TTransactionRecord*>(&entry);
+        const auto* was = dynamic_cast<const TTransactionRecord*>(stored);
+        return t && t->loanId != 0 && (was == nullptr || was->loanId != t->loanId) && IsLoanHiddenById(t->loanId);
+    }
+    case etLoan: {
+        const auto* loan = dynamic_cast<const TLoan*>(&entry);
+        const auto* was = dynamic_cast<const TLoan*>(stored);
+        if (was && IsLoanHidden(*was))
+            return true;
+        return loan && loan->accountId != (was ? was->accountId : 0) && IsAccountHiddenById(loan->accountId);
+    }
+    case etCategory: {
+        // A category that moves takes everything below it along.
+        const auto* category = dynamic_cast<const TCategory*>(&entry);
+        const auto* was = dynamic_cast<const TCategory*>(stored);
+        return category && was && category->parentId != was->parentId &&
+               !MayMoveCategory(category->GetId(), category->parentId);
+    }
+    default:
+        return false;
+    }
 }
 
 } // namespace vemar

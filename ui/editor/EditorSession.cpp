@@ -218,6 +218,8 @@ std::optional<vemar::TLoan> TEditorSession::FindLoan(uint64_t id)
     if (entry == nullptr || entry->GetType() != vemar::etLoan) return std::nullopt;
     vemar::TLoan loan(static_cast<const vemar::TLoan&>(*entry));
     loan.LoadStrings(db_);
+    // A transaction the user sees may name a loan hidden from them: it shows as the placeholder.
+    if (db_.IsLoanHidden(loan)) loan.name = vemar::TDataBase::HiddenLoanName();
     return loan;
 }
 

@@ -201,11 +201,12 @@ TAccountsList::TDeletePlan TAccountsList::PlanDelete(const platform::TRowNode* n
         plan.transactions = impact.transactions;
         return plan;
     }
-    // A group's accounts stay as they are (they show at the top level): only the group changes.
+    // A group's accounts keep their group id and show at the top level: the store lets the group go
+    // only when the user may move each of them.
     const vemar::TBaseEntry* group = db_.FindEntry(row->id, vemar::tblObjects);
     const uint64_t user = db_.CurrentUser();
     plan.readOnly = group != nullptr && user != 0 && group->IsReadOnly() && group->GetOwner() != user;
-    plan.allowed = group != nullptr && !plan.readOnly;
+    plan.allowed = !plan.readOnly && db_.AccGroupDeleteImpact(row->id).allowed;
     return plan;
 }
 
@@ -215,8 +216,8 @@ bool TAccountsList::Delete(const platform::TRowNode* node)
     if (row == nullptr)
         return false;
     db_.BeginUndoStep(vemar::ukDelete);
-    const bool deleted = row->kind == TAccountsListRow::kAccount ? db_.DeleteAccount(row->id)
-                                                        : db_.DeleteEntry(vemar::tblObjects, row->id);
+    const bool deleted =
+        row->kind == TAccountsListRow::kAccount ? db_.DeleteAccount(row->id) : db_.DeleteAccGroup(row->id);
     Fill();
     return deleted;
 }

@@ -171,7 +171,10 @@ void TFrameCategories::Init(QObject* host, vemar::TDataBase* db)
     };
     CategoriesTree->canDrop = [this](const platform::TRowNode* target) { return state_->CanDrop(Selected(), target); };
     CategoriesTree->drop = [this](const platform::TRowNode* target) {
-        state_->Drop(Selected(), target);
+        const std::vector<platform::TRowNode*> dragged = Selected();
+        if (!TellRefusedMove(state_->PlanDrop(dragged, target)))
+            return;
+        state_->Drop(dragged, target);
         RestoreExpanded(CategoriesTree->Tree().Root());
         UpdateButtons();
     };
@@ -564,12 +567,23 @@ void TFrameCategories::BtSortClick()
     UpdateButtons();
 }
 
+bool TFrameCategories::TellRefusedMove(const TCategoryTree::TMovePlan& plan)
+{
+    if (plan.allowed)
+        return true;
+    ShowMessage(window(), TMessageKind::Warning, Tr(kTextMoveTouchesLocked, kEnglishMoveTouchesLocked).arg(plan.refused));
+    return false;
+}
+
 void TFrameCategories::BtMoveToRootClick()
 {
     if (!Initialized())
         return;
     CatchUpWithSearch();
-    state_->MoveToRoot(Selected());
+    const std::vector<platform::TRowNode*> selected = Selected();
+    if (!TellRefusedMove(state_->PlanMoveToRoot(selected)))
+        return;
+    state_->MoveToRoot(selected);
     RestoreExpanded(CategoriesTree->Tree().Root());
     UpdateButtons();
 }

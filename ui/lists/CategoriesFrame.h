@@ -107,6 +107,8 @@ private:
     // The stored open or closed state of every row, or every row open while a search is set.
     void RestoreExpanded(platform::TRowNode& node);
     void LayoutButtons();
+    // Tells the user why a move was refused; true when it may go ahead.
+    bool TellRefusedMove(const TCategoryTree::TMovePlan& plan);
     // Picking one entry: typing searches through the search box.
     bool TypingSearches() const;
 

@@ -391,6 +391,33 @@ bool TCategoryTree::Reparent(const std::vector<uint64_t>& ids, uint64_t parent, 
     return opened;
 }
 
+TCategoryTree::TMovePlan TCategoryTree::PlanMove(const std::vector<uint64_t>& ids, uint64_t parent) const
+{
+    TMovePlan plan;
+    for (uint64_t id : ids) {
+        const vemar::TCategory* stored = db_.FindCategory(id);
+        if (stored == nullptr || stored->parentId == parent || db_.IsCategoryReadOnly(id))
+            continue; // stays where it is
+        if (!db_.MayMoveCategory(id, parent)) {
+            plan.allowed = false;
+            const auto row = rows_.find(id);
+            plan.refused = row != rows_.end() ? row->second.name : QString();
+            return plan;
+        }
+    }
+    return plan;
+}
+
+TCategoryTree::TMovePlan TCategoryTree::PlanDrop(const std::vector<TRowNode*>& dragged, const TRowNode* target) const
+{
+    return PlanMove(EntryIds(dragged), target != nullptr ? target->Row.Key : root_);
+}
+
+TCategoryTree::TMovePlan TCategoryTree::PlanMoveToRoot(const std::vector<TRowNode*>& selected) const
+{
+    return PlanMove(EntryIds(selected), root_);
+}
+
 bool TCategoryTree::Drop(const std::vector<TRowNode*>& dragged, const TRowNode* target)
 {
     if (!CanDrop(dragged, target))
@@ -398,12 +425,18 @@ bool TCategoryTree::Drop(const std::vector<TRowNode*>& dragged, const TRowNode* 
     const uint64_t parent = target != nullptr ? target->Row.Key : root_;
     if (db_.IsCategoryReadOnly(parent))
         return false;
-    return Reparent(EntryIds(dragged), parent, true);
+    const std::vector<uint64_t> ids = EntryIds(dragged);
+    if (!PlanMove(ids, parent).allowed)
+        return false;
+    return Reparent(ids, parent, true);
 }
 
 bool TCategoryTree::MoveToRoot(const std::vector<TRowNode*>& selected)
 {
-    return Reparent(EntryIds(selected), root_, false);
+    const std::vector<uint64_t> ids = EntryIds(selected);
+    if (!PlanMove(ids, root_).allowed)
+        return false;
+    return Reparent(ids, root_, true);
 }
 
 } // namespace ui

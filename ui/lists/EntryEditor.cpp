@@ -28,9 +28,11 @@ uint64_t StoreWorkingCopy(vemar::TDataBase& db, const vemar::TBaseEntry& working
     return id;
 }
 
-void ReportStoreOutcome(QWidget* parent, TStoreOutcome outcome)
+void ReportStoreOutcome(QWidget* parent, TStoreOutcome outcome, const QString& name)
 {
-    if (outcome == TStoreOutcome::Vanished)
+    if (outcome == TStoreOutcome::MoveRefused)
+        ShowMessage(parent, TMessageKind::Warning, Tr(kTextMoveTouchesLocked, kEnglishMoveTouchesLocked).arg(name));
+    else if (outcome == TStoreOutcome::Vanished)
         ShowMessage(parent, TMessageKind::Warning, Tr(kTextEntryVanished, kEnglishEntryVanished));
     else if (outcome == TStoreOutcome::Refused)
         ShowMessage(parent, TMessageKind::Warning, Tr(kTextStoreRefused, kEnglishStoreRefused));

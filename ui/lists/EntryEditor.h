@@ -29,6 +29,7 @@ enum class TStoreOutcome {
     Stored,
     Refused,  // the store refused it (another user's read-only entry)
     Vanished, // a changed entry that is no longer stored (deleted meanwhile)
+    MoveRefused, // it would move, carrying what is hidden from or read-only for the user
 };
 
 // Stores a copy of the working entry: a new entry (isNew) under an add step, which returns its new
@@ -36,8 +37,8 @@ enum class TStoreOutcome {
 // entry that vanished meanwhile is not stored again (no step is opened). 0 when nothing was stored;
 // outcome says why.
 uint64_t StoreWorkingCopy(vemar::TDataBase& db, const vemar::TBaseEntry& working, bool isNew, TStoreOutcome& outcome);
-// Tells the user why nothing was stored; nothing for Stored.
-void ReportStoreOutcome(QWidget* parent, TStoreOutcome outcome);
+// Tells the user why nothing was stored; nothing for Stored. name: the entry's, for MoveRefused.
+void ReportStoreOutcome(QWidget* parent, TStoreOutcome outcome, const QString& name = {});
 
 // The currencies an account or group may take: the enabled ones by name (one "<none>" of id 0 when
 // none is enabled). An entry whose own currency is disabled keeps it: it is listed last, marked as

@@ -94,7 +94,7 @@ uint64_t TFormEditType::Commit()
     const TAccessChoice access{FrameAccessRestrictions1->IsReadOnly(), FrameAccessRestrictions1->IsHidden(),
                                FrameAccessRestrictions1->Owner()};
     const uint64_t id = editor_.Commit(EdName->text(), EdComment->toPlainText(), access, outcome);
-    ReportStoreOutcome(parentWidget(), outcome);
+    ReportStoreOutcome(parentWidget(), outcome, EdName->text());
     return id;
 }
 

@@ -57,6 +57,11 @@ void TListItemEditor::SetKind(uint64_t root)
 uint64_t TListItemEditor::Commit(const QString& name, const QString& comment, const TAccessChoice& access,
                                  TStoreOutcome& outcome)
 {
+    // Another kind moves the entry under the other root, and everything below it along.
+    if (!isNew_ && item_.parentId != openedParent_ && !db_.MayMoveCategory(item_.GetId(), item_.parentId)) {
+        outcome = TStoreOutcome::MoveRefused;
+        return 0;
+    }
     item_.SetOwner(access.readOnly, access.hidden, access.owner);
     item_.name = name.toStdU16String();
     item_.comment = comment.toStdU16String();

@@ -28,6 +28,10 @@ inline constexpr TCountedText kTextDeleteTransactions{
 inline constexpr int kTextDeleteFailed = 5107;
 inline constexpr const char* kEnglishDeleteFailed =
     "The delete was refused by the database. Nothing was deleted.";
+inline constexpr int kTextMoveTouchesLocked = 43100;
+inline constexpr const char* kEnglishMoveTouchesLocked =
+    "\"%1\" cannot be moved: entries that would move with it are hidden from you or read-only for you. "
+    "Nothing was moved.";
 inline constexpr int kTextMoveUp = 7101;
 inline constexpr const char* kEnglishMoveUp = "Up";
 inline constexpr int kTextMoveDown = 7102;

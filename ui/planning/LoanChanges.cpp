@@ -12,7 +12,7 @@ using vemar::TLoan;
 
 bool MayChangeLoan(vemar::TDataBase& db, const TLoan& loan)
 {
-    return MayChangePlanEntry(db, loan, loan.tagged);
+    return !db.IsLoanHidden(loan) && MayChangePlanEntry(db, loan, loan.tagged);
 }
 
 std::optional<TLoan> ReadLoan(vemar::TDataBase& db, uint64_t id)

@@ -1,7 +1,8 @@
 #pragma once
 // What the loans list and the loan editor change in the store, and who may change it.
 // - One predicate decides whether the current user may change a loan (MayChangeLoan): the loan is
-//   not another user's read-only entry and none of its classification entries is read only for the
+//   not hidden from the user (TVemarDB::IsLoanHidden: its account hidden from them hides it too), not
+//   another user's read-only entry, and none of its classification entries is read only for the
 //   user. The editor locks itself by it, and delete and the batch actions pass over what it refuses.
 // - Deleting a loan clears the loan link of every transaction and scheduled transaction that names
 //   it (they stay), in the same undo step; a loan whose linked entries the user may not change is

@@ -264,15 +264,8 @@ QString TTransactionTreeFill::LoanName(TLookups& l, uint64_t id)
     auto it = l.loans.find(id);
     if (it != l.loans.end())
         return it->second;
-    QString name;
-    const vemar::TBaseEntry* stored = db_.FindEntry(id, vemar::tblObjects);
-    if (stored != nullptr && stored->GetType() == vemar::etLoan) {
-        std::u16string text;
-        const auto& loan = static_cast<const vemar::TLoan&>(*stored);
-        if (loan.nameId != 0 && db_.GetString(loan.nameId, text))
-            name = FromU16(text);
-    }
-    return l.loans.emplace(id, name).first->second;
+    // A loan hidden from the user shows the placeholder, as a hidden account does.
+    return l.loans.emplace(id, FromU16(db_.SeenLoanName(id))).first->second;
 }
 
 // --- fill --------------------------------------------------------------------------------------

@@ -93,17 +93,25 @@ TEST_F(GroupSumsTest, AwaitingRowsCountButAddNothingExceptBelowASplit)
     EXPECT_EQ(Text(split, 15), QStringLiteral("0"));
 }
 
+// A group left without a present row (a search, or rows of the last fill that this one left out)
+// stays, and reads as a group that never had rows: no figure, where a sum would write 0.00.
 TEST_F(GroupSumsTest, EmptySubGroupsLoseTheirMarkAndGroupsStay)
 {
     TRowNode& group = tree.FindOrAddRow(tree.Root(), {rkGroup, gcExpenses, 2});
     TRowNode& emptied = tree.FindOrAddRow(group, {rkSubGroup, gcCategory, 100});
     TRowNode& filtered = Entry(emptied, 1, -10);
     filtered.Row.Present = false; // the list's search left it out
+    TRowNode& income = tree.FindOrAddRow(tree.Root(), {rkGroup, gcIncome, 1});
+    Entry(income, 2, 10).Row.Present = false; // a row of the last fill, left out by this one
+    TRowNode& never = tree.FindOrAddRow(tree.Root(), {rkGroup, gcTransfers, 3});
     TTransactionSums sums(Money);
     SumGroupRows(tree, sums);
     EXPECT_FALSE(emptied.Row.Present);
-    EXPECT_TRUE(group.Row.Present);
-    EXPECT_EQ(Text(group, 3), QStringLiteral("0.00"));
+    for (TRowNode* stays : {&group, &income, &never}) {
+        EXPECT_TRUE(stays->Row.Present);
+        EXPECT_EQ(Text(*stays, 3), QString());
+        EXPECT_EQ(stays->Row.Amount, 0);
+    }
     tree.EndRefill(nullptr);
     EXPECT_TRUE(group.HasChildren() == false);
 }

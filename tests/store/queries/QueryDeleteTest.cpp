@@ -177,6 +177,59 @@ TEST_P(DeleteAccount, RefusedForAnAccountTheUserMayNotChange)
 
 INSTANTIATE_TEST_SUITE_P(IndexedAndFullPass, DeleteAccount, ::testing::Bool());
 
+// Deleting a group leaves its accounts at the top level: a user deletes a group only when they may
+// move each of its accounts, never one read-only for or hidden from them, and a refusal changes
+// nothing. The Administrator deletes every group.
+class DeleteGroup : public QueryTest {};
+
+TEST_F(DeleteGroup, RefusedWhenAnAccountItHoldsIsHiddenFromOrReadOnlyForTheUser)
+{
+    const struct {
+        const char* what;
+        Access group;
+        Access account;
+        bool allowed;
+    } cases[] = {
+        {"accounts the user may change", {}, {}, true},
+        {"another user's account that is not read-only", {}, {kOther}, true},
+        {"the user's own account, hidden from the others", {}, {kMe, true, true}, true},
+        {"an account hidden from the user", {}, {kOther, false, true}, false},
+        {"an account read-only for the user", {}, {kOther, true, false}, false},
+        {"a group read-only for the user", {kOther, true, false}, {}, false},
+        {"a group hidden from the user", {kOther, false, true}, {}, false},
+    };
+    uint64_t group = 1200;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        group += 10;
+        db.SetCurrentUser(0);
+        Put(std::make_unique<TAccGroup>(), group, c.group);
+        Account(group + 1, 0, 0, group);
+        Account(group + 2, 0, 0, group, c.account);
+        EXPECT_TRUE(db.AccGroupDeleteImpact(group).allowed) << "the Administrator's to delete";
+        db.SetCurrentUser(kMe);
+        const size_t journal = db.Journal().size();
+        EXPECT_EQ(db.AccGroupDeleteImpact(group).allowed, c.allowed);
+        db.BeginUndoStep(ukDelete);
+        EXPECT_EQ(db.DeleteAccGroup(group), c.allowed);
+        EXPECT_EQ(db.FindEntry(group, tblObjects) == nullptr, c.allowed);
+        if (!c.allowed) {
+            EXPECT_EQ(db.Journal().size(), journal);
+        }
+        for (uint64_t account : {group + 1, group + 2})
+            EXPECT_EQ(dynamic_cast<const TAccount&>(*db.FindEntry(account, tblObjects)).groupId, group);
+        if (c.allowed) {
+            db.Undo();
+            EXPECT_NE(db.FindEntry(group, tblObjects), nullptr);
+        }
+    }
+    db.SetCurrentUser(kMe);
+    EXPECT_FALSE(db.DeleteAccGroup(group + 1)) << "an account is no group";
+    EXPECT_FALSE(db.DeleteAccGroup(4242));
+    db.SetCurrentUser(0);
+    EXPECT_TRUE(db.DeleteAccGroup(group));
+}
+
 class DeleteCategory : public QueryTest {
 protected:
     void SetUp() override { Account(1000); }
@@ -378,6 +431,18 @@ TEST_F(DeleteCategory, RefusedWhenAnEntryItChangesIsHiddenFromOrReadOnlyForTheUs
              Put(std::move(e), 2100, {kOther, true, false});
          }},
         {"a child hidden from the user, which would move up", 3001, [&] { Category(2100, 3001, {kOther, false, true}); }},
+        {"a child that would move up with one hidden from the user below it", 3001,
+         [&] {
+             Category(2100, 3001);
+             Category(2101, 2100, {kOther, false, true});
+         }},
+        {"a loan on an account hidden from the user", 3001,
+         [&] {
+             auto l = std::make_unique<TLoan>();
+             l->tagged.categoryId = 3001;
+             l->accountId = 1002;
+             Put(std::move(l), 2100);
+         }},
         {"a tag carried by a transaction hidden from the user", 3100,
          [&] { tagged(2100, {.from = 1002, .out = 1}, 3100); }},
         {"a category hidden from the user through its parent", 3301, [] {}},
@@ -394,9 +459,11 @@ TEST_F(DeleteCategory, RefusedWhenAnEntryItChangesIsHiddenFromOrReadOnlyForTheUs
         EXPECT_EQ(journal, db.Journal().size());
         EXPECT_NE(nullptr, db.FindEntry(c.deleted, tblObjects));
         db.SetCurrentUser(0);
-        for (uint32_t table : {tblTransactions, tblObjects, tblEvents}) {
-            if (db.FindEntry(2100, table) != nullptr) {
-                ASSERT_TRUE(db.DeleteEntry(table, 2100));
+        for (uint64_t id : {2101, 2100}) {
+            for (uint32_t table : {tblTransactions, tblObjects, tblEvents}) {
+                if (db.FindEntry(id, table) != nullptr) {
+                    ASSERT_TRUE(db.DeleteEntry(table, id));
+                }
             }
         }
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/store/queries/QueryFixture.h"
 #include "model/ExRate.h"
 
@@ -30,6 +32,35 @@ protected:
         return ids;
     }
 };
+
+// A group whose accounts are all hidden from the user is theirs to see no more than its accounts;
+// one with an account they see, and an empty one, are listed. The Administrator sees every group.
+TEST_F(Directory, AGroupOfAccountsAllHiddenFromTheUserIsNotListedForThem)
+{
+    Put(std::make_unique<TAccGroup>(), 1200); // Bank: one account hidden, one seen
+    Account(1000, 0, 0, 1200);
+    Account(1001, 0, 0, 1200, {kOther, false, true});
+    Put(std::make_unique<TAccGroup>(), 1201); // Foreign: its only account hidden
+    Account(1002, 0, 0, 1201, {kOther, false, true});
+    Put(std::make_unique<TAccGroup>(), 1202); // Empty
+    Put(std::make_unique<TAccGroup>(), 1203); // Mine: my own account, hidden from the others
+    Account(1003, 0, 0, 1203, {kMe, false, true});
+    Put(std::make_unique<TAccGroup>(), 1204, {kOther, false, true}); // hidden by its own bytes
+    const auto listed = [this] {
+        std::vector<TAccGroup> groups;
+        EXPECT_TRUE(db.GetAccGroups(groups));
+        std::vector<uint64_t> ids;
+        for (const TAccGroup& g : groups)
+            ids.push_back(g.GetId());
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    EXPECT_EQ(listed(), (std::vector<uint64_t>{1200, 1201, 1202, 1203, 1204}));
+    db.SetCurrentUser(kMe);
+    EXPECT_EQ(listed(), (std::vector<uint64_t>{1200, 1202, 1203}));
+    db.SetCurrentUser(kOther);
+    EXPECT_EQ(listed(), (std::vector<uint64_t>{1200, 1201, 1202, 1204}));
+}
 
 TEST_F(Directory, CurrenciesShownFirstThenByNameNeverEmpty)
 {

@@ -165,16 +165,16 @@ TEST_F(Loans, ALoanThirtyYearsLongProjectsOnlyTheSchedulesLinkedToLoans)
     EXPECT_DOUBLE_EQ(-100.0 * static_cast<double>(projected.size()), out[0].repayments.back().loanProgress * -36000);
 }
 
-// Account 1100 lies in a group hidden from kMe; the loan on it is kMe's to see. A payout into it,
-// repayments out of it (cleared, uncleared, a scheduled one to come) and one out of 1000 make up
-// the loan's figures, and they read the same for kMe as for the administrator, with and without
-// the transaction index. A loan kept from kMe lends its transactions nothing.
+// Account 1100 lies in a group hidden from kMe; the loan, on account 1000, is kMe's to see. A payout
+// into 1100, repayments out of it (cleared, uncleared, a scheduled one to come) and one out of 1000
+// make up the loan's figures, and they read the same for kMe as for the administrator, with and
+// without the transaction index. A loan kept from kMe lends its transactions nothing.
 TEST_F(Loans, RepaymentsThroughAnAccountHiddenFromTheUserCountForALoanTheySee)
 {
     auto group = std::make_unique<TAccGroup>();
     Put(std::move(group), 1200, {kOther, false, true});
     Account(1100, 0, 0, 1200);
-    Loan(5000, true, false, 0, 1100);
+    Loan(5000, true, false, 0, 1000);
     const auto linked = [this](uint64_t id, const Tx& t) {
         Transaction(id, t);
         auto x = std::make_unique<TTransaction>(*Stored(id));
@@ -280,6 +280,59 @@ TEST_F(Loans, LinkedRowsThatStayHiddenFromTheUserThoughTheySeeTheLoan)
             for (const TTransaction& t : out[0].repayments)
                 repayments.push_back(t.GetId());
             EXPECT_EQ(c.repayments, repayments);
+
+            std::vector<TTransaction> rows;
+            TTransactionQuery loansOnly;
+            loansOnly.LoansOnly = true;
+            db.QueryTransactions(rows, 0, loansOnly);
+            std::vector<uint64_t> listed;
+            for (const TTransaction& t : rows)
+                listed.push_back(t.GetId());
+            EXPECT_EQ(c.listed, listed);
+        }
+    }
+}
+
+// A loan on an account hidden from kMe (1100, in a group hidden from them) is hidden from kMe: not
+// listed, and its repayments through that account are not listed either, as no loan of theirs
+// stands for them. A repayment of it out of 1000, which kMe sees, is kMe's own row. The loan on
+// 1000 keeps its repayment through 1100.
+TEST_F(Loans, ALoanOnAnAccountHiddenFromTheUserIsHiddenWithWhatItWouldStandFor)
+{
+    Put(std::make_unique<TAccGroup>(), 1200, {kOther, false, true});
+    Account(1100, 0, 0, 1200);
+    Loan(5000, true, true, 1000, 1100);
+    Loan(5001, true, true, 500, 1000);
+    const auto linked = [this](uint64_t id, const Tx& t) {
+        Transaction(id, t);
+        auto x = std::make_unique<TTransaction>(*Stored(id));
+        x->currencyAmount = t.out + t.in;
+        db.StoreEntry(std::move(x), 2);
+    };
+    linked(5101, {.from = 1100, .out = 100, .day = -9, .loan = 5000});
+    linked(5102, {.from = 1000, .out = 40, .day = -8, .loan = 5000});
+    linked(5103, {.from = 1100, .out = 50, .day = -7, .loan = 5001});
+
+    struct Case {
+        uint64_t user;
+        std::vector<uint64_t> loans;
+        std::vector<uint64_t> listed; // the transactions linked to a loan
+    } cases[] = {
+        {0, {5000, 5001}, {5101, 5102, 5103}},
+        {kMe, {5001}, {5102, 5103}},
+    };
+    for (bool indexed : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(indexed ? "indexed, " : "scanned, ") + (c.user == 0 ? "administrator" : "user"));
+            db.UseTransactionIndex(indexed);
+            db.SetCurrentUser(c.user);
+            std::vector<uint64_t> loans;
+            for (const TLoan& l : Query())
+                loans.push_back(l.GetId());
+            EXPECT_EQ(c.loans, loans);
+            TLoanQuery one;
+            one.LoanId = 5000;
+            EXPECT_EQ(c.user == 0, !Query(one).empty());
 
             std::vector<TTransaction> rows;
             TTransactionQuery loansOnly;

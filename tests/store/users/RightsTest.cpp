@@ -6,9 +6,11 @@
 #include "model/ByteStreams.h"
 #include "model/Category.h"
 #include "model/Clock.h"
+#include "model/Loan.h"
 #include "model/ScheduledTransaction.h"
 #include "model/Split.h"
 #include "model/Transaction.h"
+#include "store/entries/Ids.h"
 #include "store/entries/VemarDB.h"
 
 namespace {
@@ -394,6 +396,223 @@ TEST_F(Adds, WhatTheProgramDoesOfItselfIsNotRefused)
     const size_t before = Transactions();
     db.ProcessDueSchedules();
     EXPECT_EQ(Transactions(), before + 3); // 8, 9 and 10 June
+}
+
+// --- moving categories ------------------------------------------------------------------------------
+
+// Home (the user may change it) holds Utilities, hidden from kMe, with Water below it; Garden holds
+// Tools, read-only for kMe; Shelf lies under Locked, an income category read-only for kMe; Secret is
+// an income category hidden from kMe. A move carries everything below the category with it.
+class Moves : public Rights {
+protected:
+    static constexpr uint64_t kHome = 101, kUtilities = 102, kWater = 103, kGarden = 104, kTools = 105,
+                              kBonus = 106, kLocked = 107, kBooks = 108, kSecret = 109, kShelf = 110;
+
+    void SetUp() override
+    {
+        Category(kHome, 3);
+        Category(kUtilities, kHome, {kOther, false, true});
+        Category(kWater, kUtilities);
+        Category(kGarden, 3);
+        Category(kTools, kGarden, {kOther, true});
+        Category(kBonus, 2);
+        Category(kLocked, 2, {kOther, true});
+        Category(kBooks, 3);
+        Category(kSecret, 2, {kOther, false, true});
+        Category(kShelf, kLocked);
+    }
+    // Stores the category again under the parent; the id stored, 0 when refused.
+    uint64_t MoveTo(uint64_t id, uint64_t parent)
+    {
+        auto moved = std::make_unique<TCategory>(*db.FindCategory(id));
+        moved->LoadStrings(db);
+        moved->parentId = parent;
+        return db.StoreEntry(std::move(moved), 2);
+    }
+};
+
+TEST_F(Moves, AMoveThatWouldCarryWhatTheUserMayNotSeeOrChangeIsRefused)
+{
+    const struct {
+        const char* what;
+        uint64_t id;
+        uint64_t parent;
+        bool stored;
+    } cases[] = {
+        {"a category holding one hidden from the user", kHome, kBonus, false},
+        {"a category holding one read-only for the user", kGarden, kBonus, false},
+        {"a category hidden from the user", kUtilities, kBonus, false},
+        {"a category read-only through its parent", kShelf, 3, false},
+        {"onto a category read-only for the user", kBooks, kLocked, false},
+        {"onto a category hidden from the user", kBooks, kSecret, false},
+        {"to the root of the other kind", kHome, 2, false},
+        {"a category with nothing locked below it", kBooks, kBonus, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.SetCurrentUser(kMe);
+        const uint64_t before = db.FindCategory(c.id)->parentId;
+        const size_t journal = db.Journal().size();
+        EXPECT_EQ(MoveTo(c.id, c.parent) != 0, c.stored);
+        EXPECT_EQ(db.FindCategory(c.id)->parentId, c.stored ? c.parent : before);
+        if (!c.stored) {
+            EXPECT_EQ(db.Journal().size(), journal);
+        }
+        // The administrator moves it and back.
+        db.SetCurrentUser(kAdmin);
+        EXPECT_NE(MoveTo(c.id, c.parent), 0u);
+        EXPECT_NE(MoveTo(c.id, before), 0u);
+    }
+    // A change that leaves the parent as it is stays the user's to make.
+    db.SetCurrentUser(kMe);
+    auto renamed = std::make_unique<TCategory>(*db.FindCategory(kHome));
+    renamed->LoadStrings(db);
+    renamed->name = u"House";
+    EXPECT_EQ(db.StoreEntry(std::move(renamed), 3), kHome);
+}
+
+// Undo and redo put back what the administrator moved, whoever is logged in then.
+TEST_F(Moves, UndoAndRedoAreNotRefused)
+{
+    db.SetCurrentUser(kAdmin);
+    db.BeginUndoStep(ukEdit);
+    ASSERT_NE(MoveTo(kHome, kBonus), 0u);
+    db.SetCurrentUser(kMe);
+    db.Undo();
+    EXPECT_EQ(db.FindCategory(kHome)->parentId, 3u);
+    db.Redo();
+    EXPECT_EQ(db.FindCategory(kHome)->parentId, kBonus);
+}
+
+// --- loans ----------------------------------------------------------------------------------------
+
+// A loan on an account hidden from kMe is hidden from them: they change it not, and tie nothing new
+// to it; what already names it keeps the link. Loan 401 lies on the hidden account, 402 on the open
+// one, 403 on the open one but hidden from kMe by its own bytes.
+class LoanRights : public Rights {
+protected:
+    static constexpr uint64_t kHiddenAccount = 301, kOpenAccount = 302;
+    static constexpr uint64_t kOnHidden = 401, kOnOpen = 402, kHiddenLoan = 403;
+
+    void SetUp() override
+    {
+        Account(kHiddenAccount, 0, {kOther, false, true});
+        Account(kOpenAccount, 0);
+        Loan(kOnHidden, kHiddenAccount);
+        Loan(kOnOpen, kOpenAccount);
+        Loan(kHiddenLoan, kOpenAccount, {kOther, false, true});
+    }
+    uint64_t Loan(uint64_t id, uint64_t account, Access a = {})
+    {
+        auto loan = std::make_unique<TLoan>();
+        loan->accountId = account;
+        loan->name = u"Loan";
+        return Put(std::move(loan), id, a);
+    }
+    // The stored loan, renamed, on the account.
+    std::unique_ptr<TLoan> Changed(uint64_t id, uint64_t account)
+    {
+        auto loan = std::make_unique<TLoan>(static_cast<const TLoan&>(*db.FindEntry(id, tblObjects)));
+        loan->LoadStrings(db);
+        loan->name = u"Renamed";
+        loan->accountId = account;
+        return loan;
+    }
+    template <class T>
+    std::unique_ptr<T> Linked(uint64_t loan, uint64_t id = 0)
+    {
+        auto t = std::make_unique<T>();
+        t->SetId(id);
+        t->fromAccountId = kOpenAccount;
+        t->amountOut = 10;
+        t->loanId = loan;
+        return t;
+    }
+};
+
+TEST_F(LoanRights, TheUserChangesNoLoanHiddenFromThemAndTiesNothingNewToIt)
+{
+    const struct {
+        const char* what;
+        uint64_t loan;
+        uint64_t account;
+        bool stored;
+    } changes[] = {
+        {"a loan on an account hidden from the user", kOnHidden, kHiddenAccount, false},
+        {"the same, moved to an account the user sees", kOnHidden, kOpenAccount, false},
+        {"a loan hidden by its own bytes", kHiddenLoan, kOpenAccount, false},
+        {"a loan moved onto an account hidden from the user", kOnOpen, kHiddenAccount, false},
+        {"a loan the user sees", kOnOpen, kOpenAccount, true},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        db.SetCurrentUser(kMe);
+        const uint64_t account = static_cast<const TLoan&>(*db.FindEntry(c.loan, tblObjects)).accountId;
+        EXPECT_EQ(db.StoreEntry(Changed(c.loan, c.account), 2) != 0, c.stored);
+        EXPECT_EQ(static_cast<const TLoan&>(*db.FindEntry(c.loan, tblObjects)).accountId,
+                  c.stored ? c.account : account);
+        db.SetCurrentUser(kAdmin);
+        EXPECT_NE(db.StoreEntry(Changed(c.loan, account), 3), 0u);
+    }
+    db.SetCurrentUser(kMe);
+    EXPECT_EQ(db.AddEntry(Changed(kOnOpen, kHiddenAccount), 0, 4), 0u) << "a new loan on a hidden account";
+
+    const struct {
+        const char* what;
+        uint64_t loan;
+        bool stored;
+    } links[] = {
+        {"a loan on an account hidden from the user", kOnHidden, false},
+        {"a loan hidden by its own bytes", kHiddenLoan, false},
+        {"a loan the user sees", kOnOpen, true},
+    };
+    for (const auto& l : links) {
+        SCOPED_TRACE(l.what);
+        db.SetCurrentUser(kMe);
+        EXPECT_EQ(db.AddEntry(Linked<TTransaction>(l.loan), 0, 5) != 0, l.stored);
+        EXPECT_EQ(db.AddEntry(Linked<TScheduledTransaction>(l.loan), 0, 5) != 0, l.stored);
+        db.SetCurrentUser(kAdmin);
+        const uint64_t tied = db.AddEntry(Linked<TTransaction>(0), 0, 5);
+        db.SetCurrentUser(kMe);
+        EXPECT_EQ(db.StoreEntry(Linked<TTransaction>(l.loan, tied), 6) != 0, l.stored) << "tied afterwards";
+        // What already names the loan keeps it through a change, and lets it go.
+        db.SetCurrentUser(kAdmin);
+        const uint64_t named = db.AddEntry(Linked<TTransaction>(l.loan), 0, 5);
+        db.SetCurrentUser(kMe);
+        auto changed = Linked<TTransaction>(l.loan, named);
+        changed->amountOut = 12;
+        EXPECT_EQ(db.StoreEntry(std::move(changed), 6), named);
+        EXPECT_EQ(db.StoreEntry(Linked<TTransaction>(0, named), 7), named);
+        EXPECT_EQ(db.FindTransaction(named)->loanId, 0u);
+    }
+}
+
+// A merge and undo bring back a change of a loan hidden from the logged-in user.
+TEST_F(LoanRights, MergesAndUndoAreNotRefused)
+{
+    db.SetCurrentUser(kAdmin);
+    db.BeginUndoStep(ukEdit);
+    ASSERT_NE(db.StoreEntry(Changed(kOnHidden, kHiddenAccount), 2), 0u);
+    db.SetCurrentUser(kMe);
+    db.Undo();
+    TLoan undone(static_cast<const TLoan&>(*db.FindEntry(kOnHidden, tblObjects)));
+    undone.LoadStrings(db);
+    EXPECT_EQ(undone.name, u"Loan");
+
+    RightsDB other;
+    auto copy = std::make_unique<TLoan>(undone);
+    copy->name = u"Merged";
+    copy->ResetStringIds();
+    ASSERT_NE(other.AddEntry(std::move(copy), kOnHidden, CurrentTimestamp() + 1000), 0u); // the later change
+    OutputStream out;
+    ASSERT_TRUE(out.CreateMemory());
+    ASSERT_TRUE(other.SaveEntries(out));
+    InputStream in;
+    in.Attach(out.Bytes());
+    ASSERT_TRUE(db.LoadEntries(in));
+    TLoan merged(static_cast<const TLoan&>(*db.FindEntry(kOnHidden, tblObjects)));
+    merged.LoadStrings(db);
+    EXPECT_EQ(merged.name, u"Merged");
 }
 
 } // namespace

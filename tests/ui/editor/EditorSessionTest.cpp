@@ -442,6 +442,31 @@ TEST_F(EditorSessionTest, LoanMenuListsLoansNotCompleted)
     EXPECT_EQ(&s.LoanMenu(), &menu);
 }
 
+// A loan on an account hidden from the user is hidden from them: the menu does not offer it, and a
+// transaction they see that names it shows the placeholder, never the loan's name.
+TEST_F(EditorSessionTest, ALoanOnAnAccountHiddenFromTheUserIsNeitherOfferedNorNamed)
+{
+    constexpr uint64_t kMe = 55, kOther = 56;
+    const uint64_t secret = AddAccount(u"Secret stash");
+    db->FindEntryForChange(secret, vemar::tblObjects)->SetOwner(0, 1, kOther);
+    const uint64_t hiddenLoan = AddLoan(u"Secret loan", 0, {});
+    auto onSecret = std::make_unique<vemar::TLoan>(static_cast<const vemar::TLoan&>(*db->FindEntry(hiddenLoan, vemar::tblObjects)));
+    onSecret->LoadStrings(*db);
+    onSecret->accountId = secret;
+    ASSERT_NE(db->StoreEntry(std::move(onSecret), vemar::CurrentTimestamp()), 0u);
+    const uint64_t car = AddLoan(u"Car", 0, {});
+    db->SetCurrentUser(kMe);
+    TEditorSession s(*db);
+    std::vector<uint64_t> offered;
+    for (const ui::TEditorMenuItem& item : s.LoanMenu())
+        offered.push_back(item.id);
+    EXPECT_EQ(offered, (std::vector<uint64_t>{0, car}));
+    const std::optional<vemar::TLoan> named = s.FindLoan(hiddenLoan);
+    ASSERT_TRUE(named.has_value());
+    EXPECT_EQ(named->name, u"(a loan hidden from you)");
+    EXPECT_EQ(s.FindLoan(car)->name, u"Car");
+}
+
 // The names are not undoable: storing them opens no undo step and keeps what Redo would redo.
 TEST_F(EditorSessionTest, CustomFieldNamesKeepTheUndoHistory)
 {

@@ -373,6 +373,66 @@ TEST_F(AccountsDialog, ADeleteThatWouldChangeWhatTheUserMayNotSeeOrChangeIsRefus
     EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("1 transaction uses what is deleted"))) << boxes[0].text.toStdString();
 }
 
+// A user deletes an account group: its accounts show at the top level afterwards, so a group that
+// holds an account hidden from them (Savings in Bank) or read-only for them (Wallet in Cash) is refused
+// with the reason and nothing in the file changes. A group none of whose accounts they see (Foreign)
+// is not shown to them; an empty one is. A group of accounts they may change goes after the question.
+TEST_F(AccountsDialog, DeletingAGroupThatHoldsWhatTheUserMayNotChangeIsRefusedWithTheReason)
+{
+    const uint64_t me = AddUser(u"Me");
+    const uint64_t bankGroup = AddGroup(u"Bank");
+    const uint64_t checking = AddAccount(u"Checking", bankGroup);
+    const uint64_t savings = AddAccount(u"Savings", bankGroup);
+    const uint64_t foreign = AddGroup(u"Foreign");
+    const uint64_t euro = AddAccount(u"Euro account", foreign);
+    const uint64_t cashGroup = AddGroup(u"Cash");
+    const uint64_t wallet = AddAccount(u"Wallet", cashGroup);
+    const uint64_t cards = AddGroup(u"Cards");
+    const uint64_t card = AddAccount(u"Credit card", cards);
+    const uint64_t empty = AddGroup(u"Empty");
+    for (uint64_t hidden : {savings, euro})
+        db->FindEntryForChange(hidden, vemar::tblObjects)->SetOwner(0, 1, 0);
+    db->FindEntryForChange(wallet, vemar::tblObjects)->SetOwner(1, 0, 0);
+    Login(me);
+    db->ClearUndoHistory();
+    ui::TFormAccounts form(nullptr, db.get());
+    form.Prepare();
+    form.show();
+    EXPECT_EQ(form.List().NodeOf(foreign), nullptr);
+    EXPECT_NE(form.List().NodeOf(empty), nullptr);
+    EXPECT_NE(form.List().NodeOf(cards), nullptr);
+
+    const size_t journal = db->Journal().size();
+    const std::pair<uint64_t, const char*> refused[] = {{bankGroup, "Bank"}, {cashGroup, "Cash"}};
+    for (const auto& [group, name] : refused) {
+        SCOPED_TRACE(name);
+        boxes.clear();
+        Choose(form, group);
+        QTest::mouseClick(form.BtDel, Qt::LeftButton);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Warning); // said, not asked
+        EXPECT_EQ(boxes[0].text, QStringLiteral("\"%1\" cannot be deleted: entries that would have to be changed or "
+                                                "deleted with it are hidden from you or read-only for you. Nothing "
+                                                "was deleted.")
+                                     .arg(QString::fromLatin1(name)));
+        EXPECT_NE(db->FindEntry(group, vemar::tblObjects), nullptr);
+    }
+    EXPECT_EQ(db->Journal().size(), journal);
+    for (const auto& [account, group] : {std::pair{checking, bankGroup}, std::pair{savings, bankGroup},
+                                         std::pair{wallet, cashGroup}, std::pair{euro, foreign}})
+        EXPECT_EQ(Account(account)->groupId, group);
+
+    boxes.clear();
+    Choose(form, cards);
+    QTest::mouseClick(form.BtDel, Qt::LeftButton);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Question);
+    EXPECT_EQ(db->FindEntry(cards, vemar::tblObjects), nullptr);
+    const platform::TRowNode* cardRow = form.List().NodeOf(card);
+    ASSERT_NE(cardRow, nullptr);
+    EXPECT_EQ(form.List().RowOf(cardRow->Parent()), nullptr) << "at the top level";
+}
+
 TEST_F(AccountsDialog, DeleteAsksWithTheCountAndUndoRestoresAll)
 {
     const uint64_t category = AddCategory(u"Food", vemar::rootExpense);

@@ -5,9 +5,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -58,6 +62,23 @@ protected:
         const platform::TRowNode* node = Frame().Tree().FindRow(id);
         ASSERT_NE(node, nullptr);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(tree->IndexOf(node)).center());
+    }
+    // Ends a drag of the chosen rows on the row of the target as the window system ends a user's
+    // drag: the tree gets the events of its own drag's data over that row.
+    void DropOnto(uint64_t target)
+    {
+        ui::TListTreeView* tree = Frame().CategoriesTree;
+        const platform::TRowNode* node = Frame().Tree().FindRow(target);
+        ASSERT_NE(node, nullptr);
+        const QPoint at = tree->visualRect(tree->IndexOf(node)).center();
+        const std::unique_ptr<QMimeData> data(tree->DragData());
+        QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &move);
+        ASSERT_TRUE(move.isAccepted()) << "the tree takes the drop";
+        QDropEvent drop(QPointF(at), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &drop);
     }
     uint64_t Named(const std::u16string& name)
     {
@@ -243,6 +264,56 @@ TEST_F(ListsDialog, ReadOnlyEntriesAreViewOnlyAndTheirDeleteIsRefused)
     EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("Locked")));
     EXPECT_NE(Category(locked), nullptr);
     EXPECT_EQ(db->Journal().size(), journal);
+}
+
+// Home, which the user may change, holds Utilities, hidden from them, with Water and its bill below
+// it: dragging Home onto the income category Bonus, or making it income in its editor, would carry
+// what they cannot see under income. Either is refused with the reason and nothing in the file
+// changes; a drag that carries nothing hidden or read-only moves its entry.
+TEST_F(ListsDialog, AMoveThatWouldCarryWhatIsHiddenFromTheUserIsRefusedWithTheReason)
+{
+    const uint64_t me = AddUser(u"Me");
+    const uint64_t home = AddCategory(u"Home", rootExpense);
+    const uint64_t utilities = AddCategory(u"Utilities", home);
+    const uint64_t water = AddCategory(u"Water", utilities);
+    db->FindEntryForChange(utilities, vemar::tblObjects)->SetOwner(0, 1, 0); // hidden from Me
+    const uint64_t bonus = AddCategory(u"Bonus", vemar::rootIncome);
+    const uint64_t bill = AddTransaction(AddAccount(u"Checking"), water);
+    Login(me);
+    db->ClearUndoHistory();
+    Frame().FillTree();
+    Frame().CategoriesTree->expandAll();
+    ASSERT_EQ(Frame().Tree().FindRow(utilities), nullptr) << "hidden from Me";
+    const QString says = QStringLiteral("\"Home\" cannot be moved: entries that would move with it are hidden from you "
+                                        "or read-only for you. Nothing was moved.");
+
+    const size_t journal = db->Journal().size();
+    Choose(home);
+    DropOnto(bonus);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Warning);
+    EXPECT_EQ(boxes[0].text, says);
+    EXPECT_EQ(Category(home)->parentId, rootExpense);
+    EXPECT_EQ(db->Journal().size(), journal);
+
+    boxes.clear();
+    ui::TFormEditType editor(nullptr, db.get());
+    ASSERT_TRUE(editor.Prepare(home, 0));
+    editor.BtIncome->trigger();
+    EXPECT_EQ(editor.Commit(), 0u);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Warning);
+    EXPECT_EQ(boxes[0].text, says);
+    EXPECT_EQ(Category(home)->parentId, rootExpense);
+    EXPECT_EQ(db->Journal().size(), journal);
+
+    boxes.clear();
+    Frame().FillTree();
+    Choose(rent);
+    DropOnto(bonus);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Category(rent)->parentId, bonus);
+    EXPECT_EQ(db->FindTransaction(bill)->tagged.categoryId, water);
 }
 
 TEST_F(ListsDialog, DeleteAsksThenMovesTheChildrenUpInOneStep)

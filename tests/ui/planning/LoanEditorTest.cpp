@@ -259,7 +259,8 @@ TEST_F(LoanEditorTest, AnAccountTheListDoesNotShowIsKeptWithItsPayout)
 }
 
 // A loan on an account hidden from the user logged in lists that account without its name, in the
-// words every list and export uses.
+// words every list and export uses; the loan is hidden from them with the account, so the editor,
+// should it open on it, only shows it.
 TEST_F(LoanEditorTest, AnAccountHiddenFromTheUserIsListedWithoutItsName)
 {
     const uint64_t id = AddLoanOn(euroAccount, QStringLiteral("Ann's loan"), QStringLiteral("400"));
@@ -279,6 +280,7 @@ TEST_F(LoanEditorTest, AnAccountHiddenFromTheUserIsListedWithoutItsName)
     EXPECT_EQ(u"(an account hidden from you)", listed.name);
     EXPECT_EQ(db->SeenAccountName(euroAccount), listed.name);
     EXPECT_EQ(0u, listed.icon);
+    EXPECT_TRUE(edit.ViewOnly());
 }
 
 TEST_F(LoanEditorTest, FixedAmountOffStoresTheAmountAsTheAmountToPay)

@@ -44,6 +44,7 @@
 #include "ui/common/FiltersFrame.h"
 #include "ui/common/FrameMessages.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/editor/EditorSession.h"
 #include "ui/editor/TransactionForm.h"
 #include "ui/planning/LoanForm.h"
 #include "ui/planning/LoanTreeFill.h"
@@ -465,12 +466,19 @@ TEST_F(LoansSectionTest, DeleteSaysHowManyItPassedOver)
     section->Deinit();
 }
 
-// The euro account hidden from Me through an account group of Ann's: the flat in Lyon, on that
-// account and Me's to see, reads what the administrator reads (its paid, remainder and progress, its
-// group's sums and the total), and its repayments are listed as for the administrator, the account
-// named by its placeholder. The account itself stays out of Me's reach.
-TEST_F(LoansSectionTest, ALoanOnAnAccountHiddenFromTheUserReadsAsForTheAdministrator)
+// The euro account hidden from Me through an account group of Ann's: the flat in Lyon, repaid out of
+// that account and Me's to see (the loan itself now lies on Euro cash, which Me sees), reads what the
+// administrator reads (its paid, remainder and progress, its group's sums and the total), and its
+// repayments are listed as for the administrator, the account named by its placeholder. The account
+// itself stays out of Me's reach.
+TEST_F(LoansSectionTest, RepaymentsThroughAnAccountHiddenFromTheUserReadAsForTheAdministrator)
 {
+    const uint64_t euroCash = AddAccount(u"Euro cash", eur);
+    for (uint64_t id : {flat, tuition}) {
+        vemar::TLoan loan = StoredLoan(id);
+        loan.accountId = euroCash;
+        ASSERT_TRUE(db->UpdateLoan(loan));
+    }
     const uint64_t ann = AddUser(u"Ann");
     const uint64_t me = AddUser(u"Me");
     auto group = std::make_unique<vemar::TAccGroup>();
@@ -542,6 +550,45 @@ TEST_F(LoansSectionTest, ALoanOnAnAccountHiddenFromTheUserReadsAsForTheAdministr
     const QString placeholder = QString::fromStdU16String(vemar::TDataBase::HiddenAccountName());
     EXPECT_EQ(QStringList({placeholder, placeholder}), mine.accounts);
     EXPECT_TRUE(db->IsAccountLocked(euroAccount));
+}
+
+// The euro account hidden from Me through an account group of Ann's: the flat in Lyon and Kate's
+// tuition, on that account, are hidden from Me with it. The Loans section does not list them (nor
+// count them in its sums), and the loan menu of the transaction editor does not offer them; the loans
+// on Checking stay.
+TEST_F(LoansSectionTest, ALoanOnAnAccountHiddenFromTheUserIsNotShownToThem)
+{
+    const uint64_t ann = AddUser(u"Ann");
+    const uint64_t me = AddUser(u"Me");
+    auto group = std::make_unique<vemar::TAccGroup>();
+    group->name = u"Ann's";
+    group->SetOwner(0, 1, ann);
+    const uint64_t anns = db->AddEntry(std::move(group), 0, vemar::CurrentTimestamp());
+    auto account = std::make_unique<vemar::TAccount>(*db->FindAccount(euroAccount));
+    account->LoadStrings(*db);
+    account->groupId = anns;
+    db->StoreEntry(std::move(account), vemar::CurrentTimestamp());
+    const auto offered = [this] {
+        ui::TEditorSession session(*db);
+        QStringList captions;
+        for (const ui::TEditorMenuItem& item : session.LoanMenu()) captions << item.caption;
+        return captions;
+    };
+    EXPECT_EQ(QStringList({QStringLiteral("<none>"), QStringLiteral("Flat in Lyon"), QStringLiteral("Loan to Bob"),
+                           QStringLiteral("Kate's tuition")}),
+              offered());
+
+    ASSERT_TRUE(db->LoginUser(me));
+    ASSERT_TRUE(db->IsAccountHiddenById(euroAccount));
+    auto section = Open();
+    const std::string names = Names(*section);
+    EXPECT_EQ(std::string::npos, names.find("Flat in Lyon")) << names;
+    EXPECT_EQ(std::string::npos, names.find("Kate's tuition")) << names;
+    EXPECT_NE(std::string::npos, names.find("Car loan")) << names;
+    EXPECT_NE(std::string::npos, names.find("Loan to Bob")) << names;
+    EXPECT_EQ(nullptr, RowOf(*section, flat));
+    section->Deinit();
+    EXPECT_EQ(QStringList({QStringLiteral("<none>"), QStringLiteral("Loan to Bob")}), offered());
 }
 
 // "Read only" on the actions panel marks the chosen loans (a group row stands for none of its

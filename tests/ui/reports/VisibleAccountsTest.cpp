@@ -281,13 +281,13 @@ TEST_P(VisibleAccountsTest, TodayAndABudgetSumTheAccountsTheUserMaySee)
     EXPECT_NEAR(marchActual() - allActual, 50, 1e-9);
 }
 
-// A loan Me sees on Euro counts its repayments out of Euro in Today's summary for Me as for the
+// A loan Me sees, on Bank, counts its repayments out of Euro in Today's summary for Me as for the
 // administrator: what the two read apart is Ann's own loan alone.
 TEST_P(VisibleAccountsTest, TodaysLoansCountRepaymentsThroughAnAccountTheUserMayNotSee)
 {
     vemar::TLoan flat;
     flat.name = u"Flat";
-    flat.accountId = kEuro;
+    flat.accountId = kBank;
     flat.currencyId = kEur;
     flat.amount = flat.amountToPay = 1000;
     flat.fixed = 1;
@@ -313,6 +313,33 @@ TEST_P(VisibleAccountsTest, TodaysLoansCountRepaymentsThroughAnAccountTheUserMay
         if (l.GetId() == flatId) flatRemainder = l.remainder;
     EXPECT_NEAR(flatRemainder, -800, 1e-9);
     EXPECT_NEAR(all.LoansSummary - mine.LoansSummary, 1000, 1e-9);
+}
+
+// A loan on Euro is hidden from Me with the account: Today's loans summary leaves it out for Me, as
+// it leaves out Ann's own loan.
+TEST_P(VisibleAccountsTest, TodaysLoansLeaveOutALoanOnAnAccountHiddenFromTheUser)
+{
+    vemar::TLoan euroLoan;
+    euroLoan.name = u"Euro loan";
+    euroLoan.accountId = kEuro;
+    euroLoan.currencyId = kEur;
+    euroLoan.amount = euroLoan.amountToPay = 400;
+    euroLoan.fixed = 1;
+    euroLoan.borrowed = 1;
+    euroLoan.date = Day(1, 10);
+    euroLoan.repaymentDate = Day(12, 10);
+    ASSERT_NE(db->AddLoan(euroLoan), 0u);
+
+    const TTodaySums all = ComputeTodaySums(*db, false);
+    HideEuroFromMe(GetParam());
+    const TTodaySums mine = ComputeTodaySums(*db, false);
+    // Ann's loan: 800 EUR lent (1,000.00); the euro loan: 400 EUR owed (-500.00).
+    EXPECT_NEAR(all.LoansSummary - mine.LoansSummary, 1000 - 500, 1e-9);
+    std::vector<vemar::TLoan> loans;
+    ASSERT_TRUE(db->QueryLoans(loans, vemar::TLoanQuery{}));
+    std::vector<std::u16string> names;
+    for (const vemar::TLoan& l : loans) names.push_back(l.name);
+    EXPECT_EQ(names, std::vector<std::u16string>{u"Car"}); // the fixture's loan, on Bank
 }
 
 INSTANTIATE_TEST_SUITE_P(HiddenBy, VisibleAccountsTest, ::testing::Values(false, true),

@@ -5,12 +5,16 @@
 #include <map>
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "foundation/SettingsStorage.h"
 #include "foundation/SharedKeys.h"
+#include "model/Loan.h"
+#include "model/ScheduledTransaction.h"
 #include "platform/rowtree/RowCompare.h"
 #include "store/DataBase.h"
+#include "store/entries/Ids.h"
 #include "ui/transactions/TransactionQuery.h"
 
 #include "ListFixture.h"
@@ -147,6 +151,92 @@ TEST_F(TreeFillTest, AnAccountHiddenFromTheUserIsNotNamed)
     db->SetCurrentUser(kOther);
     Show({kBank}, -1, -1);
     EXPECT_NE(Outline({tcTargetAccount}).find("Put aside | Secret stash"), std::string::npos);
+}
+
+// A loan on an account hidden from the user is hidden from them: a transaction they see that names
+// it shows the placeholder in the loan column, never the loan's name.
+TEST_F(TreeFillTest, ALoanHiddenFromTheUserIsNotNamed)
+{
+    constexpr uint64_t kMe = 55, kOther = 56, kSecret = 103, kLoan = 4000, kOpenLoan = 4001;
+    Account(kSecret, u"Secret stash", kUsd, 0, {.owner = kOther, .hidden = true});
+    for (const auto& [id, account, name] : {std::tuple{kLoan, kSecret, u"Secret loan"}, std::tuple{kOpenLoan, kBank, u"Car loan"}}) {
+        auto loan = std::make_unique<vemar::TLoan>();
+        loan->accountId = account;
+        loan->name = name;
+        Put(std::move(loan), id);
+    }
+    Transaction(2000, {.from = kBank, .out = 20, .day = -1, .name = u"Paid towards it"});
+    Transaction(2001, {.from = kBank, .out = 30, .day = -1, .name = u"Car instalment"});
+    for (const auto& [id, loan] : {std::pair{2000, kLoan}, std::pair{2001, kOpenLoan}}) {
+        auto linked = std::make_unique<vemar::TTransaction>(*Stored(id));
+        linked->LoadStrings(*db);
+        linked->loanId = loan;
+        db->StoreEntry(std::move(linked), vemar::CurrentTimestamp());
+    }
+    const QString section = ui::LayoutSectionOf(QStringLiteral("TransactionsFrame"), 1);
+    Settings::GetSettings().WriteInteger(section, Settings::PrefixedKey(SharedHeaderConstants::ShowColumns_, tcLoan), 1);
+    LoadColumns(tcDate, true);
+    db->SetCurrentUser(kMe);
+    Show({kBank}, -1, -1);
+    const std::string outline = Outline({tcLoan});
+    EXPECT_EQ(outline.find("Secret loan"), std::string::npos) << outline;
+    EXPECT_NE(outline.find("Paid towards it | (a loan hidden from you)"), std::string::npos) << outline;
+    EXPECT_NE(outline.find("Car instalment | Car loan"), std::string::npos) << outline;
+    db->SetCurrentUser(kOther);
+    Show({kBank}, -1, -1);
+    EXPECT_NE(Outline({tcLoan}).find("Paid towards it | Secret loan"), std::string::npos);
+}
+
+// A month whose only rows are occurrences of a schedule hidden from the user (through its category,
+// or by its own bytes) reads for them as a month with nothing does, its groups without a figure,
+// whatever month the list showed before; its owner reads the rows. So does any group whose rows of
+// the last fill this one leaves out.
+TEST_F(TreeFillTest, AGroupNoneOfWhoseRowsTheUserSeesReadsAsOneWithoutRows)
+{
+    constexpr uint64_t kMe = 55, kOther = 56, kPrivate = 220;
+    Category(kPrivate, kFood, u"Private", {.owner = kOther, .hidden = true});
+    const auto schedule = [this](uint64_t id, uint64_t category, Access access) {
+        auto s = std::make_unique<vemar::TScheduledTransaction>();
+        s->schedule.kind = vemar::ScheduleRecord::kEveryNDays;
+        s->schedule.start = today + 45;
+        s->schedule.stepOrDay = 7;
+        s->date = s->schedule.start;
+        s->fromAccountId = kCash;
+        s->amountOut = s->currencyAmount = 9;
+        s->tagged.categoryId = category;
+        s->description = u"Plan";
+        Put(std::move(s), id, access);
+    };
+    TListOptions& o = fill->Options;
+    o.ShowIncomeExpense = o.ShowTotal = o.ShowFutureTransactions = true;
+    Show({kCash}, 100, 130); // a month with nothing
+    const std::string nothing = Outline({tcAmount});
+    EXPECT_EQ(nothing, "Income | \nExpenses | \nTotal | $0.00\n");
+    for (const bool byOwnBytes : {false, true}) {
+        SCOPED_TRACE(byOwnBytes ? "hidden by its own bytes" : "hidden through its category");
+        db->SetCurrentUser(0);
+        if (byOwnBytes) {
+            db->DeleteEntry(vemar::tblObjects, 3000);
+            schedule(3001, kGroceries, {.owner = kOther, .hidden = true});
+        } else {
+            schedule(3000, kPrivate, {});
+        }
+        db->SetCurrentUser(kOther);
+        Show({kCash}, 40, 70);
+        EXPECT_NE(Outline({tcAmount}).find("Expenses | -"), std::string::npos) << Outline({tcAmount});
+        db->SetCurrentUser(kMe);
+        for (const int before : {-31, 100}) { // a month with rows shown before, or one without
+            Show({kCash}, before, before + 30);
+            Show({kCash}, 40, 70);
+            EXPECT_EQ(Outline({tcAmount}), nothing) << "after " << before;
+        }
+    }
+    // The same for any group the list had rows in before.
+    db->SetCurrentUser(0);
+    Show({kBank}, -31, 0);
+    ASSERT_NE(Outline({tcAmount}), nothing);
+    Show({kBank}, 100, 130);
+    EXPECT_EQ(Outline({tcAmount}), nothing);
 }
 
 TEST_F(TreeFillTest, FlatWithDescriptionGroupsAndSearch)
