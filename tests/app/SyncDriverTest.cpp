@@ -865,6 +865,67 @@ TEST_F(Sync, TheSharedFileOpenedItselfIsNotAskedAbout)
     itself.db.CloseDataBase(true);
 }
 
+// A copy kept in step on the computer of the file it copies keeps records of the runs of its own:
+// its merge of the shared file does not count as the original's, which merges it too (and so never
+// writes itself over what it did not see).
+TEST_F(Sync, AJoinedCopyKeepsItsOwnRecordsOfTheRuns)
+{
+    const QString copyPath = dir->path() + QStringLiteral("/A/Kept/Home.xqd");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(copyPath).absolutePath()));
+    ASSERT_TRUE(QFile::copy(a->path, copyPath));
+    Machine copy(QFileInfo(copyPath).absolutePath(), share);
+    copy.ini = a->ini; // the same computer
+    app::TSyncDriver::THooks yes;
+    yes.askToJoin = [](const QString&, const QString&) { return true; };
+    copy.driver = std::make_unique<app::TSyncDriver>(copy.db, yes);
+    copy.Open();
+    ASSERT_EQ(copy.Run().status, 0);
+    ASSERT_TRUE(copy.driver->Enabled());
+    a->Run();
+
+    // Only the shared copy carries B's change.
+    const uint64_t fromB = b->Add(20);
+    b->Run(true);
+    for (const QString& name : RemoteChangeFiles())
+        QFile::remove(RemoteFolder() + name);
+    copy.Run();
+    EXPECT_TRUE(copy.Has(fromB));
+    a->Run();
+    EXPECT_TRUE(a->Has(fromB));
+    // A's own full run leaves it in the shared copy.
+    a->Run(true);
+    vemar::TDataBase shared;
+    ASSERT_EQ(shared.OpenDataBase(Remote().toStdU16String()), 0);
+    EXPECT_NE(shared.FindEntry(fromB, vemar::tblTransactions), nullptr);
+    copy.db.CloseDataBase(true);
+}
+
+// Synchronisation switched off, then on again in another file of the database (a copy made before a
+// change that only the shared copy carries): that file starts without the records of the old file's
+// runs, so its first run merges the shared copy instead of taking it as seen.
+TEST_F(Sync, SwitchedOnInAnotherFileTheOldFilesRunsAreForgotten)
+{
+    const QString copyPath = dir->path() + QStringLiteral("/A/Other/Home.xqd");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(copyPath).absolutePath()));
+    ASSERT_EQ(a->db.SaveDataBaseCopy(copyPath.toStdU16String()), 0);
+    const uint64_t later = a->Add(5);
+    a->Run(true);
+    for (const QString& name : RemoteChangeFiles())
+        QFile::remove(RemoteFolder() + name);
+    a->Use();
+    const uint64_t id = a->db.Header().databaseId;
+    app::TSyncSet(id, a->path).Store(false, Remote(), true);
+
+    Machine other(QFileInfo(copyPath).absolutePath(), share);
+    other.ini = a->ini; // the same computer
+    other.Open();
+    other.Use();
+    app::TSyncSet(id, copyPath).Store(true, Remote(), true);
+    EXPECT_EQ(other.Run().status, 0);
+    EXPECT_TRUE(other.Has(later));
+    other.db.CloseDataBase(true);
+}
+
 TEST(SyncFiles, NamesSortLargestFirstAndFoldersFollowTheDatabase)
 {
     QTemporaryDir dir;
