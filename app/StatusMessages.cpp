@@ -186,8 +186,10 @@ QString BroughtUpToDateMessage(const QString& sharedFile)
 
 QString NotBroughtUpToDateMessage(int status, const QString& sharedFile)
 {
+    // The file is named already; the advice of the synchronisation dialog (choose another file) is
+    // not what is needed here.
     return ui::Tr(kTextNotBroughtUpToDate, kEnglishNotBroughtUpToDate).arg(QDir::toNativeSeparators(sharedFile)) +
-           QStringLiteral("\n\n") + SharedFileRefusedMessage(status, sharedFile);
+           QStringLiteral("\n\n") + DbResultMessage(status);
 }
 
 } // namespace app

@@ -607,8 +607,11 @@ TEST_F(Sync, ABackupPutBackIsBroughtToTheHouseholdsState)
     ASSERT_TRUE(QFile::copy(backup, a->path));
     a->driver = std::make_unique<app::TSyncDriver>(a->db);
     a->Open();
-    a->Run();
+    const auto opened = a->Run();
     EXPECT_EQ(StateOf(a->db), household);
+    EXPECT_EQ(opened.status, 0);
+    EXPECT_TRUE(opened.message.startsWith(QStringLiteral("This file was older than changes kept beside it")))
+        << opened.message.toStdString();
 }
 
 // The same while the shared folder cannot be reached: the backup opens as it was saved, with nothing
@@ -644,11 +647,14 @@ TEST_F(Sync, ABackupPutBackWhileTheShareIsAwayOpensAsSavedUntilItIsBack)
     const auto opened = a->Run();
     EXPECT_EQ(StateOf(a->db), atBackup);
     EXPECT_NE(opened.status, 0);
+    EXPECT_TRUE(opened.message.startsWith(QStringLiteral("This file is older than changes kept beside it")))
+        << opened.message.toStdString();
+    EXPECT_TRUE(opened.message.contains(QDir::toNativeSeparators(Remote()))) << opened.message.toStdString();
     a->Run();
     EXPECT_EQ(StateOf(a->db), atBackup);
 
     ASSERT_TRUE(QDir().rename(away, share));
-    a->Run();
+    EXPECT_EQ(a->Run().status, 0);
     EXPECT_EQ(StateOf(a->db), household);
 }
 
