@@ -22,9 +22,15 @@ struct TCopyOptions {
     // Flushed to the disk before and after the rename. A copy that can be made again from its source
     // (a change file fetched from the shared folder) may skip it.
     bool durable = true;
+    // Receives, when the copy fails, the errno of the step that failed (EEXIST for a target that is
+    // there with FailIfExists); 0 when beforeReplace gave up.
+    int* error = nullptr;
 };
 
 bool CopyFileSafely(const QString& from, const QString& to, const TCopyOptions& options = {});
+// Writes the bytes as the whole file at `to` in the same way (replacing what is there), with the
+// permission bits of the file `like` (0600 when there is none).
+bool WriteFileSafely(const QString& to, const QByteArray& bytes, const QString& like = {});
 
 // The temporary name a copy to `target` is written under.
 QString TemporaryNameFor(const QString& target);

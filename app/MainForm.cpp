@@ -270,10 +270,16 @@ void TFormMain::UpdateStatusBar()
         user = QString::fromStdU16String(stored.name);
     show(StatusPanels[0], user);
 
-    // Only for a file kept in step: a copy of a synchronised file that stays apart shows none.
+    // Only for a file kept in step: a copy of a synchronised file that stays apart shows none. A run
+    // that failed (also one of the timer, which shows no message) is told here until one goes through.
     const int stamp = sync_.LastExchange();
-    show(StatusPanels[1],
-         stamp != 0 ? ui::Tr(1209, "Last sync") + QStringLiteral(": ") + FormatFileStamp(stamp) : QString());
+    QString text = stamp != 0 ? ui::Tr(1209, "Last sync") + QStringLiteral(": ") + FormatFileStamp(stamp) : QString();
+    const bool failed = lastSync_.status != 0 && sync_.Enabled();
+    if (failed)
+        text = text.isEmpty() ? ui::Tr(1116, "Synchronization failed")
+                              : ui::Tr(kTextLastSyncFailed, kEnglishLastSyncFailed).arg(text);
+    show(StatusPanels[1], text);
+    StatusPanels[1]->setToolTip(failed ? SyncFailureText(lastSync_.status, lastSync_.message) : QString());
 }
 
 void TFormMain::ShowDatabasePath(const QString& path)
@@ -319,6 +325,7 @@ void TFormMain::StopAutoSave() { AutoSaveTimer->stop(); }
 void TFormMain::ForgetAppliedChangeFiles()
 {
     sync_.Forget();
+    lastSync_ = {};
 }
 
 void TFormMain::WritePendingChanges()
@@ -339,13 +346,18 @@ int TFormMain::Synchronize(bool force)
     if (!db_.IsOpen())
         return 0;
     syncing_ = true;
-    const TSyncDriver::TRunResult result = sync_.Run(force);
+    lastSync_ = sync_.Run(force);
     syncing_ = false;
-    if (result.changed)
+    if (lastSync_.changed)
         ReactivatePanel();
     UpdateStatusBar();
     AutoSyncTimer->start();
-    return result.status;
+    return lastSync_.status;
+}
+
+QString TFormMain::SyncMessage()
+{
+    return lastSync_.message;
 }
 
 bool TFormMain::RunOffThread(const std::function<bool()>& work)

@@ -68,6 +68,7 @@ public:
     // --- opening, synchronising --------------------------------------------------------------------
     void OpenDataBase(const QString& path, bool fresh);
     int Synchronize(bool force) override;
+    QString SyncMessage() override;
     // A save (File > Save or the automatic one) is under way: its file is being written while the
     // window goes on.
     bool Saving() const { return saving_; }
@@ -203,6 +204,8 @@ private:
     bool automaticSave_ = false;
     bool saveAsked_ = false; // File > Save was asked for while the automatic save ran
     bool syncing_ = false; // a synchronisation run is under way (its copy lets the window paint)
+    // The outcome of the last synchronisation run of the open file; the status bar tells a failure.
+    TSyncDriver::TRunResult lastSync_;
     QString caption_;
     // What the last "Save as" wrote: the copy, the database it was made of, the store's change
     // count then and the copy's stamp. While that database is open, the count unchanged and the

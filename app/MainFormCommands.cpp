@@ -215,9 +215,7 @@ void TFormMain::BtSyncNowClick(QAction*)
         return;
     }
     const int status = Synchronize(true);
-    if (status != 0)
-        ui::ShowMessage(this, ui::TMessageKind::Warning,
-                        ui::Tr(1116, "Synchronization failed") + QStringLiteral("\n\n") + DbResultMessage(status));
+    ShowSyncOutcome(this, status, SyncMessage());
 }
 
 void TFormMain::BtSetPasswordClick(QAction*)

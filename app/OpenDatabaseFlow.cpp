@@ -135,9 +135,7 @@ void TOpenDatabaseFlow::Opened(bool fresh)
     else
         host_.ActivatePanel(ui::siToday);
     const int result = host_.Synchronize(false);
-    if (result != 0)
-        ui::ShowMessage(host_.DialogOwner(), ui::TMessageKind::Warning,
-                        ui::Tr(1116, "Synchronization failed") + QStringLiteral("\n\n") + DbResultMessage(result));
+    ShowSyncOutcome(host_.DialogOwner(), result, host_.SyncMessage());
     host_.StartAutoSave();
     host_.ShowDatabasePath(QString::fromStdU16String(db_.Path()));
 }

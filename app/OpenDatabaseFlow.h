@@ -45,6 +45,10 @@ public:
     virtual void DownloadRates() = 0;
     virtual void ActivatePanel(int index) = 0;
     virtual int Synchronize(bool force) = 0;
+    // What the last synchronisation run has to tell beside its status: what it could not write
+    // where and why, change files beside the file that were not applied. Empty when the status
+    // text (if any) says it all.
+    virtual QString SyncMessage() = 0;
     virtual void UpdateReopenMenu() = 0;
     // Status bar panel 2 (the open file) and panels 0 and 1.
     virtual void ShowDatabasePath(const QString& path) = 0;

@@ -84,5 +84,49 @@ inline constexpr const char* kEnglishNoHelp = "No help is installed. The help pa
 inline constexpr int kTextNoBrowser = 41013;
 inline constexpr const char* kEnglishNoBrowser =
     "The desktop found no program to show %1. Open it in your web browser yourself.";
+// At an open, change files beside the file that it is older than (synchronisation not set up): not
+// applied, moved aside.
+inline constexpr int kTextChangesSetAside = 43200;
+inline constexpr const char* kEnglishChangesSetAside =
+    "This file is older than changes kept beside it, which were made after a later state of the file (as when "
+    "a backup is put back). They were not applied, so that the file does not open as a mix of two states: it "
+    "opens as it was saved. Those change files were moved to:\n%1";
+inline constexpr int kTextChangeFileUnreadable = 43201;
+inline constexpr const char* kEnglishChangeFileUnreadable =
+    "A change file kept beside this file cannot be read:\n%1\nThe changes kept before it were applied; those "
+    "after it were not, so that the file does not open as a mix of states. The change files not applied were "
+    "moved to:\n%2";
+// At an open of a file kept in step that is older than the change files beside it.
+inline constexpr int kTextBroughtUpToDate = 43202;
+inline constexpr const char* kEnglishBroughtUpToDate =
+    "This file was older than changes kept beside it (as when a backup is put back). It was brought up to date "
+    "through the shared file:\n%1";
+inline constexpr int kTextNotBroughtUpToDate = 43203;
+inline constexpr const char* kEnglishNotBroughtUpToDate =
+    "This file is older than changes kept beside it (as when a backup is put back), and the shared file could "
+    "not be read to bring it up to date:\n%1\nThe changes kept beside the file were not applied, so that it "
+    "does not open as a mix of states: it opens as it was saved. They are applied with the shared file at the "
+    "next synchronization that can read it.";
+// A synchronisation that could not write into the shared folder what it had to.
+inline constexpr int kTextSharedFolderNotWritten = 43204;
+inline constexpr const char* kEnglishSharedFolderNotWritten =
+    "This computer's changes could not be written to the shared folder, so the other computers do not have "
+    "them yet. They are kept here and go out with the next synchronization that can write there.\n%1\n\n%2";
+inline constexpr int kTextSharedFolderReadOnly = 43205;
+inline constexpr const char* kEnglishSharedFolderReadOnly =
+    "The shared folder is on a disk that is read-only (it is mounted read-only or locked against writing).";
+inline constexpr int kTextSharedFolderDenied = 43206;
+inline constexpr const char* kEnglishSharedFolderDenied =
+    "You have no permission to write in the shared folder or in its files.";
+inline constexpr int kTextSharedFolderFull = 43207;
+inline constexpr const char* kEnglishSharedFolderFull = "There is no space left on the disk of the shared folder.";
+inline constexpr int kTextSharedFolderMissing = 43208;
+inline constexpr const char* kEnglishSharedFolderMissing =
+    "The shared folder is not there: it was removed or renamed, or its disk is not attached.";
+inline constexpr int kTextSharedFolderOtherFault = 43209;
+inline constexpr const char* kEnglishSharedFolderOtherFault = "The system gave this reason: %1";
+// The status bar after a synchronisation run that failed.
+inline constexpr int kTextLastSyncFailed = 43210;
+inline constexpr const char* kEnglishLastSyncFailed = "%1 (the last synchronization failed)";
 
 } // namespace app

@@ -6,7 +6,9 @@
 
 #include "app/ShellTexts.h"
 #include "store/file/DatabaseFile.h"
+#include "store/file/FileEnv.h"
 #include "ui/common/FormGround.h"
+#include "ui/common/MessageBoxes.h"
 
 namespace app {
 
@@ -137,6 +139,57 @@ QString JoinSynchronisationQuestion(const QString& setUpFor, const QString& shar
             : ui::Tr(kTextJoinSynchronisation, kEnglishJoinSynchronisation)
                   .arg(QDir::toNativeSeparators(setUpFor), shared);
     return question + QStringLiteral("\n\n") + ui::Tr(kTextJoinAnswers, kEnglishJoinAnswers);
+}
+
+QString SyncFailureText(int status, const QString& told)
+{
+    return ui::Tr(1116, "Synchronization failed") + QStringLiteral("\n\n") +
+           (told.isEmpty() ? DbResultMessage(status) : told);
+}
+
+void ShowSyncOutcome(QWidget* owner, int status, const QString& told)
+{
+    if (status != 0)
+        ui::ShowMessage(owner, ui::TMessageKind::Warning, SyncFailureText(status, told));
+    else if (!told.isEmpty())
+        ui::ShowMessage(owner, ui::TMessageKind::Information, told);
+}
+
+QString SharedFolderNotWrittenMessage(int error, const QString& folder)
+{
+    QString reason;
+    switch (vemar::FaultOfErrno(error)) {
+    case vemar::FileFault::readOnly: reason = ui::Tr(kTextSharedFolderReadOnly, kEnglishSharedFolderReadOnly); break;
+    case vemar::FileFault::denied: reason = ui::Tr(kTextSharedFolderDenied, kEnglishSharedFolderDenied); break;
+    case vemar::FileFault::noSpace: reason = ui::Tr(kTextSharedFolderFull, kEnglishSharedFolderFull); break;
+    case vemar::FileFault::folderMissing:
+        reason = ui::Tr(kTextSharedFolderMissing, kEnglishSharedFolderMissing);
+        break;
+    default:
+        reason = ui::Tr(kTextSharedFolderOtherFault, kEnglishSharedFolderOtherFault).arg(qt_error_string(error));
+        break;
+    }
+    return ui::Tr(kTextSharedFolderNotWritten, kEnglishSharedFolderNotWritten).arg(folder, reason);
+}
+
+QString ChangeFilesSetAsideMessage(const QString& aside, const QString& unreadable)
+{
+    if (unreadable.isEmpty())
+        return ui::Tr(kTextChangesSetAside, kEnglishChangesSetAside).arg(aside);
+    return ui::Tr(kTextChangeFileUnreadable, kEnglishChangeFileUnreadable).arg(unreadable, aside);
+}
+
+QString BroughtUpToDateMessage(const QString& sharedFile)
+{
+    return ui::Tr(kTextBroughtUpToDate, kEnglishBroughtUpToDate).arg(sharedFile);
+}
+
+QString NotBroughtUpToDateMessage(int status, const QString& sharedFile)
+{
+    // The file is named already; the advice of the synchronisation dialog (choose another file) is
+    // not what is needed here.
+    return ui::Tr(kTextNotBroughtUpToDate, kEnglishNotBroughtUpToDate).arg(QDir::toNativeSeparators(sharedFile)) +
+           QStringLiteral("\n\n") + DbResultMessage(status);
 }
 
 } // namespace app

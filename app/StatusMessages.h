@@ -4,6 +4,8 @@
 // for the messages of a failed save, which are made here so that every road tells the same.
 #include <QString>
 
+class QWidget;
+
 namespace app {
 
 // The localised text of a status code; "Error code: " and the number for a code without one.
@@ -37,5 +39,25 @@ QString SharedFileRefusedMessage(int status, const QString& path);
 // Asked before a file takes part in the synchronisation set up for setUpFor (empty when the settings
 // do not name it), which every copy of that file could join: it shares its database id.
 QString JoinSynchronisationQuestion(const QString& setUpFor, const QString& sharedFile);
+
+// The warning after a synchronisation run that failed with status: "Synchronization failed", then
+// what the run told (TSyncDriver::TRunResult::message), else the status text.
+QString SyncFailureText(int status, const QString& told);
+// What the user is shown after a synchronisation run they wait for (the one after an open, Sync
+// now): the warning of a failure; what a run that went through told, as information; else nothing.
+void ShowSyncOutcome(QWidget* owner, int status, const QString& told);
+
+// What a synchronisation run that could not write into the shared folder (for the errno) tells:
+// that the changes stay here, the folder and why.
+QString SharedFolderNotWrittenMessage(int error, const QString& folder);
+
+// At an open without synchronisation: change files beside the file that it is older than were not
+// applied and were moved to the folder aside; unreadable, when not empty, is the change file that
+// could not be read, after which nothing was applied.
+QString ChangeFilesSetAsideMessage(const QString& aside, const QString& unreadable);
+// At an open of a file kept in step that is older than the change files beside it: brought up to
+// date through the shared file, or not (the status of reading it) and opened as saved.
+QString BroughtUpToDateMessage(const QString& sharedFile);
+QString NotBroughtUpToDateMessage(int status, const QString& sharedFile);
 
 } // namespace app

@@ -7,9 +7,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cerrno>
+#include <utility>
 #include <sys/stat.h>
 
 #include "app/FileCopy.h"
+#include "app/StatusMessages.h"
 #include "app/SyncSet.h"
 #include "app/SyncStamps.h"
 #include "store/DataBase.h"
@@ -22,6 +25,9 @@ namespace {
 constexpr int kKeptChangeFiles = 8;
 // A temporary file older than this belongs to a write that was cut short.
 constexpr qint64 kStaleSeconds = 24 * 60 * 60;
+// Where the change files go that a file older than them did not apply (without synchronisation),
+// inside the change folder: out of the way, and kept.
+const QString kNotApplied = QStringLiteral("not applied/");
 
 // The temporary file of a change file that the store is writing ("<name>.<16 hex digits>.tmp").
 bool IsStoreTemporary(const QString& name)
@@ -35,6 +41,31 @@ qint64 SortKeyOf(const QString& name)
     bool ok = false;
     const qint64 key = name.mid(name.indexOf(u'.') + 1).toLongLong(&ok);
     return ok ? key : 0;
+}
+
+// The status of a run that could not write into the shared folder for the errno.
+int WriteFaultStatus(int error)
+{
+    switch (vemar::FaultOfErrno(error)) {
+    case vemar::FileFault::noSpace: return vemar::dbDiskFull;
+    case vemar::FileFault::folderMissing: return vemar::dbFolderMissing;
+    case vemar::FileFault::readOnly: return vemar::dbReadOnlyDisk;
+    case vemar::FileFault::denied: return vemar::dbWriteDenied;
+    default: return vemar::dbFileError;
+    }
+}
+
+// Ids run ahead of the clock after many changes in a burst: a change file written after an open
+// could take the name of one written before it (and replace it, or never go out beside it). The
+// store's ids are raised above the change files' names.
+void RaiseIdsAbove(vemar::TDataBase& db, const QStringList& names)
+{
+    for (const QString& name : names) {
+        bool ok = false;
+        const quint64 id = name.mid(name.indexOf(u'.') + 1).toULongLong(&ok);
+        if (ok)
+            db.Ids().Raise(id);
+    }
 }
 
 bool IsFile(const QString& path)
@@ -123,7 +154,17 @@ QStringList ListSyncFiles(const QString& folder, uint64_t databaseId)
     return names;
 }
 
-TSyncDriver::TSyncDriver(vemar::TDataBase& db, THooks hooks) : db_(db), hooks_(std::move(hooks)) {}
+TSyncDriver::TSyncDriver(vemar::TDataBase& db) : TSyncDriver(db, THooks{}) {}
+
+TSyncDriver::TSyncDriver(vemar::TDataBase& db, THooks hooks) : db_(db), hooks_(std::move(hooks))
+{
+    watch_ = db_.WatchSaves([this] { Saved(); });
+}
+
+TSyncDriver::~TSyncDriver()
+{
+    db_.StopWatchingSaves(watch_);
+}
 
 bool TSyncDriver::Enabled() const
 {
@@ -141,10 +182,28 @@ int32_t TSyncDriver::LastExchange() const
 void TSyncDriver::Forget()
 {
     // What is unsaved stays kept: the open of another file asks before the database closes, and a
-    // No leaves it open.
+    // No leaves it open. What the store holds stays known until the next open has sorted its
+    // change files: the save at the close marks them held.
     applied_.clear();
     inRemote_.clear();
     failedRemote_.reset();
+    sorted_ = false;
+    heldBack_.clear();
+    tellCatchUp_ = false;
+}
+
+TChangeLedger& TSyncDriver::Ledger(const QString& local)
+{
+    if (ledger_.Folder() != local) {
+        ledger_.Write(QString::fromStdU16String(db_.Path()));
+        ledger_ = TChangeLedger::Read(local);
+    }
+    return ledger_;
+}
+
+bool TSyncDriver::Copy(const QString& from, const QString& to, const TCopyOptions& options)
+{
+    return hooks_.copy ? hooks_.copy(from, to, options) : CopyFileSafely(from, to, options);
 }
 
 void TSyncDriver::WritePendingChanges()
@@ -153,12 +212,61 @@ void TSyncDriver::WritePendingChanges()
         return;
     const QString local = ChangeFolderOf(QString::fromStdU16String(db_.Path()));
     QDir().mkdir(local);
-    const QString name = QString::number(db_.Header().databaseId) + u'.' + QString::number(db_.NewId());
+    QString name;
+    do
+        name = QString::number(db_.Header().databaseId) + u'.' + QString::number(db_.NewId());
+    while (QFileInfo::exists(local + name));
     // The store writes it under a temporary name and renames it: it is never seen half-written.
-    if (db_.WritePartFile((local + name).toStdU16String()) == 0) {
-        applied_.insert(name);
-        unsaved_.insert(local + name);
+    if (db_.WritePartFile((local + name).toStdU16String()) != 0)
+        return;
+    applied_.insert(name);
+    if (storeFolder_ != local) {
+        inStore_.clear();
+        storeFolder_ = local;
     }
+    inStore_.insert(name);
+    // It follows the file as last written (a save still running was taken in first).
+    TChangeLedger& ledger = Ledger(local);
+    ledger.Set(name, TChangeLedger::TKind::After, QString::fromStdString(db_.FileState()));
+    ledger.Write(QString::fromStdU16String(db_.Path()));
+}
+
+bool TSyncDriver::Apply(const QString& local, const QString& name)
+{
+    // Counted as applied only when it loaded whole; a damaged one is tried again next run.
+    if (db_.ReadPartFile((local + name).toStdU16String()) != 0)
+        return false;
+    applied_.insert(name);
+    if (storeFolder_ == local)
+        inStore_.insert(name);
+    Ledger(local).Set(name, TChangeLedger::TKind::After, QString::fromStdString(db_.FileState()));
+    return true;
+}
+
+void TSyncDriver::Saved()
+{
+    if (!db_.IsOpen())
+        return;
+    const QString path = QString::fromStdU16String(db_.Path());
+    const QString local = ChangeFolderOf(path);
+    if (storeFolder_ != local || inStore_.empty())
+        return;
+    // Without synchronisation a change file is kept only for the way out after a failed save: the
+    // file holds it now. Kept in step it stays for the other computers, held by this file.
+    const TSyncPart part = TSyncSet::Of(db_).Part();
+    const bool drop = part == TSyncPart::NotSetUp || part == TSyncPart::KeptApart;
+    const QString state = QString::fromStdString(db_.FileState());
+    TChangeLedger& ledger = Ledger(local);
+    for (auto it = inStore_.begin(); it != inStore_.end();) {
+        if (drop && (QFile::remove(local + *it) || !QFileInfo::exists(local + *it))) {
+            ledger.Drop(*it);
+            it = inStore_.erase(it);
+            continue;
+        }
+        ledger.Set(*it, TChangeLedger::TKind::In, state);
+        ++it;
+    }
+    ledger.Write(path);
 }
 
 QString TSyncDriver::FolderKeepingUnsavedChanges()
@@ -168,11 +276,94 @@ QString TSyncDriver::FolderKeepingUnsavedChanges()
     // another copy took in come back with nothing but a save.
     if (!db_.IsOpen() || !db_.Journal().empty() || db_.ChangedOutsideJournal())
         return {};
-    const QString local = ChangeFolderOf(QString::fromStdU16String(db_.Path()));
-    for (const QString& path : unsaved_)
-        if (path.startsWith(local) && !QFileInfo(path).isFile())
+    const QString path = QString::fromStdU16String(db_.Path());
+    const QString local = ChangeFolderOf(path);
+    if (storeFolder_ == local) {
+        // The next open applies them only while they are recorded as following the file.
+        TChangeLedger& ledger = Ledger(local);
+        if (!ledger.Write(path))
             return {};
+        const QString state = QString::fromStdString(db_.FileState());
+        for (const QString& name : inStore_) {
+            const std::optional<TChangeLedger::TRecord> record = ledger.Find(name);
+            if (record && record->kind == TChangeLedger::TKind::After && record->state == state &&
+                !QFileInfo(local + name).isFile())
+                return {};
+        }
+    }
     return QDir::toNativeSeparators(local);
+}
+
+void TSyncDriver::SortAtOpen(const QString& local, TSyncPart part, TRunResult& result)
+{
+    const QString path = QString::fromStdU16String(db_.Path());
+    const QString state = QString::fromStdString(db_.FileState());
+    ledger_.Write(path);
+    ledger_ = TChangeLedger::Read(local);
+    inStore_.clear();
+    storeFolder_ = local;
+    const QStringList names = ListSyncFiles(local, db_.Header().databaseId);
+    ledger_.KeepOnly(names);
+    RaiseIdsAbove(db_, names);
+
+    QStringList follow, ahead;
+    bool wentBack = false;
+    if (part == TSyncPart::SharedFile) {
+        // The shared folder holds the other computers' change files, which are none of this file's
+        // business: only its own that follow it come in.
+        for (auto it = names.crbegin(); it != names.crend(); ++it) {
+            const std::optional<TChangeLedger::TRecord> record = ledger_.Find(*it);
+            if (record && record->state == state && record->kind == TChangeLedger::TKind::After)
+                follow.push_back(*it);
+        }
+    } else {
+        const bool keep = TSyncSet::InStep(part) || part == TSyncPart::Undecided;
+        const TChangeFileSorting sorting =
+            SortChangeFiles(names, ledger_, state, !keep, [this, &local](const QString& name, bool& newer) {
+                return static_cast<int>(db_.ComparePartFile((local + name).toStdU16String(), newer));
+            });
+        for (const QString& name : sorting.held) {
+            applied_.insert(name);
+            if (!keep && QFile::remove(local + name)) {
+                ledger_.Drop(name);
+                continue;
+            }
+            inStore_.insert(name);
+            ledger_.Set(name, TChangeLedger::TKind::In, state);
+        }
+        follow = sorting.follow;
+        ahead = sorting.ahead;
+        wentBack = sorting.wentBack;
+    }
+    // Applied whole, oldest first: what follows one that cannot be read is not applied, so that the
+    // file never opens as a mix of states.
+    QString unreadable;
+    for (qsizetype i = 0; i < follow.size(); ++i) {
+        if (Apply(local, follow[i])) {
+            result.changed = true;
+            continue;
+        }
+        unreadable = QDir::toNativeSeparators(local + follow[i]);
+        if (part != TSyncPart::SharedFile)
+            ahead = follow.mid(i) + ahead;
+        break;
+    }
+    if (!ahead.isEmpty()) {
+        if (TSyncSet::InStep(part)) {
+            // Brought to the household's state through the shared file by this run.
+            heldBack_ = ahead;
+            tellCatchUp_ = wentBack || !unreadable.isEmpty();
+        } else {
+            const QString aside = local + kNotApplied;
+            QDir().mkdir(aside);
+            for (const QString& name : ahead) {
+                if (QFile::rename(local + name, aside + name))
+                    ledger_.Drop(name);
+            }
+            result.message = ChangeFilesSetAsideMessage(QDir::toNativeSeparators(aside), unreadable);
+        }
+    }
+    ledger_.Write(path);
 }
 
 TSyncDriver::TRunResult TSyncDriver::Run(bool force)
@@ -181,13 +372,9 @@ TSyncDriver::TRunResult TSyncDriver::Run(bool force)
     if (!db_.IsOpen())
         return result;
     const int32_t now = NowStamp();
-    const QString local = ChangeFolderOf(QString::fromStdU16String(db_.Path()));
+    const QString path = QString::fromStdU16String(db_.Path());
+    const QString local = ChangeFolderOf(path);
     QDir().mkdir(local);
-    // Saved since the last run, with no save under way: the database file holds every change set
-    // so far.
-    if (!db_.SaveRunning() && !db_.IsModified())
-        unsaved_.clear();
-    WritePendingChanges();
 
     TSyncSet set = TSyncSet::Of(db_);
     // Read once a run (each look reads the settings), and again only after an answer changed it.
@@ -199,24 +386,31 @@ TSyncDriver::TRunResult TSyncDriver::Run(bool force)
             set.KeepApart();
         part = set.Part();
     }
+    if (!sorted_) {
+        sorted_ = true;
+        SortAtOpen(local, part, result);
+    }
+    WritePendingChanges();
     const bool enabled = TSyncSet::InStep(part);
     QString remoteFolder;
     QStringList names;
+    std::optional<TWriteFault> fault;
     if (enabled) {
         const QString remote = set.SharedFile();
+        // A file older than the change files kept beside it is brought up to date through the shared
+        // file and every change file there is: it reads them whether or not they changed.
+        const bool catchUp = !heldBack_.isEmpty();
         const bool full = force || set.RunDate("_FullSyncDate") + 1000 < now || !IsFile(remote);
         if (!remote.isEmpty())
             remoteFolder = ChangeFolderOf(remote);
-        if (!remoteFolder.isEmpty() && (full || set.Automatic())) {
-            QDir().mkdir(remoteFolder);
-            Exchange(local, remoteFolder, names);
-        }
+        if (!remoteFolder.isEmpty() && (full || set.Automatic() || catchUp))
+            Exchange(local, remoteFolder, names, fault);
         const TFileStamp seen = StampOfFile(remote);
         const TFileStamp stored = TFileStamp::FromText(set.RunText("_FileStamp"));
         // A remote file unchanged since its merge failed is not read again on an unforced run, and
         // never replaced unseen: a full run reports the failure instead.
         int unmerged = 0;
-        if (seen.Exists() && seen != stored) {
+        if (seen.Exists() && (seen != stored || catchUp)) {
             if (!force && failedRemote_ && failedRemote_->stamp == seen) {
                 unmerged = failedRemote_->status;
             } else {
@@ -230,6 +424,12 @@ TSyncDriver::TRunResult TSyncDriver::Run(bool force)
                     set.SetRunDate("_FileDate", seenDate);
                     failedRemote_.reset();
                     result.changed = true;
+                    // On top of the shared file every change file held back comes in, before anything
+                    // goes out.
+                    for (const QString& name : std::exchange(heldBack_, {}))
+                        Apply(local, name);
+                    if (std::exchange(tellCatchUp_, false))
+                        result.message = BroughtUpToDateMessage(QDir::toNativeSeparators(remote));
                 } else {
                     // Not seen: a damaged or half-written file is merged again once it changes.
                     failedRemote_ = TFailedMerge{seen, merged};
@@ -237,24 +437,47 @@ TSyncDriver::TRunResult TSyncDriver::Run(bool force)
                 }
             }
         }
-        if (full && result.status == 0)
-            result.status = unmerged != 0 ? unmerged : FullCopy(set, remote, seen, now);
+        if (!heldBack_.isEmpty()) {
+            // Still older than what is kept beside it: it replaces no shared file.
+            if (result.status == 0)
+                result.status = unmerged != 0 ? unmerged : vemar::dbFileError;
+            if (std::exchange(tellCatchUp_, false))
+                result.message = NotBroughtUpToDateMessage(result.status, remote);
+        } else if (full && result.status == 0) {
+            result.status = unmerged != 0 ? unmerged : FullCopy(set, remote, seen, now, fault);
+        }
+        // What could not be written is told, also where the shared copy is missing for it.
+        if (fault && (result.status == 0 || result.status == vemar::dbFileError)) {
+            result.status = WriteFaultStatus(fault->error);
+            const QString told = SharedFolderNotWrittenMessage(fault->error, QDir::toNativeSeparators(fault->folder));
+            result.message = result.message.isEmpty() ? told : result.message + QStringLiteral("\n\n") + told;
+        }
         // A copy to the shared folder that was cut short leaves its temporary file beside the copy.
         if (!remote.isEmpty())
             RemoveStaleTemporaries(QFileInfo(remote).absolutePath(), QFileInfo(remote).fileName());
     }
     if (names.isEmpty())
         names = ListSyncFiles(local, db_.Header().databaseId);
-    ApplyLocal(local, names, result.changed);
-    for (qsizetype i = kKeptChangeFiles; i < names.size(); ++i) {
-        const QString& name = names[i];
-        // A change set goes only once the database file holds it, and the remote side has it: in
-        // the remote folder, or in the remote database file this program wrote after applying it.
-        if (unsaved_.count(local + name))
-            continue;
-        if (!enabled || QFileInfo::exists(remoteFolder + name) || inRemote_.count(name))
-            QFile::remove(local + name);
+    // Kept in step, what came from the other computers is applied; a file that is not gets no
+    // change files but those the open sorted.
+    if (enabled) {
+        ApplyLocal(local, names, result.changed);
+        const QString state = QString::fromStdString(db_.FileState());
+        TChangeLedger& ledger = Ledger(local);
+        for (qsizetype i = kKeptChangeFiles; i < names.size(); ++i) {
+            const QString& name = names[i];
+            // A change set goes only once the database file holds it, and the remote side has it: in
+            // the remote folder, or in the remote database file this program wrote after applying it.
+            const std::optional<TChangeLedger::TRecord> record = ledger.Find(name);
+            if (!record || record->kind != TChangeLedger::TKind::In || record->state != state)
+                continue;
+            if ((QFileInfo::exists(remoteFolder + name) || inRemote_.count(name)) && QFile::remove(local + name)) {
+                ledger.Drop(name);
+                inStore_.erase(name);
+            }
+        }
     }
+    Ledger(local).Write(path);
     RemoveStaleTemporaries(local);
     // A file that stays apart from a synchronisation dates nothing of it.
     if (result.changed && (enabled || part == TSyncPart::NotSetUp))
@@ -262,29 +485,47 @@ TSyncDriver::TRunResult TSyncDriver::Run(bool force)
     return result;
 }
 
-void TSyncDriver::Exchange(const QString& local, const QString& remoteFolder, QStringList& localNames)
+void TSyncDriver::Exchange(const QString& local, const QString& remoteFolder, QStringList& localNames,
+                           std::optional<TWriteFault>& fault)
 {
     const uint64_t id = db_.Header().databaseId;
+    // Of a shared folder that is not there (a share not mounted) the run tells as it finds the shared
+    // file missing; where it is, whatever cannot be written there is told.
+    const QString sharedFolder = QDir::cleanPath(remoteFolder + QStringLiteral(".."));
+    const bool reachable = QFileInfo(sharedFolder).isDir();
+    if (::mkdir(QFile::encodeName(remoteFolder).constData(), 0777) != 0 && errno != EEXIST && reachable && !fault)
+        fault = TWriteFault{errno, sharedFolder};
     const QStringList remoteNames = ListSyncFiles(remoteFolder, id);
+    RaiseIdsAbove(db_, remoteNames);
     // What comes in can be fetched again while the shared folder has it: no need to wait for the disk.
     TCopyOptions fetch;
     fetch.durable = false;
     for (const QString& name : remoteNames) {
         const QString source = remoteFolder + name;
         const QString target = local + name;
+        // One applied here is not fetched again: this folder may have let it go already.
+        if (applied_.count(name))
+            continue;
         if (!QFileInfo::exists(target)) {
-            CopyFileSafely(source, target, fetch);
-        } else if (!applied_.count(name) && QFileInfo(target).size() != QFileInfo(source).size()) {
+            Copy(source, target, fetch);
+        } else if (QFileInfo(target).size() != QFileInfo(source).size()) {
             // A copy that an older program cut short (or one lost in a crash): fetch it again.
             TCopyOptions replace = fetch;
             replace.mode = TCopyMode::Overwrite;
-            CopyFileSafely(source, target, replace);
+            Copy(source, target, replace);
         }
     }
     localNames = ListSyncFiles(local, id);
-    for (const QString& name : localNames)
-        if (!QFileInfo::exists(remoteFolder + name))
-            CopyFileSafely(local + name, remoteFolder + name);
+    for (const QString& name : localNames) {
+        if (QFileInfo::exists(remoteFolder + name))
+            continue;
+        int error = 0;
+        TCopyOptions out;
+        out.error = &error;
+        // One that appeared meanwhile (EEXIST) is out already.
+        if (!Copy(local + name, remoteFolder + name, out) && error != 0 && error != EEXIST && reachable && !fault)
+            fault = TWriteFault{error, remoteFolder};
+    }
     for (qsizetype i = kKeptChangeFiles; i < remoteNames.size(); ++i)
         if (inRemote_.count(remoteNames[i]))
             QFile::remove(remoteFolder + remoteNames[i]);
@@ -294,18 +535,15 @@ void TSyncDriver::Exchange(const QString& local, const QString& remoteFolder, QS
 void TSyncDriver::ApplyLocal(const QString& local, const QStringList& names, bool& changed)
 {
     for (const QString& name : names) {
-        if (applied_.count(name))
+        if (applied_.count(name) || heldBack_.contains(name))
             continue;
-        // Counted as applied only when it loaded whole; a damaged one is tried again next run.
-        if (db_.ReadPartFile((local + name).toStdU16String()) == 0) {
-            applied_.insert(name);
-            unsaved_.insert(local + name);
+        if (Apply(local, name))
             changed = true;
-        }
     }
 }
 
-int TSyncDriver::FullCopy(TSyncSet& set, const QString& remote, const TFileStamp& expected, int32_t now)
+int TSyncDriver::FullCopy(TSyncSet& set, const QString& remote, const TFileStamp& expected, int32_t now,
+                          std::optional<TWriteFault>& fault)
 {
     // A shared folder that is not there (a share not mounted, no file chosen) gets nothing, and the
     // database is not saved for a copy that cannot be made.
@@ -316,15 +554,17 @@ int TSyncDriver::FullCopy(TSyncSet& set, const QString& remote, const TFileStamp
     if (saved != 0)
         return saved; // an older file must not replace what the remote side holds
     const QString source = QString::fromStdU16String(db_.Path());
+    int error = 0;
     TCopyOptions options;
     options.mode = TCopyMode::Overwrite;
+    options.error = &error;
     options.beforeReplace = [this, &remote, &expected] {
         if (hooks_.beforeRemoteReplace)
             hooks_.beforeRemoteReplace();
         // Replaced by another computer since it was seen: merged on the next run instead.
         return StampOfFile(remote) == expected;
     };
-    const auto copy = [&] { return CopyFileSafely(source, remote, options); };
+    const auto copy = [&] { return Copy(source, remote, options); };
     const bool replaced = hooks_.runCopy ? hooks_.runCopy(copy) : copy();
     if (replaced) {
         set.SetRunText("_FileStamp", StampOfFile(remote).ToText());
@@ -332,6 +572,8 @@ int TSyncDriver::FullCopy(TSyncSet& set, const QString& remote, const TFileStamp
         set.SetRunDate("_LastDate", now);
         set.SetRunDate("_FullSyncDate", now);
         inRemote_ = applied_;
+    } else if (error != 0 && !fault) {
+        fault = TWriteFault{error, QFileInfo(remote).absolutePath()};
     }
     return IsFile(remote) ? 0 : vemar::dbFileError;
 }

@@ -18,22 +18,34 @@
 // - the remote file is compared by its modification time to the nanosecond and its size, and its
 //   stamp is checked again right before it is replaced, so a rewrite by another computer is never
 //   overwritten unseen.
-// - a change file goes from the local folder only once the database file holds it: while saves
+// - a change file follows the state of the database file it was written or applied after
+//   (TChangeLedger): at an open the change files that follow the file are applied whole, and a file
+//   older than the change files kept beside it (a backup put back) never opens as a mix. Without
+//   synchronisation it opens as it was saved and those change files are moved aside, with a word to
+//   the user; kept in step, it is brought to the household's state through the shared file (merged,
+//   then every change file applied), and until the shared file can be read nothing of them is
+//   applied and the user is told;
+// - without synchronisation a change file stays only until the database file holds it: while saves
 //   fail, the changes they could not write stay beside the file and are taken in again when it is
-//   next opened.
+//   next opened;
+// - a run that could not write into the shared folder what it had to (a change file, the shared
+//   copy) says so, naming the folder and why, as one that could not read does.
 // The settings keep, per database id: the remote file, whether synchronisation is on, whether change
 // files go out on every run; and per file in step (TSyncSet::RunKey): the stamps of the last full
 // run, of the remote file and of the last exchange. A synchronisation belongs to the file it was
 // set up for (TSyncSet): a copy of the file (same id) takes part only once its user said so,
-// through the hook that asks, and stays apart otherwise. User interface thread only; the copy of
-// the whole database to the remote folder may run on another thread through the hook the caller
-// gives.
+// through the hook that asks, and stays apart otherwise; the shared file opened itself is not kept
+// in step with itself, and nothing in its folder but its own change files is touched. User
+// interface thread only; the copy of the whole database to the remote folder may run on another
+// thread through the hook the caller gives.
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <set>
+
+#include "app/ChangeLedger.h"
 
 namespace vemar {
 class TDataBase;
@@ -42,6 +54,8 @@ class TDataBase;
 namespace app {
 
 class TSyncSet;
+struct TCopyOptions;
+enum class TSyncPart;
 
 // What identifies the contents of a file well enough to see a rewrite.
 struct TFileStamp {
@@ -78,20 +92,35 @@ public:
         // about yet, is to be kept in step through the shared file too. Without it such a copy
         // stays apart and nothing is recorded.
         std::function<bool(const QString& setUpFor, const QString& sharedFile)> askToJoin;
+        // Copies a file as CopyFileSafely does (tests stand for a shared folder that cannot be
+        // written here); the default is CopyFileSafely.
+        std::function<bool(const QString& from, const QString& to, const TCopyOptions& options)> copy = {};
     };
 
-    TSyncDriver(vemar::TDataBase& db, THooks hooks = {});
+    explicit TSyncDriver(vemar::TDataBase& db);
+    TSyncDriver(vemar::TDataBase& db, THooks hooks);
+    ~TSyncDriver();
+    TSyncDriver(const TSyncDriver&) = delete;
+    TSyncDriver& operator=(const TSyncDriver&) = delete;
 
     struct TRunResult {
-        int status = 0;       // 0, the merge's status, -2 when the remote file is missing after a full run
+        // 0; the merge's status; -2 when the remote file is missing after a full run; the status of
+        // what could not be written into the shared folder (-9 no space, -10 not there, -11 a
+        // read-only disk, -12 no permission, -2 another reason).
+        int status = 0;
         bool changed = false; // data came in: the sections show it anew
+        // What the user is to be told, besides or instead of the status text: what could not be
+        // written where and why; at an open, change files beside the file that were not applied or
+        // a file brought up to date. Empty when the status text says it all.
+        QString message;
     };
     TRunResult Run(bool force);
 
     // Writes the changes made since the last change file into a new one in the local folder (also
     // while synchronisation is off). Runs at the start of every run and before a database closes.
     void WritePendingChanges();
-    // A database was opened: nothing of it was applied yet.
+    // A database was opened: nothing of it was applied yet, and the next run first sorts the change
+    // files beside it (the open's run).
     void Forget();
     // Synchronisation is on and the open file is kept in step.
     bool Enabled() const;
@@ -99,23 +128,49 @@ public:
     // it is not kept in step).
     int32_t LastExchange() const;
     // Writes what is not yet in a change file, then gives the local folder when every change the
-    // database file does not hold is in a change file there (the next open takes them in again),
-    // else empty text: also when a value the header keeps changed or another copy was merged in
-    // since the file was last written (TDataBase::ChangedOutsideJournal). Asked when the database
-    // closes after a failed save.
+    // database file does not hold is in a change file there, recorded as following the file (the
+    // next open takes them in again), else empty text: also when a value the header keeps changed
+    // or another copy was merged in since the file was last written
+    // (TDataBase::ChangedOutsideJournal). Asked when the database closes after a failed save.
     QString FolderKeepingUnsavedChanges();
 
 private:
+    // What could not be written into the shared folder: the first fault of a run.
+    struct TWriteFault {
+        int error = 0; // errno
+        QString folder;
+    };
     void ApplyLocal(const QString& local, const QStringList& names, bool& changed);
-    void Exchange(const QString& local, const QString& remoteFolder, QStringList& localNames);
-    int FullCopy(TSyncSet& set, const QString& remote, const TFileStamp& expected, int32_t now);
+    bool Apply(const QString& local, const QString& name);
+    void Exchange(const QString& local, const QString& remoteFolder, QStringList& localNames,
+                  std::optional<TWriteFault>& fault);
+    int FullCopy(TSyncSet& set, const QString& remote, const TFileStamp& expected, int32_t now,
+                 std::optional<TWriteFault>& fault);
+    bool Copy(const QString& from, const QString& to, const TCopyOptions& options);
+    // The open's run: sorts the change files beside the file as it was read, applies those that
+    // follow it and deals with those it is older than; what the user is to hear goes into result.
+    void SortAtOpen(const QString& local, TSyncPart part, TRunResult& result);
+    // A save put a new database file in place: it holds every change file in the store.
+    void Saved();
+    // The record of the open database's change folder.
+    TChangeLedger& Ledger(const QString& local);
 
     vemar::TDataBase& db_;
     THooks hooks_;
+    int watch_ = 0;
     std::set<QString> applied_;   // written here or loaded whole since the database was opened
     std::set<QString> inRemote_;  // applied here before this program last replaced the remote file
-    // Change files (paths) written or applied since the database file last held everything: kept.
-    std::set<QString> unsaved_;
+    // Change files (names, in storeFolder_) whose changes the store holds: written from it, applied
+    // to it, or held by the file it was read from. Kept until the next open has sorted its change
+    // files, so that the save at a close marks them held.
+    std::set<QString> inStore_;
+    QString storeFolder_;
+    TChangeLedger ledger_;
+    bool sorted_ = false; // the change files beside the open file were sorted since it was opened
+    // Change files held back from a file older than them until the shared file was merged (kept in
+    // step), and what the user is to hear of it.
+    QStringList heldBack_;
+    bool tellCatchUp_ = false;
     struct TFailedMerge {
         TFileStamp stamp;
         int status = 0;

@@ -70,6 +70,9 @@ TSyncPart TSyncSet::Part() const
 {
     if (!On())
         return TSyncPart::NotSetUp;
+    // The shared file is kept in step with nothing: it is what the others keep in step through.
+    if (!path_.isEmpty() && Normalised(SharedFile()) == path_)
+        return TSyncPart::SharedFile;
     const QString setUpFor = SetUpFor();
     if (!setUpFor.isEmpty() && setUpFor == path_)
         return TSyncPart::SetUpHere;
@@ -163,6 +166,7 @@ void TSyncSet::Store(bool on, const QString& sharedFile, bool automatic)
             // A copy in step already keeps its records of the runs: no full run for an OK.
             Join();
         }
+        // The shared file itself takes no part: only the settings change.
         settings.WriteInteger(kSyncSection, id + QStringLiteral("_enabled"), 1);
         settings.WriteInteger(kSyncSection, id + QStringLiteral("_automatic"), automatic ? 1 : 0);
         settings.WriteString(kSyncSection, id, sharedFile);
@@ -178,7 +182,8 @@ void TSyncSet::Store(bool on, const QString& sharedFile, bool automatic)
     // Off is the answer of a copy nobody asked yet too: the question does not come again.
     case TSyncPart::Joined:
     case TSyncPart::Undecided: KeepApart(); break;
-    case TSyncPart::KeptApart: break;
+    case TSyncPart::KeptApart:
+    case TSyncPart::SharedFile: break;
     }
 }
 

@@ -13,7 +13,8 @@
 // (when the shared file was last replaced and seen, the last exchange): the file it was set up for
 // under the id, as before, a copy under its own prefix, so that a copy that joins starts with a
 // full run. Settings of a version that did not record the file are taken as set up for no file
-// known: every file of the id is asked, and the first to say yes becomes the file.
+// known: every file of the id is asked, and the first to say yes becomes the file. The shared file
+// itself, opened, is no copy: it is not asked about and not kept in step (with itself).
 // User interface thread only.
 #include <QString>
 #include <cstdint>
@@ -30,6 +31,7 @@ enum class TSyncPart {
     Joined,    // a copy of it whose user chose to keep it in step
     KeptApart, // a copy of it whose user chose to keep it apart
     Undecided, // a copy nobody was asked about yet
+    SharedFile, // the shared file itself
 };
 
 class TSyncSet {
@@ -63,8 +65,10 @@ public:
     void KeepApart();
     // The synchronisation dialog's OK in this file. Switched on: this file takes part (the one it is
     // set up for when synchronisation was off; a copy already in step keeps its records of the runs),
-    // and the shared file and the automatic exchange are the set's. Switched off: in the file it was set up for (or while it is off) synchronisation goes
-    // off; a copy in step, or one nobody asked yet, is kept apart, and a copy apart changes nothing.
+    // and the shared file and the automatic exchange are the set's; in the shared file itself only
+    // the settings change. Switched off: in the file it was set up for (or while it is off)
+    // synchronisation goes off; a copy in step, or one nobody asked yet, is kept apart, and a copy
+    // apart or the shared file itself changes nothing.
     void Store(bool on, const QString& sharedFile, bool automatic);
 
 private:

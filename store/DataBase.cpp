@@ -97,6 +97,22 @@ std::vector<uint8_t> EndsOf(const uint8_t* data, size_t size)
     return ends;
 }
 
+// The state of a database file of that size and those ends (TDataBase::FileState): FNV-1a, 64 bits.
+std::string StateOf(uint64_t size, const std::vector<uint8_t>& ends)
+{
+    uint64_t hash = 14695981039346656037ull;
+    const auto mix = [&hash](uint8_t byte) {
+        hash ^= byte;
+        hash *= 1099511628211ull;
+    };
+    for (int i = 0; i < 8; ++i) mix(static_cast<uint8_t>(size >> (8 * i)));
+    for (const uint8_t byte : ends) mix(byte);
+    static const char digits[] = "0123456789abcdef";
+    std::string text(16, '0');
+    for (int i = 15; i >= 0; --i, hash >>= 4) text[static_cast<size_t>(i)] = digits[hash & 15];
+    return text;
+}
+
 // Passes appends on and keeps the two ends of what was written.
 class EndsRecorder : public IWritableFile {
 public:
@@ -113,6 +129,7 @@ public:
     }
     bool Sync() override { return file_.Sync(); }
     bool Close() override { return file_.Close(); }
+    uint64_t Written() const { return written_; }
     // The same layout as EndsOf of the whole file.
     std::vector<uint8_t> Ends() const
     {
@@ -252,6 +269,7 @@ int8_t TDataBase::OpenDataBase(const std::u16string& newPath)
     if (isOpen) CloseDataBase(true);
     ClearDatabase();
     diskIdentity_.reset();
+    fileState_.clear();
 
     // Through a link the file behind it is the database: it is read, locked and replaced there.
     const std::string target = env_->RealPath(FileSystemPath(newPath));
@@ -274,6 +292,7 @@ int8_t TDataBase::OpenDataBase(const std::u16string& newPath)
         if (backup != ReplaceResult::ok) return dbBackupFailed;
     }
     std::vector<uint8_t> ends = EndsOf(file.data(), file.size());
+    const std::string state = StateOf(file.size(), ends);
     header = DecodeHeaderRecord(head.record);
     if (!LoadFileEntries(file, head)) {
         ClearDatabase();
@@ -284,6 +303,7 @@ int8_t TDataBase::OpenDataBase(const std::u16string& newPath)
         header.firstDayOfWeek = static_cast<uint8_t>(Settings::CurrentFirstDayOfWeek());
     lastFileHeader_ = HeaderStamps();
     RememberDiskFile(identity, std::move(ends));
+    fileState_ = state;
     path = newPath;
     diskPath_ = target;
     isOpen = true;
@@ -399,20 +419,23 @@ int8_t TDataBase::SaveUnderLock(bool force, const std::string& target)
         const int8_t prepared = PrepareWrite(force, target, merged);
         if (prepared != dbOk) return prepared;
         std::vector<uint8_t> written;
+        uint64_t size = 0;
         const auto result = ReplaceFileSafely(
             *env_, target,
-            [this, &written](IWritableFile& f) {
+            [this, &written, &size](IWritableFile& f) {
                 EndsRecorder recorder(f);
                 const bool ok = WriteDatabase(recorder);
                 written = recorder.Ends();
+                size = recorder.Written();
                 return ok;
             },
             StillMerged(*env_, target, force, merged));
         if (result == ReplaceResult::cancelled) continue;
         diskIdentity_.reset();
         if (result != ReplaceResult::ok) return ReplaceStatus(result);
-        if (const auto now = env_->Identify(target)) RememberDiskFile(*now, std::move(written));
+        if (const auto now = env_->Identify(target)) RememberDiskFile(*now, written);
         SetModified(false);
+        FileWritten(size, written);
         return dbOk;
     }
     return dbFileError;
@@ -462,6 +485,7 @@ struct TDataBase::TRunningSave {
     // What the thread leaves for FinishRunningSave.
     ReplaceResult result = ReplaceResult::failed;
     std::vector<uint8_t> ends;
+    uint64_t size = 0;
     std::optional<FileIdentity> identity;
 };
 
@@ -504,6 +528,7 @@ int8_t TDataBase::BeginSave(std::function<void()> done)
                     const bool written = WriteDatabase(recorder);
                     store.unlock();
                     s.ends = recorder.Ends();
+                    s.size = recorder.Written();
                     return written;
                 },
                 StillMerged(*env_, target, false, merged));
@@ -539,8 +564,9 @@ void TDataBase::FinishRunningSave()
         status = SaveDataBase(false);
     } else if (save->result != ReplaceResult::ok) {
         status = ReplaceStatus(save->result);
-    } else if (save->identity) {
-        RememberDiskFile(*save->identity, std::move(save->ends));
+    } else {
+        if (save->identity) RememberDiskFile(*save->identity, save->ends);
+        FileWritten(save->size, save->ends);
     }
     // Whatever the file may not hold is still to be saved.
     if (status != dbOk) modified = true;
@@ -597,6 +623,7 @@ void TDataBase::Forget()
     adminUser = TUser();
     ClearDatabase();
     diskIdentity_.reset();
+    fileState_.clear();
     isOpen = false;
     path.clear();
     diskPath_.clear();
@@ -610,6 +637,25 @@ void TDataBase::FillAdminUser()
     adminUser.hint = GetFixedString(kPasswordHintSlot);
     adminUser.icon = 0;
     adminUser.view = header.viewState;
+}
+
+void TDataBase::FileWritten(uint64_t size, const std::vector<uint8_t>& ends)
+{
+    fileState_ = StateOf(size, ends);
+    // A watcher may stop watching (or another start) meanwhile: each is called from a copy.
+    const auto watchers = saveWatchers_;
+    for (const auto& [watch, saved] : watchers) saved();
+}
+
+int TDataBase::WatchSaves(std::function<void()> saved)
+{
+    saveWatchers_.emplace_back(++lastWatch_, std::move(saved));
+    return lastWatch_;
+}
+
+void TDataBase::StopWatchingSaves(int watch)
+{
+    std::erase_if(saveWatchers_, [watch](const auto& watcher) { return watcher.first == watch; });
 }
 
 // --- part files ------------------------------------------------------------------------------------
@@ -635,6 +681,17 @@ int8_t TDataBase::WritePartFile(const std::u16string& partPath)
 
 int8_t TDataBase::ReadPartFile(const std::u16string& partPath)
 {
+    return ReadPart(partPath, [this](IEntrySource& records) { return LoadEntries(records); });
+}
+
+int8_t TDataBase::ComparePartFile(const std::u16string& partPath, bool& newer)
+{
+    newer = false;
+    return ReadPart(partPath, [this, &newer](IEntrySource& records) { return CompareEntries(records, newer); });
+}
+
+int8_t TDataBase::ReadPart(const std::u16string& partPath, const std::function<bool(IEntrySource&)>& read)
+{
     FinishRunningSave();
     TStoreChange change;
     std::vector<uint8_t> file;
@@ -648,7 +705,7 @@ int8_t TDataBase::ReadPartFile(const std::u16string& partPath)
     if (!DecodePartFilePreamble(front.data(), front.size(), preamble) || preamble.databaseId != header.databaseId)
         return dbNotADatabase;
     if (preamble.version > kFormatVersion) return dbTooNew;
-    return LoadEntries(records) ? dbOk : dbNotADatabase;
+    return read(records) ? dbOk : dbNotADatabase;
 }
 
 // --- typed add and update ------------------------------------------------------------------------

@@ -107,6 +107,23 @@ public:
     // Merges a part file of this database: 0; -1 not a part file of this database or damaged (then
     // nothing is taken in); -2 missing or unreadable; -6 a newer format.
     int8_t ReadPartFile(const std::u16string& path);
+    // Reads a part file as ReadPartFile does and changes nothing: 0 with newer set when it holds what
+    // the store does not (an entry or a deletion the merge rule would take in), else the status
+    // ReadPartFile would answer.
+    int8_t ComparePartFile(const std::u16string& path, bool& newer);
+
+    // --- the state of the file --------------------------------------------------------------------
+    // The database file as this database last read or wrote it whole: 16 hexadecimal digits of a
+    // digest of its size, its header and the end of its compressed data (whose checksum covers
+    // every entry). A copy of the file (a backup) has the state of the file it copies; two saves of
+    // different contents differ. Empty while no database is open; a failed save leaves it.
+    const std::string& FileState() const { return fileState_; }
+    // Calls saved each time a save has put a new database file in place (not a copy), once FileState
+    // tells the new state, on the thread that takes the save in (that of SaveDataBase, EndSave or
+    // any operation that waits for a running save). The store may not be changed from it. Returns
+    // the number StopWatchingSaves takes.
+    int WatchSaves(std::function<void()> saved);
+    void StopWatchingSaves(int watch);
 
     // --- typed add and update -------------------------------------------------------------------
     // Each stores a copy of the given entity as a new entry (fresh id, texts and tags of its own)
@@ -238,6 +255,11 @@ private:
     bool DiskFileUnchanged(const std::string& target, FileIdentity& now);
     // Writes the complete file (header and compressed entries).
     bool WriteDatabase(IWritableFile& file);
+    // Reads a part file of this database and hands its records to read (LoadEntries or
+    // CompareEntries, false for records it refuses).
+    int8_t ReadPart(const std::u16string& path, const std::function<bool(IEntrySource&)>& read);
+    // A save put the file of that size and those ends in place: its state, and the watchers told.
+    void FileWritten(uint64_t size, const std::vector<uint8_t>& ends);
     int8_t SaveUnderLock(bool force, const std::string& target);
     // What both kinds of save do first, inside a change of the store: the view state into the
     // header (or the user), the exchange rates, the due occurrences.
@@ -277,6 +299,9 @@ private:
     THeaderStamps diskHeader_;
     // Another copy was merged in since the database file was last read or written whole.
     bool mergedSinceDiskFile_ = false;
+    std::string fileState_;
+    std::vector<std::pair<int, std::function<void()>>> saveWatchers_;
+    int lastWatch_ = 0;
     // The save that BeginSave started, until FinishRunningSave takes it in; its status, until
     // EndSave answers it.
     struct TRunningSave;

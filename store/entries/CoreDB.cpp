@@ -1031,7 +1031,31 @@ bool TCoreDB::LoadEntries(IInputStream& in)
 
 bool TCoreDB::LoadEntries(IEntrySource& source)
 {
+    return MergeOrCompare(source, nullptr);
+}
+
+bool TCoreDB::CompareEntries(IEntrySource& source, bool& newer)
+{
+    newer = false;
+    return MergeOrCompare(source, &newer);
+}
+
+bool TCoreDB::TombstoneIsNewer(const THeader& incoming) const
+{
+    const TBaseEntry* stored = nullptr;
+    if (CreateEntry(incoming.version)) stored = FindEntry(incoming.id, TableOfType(incoming.version));
+    // A tombstone of another kind of entry does not delete the one stored under that id.
+    if (stored && stored->GetType() != incoming.version) return false;
+    // An entry stored again after that deletion holds it.
+    if (stored) return stored->GetStamp() < incoming.stamp;
+    const auto held = tombstones.find(incoming.id);
+    return held == tombstones.end() || held->second.stamp < incoming.stamp;
+}
+
+bool TCoreDB::MergeOrCompare(IEntrySource& source, bool* newer)
+{
     TStoreChange change;
+    const bool compare = newer != nullptr;
 
     // One scratch entry per type code: a record that loses to what is held is still read, into
     // the scratch, so that a damaged block anywhere refuses the whole stream.
@@ -1055,7 +1079,7 @@ bool TCoreDB::LoadEntries(IEntrySource& source)
     // set aside (with the tombstones, in stream order), then merged. Into a store that holds nothing
     // at all (opening a file), records are merged as they come: should the stream fail, emptying
     // the store again restores it exactly, and nothing needs setting aside.
-    const bool direct = tombstones.empty() && undoSteps.empty() &&
+    const bool direct = !compare && tombstones.empty() && undoSteps.empty() &&
                         std::all_of(tables.begin(), tables.end(), [](const Table& t) { return t.empty(); });
     std::vector<std::unique_ptr<TBaseEntry>> entries;
     std::vector<std::pair<size_t, THeader>> deletions; // (entries before it, tombstone)
@@ -1110,7 +1134,8 @@ bool TCoreDB::LoadEntries(IEntrySource& source)
         if (h.type == etTombstone) {
             // Nothing follows a tombstone: a size would put every later record out of step.
             if (h.size != 0) return failed();
-            if (direct) changed |= MergeTombstone(h);
+            if (compare) *newer = *newer || TombstoneIsNewer(h);
+            else if (direct) changed |= MergeTombstone(h);
             else deletions.emplace_back(entries.size(), h);
             continue;
         }
@@ -1137,6 +1162,13 @@ bool TCoreDB::LoadEntries(IEntrySource& source)
             heldTomb = deleted.Find(h.id);
         }
         if (!drop) drop = WouldDrop(h, held, heldTomb);
+        if (compare && !drop) {
+            // Checked as a record that loses is, and not kept.
+            *newer = true;
+            drop = true;
+            held = nullptr;
+            heldTomb = nullptr;
+        }
         // A text or child entry that loses to nothing but a tombstone held here, of an entry that
         // this stream brings back over its own tombstone (a file holds entries before their texts
         // and children).
@@ -1176,6 +1208,7 @@ bool TCoreDB::LoadEntries(IEntrySource& source)
         else entries.push_back(std::move(entry));
     }
     if (!source.EndedSoundly()) return failed();
+    if (compare) return true;
 
     ids_.Raise(maxId);
     if (!direct) {

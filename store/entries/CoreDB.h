@@ -255,6 +255,10 @@ public:
     // failure the input stream is back at its starting position.
     [[nodiscard]] bool LoadEntries(IInputStream& in);
     [[nodiscard]] bool LoadEntries(IEntrySource& source);
+    // Reads the stream as LoadEntries does and changes nothing: false when LoadEntries would refuse
+    // it, else newer tells whether it holds what the store does not (an entry or a deletion that
+    // the merge rule would take in).
+    [[nodiscard]] bool CompareEntries(IEntrySource& source, bool& newer);
 
     // Frees every entry, tombstone, journal item and undo step; current user 0, fixed texts zero,
     // header the default record, last id 0.
@@ -346,6 +350,10 @@ private:
     // Whether an incoming entry record would lose to what the store holds (read no further then).
     // stored and tomb: what the store holds under that id (null when nothing).
     static bool WouldDrop(const THeader& incoming, const TBaseEntry* stored, const THeader* tomb);
+    // Whether merging the tombstone would delete an entry or hold a later deletion than the store.
+    bool TombstoneIsNewer(const THeader& incoming) const;
+    // LoadEntries, or CompareEntries when newer is given.
+    bool MergeOrCompare(IEntrySource& source, bool* newer);
     // Each returns whether the store changed. With a revival (merging into a store that holds
     // something), entries brought back over a tombstone are noted in it, and texts and child
     // entries that a tombstone removes are kept in it until the merge is done.

@@ -996,6 +996,90 @@ TEST_F(MainWindow, AfterAFailedSaveChangeFilesArePromisedOnlyWhenTheyHoldEveryCh
     }
 }
 
+// A backup put back over a database with change files beside it (a failed save left them) opens as
+// the backup: the later changes are not applied on top of it, and the user is told where they went.
+TEST_F(MainWindow, ABackupPutBackOpensAsTheBackupAndSaysWhatWasNotApplied)
+{
+    TFormMain& f = Opened();
+    f.Localize();
+    vemar::TDataBase& db = vemar::DataBase();
+    const QString path = QString::fromStdU16String(db.Path());
+    const uint64_t early = AddTransaction(db, 1);
+    ASSERT_TRUE(SaveAndWait(f));
+    const QString backup = DataFolder() + QStringLiteral("Home backup.xqd");
+    ASSERT_TRUE(QFile::copy(path, backup));
+    const uint64_t later = AddTransaction(db, 2);
+    f.Synchronize(false); // the timer writes a change file
+    ASSERT_TRUE(SaveAndWait(f));
+    const uint64_t unsaved = AddTransaction(db, 3);
+    f.Synchronize(false);
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner));
+    answerYes = true;
+    f.show();
+    ASSERT_TRUE(f.close());
+    ASSERT_FALSE(db.IsOpen());
+    form.reset();
+
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::copy(backup, path));
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    boxes.clear();
+    TFormMain& again = Make({path});
+    again.FormActivate();
+    ASSERT_TRUE(db.IsOpen());
+    EXPECT_NE(db.FindEntry(early, vemar::tblTransactions), nullptr);
+    EXPECT_EQ(db.FindEntry(later, vemar::tblTransactions), nullptr);
+    EXPECT_EQ(db.FindEntry(unsaved, vemar::tblTransactions), nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Information);
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("This file is older than changes kept beside it")))
+        << boxes[0].text.toStdString();
+    const QString aside = QDir::toNativeSeparators(app::ChangeFolderOf(path) + QStringLiteral("not applied/"));
+    EXPECT_TRUE(boxes[0].text.endsWith(aside)) << boxes[0].text.toStdString();
+}
+
+// Sync now on a shared folder where nothing can be written (here a file stands where its folder of
+// change files belongs) says so, naming the folder; the timer's runs show no box, but the status bar
+// tells that the last synchronisation failed until one goes through.
+TEST_F(MainWindow, SyncNowOnASharedFolderThatCannotBeWrittenSaysSo)
+{
+    TFormMain& f = Opened();
+    f.Localize();
+    vemar::TDataBase& db = vemar::DataBase();
+    const QString home = QString::fromStdU16String(db.Path());
+    const QString shared = dir->path() + QStringLiteral("/Share/Home.xqd");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(shared).absolutePath()));
+    ASSERT_EQ(db.SaveDataBaseCopy(shared.toStdU16String()), 0);
+    app::TSyncSet(db.Header().databaseId, home).Store(true, shared, true);
+    ASSERT_EQ(f.Synchronize(true), 0);
+    const QString changeFolder = app::ChangeFolderOf(shared);
+    ASSERT_TRUE(QDir(changeFolder).removeRecursively());
+    {
+        QFile blocker(changeFolder.chopped(1));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    AddTransaction(db, 2);
+    boxes.clear();
+    f.Synchronize(false); // a run of the timer
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(f.StatusPanels[1]->text().contains(QStringLiteral("the last synchronization failed")))
+        << f.StatusPanels[1]->text().toStdString();
+    f.Action(QStringLiteral("BtSyncNow"))->trigger();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Warning);
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Synchronization failed\n\nThis computer's changes could not "
+                                                        "be written to the shared folder")))
+        << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.contains(QDir::toNativeSeparators(changeFolder))) << boxes[0].text.toStdString();
+
+    ASSERT_TRUE(QFile::remove(changeFolder.chopped(1)));
+    boxes.clear();
+    f.Action(QStringLiteral("BtSyncNow"))->trigger();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(f.StatusPanels[1]->text().contains(QStringLiteral("failed")))
+        << f.StatusPanels[1]->text().toStdString();
+}
+
 // A copy of a synchronised file (a Save as copy shares the database id) opened in the window is asked
 // about before it takes part; No leaves the shared file and its folder as they were, and the status
 // bar shows no synchronisation for the copy.
@@ -1042,6 +1126,35 @@ TEST_F(MainWindow, ACopyOfASynchronisedFileIsAskedAboutAndNoLeavesTheSharedFileA
     f.Action(QStringLiteral("BtSyncNow"))->trigger();
     EXPECT_EQ(app::StampOfFile(shared), before);
     EXPECT_EQ(app::ListSyncFiles(app::ChangeFolderOf(shared), databaseId), changeFiles);
+}
+
+// The shared file opened itself in the window is no copy of the synchronised file: nobody is asked,
+// and Sync now leaves it and its folder as they are.
+TEST_F(MainWindow, TheSharedFileOpenedItselfIsNotAskedAbout)
+{
+    TFormMain& f = Opened();
+    f.Localize();
+    vemar::TDataBase& db = vemar::DataBase();
+    const QString home = QString::fromStdU16String(db.Path());
+    const QString shared = dir->path() + QStringLiteral("/Share/Home.xqd");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(shared).absolutePath()));
+    ASSERT_EQ(db.SaveDataBaseCopy(shared.toStdU16String()), 0);
+    app::TSyncSet(db.Header().databaseId, home).Store(true, shared, true);
+    AddTransaction(db, 2);
+    ASSERT_EQ(f.Synchronize(true), 0);
+
+    boxes.clear();
+    f.OpenDataBase(shared, false);
+    ASSERT_EQ(QString::fromStdU16String(db.Path()), shared);
+    EXPECT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
+    EXPECT_TRUE(f.StatusPanels[1]->text().isEmpty());
+    const app::TFileStamp before = app::StampOfFile(shared);
+    uitest::WhenModalOf<app::TFormAutoSynchronize>([](app::TFormAutoSynchronize* s) {
+        EXPECT_FALSE(s->CBEnabled->isChecked());
+        QTest::mouseClick(s->BtCancel, Qt::LeftButton);
+    });
+    f.Action(QStringLiteral("BtSyncNow"))->trigger();
+    EXPECT_EQ(app::StampOfFile(shared), before);
 }
 
 // Starting a save repaints the caption but handles no user input: a key the user pressed just before

@@ -329,9 +329,17 @@ TEST_F(MainStart, OpeningAnotherDatabaseWritesThePendingChangesFirst)
     const uint64_t databaseId = db.Header().databaseId;
     const QString local = app::ChangeFolderOf(home);
     const int before = app::ListSyncFiles(local, databaseId).size();
-    AddTransaction(db);
+    const uint64_t id = AddTransaction(db);
+    // The save at the close fails, and the database closes anyway: the change lives on in the change
+    // file written before (once a save holds it, a change file beside a file not synchronised goes).
+    ASSERT_TRUE(QFile::setPermissions(home, QFileDevice::ReadOwner));
+    answerYes = true;
     f.OpenDataBase(other, false);
+    ASSERT_EQ(QString::fromStdU16String(db.Path()), other);
     EXPECT_EQ(app::ListSyncFiles(local, databaseId).size(), before + 1);
+    ASSERT_TRUE(QFile::setPermissions(home, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    f.OpenDataBase(home, false);
+    EXPECT_NE(db.FindEntry(id, vemar::tblTransactions), nullptr);
 }
 
 TEST_F(MainStart, ABackupIsMadeBeforeTheFileOpens)

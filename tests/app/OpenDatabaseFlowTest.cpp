@@ -1,3 +1,4 @@
+#include <optional>
 #include <QFile>
 #include <QFileInfo>
 #include <unistd.h>
@@ -31,6 +32,7 @@ public:
     bool passwordAnswer = true;
     bool loginAnswer = true;
     int syncResult = 0;
+    QString syncMessage; // what the run has to tell
     QString shownPath;
     QString copy; // what the window answers for the copy "Save as" wrote
     QString keptIn; // and for the folder of change files that keeps what is unsaved
@@ -60,6 +62,7 @@ public:
         calls.push_back(force ? "Sync forced" : "Sync");
         return syncResult;
     }
+    QString SyncMessage() override { return syncMessage; }
     void UpdateReopenMenu() override { calls.push_back("Reopen"); }
     void ShowDatabasePath(const QString& path) override { shownPath = path; }
     void EnableControls(bool open) override { calls.push_back(open ? "Enable" : "Disable"); }
@@ -357,16 +360,37 @@ TEST_F(OpenFlow, AfterARefusedSaveTheQuestionNamesTheCopyElseTheChangeFiles)
     db.SetFileEnv(nullptr);
 }
 
+// The run after the open: a failure is a warning with what the run told, else the status text; what
+// a run that went through told (change files beside the file not applied) is shown as information.
 TEST_F(OpenFlow, AnUpgradeNoticeAndASynchronisationWarningAreShown)
 {
     const QString path = MakeDatabase(DataFolder() + QStringLiteral("Home.xqd"));
-    host.syncResult = 3;
-    flow->OpenDataBase(path, false);
-    ASSERT_TRUE(db.IsOpen());
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Warning);
-    EXPECT_EQ(boxes[0].text,
-              QStringLiteral("Synchronization failed\n\nData base ID mismatch, synchronization impossible."));
+    const struct {
+        int status;
+        QString told;
+        std::optional<ui::TMessageKind> kind;
+        QString text;
+    } cases[] = {
+        {3, QString(), ui::TMessageKind::Warning,
+         QStringLiteral("Synchronization failed\n\nData base ID mismatch, synchronization impossible.")},
+        {-11, QStringLiteral("Not written there."), ui::TMessageKind::Warning,
+         QStringLiteral("Synchronization failed\n\nNot written there.")},
+        {0, QStringLiteral("Not applied."), ui::TMessageKind::Information, QStringLiteral("Not applied.")},
+        {0, QString(), std::nullopt, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        host.syncResult = c.status;
+        host.syncMessage = c.told;
+        boxes.clear();
+        flow->OpenDataBase(path, false);
+        ASSERT_TRUE(db.IsOpen());
+        ASSERT_EQ(boxes.size(), c.kind ? 1u : 0u);
+        if (c.kind) {
+            EXPECT_EQ(boxes[0].kind, *c.kind);
+            EXPECT_EQ(boxes[0].text, c.text);
+        }
+    }
 }
 
 // A file whose schedules are far behind opens as any other, after a word that the rest of the due

@@ -6,7 +6,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <functional>
+#include <algorithm>
+#include <atomic>
+#include <random>
+#include <map>
 #include <memory>
 #include <utility>
 #include <thread>
@@ -17,7 +22,9 @@
 #include "app/SyncSet.h"
 #include "app/SyncStamps.h"
 #include "foundation/SettingsStorage.h"
+#include "model/Clock.h"
 #include "model/Transaction.h"
+#include "store/entries/Ids.h"
 #include "store/DataBase.h"
 
 namespace {
@@ -553,6 +560,376 @@ TEST_F(Sync, TheDialogsOkInACopyKeepsItsRunsAndOffIsItsAnswer)
     EXPECT_FALSE(undecided->driver->Enabled());
     EXPECT_EQ(app::StampOfFile(Remote()), sharedBefore);
     EXPECT_EQ(app::TSyncSet(id, a->path).Part(), app::TSyncPart::SetUpHere);
+}
+
+// What a machine's database holds that the tests change: every transaction's amount by id.
+std::map<uint64_t, double> StateOf(vemar::TDataBase& db)
+{
+    std::vector<vemar::TTransaction> all;
+    db.GetTransactions(all, false);
+    std::map<uint64_t, double> state;
+    for (const vemar::TTransaction& t : all)
+        state[t.GetId()] = t.amountOut;
+    return state;
+}
+
+// A backup put back over a synchronised file: the change files beside it were written after later
+// states of the file, and the older ones of them went once the shared file held them. The file is
+// brought to the household's state through the shared file, never opened as the backup with the
+// newest change files on top.
+TEST_F(Sync, ABackupPutBackIsBroughtToTheHouseholdsState)
+{
+    a->Add(1);
+    a->Run(true);
+    ASSERT_EQ(a->db.SaveDataBase(false), 0);
+    const QString backup = dir->path() + QStringLiteral("/A/Home.xqd.backup");
+    ASSERT_TRUE(QFile::copy(a->path, backup));
+    // Twelve change sets, a full run that puts them into the shared copy, then more: the folder keeps
+    // only the newest eight.
+    for (int i = 0; i < 12; ++i) {
+        a->Add(10 + i);
+        a->Run();
+    }
+    a->Run(true);
+    a->Run();
+    for (int i = 0; i < 4; ++i) {
+        a->Add(30 + i);
+        a->Run();
+    }
+    b->Add(50);
+    b->Run();
+    a->Run();
+    ASSERT_EQ(a->db.SaveDataBase(false), 0);
+    const auto household = StateOf(a->db);
+    a->db.CloseDataBase(true);
+
+    ASSERT_TRUE(QFile::remove(a->path));
+    ASSERT_TRUE(QFile::copy(backup, a->path));
+    a->driver = std::make_unique<app::TSyncDriver>(a->db);
+    a->Open();
+    const auto opened = a->Run();
+    EXPECT_EQ(StateOf(a->db), household);
+    EXPECT_EQ(opened.status, 0);
+    EXPECT_TRUE(opened.message.startsWith(QStringLiteral("This file was older than changes kept beside it")))
+        << opened.message.toStdString();
+}
+
+// The same while the shared folder cannot be reached: the backup opens as it was saved, with nothing
+// of the change files on top, and once the shared folder is back one run brings it up to date.
+TEST_F(Sync, ABackupPutBackWhileTheShareIsAwayOpensAsSavedUntilItIsBack)
+{
+    a->Add(1);
+    a->Run(true);
+    ASSERT_EQ(a->db.SaveDataBase(false), 0);
+    const QString backup = dir->path() + QStringLiteral("/A/Home.xqd.backup");
+    ASSERT_TRUE(QFile::copy(a->path, backup));
+    const auto atBackup = StateOf(a->db);
+    for (int i = 0; i < 12; ++i) {
+        a->Add(10 + i);
+        a->Run();
+    }
+    a->Run(true);
+    a->Run();
+    for (int i = 0; i < 4; ++i) {
+        a->Add(30 + i);
+        a->Run();
+    }
+    ASSERT_EQ(a->db.SaveDataBase(false), 0);
+    const auto household = StateOf(a->db);
+    a->db.CloseDataBase(true);
+
+    ASSERT_TRUE(QFile::remove(a->path));
+    ASSERT_TRUE(QFile::copy(backup, a->path));
+    const QString away = dir->path() + QStringLiteral("/Share away");
+    ASSERT_TRUE(QDir().rename(share, away));
+    a->driver = std::make_unique<app::TSyncDriver>(a->db);
+    a->Open();
+    const auto opened = a->Run();
+    EXPECT_EQ(StateOf(a->db), atBackup);
+    EXPECT_NE(opened.status, 0);
+    EXPECT_TRUE(opened.message.startsWith(QStringLiteral("This file is older than changes kept beside it")))
+        << opened.message.toStdString();
+    EXPECT_TRUE(opened.message.contains(QDir::toNativeSeparators(Remote()))) << opened.message.toStdString();
+    a->Run();
+    EXPECT_EQ(StateOf(a->db), atBackup);
+
+    ASSERT_TRUE(QDir().rename(away, share));
+    EXPECT_EQ(a->Run().status, 0);
+    EXPECT_EQ(StateOf(a->db), household);
+}
+
+// The machine's clock, read so that no two changes share a stamp: in the generated households the
+// later of two changes of one entry, wherever made, is the one that stays.
+class RisingClock : public Clock::IClock {
+public:
+    uint64_t NowTicks() const override
+    {
+        const uint64_t now = Clock::SystemClock().NowTicks();
+        uint64_t last = last_.load();
+        while (!last_.compare_exchange_weak(last, std::max(now, last + 1))) {
+        }
+        return std::max(now, last + 1);
+    }
+    Clock::LocalDateTime LocalNow() const override { return Clock::SystemClock().LocalNow(); }
+
+private:
+    mutable std::atomic<uint64_t> last_{0};
+};
+
+// Generated weeks of two computers kept in step: each adds, changes and deletes entries (also those
+// the other made), runs light and full synchronisations, saves (some saves fail), dies after a run of
+// the timer, and has a backup put back over its file. After every open and a round of runs on both,
+// both hold the same, and that is every change made anywhere: the last one of each entry.
+TEST_F(Sync, GeneratedHouseholdsEndEqualWithEveryChange)
+{
+    RisingClock rising;
+    Clock::ScopedClock pinned(rising);
+    std::map<uint64_t, double> truth = StateOf(a->db);
+    const auto edit = [](Machine& m, uint64_t id, double amount) {
+        std::vector<vemar::TTransaction> all;
+        m.db.GetTransactions(all, false);
+        for (const vemar::TTransaction& t : all) {
+            if (t.GetId() != id)
+                continue;
+            auto changed = std::make_unique<vemar::TTransaction>(t);
+            changed->amountOut = amount;
+            m.db.BeginUndoStep(vemar::ukEdit);
+            ASSERT_NE(m.db.StoreEntry(std::move(changed), vemar::CurrentTimestamp()), 0u);
+        }
+    };
+    const auto reopen = [](Machine& m) {
+        m.driver = std::make_unique<app::TSyncDriver>(m.db);
+        m.Open();
+        m.Run();
+    };
+    std::vector<std::pair<QString, Machine*>> backups;
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        const auto chance = [&random](int percent) { return static_cast<int>(random() % 100) < percent; };
+        for (int step = 0; step < 40; ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            Machine& m = chance(50) ? *a : *b;
+            const auto held = StateOf(m.db);
+            const int what = static_cast<int>(random() % 10);
+            if (what < 4 || held.empty()) {
+                const double amount = static_cast<double>(random() % 1000) / 4;
+                truth[m.Add(amount)] = amount;
+            } else if (what < 6) {
+                auto it = held.begin();
+                std::advance(it, static_cast<std::ptrdiff_t>(random() % held.size()));
+                const double amount = static_cast<double>(random() % 1000) / 4;
+                edit(m, it->first, amount);
+                truth[it->first] = amount;
+            } else if (what < 7) {
+                auto it = held.begin();
+                std::advance(it, static_cast<std::ptrdiff_t>(random() % held.size()));
+                m.db.BeginUndoStep(vemar::ukDelete);
+                ASSERT_TRUE(m.db.DeleteEntry(vemar::tblTransactions, it->first));
+                truth.erase(it->first);
+            }
+            m.Run(chance(20));
+            if (chance(15)) {
+                if (!chance(70)) {
+                    ASSERT_TRUE(QFile::setPermissions(m.path, QFileDevice::ReadOwner));
+                }
+                m.db.SaveDataBase(false);
+                ASSERT_TRUE(QFile::setPermissions(m.path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            }
+            if (chance(20)) {
+                const QString copy = m.path + QStringLiteral(".backup%1").arg(backups.size());
+                ASSERT_TRUE(QFile::copy(m.path, copy));
+                backups.emplace_back(copy, &m);
+            }
+            if (!chance(20))
+                continue;
+            // Killed after the timer's run, or closed; a backup perhaps put back; opened again.
+            m.Run();
+            if (chance(50))
+                m.db.CloseDataBase(true);
+            else if (m.db.CloseDataBase(false) != 0)
+                m.db.CloseDataBase(true);
+            QStringList own;
+            for (const auto& [copy, owner] : backups)
+                if (owner == &m)
+                    own.push_back(copy);
+            if (!own.isEmpty() && chance(60)) {
+                ASSERT_TRUE(QFile::remove(m.path));
+                ASSERT_TRUE(QFile::copy(own[static_cast<qsizetype>(random() % own.size())], m.path));
+                ASSERT_TRUE(QFile::setPermissions(m.path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            }
+            reopen(m);
+            // Opened, it holds the household's state at once: never its backup with some change
+            // files on top.
+            ASSERT_EQ(StateOf(m.db), truth);
+            a->Run(true);
+            b->Run(true);
+            a->Run();
+            ASSERT_EQ(StateOf(a->db), truth);
+            ASSERT_EQ(StateOf(b->db), truth);
+        }
+    }
+}
+
+// A shared folder whose change folder cannot be written (here a file stands where the folder
+// belongs): the run says so, naming the folder, instead of keeping the changes here unsaid.
+TEST_F(Sync, ARunThatCouldNotWriteToTheSharedFolderSaysSo)
+{
+    ASSERT_TRUE(QDir(RemoteFolder()).removeRecursively());
+    {
+        QFile blocker(share + QStringLiteral("/Home.sync"));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    const uint64_t id = a->Add(10);
+    const auto run = a->Run();
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(a->Run(true).status, 0);
+    // The fault mended: one run sends everything, and the other side has it.
+    ASSERT_TRUE(QFile::remove(share + QStringLiteral("/Home.sync")));
+    EXPECT_EQ(a->Run().status, 0);
+    b->Run();
+    EXPECT_TRUE(b->Has(id));
+}
+
+// A shared folder that cannot be written (mounted read-only, no permission, a full disk: every copy
+// into it fails so): a run tells why and names the folder, whether it only exchanged change files or
+// also had to replace the shared copy; the changes stay here, and once the fault is gone one run makes
+// both sides equal.
+TEST_F(Sync, ARunThatCouldNotWriteToTheSharedFolderTellsWhy)
+{
+    const struct {
+        const char* what;
+        int error;
+        int status;
+        const char* reason;
+    } cases[] = {
+        {"a read-only mount", EROFS, vemar::dbReadOnlyDisk, "is on a disk that is read-only"},
+        {"no permission", EACCES, vemar::dbWriteDenied, "no permission to write in the shared folder"},
+        {"a full disk", ENOSPC, vemar::dbDiskFull, "no space left on the disk of the shared folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool failing = true;
+        app::TSyncDriver::THooks hooks;
+        hooks.copy = [&](const QString& from, const QString& to, const app::TCopyOptions& options) {
+            if (failing && to.startsWith(share)) {
+                if (options.error)
+                    *options.error = c.error;
+                return false;
+            }
+            return app::CopyFileSafely(from, to, options);
+        };
+        a->driver = std::make_unique<app::TSyncDriver>(a->db, hooks);
+        const uint64_t id = a->Add(10);
+        for (const bool force : {false, true}) {
+            SCOPED_TRACE(force ? "forced" : "light");
+            const auto run = a->Run(force);
+            EXPECT_EQ(run.status, c.status);
+            EXPECT_TRUE(run.message.startsWith(QStringLiteral("This computer's changes could not be written to the "
+                                                              "shared folder")))
+                << run.message.toStdString();
+            EXPECT_TRUE(run.message.contains(QDir::toNativeSeparators(share))) << run.message.toStdString();
+            EXPECT_TRUE(run.message.contains(QLatin1String(c.reason))) << run.message.toStdString();
+        }
+        b->Run();
+        EXPECT_FALSE(b->Has(id));
+        failing = false;
+        EXPECT_EQ(a->Run().status, 0);
+        b->Run();
+        EXPECT_TRUE(b->Has(id));
+    }
+}
+
+// The shared file opened itself is not a copy of the synchronised file: it is not asked about, is
+// not kept in step with itself, and neither it nor its folder of change files is replaced or pruned.
+TEST_F(Sync, TheSharedFileOpenedItselfIsNotAskedAbout)
+{
+    for (int i = 0; i < 10; ++i) {
+        b->Add(i + 1);
+        b->Run();
+    }
+    const QStringList changeFiles = RemoteChangeFiles();
+    Machine itself(share, share);
+    itself.ini = a->ini; // on A's computer
+    int asked = 0;
+    app::TSyncDriver::THooks hooks;
+    hooks.askToJoin = [&asked](const QString&, const QString&) {
+        ++asked;
+        return true;
+    };
+    itself.driver = std::make_unique<app::TSyncDriver>(itself.db, hooks);
+    itself.Open();
+    itself.Use();
+    EXPECT_NE(app::TSyncSet(itself.db.Header().databaseId, Remote()).Part(), app::TSyncPart::Undecided);
+    const auto stamp = app::StampOfFile(Remote());
+    itself.Run();
+    itself.Run(true);
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(itself.driver->Enabled());
+    EXPECT_EQ(app::StampOfFile(Remote()), stamp);
+    EXPECT_EQ(RemoteChangeFiles(), changeFiles);
+    itself.db.CloseDataBase(true);
+}
+
+// A copy kept in step on the computer of the file it copies keeps records of the runs of its own:
+// its merge of the shared file does not count as the original's, which merges it too (and so never
+// writes itself over what it did not see).
+TEST_F(Sync, AJoinedCopyKeepsItsOwnRecordsOfTheRuns)
+{
+    const QString copyPath = dir->path() + QStringLiteral("/A/Kept/Home.xqd");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(copyPath).absolutePath()));
+    ASSERT_TRUE(QFile::copy(a->path, copyPath));
+    Machine copy(QFileInfo(copyPath).absolutePath(), share);
+    copy.ini = a->ini; // the same computer
+    app::TSyncDriver::THooks yes;
+    yes.askToJoin = [](const QString&, const QString&) { return true; };
+    copy.driver = std::make_unique<app::TSyncDriver>(copy.db, yes);
+    copy.Open();
+    ASSERT_EQ(copy.Run().status, 0);
+    ASSERT_TRUE(copy.driver->Enabled());
+    a->Run();
+
+    // Only the shared copy carries B's change.
+    const uint64_t fromB = b->Add(20);
+    b->Run(true);
+    for (const QString& name : RemoteChangeFiles())
+        QFile::remove(RemoteFolder() + name);
+    copy.Run();
+    EXPECT_TRUE(copy.Has(fromB));
+    a->Run();
+    EXPECT_TRUE(a->Has(fromB));
+    // A's own full run leaves it in the shared copy.
+    a->Run(true);
+    vemar::TDataBase shared;
+    ASSERT_EQ(shared.OpenDataBase(Remote().toStdU16String()), 0);
+    EXPECT_NE(shared.FindEntry(fromB, vemar::tblTransactions), nullptr);
+    copy.db.CloseDataBase(true);
+}
+
+// Synchronisation switched off, then on again in another file of the database (a copy made before a
+// change that only the shared copy carries): that file starts without the records of the old file's
+// runs, so its first run merges the shared copy instead of taking it as seen.
+TEST_F(Sync, SwitchedOnInAnotherFileTheOldFilesRunsAreForgotten)
+{
+    const QString copyPath = dir->path() + QStringLiteral("/A/Other/Home.xqd");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(copyPath).absolutePath()));
+    ASSERT_EQ(a->db.SaveDataBaseCopy(copyPath.toStdU16String()), 0);
+    const uint64_t later = a->Add(5);
+    a->Run(true);
+    for (const QString& name : RemoteChangeFiles())
+        QFile::remove(RemoteFolder() + name);
+    a->Use();
+    const uint64_t id = a->db.Header().databaseId;
+    app::TSyncSet(id, a->path).Store(false, Remote(), true);
+
+    Machine other(QFileInfo(copyPath).absolutePath(), share);
+    other.ini = a->ini; // the same computer
+    other.Open();
+    other.Use();
+    app::TSyncSet(id, copyPath).Store(true, Remote(), true);
+    EXPECT_EQ(other.Run().status, 0);
+    EXPECT_TRUE(other.Has(later));
+    other.db.CloseDataBase(true);
 }
 
 TEST(SyncFiles, NamesSortLargestFirstAndFoldersFollowTheDatabase)

@@ -22,6 +22,7 @@
 #include "model/Account.h"
 #include "model/Budget.h"
 #include "model/Category.h"
+#include "model/Currency.h"
 #include "model/Loan.h"
 #include "model/ScheduledTransaction.h"
 #include "platform/CaptionText.h"

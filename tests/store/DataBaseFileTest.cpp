@@ -1294,3 +1294,52 @@ TEST_F(DataBaseFile, ANewDatabaseNeverReplacesTheOpenOnesFile)
     ASSERT_EQ(0, check.OpenDataBase(U(other)));
     EXPECT_NE(id, check.Header().databaseId);
 }
+
+// The state of the database file tells a copy of it (a backup) as the state of the file it copies,
+// and each save as another; a failed save leaves it. Watchers hear of every save of the file, through
+// SaveDataBase or beside the caller, and of no copy.
+TEST_F(DataBaseFile, TheFilesStateFollowsItsSaves)
+{
+    TDataBase db;
+    const auto file = CreateAndOpen(db);
+    int saves = 0;
+    const int watch = db.WatchSaves([&saves] { ++saves; });
+    const std::string opened = db.FileState();
+    EXPECT_EQ(16u, opened.size());
+    const auto backup = dir.File("backup.xqd");
+    WriteBytes(backup, ReadBytes(file));
+
+    AddSpending(db, 1, u"Bread");
+    ASSERT_EQ(0, db.SaveDataBase(false));
+    EXPECT_EQ(1, saves);
+    const std::string saved = db.FileState();
+    EXPECT_NE(opened, saved);
+    ASSERT_EQ(0, db.SaveDataBaseCopy(U(dir.File("copy.xqd"))));
+    EXPECT_EQ(1, saves);
+    EXPECT_EQ(saved, db.FileState());
+
+    AddSpending(db, 2, u"Milk");
+    ASSERT_EQ(0, ::chmod(file.c_str(), 0444));
+    EXPECT_EQ(dbReadOnlyFile, db.SaveDataBase(false));
+    ASSERT_EQ(0, ::chmod(file.c_str(), 0644));
+    EXPECT_EQ(1, saves);
+    EXPECT_EQ(saved, db.FileState());
+
+    ASSERT_EQ(0, db.BeginSave({}));
+    ASSERT_EQ(0, db.EndSave());
+    EXPECT_EQ(2, saves);
+    const std::string last = db.FileState();
+    EXPECT_NE(saved, last);
+
+    ASSERT_EQ(0, db.OpenDataBase(U(file)));
+    EXPECT_EQ(last, db.FileState());
+    ASSERT_EQ(0, db.OpenDataBase(U(backup)));
+    EXPECT_EQ(opened, db.FileState());
+    db.StopWatchingSaves(watch);
+    AddSpending(db, 3, u"Tea");
+    ASSERT_EQ(0, db.SaveDataBase(false));
+    EXPECT_EQ(2, saves);
+    ASSERT_EQ(0, db.CloseDataBase(true));
+    EXPECT_TRUE(db.FileState().empty());
+}
+

@@ -116,4 +116,55 @@ TEST_F(PartFiles, AFailedWriteKeepsTheJournal)
     EXPECT_TRUE(a.Journal().empty());
 }
 
+// Whether a part file holds what a copy does not, read without taking anything in (what an open asks
+// of the change files kept beside its file): entries and deletions it lacks, also of an entry it never
+// had, and nothing once it holds them or newer versions of them.
+TEST_F(PartFiles, AreComparedWithoutTakingAnythingIn)
+{
+    const auto x = AddSpending(a, 1, u"X");
+    const auto y = AddSpending(a, 2, u"Y");
+    const auto first = dir.File("first.part");
+    ASSERT_EQ(0, a.WritePartFile(U(first)));
+    a.BeginUndoStep(ukDelete);
+    ASSERT_TRUE(a.DeleteEntry(tblTransactions, y));
+    const auto second = dir.File("second.part");
+    ASSERT_EQ(0, a.WritePartFile(U(second)));
+    const auto z = AddSpending(a, 3, u"Z");
+    a.BeginUndoStep(ukDelete);
+    ASSERT_TRUE(a.DeleteEntry(tblTransactions, z));
+    const auto third = dir.File("third.part");
+    ASSERT_EQ(0, a.WritePartFile(U(third)));
+
+    const auto compare = [this](const std::string& part, bool expected) {
+        SCOPED_TRACE(part);
+        const auto before = EntryStream(b);
+        const auto journal = b.Journal();
+        const bool modified = b.IsModified();
+        bool newer = !expected;
+        EXPECT_EQ(0, b.ComparePartFile(U(part), newer));
+        EXPECT_EQ(expected, newer);
+        EXPECT_EQ(before, EntryStream(b));
+        EXPECT_EQ(journal, b.Journal());
+        EXPECT_EQ(modified, b.IsModified());
+    };
+    compare(first, true);
+    compare(second, true);
+    compare(third, true); // an entry made and deleted: the copy lacks the deletion
+    ASSERT_EQ(0, b.ReadPartFile(U(first)));
+    compare(first, false);
+    compare(second, true);
+    ASSERT_EQ(0, b.ReadPartFile(U(second)));
+    ASSERT_EQ(0, b.ReadPartFile(U(third)));
+    for (const auto& part : {first, second, third}) compare(part, false);
+    EXPECT_EQ(nullptr, b.FindEntry(y, tblTransactions));
+    EXPECT_NE(nullptr, b.FindEntry(x, tblTransactions));
+
+    // Refused as ReadPartFile refuses it, and a missing file is missing.
+    const Bytes good = ReadBytes(second);
+    WriteBytes(second, Bytes(good.begin(), good.end() - 6));
+    bool newer = true;
+    EXPECT_EQ(-1, b.ComparePartFile(U(second), newer));
+    EXPECT_EQ(-2, b.ComparePartFile(U(dir.File("missing.part")), newer));
+}
+
 } // namespace
