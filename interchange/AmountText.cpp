@@ -170,23 +170,12 @@ RunCurrency Classify(std::u16string_view run)
     return {RunCurrency::unclear, {}};
 }
 
-// The ASCII letters of the text equal the upper-case key's, other characters themselves.
-bool SameUpper(std::u16string_view text, std::u16string_view key)
-{
-    if (text.size() != key.size()) return false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i] >= u'a' && text[i] <= u'z' ? static_cast<char16_t>(text[i] - u'a' + u'A') : text[i];
-        if (c != key[i]) return false;
-    }
-    return true;
-}
-
 // The length of a sign with a point or a slash standing alone at the front (or the back) of the
 // text; 0 when there is none.
 size_t PointedSignAtFront(std::u16string_view text)
 {
     for (std::u16string_view key : kPointedSigns)
-        if (text.size() >= key.size() && SameUpper(text.substr(0, key.size()), key) &&
+        if (text.size() >= key.size() && CharClass::EqualsAsciiUpper(text.substr(0, key.size()), key) &&
             (text.size() == key.size() || !IsRunCharacter(text[key.size()])))
             return key.size();
     return 0;
@@ -195,7 +184,7 @@ size_t PointedSignAtFront(std::u16string_view text)
 size_t PointedSignAtBack(std::u16string_view text)
 {
     for (std::u16string_view key : kPointedSigns)
-        if (text.size() >= key.size() && SameUpper(text.substr(text.size() - key.size()), key) &&
+        if (text.size() >= key.size() && CharClass::EqualsAsciiUpper(text.substr(text.size() - key.size()), key) &&
             (text.size() == key.size() || !IsRunCharacter(text[text.size() - key.size() - 1])))
             return key.size();
     return 0;

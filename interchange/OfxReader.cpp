@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "foundation/core/CharClass.h"
 #include "foundation/core/Clock.h"
 #include "interchange/AmountText.h"
 #include "interchange/InterchangeTexts.h"
@@ -98,18 +99,6 @@ uint16_t CurrencyAsWritten(std::u16string_view value, std::u16string& written)
     if (const uint16_t packed = PackCurrencyCode(code); packed != 0) return packed;
     written = QuotedAsWritten(code);
     return kUnclearCurrency;
-}
-
-// Whether the tag is the element of that name (in upper case) in any case: banks write tags in upper
-// case, but a currency is read however a file writes its tag, so that none goes by unchecked.
-bool IsTag(std::u16string_view tag, std::u16string_view name)
-{
-    if (tag.size() != name.size()) return false;
-    for (size_t i = 0; i < tag.size(); ++i) {
-        const char16_t c = tag[i] >= u'a' && tag[i] <= u'z' ? static_cast<char16_t>(tag[i] - u'a' + u'A') : tag[i];
-        if (c != name[i]) return false;
-    }
-    return true;
 }
 
 class OfxScanner {
@@ -255,7 +244,9 @@ private:
             Field(tag, value, decoded);
         } else if (investmentOpen_) {
             if (tag == u"FITID") ++file_.InvestmentRecords;
-        } else if (statementOpen_ && IsTag(tag, u"CURDEF")) {
+        } else if (statementOpen_ && CharClass::EqualsAsciiUpper(tag, u"CURDEF")) {
+            // Banks write tags in upper case, but the currency tags are read in any case, so that
+            // no currency goes by unchecked.
             // Wherever it stands in the statement (its list of transactions too), every CURDEF is
             // the statement's: two of different codes name a currency that cannot be told.
             const std::u16string text = decoded ? std::u16string(value) : DecodeEntities(value);
@@ -295,20 +286,20 @@ private:
             record_.TransactionId = RecordText(file_.Texts, value, decoded, false);
         } else if (tag == u"CHECKNUM") {
             record_.CheckNumber = RecordText(file_.Texts, value, decoded, false);
-        } else if (IsTag(tag, u"CURRENCY") || IsTag(tag, u"ORIGCURRENCY")) {
+        } else if (CharClass::EqualsAsciiUpper(tag, u"CURRENCY") || CharClass::EqualsAsciiUpper(tag, u"ORIGCURRENCY")) {
             // An aggregate of CURRATE and CURSYM; a value of its own makes it a leaf that names the
             // currency itself.
-            const bool own = IsTag(tag, u"CURRENCY");
+            const bool own = CharClass::EqualsAsciiUpper(tag, u"CURRENCY");
             if (value.empty()) {
                 currencyOpen_ = own ? CurrencyAggregate::own : CurrencyAggregate::original;
             } else if (own) {
                 OwnCurrency(value, decoded);
             }
-        } else if (IsTag(tag, u"CURSYM") && currencyOpen_ == CurrencyAggregate::own) {
+        } else if (CharClass::EqualsAsciiUpper(tag, u"CURSYM") && currencyOpen_ == CurrencyAggregate::own) {
             // The amount is in this currency, not the statement's. (Under ORIGCURRENCY the bank has
             // converted it into the statement's already; CURSYM names where it came from.)
             OwnCurrency(value, decoded);
-        } else if (IsTag(tag, u"CURDEF")) {
+        } else if (CharClass::EqualsAsciiUpper(tag, u"CURDEF")) {
             // A statement's currency written inside a transaction names the transaction's.
             OwnCurrency(value, decoded);
         }
@@ -348,7 +339,7 @@ private:
         } else if (tag == u"BANKTRANLIST") {
             LeaveOpenRecordOut();
             listOpen_ = false;
-        } else if (recordOpen_ && (IsTag(tag, u"CURRENCY") || IsTag(tag, u"ORIGCURRENCY"))) {
+        } else if (recordOpen_ && (CharClass::EqualsAsciiUpper(tag, u"CURRENCY") || CharClass::EqualsAsciiUpper(tag, u"ORIGCURRENCY"))) {
             currencyOpen_ = CurrencyAggregate::none;
         } else if (tag == u"STMTTRN" && recordOpen_) {
             if (!dated_) record_.Problems |= ipDate;

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstddef>
+#include <string_view>
+
 // Character classes of the text readers (UTF-16 code units of the Basic Multilingual Plane).
 namespace CharClass {
 
@@ -55,6 +58,20 @@ inline char16_t FoldCase(char16_t c)
     if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
         return static_cast<char16_t>(c + 32);
     return c;
+}
+
+// Whether the text is the given upper-case ASCII key in any case ("kr." for "KR.", "curdef" for
+// "CURDEF"); letters outside ASCII must match as they are.
+inline bool EqualsAsciiUpper(std::u16string_view text, std::u16string_view upperKey)
+{
+    if (text.size() != upperKey.size())
+        return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i] >= u'a' && text[i] <= u'z' ? static_cast<char16_t>(text[i] - u'a' + u'A') : text[i];
+        if (c != upperKey[i])
+            return false;
+    }
+    return true;
 }
 
 }  // namespace CharClass
