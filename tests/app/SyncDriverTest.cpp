@@ -127,8 +127,11 @@ protected:
     QString RemoteFolder() const { return share + QStringLiteral("/Home.sync/"); }
     QStringList RemoteChangeFiles() const { return app::ListSyncFiles(RemoteFolder(), a->db.Header().databaseId); }
 
+    QString BackupThenSixteenChangeSets();
+
     QString share;
     std::unique_ptr<Machine> a, b, c;
+    std::map<uint64_t, double> atBackup; // A's state (each entry's amount) when the backup was taken
 };
 
 TEST_F(Sync, ChangesOfEachSideArriveOnTheOtherInEitherOrder)
@@ -577,15 +580,16 @@ std::map<uint64_t, double> StateOf(vemar::TDataBase& db)
 // states of the file, and the older ones of them went once the shared file held them. The file is
 // brought to the household's state through the shared file, never opened as the backup with the
 // newest change files on top.
-TEST_F(Sync, ABackupPutBackIsBroughtToTheHouseholdsState)
+// A's file saved and copied as a backup, then twelve change sets, a full run that puts them into the
+// shared copy, and four more: the folder keeps only the newest eight. Returns the backup's path.
+QString Sync::BackupThenSixteenChangeSets()
 {
     a->Add(1);
     a->Run(true);
-    ASSERT_EQ(a->db.SaveDataBase(false), 0);
+    EXPECT_EQ(a->db.SaveDataBase(false), 0);
     const QString backup = dir->path() + QStringLiteral("/A/Home.xqd.backup");
-    ASSERT_TRUE(QFile::copy(a->path, backup));
-    // Twelve change sets, a full run that puts them into the shared copy, then more: the folder keeps
-    // only the newest eight.
+    EXPECT_TRUE(QFile::copy(a->path, backup));
+    atBackup = StateOf(a->db);
     for (int i = 0; i < 12; ++i) {
         a->Add(10 + i);
         a->Run();
@@ -596,6 +600,12 @@ TEST_F(Sync, ABackupPutBackIsBroughtToTheHouseholdsState)
         a->Add(30 + i);
         a->Run();
     }
+    return backup;
+}
+
+TEST_F(Sync, ABackupPutBackIsBroughtToTheHouseholdsState)
+{
+    const QString backup = BackupThenSixteenChangeSets();
     b->Add(50);
     b->Run();
     a->Run();
@@ -618,22 +628,7 @@ TEST_F(Sync, ABackupPutBackIsBroughtToTheHouseholdsState)
 // of the change files on top, and once the shared folder is back one run brings it up to date.
 TEST_F(Sync, ABackupPutBackWhileTheShareIsAwayOpensAsSavedUntilItIsBack)
 {
-    a->Add(1);
-    a->Run(true);
-    ASSERT_EQ(a->db.SaveDataBase(false), 0);
-    const QString backup = dir->path() + QStringLiteral("/A/Home.xqd.backup");
-    ASSERT_TRUE(QFile::copy(a->path, backup));
-    const auto atBackup = StateOf(a->db);
-    for (int i = 0; i < 12; ++i) {
-        a->Add(10 + i);
-        a->Run();
-    }
-    a->Run(true);
-    a->Run();
-    for (int i = 0; i < 4; ++i) {
-        a->Add(30 + i);
-        a->Run();
-    }
+    const QString backup = BackupThenSixteenChangeSets();
     ASSERT_EQ(a->db.SaveDataBase(false), 0);
     const auto household = StateOf(a->db);
     a->db.CloseDataBase(true);
