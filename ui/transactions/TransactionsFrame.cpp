@@ -544,8 +544,14 @@ void TTransactionsFrame::Localize()
     if (!initialized_)
         return;
     QFont treeFont = TransactionsTreeView->font();
+    const bool resized = treeFont.pointSize() != std::max(6, ListFontSize());
     treeFont.setPointSize(std::max(6, ListFontSize()));
     TransactionsTreeView->setFont(treeFont);
+    if (resized && !TransactionsTreeView->Tree().Columns().empty()) {
+        // Another list font: the columns the user has not sized are measured at it.
+        LoadColumns();
+        RequestRefresh();
+    }
     QFont headerFont = TransactionsTreeView->header()->font();
     headerFont.setPointSize(FormFontSize());
     TransactionsTreeView->header()->setFont(headerFont);

@@ -923,6 +923,27 @@ TEST_F(ListWidgetsTest, SectionShowsATransferBetweenCurrenciesWhole)
     section->Deinit();
 }
 
+// A larger font chosen in the settings while the section is open: the columns the user has not
+// sized are measured again, so that dates and amounts do not end in "..." at the new size.
+TEST_F(ListWidgetsTest, ColumnsFitTheFontChosenWhileTheSectionIsOpen)
+{
+    auto section = OpenSection();
+    section->AccountsFrame->SelectAccount(0);
+    Settle();
+    platform::TRowTreeView& view = *section->TransactionsFrame->TransactionsTreeView;
+    ASSERT_EQ(CutCells(view, {tcName, tcDate, tcAmount, tcCategory, tcPayee}), std::vector<std::string>{});
+    Settings::CSettingsStorage& settings = Settings::GetSettings();
+    const int before = settings.FontSize;
+    settings.FontSize = 16;
+    section->Localize();
+    Settle();
+    EXPECT_EQ(view.font().pointSize(), 16);
+    EXPECT_EQ(CutCells(view, {tcName, tcDate, tcAmount, tcCategory, tcPayee}), std::vector<std::string>{});
+    settings.FontSize = before;
+    section->Localize();
+    section->Deinit();
+}
+
 TEST_F(ListWidgetsTest, WindowAccountModeKeepsItsOwnPeriod)
 {
     db->GetViewState().periodStart = today - 31;
