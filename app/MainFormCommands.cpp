@@ -19,6 +19,7 @@
 #include "foundation/SettingsStorage.h"
 #include "foundation/core/Clock.h"
 #include "platform/CaptionText.h"
+#include "platform/MenuCaption.h"
 #include "store/DataBase.h"
 #include "ui/common/Calculator.h"
 #include "ui/common/FormGround.h"
@@ -250,7 +251,8 @@ void TFormMain::UpdateReopenMenu()
     }
     for (int n = 0; n < files.size(); ++n) {
         // Numbered, the number its letter; an "&" of the path is shown as it is.
-        QString caption = platform::AsTypedCaption(files[n]);
+        // A long path keeps the file's name, its folders cut in the middle.
+        QString caption = platform::MenuPathCaption(*menu, files[n]);
         if (n < 9)
             caption = QStringLiteral("&%1 ").arg(n + 1) + caption;
         QAction* item = menu->addAction(QIcon::fromTheme(QStringLiteral("document-open-recent")), caption);

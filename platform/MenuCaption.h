@@ -17,4 +17,9 @@ int MenuNameWidth(const QWidget& menu);
 // never from this caption.
 QString MenuCaption(const QWidget& menu, const QString& text);
 
+// The same for a file's path, which may take half the screen: what goes is the middle of its
+// folders, so that the file's name and the path's start show; a name wider than half that room is
+// cut in its middle with the rest.
+QString MenuPathCaption(const QWidget& menu, const QString& path);
+
 } // namespace platform

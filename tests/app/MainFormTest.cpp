@@ -35,6 +35,7 @@
 #include "foundation/SettingsStorage.h"
 #include "model/Transaction.h"
 #include "platform/CaptionText.h"
+#include "platform/MenuCaption.h"
 #include "store/DataBase.h"
 #include "store/file/DatabaseFile.h"
 #include "store/file/FileEnv.h"
@@ -527,6 +528,29 @@ TEST_F(MainWindow, ARecentFileShowsItsAmpersandsAsTyped)
     }
     const QString path = MakeDatabase(DataFolder() + names[1]);
     items[1]->trigger();
+    EXPECT_EQ(QString::fromStdU16String(vemar::DataBase().Path()), path);
+}
+
+// A recent file deep in long folder names: its item keeps the file's name and the path's start with
+// "…" between them, no wider than half the screen, and opens the whole path.
+TEST_F(MainWindow, ARecentFileInALongPathKeepsItsNameWithinHalfTheScreen)
+{
+    TFormMain& f = Make();
+    QString folder = DataFolder();
+    for (int i = 0; i < 6; ++i)
+        folder += QStringLiteral("Household papers and statements of the year %1/").arg(2020 + i);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = MakeDatabase(folder + QStringLiteral("Family budget.xqd"));
+    Settings::GetSettings().AddRecentFile(path);
+    f.UpdateReopenMenu();
+    QMenu* reopen = f.Menu(QStringLiteral("BtReopenMenu"));
+    QAction* item = reopen->actions().front();
+    const QString shown = platform::PaintedCaption(item->text());
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("Family budget.xqd"))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("1 ") + DataFolder().left(4))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(reopen->fontMetrics().horizontalAdvance(shown.mid(2)), platform::MenuNameWidth(*reopen) * 3 / 2);
+    item->trigger();
     EXPECT_EQ(QString::fromStdU16String(vemar::DataBase().Path()), path);
 }
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "interchange/CsvFormat.h"
-#include "platform/CaptionText.h"
+#include "platform/MenuCaption.h"
 #include "store/DataBase.h"
 #include "ui/common/FormGround.h"
 
@@ -35,12 +35,12 @@ QString ColumnTypeCaption(int code, bool exportList, vemar::TDataBase& db)
     return Tr(16007 + (code - ctCustomField1), kUnnamed[code - ctCustomField1]);
 }
 
-QString ColumnTypeMenuCaption(int code, vemar::TDataBase& db)
+QString ColumnTypeMenuCaption(int code, vemar::TDataBase& db, const QWidget& menu)
 {
     const QString caption = ColumnTypeCaption(code, false, db);
     const bool named =
         code >= ctCustomField1 && code <= ctCustomField3 && !db.GetFixedString(code - ctCustomField1).empty();
-    return named ? platform::AsTypedCaption(caption) : caption;
+    return named ? platform::MenuCaption(menu, caption) : caption;
 }
 
 } // namespace ui

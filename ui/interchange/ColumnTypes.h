@@ -9,6 +9,8 @@ namespace vemar {
 class TDataBase;
 }
 
+class QWidget;
+
 namespace ui {
 
 // The 23 codes of the import dialog's column menu: "<none>", the texts and amounts, the accounts,
@@ -18,8 +20,8 @@ std::span<const int> CsvImportMenuOrder();
 // The caption of a column type in the import list or the export list (ExportUtils::CsvColumnTypeName);
 // a custom field the database has not named is "Custom field #n", not an empty caption.
 QString ColumnTypeCaption(int code, bool exportList, vemar::TDataBase& db);
-// The same caption of the import list for a menu item: a custom field's name shows as typed
-// (platform/CaptionText.h).
-QString ColumnTypeMenuCaption(int code, vemar::TDataBase& db);
+// The same caption of the import list for an item of menu: a custom field's name shows as typed
+// and a long one ends in "…" (platform/MenuCaption.h).
+QString ColumnTypeMenuCaption(int code, vemar::TDataBase& db, const QWidget& menu);
 
 } // namespace ui

@@ -178,7 +178,7 @@ void TFormImportFromCSV::BuildTypeMenu()
     TypeMenu->clear();
     int k = 0;
     for (int code : CsvImportMenuOrder()) {
-        QAction* item = TypeMenu->addAction(ColumnTypeMenuCaption(code, *db_));
+        QAction* item = TypeMenu->addAction(ColumnTypeMenuCaption(code, *db_, *TypeMenu));
         item->setObjectName(QStringLiteral("TypeMenuItem_%1").arg(k++));
         item->setData(code);
     }

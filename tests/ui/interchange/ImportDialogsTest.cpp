@@ -14,6 +14,7 @@
 #include "DialogsFixture.h"
 #include "foundation/SettingsStorage.h"
 #include "model/Category.h"
+#include "platform/MenuCaption.h"
 #include "store/DataBase.h"
 #include "ui/interchange/CsvImportDialog.h"
 #include "ui/interchange/ImportPreview.h"
@@ -88,6 +89,33 @@ TEST_F(ImportDialogs, ATextFileIsReadWithTheTypedDelimiterFromTheChosenFirstRowW
     EXPECT_TRUE(Stored().empty());
     // The profile names are written when the dialog closes, whatever the way.
     EXPECT_EQ(Settings::GetSettings().ReadString("CSVImport", "ProfileName_0", QString()), "Default");
+}
+
+// A custom field named with 255 letters: the column menu stays within a third of the screen, the
+// name ending in "…", and its item still gives the column that field.
+TEST_F(ImportDialogs, ALongCustomFieldNameEndsInAnEllipsisInTheColumnMenu)
+{
+    const std::u16string longName = u"Warranty " + std::u16string(246, u'w');
+    db->SetFixedString(1, longName);
+    const QString path = BankFile();
+    bool checked = false;
+    uitest::WhenModalOf<TFormImportFromCSV>([&](TFormImportFromCSV* d) {
+        uitest::Retype(d->CBDelimiter, "TAB");
+        ChooseType(d, 1, 20); // the second custom field
+        EXPECT_EQ(d->Model().ColumnTypes()[1], 20);
+        QString caption;
+        for (QAction* a : d->TypeMenu->actions())
+            if (a->data().toInt() == 20)
+                caption = a->text();
+        EXPECT_TRUE(caption.startsWith(QStringLiteral("Warranty w"))) << caption.toStdString();
+        EXPECT_TRUE(caption.endsWith(QChar(0x2026))) << caption.toStdString();
+        EXPECT_LE(d->TypeMenu->fontMetrics().horizontalAdvance(caption), platform::MenuNameWidth(*d->TypeMenu));
+        checked = true;
+        QTest::mouseClick(d->BtCancel, Qt::LeftButton);
+    });
+    TFormImportFromCSV form(nullptr, db.get());
+    form.Execute(path, TFormImportFromCSV::kTextFile, 0);
+    EXPECT_TRUE(checked);
 }
 
 TEST_F(ImportDialogs, AProfileSavedUnderANewNameComesBackWithItsOptionsAndTypes)
