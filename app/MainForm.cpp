@@ -34,6 +34,7 @@
 #include "foundation/SettingsStorage.h"
 #include "foundation/Translate.h"
 #include "foundation/core/Clock.h"
+#include "platform/ElidedLabel.h"
 #include "store/DataBase.h"
 #include "ui/common/EntryIcons.h"
 #include "ui/common/FormGround.h"
@@ -131,7 +132,8 @@ TFormMain::TFormMain(QStringList arguments, TSectionFactory sections)
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     statusBar()->setSizeGripEnabled(false);
     for (int i = 0; i < 3; ++i) {
-        StatusPanels[i] = new QLabel(statusBar());
+        // The open file's path loses its middle where the bar is too short: its name stays in sight.
+        StatusPanels[i] = i == 2 ? new platform::TElidedLabel(Qt::ElideMiddle, statusBar()) : new QLabel(statusBar());
         StatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         StatusPanels[i]->setAlignment(i < 2 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
         statusBar()->addWidget(StatusPanels[i], i == 2 ? 1 : 0);
@@ -285,6 +287,7 @@ void TFormMain::UpdateStatusBar()
 void TFormMain::ShowDatabasePath(const QString& path)
 {
     StatusPanels[2]->setText(path);
+    StatusPanels[2]->setToolTip(path);
     UpdateStatusBar();
 }
 

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -35,6 +36,7 @@
 #include "foundation/SettingsStorage.h"
 #include "model/Transaction.h"
 #include "platform/CaptionText.h"
+#include "platform/ElidedLabel.h"
 #include "platform/MenuCaption.h"
 #include "store/DataBase.h"
 #include "store/file/DatabaseFile.h"
@@ -552,6 +554,31 @@ TEST_F(MainWindow, ARecentFileInALongPathKeepsItsNameWithinHalfTheScreen)
     EXPECT_LE(reopen->fontMetrics().horizontalAdvance(shown.mid(2)), platform::MenuNameWidth(*reopen) * 3 / 2);
     item->trigger();
     EXPECT_EQ(QString::fromStdU16String(vemar::DataBase().Path()), path);
+}
+
+// A file deep in long folder names: the status bar shows the path's start and the file's name with
+// "…" between them, the whole path in its tool tip, and the path asks the window for no width.
+TEST_F(MainWindow, TheStatusBarKeepsTheNameOfAFileInALongPath)
+{
+    QString folder = DataFolder();
+    for (int i = 0; i < 6; ++i)
+        folder += QStringLiteral("Household papers and statements of the year %1/").arg(2020 + i);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = MakeDatabase(folder + QStringLiteral("Family budget.xqd"));
+    TFormMain& f = Make({path});
+    f.show();
+    f.FormActivate();
+    ASSERT_EQ(QString::fromStdU16String(vemar::DataBase().Path()), path);
+    QCoreApplication::processEvents();
+    auto* panel = dynamic_cast<platform::TElidedLabel*>(f.StatusPanels[2]);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->text(), path);
+    EXPECT_EQ(panel->toolTip(), path);
+    const QString shown = panel->ShownText();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("Family budget.xqd"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(panel->geometry().right(), f.statusBar()->contentsRect().right());
+    EXPECT_LE(f.minimumSizeHint().width(), 1023);
 }
 
 TEST_F(MainWindow, TheStatusBarShowsWhoWorksTheLastSynchronisationAndTheFile)

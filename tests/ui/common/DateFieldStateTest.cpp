@@ -144,7 +144,9 @@ TEST_F(DateFieldStateTest, TheDayTypedIsTheDayShownIsTheDayStored)
             sofar += typed.mid(at, keys);
             at += keys;
             field.Edit(sofar);
-            if (field.Reads()) EXPECT_EQ(ui::ReadDateField(field.Text()), std::optional<ADate>(field.Date()));
+            if (field.Reads()) {
+                EXPECT_EQ(ui::ReadDateField(field.Text()), std::optional<ADate>(field.Date()));
+            }
         }
         ASSERT_TRUE(field.Reads()) << typed.toStdString() << " in " << QString::fromStdU16String(format).toStdString();
         EXPECT_EQ(field.Date(), day) << typed.toStdString() << " in " << QString::fromStdU16String(format).toStdString();

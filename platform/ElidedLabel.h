@@ -1,0 +1,27 @@
+#pragma once
+// A label for one line of text that may be longer than its room, such as a file's path in the
+// status bar: text() keeps the whole text and the tool tip shows it, while what is painted ends in
+// "…" (or loses its middle) where the room runs out. A plain QLabel asks for the whole text's width,
+// which pushed the window wider than the screen and cut a path at the edge without a mark.
+// User interface thread only.
+#include <QLabel>
+
+namespace platform {
+
+class TElidedLabel : public QLabel {
+public:
+    TElidedLabel(Qt::TextElideMode mode, QWidget* parent = nullptr);
+
+    // What is painted at the label's present width.
+    QString ShownText() const;
+
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Qt::TextElideMode mode_;
+};
+
+} // namespace platform
