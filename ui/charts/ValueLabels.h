@@ -27,8 +27,8 @@ struct TValueLabel {
     QString text;
     double span = 0;
     // A layer of a stacked area from base to y at x: written inside its band, or over the stack where
-    // it is the highest layer to be seen (a layer thinner than a pixel there is seen nowhere). The
-    // stack's highest and lowest lines at x tell which layers are seen above and under it.
+    // the layers over it add up to less than a line of text (a layer thinner than a pixel there is
+    // seen nowhere). The stack's highest and lowest lines at x tell which layers are above and under it.
     bool band = false;
     double base = 0;
     double stackTop = 0;
@@ -88,7 +88,7 @@ struct TLabelObstacles {
 // where a steep line leaves the point). A bar's label stays over
 // (under, below zero) its bar and keeps off the others. A layer of a stacked area stands in its band:
 // centred on its point, or beside it as a line's label; where overs[i] is given (the layer is the
-// highest to be seen at its point), also over the stack there, beside that, or level with the stack's
+// at the top of its stack there), also over the stack there, beside that, or level with the stack's
 // top beside it, wherever that stands above the areas (areaTop). Nothing where none of these is free,
 // or the box is larger than the room.
 std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabel>& labels,
@@ -147,10 +147,10 @@ TLabelObstacles PaneObstacles(const TPanePlan& pane, const TPaneGeometry& geomet
 // the box it takes there (the text's width and the font's height; above its point by 2 pixels, under
 // it by 2 for a figure below zero, or centred on its segment or its layer's band; a segment lower than
 // the text, and a layer seen nowhere, write nothing) and its point (a layer's: the middle of its band
-// there). A layer that is the highest to be seen at its point also has the box over the stack's top
-// there, by 2 pixels (overs; nothing for every other label): it is seen there when the layers over it
-// add up to less than a pixel, and its own band is a pixel high or more, or nothing is seen under it
-// either.
+// there). A layer at the top of its stack also has the box over the stack's top there, by 2 pixels
+// (overs; nothing for every other label): it is at the top when the layers over it add up to less
+// than the font's height, and its own band is a pixel high or more, or nothing is seen under it
+// either. Of the layers that so compete for that box, the larger figure takes it.
 struct TValueLabelLayout {
     std::vector<TValueLabel> labels;
     std::vector<QRectF> boxes;
