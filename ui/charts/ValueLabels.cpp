@@ -646,12 +646,12 @@ TValueLabelLayout LayValueLabels(const std::vector<TValueLabel>& labels, const T
             const double stackTop = geometry.Map(label.x, label.stackTop).y();
             const double stackBottom = geometry.Map(label.x, label.stackBottom).y();
             const bool seen = std::fabs(base - top.y()) >= 1;
-            // Where it grows upwards and the layers over it add up to less than a line of text, the
-            // layer's figure may stand over the stack (when it is seen, or nothing under it is either):
-            // a sliver lying on it is no room for its own figure, and the larger of the figures that
-            // compete there is written (the rent of a day's spike, not the bus ticket on top of it).
+            // Where it grows upwards and the layers over it are no more than a sliver, the layer's
+            // figure may stand over the stack (when it is seen, or nothing under it is either): the
+            // sliver reads as the stack's outline, and the larger of the figures that compete there
+            // is written (the rent of a day's spike, not the bus ticket lying on it).
             const bool highest =
-                top.y() <= base && top.y() - stackTop < font.Height() && (seen || stackBottom - base < 1);
+                top.y() <= base && top.y() - stackTop < kLayerSliver && (seen || stackBottom - base < 1);
             if (!seen && !highest)
                 continue;
             const QPointF at(top.x(), (top.y() + base) / 2);

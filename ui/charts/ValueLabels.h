@@ -27,7 +27,7 @@ struct TValueLabel {
     QString text;
     double span = 0;
     // A layer of a stacked area from base to y at x: written inside its band, or over the stack where
-    // the layers over it add up to less than a line of text (a layer thinner than a pixel there is
+    // the layers over it are no more than a sliver (kLayerSliver; a layer thinner than a pixel there is
     // seen nowhere). The stack's highest and lowest lines at x tell which layers are above and under it.
     bool band = false;
     double base = 0;
@@ -129,6 +129,10 @@ struct TLabelFont {
 // plot's edge.
 inline constexpr double kValueLabelGap = 2;
 
+// Layers of a stacked area that add up to less than this, in pixels, read as the outline of the
+// layer under them rather than as bands of their own: that layer's figure may stand over the stack.
+inline constexpr double kLayerSliver = 3;
+
 // The pane's value range in about `intervals` steps (PaneValueRange), widened where the pane writes
 // figures over (under, below zero) their points, until the label of its highest (lowest) figure fits
 // between that figure and the edge of a plot this high: 2 pixels, a label line and kValueLabelGap.
@@ -149,8 +153,8 @@ TLabelObstacles PaneObstacles(const TPanePlan& pane, const TPaneGeometry& geomet
 // the text, and a layer seen nowhere, write nothing) and its point (a layer's: the middle of its band
 // there). A layer at the top of its stack also has the box over the stack's top there, by 2 pixels
 // (overs; nothing for every other label): it is at the top when the layers over it add up to less
-// than the font's height, and its own band is a pixel high or more, or nothing is seen under it
-// either. Of the layers that so compete for that box, the larger figure takes it.
+// than kLayerSliver, and its own band is a pixel high or more, or nothing is seen under it either.
+// Of the layers that so compete for that box, the larger figure takes it.
 struct TValueLabelLayout {
     std::vector<TValueLabel> labels;
     std::vector<QRectF> boxes;

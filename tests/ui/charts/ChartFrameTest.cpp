@@ -649,14 +649,14 @@ TEST_F(ChartFrameTest, OfTwoFiguresTooCloseForBothLabelsTheLargerIsWritten)
 // December by category and day in stacked areas, values shown, on a wide panel, a small one and a
 // tall one: on the 1st the rent's layer of 1,450.00 lies under 2.71 of bus tickets, a layer too thin
 // for a figure (on the tall panel a pixel or two). Each label names the layer it stands in (that
-// layer's figure of its day), or, at the top of a stack, a layer with less than a line of text over
+// layer's figure of its day), or, at the top of a stack, a layer with no more than a sliver over
 // it: the rent is written at its spike, the bus tickets nowhere. The same in stacked percentages,
 // where every stack reaches the top of the plot.
 TEST_F(ChartFrameTest, AStackedAreaLabelsEachLayerWhereTheLayerIs)
 {
     TReportData december;
     FillDecember(december);
-    for (const QSize size : {QSize(1200, 450), QSize(800, 360), QSize(1150, 720)})
+    for (const QSize size : {QSize(1200, 450), QSize(800, 360), QSize(1150, 720), QSize(950, 560)})
         for (int stackMode : {1, 2}) {
             SCOPED_TRACE(testing::Message() << (stackMode == 1 ? "stacked" : "percent") << " at " << size.width());
             frame->resize(size);
@@ -667,8 +667,6 @@ TEST_F(ChartFrameTest, AStackedAreaLabelsEachLayerWhereTheLayerIs)
             const TPanePlan& plan = pane->Plan();
             const std::vector<TStackSegments> stacks = StackSegments(plan);
             const auto at = [&](int day, double value) { return pane->mapToPosition(QPointF(day, value)); };
-            const QFontMetricsF metrics(pane->font());
-            const double lineHeight = metrics.ascent() + metrics.descent();
             std::vector<QString> written;
             for (const auto& [text, box] : pane->ShownValueLabels()) {
                 written.push_back(text);
@@ -687,9 +685,9 @@ TEST_F(ChartFrameTest, AStackedAreaLabelsEachLayerWhereTheLayerIs)
                         if (FormatChartValue(plan.series[k].values[d], TChartValueFormat::Amount, 2) != text) continue;
                         const double t = at(day, stacks[k].top[d]).y(), b = at(day, stacks[k].bottom[d]).y();
                         const bool inside = box.center().y() > t && box.center().y() < b;
-                        // At the top of the stack: less than a line of text over it, its own band a
-                        // pixel or more (or nothing seen under it either).
-                        const bool highest = t - top < lineHeight && (b - t >= 1 || bottom - b < 1);
+                        // At the top of the stack: less than a sliver over it, its own band a pixel
+                        // or more (or nothing seen under it either).
+                        const bool highest = t - top < ui::kLayerSliver && (b - t >= 1 || bottom - b < 1);
                         const bool overTheStack = highest && box.top() < top + 2.01 && box.bottom() > top - 3;
                         named = named || inside || overTheStack;
                     }

@@ -250,8 +250,8 @@ TEST(ValueLabelPlaces, OverManyGeneratedPanesEveryLabelIsClearAndTheLargerFigure
             return {};
         };
         // Whether a label of a stacked area at this place names a layer of its day: its text is that
-        // layer's figure, and it stands in that layer's band, or at the top of the stack where less
-        // than a line of text lies over that layer.
+        // layer's figure, and it stands in that layer's band, or at the top of the stack where no
+        // more than a sliver lies over that layer.
         // Whether a box's middle stands above every layer of the stacked areas.
         const auto aboveTheAreas = [&](const QRectF& box) {
             const double x = g.geometry.xMin + (box.center().x() - plot.left()) / plot.width() * (g.geometry.xMax - g.geometry.xMin);
@@ -284,9 +284,9 @@ TEST(ValueLabelPlaces, OverManyGeneratedPanesEveryLabelIsClearAndTheLargerFigure
                     continue;
                 const double t = map(label.index, stacks[k].top[day]).y(), b = map(label.index, stacks[k].bottom[day]).y();
                 const double y = box.center().y();
-                // At the top of the stack there: growing upwards, less than a line of text under the
+                // At the top of the stack there: growing upwards, less than a sliver under the
                 // stack's top, its own band a pixel or more (or nothing seen under it either).
-                const bool highest = t <= b && t - top < font.Height() && (b - t >= 1 || bottom - b < 1);
+                const bool highest = t <= b && t - top < kLayerSliver && (b - t >= 1 || bottom - b < 1);
                 // (Over the stack, or level with its top beside it, within the gap where that is the plot's edge.)
                 if ((y > std::min(t, b) && y < std::max(t, b)) ||
                     (highest && box.top() < top + gap + kEps && box.bottom() > top - 3 && aboveTheAreas(box)))
