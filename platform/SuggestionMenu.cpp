@@ -71,12 +71,14 @@ bool FieldKey(const QKeyEvent& event)
     return !text.isEmpty() && text.at(0).isPrint();
 }
 
-// The release of a press that closed the menu: the system may hand it to nobody (the press went to
-// the menu), so it is taken on its way to the window and sent to the widget that got the press, as a
-// grabbed mouse would. Deletes itself after that one release, or when the widget goes.
+// The release of a press that closed the menu: the system may hand it to nobody, or to the menu's
+// window that is gone from the screen (the press went to the menu, which held the mouse), so it is
+// taken on its way to either window and sent to the widget that got the press, as a grabbed mouse
+// would. Deletes itself after that one release, or when the widget goes.
 class TReleaseForwarder : public QObject {
 public:
-    TReleaseForwarder(QWidget* target, Qt::MouseButton button) : target_(target), button_(button)
+    TReleaseForwarder(QWidget* target, Qt::MouseButton button, QWindow* menuWindow)
+        : target_(target), button_(button), menuWindow_(menuWindow)
     {
         connect(target, &QObject::destroyed, this, &QObject::deleteLater);
         qApp->installEventFilter(this);
@@ -93,7 +95,8 @@ protected:
         qApp->removeEventFilter(this);
         deleteLater();
         // A release in another window (a menu or dialog the press opened) is that window's own.
-        if (!target_ || watched != static_cast<QObject*>(target_->window()->windowHandle()))
+        if (!target_ || (watched != static_cast<QObject*>(target_->window()->windowHandle()) &&
+                         (!menuWindow_ || watched != static_cast<QObject*>(menuWindow_.data()))))
             return false;
         const QPointF global = release->globalPosition();
         QMouseEvent forwarded(QEvent::MouseButtonRelease, target_->mapFromGlobal(global), global, release->button(),
@@ -105,6 +108,7 @@ protected:
 private:
     QPointer<QWidget> target_;
     Qt::MouseButton button_;
+    QPointer<QWindow> menuWindow_;
 };
 
 } // namespace
@@ -189,7 +193,7 @@ void TSuggestionMenu::mousePressEvent(QMouseEvent* event)
         if (w->isWindow())
             break;
     }
-    new TReleaseForwarder(target, event->button());
+    new TReleaseForwarder(target, event->button(), windowHandle());
     QMouseEvent press(QEvent::MouseButtonPress, target->mapFromGlobal(global), global, event->button(),
                       event->buttons(), event->modifiers(), event->pointingDevice());
     QCoreApplication::sendEvent(target, &press);

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "QtApp.h"
@@ -235,6 +236,18 @@ TEST(SuggestionMenu, AClickElsewhereClosesItAndLands)
     ASSERT_TRUE(open());
     EXPECT_TRUE(click(button));
     EXPECT_EQ(clicked, 1);
+    EXPECT_FALSE(button->isDown());
+
+    // The release may come to the closed menu's window, which held the mouse when the button went
+    // down (as on X11): the button is pressed all the same.
+    ASSERT_TRUE(open());
+    QWindow* menuWindow = menu.windowHandle();
+    ASSERT_NE(menuWindow, nullptr);
+    const QPoint onButton = button->mapTo(&window, QPoint(12, 12));
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, onButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !menu.isVisible(); }));
+    QTest::mouseRelease(menuWindow, Qt::LeftButton, {}, menuWindow->mapFromGlobal(window.mapToGlobal(onButton)));
+    EXPECT_EQ(clicked, 2);
     EXPECT_FALSE(button->isDown());
 }
 
