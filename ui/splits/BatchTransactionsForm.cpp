@@ -222,6 +222,7 @@ TFormBatchTransactions::TFormBatchTransactions(QWidget* owner, vemar::TDataBase*
     connect(TransactionsGrid->horizontalHeader(), &QHeaderView::sectionResized, this,
             &TFormBatchTransactions::PlaceEditors);
     TransactionsGrid->viewport()->installEventFilter(this);
+    TransactionsGrid->installEventFilter(this);
 }
 
 TFormBatchTransactions::~TFormBatchTransactions()
@@ -985,6 +986,22 @@ bool TFormBatchTransactions::eventFilter(QObject* watched, QEvent* event)
         CancelSearch();
     if (watched == TransactionsGrid->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         PlaceEditors();
+    // The grid itself has the keys (after Escape or Shift+Tab from a line's first cell) and shows its
+    // highlighted cell: a text typed goes into that cell, as into a cell entered by Tab.
+    if (watched == TransactionsGrid && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        if (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            FocusColumnEditor(std::max(TransactionsGrid->currentIndex().column(), 2));
+            QWidget* target = QApplication::focusWidget();
+            if (target != nullptr && target != TransactionsGrid) {
+                QKeyEvent typed(QEvent::KeyPress, key->key(), key->modifiers(), text, key->isAutoRepeat(),
+                                static_cast<ushort>(key->count()));
+                QCoreApplication::sendEvent(target, &typed);
+                return true;
+            }
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 

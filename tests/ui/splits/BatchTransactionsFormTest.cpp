@@ -565,8 +565,9 @@ TEST_F(BatchTransactionsFormTest, TheHighlightedCellIsTheCellBeingEdited)
 
 // A new line, by Insert or by the "+" of the header, takes the keys in its first cell, the one the
 // grid shows current: "Kiwi 9" is its description (not appended to the amount left before, where
-// Space would open the calculator), Tab goes on along the new line, and Shift+Tab leaves the line's
-// quantity alone. Keys go through the window, as the system delivers them.
+// Space would open the calculator), Tab goes on along the new line, and after Shift+Tab back from
+// its first cell, where the grid shows its highlight there, "Pears" is typed into that cell and the
+// line's quantity is left alone. Keys go through the window, as the system delivers them.
 TEST_F(BatchTransactionsFormTest, ANewLineTakesTheKeysInItsFirstCell)
 {
     int calculators = 0;
@@ -621,6 +622,10 @@ TEST_F(BatchTransactionsFormTest, ANewLineTakesTheKeysInItsFirstCell)
                 Settle();
                 typeKeys("Pears");
                 EXPECT_EQ(f->EdQuantityEdit->text(), quantity);
+                EXPECT_EQ(f->CurrentLine(), 2);
+                EXPECT_EQ(current(), ui::scDescription);
+                EXPECT_EQ(QApplication::focusWidget(), f->EdTransactionName);
+                EXPECT_EQ(f->EdTransactionName->text(), QStringLiteral("Pears"));
                 f->reject();
             });
         });
@@ -977,6 +982,45 @@ TEST_F(BatchTransactionsFormTest, ASuggestionNeverReachesAnotherLine)
             EXPECT_DOUBLE_EQ(second.amountOut, 3);
             EXPECT_EQ(f->Document().Lines()[0].description, u"b");
             EXPECT_EQ(f->EdTransactionName->text(), QStringLiteral("Bread"));
+        });
+    });
+    EXPECT_FALSE(form.Execute(false, kDay, 0, 0, cash));
+}
+
+// A click on the "+" of the header while the description's suggestions are open adds the line the
+// click asks for, as it does with the list closed, and the keys typed next go into the new line.
+TEST_F(BatchTransactionsFormTest, TheHeadersPlusAddsALineWhileTheSuggestionsAreOpen)
+{
+    TTransaction t;
+    t.fromAccountId = cash;
+    t.amountOut = 3;
+    t.tagged.categoryId = food;
+    t.description = u"Milk";
+    t.date = kDay;
+    AddTransaction(t);
+    vemar::StartHistoryLoad(*db)->Join();
+    TFormBatchTransactions form(nullptr, db.get());
+    uitest::WhenModalOf<TFormBatchTransactions>([](TFormBatchTransactions* f) {
+        Drive(f, [&] {
+            QWindow* window = f->windowHandle();
+            f->EdTransactionName->setFocus();
+            for (const char* p = "Mi"; *p != 0; ++p) QTest::keyClick(window, *p);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return f->QuickExpensesMenu->isVisible(); }, 10000));
+            // Through the window, as the system delivers a click: the open list sees it first.
+            QHeaderView* header = f->TransactionsGrid->horizontalHeader();
+            const QPoint plus = header->viewport()->mapTo(
+                f, QPoint(header->sectionViewportPosition(0) + header->sectionSize(0) / 2, header->height() / 2));
+            QTest::mouseClick(window, Qt::LeftButton, {}, plus);
+            Settle();
+            EXPECT_FALSE(f->QuickExpensesMenu->isVisible());
+            ASSERT_EQ(f->Document().Lines().size(), 2u);
+            EXPECT_EQ(f->CurrentLine(), 1);
+            EXPECT_EQ(QApplication::focusWidget(), f->EdTransactionName);
+            for (const char* p = "Figs"; *p != 0; ++p) QTest::keyClick(window, *p);
+            Settle();
+            if (f->QuickExpensesMenu->isVisible()) f->QuickExpensesMenu->close();
+            EXPECT_EQ(f->EdTransactionName->text(), QStringLiteral("Figs"));
+            EXPECT_EQ(f->Document().Lines()[0].description, u"Mi");
         });
     });
     EXPECT_FALSE(form.Execute(false, kDay, 0, 0, cash));
