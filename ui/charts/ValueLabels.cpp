@@ -357,11 +357,11 @@ std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabe
                       [&](size_t k) { return ComesNear(box, obstacles.texts[k], gap); }))
             return false;
         // A value centred on its bar's segment stands wholly inside that segment, which no other
-        // point shares: never across its edges.
+        // point shares, within its outline's pixel: never across or on its edges.
         if (labels[i].centred) {
             if (own < 0 || static_cast<size_t>(own) >= obstacles.bars.size())
                 return true;
-            const QRectF bar = obstacles.bars[static_cast<size_t>(own)].normalized();
+            const QRectF bar = obstacles.bars[static_cast<size_t>(own)].normalized().adjusted(1, 1, -1, -1);
             return box.left() >= bar.left() - 1e-6 && box.right() <= bar.right() + 1e-6 && box.top() >= bar.top() - 1e-6 &&
                    box.bottom() <= bar.bottom() + 1e-6;
         }

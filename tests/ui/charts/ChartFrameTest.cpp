@@ -703,13 +703,13 @@ TEST_F(ChartFrameTest, AStackedAreaLabelsEachLayerWhereTheLayerIs)
 
 // December by category and day in stacked bars and in stacked percentages, values shown, on panels
 // of three widths: one rule for every segment. A figure is written inside its own segment,
-// never across its edges; and every segment whose figure fits inside it with room to spare writes it.
+// never across or on its edges; and every segment whose figure fits inside it with room to spare writes it.
 TEST_F(ChartFrameTest, EveryBarLabelStandsInsideItsOwnSegment)
 {
     TReportData december;
     FillDecember(december);
     int written = 0;
-    for (const QSize size : {QSize(2000, 450), QSize(1200, 450), QSize(800, 360)})
+    for (const QSize size : {QSize(2000, 450), QSize(1200, 450), QSize(1150, 720), QSize(800, 360)})
         for (int stackMode : {1, 2}) {
             SCOPED_TRACE(testing::Message() << (stackMode == 1 ? "stacked" : "percent") << " at " << size.width());
             frame->resize(size);
@@ -723,7 +723,8 @@ TEST_F(ChartFrameTest, EveryBarLabelStandsInsideItsOwnSegment)
             for (const auto& [text, box] : shown) {
                 ++written;
                 const bool inside = std::any_of(drawing.bars.begin(), drawing.bars.end(), [&](const QRectF& bar) {
-                    return bar.adjusted(-0.01, -0.01, 0.01, 0.01).contains(box);
+                    // Within the pixel of the segment's outline.
+                    return bar.adjusted(0.99, 0.99, -0.99, -0.99).contains(box);
                 });
                 EXPECT_TRUE(inside) << text.toStdString() << " at " << box.x() << ", " << box.y() << " " << box.width();
             }
