@@ -66,6 +66,20 @@ protected:
         edit->selectAll();
         QTest::keyClicks(edit, text);
     }
+    // Expenses of 3.00 from cash with these descriptions, in the history the suggestions come from.
+    void AddPastExpenses(std::initializer_list<const char16_t*> descriptions, uint64_t category = 0)
+    {
+        for (const char16_t* text : descriptions) {
+            TTransaction t;
+            t.fromAccountId = cash;
+            t.amountOut = 3;
+            t.tagged.categoryId = category;
+            t.description = text;
+            t.date = kDay;
+            AddTransaction(t);
+        }
+        vemar::StartHistoryLoad(*db)->Join();
+    }
     static void ClickOk(TFormBatchTransactions* f)
     {
         QCoreApplication::sendPostedEvents();
@@ -936,16 +950,7 @@ TEST_F(BatchTransactionsFormTest, TheTaxHeaderMenuSetsEveryLineFromTheRecentRate
 // a suggestion fills the line that is current.
 TEST_F(BatchTransactionsFormTest, ASuggestionNeverReachesAnotherLine)
 {
-    for (const char16_t* text : {u"Bread", u"Brie"}) {
-        TTransaction t;
-        t.fromAccountId = cash;
-        t.amountOut = 3;
-        t.tagged.categoryId = food;
-        t.description = text;
-        t.date = kDay;
-        AddTransaction(t);
-    }
-    vemar::StartHistoryLoad(*db)->Join();
+    AddPastExpenses({u"Bread", u"Brie"}, food);
     TFormBatchTransactions form(nullptr, db.get());
     std::vector<QStringList> shown;
     uitest::WhenModalOf<TFormBatchTransactions>([&shown](TFormBatchTransactions* f) {
@@ -991,14 +996,7 @@ TEST_F(BatchTransactionsFormTest, ASuggestionNeverReachesAnotherLine)
 // click asks for, as it does with the list closed, and the keys typed next go into the new line.
 TEST_F(BatchTransactionsFormTest, TheHeadersPlusAddsALineWhileTheSuggestionsAreOpen)
 {
-    TTransaction t;
-    t.fromAccountId = cash;
-    t.amountOut = 3;
-    t.tagged.categoryId = food;
-    t.description = u"Milk";
-    t.date = kDay;
-    AddTransaction(t);
-    vemar::StartHistoryLoad(*db)->Join();
+    AddPastExpenses({u"Milk"}, food);
     TFormBatchTransactions form(nullptr, db.get());
     uitest::WhenModalOf<TFormBatchTransactions>([](TFormBatchTransactions* f) {
         Drive(f, [&] {
@@ -1030,15 +1028,7 @@ TEST_F(BatchTransactionsFormTest, TheHeadersPlusAddsALineWhileTheSuggestionsAreO
 // while another cell has the focus, opens no list, and what is typed there stays there.
 TEST_F(BatchTransactionsFormTest, SuggestionsReadyAfterTheFocusWentOnAreDropped)
 {
-    for (const char16_t* text : {u"Bread", u"Brie"}) {
-        TTransaction t;
-        t.fromAccountId = cash;
-        t.amountOut = 3;
-        t.description = text;
-        t.date = kDay;
-        AddTransaction(t);
-    }
-    vemar::StartHistoryLoad(*db)->Join();
+    AddPastExpenses({u"Bread", u"Brie"});
     TFormBatchTransactions form(nullptr, db.get());
     uitest::WhenModalOf<TFormBatchTransactions>([](TFormBatchTransactions* f) {
         Drive(f, [&] {
