@@ -291,7 +291,7 @@ std::vector<TStackSegments> StackSegments(const TPanePlan& pane)
             stacks[k].top.assign(pane.series[k].values.size(), 0.0);
         }
     for (size_t i = 0; i < points; ++i) {
-        double positive = 0, negative = 0, sum = 0, whole = 0;
+        double positive = 0, negative = 0, sum = 0, whole = 0, shares = 0;
         for (const TSeriesPlan& s : pane.series)
             if (IsPercent(s.shape) && i < s.values.size())
                 whole += std::fabs(Finite(s.values[i]));
@@ -299,9 +299,17 @@ std::vector<TStackSegments> StackSegments(const TPanePlan& pane)
             const TSeriesPlan& s = pane.series[k];
             if (!IsStackedShape(s.shape) || i >= s.values.size())
                 continue;
+            if (IsPercent(s.shape)) {
+                // Each end as its part of the whole, summed in the order the whole was: the last
+                // one is the whole itself, so the stack ends on 100 exactly (percentages added one
+                // by one may miss it by a rounding, and the value axis would take a step more).
+                const auto share = [whole](double part) { return whole > 0 ? 100.0 * (part / whole) : 0.0; };
+                stacks[k].bottom[i] = share(shares);
+                shares += std::fabs(Finite(s.values[i]));
+                stacks[k].top[i] = share(shares);
+                continue;
+            }
             double v = Finite(s.values[i]);
-            if (IsPercent(s.shape))
-                v = whole > 0 ? 100.0 * std::fabs(v) / whole : 0.0;
             double& base = !IsBarShape(s.shape) ? sum : v < 0 ? negative : positive;
             stacks[k].bottom[i] = base;
             base += v;

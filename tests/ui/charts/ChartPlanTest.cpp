@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <numbers>
 #include <optional>
+#include <random>
 
 #include "foundation/core/FormatSettings.h"
 #include "ui/charts/ChartPlan.h"
@@ -89,6 +90,41 @@ TEST(ChartStacks, PileBarsBySignAndAreasAsTheyCome)
     EXPECT_EQ(shares[0].top, (std::vector<double>{25, 0}));
     EXPECT_EQ(shares[1].bottom, (std::vector<double>{25, 0}));
     EXPECT_EQ(shares[1].top, (std::vector<double>{100, 0}));
+}
+
+// Shares of a stack to 100 % end on 100 exactly, whatever the figures, so that the value axis of such
+// a chart ends on 100 and not a step above it for a sum that missed 100 by a rounding.
+TEST(ChartStacks, EveryStackOfSharesEndsOnAHundredExactly)
+{
+    std::mt19937 random(20261218);
+    std::uniform_int_distribution<int> cents(1, 500000), count(1, 8), days(1, 40);
+    int checked = 0;
+    for (int n = 0; n < 2000; ++n) {
+        for (const TSeriesShape shape : {TSeriesShape::PercentBar, TSeriesShape::PercentArea}) {
+            TPanePlan pane;
+            const int points = days(random);
+            for (int k = count(random); k > 0; --k) {
+                std::vector<double> values;
+                for (int i = 0; i < points; ++i) values.push_back((random() % 3 == 0 ? 0 : cents(random)) / 100.0);
+                pane.series.push_back(Series(shape, std::move(values)));
+            }
+            const auto stacks = StackSegments(pane);
+            bool any = false;
+            for (size_t i = 0; i < static_cast<size_t>(points); ++i) {
+                double top = 0;
+                for (const TStackSegments& stack : stacks) top = std::max(top, stack.top[i]);
+                if (top > 0) {
+                    EXPECT_EQ(top, 100.0) << "pane " << n << ", point " << i;
+                    ++checked;
+                    any = true;
+                }
+            }
+            if (any) {
+                EXPECT_EQ(PaneValueRange(pane).max, 100.0) << "pane " << n;
+            }
+        }
+    }
+    EXPECT_GT(checked, 1000);
 }
 
 TEST(ChartValueRange, CoversWhatThePaneDraws)
