@@ -389,6 +389,7 @@ std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabe
         QRectF box;
         QPointF point;
         TAt at = TAt::Over;
+        bool beyond = false; // just beyond its point, clear of a pen through it
     };
     std::vector<TTry> tries;
     for (size_t i = 0; i < count; ++i) {
@@ -399,13 +400,14 @@ std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabe
         const TAt own = labels[i].band ? TAt::Around : TAt::Over;
         tries.assign(1, {natural, point, own});
         // Beside its point: the point under its right end, under its left end, then (a figure's, not
-        // a zero's) just beyond them, clear of a pen through it.
+        // a zero's) just beyond them, clear of a pen through it (a line through the point, or the
+        // edge that closes a stacked area at its first or last point).
         const auto beside = [&](const QRectF& box, const QPointF& at, TAt how) {
             tries.push_back({box.translated(at.x() - box.right(), 0), at, how});
             tries.push_back({box.translated(at.x() - box.left(), 0), at, how});
-            if (margin > 0 && how == TAt::Over && !labels[i].zero) {
-                tries.push_back({box.translated(at.x() - margin - box.right(), 0), at, how});
-                tries.push_back({box.translated(at.x() + margin - box.left(), 0), at, how});
+            if (margin > 0 && !labels[i].zero) {
+                tries.push_back({box.translated(at.x() - margin - box.right(), 0), at, how, true});
+                tries.push_back({box.translated(at.x() + margin - box.left(), 0), at, how, true});
             }
         };
         // Level with its point, just right of it, else just left of it; a few pixels further out where
@@ -446,7 +448,7 @@ std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabe
             box.moveTop(std::clamp(box.top(), room.top(), room.bottom() - box.height()));
             const QPointF& at = t.point;
             const bool levelWith = box.top() <= at.y() + 1e-9 && at.y() <= box.bottom() + 1e-9;
-            const bool across = box.left() <= at.x() + 1e-9 && at.x() <= box.right() + 1e-9;
+            const bool across = box.left() - margin <= at.x() + 1e-9 && at.x() <= box.right() + margin + 1e-9;
             // (A point on the plot's edge stands within the gap of a label level with it.)
             const bool nearLevel = box.top() - gap <= at.y() + 1e-9 && at.y() <= box.bottom() + gap + 1e-9;
             // Moved in so far that it no longer stands at its point: read as nobody's.
@@ -455,8 +457,11 @@ std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabe
                     ? !levelWith || !across
                     : !(box.left() - margin <= at.x() + 1e-9 && at.x() <= box.right() + margin + 1e-9))
                 continue;
-            // Over its stack, a layer's label stands in no layer's band.
+            // Over its stack, a layer's label stands in no layer's band; beside the edge that closes
+            // its area, level with the middle of its band, where it reads as that layer's.
             if (labels[i].band && t.at != TAt::Around && !AboveAreas(box, obstacles.areaTop))
+                continue;
+            if (t.at == TAt::Around && t.beyond && std::fabs(box.center().y() - at.y()) > 1e-9)
                 continue;
             if (isFree(i, box)) {
                 places[i] = box;

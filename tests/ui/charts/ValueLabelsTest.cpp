@@ -430,4 +430,42 @@ TEST(ValueLabelPlaces, OverManyGeneratedPanesEveryLabelIsClearAndTheLargerFigure
     EXPECT_GT(yearsWritten, 100);
 }
 
+// A stacked area's broad layer at its first and last point, where the area's closing edge runs up
+// through the point: its figure stands beside the edge inside its band, as a line's label stands
+// beside a line through its point. December by week in shares: the first week's home of 1,650.79
+// (88 % of it) falls to nothing by the second week; the last week's loan payment rises from nothing.
+TEST(ValueLabelPlaces, ALayerAtTheAreasEndIsWrittenBesideItsClosingEdge)
+{
+    for (const TSeriesShape shape : {TSeriesShape::StackedArea, TSeriesShape::PercentArea}) {
+        SCOPED_TRACE(shape == TSeriesShape::StackedArea ? "stacked" : "shares");
+        TPanePlan pane;
+        const auto layer = [&](std::vector<double> values) {
+            TSeriesPlan s;
+            s.shape = shape;
+            s.showValues = true;
+            s.lineWidth = 2;
+            s.values = std::move(values);
+            pane.series.push_back(std::move(s));
+        };
+        layer({1650.79, 0, 0, 0});
+        layer({166.82, 175.55, 0, 0});
+        layer({54.90, 113.94, 0, 0});
+        layer({0, 0, 0, 508.04});
+        pane.rangeFrom = 0;
+        pane.rangeTo = 3;
+        TPaneGeometry geometry;
+        geometry.plot = QRectF(40, 40, 900, 500);
+        geometry.xMin = -0.5;
+        geometry.xMax = 3.5;
+        const TValueRange range = PaneValueRange(pane);
+        geometry.yMin = range.min;
+        geometry.yMax = range.max;
+        std::vector<QString> written;
+        for (const TWrittenValue& w : WriteValueLabels(pane, PaneValueLabels(pane), geometry, DigitFont(), {}))
+            written.push_back(w.text);
+        for (const char* figure : {"1650.79", "508.04"})
+            EXPECT_NE(std::find(written.begin(), written.end(), QString::fromLatin1(figure)), written.end()) << figure;
+    }
+}
+
 } // namespace
