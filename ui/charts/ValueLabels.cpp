@@ -73,6 +73,13 @@ bool AboveAreas(const QRectF& box, const std::vector<QPointF>& top)
     return true;
 }
 
+// Whether a box's middle stands between the first and the last point of the stacked areas (inside
+// the edges that close them), whose upper edge runs through these points.
+bool WithinAreas(const QRectF& box, const std::vector<QPointF>& top)
+{
+    return !top.empty() && top.front().x() <= box.center().x() && box.center().x() <= top.back().x();
+}
+
 // Whether b comes within gap of a (overlapping, or closer than gap).
 bool ComesNear(const QRectF& a, const QRectF& b, double gap)
 {
@@ -406,8 +413,11 @@ std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabe
             tries.push_back({box.translated(at.x() - box.right(), 0), at, how});
             tries.push_back({box.translated(at.x() - box.left(), 0), at, how});
             if (margin > 0 && !labels[i].zero) {
-                tries.push_back({box.translated(at.x() - margin - box.right(), 0), at, how, true});
-                tries.push_back({box.translated(at.x() + margin - box.left(), 0), at, how, true});
+                // (A layer's figure beside the edge that closes its area keeps a pixel more from it:
+                // the edge runs the whole height of the text.)
+                const double off = how == TAt::Around ? margin + 1 : margin;
+                tries.push_back({box.translated(at.x() - off - box.right(), 0), at, how, true});
+                tries.push_back({box.translated(at.x() + off - box.left(), 0), at, how, true});
             }
         };
         // Level with its point, just right of it, else just left of it; a few pixels further out where
@@ -448,7 +458,8 @@ std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabe
             box.moveTop(std::clamp(box.top(), room.top(), room.bottom() - box.height()));
             const QPointF& at = t.point;
             const bool levelWith = box.top() <= at.y() + 1e-9 && at.y() <= box.bottom() + 1e-9;
-            const bool across = box.left() - margin <= at.x() + 1e-9 && at.x() <= box.right() + margin + 1e-9;
+            // (Beside its point, a layer's figure stands a pixel more than half a pen away.)
+            const bool across = box.left() - margin - 1 <= at.x() + 1e-9 && at.x() <= box.right() + margin + 1 + 1e-9;
             // (A point on the plot's edge stands within the gap of a label level with it.)
             const bool nearLevel = box.top() - gap <= at.y() + 1e-9 && at.y() <= box.bottom() + gap + 1e-9;
             // Moved in so far that it no longer stands at its point: read as nobody's.
@@ -461,7 +472,8 @@ std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabe
             // its area, level with the middle of its band, where it reads as that layer's.
             if (labels[i].band && t.at != TAt::Around && !AboveAreas(box, obstacles.areaTop))
                 continue;
-            if (t.at == TAt::Around && t.beyond && std::fabs(box.center().y() - at.y()) > 1e-9)
+            if (t.at == TAt::Around && t.beyond &&
+                (std::fabs(box.center().y() - at.y()) > 1e-9 || !WithinAreas(box, obstacles.areaTop)))
                 continue;
             if (isFree(i, box)) {
                 places[i] = box;

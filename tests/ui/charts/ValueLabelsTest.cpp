@@ -431,9 +431,10 @@ TEST(ValueLabelPlaces, OverManyGeneratedPanesEveryLabelIsClearAndTheLargerFigure
 }
 
 // A stacked area's broad layer at its first and last point, where the area's closing edge runs up
-// through the point: its figure stands beside the edge inside its band, as a line's label stands
-// beside a line through its point. December by week in shares: the first week's home of 1,650.79
-// (88 % of it) falls to nothing by the second week; the last week's loan payment rises from nothing.
+// through the point: its figure stands beside the edge inside the area, level with its band, with a
+// pixel of room between the text and the edge's pen. December by week in shares: the first week's
+// home of 1,650.79 (88 % of it) falls to nothing by the second week; the last week's loan payment
+// rises from nothing.
 TEST(ValueLabelPlaces, ALayerAtTheAreasEndIsWrittenBesideItsClosingEdge)
 {
     for (const TSeriesShape shape : {TSeriesShape::StackedArea, TSeriesShape::PercentArea}) {
@@ -461,8 +462,14 @@ TEST(ValueLabelPlaces, ALayerAtTheAreasEndIsWrittenBesideItsClosingEdge)
         geometry.yMin = range.min;
         geometry.yMax = range.max;
         std::vector<QString> written;
-        for (const TWrittenValue& w : WriteValueLabels(pane, PaneValueLabels(pane), geometry, DigitFont(), {}))
+        const double edge = geometry.Map(0, 0).x();
+        for (const TWrittenValue& w : WriteValueLabels(pane, PaneValueLabels(pane), geometry, DigitFont(), {})) {
             written.push_back(w.text);
+            // Inside the area, a pixel clear of the pen of its closing edge (2 pixels wide).
+            if (w.text == QStringLiteral("1650.79")) {
+                EXPECT_GE(w.box.left(), edge + 2 - kEps);
+            }
+        }
         for (const char* figure : {"1650.79", "508.04"})
             EXPECT_NE(std::find(written.begin(), written.end(), QString::fromLatin1(figure)), written.end()) << figure;
     }
