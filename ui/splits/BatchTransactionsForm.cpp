@@ -987,8 +987,10 @@ bool TFormBatchTransactions::eventFilter(QObject* watched, QEvent* event)
     if (watched == TransactionsGrid->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         PlaceEditors();
     // The grid itself has the keys (after Escape or Shift+Tab from a line's first cell) and shows its
-    // highlighted cell: a text typed goes into that cell, as into a cell entered by Tab.
-    if (watched == TransactionsGrid && event->type() == QEvent::KeyPress) {
+    // highlighted cell: a text typed goes into that cell, as into a cell entered by Tab. (A key that a
+    // cell's control leaves comes up to the grid too: it is not sent back down.)
+    if (watched == TransactionsGrid && event->type() == QEvent::KeyPress &&
+        QApplication::focusWidget() == TransactionsGrid) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
         if (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {

@@ -652,6 +652,36 @@ TEST_F(BatchTransactionsFormTest, ANewLineTakesTheKeysInItsFirstCell)
     EXPECT_EQ(calculators, 0);
 }
 
+// With the grid itself holding the keys on a cell whose control is a button (the category), a
+// letter typed goes to that button, which leaves it: the key is not passed back and forth between
+// the button and the grid, and the line stays as it was.
+TEST_F(BatchTransactionsFormTest, ALetterTypedOnTheGridsButtonCellIsLeftAlone)
+{
+    TFormBatchTransactions form(nullptr, db.get());
+    uitest::WhenModalOf<TFormBatchTransactions>([](TFormBatchTransactions* f) {
+        Drive(f, [&] {
+            QWindow* window = f->windowHandle();
+            Type(f->EdTransactionName, QStringLiteral("Apples"));
+            if (f->QuickExpensesMenu->isVisible()) f->QuickExpensesMenu->close();
+            const auto* model = static_cast<const ui::TSplitGridModel*>(f->TransactionsGrid->model());
+            int category = -1;
+            for (int c = 0; c < model->columnCount(); ++c)
+                if (model->TypeOf(c) == ui::scCategory) category = c;
+            ASSERT_GE(category, 0);
+            f->TransactionsGrid->setFocus();
+            f->TransactionsGrid->setCurrentIndex(model->index(0, category));
+            Settle();
+            ASSERT_EQ(QApplication::focusWidget(), f->TransactionsGrid);
+            QTest::keyClick(window, 'K');
+            Settle();
+            EXPECT_EQ(QApplication::focusWidget(), f->BtCategoryButton);
+            EXPECT_EQ(f->CurrentLine(), 0);
+            EXPECT_EQ(f->EdTransactionName->text(), QStringLiteral("Apples"));
+        });
+    });
+    EXPECT_FALSE(form.Execute(false, kDay, 0, 0, cash));
+}
+
 // A line switched to a transfer starts with the split's account on both sides: OK waits, with the
 // reason, until the line has two accounts (or is no transfer), and nothing such is ever stored.
 TEST_F(BatchTransactionsFormTest, ATransferLineNeedsTwoAccounts)
