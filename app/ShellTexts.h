@@ -96,6 +96,13 @@ inline constexpr const char* kEnglishChangeFileUnreadable =
     "A change file kept beside this file cannot be read:\n%1\nThe changes kept before it were applied; those "
     "after it were not, so that the file does not open as a mix of states. The change files not applied were "
     "moved to:\n%2";
+// The same where some of them could not be moved aside: they stay beside the file, not applied.
+inline constexpr int kTextChangesNotMovedAside = 43211;
+inline constexpr const char* kEnglishChangesNotMovedAside =
+    "This file is older than changes kept beside it, which were made after a later state of the file (as when "
+    "a backup is put back). They were not applied, so that the file does not open as a mix of two states: it "
+    "opens as it was saved. These change files could not be moved aside and stay beside the file, not "
+    "applied:\n%1";
 // At an open of a file kept in step that is older than the change files beside it.
 inline constexpr int kTextBroughtUpToDate = 43202;
 inline constexpr const char* kEnglishBroughtUpToDate =

@@ -172,8 +172,10 @@ QString SharedFolderNotWrittenMessage(int error, const QString& folder)
     return ui::Tr(kTextSharedFolderNotWritten, kEnglishSharedFolderNotWritten).arg(folder, reason);
 }
 
-QString ChangeFilesSetAsideMessage(const QString& aside, const QString& unreadable)
+QString ChangeFilesSetAsideMessage(const QString& aside, const QString& unreadable, const QStringList& stayed)
 {
+    if (!stayed.isEmpty())
+        return ui::Tr(kTextChangesNotMovedAside, kEnglishChangesNotMovedAside).arg(stayed.join(QLatin1Char('\n')));
     if (unreadable.isEmpty())
         return ui::Tr(kTextChangesSetAside, kEnglishChangesSetAside).arg(aside);
     return ui::Tr(kTextChangeFileUnreadable, kEnglishChangeFileUnreadable).arg(unreadable, aside);

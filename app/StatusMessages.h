@@ -3,6 +3,7 @@
 // files) get their words. Callers test for 0 first and compose the final message themselves, but
 // for the messages of a failed save, which are made here so that every road tells the same.
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -53,8 +54,9 @@ QString SharedFolderNotWrittenMessage(int error, const QString& folder);
 
 // At an open without synchronisation: change files beside the file that it is older than were not
 // applied and were moved to the folder aside; unreadable, when not empty, is the change file that
-// could not be read, after which nothing was applied.
-QString ChangeFilesSetAsideMessage(const QString& aside, const QString& unreadable);
+// could not be read, after which nothing was applied; stayed, the change files that could not be
+// moved and stay beside the file, not applied.
+QString ChangeFilesSetAsideMessage(const QString& aside, const QString& unreadable, const QStringList& stayed = {});
 // At an open of a file kept in step that is older than the change files beside it: brought up to
 // date through the shared file, or not (the status of reading it) and opened as saved.
 QString BroughtUpToDateMessage(const QString& sharedFile);

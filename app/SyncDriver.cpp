@@ -356,11 +356,19 @@ void TSyncDriver::SortAtOpen(const QString& local, TSyncPart part, TRunResult& r
         } else {
             const QString aside = local + kNotApplied;
             QDir().mkdir(aside);
+            // One moved aside before under the same name is kept: this one takes a numbered name.
+            // What cannot be moved stays here, not applied, and the user is told so.
+            QStringList stayed;
             for (const QString& name : ahead) {
-                if (QFile::rename(local + name, aside + name))
+                QString target = aside + name;
+                for (int n = 1; QFileInfo::exists(target) && n < 1000; ++n)
+                    target = aside + name + QStringLiteral(".%1").arg(n);
+                if (QFile::rename(local + name, target))
                     ledger_.Drop(name);
+                else
+                    stayed.push_back(QDir::toNativeSeparators(local + name));
             }
-            result.message = ChangeFilesSetAsideMessage(QDir::toNativeSeparators(aside), unreadable);
+            result.message = ChangeFilesSetAsideMessage(QDir::toNativeSeparators(aside), unreadable, stayed);
         }
     }
     ledger_.Write(path);

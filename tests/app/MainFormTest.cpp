@@ -1049,44 +1049,71 @@ TEST_F(MainWindow, AfterAFailedSaveChangeFilesArePromisedOnlyWhenTheyHoldEveryCh
 
 // A backup put back over a database with change files beside it (a failed save left them) opens as
 // the backup: the later changes are not applied on top of it, and the user is told where they went.
+// Where they cannot be moved aside (a file stands where the folder for them belongs), the user is
+// told that they stay beside the file, not applied, and nothing of them is lost.
 TEST_F(MainWindow, ABackupPutBackOpensAsTheBackupAndSaysWhatWasNotApplied)
 {
-    TFormMain& f = Opened();
-    f.Localize();
-    vemar::TDataBase& db = vemar::DataBase();
-    const QString path = QString::fromStdU16String(db.Path());
-    const uint64_t early = AddTransaction(db, 1);
-    ASSERT_TRUE(SaveAndWait(f));
-    const QString backup = DataFolder() + QStringLiteral("Home backup.xqd");
-    ASSERT_TRUE(QFile::copy(path, backup));
-    const uint64_t later = AddTransaction(db, 2);
-    f.Synchronize(false); // the timer writes a change file
-    ASSERT_TRUE(SaveAndWait(f));
-    const uint64_t unsaved = AddTransaction(db, 3);
-    f.Synchronize(false);
-    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner));
-    answerYes = true;
-    f.show();
-    ASSERT_TRUE(f.close());
-    ASSERT_FALSE(db.IsOpen());
-    form.reset();
+    for (const bool asideBlocked : {false, true}) {
+        SCOPED_TRACE(asideBlocked ? "the folder for them blocked" : "moved aside");
+        const QString home = DataFolder() + QStringLiteral("Home.xqd");
+        QFile::remove(home);
+        QDir(app::ChangeFolderOf(home)).removeRecursively();
+        TFormMain& f = Opened();
+        f.Localize();
+        vemar::TDataBase& db = vemar::DataBase();
+        const QString path = QString::fromStdU16String(db.Path());
+        const QString changes = app::ChangeFolderOf(path);
+        const uint64_t early = AddTransaction(db, 1);
+        ASSERT_TRUE(SaveAndWait(f));
+        const QString backup = DataFolder() + QStringLiteral("Home backup.xqd");
+        QFile::remove(backup);
+        ASSERT_TRUE(QFile::copy(path, backup));
+        const uint64_t later = AddTransaction(db, 2);
+        f.Synchronize(false); // the timer writes a change file
+        ASSERT_TRUE(SaveAndWait(f));
+        const uint64_t unsaved = AddTransaction(db, 3);
+        f.Synchronize(false);
+        ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner));
+        answerYes = true;
+        f.show();
+        ASSERT_TRUE(f.close());
+        ASSERT_FALSE(db.IsOpen());
+        form.reset();
 
-    ASSERT_TRUE(QFile::remove(path));
-    ASSERT_TRUE(QFile::copy(backup, path));
-    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    boxes.clear();
-    TFormMain& again = Make({path});
-    again.FormActivate();
-    ASSERT_TRUE(db.IsOpen());
-    EXPECT_NE(db.FindEntry(early, vemar::tblTransactions), nullptr);
-    EXPECT_EQ(db.FindEntry(later, vemar::tblTransactions), nullptr);
-    EXPECT_EQ(db.FindEntry(unsaved, vemar::tblTransactions), nullptr);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Information);
-    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("This file is older than changes kept beside it")))
-        << boxes[0].text.toStdString();
-    const QString aside = QDir::toNativeSeparators(app::ChangeFolderOf(path) + QStringLiteral("not applied/"));
-    EXPECT_TRUE(boxes[0].text.endsWith(aside)) << boxes[0].text.toStdString();
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QFile::copy(backup, path));
+        ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        const QString aside = changes + QStringLiteral("not applied/");
+        QDir(aside).removeRecursively();
+        if (asideBlocked) {
+            QFile blocker(aside.chopped(1));
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        const QStringList beside = QDir(changes).entryList(QDir::Files);
+        boxes.clear();
+        TFormMain& again = Make({path});
+        again.FormActivate();
+        ASSERT_TRUE(db.IsOpen());
+        EXPECT_NE(db.FindEntry(early, vemar::tblTransactions), nullptr);
+        EXPECT_EQ(db.FindEntry(later, vemar::tblTransactions), nullptr);
+        EXPECT_EQ(db.FindEntry(unsaved, vemar::tblTransactions), nullptr);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Information);
+        EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("This file is older than changes kept beside it")))
+            << boxes[0].text.toStdString();
+        if (!asideBlocked) {
+            EXPECT_TRUE(boxes[0].text.endsWith(QDir::toNativeSeparators(aside))) << boxes[0].text.toStdString();
+        } else {
+            EXPECT_FALSE(boxes[0].text.contains(QStringLiteral("were moved to"))) << boxes[0].text.toStdString();
+            EXPECT_TRUE(boxes[0].text.contains(QDir::toNativeSeparators(changes))) << boxes[0].text.toStdString();
+            // Every change file is still there.
+            for (const QString& name : beside)
+                EXPECT_TRUE(QFileInfo(changes + name).isFile()) << name.toStdString();
+            QFile::remove(aside.chopped(1));
+        }
+        form.reset();
+        if (db.IsOpen()) db.CloseDataBase(true);
+    }
 }
 
 // Sync now on a shared folder where nothing can be written (here a file stands where its folder of
