@@ -1,7 +1,7 @@
 #pragma once
-// The date of a date field: its text by the settings' date format (short, or long with names), the day a typed text names (or why
-// it names none), and the month calendar that a field's calendar button drops down. User interface
-// thread only.
+// The date of a date field: its text by the settings' date format (short, or long with names), the
+// day a typed text names (or why it names none), and the month calendar that a field's calendar
+// button drops down. User interface thread only.
 #include <QString>
 #include <optional>
 

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <limits>
 #include <random>
+#include <utility>
 
 #include "foundation/core/DateText.h"
 #include "model/Clock.h"
@@ -105,6 +107,13 @@ TEST_F(DateFieldStateTest, TheArrowsStepTheDayTyped)
     field.Show(Day(9999, 12, 31));
     EXPECT_FALSE(field.Step(1)) << "no day after the last year a text can name";
     EXPECT_EQ(field.Date(), Day(9999, 12, 31));
+    // A file may hold a day at either end of the day count: the arrows pass no end.
+    for (const auto& [far, days] : {std::pair{ADate(std::numeric_limits<int32_t>::max()), 1},
+                                    std::pair{ADate(std::numeric_limits<int32_t>::min()), -1}}) {
+        field.Show(far);
+        EXPECT_FALSE(field.Step(days));
+        EXPECT_EQ(field.Date(), far);
+    }
 }
 
 // Over many days, formats, ways of writing a day and paces of typing (a key at a time, a few keys
