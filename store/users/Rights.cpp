@@ -8,9 +8,6 @@
 #include "store/entries/VemarDB.h"
 
 #include <array>
-#include <unordered_map>
-#include <unordered_set>
-#include <vector>
 
 #include "model/Account.h"
 #include "model/Category.h"
@@ -219,25 +216,14 @@ bool TVemarDB::MayMoveCategory(uint64_t categoryId, uint64_t parentId)
     if (IsCategoryHiddenById(parentId) || IsCategoryReadOnly(parentId))
         return false;
     // What lies below the category: its own bytes decide, as the category above them does not
-    // restrict the user (else it would have answered already). A loop of parents is walked once.
-    std::unordered_map<uint64_t, std::vector<const TCategory*>> children;
-    for (const auto& [id, e] : GetTable(tblObjects))
-        if (e->GetType() == etCategory)
-            children[static_cast<const TCategory&>(*e).parentId].push_back(static_cast<const TCategory*>(e.get()));
-    std::vector<uint64_t> open{categoryId};
-    std::unordered_set<uint64_t> seen{categoryId};
-    while (!open.empty()) {
-        const auto found = children.find(open.back());
-        open.pop_back();
-        if (found == children.end())
+    // restrict the user (else it would have answered already).
+    const auto isMoved = [categoryId](const TCategory& c) { return c.GetId() == categoryId; };
+    for (const auto& [id, e] : GetTable(tblObjects)) {
+        if (e->GetType() != etCategory ||
+            !(Restricts(*e, user, &TBaseEntry::IsHidden) || Restricts(*e, user, &TBaseEntry::IsReadOnly)))
             continue;
-        for (const TCategory* child : found->second) {
-            if (!seen.insert(child->GetId()).second)
-                continue;
-            if (Restricts(*child, user, &TBaseEntry::IsHidden) || Restricts(*child, user, &TBaseEntry::IsReadOnly))
-                return false;
-            open.push_back(child->GetId());
-        }
+        if (WalkCategories(*this, id, isMoved))
+            return false;
     }
     return true;
 }

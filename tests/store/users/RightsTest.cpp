@@ -402,11 +402,13 @@ TEST_F(Adds, WhatTheProgramDoesOfItselfIsNotRefused)
 
 // Home (the user may change it) holds Utilities, hidden from kMe, with Water below it; Garden holds
 // Tools, read-only for kMe; Shelf lies under Locked, an income category read-only for kMe; Secret is
-// an income category hidden from kMe. A move carries everything below the category with it.
+// an income category hidden from kMe; Attic holds Roof, which holds Chest, read-only for kMe. A move
+// carries everything below the category with it.
 class Moves : public Rights {
 protected:
     static constexpr uint64_t kHome = 101, kUtilities = 102, kWater = 103, kGarden = 104, kTools = 105,
-                              kBonus = 106, kLocked = 107, kBooks = 108, kSecret = 109, kShelf = 110;
+                              kBonus = 106, kLocked = 107, kBooks = 108, kSecret = 109, kShelf = 110,
+                              kAttic = 111, kRoof = 112, kChest = 113;
 
     void SetUp() override
     {
@@ -420,6 +422,9 @@ protected:
         Category(kBooks, 3);
         Category(kSecret, 2, {kOther, false, true});
         Category(kShelf, kLocked);
+        Category(kAttic, 3);
+        Category(kRoof, kAttic);
+        Category(kChest, kRoof, {kOther, true});
     }
     // Stores the category again under the parent; the id stored, 0 when refused.
     uint64_t MoveTo(uint64_t id, uint64_t parent)
@@ -441,6 +446,7 @@ TEST_F(Moves, AMoveThatWouldCarryWhatTheUserMayNotSeeOrChangeIsRefused)
     } cases[] = {
         {"a category holding one hidden from the user", kHome, kBonus, false},
         {"a category holding one read-only for the user", kGarden, kBonus, false},
+        {"a category holding one read-only for the user two levels down", kAttic, kBonus, false},
         {"a category hidden from the user", kUtilities, kBonus, false},
         {"a category read-only through its parent", kShelf, 3, false},
         {"onto a category read-only for the user", kBooks, kLocked, false},
