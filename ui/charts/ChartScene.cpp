@@ -76,6 +76,8 @@ public:
         written_.reset();
         update();
     }
+    // The plan's value labels (PaneValueLabels), before they are placed.
+    const std::vector<TValueLabel>& Values() const { return values_; }
     void Resized()
     {
         prepareGeometryChange();
@@ -314,6 +316,7 @@ TChartPane::~TChartPane() = default;
 void TChartPane::Show(const TPanePlan& plan, const QFont& font)
 {
     plan_ = plan;
+    labels_->SetValues(PaneValueLabels(plan));
     removeAllSeries();
     setFont(font);
 
@@ -482,7 +485,6 @@ void TChartPane::Show(const TPanePlan& plan, const QFont& font)
         if (index >= 0 && index < markers.size())
             markers[index]->setVisible(false);
     }
-    labels_->SetValues(PaneValueLabels(plan));
 }
 
 void TChartPane::FitValueAxis()
@@ -494,7 +496,7 @@ void TChartPane::FitValueAxis()
     const double lineHeight = QFontMetricsF(font()).height();
     const int intervals = plot.height() > 0 ? ValueAxisIntervals(plot.height(), lineHeight) : 5;
     // Room for the labels of the highest and lowest figures inside the plot.
-    const TValueRange range = LabelledValueRange(plan_, intervals, plot.height(), lineHeight);
+    const TValueRange range = LabelledValueRange(plan_, labels_->Values(), intervals, plot.height(), lineHeight);
     const QString format = QStringLiteral("%.%1f").arg(range.decimals);
     if (range.min == y_->min() && range.max == y_->max() && range.tickCount == y_->tickCount() &&
         format == y_->labelFormat())

@@ -63,7 +63,10 @@ bool SegmentEntersBox(const QLineF& s, const QRectF& box)
 bool AboveAreas(const QRectF& box, const std::vector<QPointF>& top)
 {
     const QPointF middle = box.center();
-    for (size_t i = 1; i < top.size(); ++i) {
+    // The points run from left to right: the edge's segments wholly left of the middle are passed by.
+    const auto first = std::lower_bound(top.begin(), top.end(), middle.x(),
+                                        [](const QPointF& p, double x) { return p.x() < x; });
+    for (size_t i = std::max<size_t>(1, static_cast<size_t>(first - top.begin())); i < top.size(); ++i) {
         const QPointF& a = top[i - 1];
         const QPointF& b = top[i];
         if (middle.x() < a.x() || middle.x() > b.x() || !(b.x() > a.x()))
@@ -78,6 +81,38 @@ bool AboveAreas(const QRectF& box, const std::vector<QPointF>& top)
 bool WithinAreas(const QRectF& box, const std::vector<QPointF>& top)
 {
     return !top.empty() && top.front().x() <= box.center().x() && box.center().x() <= top.back().x();
+}
+
+// Per index: the highest and lowest line of the pane's stacked areas (where the layers seen over
+// and under one end), zero where the areas have no point.
+struct TAreaStackEnds {
+    std::vector<double> top, bottom;
+};
+
+TAreaStackEnds AreaStackEnds(const TPanePlan& pane, const std::vector<TStackSegments>& stacks)
+{
+    TAreaStackEnds ends;
+    for (size_t k = 0; k < pane.series.size(); ++k) {
+        if (!IsAreaShape(pane.series[k].shape) || !IsStackedShape(pane.series[k].shape))
+            continue;
+        const size_t points = stacks[k].top.size();
+        if (ends.top.size() < points) {
+            ends.top.resize(points, 0.0);
+            ends.bottom.resize(points, 0.0);
+        }
+        for (size_t i = 0; i < points; ++i) {
+            ends.top[i] = std::max({ends.top[i], stacks[k].top[i], stacks[k].bottom[i]});
+            ends.bottom[i] = std::min({ends.bottom[i], stacks[k].top[i], stacks[k].bottom[i]});
+        }
+    }
+    return ends;
+}
+
+// Whether two lines run through exactly the same points (QPointF's == allows a rounding).
+bool SamePoints(const QList<QPointF>& a, const QList<QPointF>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const QPointF& p, const QPointF& q) { return p.x() == q.x() && p.y() == q.y(); });
 }
 
 // Whether b comes within gap of a (overlapping, or closer than gap).
@@ -172,21 +207,7 @@ std::vector<TValueLabel> PaneValueLabels(const TPanePlan& pane)
             labels.back().last = true;
     }
     const std::vector<TStackSegments> stacks = StackSegments(pane);
-    // Per index: the highest and lowest line of the stacked areas (where the layers seen over and
-    // under one end).
-    std::vector<double> areaTops, areaBottoms;
-    for (size_t k = 0; k < pane.series.size(); ++k) {
-        if (!IsAreaShape(pane.series[k].shape) || !IsStackedShape(pane.series[k].shape))
-            continue;
-        for (size_t i = 0; i < stacks[k].top.size(); ++i) {
-            if (areaTops.size() <= i) {
-                areaTops.resize(i + 1, 0.0);
-                areaBottoms.resize(i + 1, 0.0);
-            }
-            areaTops[i] = std::max({areaTops[i], stacks[k].top[i], stacks[k].bottom[i]});
-            areaBottoms[i] = std::min({areaBottoms[i], stacks[k].top[i], stacks[k].bottom[i]});
-        }
-    }
+    const TAreaStackEnds areaEnds = AreaStackEnds(pane, stacks);
     // Per index: the total, and the ends of the stack with their segments' bars. A total is written
     // over the stack, or under it where nothing of the stack stands above zero.
     std::vector<double> totals, tops, bottoms;
@@ -233,8 +254,8 @@ std::vector<TValueLabel> PaneValueLabels(const TPanePlan& pane)
                 label.y = top;
                 label.band = true;
                 label.base = bottom;
-                label.stackTop = areaTops[i];
-                label.stackBottom = areaBottoms[i];
+                label.stackTop = areaEnds.top[i];
+                label.stackBottom = areaEnds.bottom[i];
             }
             labels.push_back(label);
         }
@@ -564,6 +585,12 @@ QPointF TPaneGeometry::Map(double x, double y) const
 
 TValueRange LabelledValueRange(const TPanePlan& pane, int intervals, double plotHeight, double labelHeight)
 {
+    return LabelledValueRange(pane, PaneValueLabels(pane), intervals, plotHeight, labelHeight);
+}
+
+TValueRange LabelledValueRange(const TPanePlan& pane, const std::vector<TValueLabel>& labels, int intervals,
+                               double plotHeight, double labelHeight)
+{
     TValueRange range = PaneValueRange(pane, intervals);
     if (!(plotHeight > 0) || !(labelHeight > 0) || !std::isfinite(plotHeight) || !std::isfinite(labelHeight))
         return range;
@@ -571,7 +598,7 @@ TValueRange LabelledValueRange(const TPanePlan& pane, int intervals, double plot
     double high = -std::numeric_limits<double>::infinity(), low = std::numeric_limits<double>::infinity();
     const bool percent = std::any_of(pane.series.begin(), pane.series.end(),
                                      [](const TSeriesPlan& s) { return s.shape == TSeriesShape::PercentArea; });
-    for (const TValueLabel& label : PaneValueLabels(pane)) {
+    for (const TValueLabel& label : labels) {
         if (label.zero || label.centred)
             continue;
         if (label.band) {
@@ -619,8 +646,15 @@ QRectF ValueLabelRoom(const QRectF& plot)
 TLabelObstacles PaneObstacles(const TPanePlan& pane, const TPaneGeometry& geometry, std::vector<QRectF> texts)
 {
     TLabelObstacles obstacles;
-    for (const TLineShape& line : PaneLines(pane)) {
+    const std::vector<TLineShape> lines = PaneLines(pane);
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const TLineShape& line = lines[k];
         obstacles.lineMargin = std::max(obstacles.lineMargin, line.width / 2);
+        // A stacked layer's lower edge is the upper edge of the layer under it: its segments are there
+        // already, and every place a label tries would test each of them twice.
+        if (std::any_of(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(k),
+                        [&](const TLineShape& before) { return SamePoints(before.points, line.points); }))
+            continue;
         for (qsizetype i = 1; i < line.points.size(); ++i)
             obstacles.lines.emplace_back(geometry.Map(line.points[i - 1].x(), line.points[i - 1].y()),
                                          geometry.Map(line.points[i].x(), line.points[i].y()));
@@ -630,17 +664,7 @@ TLabelObstacles PaneObstacles(const TPanePlan& pane, const TPaneGeometry& geomet
             QRectF(geometry.Map(bar.left, bar.top), geometry.Map(bar.right, bar.bottom)).normalized());
     obstacles.texts = std::move(texts);
     // The highest line of the stacked areas at each point.
-    std::vector<double> tops;
-    const std::vector<TStackSegments> stacks = StackSegments(pane);
-    for (size_t k = 0; k < pane.series.size(); ++k) {
-        if (!IsAreaShape(pane.series[k].shape) || !IsStackedShape(pane.series[k].shape))
-            continue;
-        for (size_t i = 0; i < stacks[k].top.size(); ++i) {
-            if (tops.size() <= i)
-                tops.resize(i + 1, 0.0);
-            tops[i] = std::max({tops[i], stacks[k].top[i], stacks[k].bottom[i]});
-        }
-    }
+    const std::vector<double> tops = AreaStackEnds(pane, StackSegments(pane)).top;
     for (size_t i = 0; i < tops.size(); ++i)
         obstacles.areaTop.push_back(geometry.Map(static_cast<double>(i), tops[i]));
     return obstacles;

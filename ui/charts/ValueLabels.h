@@ -139,6 +139,9 @@ inline constexpr double kLayerSliver = 3;
 // Zeros, values centred on their segments and stacks to 100 % widen nothing; a plot too short for
 // the labels leaves the range as it is (they are moved in, or left out).
 TValueRange LabelledValueRange(const TPanePlan& pane, int intervals, double plotHeight, double labelHeight);
+// The same with the pane's labels (PaneValueLabels) at hand.
+TValueRange LabelledValueRange(const TPanePlan& pane, const std::vector<TValueLabel>& labels, int intervals,
+                               double plotHeight, double labelHeight);
 
 // The room value labels stand in: the plot, kValueLabelGap in from each of its edges. No label
 // stands over the top of the value axis, under the legend or the title.
