@@ -96,10 +96,11 @@ struct ImportRows {
 // account's is marked (ipOtherCurrency, the codes in OtherCurrencies), and so is one written with a
 // sign that several currencies write where the account's currency does not write it ("\u00a5" into
 // dollars; "$" into dollars, pesos and the like is theirs); one whose currency cannot be told
-// (kUnclearCurrency) is marked too (ipUnclearCurrency, what the file wrote in UnclearCurrencies). An amount the conversion works out (net plus tax, a tax as amount less net,
-// price times quantity, a transfer's side converted at the accounts' rate) is rounded half away from
-// zero to the decimals of its account's currency, as the editor rounds what is typed; one that goes
-// past what a file may write (WorkedOutAmount) is 0, and the row marked ipNumber.
+// (kUnclearCurrency) is marked too (ipUnclearCurrency, what the file wrote in UnclearCurrencies).
+// An amount the conversion works out (net plus tax, a tax as amount less net, price times quantity,
+// a transfer's side converted at the accounts' rate) is rounded half away from zero to the decimals
+// of its account's currency, as the editor rounds what is typed; one that goes past what a file may
+// write (WorkedOutAmount) is 0, and the row marked ipNumber.
 ImportRows ConvertCsvRecords(vemar::TVemarDB& db, const ImportFile& file, const TAccountNames& accounts,
                              uint64_t defaultAccount, TListResolver& lists);
 

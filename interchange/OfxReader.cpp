@@ -89,15 +89,12 @@ constexpr std::u16string_view kCdataStart = u"<![CDATA[";
 constexpr std::u16string_view kCdataEnd = u"]]>";
 
 // A currency as the file wrote it (CURDEF, CURSYM): its packed code; 0 where nothing is written;
-// kUnclearCurrency for a value that names no code ("EURO", "\u20ac"), whose text, quoted as written,
-// is left in `written` (emptied otherwise).
-uint16_t CurrencyAsWritten(std::u16string_view value, std::u16string& written)
+// kUnclearCurrency for a value that names no code ("EURO", "\u20ac").
+uint16_t CurrencyAsWritten(std::u16string_view value)
 {
-    written.clear();
     const std::u16string_view code = vemar::TrimText(value);
     if (code.empty()) return 0;
     if (const uint16_t packed = PackCurrencyCode(code); packed != 0) return packed;
-    written = QuotedAsWritten(code);
     return kUnclearCurrency;
 }
 
@@ -313,8 +310,7 @@ private:
 
         void Add(std::u16string_view value)
         {
-            std::u16string unused;
-            const uint16_t one = CurrencyAsWritten(value, unused);
+            const uint16_t one = CurrencyAsWritten(value);
             if (one == 0) return;
             packed = JoinCurrency(packed, one);
             AddAsWritten(written, value);
@@ -339,7 +335,8 @@ private:
         } else if (tag == u"BANKTRANLIST") {
             LeaveOpenRecordOut();
             listOpen_ = false;
-        } else if (recordOpen_ && (CharClass::EqualsAsciiUpper(tag, u"CURRENCY") || CharClass::EqualsAsciiUpper(tag, u"ORIGCURRENCY"))) {
+        } else if (recordOpen_ &&
+                   (CharClass::EqualsAsciiUpper(tag, u"CURRENCY") || CharClass::EqualsAsciiUpper(tag, u"ORIGCURRENCY"))) {
             currencyOpen_ = CurrencyAggregate::none;
         } else if (tag == u"STMTTRN" && recordOpen_) {
             if (!dated_) record_.Problems |= ipDate;
