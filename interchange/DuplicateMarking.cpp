@@ -20,12 +20,14 @@ bool SameId(uint64_t row, uint64_t stored) { return row == 0 || row == stored; }
 
 } // namespace
 
-bool SameTransaction(TVemarDB& db, const TTransaction& row, const TTransactionRow& stored)
+bool SameTransaction(TVemarDB& db, const TTransaction& row, const TTransactionRow& stored, bool amounts)
 {
     const TTransactionRecord& s = stored.Record();
     if (s.date != row.date || s.fromAccountId != row.fromAccountId || s.toAccountId != row.toAccountId) return false;
-    if (row.fromAccountId != 0 && std::fabs(s.amountOut - row.amountOut) > kAmountTolerance) return false;
-    if (row.toAccountId != 0 && std::fabs(s.amountIn - row.amountIn) > kAmountTolerance) return false;
+    if (amounts) {
+        if (row.fromAccountId != 0 && std::fabs(s.amountOut - row.amountOut) > kAmountTolerance) return false;
+        if (row.toAccountId != 0 && std::fabs(s.amountIn - row.amountIn) > kAmountTolerance) return false;
+    }
     const TTaggedPart& a = row.tagged;
     const TTaggedPart& b = s.tagged;
     if (!SameId(a.categoryId, b.categoryId) || !SameId(a.familyMemberId, b.familyMemberId) ||
@@ -39,7 +41,8 @@ bool SameTransaction(TVemarDB& db, const TTransaction& row, const TTransactionRo
     };
     std::u16string read;
     for (const auto& [mine, theirs] : texts) {
-        if (mine->empty()) continue;
+        // Without the amounts the name stands for them: an empty one must be empty there too.
+        if (mine->empty() && (amounts || mine != &row.description)) continue;
         std::u16string_view text = stored.GetText(theirs.first);
         if (stored.whole == nullptr && text.empty() && theirs.second != 0) {
             db.GetString(theirs.second, read);
@@ -96,19 +99,37 @@ size_t MarkDuplicates(TVemarDB& db, std::vector<TTransaction>& rows, std::vector
     std::vector<bool> taken(stored.rows.size(), false);
 
     size_t found = 0;
-    for (size_t k = 0; k < rows.size(); ++k) {
-        TTransaction& row = rows[k];
-        if (undated(k)) continue;
-        const auto day = byDay.find(row.date.value);
-        if (day == byDay.end()) continue;
+    const auto mark = [&](size_t k) {
+        rows[k].importMark = 0;
+        if (problems != nullptr && k < problems->size()) (*problems)[k] |= ipDuplicate;
+        ++found;
+    };
+    // Each row takes the first stored transaction of its day that it matches and no earlier row took.
+    const auto take = [&](size_t k, bool amounts) {
+        const auto day = byDay.find(rows[k].date.value);
+        if (day == byDay.end()) return false;
         for (uint32_t i : day->second) {
-            if (taken[i] || !SameTransaction(db, row, stored.rows[i])) continue;
+            if (taken[i] || !SameTransaction(db, rows[k], stored.rows[i], amounts)) continue;
             taken[i] = true;
-            row.importMark = 0;
-            if (problems != nullptr && k < problems->size()) (*problems)[k] |= ipDuplicate;
-            ++found;
-            break;
+            return true;
         }
+        return false;
+    };
+    std::vector<bool> marked(rows.size(), false);
+    for (size_t k = 0; k < rows.size(); ++k) {
+        if (undated(k) || !take(k, true)) continue;
+        marked[k] = true;
+        mark(k);
+    }
+    // A transfer between two currencies read from one side's file has its other side worked out at the
+    // stored rate, and a stored transfer made at another rate (or read from the other side's file,
+    // its own other side worked out) never has both amounts: such a row is a duplicate by its day,
+    // accounts and name, once the rows that match with their amounts have taken theirs.
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const TTransaction& row = rows[k];
+        if (marked[k] || undated(k) || row.fromAccountId == 0 || row.toAccountId == 0) continue;
+        if (db.GetAccountCurrency(row.fromAccountId) == db.GetAccountCurrency(row.toAccountId)) continue;
+        if (take(k, false)) mark(k);
     }
     return found;
 }

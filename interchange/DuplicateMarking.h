@@ -7,6 +7,11 @@
 // and blanks count). The marking is one to one: in file order, each row takes the first stored
 // transaction that matches and that no earlier row took, so two equal purchases of one day of
 // which one was imported before leave the second ticked. Rows are never compared with each other.
+// A transfer between accounts in two currencies has one side worked out at a rate (the other side's
+// file writes the other amount), so its amounts say nothing: a row of such a transfer that matches
+// no stored transaction with its amounts is then a duplicate of one with the same day, the same two
+// accounts in the same direction and the same name (an empty name only of an unnamed one), the
+// other tests as above.
 //
 // The stored transactions come from one query over the rows' days and accounts, without their texts,
 // indexed by day; a stored transaction's texts are read only when everything else matches a row.
@@ -23,9 +28,11 @@ struct TTransactionRow;
 
 namespace ExportUtils {
 
-// Whether the stored transaction holds the row (the tests above). A stored row without its texts
-// (a query without texts) has them read from the store when they are compared.
-bool SameTransaction(vemar::TVemarDB& db, const vemar::TTransaction& row, const vemar::TTransactionRow& stored);
+// Whether the stored transaction holds the row (the tests above); without `amounts`, by the tests of
+// a transfer between two currencies. A stored row without its texts (a query without texts) has
+// them read from the store when they are compared.
+bool SameTransaction(vemar::TVemarDB& db, const vemar::TTransaction& row, const vemar::TTransactionRow& stored,
+                     bool amounts = true);
 
 // Clears the ImportMark of each duplicate row and sets ipDuplicate in its problems (when given,
 // one per row); other marks stay as they are. A row whose problems say it has no date from its file

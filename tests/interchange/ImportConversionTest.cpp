@@ -1372,6 +1372,46 @@ TEST_F(Duplicates, MarksWhatIsStoredOneToOne)
     }
 }
 
+// Between two currencies one amount of a transfer read from a file is worked out at the stored rate
+// (from the other one, which its account's file writes), so a transfer made at another rate comes
+// back from each side's file with other amounts: its day, accounts and name make it the same.
+TEST_F(Duplicates, ATransferBetweenTwoCurrenciesIsKnownByItsDayAccountsAndName)
+{
+    db.BeginUndoStep(vemar::ukAdd);
+    const uint64_t euro = AddAccount(u"Euro account", vemar::kFirstBuiltInCurrencyId + 1);
+    ASSERT_NE(db.GetAccountCurrency(euro), db.GetAccountCurrency(checking));
+    Store(Row(checking, euro, 1000, 900, 5, u"Off-rate transfer"));
+    Store(Row(checking, euro, 50, 45, 6));
+    Store(Row(checking, euro, 100, 92.59, 7, u"Exchange"));
+    Store(Row(checking, savings, 20, 20, 8, u"To savings"));
+
+    const TTransaction fromDollars = Row(checking, euro, 1000, 925.93, 5, u"Off-rate transfer");
+    const TTransaction fromEuros = Row(checking, euro, 972, 900, 5, u"Off-rate transfer");
+    const struct {
+        const char* what;
+        std::vector<TTransaction> rows;
+        std::vector<int> marks;
+    } cases[] = {
+        {"the dollar account's file", {fromDollars}, {0}},
+        {"the euro account's file", {fromEuros}, {0}},
+        {"both files' rows: one stored transfer", {fromDollars, fromEuros}, {0, 1}},
+        {"another name", {Row(checking, euro, 972, 900, 5, u"Off-rate")}, {1}},
+        {"no name for a named one", {Row(checking, euro, 972, 900, 5)}, {1}},
+        {"the other direction", {Row(euro, checking, 900, 972, 5, u"Off-rate transfer")}, {1}},
+        {"another day", {Row(checking, euro, 972, 900, 4, u"Off-rate transfer")}, {1}},
+        {"one side alone", {Row(checking, 0, 1000, 0, 5, u"Off-rate transfer")}, {1}},
+        {"an unnamed one for an unnamed one", {Row(checking, euro, 54, 50, 6)}, {0}},
+        {"a row of its amounts takes its own before one of others",
+         {Row(checking, euro, 300, 277.78, 7, u"Exchange"), Row(checking, euro, 100, 92.59, 7, u"Exchange")},
+         {1, 0}},
+        {"one currency: the amounts count", {Row(checking, savings, 25, 25, 8, u"To savings")}, {1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Marks(c.rows), c.marks);
+    }
+}
+
 // A row without a date from its file is no duplicate of what is stored today, and its day is not
 // queried.
 TEST_F(Duplicates, ARowWithoutADateOfItsFileIsNoDuplicate)
