@@ -185,6 +185,12 @@ std::u16string RowsText(TDataBase& db, const std::vector<TTransactionRow>& rows,
             const auto* stored = dynamic_cast<const TSplit*>(db.FindEntry(t.splitId, tblObjects));
             std::vector<TTransaction> parts;
             db.GetSplitParts(t.splitId, parts, true);
+            // Only the lines that move this account's money: a split of another account with a
+            // transfer line to this one is that transfer here, its other lines are not this account's.
+            const size_t lines = parts.size();
+            std::erase_if(parts, [accountId](const TTransaction& p) {
+                return p.fromAccountId != accountId && p.toAccountId != accountId;
+            });
             if (stored == nullptr || parts.empty()) continue;
             TSplit split(*stored);
             split.LoadStrings(db);
@@ -204,6 +210,9 @@ std::u16string RowsText(TDataBase& db, const std::vector<TTransactionRow>& rows,
             }
             if (const std::u16string& path = w.Path(payee); !path.empty()) w.Line(u'P', path);
             if (!check.empty()) w.Line(u'N', check);
+            // One line of another account's split is a transaction of its own, named as the
+            // split's import names a line (by its own memo, else by the split's).
+            const bool single = parts.size() == 1 && lines > 1;
             double total = 0;
             for (const TTransaction& p : parts) {
                 double amount = 0;
@@ -211,11 +220,20 @@ std::u16string RowsText(TDataBase& db, const std::vector<TTransactionRow>& rows,
                 if (p.fromAccountId == accountId) {
                     amount = -p.amountOut;
                     other = p.toAccountId;
-                } else if (p.toAccountId == accountId) {
+                } else {
                     amount = p.amountIn;
                     other = p.fromAccountId;
                 }
                 total += amount;
+                if (single) {
+                    if (other != 0) w.Line(u"L[" + OneLine(w.AccountName(other)) + u"]");
+                    else if (const std::u16string& path = w.Path(p.tagged.categoryId); !path.empty())
+                        w.Line(u'L', ListPathValue(path));
+                    if (const std::u16string& name = !p.description.empty() ? p.description : split.description;
+                        !name.empty())
+                        w.Line(u'M', name);
+                    break;
+                }
                 if (other != 0) w.Line(u"S[" + OneLine(w.AccountName(other)) + u"]");
                 else if (const std::u16string& path = w.Path(p.tagged.categoryId); !path.empty())
                     w.Line(u'S', ListPathValue(path));
@@ -225,7 +243,7 @@ std::u16string RowsText(TDataBase& db, const std::vector<TTransactionRow>& rows,
             std::u16string totalLine = w.Money(total);
             totalLine.insert(totalLine.begin(), u'T');
             text.replace(totalAt, totalEnd - totalAt, totalLine + u"\r\n");
-            if (!split.description.empty()) w.Line(u'M', split.description);
+            if (!single && !split.description.empty()) w.Line(u'M', split.description);
             w.Line(u"^");
             continue;
         }

@@ -3,8 +3,11 @@
 
 #include <algorithm>
 
+#include "app/demo/DemoDatabase.h"
+#include "foundation/core/NumberText.h"
 #include "interchange/CsvExport.h"
 #include "interchange/CsvFormat.h"
+#include "interchange/DuplicateMarking.h"
 #include "interchange/ImportConversion.h"
 #include "interchange/ImportStep.h"
 #include "interchange/InterchangeTexts.h"
@@ -12,6 +15,7 @@
 #include "interchange/QifFormat.h"
 #include "interchange/TextCodec.h"
 #include "model/Currency.h"
+#include "model/CurrencyTable.h"
 #include "model/Split.h"
 #include "store/queries/QueryTypes.h"
 #include "tests/interchange/InterchangeFixture.h"
@@ -531,6 +535,209 @@ TEST_F(RoundTrip, QifOfAThreeDecimalAccountComesBackEqual)
     EXPECT_NE(ResolveDirectoryPath(vemar::rootExpense, u"Telephone", u":", false, copy),
               ResolveDirectoryPath(vemar::rootExpense, u"Bills:Telephone", u":", false, copy));
     copy.CloseDataBase(true);
+}
+
+// A split of Checking with transfer lines to other accounts: each other account's file writes only
+// the lines that move it, one as a transaction of its own, two as a split of those two; Checking's
+// file writes the split whole. The CSV export of an account lists only the lines that move it.
+TEST_F(RoundTrip, AQifOfAnAccountWritesOnlyTheLinesOfAnotherAccountsSplitThatMoveIt)
+{
+    db.BeginUndoStep(vemar::ukAdd);
+    const uint64_t eur = vemar::kFirstBuiltInCurrencyId + 1;
+    ASSERT_NE(eur, CurrencyOfFirstAccount());
+    ASSERT_TRUE(db.SetExRate(eur, CurrencyOfFirstAccount(), 1.08));
+    const uint64_t euro = AddAccount(u"Euro account", eur);
+    const uint64_t food = AddCategory(u"Food", vemar::rootExpense);
+    const uint64_t home = AddCategory(u"Home", vemar::rootExpense);
+    const auto line = [&](double out, uint64_t to, double in, uint64_t category, const char16_t* name) {
+        TTransaction t = Expense(out, 12, name);
+        t.toAccountId = to;
+        t.amountIn = in;
+        t.tagged.categoryId = category;
+        return t;
+    };
+    vemar::TSplit trip;
+    trip.date = ADate::Encode(2026, 0, 12);
+    trip.description = u"Trip shopping";
+    trip.lines = {line(40, 0, 0, food, u"Snacks"), line(1000, euro, 925.93, 0, u""), line(15, 0, 0, home, u"Towels"),
+                  line(50, savings, 50, 0, u"Put aside")};
+    ASSERT_TRUE(db.StoreSplit(trip));
+    vemar::TSplit cash;
+    cash.date = ADate::Encode(2026, 0, 12);
+    cash.description = u"Two envelopes";
+    cash.lines = {line(10, 0, 0, food, u"Bread"), line(108, euro, 100, 0, u"Envelope A"),
+                  line(54, euro, 50, 0, u"Envelope B")};
+    ASSERT_TRUE(db.StoreSplit(cash));
+
+    const std::u16string header = u"!Type:Bank\r\nD01/01/2026\r\nT0.00\r\nPOpening Balance\r\nCX\r\nL[";
+    const struct {
+        uint64_t account;
+        std::u16string transactions;
+    } files[] = {
+        {euro, u"Euro account]\r\n^\r\n"
+               u"D01/12/2026\r\nT925.93\r\nC*\r\nL[Checking]\r\nMTrip shopping\r\n^\r\n"
+               u"D01/12/2026\r\nT150.00\r\nC*\r\nS[Checking]\r\nEEnvelope A\r\n$100.00\r\n"
+               u"S[Checking]\r\nEEnvelope B\r\n$50.00\r\nMTwo envelopes\r\n^\r\n"},
+        {savings, u"Savings]\r\n^\r\nD01/12/2026\r\nT50.00\r\nC*\r\nL[Checking]\r\nMPut aside\r\n^\r\n"},
+        {checking, u"Checking]\r\n^\r\n"
+                   u"D01/12/2026\r\nT-1105.00\r\nC*\r\nSFood\r\nESnacks\r\n$-40.00\r\nS[Euro account]\r\n"
+                   u"$-1000.00\r\nSHome\r\nETowels\r\n$-15.00\r\nS[Savings]\r\nEPut aside\r\n$-50.00\r\n"
+                   u"MTrip shopping\r\n^\r\n"
+                   u"D01/12/2026\r\nT-172.00\r\nC*\r\nSFood\r\nEBread\r\n$-10.00\r\nS[Euro account]\r\n"
+                   u"EEnvelope A\r\n$-108.00\r\nS[Euro account]\r\nEEnvelope B\r\n$-54.00\r\nMTwo envelopes\r\n^\r\n"},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(A(db.GetAccountName(f.account)));
+        QifExportRequest request = JanuaryQif(f.account, qcNone);
+        request.Categories = false;
+        EXPECT_EQ(A(BuildQifExport(db, request)), A(header + f.transactions));
+    }
+
+    CsvExportRequest csv;
+    csv.AccountId = euro;
+    csv.First = ADate::Encode(2026, 0, 1);
+    csv.Last = ADate::Encode(2026, 0, 31);
+    csv.Columns = {{ctName, u"Name"}, {ctAmount, u"Amount"}};
+    EXPECT_EQ(A(BuildCsvExport(db, csv)), "Name;Amount\r\n;925.93\r\nEnvelope A;100.00\r\nEnvelope B;50.00\r\n");
+}
+
+// A household moved as a person moves it: the demo, with a transfer to the euro account at another
+// rate than the stored one and a split of Checking with a transfer line to it, each account's QIF
+// export read into a new database of the same accounts and rates, one file after the other with the
+// preview's duplicate marking. Every transfer comes back once, recognised in the file of its second
+// account, and every balance is the demo's, but for the one amount that a file cannot give: the
+// off-rate transfer keeps on the euro side the amount worked out at the stored rate.
+TEST_F(RoundTrip, EachAccountsQifReadIntoANewDatabaseGivesTheHouseholdBack)
+{
+    TempDir demoFolder;
+    vemar::TDataBase demo;
+    const std::u16string demoPath = U(demoFolder.File("demo.xqd"));
+    ASSERT_EQ(demo::WriteDemoDatabase(demoPath, demo::TLanguage::English, ADate::Today()), 0);
+    ASSERT_EQ(demo.OpenDataBase(demoPath), 0);
+    std::vector<vemar::TAccount> accounts;
+    demo.GetAccounts(accounts, true);
+    const uint64_t demoChecking = IdOf(accounts, u"Checking");
+    const uint64_t demoEuro = IdOf(accounts, u"Euro account");
+    ASSERT_NE(demoChecking, 0u);
+    ASSERT_NE(demoEuro, 0u);
+    const uint64_t dollars = demo.GetAccountCurrency(demoChecking);
+    const double rate = demo.GetExRate(demo.GetAccountCurrency(demoEuro), dollars);
+    ASSERT_NEAR(rate, 1.08, 1e-9);
+    demo.BeginUndoStep(vemar::ukAdd);
+    TTransaction offRate;
+    offRate.date = ADate::Today() - 20;
+    offRate.fromAccountId = demoChecking;
+    offRate.toAccountId = demoEuro;
+    offRate.amountOut = 1000;
+    offRate.amountIn = 900;
+    offRate.description = u"Off-rate transfer";
+    ASSERT_NE(demo.AddTransaction(offRate), 0u);
+    vemar::TSplit trip;
+    trip.date = ADate::Today() - 18;
+    trip.accountId = demoChecking;
+    trip.description = u"Trip shopping";
+    trip.lines.resize(3);
+    for (TTransaction& line : trip.lines) line.fromAccountId = demoChecking;
+    trip.lines[0].amountOut = 40;
+    trip.lines[0].tagged.categoryId = ResolveDirectoryPath(vemar::rootExpense, u"Food:Groceries", u":", false, demo);
+    trip.lines[1].amountOut = 500;
+    trip.lines[1].toAccountId = demoEuro;
+    trip.lines[1].amountIn = 462.96; // 500 at the stored rate
+    trip.lines[2].amountOut = 15;
+    trip.lines[2].description = u"Towels";
+    trip.lines[2].tagged.categoryId =
+        ResolveDirectoryPath(vemar::rootExpense, u"Home:Household goods", u":", false, demo);
+    ASSERT_TRUE(demo.StoreSplit(trip));
+
+    // The new database: the same accounts in the same currencies, and the demo's rates.
+    TempDir other;
+    vemar::TDataBase copy;
+    ASSERT_NO_FATAL_FAILURE(OpenCopy(copy, other));
+    copy.BeginUndoStep(vemar::ukAdd);
+    std::vector<vemar::TCurrency> currencies;
+    copy.GetCurrencies(currencies, true);
+    const auto copyCurrency = [&](uint64_t demoCurrency) {
+        const auto* c = dynamic_cast<const vemar::TCurrency*>(demo.FindEntry(demoCurrency, vemar::tblObjects));
+        for (const vemar::TCurrency& mine : currencies)
+            if (c != nullptr && mine.GetCode() == c->GetCode()) return mine.GetId();
+        return uint64_t{0};
+    };
+    for (const vemar::TAccount& a : accounts) {
+        const uint64_t currency = copyCurrency(a.currencyId);
+        ASSERT_NE(currency, 0u) << A(a.name);
+        AddAccounts(copy, {a.name.c_str()}, currency);
+        if (a.currencyId != dollars)
+            ASSERT_TRUE(copy.SetExRate(currency, copyCurrency(dollars), demo.GetExRate(a.currencyId, dollars)));
+    }
+    std::vector<vemar::TAccount> copyAccounts;
+    copy.GetAccounts(copyAccounts, true);
+
+    const ADate first = ADate::Today() - 800, last = ADate::Today() + 400;
+    std::vector<uint64_t> done; // the accounts read so far
+    size_t transfers = 0;
+    for (const vemar::TAccount& a : accounts) {
+        SCOPED_TRACE(A(a.name));
+        QifExportRequest request;
+        request.AccountId = a.GetId();
+        request.First = first;
+        request.Last = last;
+        request.DateFormat = u"MM/dd/yyyy";
+        request.Categories = true;
+        size_t written = 0;
+        const ImportFile file = ParseQifText(BuildQifExport(demo, request, &written), u"MM/dd/yyyy", u'.');
+        ASSERT_TRUE(file.Ok) << A(file.Message);
+        // What was read before holds this file's transfers with those accounts, once each.
+        vemar::TTransactionQuery q;
+        q.PeriodStart = first;
+        q.PeriodEnd = last;
+        q.AccountIds = {a.GetId()};
+        std::vector<TTransaction> rows;
+        demo.QueryTransactions(rows, a.currencyId, q);
+        size_t stored = 0;
+        for (const TTransaction& t : rows) {
+            const uint64_t side = t.fromAccountId == a.GetId() ? t.toAccountId : t.fromAccountId;
+            stored += std::find(done.begin(), done.end(), side) != done.end() ? 1 : 0;
+        }
+        transfers += stored;
+
+        TImportStep step(copy);
+        TListResolver lists(copy);
+        QifConversion options;
+        options.Account = IdOf(copyAccounts, a.name);
+        options.PayeeTarget = ttPayee;
+        options.SkipOpeningBalance = false;
+        ImportRows imported = ConvertQifRecords(copy, file, TAccountNames(copyAccounts), options, lists);
+        MarkDuplicates(copy, imported.Transactions, &imported.Problems);
+        HoldSplitsWhole(imported);
+        EXPECT_EQ(imported.DuplicateRows(), stored);
+        EXPECT_EQ(std::count_if(imported.Transactions.begin(), imported.Transactions.end(),
+                                [](const TTransaction& t) { return t.importMark == 0; }),
+                  static_cast<std::ptrdiff_t>(stored)); // nothing else left out
+        EXPECT_EQ(step.Commit(imported).Stored, written + 1 - stored);
+        done.push_back(a.GetId());
+    }
+    EXPECT_GE(transfers, 25u);
+
+    std::vector<TTransaction> before, after;
+    demo.GetTransactions(before, false);
+    copy.GetTransactions(after, false);
+    EXPECT_EQ(after.size(), before.size() + accounts.size()); // and an opening balance each
+    // A balance of the stored transactions (the demo's schedules ahead left out).
+    const auto balance = [](vemar::TDataBase& db, const std::vector<TTransaction>& stored, uint64_t account) {
+        double sum = db.FindAccount(account)->initialBalance;
+        for (const TTransaction& t : stored) {
+            if (t.toAccountId == account) sum += t.amountIn;
+            if (t.fromAccountId == account) sum -= t.amountOut;
+        }
+        return sum;
+    };
+    for (const vemar::TAccount& a : accounts) {
+        SCOPED_TRACE(A(a.name));
+        const double worked = a.GetId() == demoEuro ? RoundToDecimals(1000 / rate, 2) - 900 : 0;
+        EXPECT_NEAR(balance(copy, after, IdOf(copyAccounts, a.name)), balance(demo, before, a.GetId()) + worked, 0.001);
+    }
+    copy.CloseDataBase(true);
+    demo.CloseDataBase(true);
 }
 
 // A category name past the longest a name may be, with an emoji where the cut falls, is stored
