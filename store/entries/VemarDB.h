@@ -94,6 +94,16 @@ public:
     bool IsAccountHidden(const TAccount& account);
     bool IsAccountHiddenById(uint64_t accountId);
     bool IsTransactionReadOnly(const TTransactionRecord& transaction);
+    // Whether the transaction (or schedule, or part of a split) is hidden from the current user: by
+    // its own bytes, or by the hiding rule of transactions (both accounts hidden, its only account
+    // hidden, or a classification hidden; a transfer between a hidden and a visible account stays
+    // visible). The one test of what a list, an editor, a copy or an export shows of a split's parts
+    // (GetSplitParts) and of what a loan's figures count without listing.
+    bool IsTransactionHidden(const TTransactionRecord& transaction);
+    // Whether the current user may change or delete the transaction: it is not hidden from them
+    // (IsTransactionHidden), not read-only for them (IsTransactionReadOnly) and names no account
+    // hidden from them.
+    bool MayChangeTransaction(const TTransactionRecord& transaction);
     // Whether the current user may not change what is in the account: it is read-only for them or
     // hidden from them. Their new entries never go into such an account: the store refuses a
     // transaction, schedule or split that would name one it did not name before (RefusesUserEntry).
@@ -227,19 +237,32 @@ public:
     virtual bool QueryEvents(std::vector<TEvent>& out, TEventQuery query);
     // Stores a split and its parts: changed parts keep their ids, new ones are added, removed ones
     // deleted. Refuses (false, nothing changed) when the user may not change the split or a part.
+    // The parts hidden from the user (IsTransactionHidden), which GetSplitParts leaves out, stay as
+    // they are but for the split's date and status; a split that holds one keeps its account.
     virtual bool StoreSplit(TSplit& split);
     // Balance at the end of every day of a period and each day's movements, in the currency.
     void GetDayBalances(std::set<uint64_t> accountIds, const uint64_t& currency, ADate start, ADate end,
                         std::map<int32_t, TDayBalanceData>& out, bool includeInternalTransfers,
                         bool includeLoans, bool includeFutureUncleared);
-    // Deletes a split with its parts; false (nothing deleted) when read-only for the user.
+    // Deletes a split with its parts; false (nothing deleted) when the split is read-only for the
+    // user, or a part is hidden from them or one they may not change (MayChangeTransaction).
     bool DeleteTransaction(uint64_t splitId);
     bool IsSplitReadOnly(uint64_t splitId);
+    // Whether the split has a part hidden from the current user (IsTransactionHidden).
+    bool HoldsHiddenParts(uint64_t splitId);
     bool QueryLoans(std::vector<TLoan>& out, TLoanQuery query);
     // The stored transactions and scheduled transactions that name the loan, whoever may see them.
     // Valid while the store stays as it was.
     void LoanLinks(uint64_t loanId, std::vector<const TTransactionRecord*>& transactions,
                    std::vector<const TScheduledTransaction*>& schedules);
+    // Deletes a loan and clears the loan link of every transaction and scheduled transaction that
+    // names it (they stay), in the caller's undo step. Refused (false, nothing changed) for an id
+    // that names no loan, and when the user may not change the loan or one of those entries, as for
+    // the deletes below: hidden from them or read-only for them by its own bytes, an account or a
+    // classification.
+    bool DeleteLoan(uint64_t loanId);
+    // Whether DeleteLoan would go ahead, worked out without changing anything.
+    bool MayDeleteLoan(uint64_t loanId);
     // Deletes an account; transactions that named it lose it or, left without account, go.
     // Refused (false, nothing changed) when the user may not change the account, or may not see or
     // change one of those transactions (hidden from them, read-only for them, or naming another

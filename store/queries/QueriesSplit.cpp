@@ -3,7 +3,10 @@
 // A split is one TSplit entry (table 0) and its parts, transactions whose split link is the split's
 // id. Storing keeps the ids of the parts: a part that changed is stored under its id, a new part is
 // added, a part that left the list is deleted. Two copies that edit the same split so change the
-// same ids, and the merge keeps one version of each part instead of both sets.
+// same ids, and the merge keeps one version of each part instead of both sets. A part hidden from
+// the logged-in user (TVemarDB::IsTransactionHidden) is theirs neither to see nor to change: a store
+// keeps it as it is (it follows only the split's date and status), and a delete that would take it
+// is refused.
 #include <algorithm>
 
 #include "model/Split.h"
@@ -53,11 +56,11 @@ bool TVemarDB::StoreSplit(TSplit& split)
     TStoreChange change;
     const uint64_t user = CurrentUser();
     uint64_t id = split.GetId();
-    TQueryContext ctx(*this, 0);
 
     // Every stored part, the ones hidden from the user included; nothing changes unless the user
     // may change the split and each of them.
     std::vector<const TTransactionRecord*> stored;
+    std::vector<uint64_t> hidden; // the parts the user does not see: they stay as they are
     if (id != 0) {
         // An id of another kind of entry would leave the parts linked to it.
         const TBaseEntry* existing = FindEntry(id, tblObjects);
@@ -67,9 +70,18 @@ bool TVemarDB::StoreSplit(TSplit& split)
         if (user != 0) {
             if (IsSplitReadOnly(id))
                 return false;
-            for (const TTransactionRecord* p : stored)
+            for (const TTransactionRecord* p : stored) {
                 if (IsTransactionReadOnly(*p))
                     return false;
+                if (IsTransactionHidden(*p))
+                    hidden.push_back(p->GetId());
+                else if (!MayChangeTransaction(*p))
+                    return false; // a part the user sees into an account hidden from them
+            }
+            // A hidden part keeps its account, so the split keeps it too.
+            const auto* storedSplit = static_cast<const TSplit*>(existing);
+            if (!hidden.empty() && storedSplit != nullptr && storedSplit->accountId != split.accountId)
+                return false;
         }
     }
 
@@ -98,15 +110,12 @@ bool TVemarDB::StoreSplit(TSplit& split)
     }
 
     std::map<uint64_t, std::unique_ptr<TTransaction>> visible; // stored parts the user sees, loaded
-    std::vector<uint64_t> hidden;
     for (const TTransactionRecord* p : stored) {
-        if (ctx.Listed(*p)) {
-            auto copy = std::make_unique<TTransaction>(*p);
-            copy->LoadStrings(*this);
-            visible.emplace(p->GetId(), std::move(copy));
-        } else {
-            hidden.push_back(p->GetId());
-        }
+        if (std::find(hidden.begin(), hidden.end(), p->GetId()) != hidden.end())
+            continue;
+        auto copy = std::make_unique<TTransaction>(*p);
+        copy->LoadStrings(*this);
+        visible.emplace(p->GetId(), std::move(copy));
     }
 
     if (id != 0) {
@@ -181,15 +190,31 @@ bool TVemarDB::IsSplitReadOnly(uint64_t splitId)
     return std::any_of(parts.begin(), parts.end(), [&](const TTransaction& p) { return IsTransactionReadOnly(p); });
 }
 
+bool TVemarDB::HoldsHiddenParts(uint64_t splitId)
+{
+    if (CurrentUser() == 0)
+        return false;
+    std::vector<const TTransactionRecord*> parts;
+    AllSplitParts(splitId, parts);
+    return std::any_of(parts.begin(), parts.end(), [this](const TTransactionRecord* p) { return IsTransactionHidden(*p); });
+}
+
 bool TVemarDB::DeleteTransaction(uint64_t splitId)
 {
     TStoreChange change;
     if (IsSplitReadOnly(splitId))
         return false;
-    std::vector<TTransaction> parts;
-    GetSplitParts(splitId, parts, false);
-    for (const TTransaction& p : parts)
-        DeleteEntry(tblTransactions, p.GetId());
+    // Every part goes with the split: the user must see and may change each of them.
+    std::vector<const TTransactionRecord*> stored;
+    AllSplitParts(splitId, stored);
+    std::vector<uint64_t> parts;
+    for (const TTransactionRecord* p : stored) {
+        if (!MayChangeTransaction(*p))
+            return false;
+        parts.push_back(p->GetId());
+    }
+    for (uint64_t id : parts)
+        DeleteEntry(tblTransactions, id);
     return DeleteEntry(tblObjects, splitId);
 }
 

@@ -993,11 +993,10 @@ void TVemarDB::GetSplitParts(uint64_t splitId, std::vector<TTransaction>& parts,
     parts.clear();
     if (splitId == 0)
         return;
-    TQueryContext ctx(*this, 0);
     std::vector<const TTransactionRecord*> stored;
     AllSplitParts(splitId, stored);
     for (const TTransactionRecord* t : stored)
-        if (ctx.Listed(*t))
+        if (!IsTransactionHidden(*t))
             parts.emplace_back(*t);
     if (loadTexts)
         for (TTransaction& p : parts)

@@ -179,6 +179,28 @@ bool TVemarDB::IsTransactionReadOnly(const TTransactionRecord& transaction)
            IsAccountReadOnlyById(transaction.toAccountId) || IsAnyCategoryReadOnly(transaction.tagged);
 }
 
+bool TVemarDB::IsTransactionHidden(const TTransactionRecord& transaction)
+{
+    const uint64_t user = CurrentUser();
+    if (user == 0)
+        return false;
+    if (Restricts(transaction, user, &TBaseEntry::IsHidden))
+        return true;
+    const bool from = IsAccountHiddenById(transaction.fromAccountId);
+    const bool to = IsAccountHiddenById(transaction.toAccountId);
+    if ((from && to) || (from && transaction.toAccountId == 0) || (to && transaction.fromAccountId == 0))
+        return true;
+    return IsAnyCategoryHidden(transaction.tagged);
+}
+
+bool TVemarDB::MayChangeTransaction(const TTransactionRecord& transaction)
+{
+    if (CurrentUser() == 0)
+        return true;
+    return !IsTransactionHidden(transaction) && !IsTransactionReadOnly(transaction) &&
+           !IsAccountHiddenById(transaction.fromAccountId) && !IsAccountHiddenById(transaction.toAccountId);
+}
+
 bool TVemarDB::IsAccountLocked(uint64_t accountId)
 {
     return IsAccountReadOnlyById(accountId) || IsAccountHiddenById(accountId);

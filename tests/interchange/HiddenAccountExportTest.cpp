@@ -1,10 +1,12 @@
-// What the exports write of an account hidden from the user logged in: the transfers of the accounts
-// they see are written, the hidden account's name is not.
+// What the exports write of what is hidden from the user logged in: the transfers of the accounts
+// they see are written, the hidden account's name is not; a part of a split hidden from them is
+// written neither in its split nor in the split's total.
 #include <gtest/gtest.h>
 
 #include "interchange/CsvExport.h"
 #include "interchange/CsvFormat.h"
 #include "interchange/QifFormat.h"
+#include "model/Split.h"
 #include "store/users/PasswordHash.h"
 #include "support/TestUsers.h"
 #include "tests/interchange/InterchangeFixture.h"
@@ -88,6 +90,48 @@ TEST_F(HiddenAccountExport, TheHiddenAccountIsNamedAsHiddenInQifAndCsv)
     csv.AccountId = checking;
     csv.Columns = {{ctName, u"Name"}, {ctTargetAccount, u"To"}};
     EXPECT_EQ(A(BuildCsvExport(db, csv)), "Name;To\r\nTo Ann;Ann's savings\r\nFrom Ann;Checking\r\n");
+}
+
+// The credit card's "Hypermarket" split: Groceries 131.82 and Clothing 54.90, Clothing hidden from
+// Me by Ann (the part then hidden through its category). Me's QIF writes the part Me sees and its
+// total; Ann's writes both.
+TEST_F(HiddenAccountExport, APartHiddenFromTheUserIsNotWritten)
+{
+    const uint64_t ann = db.FindEntry(savings, vemar::tblObjects)->GetOwner();
+    const uint64_t groceries = AddCategory(u"Groceries", vemar::rootExpense);
+    auto clothing = std::make_unique<vemar::TCategory>();
+    clothing->name = u"Clothing";
+    clothing->parentId = vemar::rootExpense;
+    clothing->SetOwner(0, 1, ann);
+    const uint64_t clothingId = db.AddEntry(std::move(clothing), 0, vemar::CurrentTimestamp());
+    vemar::TSplit split;
+    split.accountId = checking;
+    split.date = ADate::Encode(2026, 0, 9);
+    split.description = u"Hypermarket";
+    for (const auto& [category, amount] : {std::pair{groceries, 131.82}, std::pair{clothingId, 54.90}}) {
+        TTransaction part;
+        part.fromAccountId = checking;
+        part.amountOut = amount;
+        part.tagged.categoryId = category;
+        split.lines.push_back(part);
+    }
+    ASSERT_TRUE(db.StoreSplit(split));
+
+    QifExportRequest qif;
+    qif.AccountId = checking;
+    qif.First = ADate::Encode(2026, 0, 1);
+    qif.Last = ADate::Encode(2026, 0, 31);
+    ASSERT_TRUE(db.LoginUser(me));
+    const std::string mine = A(BuildQifExport(db, qif));
+    EXPECT_NE(mine.find("T-131.82\r\n"), std::string::npos) << mine;
+    EXPECT_NE(mine.find("SGroceries\r\n$-131.82\r\n"), std::string::npos) << mine;
+    EXPECT_EQ(mine.find("Clothing"), std::string::npos) << mine;
+    EXPECT_EQ(mine.find("54.90"), std::string::npos) << mine;
+
+    ASSERT_TRUE(db.LoginUser(ann));
+    const std::string anns = A(BuildQifExport(db, qif));
+    EXPECT_NE(anns.find("T-186.72\r\n"), std::string::npos) << anns;
+    EXPECT_NE(anns.find("SClothing\r\n$-54.90\r\n"), std::string::npos) << anns;
 }
 
 } // namespace

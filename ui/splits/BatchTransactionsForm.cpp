@@ -519,6 +519,8 @@ void TFormBatchTransactions::LoadHeader()
     // cut), and the panel for the box.
     CBAccount->setMinimumWidth(static_cast<TAccountComboBox*>(CBAccount)->FieldWidthForItems());
     CBAccount->setCurrentIndex(doc_.AccountIndex());
+    // Parts hidden from the user keep the split in its account.
+    CBAccount->setEnabled(!doc_.AccountLocked());
     CBStatus->setCurrentIndex(Clamp(static_cast<int8_t>(s.status), 0, 2));
     ShowDate(s.date);
     EdName->setText(QString::fromStdU16String(s.description));
@@ -594,6 +596,7 @@ void TFormBatchTransactions::ShowOutcome()
                                  : Tr(kTextSplitRestricted, kEnglishSplitRestricted);
         break;
     case TSplitOutcome::Refused: text = Tr(kTextSplitRefused, kEnglishSplitRefused); break;
+    case TSplitOutcome::HiddenParts: text = Tr(kTextSplitHiddenParts, kEnglishSplitHiddenParts); break;
     case TSplitOutcome::Gone: text = Tr(kTextSplitGone, kEnglishSplitGone); break;
     case TSplitOutcome::SameAccount:
         text = Tr(kTextSplitLineReason, kEnglishSplitLineReason).arg(result_.line + 1).arg(Tr(kTextSameAccount, kEnglishSameAccount));

@@ -79,6 +79,7 @@ bool TSplitDocument::Begin(bool isCopy, vemar::ADate date, uint64_t splitId, uin
     mode_ = TSplitMode::New;
     editedId_ = 0;
     viewOnly_ = false;
+    hiddenParts_ = false;
     split_ = vemar::TSplit();
     refused_.clear();
     accountId_ = accountId;
@@ -119,6 +120,7 @@ bool TSplitDocument::Begin(bool isCopy, vemar::ADate date, uint64_t splitId, uin
     case TSplitMode::Edit:
         editedId_ = splitId;
         viewOnly_ = db_.IsSplitReadOnly(splitId) || FirstRestrictedLine() != -2;
+        hiddenParts_ = db_.HoldsHiddenParts(splitId);
         break;
     }
     for (vemar::TTransaction& line : split_.lines) MoveTax(line, true);
@@ -474,6 +476,10 @@ TSplitResult TSplitDocument::Commit()
     if (restricted != -2) {
         result.outcome = TSplitOutcome::Restricted;
         result.line = restricted;
+        return result;
+    }
+    if (mode_ == TSplitMode::Edit && stored.accountId != accountId_ && db_.HoldsHiddenParts(editedId_)) {
+        result.outcome = TSplitOutcome::HiddenParts;
         return result;
     }
 

@@ -2,7 +2,8 @@
 // TSplitDocument: what the split editor holds and decides, without a screen. It owns the split being
 // edited (header and lines) and the accounts the header may name, and runs the editor's rules:
 //   - Begin: a new split, a copy or a stored split; lines are kept net of tax while the editor is
-//     open (a line's tax is taken out of the amount on its tax side, and put back on storing);
+//     open (a line's tax is taken out of the amount on its tax side, and put back on storing); the
+//     parts hidden from the user are never lines (neither shown, copied nor changed);
 //   - the line commands (new, copy, delete, kind cycle, a line from an earlier transaction);
 //   - the linked price, quantity and amount of one line (the field edited longest ago follows);
 //   - the tax rate, the classification of one or all lines, a chosen suggestion;
@@ -56,6 +57,7 @@ enum class TSplitOutcome {
     Gone,       // the edited split was deleted meanwhile: nothing stored
     SameAccount, // a transfer line has one account on both sides: nothing stored
     Refused,    // the store refused part of it; what it had written was taken back
+    HiddenParts, // the split holds parts hidden from the user, which keep its account: nothing stored
 };
 
 struct TSplitResult {
@@ -94,6 +96,9 @@ public:
     int LineOfPart(uint64_t partId) const;
     // The split opened for editing cannot be changed by this user (its own rights, or a line's).
     bool ViewOnly() const { return viewOnly_; }
+    // The split opened for editing holds parts hidden from this user (TVemarDB::IsTransactionHidden):
+    // they are not among the lines, stay as they are, and keep the split in its account.
+    bool AccountLocked() const { return hiddenParts_; }
 
     vemar::TSplit& Split() { return split_; }
     const vemar::TSplit& Split() const { return split_; }
@@ -195,6 +200,7 @@ private:
     uint64_t editedId_ = 0;
     TSplitMode mode_ = TSplitMode::New;
     bool viewOnly_ = false;
+    bool hiddenParts_ = false;
     std::vector<uint8_t> editOrder_{lfPrice, lfAmount, lfQuantity};
     std::map<std::pair<int, int>, QString> refused_; // (line, column) -> the text typed
 };

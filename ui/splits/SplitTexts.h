@@ -24,5 +24,9 @@ inline constexpr int kTextSplitNoLines = 41607;
 inline constexpr const char* kEnglishSplitNoLines = "A split needs at least one line.";
 inline constexpr int kTextSplitLineReason = 41608;
 inline constexpr const char* kEnglishSplitLineReason = "Line %1 - %2";
+inline constexpr int kTextSplitHiddenParts = 41609;
+inline constexpr const char* kEnglishSplitHiddenParts =
+    "This split holds parts hidden from you, which stay in its account: the split cannot move to another "
+    "account. Nothing was stored.";
 
 } // namespace ui

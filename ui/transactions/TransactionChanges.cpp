@@ -78,13 +78,7 @@ std::unique_ptr<TTransaction> ReadTransaction(TDataBase& db, uint64_t id)
     return copy;
 }
 
-bool MayChangeEntry(TDataBase& db, const TTransaction& entry)
-{
-    if (db.CurrentUser() == 0)
-        return true;
-    return !db.IsTransactionReadOnly(entry) && !db.IsAccountHiddenById(entry.fromAccountId) &&
-           !db.IsAccountHiddenById(entry.toAccountId);
-}
+bool MayChangeEntry(TDataBase& db, const TTransaction& entry) { return db.MayChangeTransaction(entry); }
 
 bool MayChangeSplit(TDataBase& db, uint64_t splitId)
 {
@@ -133,7 +127,8 @@ TChangeOutcome DeleteRows(TDataBase& db, const std::vector<const VTRow*>& rows)
         if (row->RowKind == platform::rkSplit) {
             if (db.FindEntry(row->Key, vemar::tblObjects) == nullptr)
                 continue; // gone already
-            if (!MayChangeSplit(db, row->Key)) {
+            // A part hidden from the user would go with it.
+            if (!MayChangeSplit(db, row->Key) || db.HoldsHiddenParts(row->Key)) {
                 ++outcome.Passed;
                 continue;
             }
@@ -177,12 +172,14 @@ TChangeOutcome DeleteRows(TDataBase& db, const std::vector<const VTRow*>& rows)
             continue;
         }
         ++outcome.Changed;
-        // A split left without parts goes with its last part.
+        // A split left without parts goes with its last part; one that keeps a part hidden from
+        // the user stays with it.
         if (t.splitId != 0) {
             std::vector<TTransaction> parts;
             db.GetSplitParts(t.splitId, parts, false);
             const vemar::TBaseEntry* split = db.FindEntry(t.splitId, vemar::tblObjects);
-            if (parts.empty() && split != nullptr && split->GetType() == vemar::etSplit)
+            if (parts.empty() && split != nullptr && split->GetType() == vemar::etSplit &&
+                !db.HoldsHiddenParts(t.splitId))
                 db.DeleteEntry(vemar::tblObjects, t.splitId);
         }
     }

@@ -4,9 +4,12 @@
 // the selected rows, asks what is needed and posts its refresh afterwards.
 //
 // Rules common to all of them:
-// - One predicate decides whether the current user may change an entry (MayChangeEntry): not the
-//   entry itself read-only for the user, neither account read-only nor hidden for the user, no
-//   classification read-only. A split is changed only when the split and every part may be.
+// - One predicate decides whether the current user may change an entry (MayChangeEntry, the store's
+//   TVemarDB::MayChangeTransaction): the entry not hidden from the user (its own bytes, a
+//   classification, its only account) nor read-only for them, neither account read-only nor hidden
+//   for them, no classification read-only. A split is changed only when the split and every part
+//   the user sees may be; its parts hidden from the user stay as they are, and a split that holds
+//   one is not deleted.
 // - Entries the user may not change are passed over and counted (TChangeOutcome::Passed), so that
 //   the list can tell the user; nothing is changed for them.
 // - A command is one undo step, opened at its first change, so a command that changes nothing

@@ -213,25 +213,95 @@ TEST_F(Splits, APartTheUserMayNotChangeRefusesStoreAndDelete)
     EXPECT_EQ(nullptr, db.FindEntry(id, tblObjects));
 }
 
-TEST_F(Splits, PartsHiddenFromTheUserStayAndFollowTheSplitsDate)
+// A part is hidden from the user by its own bytes or through a classification hidden from them, by
+// itself or a parent: the one test (IsTransactionHidden) keeps it from every road. It is not among
+// the parts the user gets, a store of the split keeps it as it is (it follows only the split's date
+// and status) and refuses to move the split to another account, and a delete that would take it is
+// refused whole. The Administrator sees all three parts.
+TEST_F(Splits, PartsHiddenFromTheUserStayAsTheyAre)
+{
+    Category(3001, 3, {kOther, false, true});        // hidden from kMe
+    Category(3002, vemar::rootFamilyMembers, {kOther, false, true});
+    Category(3003, vemar::rootPayees, {kOther, false, true});
+    Category(3004, 3003);                             // hidden through its parent
+    const struct {
+        const char* what;
+        void (*hide)(TTransaction&);
+    } cases[] = {
+        {"its own bytes", [](TTransaction& p) { p.SetOwner(0, 1, kOther); }},
+        {"a hidden category", [](TTransaction& p) { p.tagged.categoryId = 3001; }},
+        {"a hidden family member", [](TTransaction& p) { p.tagged.familyMemberId = 3002; }},
+        {"a payee hidden through its parent", [](TTransaction& p) { p.tagged.payeeId = 3004; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.SetCurrentUser(0);
+        const uint64_t id = NewSplit(db);
+        const std::vector<uint64_t> ids = PartIds(db, id);
+        ASSERT_EQ(3u, ids.size());
+        auto hidden = std::make_unique<TTransaction>(StoredPart(ids[1]));
+        hidden->LoadStrings(db);
+        c.hide(*hidden);
+        db.StoreEntry(std::move(hidden), CurrentTimestamp());
+        const TTransaction before = StoredPart(ids[1]);
+
+        db.SetCurrentUser(kMe);
+        EXPECT_TRUE(db.HoldsHiddenParts(id));
+        TSplit s = Load(db, id);
+        ASSERT_EQ(2u, s.lines.size()) << "the hidden part is not offered";
+        EXPECT_EQ((std::vector<uint64_t>{ids[0], ids[2]}), PartIds(db, id));
+
+        // Another account for the split would leave the hidden part behind.
+        const size_t journal = db.Journal().size();
+        TSplit moved = s;
+        moved.accountId = 1001;
+        for (TTransaction& p : moved.lines)
+            (p.fromAccountId == 1000 ? p.fromAccountId : p.toAccountId) = 1001;
+        moved.lines[1].toAccountId = 1000;
+        EXPECT_FALSE(db.StoreSplit(moved));
+        EXPECT_FALSE(db.DeleteTransaction(id));
+        EXPECT_EQ(journal, db.Journal().size());
+
+        s.date = today - 5;
+        s.lines[0].amountOut = 12;
+        s.lines.pop_back(); // the transfer the user sees
+        ASSERT_TRUE(db.StoreSplit(s));
+
+        db.SetCurrentUser(0);
+        EXPECT_FALSE(db.HoldsHiddenParts(id));
+        EXPECT_EQ((std::vector<uint64_t>{ids[0], ids[1]}), PartIds(db, id));
+        EXPECT_EQ(12, StoredPart(ids[0]).amountOut);
+        TTransaction after = StoredPart(ids[1]);
+        EXPECT_EQ(today - 5, after.date);
+        after.date = before.date;
+        EXPECT_EQ(before.EncodeFields(), after.EncodeFields());
+        EXPECT_EQ(before.tagged, after.tagged);
+        EXPECT_EQ(before.IsHidden(), after.IsHidden());
+    }
+}
+
+// A part the user sees but may not change (a transfer into an account hidden from them) refuses a
+// store and a delete of its split.
+TEST_F(Splits, APartIntoAnAccountHiddenFromTheUserRefusesStoreAndDelete)
 {
     const uint64_t id = NewSplit(db);
+    Account(1002, 0, 0, 0, {kOther, false, true});
     const std::vector<uint64_t> ids = PartIds(db, id);
-    ASSERT_EQ(3u, ids.size());
-    auto hidden = std::make_unique<TTransaction>(StoredPart(ids[2]));
-    hidden->LoadStrings(db);
-    hidden->SetOwner(0, 1, kOther);
-    db.StoreEntry(std::move(hidden), CurrentTimestamp());
+    auto transfer = std::make_unique<TTransaction>(StoredPart(ids[2]));
+    transfer->LoadStrings(db);
+    transfer->toAccountId = 1002;
+    db.StoreEntry(std::move(transfer), CurrentTimestamp());
 
     db.SetCurrentUser(kMe);
+    EXPECT_FALSE(db.HoldsHiddenParts(id));
     TSplit s = Load(db, id);
-    ASSERT_EQ(2u, s.lines.size()); // the hidden part is not offered
-    s.date = today - 5;
-    ASSERT_TRUE(db.StoreSplit(s));
-    db.SetCurrentUser(0);
-    EXPECT_EQ(ids, PartIds(db, id));
-    EXPECT_EQ(today - 5, StoredPart(ids[2]).date);
-    EXPECT_TRUE(StoredPart(ids[2]).IsHidden());
+    ASSERT_EQ(3u, s.lines.size()) << "a transfer with a side the user sees is theirs to see";
+    s.lines[0].amountOut = 12;
+    const size_t journal = db.Journal().size();
+    EXPECT_FALSE(db.StoreSplit(s));
+    EXPECT_FALSE(db.DeleteTransaction(id));
+    EXPECT_EQ(journal, db.Journal().size());
+    EXPECT_EQ(10, StoredPart(ids[0]).amountOut);
 }
 
 TEST_F(Splits, AnIdOfAnotherKindIsRefused)

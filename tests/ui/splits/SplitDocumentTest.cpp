@@ -172,24 +172,65 @@ TEST_F(SplitDocumentTest, PartIdsAreKeptAcrossAnEdit)
     EXPECT_DOUBLE_EQ(undone[1].amountOut, 20);
 }
 
+// A part is hidden from the user by its own bytes or through a classification hidden from them: the
+// editor never shows it, an edit keeps it as it is (its price included), a copy leaves it out, and
+// the split cannot move to another account, which the hidden part would have to follow.
 TEST_F(SplitDocumentTest, PartsHiddenFromTheUserAreKept)
 {
-    const uint64_t split = StoreSplit({Expense(cash, 10, 0, u"Bread"), Expense(cash, 99, 0, u"Gift")});
-    const uint64_t secretId = Parts(split).back().GetId();
-    db->FindEntryForChange(secretId, vemar::tblTransactions)->SetOwner(0, 1, 77); // hidden but from user 77
-    db->SetCurrentUser(55);
+    const uint64_t clothing = AddCategory(u"Clothing", vemar::rootExpense);
+    const uint64_t sam = AddCategory(u"Sam", vemar::rootFamilyMembers);
+    for (uint64_t id : {clothing, sam}) db->FindEntryForChange(id, vemar::tblObjects)->SetOwner(0, 1, 77);
+    const struct {
+        const char* what;
+        void (*hide)(vemar::TBaseEntry&, uint64_t, uint64_t);
+    } cases[] = {
+        {"by its own bytes", [](vemar::TBaseEntry& e, uint64_t, uint64_t) { e.SetOwner(0, 1, 77); }},
+        {"through its category",
+         [](vemar::TBaseEntry& e, uint64_t c, uint64_t) { static_cast<TTransaction&>(e).tagged.categoryId = c; }},
+        {"through its family member",
+         [](vemar::TBaseEntry& e, uint64_t, uint64_t f) { static_cast<TTransaction&>(e).tagged.familyMemberId = f; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db->SetCurrentUser(0);
+        const uint64_t split = StoreSplit({Expense(cash, 10, 0, u"Bread"), Expense(cash, 99, 0, u"Gift")});
+        const uint64_t secretId = Parts(split).back().GetId();
+        auto hidden = std::make_unique<TTransaction>(Parts(split).back());
+        c.hide(*hidden, clothing, sam);
+        ASSERT_NE(db->StoreEntry(std::move(hidden), vemar::CurrentTimestamp()), 0u);
+        db->ClearUndoHistory();
+        db->SetCurrentUser(55);
 
-    TSplitDocument doc(*db);
-    ASSERT_TRUE(doc.Begin(false, vemar::ADate(0), split, 0));
-    ASSERT_EQ(doc.LineCount(), 1);
-    doc.Lines()[0].amountOut = 12;
-    doc.NewLine();
-    ASSERT_EQ(doc.Commit().outcome, TSplitOutcome::Stored);
-    EXPECT_EQ(AllPartCount(split), 3u);
-    const auto* kept = static_cast<const vemar::TTransactionRecord*>(db->FindEntry(secretId, vemar::tblTransactions));
-    ASSERT_NE(kept, nullptr);
-    EXPECT_EQ(kept->splitId, split);
-    EXPECT_DOUBLE_EQ(kept->amountOut, 99);
+        TSplitDocument doc(*db);
+        ASSERT_TRUE(doc.Begin(false, vemar::ADate(0), split, 0));
+        ASSERT_EQ(doc.LineCount(), 1);
+        EXPECT_TRUE(doc.AccountLocked());
+        EXPECT_FALSE(doc.ViewOnly());
+        doc.ChangeAccount(doc.AccountIndex() == 0 ? 1 : 0);
+        const size_t journal = db->Journal().size();
+        EXPECT_EQ(doc.Commit().outcome, TSplitOutcome::HiddenParts);
+        EXPECT_EQ(db->Journal().size(), journal);
+        EXPECT_EQ(db->GetUndoKind(), 0u);
+
+        ASSERT_TRUE(doc.Begin(false, vemar::ADate(0), split, 0));
+        doc.Lines()[0].amountOut = 12;
+        doc.NewLine();
+        ASSERT_EQ(doc.Commit().outcome, TSplitOutcome::Stored);
+        EXPECT_EQ(AllPartCount(split), 3u);
+        const auto* kept = static_cast<const vemar::TTransactionRecord*>(db->FindEntry(secretId, vemar::tblTransactions));
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->splitId, split);
+        EXPECT_EQ(kept->fromAccountId, cash);
+        EXPECT_DOUBLE_EQ(kept->amountOut, 99);
+
+        TSplitDocument copy(*db);
+        ASSERT_TRUE(copy.Begin(true, vemar::ADate(21000), split, 0));
+        EXPECT_EQ(copy.LineCount(), 2) << "the hidden part is not copied";
+        EXPECT_FALSE(copy.AccountLocked());
+        const ui::TSplitResult copied = copy.Commit();
+        ASSERT_EQ(copied.outcome, TSplitOutcome::Stored);
+        EXPECT_EQ(AllPartCount(copied.id), 2u);
+    }
 }
 
 TEST_F(SplitDocumentTest, ALineOnAReadOnlyAccountStoresNothingAndSaysWhich)

@@ -303,6 +303,29 @@ TEST_F(ChangesTest, SplitsAreCheckedLikeTheirParts)
     EXPECT_NE(Stored(1011), nullptr);
 }
 
+// A part hidden from the user (here through its category) goes with its split neither by the split's
+// delete, which is refused and counted, nor when the user deletes the split's other parts: the
+// split stays with the hidden part.
+TEST_F(ChangesTest, ASplitKeepsAPartHiddenFromTheUser)
+{
+    AddSplit();
+    db->FindEntryForChange(kCafe, vemar::tblObjects)->SetOwner(0, 1, 77);
+    db->BeginUndoStep(vemar::ukEdit);
+    db->SetCurrentUser(55);
+    const uint32_t before = db->UndoPosition();
+    const size_t journal = db->Journal().size();
+    EXPECT_EQ(DeleteRows(*db, Ptrs({SplitRow(500)})).Passed, 1);
+    EXPECT_EQ(db->Journal().size(), journal);
+    EXPECT_EQ(db->UndoPosition(), before);
+    EXPECT_NE(db->FindEntry(500, vemar::tblObjects), nullptr);
+    EXPECT_NE(Stored(1010), nullptr);
+
+    EXPECT_EQ(DeleteRows(*db, Ptrs({EntryRow(1010)})).Changed, 1);
+    EXPECT_NE(db->FindEntry(500, vemar::tblObjects), nullptr);
+    ASSERT_NE(Stored(1011), nullptr);
+    EXPECT_EQ(Stored(1011)->splitId, 500u);
+}
+
 TEST_F(ChangesTest, DropTakesTheTargetsGroupInOneStep)
 {
     Transaction(1020, {.from = kCash, .out = 3, .day = -1, .category = kCafe, .payee = kShop, .name = u"Tea"});

@@ -486,7 +486,8 @@ TEST_F(ListWidgetsTest, MouseDragMovesTheSelectedRowsOntoAnotherCategory)
     // Undo below takes back the drop's step and nothing older.
     ASSERT_EQ(db->UndoPosition(), before + 1);
     ASSERT_EQ(boxes.size(), 1u); // the row passed over is counted
-    EXPECT_EQ(boxes[0], QStringLiteral("1 of the selected entries was left unchanged: you may not change it."));
+    EXPECT_EQ(boxes[0], QStringLiteral("1 of the selected entries was left unchanged: you may not change it, or it "
+                                       "holds what is hidden from you."));
     EXPECT_GT(host.Count(kMsgListRefresh), 0);
     db->Undo();
     EXPECT_EQ(Stored(1001)->tagged.categoryId, kGroceries);
