@@ -411,8 +411,11 @@ private:
     // the opening balance with those before the period added.
     void PlaceProjections(std::vector<TTransaction>& projected, TQueryContext& ctx, const TTransactionQuery& q,
                           ADate today, double& opening);
+    // The stored transactions and the projected occurrences linked to a loan, in list order, without
+    // those hidden from the user (TQueryContext::IsHiddenFromLoan, or by their own bytes); with
+    // `hidden` given, those too, each marked there (by position) as hidden.
     int32_t LoanTransactions(std::vector<TTransaction>& out, std::vector<TTransaction>& projected,
-                             TQueryContext& ctx);
+                             TQueryContext& ctx, std::vector<uint8_t>* hidden = nullptr);
     void AllSplitParts(uint64_t splitId, std::vector<const TTransactionRecord*>& parts);
     bool IsLoanCompleted(const TLoan& loan) const;
     // Whether the id names an account the user may change: neither read-only for them (by its own

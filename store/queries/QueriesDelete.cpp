@@ -1,6 +1,7 @@
-// Deleting accounts, account groups and categories while keeping what refers to them consistent.
+// Deleting accounts, account groups, categories and loans while keeping what refers to them
+// consistent.
 //
-// Both first work out every entry they would change or delete and answer false, changing nothing,
+// Each first works out every entry it would change or delete and answers false, changing nothing,
 // when the logged-in user may not see or may not change one of them (TDeleteRights), so that a
 // refused delete never leaves references half moved, and a user never deletes or rewrites what
 // another user kept from them. An allowed delete therefore touches only entries the user sees,
@@ -12,6 +13,7 @@
 #include "model/Account.h"
 #include "model/Category.h"
 #include "model/Loan.h"
+#include "model/ScheduledTransaction.h"
 #include "model/Split.h"
 #include "model/TaggedEntry.h"
 #include "model/Transaction.h"
@@ -96,7 +98,70 @@ private:
     std::unordered_map<uint64_t, bool> categories_;
 };
 
+// The transactions and scheduled transactions that name the loan, whoever may see them; false when
+// the id names no loan or the user may not change the loan or one of them.
+bool PlanLoanDeletion(TVemarDB& db, uint64_t loanId, std::vector<uint64_t>& transactions,
+                      std::vector<uint64_t>& schedules)
+{
+    const TBaseEntry* loan = loanId != 0 ? db.FindEntry(loanId, tblObjects) : nullptr;
+    if (loan == nullptr || loan->GetType() != etLoan)
+        return false;
+    const TQueryContext ctx(db, 0);
+    TDeleteRights rights(db, ctx);
+    if (!rights.MayChange(*loan) || db.IsLoanHidden(static_cast<const TLoan&>(*loan)))
+        return false;
+    std::vector<const TTransactionRecord*> linked;
+    std::vector<const TScheduledTransaction*> scheduled;
+    db.LoanLinks(loanId, linked, scheduled);
+    for (const TTransactionRecord* t : linked) {
+        if (!rights.MayChange(*t))
+            return false;
+        transactions.push_back(t->GetId());
+    }
+    for (const TScheduledTransaction* t : scheduled) {
+        if (!rights.MayChange(*t))
+            return false;
+        schedules.push_back(t->GetId());
+    }
+    return true;
+}
+
 } // namespace
+
+bool TVemarDB::MayDeleteLoan(uint64_t loanId)
+{
+    std::vector<uint64_t> transactions, schedules;
+    return PlanLoanDeletion(*this, loanId, transactions, schedules);
+}
+
+bool TVemarDB::DeleteLoan(uint64_t loanId)
+{
+    TBulkChange bulk(*this);
+    std::vector<uint64_t> transactions, schedules;
+    if (!PlanLoanDeletion(*this, loanId, transactions, schedules))
+        return false;
+    // The ids, not the entries: storing one moves the others in the store.
+    for (uint64_t id : transactions) {
+        const TTransactionRecord* stored = FindTransaction(id);
+        if (stored == nullptr)
+            continue;
+        auto record = std::make_unique<TTransactionRecord>(*stored); // its texts and tags stay as stored
+        record->loanId = 0;
+        if (StoreEntry(std::move(record), CurrentTimestamp()) == 0)
+            return false;
+    }
+    for (uint64_t id : schedules) {
+        const auto* stored = dynamic_cast<const TScheduledTransaction*>(FindEntry(id, tblObjects));
+        if (stored == nullptr)
+            continue;
+        auto schedule = std::make_unique<TScheduledTransaction>(*stored);
+        schedule->LoadStrings(*this); // stored whole, texts included
+        schedule->loanId = 0;
+        if (StoreEntry(std::move(schedule), CurrentTimestamp()) == 0)
+            return false;
+    }
+    return DeleteEntry(tblObjects, loanId);
+}
 
 bool TVemarDB::ChangeRefused(const TBaseEntry& e) const
 {

@@ -63,15 +63,18 @@ bool TVemarDB::QueryLoans(std::vector<TLoan>& out, TLoanQuery q)
     GenerateLoanRepayments(std::max<int32_t>(latest, today), projected, OnWriterThread(), &horizons);
     EnsureTransactionIndex();
     TQueryContext linkedContext(*this, viewState.mainCurrencyId);
+    // What is hidden from the user counts in the figures of a loan they see, so that the loan reads
+    // the same for everyone who sees it; the repayments list leaves it out.
     std::vector<TTransaction> linked;
-    LoanTransactions(linked, projected, linkedContext);
+    std::vector<uint8_t> hidden;
+    LoanTransactions(linked, projected, linkedContext, &hidden);
 
     // Each loan's transactions, in date order: one pass over the linked ones, not one per loan.
-    std::unordered_map<uint64_t, std::vector<TTransaction*>> byLoan;
-    for (TTransaction& t : linked)
-        if (!t.IsTransfer())
-            byLoan[t.loanId].push_back(&t);
-    const std::vector<TTransaction*> none;
+    std::unordered_map<uint64_t, std::vector<uint32_t>> byLoan;
+    for (uint32_t i = 0; i < linked.size(); ++i)
+        if (!linked[i].IsTransfer())
+            byLoan[linked[i].loanId].push_back(i);
+    const std::vector<uint32_t> none;
 
     kept.clear();
     for (TLoan& loan : out) {
@@ -83,8 +86,8 @@ bool TVemarDB::QueryLoans(std::vector<TLoan>& out, TLoanQuery q)
         double runningTotal = loan.total;
         loan.repayments.clear();
         const auto found = byLoan.find(loan.GetId());
-        for (TTransaction* each : found != byLoan.end() ? found->second : none) {
-            TTransaction& t = *each;
+        for (uint32_t each : found != byLoan.end() ? found->second : none) {
+            TTransaction& t = linked[each];
             if (t.occurrence != 0 && t.date > loan.repaymentDate)
                 continue;
             const double x = t.currencyAmount;
@@ -113,6 +116,8 @@ bool TVemarDB::QueryLoans(std::vector<TLoan>& out, TLoanQuery q)
                     }
                 }
             }
+            if (hidden[each] != 0)
+                continue;
             TTransaction copy(std::move(t)); // each belongs to one loan
             copy.signedAmount = signedAmount;
             copy.loanProgress = runningTotal != 0.0 ? runningPaid / runningTotal : 0.0;
@@ -147,11 +152,11 @@ void TVemarDB::LoanLinks(uint64_t loanId, std::vector<const TTransactionRecord*>
             if (const auto* t = dynamic_cast<const TTransactionRecord*>(entry.get()); t && t->loanId == loanId)
                 transactions.push_back(t);
     }
-    std::vector<TBaseEntry*> stored;
-    GetEntries(etScheduledTransaction, tblObjects, stored);
-    for (const TBaseEntry* e : stored)
-        if (const auto* s = dynamic_cast<const TScheduledTransaction*>(e); s && s->loanId == loanId)
-            schedules.push_back(s);
+    // The table itself: the schedules another user hid name the loan too.
+    for (const auto& [id, e] : GetTable(tblObjects))
+        if (e->GetType() == etScheduledTransaction)
+            if (const auto* s = dynamic_cast<const TScheduledTransaction*>(e.get()); s && s->loanId == loanId)
+                schedules.push_back(s);
 }
 
 bool TVemarDB::QueryEvents(std::vector<TEvent>& out, TEventQuery q)

@@ -955,8 +955,17 @@ int32_t TVemarDB::FilterAndBalance(std::vector<TTransaction>& list, TQueryContex
 }
 
 int32_t TVemarDB::LoanTransactions(std::vector<TTransaction>& out, std::vector<TTransaction>& projected,
-                                   TQueryContext& ctx)
+                                   TQueryContext& ctx, std::vector<uint8_t>* hidden)
 {
+    // Whether each row taken is hidden from the user; such rows are taken only for a caller that
+    // counts them (hidden given).
+    std::vector<uint8_t> unlisted;
+    const auto take = [&](bool isHidden) {
+        if (isHidden && hidden == nullptr)
+            return false;
+        unlisted.push_back(isHidden ? 1 : 0);
+        return true;
+    };
     const TTransactionIndex& index = TransactionIndex();
     if (index.IsBuilt() && useIndex_) {
         std::lock_guard lock(index.Lock());
@@ -965,15 +974,20 @@ int32_t TVemarDB::LoanTransactions(std::vector<TTransaction>& out, std::vector<T
         out.reserve(ids.size() + projected.size());
         for (uint64_t id : ids) {
             const auto* t = FindTransaction(id);
-            if (t && ctx.Listed(*t) && !ctx.IsHiddenFromLoan(*t))
+            if (t && take(!ctx.Listed(*t) || ctx.IsHiddenFromLoan(*t)))
                 out.emplace_back(*t);
         }
     } else {
-        GetTransactions(out, false);
-        std::erase_if(out, [&](const TTransaction& t) { return t.loanId == 0 || ctx.IsHiddenFromLoan(t); });
+        for (const auto& [id, e] : GetTable(tblTransactions)) {
+            if (e->GetType() != etTransaction)
+                continue;
+            const auto& t = static_cast<const TTransactionRecord&>(*e);
+            if (t.loanId != 0 && take(!ctx.Listed(t) || ctx.IsHiddenFromLoan(t)))
+                out.emplace_back(t);
+        }
     }
     for (TTransaction& p : projected)
-        if (p.loanId != 0 && !ctx.IsHiddenFromLoan(p))
+        if (p.loanId != 0 && take(ctx.IsHiddenFromLoan(p)))
             out.push_back(std::move(p));
     // Ordered through their positions: a transaction is large, and moving it about as a sort does
     // costs more than comparing.
@@ -985,6 +999,12 @@ int32_t TVemarDB::LoanTransactions(std::vector<TTransaction>& out, std::vector<T
     for (uint32_t i : order)
         sorted.push_back(std::move(out[i]));
     out = std::move(sorted);
+    if (hidden != nullptr) {
+        hidden->clear();
+        hidden->reserve(order.size());
+        for (uint32_t i : order)
+            hidden->push_back(unlisted[i]);
+    }
     return static_cast<int32_t>(out.size());
 }
 

@@ -263,7 +263,13 @@ bool TVemarDB::RefusesUserEntry(const TBaseEntry& entry, const TBaseEntry* store
     case etScheduledTransaction: {
         const auto* t = dynamic_cast<const TTransactionRecord*>(&entry);
         const auto* was = dynamic_cast<const TTransactionRecord*>(stored);
-        return t && t->loanId != 0 && (was == nullptr || was->loanId != t->loanId) && IsLoanHiddenById(t->loanId);
+        if (t == nullptr)
+            return false;
+        // A link to a loan hidden from the user is neither made nor undone by them: either moves
+        // that loan's figures.
+        if (was != nullptr && was->loanId != t->loanId && IsLoanHiddenById(was->loanId))
+            return true;
+        return t->loanId != 0 && (was == nullptr || was->loanId != t->loanId) && IsLoanHiddenById(t->loanId);
     }
     case etLoan: {
         const auto* loan = dynamic_cast<const TLoan*>(&entry);

@@ -51,6 +51,7 @@ bool TEditorSession::BeginNew(bool scheduledMode, bool moneyOut, double amount, 
                               uint64_t accountId)
 {
     flow_ = TEditorFlow::New;
+    loanLocked_ = false;
     scheduledMode_ = scheduledMode;
     if (!HasAccounts()) {
         outcome_ = TEditorOutcome::NoAccount;
@@ -80,6 +81,7 @@ bool TEditorSession::BeginWithValues(bool fromScheduled, const QString& descript
                                      uint64_t categoryId, uint64_t familyMemberId, uint64_t payeeId, double amount)
 {
     flow_ = TEditorFlow::WithValues;
+    loanLocked_ = false;
     scheduledMode_ = false;
     if (!HasAccounts()) {
         outcome_ = TEditorOutcome::NoAccount;
@@ -97,6 +99,8 @@ bool TEditorSession::BeginWithValues(bool fromScheduled, const QString& descript
             LoadTransaction(sourceId, transaction_);
         }
         transaction_.splitId = 0;
+        // A new entry is never tied to a loan hidden from the user.
+        if (db_.IsLoanHiddenById(transaction_.loanId)) transaction_.loanId = 0;
         transaction_.ResetStringIds();
         if (transaction_.status == vemar::TTransactionRecord::kReconciled)
             transaction_.status = vemar::TTransactionRecord::kCleared;
@@ -137,6 +141,7 @@ bool TEditorSession::BeginEdit(bool scheduledMode, uint64_t id)
         return false;
     }
     viewOnly_ = IsRestricted();
+    loanLocked_ = db_.IsLoanHiddenById(transaction_.loanId);
     return true;
 }
 
@@ -201,6 +206,7 @@ bool TEditorSession::IsRestricted() { return IsEntryRestricted(db_, transaction_
 QString TEditorSession::OkBlockReason(int kind)
 {
     if (IsRestricted()) return Tr(kTextRestricted, kEnglishRestricted);
+    if (loanLocked_ && kind == 2) return Tr(kTextHiddenLoanTransfer, kEnglishHiddenLoanTransfer);
     const uint64_t from = transaction_.fromAccountId;
     const uint64_t to = transaction_.toAccountId;
     auto known = [this](uint64_t id) { return id != 0 && db_.FindAccount(id) != nullptr; };
@@ -225,8 +231,8 @@ std::optional<vemar::TLoan> TEditorSession::FindLoan(uint64_t id)
 
 std::optional<vemar::TLoan> TEditorSession::LinkLoan(uint64_t loanId)
 {
-    transaction_.loanId = loanId;
-    std::optional<vemar::TLoan> loan = FindLoan(loanId);
+    if (!loanLocked_) transaction_.loanId = loanId;
+    std::optional<vemar::TLoan> loan = FindLoan(transaction_.loanId);
     if (loan) transaction_.currencyId = loan->currencyId;
     return loan;
 }

@@ -92,6 +92,9 @@ public:
     bool ScheduleShown() const { return !(flow_ == TEditorFlow::Edit && !scheduledMode_); }
     // The entry opened view-only: it involves accounts or categories the user may not change.
     bool ViewOnly() const { return viewOnly_; }
+    // The entry opened is linked to a loan hidden from the user: its loan stays as it is (the store
+    // refuses another), so the loan field is locked and it cannot become a transfer.
+    bool LoanLocked() const { return loanLocked_; }
 
     vemar::TTransaction& Transaction() { return transaction_; }
     const vemar::TTransaction& Transaction() const { return transaction_; }
@@ -107,14 +110,14 @@ public:
     // An account or category of the transaction is read only or hidden for the logged-in user.
     bool IsRestricted();
     // Why OK is disabled now, empty when it may be pressed: the user's rights, a missing account,
-    // a transfer from an account to itself.
+    // a transfer from an account to itself, a transfer that would leave a loan hidden from the user.
     QString OkBlockReason(int kind);
 
     // --- loans ----------------------------------------------------------------------------------
     // The loan of that id with its texts; none for 0 or an entry that is not a loan.
     std::optional<vemar::TLoan> FindLoan(uint64_t id);
     // Links the transaction to the loan (0: none). With a loan found the transaction takes its
-    // currency; the answer is the loan.
+    // currency; the answer is the loan. Nothing changes while the loan is locked.
     std::optional<vemar::TLoan> LinkLoan(uint64_t loanId);
     // "<none>" (tag 1, id 0), then every loan not completed; built once.
     const std::vector<TEditorMenuItem>& LoanMenu();
@@ -159,6 +162,7 @@ private:
     TEditorOutcome outcome_ = TEditorOutcome::None;
     bool scheduledMode_ = false;
     bool viewOnly_ = false;
+    bool loanLocked_ = false;
     uint64_t editedId_ = 0;
     THistoryMenu history_;
     std::map<int, std::pair<uint64_t, bool>> historyIds_; // tag -> entry, is a template

@@ -28,5 +28,8 @@ inline constexpr const char* kEnglishOpenExecutable =
     "%1 is a program or a script. Opening it runs it. Open it anyway?";
 inline constexpr int kTextDisabledCurrency = 41511;
 inline constexpr const char* kEnglishDisabledCurrency = "%1 (disabled)";
+inline constexpr int kTextHiddenLoanTransfer = 41512;
+inline constexpr const char* kEnglishHiddenLoanTransfer =
+    "This entry belongs to a loan hidden from you and stays linked to it, so it cannot become a transfer.";
 
 } // namespace ui

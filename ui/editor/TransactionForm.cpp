@@ -628,6 +628,8 @@ void TFormTransaction::GatherForm()
 void TFormTransaction::SetLoan()
 {
     vemar::TTransaction& t = session_.Transaction();
+    // A loan hidden from the user stays the entry's loan: the field shows it locked.
+    BtSelectLoan->setEnabled(!session_.LoanLocked());
     if (std::optional<vemar::TLoan> loan = session_.FindLoan(t.loanId)) {
         const QString name = platform::AsTypedCaption(QString::fromStdU16String(loan->name));
         BtSelectLoan->setText(name);

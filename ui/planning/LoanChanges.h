@@ -5,8 +5,8 @@
 //   another user's read-only entry, and none of its classification entries is read only for the
 //   user. The editor locks itself by it, and delete and the batch actions pass over what it refuses.
 // - Deleting a loan clears the loan link of every transaction and scheduled transaction that names
-//   it (they stay), in the same undo step; a loan whose linked entries the user may not change is
-//   passed over too.
+//   it (they stay), in the same undo step (TVemarDB::DeleteLoan); a loan whose linked entries the
+//   user may not change, or does not see, is passed over too.
 // - A command is one undo step, opened at its first change; only loans that change are stored.
 //   Loans passed over, and stores the store refused, are counted (TChangeOutcome::Passed) so that
 //   the list can tell the user. A refusal half-way through a delete takes the whole step back.

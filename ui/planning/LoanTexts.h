@@ -9,8 +9,8 @@ inline constexpr int kTextLoanRateNegative = 41703;
 inline constexpr const char* kEnglishLoanRateNegative = "The interest rate cannot be negative.";
 inline constexpr int kTextPayoutRestricted = 41704;
 inline constexpr const char* kEnglishPayoutRestricted =
-    "The payout of this loan, the transaction that moves its money, belongs to an account or category "
-    "you may not change. Nothing was stored.";
+    "The payout of this loan, the transaction that moves its money, is hidden from you or belongs to an "
+    "account or category you may not change. Nothing was stored.";
 inline constexpr int kTextLoanRefused = 41705;
 inline constexpr const char* kEnglishLoanRefused =
     "The loan was not stored: it belongs to another user and is read only. Nothing was stored.";
@@ -18,10 +18,10 @@ inline constexpr TCountedText kTextDeleteLoans{
     41710, "Delete %1 loan? Its payout and repayments stay, no longer linked to a loan.",
     41706, "Delete %1 loans? Their payouts and repayments stay, no longer linked to a loan."};
 inline constexpr TCountedText kTextLoansPassed{
-    41709, "%1 of the chosen loans was not changed: it, or a transaction linked to it, belongs to another user "
-           "and may not be changed.",
-    41707, "%1 of the chosen loans were not changed: they, or transactions linked to them, belong to another "
-           "user and may not be changed."};
+    41709, "%1 of the chosen loans was not changed: it, or a transaction linked to it, is hidden from you or "
+           "belongs to another user and may not be changed.",
+    41707, "%1 of the chosen loans were not changed: they, or transactions linked to them, are hidden from you "
+           "or belong to another user and may not be changed."};
 // The word after a term of one month in the list's rate column ("5% Annual, 1 Month"); text 33012
 // "Months" follows any other term.
 inline constexpr int kTextMonth = 41711;

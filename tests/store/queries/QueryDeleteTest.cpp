@@ -5,6 +5,7 @@
 #include "tests/store/queries/QueryFixture.h"
 #include "model/Event.h"
 #include "model/Loan.h"
+#include "model/ScheduledTransaction.h"
 #include "model/Split.h"
 
 namespace vemar::testing {
@@ -228,6 +229,92 @@ TEST_F(DeleteGroup, RefusedWhenAnAccountItHoldsIsHiddenFromOrReadOnlyForTheUser)
     EXPECT_FALSE(db.DeleteAccGroup(4242));
     db.SetCurrentUser(0);
     EXPECT_TRUE(db.DeleteAccGroup(group));
+}
+
+// Deleting a loan clears the loan link of everything that names it; a user deletes it only when
+// they may change each of those entries, never one hidden from them or read-only for them (by its
+// own bytes, an account or a classification), and a refusal changes nothing.
+class DeleteLoan : public QueryTest {
+protected:
+    void SetUp() override
+    {
+        Account(1000);
+        Account(1100, 0, 0, 0, {kOther, false, true}); // hidden from kMe
+        Category(3001, 3, {kOther, false, true});     // hidden from kMe
+    }
+    uint64_t Loan(uint64_t id, Access a = {})
+    {
+        auto l = std::make_unique<TLoan>();
+        l->accountId = 1000;
+        l->borrowed = 1;
+        return Put(std::move(l), id, a);
+    }
+    uint64_t LoanOf(uint64_t id, bool schedule)
+    {
+        if (schedule)
+            return dynamic_cast<const TScheduledTransaction&>(*db.FindEntry(id, tblObjects)).loanId;
+        return Stored(id)->loanId;
+    }
+};
+
+TEST_F(DeleteLoan, RefusedWhenWhatNamesTheLoanIsHiddenFromOrReadOnlyForTheUser)
+{
+    const struct {
+        const char* what;
+        Tx link;
+        bool schedule;
+        bool allowed;
+    } cases[] = {
+        {"a repayment the user may change", {.from = 1000, .out = 5}, false, true},
+        {"a schedule the user may change", {.from = 1000, .out = 5}, true, true},
+        {"a repayment hidden by its own bytes", {.from = 1000, .out = 5, .access = {kOther, false, true}}, false, false},
+        {"a repayment in a category hidden from the user", {.from = 1000, .out = 5, .category = 3001}, false, false},
+        {"a repayment read-only for the user", {.from = 1000, .out = 5, .access = {kOther, true, false}}, false, false},
+        {"a repayment through an account hidden from the user", {.from = 1100, .out = 5}, false, false},
+        {"a schedule hidden by its own bytes", {.from = 1000, .out = 5, .access = {kOther, false, true}}, true, false},
+    };
+    uint64_t loan = 5000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        loan += 10;
+        db.SetCurrentUser(0);
+        Loan(loan);
+        Transaction(loan + 1, {.from = 1000, .out = 7, .loan = loan}); // one the user may change
+        Tx link = c.link;
+        link.loan = loan;
+        if (c.schedule)
+            Schedule(loan + 2, link, 30, 30);
+        else
+            Transaction(loan + 2, link);
+
+        db.SetCurrentUser(kMe);
+        const size_t journal = db.Journal().size();
+        EXPECT_EQ(db.MayDeleteLoan(loan), c.allowed);
+        db.BeginUndoStep(ukDelete);
+        EXPECT_EQ(db.DeleteLoan(loan), c.allowed);
+        EXPECT_EQ(db.FindEntry(loan, tblObjects) == nullptr, c.allowed);
+        EXPECT_EQ(LoanOf(loan + 1, false), c.allowed ? 0 : loan);
+        EXPECT_EQ(LoanOf(loan + 2, c.schedule), c.allowed ? 0 : loan);
+        if (c.allowed) {
+            db.Undo();
+            EXPECT_NE(db.FindEntry(loan, tblObjects), nullptr);
+            EXPECT_EQ(LoanOf(loan + 1, false), loan);
+            EXPECT_EQ(LoanOf(loan + 2, c.schedule), loan);
+        } else {
+            EXPECT_EQ(db.Journal().size(), journal);
+        }
+        db.SetCurrentUser(0);
+        EXPECT_TRUE(db.MayDeleteLoan(loan)) << "the Administrator's to delete";
+    }
+    db.SetCurrentUser(kMe);
+    Loan(5900, {kOther, true, false});
+    EXPECT_FALSE(db.DeleteLoan(5900)) << "a loan read-only for the user";
+    Loan(5901, {kOther, false, true});
+    EXPECT_FALSE(db.DeleteLoan(5901)) << "a loan hidden from the user";
+    EXPECT_FALSE(db.DeleteLoan(1000)) << "an account is no loan";
+    EXPECT_FALSE(db.DeleteLoan(4242));
+    db.SetCurrentUser(0);
+    EXPECT_TRUE(db.DeleteLoan(5901));
 }
 
 class DeleteCategory : public QueryTest {

@@ -236,9 +236,10 @@ TEST_F(Loans, RepaymentsThroughAnAccountHiddenFromTheUserCountForALoanTheySee)
 }
 
 // The loan stands in only for an account hidden from the user, never for more: a repayment through
-// such an account that also has a category hidden from them is neither listed nor counted, and a
-// transfer linked to the loan between two accounts hidden from them is not listed; a transfer
-// with one side they see is. The Administrator sees and counts all of them.
+// such an account that also has a category hidden from them, or one another user hid by its own
+// bytes, is not listed, and a transfer linked to the loan between two accounts hidden from them is
+// not listed either; a transfer with one side they see is. Every repayment counts in the loan's
+// figures, which so read the same for everyone who sees the loan.
 TEST_F(Loans, LinkedRowsThatStayHiddenFromTheUserThoughTheySeeTheLoan)
 {
     Put(std::make_unique<TAccGroup>(), 1200, {kOther, false, true});
@@ -256,6 +257,7 @@ TEST_F(Loans, LinkedRowsThatStayHiddenFromTheUserThoughTheySeeTheLoan)
     linked(5002, {.from = 1100, .out = 40, .day = -8, .category = 3001, .loan = 5000});
     linked(5003, {.from = 1100, .to = 1101, .out = 30, .in = 30, .day = -7, .loan = 5000});
     linked(5004, {.from = 1000, .to = 1100, .out = 20, .in = 20, .day = -6, .loan = 5000});
+    linked(5005, {.from = 1000, .out = 25, .day = -5, .loan = 5000, .access = {kOther, false, true}});
 
     struct Case {
         uint64_t user;
@@ -263,8 +265,8 @@ TEST_F(Loans, LinkedRowsThatStayHiddenFromTheUserThoughTheySeeTheLoan)
         std::vector<uint64_t> repayments;
         std::vector<uint64_t> listed; // the transactions linked to a loan
     } cases[] = {
-        {0, -140, {5001, 5002}, {5001, 5002, 5003, 5004}},
-        {kMe, -100, {5001}, {5001, 5004}},
+        {0, -165, {5001, 5002, 5005}, {5001, 5002, 5003, 5004, 5005}},
+        {kMe, -165, {5001}, {5001, 5004}},
     };
     for (bool indexed : {true, false}) {
         for (const Case& c : cases) {

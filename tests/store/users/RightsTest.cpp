@@ -581,15 +581,29 @@ TEST_F(LoanRights, TheUserChangesNoLoanHiddenFromThemAndTiesNothingNewToIt)
         const uint64_t tied = db.AddEntry(Linked<TTransaction>(0), 0, 5);
         db.SetCurrentUser(kMe);
         EXPECT_EQ(db.StoreEntry(Linked<TTransaction>(l.loan, tied), 6) != 0, l.stored) << "tied afterwards";
-        // What already names the loan keeps it through a change, and lets it go.
+        // What already names the loan keeps it through a change; it lets it go, or moves to another
+        // loan, only when the user sees the loan.
         db.SetCurrentUser(kAdmin);
         const uint64_t named = db.AddEntry(Linked<TTransaction>(l.loan), 0, 5);
+        const uint64_t schedule = db.AddEntry(Linked<TScheduledTransaction>(l.loan), 0, 5);
         db.SetCurrentUser(kMe);
         auto changed = Linked<TTransaction>(l.loan, named);
         changed->amountOut = 12;
         EXPECT_EQ(db.StoreEntry(std::move(changed), 6), named);
-        EXPECT_EQ(db.StoreEntry(Linked<TTransaction>(0, named), 7), named);
-        EXPECT_EQ(db.FindTransaction(named)->loanId, 0u);
+        const uint64_t other = l.loan == kOnOpen ? kHiddenLoan : kOnOpen;
+        for (uint64_t loan : {other, uint64_t{0}}) {
+            SCOPED_TRACE(loan == 0 ? "no loan" : "another loan");
+            const bool lets = l.stored && loan == 0;
+            const size_t journal = db.Journal().size();
+            EXPECT_EQ(db.StoreEntry(Linked<TTransaction>(loan, named), 7) != 0, lets);
+            EXPECT_EQ(db.StoreEntry(Linked<TScheduledTransaction>(loan, schedule), 7) != 0, lets);
+            EXPECT_EQ(db.FindTransaction(named)->loanId, lets ? 0 : l.loan);
+            EXPECT_EQ(static_cast<const TScheduledTransaction&>(*db.FindEntry(schedule, tblObjects)).loanId,
+                      lets ? 0 : l.loan);
+            if (!lets) {
+                EXPECT_EQ(db.Journal().size(), journal);
+            }
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "store/entries/CoreDB.h"
 #include "ui/editor/CustomFieldsForm.h"
 #include "ui/editor/EditorSession.h"
+#include "ui/editor/EditorTexts.h"
 
 #include <QLineEdit>
 
@@ -465,6 +466,50 @@ TEST_F(EditorSessionTest, ALoanOnAnAccountHiddenFromTheUserIsNeitherOfferedNorNa
     ASSERT_TRUE(named.has_value());
     EXPECT_EQ(named->name, u"(a loan hidden from you)");
     EXPECT_EQ(s.FindLoan(car)->name, u"Car");
+}
+
+// A transaction the user sees may name a loan hidden from them (here by the loan's own bytes): its
+// loan stays as it is. The editor locks the field (LinkLoan changes nothing), OK refuses to make it
+// a transfer, which would drop the loan, and a copy starts without that loan, which the user may not
+// tie anything to. A transaction of a loan they see keeps its field open.
+TEST_F(EditorSessionTest, ALoanHiddenFromTheUserStaysTheEntrysLoan)
+{
+    constexpr uint64_t kMe = 55, kOther = 56;
+    const uint64_t hiddenLoan = AddLoan(u"Flat", 0, {});
+    db->FindEntryForChange(hiddenLoan, vemar::tblObjects)->SetOwner(0, 1, kOther);
+    const uint64_t car = AddLoan(u"Car", 0, {});
+    vemar::TTransaction paid = Expense(cash, 202.55);
+    paid.loanId = hiddenLoan;
+    const uint64_t id = AddTransaction(paid);
+    paid.loanId = car;
+    const uint64_t carPaid = AddTransaction(paid);
+    db->SetCurrentUser(kMe);
+
+    TEditorSession s(*db);
+    ASSERT_TRUE(s.BeginEdit(false, id));
+    EXPECT_TRUE(s.LoanLocked());
+    EXPECT_FALSE(s.ViewOnly());
+    EXPECT_EQ(s.LinkLoan(0)->name, u"(a loan hidden from you)");
+    EXPECT_EQ(s.Transaction().loanId, hiddenLoan);
+    s.LinkLoan(car);
+    EXPECT_EQ(s.Transaction().loanId, hiddenLoan);
+    EXPECT_EQ(s.OkBlockReason(0), QString());
+    EXPECT_EQ(s.OkBlockReason(2), QString::fromUtf8(ui::kEnglishHiddenLoanTransfer));
+    s.Transaction().amountOut = 100;
+    s.CompleteCollect(0);
+    EXPECT_EQ(s.Commit().outcome, ui::TEditorOutcome::Stored) << "the rest of it is the user's to change";
+    EXPECT_EQ(StoredTransaction(id).loanId, hiddenLoan);
+
+    TEditorSession copy(*db);
+    ASSERT_TRUE(copy.BeginWithValues(false, QString(), id, kDay, 0, 0, 0, 0, 0, 0));
+    EXPECT_FALSE(copy.LoanLocked());
+    EXPECT_EQ(copy.Transaction().loanId, 0u);
+
+    TEditorSession open(*db);
+    ASSERT_TRUE(open.BeginEdit(false, carPaid));
+    EXPECT_FALSE(open.LoanLocked());
+    open.LinkLoan(0);
+    EXPECT_EQ(open.Transaction().loanId, 0u);
 }
 
 // The names are not undoable: storing them opens no undo step and keeps what Redo would redo.

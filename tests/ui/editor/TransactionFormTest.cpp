@@ -223,6 +223,35 @@ TEST_F(TransactionFormTest, EditsATransaction)
     EXPECT_EQ(db->GetUndoKind(), vemar::ukEdit);
 }
 
+// A transaction linked to a loan hidden from the user shows the loan field locked on the
+// placeholder, and a transfer, which would drop the loan, keeps OK disabled with the reason.
+TEST_F(TransactionFormTest, ALoanHiddenFromTheUserShowsLocked)
+{
+    const uint64_t loan = AddLoan(u"Flat", 0, {});
+    db->FindEntryForChange(loan, vemar::tblObjects)->SetOwner(0, 1, 56);
+    vemar::TTransaction t;
+    t.fromAccountId = cash;
+    t.amountOut = 20;
+    t.date = kDay;
+    t.loanId = loan;
+    const uint64_t id = AddTransaction(t);
+    db->SetCurrentUser(55);
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
+        EXPECT_FALSE(f->BtSelectLoan->isEnabled());
+        EXPECT_EQ(f->BtSelectLoan->text(), "(a loan hidden from you)");
+        ClickKind(f, f->BtTransfer);
+        ChooseAccount(Basic(f)->CBTargetAccount, "Bank");
+        QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(f->FrameAccessRestrictions1->BtOk->isEnabled());
+        EXPECT_EQ(f->LbOkReason->text(),
+                  "This entry belongs to a loan hidden from you and stays linked to it, so it cannot become a transfer.");
+        QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(form.ExecuteEdit(false, id), 0u);
+    EXPECT_EQ(StoredTransaction(id).loanId, loan);
+}
+
 // A transfer into an account hidden from the logged-in user: the editor lists that account as
 // "(an account hidden from you)", without its picture and without a balance (the user may know
 // neither), in the closed field and in the list alike; OK stays disabled.

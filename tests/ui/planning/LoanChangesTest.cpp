@@ -95,6 +95,62 @@ TEST_F(LoanChangesTest, DeletePassesOverWhatTheUserMayNotChange)
     EXPECT_EQ(0u, db->GetUndoKind());
 }
 
+// What names a loan the user sees may still be hidden from them: a repayment or schedule hidden by
+// its own bytes, or through a payee hidden from them. Deleting the loan would clear that link, so
+// the delete is refused whole and nothing changes; the Administrator's delete goes ahead.
+TEST_F(LoanChangesTest, DeleteIsRefusedWholeWhenWhatNamesTheLoanIsHiddenFromTheUser)
+{
+    LogInBesideAnn();
+    const uint64_t secret = AddListEntry(u"Secret payee", vemar::rootPayees);
+    db->FindEntryForChange(secret, vemar::tblObjects)->SetOwner(0, 1, ann);
+    const struct {
+        const char* what;
+        bool schedule;
+        void (*hide)(vemar::TTransactionRecord&, uint64_t);
+    } cases[] = {
+        {"a repayment hidden by its own bytes", false,
+         [](vemar::TTransactionRecord& t, uint64_t) { t.SetOwner(0, 1, 0); }},
+        {"a repayment through a payee hidden from the user", false,
+         [](vemar::TTransactionRecord& t, uint64_t payee) { t.tagged.payeeId = payee; }},
+        {"a schedule hidden by its own bytes", true, [](vemar::TTransactionRecord& t, uint64_t) { t.SetOwner(0, 1, 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(db->LoginUser(0));
+        const uint64_t loan = AddLoan(u"Tools for Sam", false, 600, usd, checking);
+        const uint64_t hidden = c.schedule ? bobSchedule : AddRepayment(loan, 150, today);
+        if (c.schedule) {
+            auto schedule = std::make_unique<vemar::TScheduledTransaction>(
+                *dynamic_cast<const vemar::TScheduledTransaction*>(db->FindEntry(hidden, vemar::tblObjects)));
+            schedule->LoadStrings(*db);
+            schedule->loanId = loan;
+            c.hide(*schedule, secret);
+            ASSERT_NE(0u, db->StoreEntry(std::move(schedule), vemar::CurrentTimestamp()));
+        } else {
+            vemar::TTransaction t = StoredTransaction(hidden);
+            c.hide(t, secret);
+            ASSERT_NE(0u, db->StoreEntry(std::make_unique<vemar::TTransaction>(t), vemar::CurrentTimestamp()));
+        }
+        const uint64_t seen = AddRepayment(loan, 150, today - 1);
+        db->ClearUndoHistory();
+        LogIn();
+        const size_t journal = db->Journal().size();
+
+        const ui::TChangeOutcome outcome = ui::DeleteLoans(*db, {loan});
+        EXPECT_EQ(0, outcome.Changed);
+        EXPECT_EQ(1, outcome.Passed);
+        EXPECT_EQ(u"Tools for Sam", StoredLoan(loan).name);
+        EXPECT_EQ(c.schedule ? ScheduleLoan() : StoredTransaction(hidden).loanId, loan);
+        EXPECT_EQ(StoredTransaction(seen).loanId, loan);
+        EXPECT_EQ(journal, db->Journal().size());
+        EXPECT_EQ(0u, db->GetUndoKind());
+
+        ASSERT_TRUE(db->LoginUser(0));
+        EXPECT_EQ(1, ui::DeleteLoans(*db, {loan}).Changed);
+        EXPECT_EQ(c.schedule ? ScheduleLoan() : StoredTransaction(hidden).loanId, 0u);
+    }
+}
+
 TEST_F(LoanChangesTest, BatchStoresOnlyWhatChangesAndTakesTagsOnce)
 {
     const uint64_t school = AddListEntry(u"School", 5);

@@ -32,6 +32,7 @@
 #include "ui/editor/TransactionForm.h"
 #include "ui/planning/LoanEditorSession.h"
 #include "ui/planning/LoanForm.h"
+#include "ui/planning/LoanTexts.h"
 #include "ui/planning/PlanEditorParts.h"
 #include "ui/users/AccessRestrictionsFrame.h"
 
@@ -190,6 +191,48 @@ TEST_F(LoanEditorTest, ARefusedStoreLeavesNothing)
     EXPECT_EQ(TEditorOutcome::Refused, edit.Commit(g).outcome);
     EXPECT_DOUBLE_EQ(2000, StoredLoan(flat).amount);
     EXPECT_EQ(0u, db->GetUndoKind());
+}
+
+// A payout hidden from the user (by its own bytes, or through a category hidden from them) is not
+// theirs to change: an edit of the loan they see that would change it is refused with the reason,
+// and nothing changes, neither the payout nor the loan.
+TEST_F(LoanEditorTest, AnEditThatWouldChangeAPayoutHiddenFromTheUserIsRefused)
+{
+    const uint64_t me = AddUser(u"Me");
+    const uint64_t secret = AddListEntry(u"Secret", vemar::rootExpense);
+    db->FindEntryForChange(secret, vemar::tblObjects)->SetOwner(0, 1, 0); // the Administrator's, hidden
+    const struct {
+        const char* what;
+        void (*hide)(TTransaction&, uint64_t);
+    } cases[] = {
+        {"a payout hidden by its own bytes", [](TTransaction& t, uint64_t) { t.SetOwner(0, 1, 0); }},
+        {"a payout in a category hidden from the user", [](TTransaction& t, uint64_t c) { t.tagged.categoryId = c; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(db->LoginUser(0));
+        const uint64_t loan = AddLoanOn(checking, QStringLiteral("Tools for Sam"), QStringLiteral("600"));
+        const uint64_t payout = StoredLoan(loan).linkedTransactionId;
+        ASSERT_NE(0u, payout);
+        TTransaction hidden = StoredTransaction(payout);
+        c.hide(hidden, secret);
+        ASSERT_NE(0u, db->StoreEntry(std::make_unique<TTransaction>(hidden), vemar::CurrentTimestamp()));
+        ASSERT_TRUE(db->LoginUser(me));
+        db->ClearUndoHistory();
+        const size_t journal = db->Journal().size();
+
+        TLoanEditorSession s(*db);
+        s.Begin(loan);
+        EXPECT_FALSE(s.ViewOnly()) << "the loan itself is the user's to see";
+        TLoanForm f = s.Initial();
+        f.AmountText = QStringLiteral("700");
+        EXPECT_EQ(TEditorOutcome::Refused, s.Commit(f).outcome);
+        EXPECT_EQ(s.RefusalText(), QString::fromUtf8(ui::kEnglishPayoutRestricted));
+        EXPECT_DOUBLE_EQ(600, StoredLoan(loan).amount);
+        EXPECT_DOUBLE_EQ(600, StoredTransaction(payout).amountIn);
+        EXPECT_EQ(journal, db->Journal().size());
+        EXPECT_EQ(0u, db->GetUndoKind());
+    }
 }
 
 TEST_F(LoanEditorTest, NoneDeletesThePayoutAndAnAccountGivenMakesOne)

@@ -460,7 +460,7 @@ TEST_F(LoansSectionTest, DeleteSaysHowManyItPassedOver)
     EXPECT_EQ(boxes[0].second, QStringLiteral("Delete 2 loans? Their payouts and repayments stay, no longer linked to a loan."));
     EXPECT_EQ(ui::TMessageKind::Warning, boxes[1].first);
     EXPECT_EQ(boxes[1].second, QStringLiteral("1 of the chosen loans was not changed: it, or a transaction linked to it, "
-                                              "belongs to another user and may not be changed."));
+                                              "is hidden from you or belongs to another user and may not be changed."));
     EXPECT_NE(nullptr, db->FindEntry(tuition, vemar::tblObjects));
     EXPECT_EQ(nullptr, db->FindEntry(bobLoan, vemar::tblObjects));
     section->Deinit();
