@@ -119,6 +119,11 @@ public:
     // neither the category nor anything below it, which moves with it, is hidden from them or
     // read-only for them, and the parent is neither. True while nobody is logged in.
     bool MayMoveCategory(uint64_t categoryId, uint64_t parentId);
+    // Whether the current user may move the account into the group (0: the top level): the account
+    // is not locked for them (IsAccountLocked) and the group is neither read-only for them nor hidden
+    // from them (IsAccGroupLocked). The store refuses their change of an account's group otherwise.
+    bool MayMoveAccount(uint64_t accountId, uint64_t groupId);
+    bool IsAccGroupLocked(uint64_t groupId);
     // Whether the entry is read-only for the current user by its own bytes: another user's entry
     // marked read-only.
     bool ChangeRefused(const TBaseEntry& entry) const;

@@ -250,6 +250,25 @@ bool TVemarDB::MayMoveCategory(uint64_t categoryId, uint64_t parentId)
     return true;
 }
 
+bool TVemarDB::MayMoveAccount(uint64_t accountId, uint64_t groupId)
+{
+    if (CurrentUser() == 0)
+        return true;
+    if (IsAccountLocked(accountId))
+        return false;
+    return groupId == 0 || !IsAccGroupLocked(groupId);
+}
+
+bool TVemarDB::IsAccGroupLocked(uint64_t groupId)
+{
+    const uint64_t user = CurrentUser();
+    if (user == 0)
+        return false;
+    const TBaseEntry* group = FindEntry(groupId, tblObjects);
+    return group != nullptr && group->GetType() == etAccGroup &&
+           (Restricts(*group, user, &TBaseEntry::IsReadOnly) || Restricts(*group, user, &TBaseEntry::IsHidden));
+}
+
 bool TVemarDB::RefusesUserEntry(const TBaseEntry& entry, const TBaseEntry* stored)
 {
     const std::array<uint64_t, 2> named = AccountsNamed(&entry);
@@ -277,6 +296,12 @@ bool TVemarDB::RefusesUserEntry(const TBaseEntry& entry, const TBaseEntry* store
         if (was && IsLoanHidden(*was))
             return true;
         return loan && loan->accountId != (was ? was->accountId : 0) && IsAccountHiddenById(loan->accountId);
+    }
+    case etAccount: {
+        // An account that moves to another group takes that group's rights.
+        const auto* account = dynamic_cast<const TAccount*>(&entry);
+        const auto* was = dynamic_cast<const TAccount*>(stored);
+        return account && was && account->groupId != was->groupId && !MayMoveAccount(was->GetId(), account->groupId);
     }
     case etCategory: {
         // A category that moves takes everything below it along.

@@ -51,8 +51,16 @@ TFormAccounts::TFormAccounts(QWidget* owner, vemar::TDataBase* db)
     AccountsTree->canDrop = [this](const platform::TRowNode* target) { return list_.CanDrop(target); };
     AccountsTree->drop = [this](const platform::TRowNode* target) {
         const TAccountsListRow* dragged = list_.RowOf(AccountsTree->ChosenNode());
-        if (dragged != nullptr && list_.CanDrag(AccountsTree->ChosenNode()))
+        if (dragged != nullptr && list_.CanDrag(AccountsTree->ChosenNode())) {
+            const TAccountsList::TMovePlan plan = list_.PlanDrop(dragged->id, target);
+            if (!plan.allowed) {
+                ShowMessage(this, TMessageKind::Warning,
+                            plan.groupLocked ? Tr(kTextMoveIntoLocked, kEnglishMoveIntoLocked).arg(plan.refused, plan.group)
+                                             : Tr(kTextMoveReadOnly, kEnglishMoveReadOnly).arg(plan.refused));
+                return;
+            }
             list_.Drop(dragged->id, target);
+        }
         ExpandNewGroups();
         UpdateButtons();
     };

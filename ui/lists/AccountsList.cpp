@@ -166,9 +166,25 @@ bool TAccountsList::CanDrop(const platform::TRowNode* target) const
     return row != nullptr && row->kind == TAccountsListRow::kGroup;
 }
 
+TAccountsList::TMovePlan TAccountsList::PlanDrop(uint64_t accountId, const platform::TRowNode* target) const
+{
+    TMovePlan plan;
+    const vemar::TAccount* stored = db_.FindAccount(accountId);
+    const uint64_t group = target != nullptr ? target->Row.Key : 0;
+    if (stored == nullptr || stored->groupId == group || db_.MayMoveAccount(accountId, group))
+        return plan;
+    plan.allowed = false;
+    plan.groupLocked = !db_.IsAccountLocked(accountId);
+    const auto account = rows_.find(accountId);
+    plan.refused = account != rows_.end() ? account->second.name : QString();
+    const TAccountsListRow* into = RowOf(target);
+    plan.group = into != nullptr ? into->name : QString();
+    return plan;
+}
+
 bool TAccountsList::Drop(uint64_t accountId, const platform::TRowNode* target)
 {
-    if (!CanDrop(target))
+    if (!CanDrop(target) || !PlanDrop(accountId, target).allowed)
         return false;
     const vemar::TAccount* stored = db_.FindAccount(accountId);
     if (stored == nullptr)
@@ -176,11 +192,9 @@ bool TAccountsList::Drop(uint64_t accountId, const platform::TRowNode* target)
     vemar::TAccount account = *stored;
     account.LoadStrings(db_);
     const uint64_t group = target != nullptr ? target->Row.Key : 0;
-    if (account.groupId == group || db_.IsAccountReadOnly(account))
+    if (account.groupId == group)
         return false;
     account.groupId = group;
-    if (db_.IsAccountReadOnly(account))
-        return false;
     db_.BeginUndoStep(vemar::ukEdit);
     const bool stored_ = db_.StoreEntry(account.Clone(), vemar::CurrentTimestamp()) != 0;
     Fill();

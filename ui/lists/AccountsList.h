@@ -67,9 +67,19 @@ public:
     // onto an account.
     bool CanDrag(const platform::TRowNode* node) const;
     bool CanDrop(const platform::TRowNode* target) const;
+    // Whether the account may move into the target group (the top level for null): refused when
+    // the account is read-only for the user (by its own bytes or its group), or the target group is
+    // (TVemarDB::MayMoveAccount); refused names the account, group the target group.
+    struct TMovePlan {
+        bool allowed = true;
+        bool groupLocked = false; // refused for the target group, not for the account itself
+        QString refused;
+        QString group;
+    };
+    TMovePlan PlanDrop(uint64_t accountId, const platform::TRowNode* target) const;
     // Moves the account into the target group (the top level for null) in one undoable step and
-    // refills. False, changing nothing, when the account is gone, read-only for the user, or would be
-    // read-only in the target group, or already stands there.
+    // refills. False, changing nothing, when the account is gone or already stands there, or when
+    // PlanDrop refuses.
     bool Drop(uint64_t accountId, const platform::TRowNode* target);
 
     // Deleting a row: first Plan (whether the user may, and how many transactions change), then

@@ -571,7 +571,15 @@ bool TFrameCategories::TellRefusedMove(const TCategoryTree::TMovePlan& plan)
 {
     if (plan.allowed)
         return true;
-    ShowMessage(window(), TMessageKind::Warning, Tr(kTextMoveTouchesLocked, kEnglishMoveTouchesLocked).arg(plan.refused));
+    QString text;
+    switch (plan.why) {
+    case TCategoryTree::TMoveRefusal::ReadOnly: text = Tr(kTextMoveReadOnly, kEnglishMoveReadOnly).arg(plan.refused); break;
+    case TCategoryTree::TMoveRefusal::Parent:
+        text = Tr(kTextMoveIntoLocked, kEnglishMoveIntoLocked).arg(plan.refused, plan.parent);
+        break;
+    default: text = Tr(kTextMoveTouchesLocked, kEnglishMoveTouchesLocked).arg(plan.refused); break;
+    }
+    ShowMessage(window(), TMessageKind::Warning, text);
     return false;
 }
 

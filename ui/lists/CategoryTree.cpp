@@ -370,12 +370,12 @@ bool TCategoryTree::CanDrop(const std::vector<TRowNode*>& dragged, const TRowNod
     return true;
 }
 
-bool TCategoryTree::Reparent(const std::vector<uint64_t>& ids, uint64_t parent, bool skipReadOnly)
+bool TCategoryTree::Reparent(const std::vector<uint64_t>& ids, uint64_t parent)
 {
     bool opened = false;
     for (uint64_t id : ids) {
         const vemar::TCategory* stored = db_.FindCategory(id);
-        if (stored == nullptr || stored->parentId == parent || (skipReadOnly && db_.IsCategoryReadOnly(id)))
+        if (stored == nullptr || stored->parentId == parent)
             continue;
         vemar::TCategory copy = *stored;
         copy.LoadStrings(db_);
@@ -384,7 +384,7 @@ bool TCategoryTree::Reparent(const std::vector<uint64_t>& ids, uint64_t parent, 
             db_.BeginUndoStep(vemar::ukEdit);
             opened = true;
         }
-        // Another user's read-only entry is refused by the store and stays as it is.
+        // The plan has let every entry move; the store judges again all the same.
         db_.StoreEntry(copy.Clone(), vemar::CurrentTimestamp());
     }
     Fill();
@@ -394,16 +394,25 @@ bool TCategoryTree::Reparent(const std::vector<uint64_t>& ids, uint64_t parent, 
 TCategoryTree::TMovePlan TCategoryTree::PlanMove(const std::vector<uint64_t>& ids, uint64_t parent) const
 {
     TMovePlan plan;
+    const auto refuse = [&](uint64_t id, TMoveRefusal why) {
+        plan.allowed = false;
+        plan.why = why;
+        const auto row = rows_.find(id);
+        plan.refused = row != rows_.end() ? row->second.name : QString();
+        const auto above = rows_.find(parent);
+        plan.parent = above != rows_.end() ? above->second.name : QString();
+        return plan;
+    };
     for (uint64_t id : ids) {
         const vemar::TCategory* stored = db_.FindCategory(id);
-        if (stored == nullptr || stored->parentId == parent || db_.IsCategoryReadOnly(id))
+        if (stored == nullptr || stored->parentId == parent)
             continue; // stays where it is
-        if (!db_.MayMoveCategory(id, parent)) {
-            plan.allowed = false;
-            const auto row = rows_.find(id);
-            plan.refused = row != rows_.end() ? row->second.name : QString();
-            return plan;
-        }
+        if (db_.IsCategoryReadOnly(id) || db_.IsCategoryHiddenById(id))
+            return refuse(id, TMoveRefusal::ReadOnly);
+        if (db_.IsCategoryReadOnly(parent) || db_.IsCategoryHiddenById(parent))
+            return refuse(id, TMoveRefusal::Parent);
+        if (!db_.MayMoveCategory(id, parent))
+            return refuse(id, TMoveRefusal::Carried);
     }
     return plan;
 }
@@ -423,12 +432,10 @@ bool TCategoryTree::Drop(const std::vector<TRowNode*>& dragged, const TRowNode* 
     if (!CanDrop(dragged, target))
         return false;
     const uint64_t parent = target != nullptr ? target->Row.Key : root_;
-    if (db_.IsCategoryReadOnly(parent))
-        return false;
     const std::vector<uint64_t> ids = EntryIds(dragged);
     if (!PlanMove(ids, parent).allowed)
         return false;
-    return Reparent(ids, parent, true);
+    return Reparent(ids, parent);
 }
 
 bool TCategoryTree::MoveToRoot(const std::vector<TRowNode*>& selected)
@@ -436,7 +443,7 @@ bool TCategoryTree::MoveToRoot(const std::vector<TRowNode*>& selected)
     const std::vector<uint64_t> ids = EntryIds(selected);
     if (!PlanMove(ids, root_).allowed)
         return false;
-    return Reparent(ids, root_, true);
+    return Reparent(ids, root_);
 }
 
 } // namespace ui

@@ -107,20 +107,28 @@ public:
     // one of them. target null: empty space, which stands for the list root.
     bool CanDrop(const std::vector<platform::TRowNode*>& dragged, const platform::TRowNode* target) const;
     // Whether a drop or a move to the root may go ahead: an entry that would move carries what lies
-    // below it, and when that (or the entry) is hidden from the user or read-only for them the
-    // whole move is refused (TVemarDB::MayMoveCategory); refused names the first such entry.
+    // below it, and when that (or the entry) is hidden from the user or read-only for them, or the
+    // new parent is, the whole move is refused (TVemarDB::MayMoveCategory); refused names the first
+    // entry that may not move, and why says for which reason (parent: the new parent's name).
+    enum class TMoveRefusal : uint8_t {
+        None,
+        ReadOnly, // the entry itself is read-only for the user
+        Parent,   // the new parent is read-only for the user
+        Carried,  // what would move with the entry is hidden from the user or read-only for them
+    };
     struct TMovePlan {
         bool allowed = true;
         QString refused;
+        TMoveRefusal why = TMoveRefusal::None;
+        QString parent;
     };
     TMovePlan PlanDrop(const std::vector<platform::TRowNode*>& dragged, const platform::TRowNode* target) const;
     TMovePlan PlanMoveToRoot(const std::vector<platform::TRowNode*>& selected) const;
-    // Re-parents the dragged entries under the target in one undoable step, passing over those
-    // read-only for the user; nothing when the target is read-only for them or PlanDrop refuses.
-    // Refills; true when an entry was changed.
+    // Re-parents the dragged entries under the target in one undoable step; nothing when PlanDrop
+    // refuses. Refills; true when an entry was changed.
     bool Drop(const std::vector<platform::TRowNode*>& dragged, const platform::TRowNode* target);
-    // The selected entries become top-level entries of the list root, in one undoable step, passing
-    // over those read-only for the user; nothing when PlanMoveToRoot refuses.
+    // The selected entries become top-level entries of the list root, in one undoable step; nothing
+    // when PlanMoveToRoot refuses.
     bool MoveToRoot(const std::vector<platform::TRowNode*>& selected);
 
 private:
@@ -131,9 +139,8 @@ private:
     void Renumber(platform::TRowNode& node, uint32_t& counter);
     void StoreShownOrder();
     std::vector<uint64_t> EntryIds(const std::vector<platform::TRowNode*>& nodes) const;
-    bool Reparent(const std::vector<uint64_t>& ids, uint64_t parent, bool skipReadOnly);
-    // The entries that would move under the parent (those that stand elsewhere and are not
-    // read-only for the user) and whether each may.
+    bool Reparent(const std::vector<uint64_t>& ids, uint64_t parent);
+    // Whether the entries that would move under the parent (those that stand elsewhere) may.
     TMovePlan PlanMove(const std::vector<uint64_t>& ids, uint64_t parent) const;
 
     vemar::TDataBase& db_;

@@ -32,6 +32,11 @@ inline constexpr int kTextMoveTouchesLocked = 43100;
 inline constexpr const char* kEnglishMoveTouchesLocked =
     "\"%1\" cannot be moved: entries that would move with it are hidden from you or read-only for you. "
     "Nothing was moved.";
+inline constexpr int kTextMoveReadOnly = 43101;
+inline constexpr const char* kEnglishMoveReadOnly = "\"%1\" cannot be moved: it is read-only for you. Nothing was moved.";
+inline constexpr int kTextMoveIntoLocked = 43102;
+inline constexpr const char* kEnglishMoveIntoLocked =
+    "\"%1\" cannot be moved into \"%2\": \"%2\" is read-only for you. Nothing was moved.";
 inline constexpr int kTextMoveUp = 7101;
 inline constexpr const char* kEnglishMoveUp = "Up";
 inline constexpr int kTextMoveDown = 7102;

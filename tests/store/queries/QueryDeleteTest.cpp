@@ -224,6 +224,20 @@ TEST_F(DeleteGroup, RefusedWhenAnAccountItHoldsIsHiddenFromOrReadOnlyForTheUser)
             EXPECT_NE(db.FindEntry(group, tblObjects), nullptr);
         }
     }
+    // A group read-only for or hidden from the user is refused for itself, with no account in it
+    // to refuse it.
+    for (const Access& a : {Access{kOther, true, false}, Access{kOther, false, true}}) {
+        SCOPED_TRACE(a.readOnly ? "an empty group read-only for the user" : "an empty group hidden from the user");
+        group += 10;
+        db.SetCurrentUser(0);
+        Put(std::make_unique<TAccGroup>(), group, a);
+        db.SetCurrentUser(kMe);
+        const size_t journal = db.Journal().size();
+        EXPECT_FALSE(db.AccGroupDeleteImpact(group).allowed);
+        EXPECT_FALSE(db.DeleteAccGroup(group));
+        EXPECT_NE(db.FindEntry(group, tblObjects), nullptr);
+        EXPECT_EQ(db.Journal().size(), journal);
+    }
     db.SetCurrentUser(kMe);
     EXPECT_FALSE(db.DeleteAccGroup(group + 1)) << "an account is no group";
     EXPECT_FALSE(db.DeleteAccGroup(4242));

@@ -448,6 +448,7 @@ TEST_F(Moves, AMoveThatWouldCarryWhatTheUserMayNotSeeOrChangeIsRefused)
         {"a category holding one read-only for the user", kGarden, kBonus, false},
         {"a category holding one read-only for the user two levels down", kAttic, kBonus, false},
         {"a category hidden from the user", kUtilities, kBonus, false},
+        {"a category hidden through its parent", kWater, kBooks, false},
         {"a category read-only through its parent", kShelf, 3, false},
         {"onto a category read-only for the user", kBooks, kLocked, false},
         {"onto a category hidden from the user", kBooks, kSecret, false},
@@ -490,10 +491,58 @@ TEST_F(Moves, UndoAndRedoAreNotRefused)
     EXPECT_EQ(db.FindCategory(kHome)->parentId, kBonus);
 }
 
+// An account moves into another group, or to the top level, only when it is the user's to change
+// and the group it goes into is neither read-only for them nor hidden from them: a move out of a
+// read-only group would make its account theirs to change.
+TEST_F(Rights, AnAccountMovesOnlyWhereTheUserMayChangeIt)
+{
+    Group(201);
+    Group(202, {kOther, true, false});
+    Group(203, {kOther, false, true});
+    Group(204);
+    Account(301, 201);
+    Account(302, 201, {kOther, true, false});
+    Account(303, 202);
+    const struct {
+        const char* what;
+        uint64_t account;
+        uint64_t group;
+        bool stored;
+    } cases[] = {
+        {"an account the user may change, into another group", 301, 204, true},
+        {"the same, to the top level", 301, 0, true},
+        {"an account read-only for the user", 302, 204, false},
+        {"an account read-only through its group, to the top level", 303, 0, false},
+        {"into a group read-only for the user", 301, 202, false},
+        {"into a group hidden from the user", 301, 203, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.SetCurrentUser(kMe);
+        const uint64_t before = db.FindAccount(c.account)->groupId;
+        EXPECT_EQ(db.MayMoveAccount(c.account, c.group), c.stored);
+        auto moved = std::make_unique<TAccount>(*db.FindAccount(c.account));
+        moved->LoadStrings(db);
+        moved->groupId = c.group;
+        const size_t journal = db.Journal().size();
+        EXPECT_EQ(db.StoreEntry(std::move(moved), 2) != 0, c.stored);
+        EXPECT_EQ(db.FindAccount(c.account)->groupId, c.stored ? c.group : before);
+        if (!c.stored) {
+            EXPECT_EQ(db.Journal().size(), journal);
+        }
+        // The administrator puts it back.
+        db.SetCurrentUser(kAdmin);
+        auto back = std::make_unique<TAccount>(*db.FindAccount(c.account));
+        back->LoadStrings(db);
+        back->groupId = before;
+        EXPECT_NE(db.StoreEntry(std::move(back), 3), 0u);
+    }
+}
+
 // --- loans ----------------------------------------------------------------------------------------
 
 // A loan on an account hidden from kMe is hidden from them: they change it not, and tie nothing new
-// to it; what already names it keeps the link. Loan 401 lies on the hidden account, 402 on the open
+// to it; what already names it keeps the link, which they cannot undo either. Loan 401 lies on the hidden account, 402 on the open
 // one, 403 on the open one but hidden from kMe by its own bytes.
 class LoanRights : public Rights {
 protected:

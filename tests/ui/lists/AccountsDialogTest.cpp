@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -90,8 +92,72 @@ protected:
             c.dialog.reset();
         return c;
     }
+    // Ends a drag of the chosen account on the row of the target as the window system ends a user's
+    // drag: the tree gets the events of its own drag's data over that row.
+    void DropOnto(ui::TFormAccounts& form, uint64_t target)
+    {
+        ui::TListTreeView* tree = form.AccountsTree;
+        const platform::TRowNode* node = form.List().NodeOf(target);
+        ASSERT_NE(node, nullptr);
+        const QPoint at = tree->visualRect(tree->IndexOf(node)).center();
+        const std::unique_ptr<QMimeData> data(tree->DragData());
+        QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &move);
+        ASSERT_TRUE(move.isAccepted()) << "the tree takes the drop";
+        QDropEvent drop(QPointF(at), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &drop);
+    }
     uint64_t family = 0, cash = 0, bank = 0, loose = 0;
 };
+
+// An account read-only for the user (by its own bytes or its group) stays where it is, and nothing
+// goes into a group read-only for them: the drag is refused with the reason and nothing changes. An
+// account of theirs moves into a group they may change.
+TEST_F(AccountsDialog, AMoveTheUserMayNotMakeIsRefusedWithTheReason)
+{
+    const uint64_t me = AddUser(u"Me");
+    const uint64_t locked = AddGroup(u"Locked");
+    const uint64_t safe = AddAccount(u"Safe", locked);
+    const uint64_t cards = AddGroup(u"Cards");
+    db->FindEntryForChange(loose, vemar::tblObjects)->SetOwner(1, 0, 0);  // Wallet, read only
+    db->FindEntryForChange(locked, vemar::tblObjects)->SetOwner(1, 0, 0); // a read-only group
+    Login(me);
+    db->ClearUndoHistory();
+    ui::TFormAccounts form(nullptr, db.get());
+    form.Prepare();
+    form.show();
+
+    const struct {
+        uint64_t account;
+        uint64_t target;
+        const char* says;
+    } refused[] = {
+        {loose, family, "\"Wallet\" cannot be moved: it is read-only for you. Nothing was moved."},
+        {safe, cards, "\"Safe\" cannot be moved: it is read-only for you. Nothing was moved."},
+        {cash, locked, "\"Cash\" cannot be moved into \"Locked\": \"Locked\" is read-only for you. Nothing was moved."},
+    };
+    const size_t journal = db->Journal().size();
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.says);
+        boxes.clear();
+        const uint64_t group = Account(c.account)->groupId;
+        Choose(form, c.account);
+        DropOnto(form, c.target);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Warning);
+        EXPECT_EQ(boxes[0].text, QString::fromUtf8(c.says));
+        EXPECT_EQ(Account(c.account)->groupId, group);
+    }
+    EXPECT_EQ(db->Journal().size(), journal);
+
+    boxes.clear();
+    Choose(form, cash);
+    DropOnto(form, cards);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Account(cash)->groupId, cards);
+}
 
 TEST_F(AccountsDialog, NewAccountThroughTheEditorAndEditCancelled)
 {

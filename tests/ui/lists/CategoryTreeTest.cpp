@@ -198,7 +198,9 @@ TEST_F(CategoryTree, DropsOntoThemselvesTheirDescendantsOrTheNoneRowAreRefused)
     }
 }
 
-TEST_F(CategoryTree, ADropReparentsInOneStepAndPassesOverWhatTheUserMayNotChange)
+// A drop moves the dragged entries in one step; one read-only for the user, or a target read-only
+// for them, refuses the whole move, and the plan says which entry and why, so that the user is told.
+TEST_F(CategoryTree, ADropReparentsInOneStepAndRefusesWhatTheUserMayNotChange)
 {
     const uint64_t me = AddUser(u"Me");
     const uint64_t other = AddUser(u"Other");
@@ -209,19 +211,53 @@ TEST_F(CategoryTree, ADropReparentsInOneStepAndPassesOverWhatTheUserMayNotChange
     db->ClearUndoHistory();
     Show(rootExpense);
 
-    ASSERT_TRUE(state->Drop({Row(fruit), Row(locked)}, Row(rent)));
+    ASSERT_TRUE(state->Drop({Row(fruit)}, Row(rent)));
     EXPECT_EQ(Category(fruit)->parentId, rent);
-    EXPECT_EQ(Category(locked)->parentId, rootExpense); // another's read-only entry stays
     EXPECT_EQ(Shape(rows.Root()), QStringLiteral("Food(Bread),Rent(Fruit(Apple)),Gifts,Locked"));
     db->Undo();
     EXPECT_EQ(Category(fruit)->parentId, food);
     EXPECT_EQ(db->GetUndoKind(), 0u);
 
-    // Nothing goes under an entry the user may not change.
-    const size_t journal = db->Journal().size();
+    const struct {
+        const char* what;
+        std::vector<uint64_t> dragged;
+        uint64_t target;
+        ui::TCategoryTree::TMoveRefusal why;
+        const char16_t* refused;
+        const char16_t* parent;
+    } cases[] = {
+        {"an entry read-only for the user", {locked}, rent, ui::TCategoryTree::TMoveRefusal::ReadOnly, u"Locked", u"Rent"},
+        {"with one the user may move", {bread, locked}, rent, ui::TCategoryTree::TMoveRefusal::ReadOnly, u"Locked", u"Rent"},
+        {"onto an entry read-only for the user", {bread}, locked, ui::TCategoryTree::TMoveRefusal::Parent, u"Bread",
+         u"Locked"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        state->Fill();
+        const size_t journal = db->Journal().size();
+        std::vector<TRowNode*> dragged;
+        for (uint64_t id : c.dragged)
+            dragged.push_back(Row(id));
+        const ui::TCategoryTree::TMovePlan plan = state->PlanDrop(dragged, Row(c.target));
+        EXPECT_FALSE(plan.allowed);
+        EXPECT_EQ(plan.why, c.why);
+        EXPECT_EQ(plan.refused, QString::fromStdU16String(c.refused));
+        EXPECT_EQ(plan.parent, QString::fromStdU16String(c.parent));
+        EXPECT_FALSE(state->Drop(dragged, Row(c.target)));
+        EXPECT_EQ(Category(bread)->parentId, food);
+        EXPECT_EQ(Category(locked)->parentId, rootExpense);
+        EXPECT_EQ(db->Journal().size(), journal);
+    }
+    // Move to root: the same for an entry read-only for the user.
+    const uint64_t kept = AddCategory(u"Kept", food, {other, true});
     state->Fill();
-    EXPECT_FALSE(state->Drop({Row(bread)}, Row(locked)));
-    EXPECT_EQ(Category(bread)->parentId, food);
+    const size_t journal = db->Journal().size();
+    const ui::TCategoryTree::TMovePlan toRoot = state->PlanMoveToRoot({Row(kept), Row(bread)});
+    EXPECT_FALSE(toRoot.allowed);
+    EXPECT_EQ(toRoot.why, ui::TCategoryTree::TMoveRefusal::ReadOnly);
+    EXPECT_EQ(toRoot.refused, QStringLiteral("Kept"));
+    EXPECT_FALSE(state->MoveToRoot({Row(kept), Row(bread)}));
+    EXPECT_EQ(Category(kept)->parentId, food);
     EXPECT_EQ(db->Journal().size(), journal);
 
     // Move to root: the list root of the shown list, in one step.

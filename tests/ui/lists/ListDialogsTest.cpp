@@ -316,6 +316,45 @@ TEST_F(ListsDialog, AMoveThatWouldCarryWhatIsHiddenFromTheUserIsRefusedWithTheRe
     EXPECT_EQ(db->FindTransaction(bill)->tagged.categoryId, water);
 }
 
+// A category read-only for the user stays where it is, and nothing goes under one: a drag or Move
+// to the top is refused with that reason, not with the one of what would move along.
+TEST_F(ListsDialog, AMoveOfOrOntoAnEntryReadOnlyForTheUserIsRefusedWithTheReason)
+{
+    const uint64_t me = AddUser(u"Me");
+    const uint64_t bills = AddCategory(u"Bills", food);
+    db->FindEntryForChange(bills, vemar::tblObjects)->SetOwner(1, 0, 0);
+    db->FindEntryForChange(rent, vemar::tblObjects)->SetOwner(1, 0, 0);
+    Login(me);
+    db->ClearUndoHistory();
+    Frame().FillTree();
+    Frame().CategoriesTree->expandAll();
+    const size_t journal = db->Journal().size();
+    const struct {
+        const char* what;
+        uint64_t chosen;
+        std::function<void()> move;
+        QString says;
+    } cases[] = {
+        {"a drag of it", bills, [&] { DropOnto(rent); },
+         QStringLiteral("\"Bills\" cannot be moved: it is read-only for you. Nothing was moved.")},
+        {"Move to the top", bills, [&] { Frame().BtMoveToRoot->trigger(); },
+         QStringLiteral("\"Bills\" cannot be moved: it is read-only for you. Nothing was moved.")},
+        {"a drag onto it", fruit, [&] { DropOnto(rent); },
+         QStringLiteral("\"Fruit\" cannot be moved into \"Rent\": \"Rent\" is read-only for you. Nothing was moved.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        Choose(c.chosen);
+        c.move();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Warning);
+        EXPECT_EQ(boxes[0].text, c.says);
+        EXPECT_EQ(Category(c.chosen)->parentId, food);
+        EXPECT_EQ(db->Journal().size(), journal);
+    }
+}
+
 TEST_F(ListsDialog, DeleteAsksThenMovesTheChildrenUpInOneStep)
 {
     answerYes = false;
