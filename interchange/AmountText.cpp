@@ -36,11 +36,14 @@ bool IsAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' &
 // The letters beyond ASCII of the currency words ("z\u0142", "K\u010d").
 bool IsWordLetter(char16_t c) { return c == 0x0141 || c == 0x0142 || c == 0x010C || c == 0x010D; }
 
+// Currency signs, and the characters that East Asian amounts write as theirs ("1,000\u5186",
+// "100\u5143", "1,000\uc6d0").
 bool IsCurrencySign(char16_t c)
 {
     return c == u'$' || (c >= 0xA2 && c <= 0xA5) || c == 0x058F || c == 0x060B || c == 0x09F2 || c == 0x09F3 ||
            c == 0x0AF1 || c == 0x0BF9 || c == 0x0E3F || c == 0x17DB || (c >= 0x20A0 && c <= 0x20CF) ||
-           c == 0xFDFC || c == 0xFE69 || c == 0xFF04 || c == 0xFFE0 || c == 0xFFE1 || c == 0xFFE5 || c == 0xFFE6;
+           c == 0xFDFC || c == 0xFE69 || c == 0xFF04 || c == 0xFFE0 || c == 0xFFE1 || c == 0xFFE5 || c == 0xFFE6 ||
+           c == 0x5143 || c == 0x5186 || c == 0xC6D0;
 }
 
 bool IsRunCharacter(char16_t c) { return IsAsciiLetter(c) || IsWordLetter(c) || IsCurrencySign(c); }
@@ -62,7 +65,8 @@ constexpr SignCode kSignCodes[] = {
     {u"US$", u"USD"},     {u"A$", u"AUD"},     {u"AU$", u"AUD"},     {u"CA$", u"CAD"},     {u"NZ$", u"NZD"},
     {u"HK$", u"HKD"},     {u"R$", u"BRL"},     {u"S$", u"SGD"},      {u"NT$", u"TWD"},     {u"MX$", u"MXN"},
     {u"RD$", u"DOP"},     {u"J$", u"JMD"},     {u"Z\u0141", u"PLN"}, {u"K\u010c", u"CZK"}, {u"FT", u"HUF"},
-    {u"RM", u"MYR"},      {u"S/.", u"PEN"},    {u"S/", u"PEN"},      {u"FR.", u"CHF"},
+    {u"RM", u"MYR"},      {u"S/.", u"PEN"},    {u"S/", u"PEN"},      {u"FR.", u"CHF"},     {u"T$", u"TOP"},
+    {u"WS$", u"WST"},     {u"\u5186", u"JPY"},
 };
 
 // The signs that several currencies write at home, with the codes of those currencies one after
@@ -74,9 +78,10 @@ struct SharedSign {
 };
 constexpr SharedSign kSharedSigns[] = {
     {},
-    // The dollars, the pesos, and the real, cordoba, pa'anga, tala, pataca and escudo, whose signs hold a "$".
+    // The dollars, the pesos, the pataca and the escudo. The real, cordoba, pa'anga and tala are
+    // written "R$", "C$", "T$" and "WS$" at home, never "$" alone.
     {u"$", u"USDCADAUDNZDHKDSGDTWDBSDBBDBZDBMDBNDKYDFJDGYDJMDLRDNADSBDSRDTTDXCDZWL"
-           u"MXNARSCLPCOPCUPCUCDOPUYUBRLNIOTOPWSTMOPCVE"},
+           u"MXNARSCLPCOPCUPCUCDOPUYUMOPCVE"},
     {u"\u00a5", u"JPYCNYCNH"},
     {u"\u20a9", u"KRWKPW"},
     {u"\u20a1", u"CRCSVC"},
@@ -86,6 +91,7 @@ constexpr SharedSign kSharedSigns[] = {
     {u"C$", u"CADNIO"},
     {u"kr", u"SEKNOKDKKISK"},
     {u"Rs", u"INRPKRLKRNPRMURSCR"},
+    {u"\u5143", u"CNYCNHTWDHKDMOP"},
 };
 // How each shared sign is written (letters in upper case): "$" also in its small and full-width
 // forms, "kr" and "Rs" also with their points.
@@ -96,7 +102,7 @@ struct SharedKey {
 constexpr SharedKey kSharedKeys[] = {
     {u"$", 1},      {u"\ufe69", 1}, {u"\uff04", 1}, {u"\u00a5", 2}, {u"\uffe5", 2}, {u"\u20a9", 3},
     {u"\uffe6", 3}, {u"\u20a1", 4}, {u"\u20a8", 5}, {u"\u0bf9", 6}, {u"\ufdfc", 7}, {u"C$", 8},
-    {u"KR", 9},     {u"KR.", 9},    {u"RS", 10},    {u"RS.", 10},
+    {u"KR", 9},     {u"KR.", 9},    {u"RS", 10},    {u"RS.", 10},   {u"\uc6d0", 3}, {u"\u5143", 11},
 };
 // The signs of the tables above that hold a point or a slash, longest first: they are taken whole
 // at an end of an amount, where a run of letters and signs would stop before the point.
@@ -243,6 +249,36 @@ bool ToValue(bool negative, const std::string& integer, const std::string& fract
     return result.ec == std::errc() && result.ptr == number.data() + number.size();
 }
 
+// "CR" (money in, 1) or "DR" (money out, -1) in any case at the end of the text, after a digit,
+// a blank or a currency sign; 0 for neither.
+int CreditDebitAtBack(std::u16string_view text)
+{
+    if (text.size() < 3 || IsAsciiLetter(text[text.size() - 3]) || IsWordLetter(text[text.size() - 3])) return 0;
+    const std::u16string_view end = text.substr(text.size() - 2);
+    if (CharClass::EqualsAsciiUpper(end, u"CR")) return 1;
+    if (CharClass::EqualsAsciiUpper(end, u"DR")) return -1;
+    return 0;
+}
+
+// The currency runs at one end of an amount: one, or a code and a sign of its currency side by side
+// ("USD $10.00", "10.00 $ USD"; whether they name one currency the caller judges as for runs at two
+// ends). A second code or a second sign at one end is no currency: the amount cannot be read.
+class EndRuns {
+public:
+    bool Takes(std::u16string_view run)
+    {
+        const bool code = run.size() == 3 && std::all_of(run.begin(), run.end(), IsAsciiLetter);
+        if (runs_ == 2 || (runs_ == 1 && code == code_)) return false;
+        code_ = code;
+        ++runs_;
+        return true;
+    }
+
+private:
+    int runs_ = 0;
+    bool code_ = false;
+};
+
 } // namespace
 
 bool SharedSignWrites(uint8_t shared, std::u16string_view code)
@@ -297,8 +333,9 @@ std::optional<double> ReadAmountWith(std::u16string_view text, char16_t decimal,
     };
     std::u16string_view s = TrimBlanks(text);
     bool negative = false;
-    bool hasSign = false, parenthesised = false, currencyFront = false, currencyBack = false;
-    // Signs, parentheses and currencies around the number, in whatever order they stand.
+    bool hasSign = false, parenthesised = false, creditDebit = false;
+    EndRuns front, back;
+    // Signs, parentheses, "CR" or "DR", and currencies around the number, in whatever order they stand.
     for (bool changed = true; changed && !s.empty();) {
         changed = false;
         s = TrimBlanks(s);
@@ -314,23 +351,30 @@ std::optional<double> ReadAmountWith(std::u16string_view text, char16_t decimal,
             hasSign = changed = true;
             negative = IsMinus(s.back());
             s.remove_suffix(1);
-        } else if (const size_t n = currencyFront ? 0 : CurrencyAtFront(s); n > 0) {
-            currencyFront = changed = true;
+        } else if (const int mark = creditDebit ? 0 : CreditDebitAtBack(s); mark != 0) {
+            creditDebit = changed = true;
+            negative = mark < 0;
+            s.remove_suffix(2);
+        } else if (const size_t n = CurrencyAtFront(s); n > 0 && front.Takes(s.substr(0, n))) {
+            changed = true;
             take(s.substr(0, n));
             s.remove_prefix(n);
-        } else if (const size_t m = currencyBack ? 0 : CurrencyAtBack(s); m > 0) {
-            currencyBack = changed = true;
+        } else if (const size_t m = CurrencyAtBack(s); m > 0 && back.Takes(s.substr(s.size() - m))) {
+            changed = true;
             take(s.substr(s.size() - m));
             s.remove_suffix(m);
         }
     }
-    if (s.empty()) return std::nullopt;
+    // "CR" and "DR" are the amount's sign: beside a minus, a plus or parentheses they say no one thing.
+    if (s.empty() || (creditDebit && (hasSign || parenthesised))) return std::nullopt;
 
-    // The number: digit groups, then the decimal character and its digits.
+    // The number: digit groups, then the decimal character and its digits. Groups of three after
+    // the first ("1,234,567"), or the Indian grouping of twos before the last three ("12,34,567").
     std::string integer, fraction;
     char16_t grouping = 0;
-    size_t group = 0; // digits of the current group
-    bool grouped = false;
+    size_t group = 0;  // digits of the current group
+    size_t groups = 0; // separators passed
+    bool threes = true, twos = true; // the groups so far fit each grouping
     size_t i = 0;
     for (; i < s.size() && s[i] != decimal; ++i) {
         const char16_t c = s[i];
@@ -340,13 +384,16 @@ std::optional<double> ReadAmountWith(std::u16string_view text, char16_t decimal,
             continue;
         }
         if (!IsGroupingCandidate(c) || group == 0 || (grouping != 0 && c != grouping)) return std::nullopt;
-        // Before the first separator at most three digits, between two exactly three.
-        if (grouped ? group != 3 : group > 3) return std::nullopt;
+        // Before the first separator at most three digits (two in the Indian grouping), between two
+        // exactly three (two).
+        threes = threes && (groups == 0 ? group <= 3 : group == 3);
+        twos = twos && (groups == 0 ? group <= 2 : group == 2);
+        if (!threes && !twos) return std::nullopt;
         grouping = c;
-        grouped = true;
+        ++groups;
         group = 0;
     }
-    if (grouped && group != 3) return std::nullopt;
+    if (groups > 0 && group != 3) return std::nullopt;
     if (i < s.size()) {
         for (++i; i < s.size(); ++i) {
             if (!IsAsciiDigit(s[i])) return std::nullopt;

@@ -5,14 +5,17 @@
 // A file's amount is digits with at most one decimal character; thousands separators between the
 // digits before it (a point or comma that is not the decimal character, a blank, a no-break space
 // or an apostrophe: one kind in one amount), each followed by exactly three digits and the first
-// group at most three digits long; a sign at either end ("-12.50", "12.50-"), or parentheses
-// around it for a negative amount; and a currency at either end: a code of three letters ("EUR"),
-// a currency sign or word ("$", "US$", "\u20ac", "kr", "z\u0142", and "kr.", "Rs.", "S/.", "Fr." with
-// their points), a code joined to a sign ("USD$"), or another short run of letters and signs, which
-// names a currency that cannot be told ("\u20ac$").
+// group at most three digits long, or in the Indian grouping ("1,23,456.00") twos before the last
+// three; a sign at either end ("-12.50", "12.50-"), parentheses around it for a negative amount, or
+// "CR" (money in) or "DR" (money out) after it ("12.50 CR"); and a currency at either end: a code of
+// three letters ("EUR"), a currency sign or word ("$", "US$", "\u20ac", "kr", "z\u0142", "\u5186", and
+// "kr.", "Rs.", "S/.", "Fr." with their points), a code joined to a sign ("USD$") or beside it at
+// the same end ("USD $10.00", "10.00 $ USD"), or another short run of letters and signs, which names
+// a currency that cannot be told ("\u20ac$").
 // Anything else makes the amount unreadable rather than another value: "12ab34" and "12 EUR 34" are
-// not 1234, "-64.30" read with "," is not -6430, "1e308" is not a number, "12.50 DR" is not 12.50. So
-// is an amount of more than 15 significant digits, which a balance can no longer hold to the cent.
+// not 1234, "-64.30" read with "," is not -6430, "1e308" is not a number, "-12.50 DR" is neither
+// 12.50 nor -12.50. So is an amount of more than 15 significant digits, which a balance can no
+// longer hold to the cent.
 //
 // Plain functions, safe from any thread.
 #include <cstdint>
@@ -46,8 +49,10 @@ struct AmountCurrency {
 std::optional<double> ReadAmountWith(std::u16string_view text, char16_t decimal, AmountCurrency* currency = nullptr);
 
 // Whether the currency of the code (three letters, any case) writes the shared sign: "$" the
-// dollars, the pesos and the other currencies whose sign holds a "$", "\u00a5" JPY and CNY,
-// "\u20a9" KRW and KPW, "kr" SEK, NOK, DKK and ISK, "C$" CAD and NIO, and so on. False for 0.
+// dollars, the pesos, the pataca and the escudo (not the real, cordoba, pa'anga and tala, whose
+// banks write "R$", "C$", "T$" and "WS$"), "\u00a5" JPY and CNY, "\u20a9" and "\uc6d0" KRW and KPW,
+// "\u5143" CNY, CNH, TWD, HKD and MOP, "kr" SEK, NOK, DKK and ISK, "C$" CAD and NIO, and so on. False
+// for 0.
 bool SharedSignWrites(uint8_t shared, std::u16string_view code);
 // The shared sign as a message names it ("$", "\u00a5", "kr"); empty for 0 or one not known.
 std::u16string_view SharedSignText(uint8_t shared);

@@ -246,6 +246,7 @@ void NoteLeftOut(const ImportFile& file, uint32_t statement, ImportRows& rows)
     rows.InvestmentRecords = file.InvestmentRecords;
     rows.DroppedClasses = file.DroppedClasses;
     rows.UnendedRecords = file.UnendedRecords;
+    rows.StrayRecords = file.StrayRecords;
     for (size_t i = 0; i < file.Statements.size(); ++i) {
         const ImportStatement& s = file.Statements[i];
         if (i == statement || s.Records == 0) continue;

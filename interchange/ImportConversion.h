@@ -55,6 +55,7 @@ struct ImportRows {
     size_t InvestmentRecords = 0;
     size_t DroppedClasses = 0;
     std::vector<uint32_t> UnendedRecords;          // lines of transactions that never ended
+    std::vector<uint32_t> StrayRecords;            // lines of transactions outside a statement's list
     // QIF: the memo of each split transaction, by the split link of its lines; it names the split.
     std::map<uint64_t, std::u16string> SplitNames;
     // ipOtherCurrency: the code the file wrote beside the row's amount (or a sign that several

@@ -58,11 +58,13 @@ enum ImportProblem : uint32_t {
     // currency, two currencies for one amount, an OFX currency that is no code
     // (ImportRows::UnclearCurrencies names what the file wrote).
     ipUnclearCurrency = 0x10000,
+    // A QIF record that gives its amount twice, differently: two T lines, or a T and a U line.
+    ipAmountsDiffer = 0x20000,
 };
 // The bits that are problems of the file (or of what the file says against the database).
 inline constexpr uint32_t kFileProblems = ipDate | ipNumber | ipNoAmount | ipCarriedDate | ipDebitCredit |
                                           ipSplitSum | ipNoAmountOrDate | ipOtherCurrency | ipSplitHeld |
-                                          ipUnclearCurrency;
+                                          ipUnclearCurrency | ipAmountsDiffer;
 
 // Whether a row has no date read from its file: what it holds is today's date (or the row
 // above's, for ipCarriedDate), which the file never gave it.
@@ -332,6 +334,7 @@ struct ImportFile {
     size_t InvestmentRecords = 0; // QIF investment sections, OFX investment statements
     size_t DroppedClasses = 0;    // QIF: classes after "/" cut from categories and accounts
     std::vector<uint32_t> UnendedRecords; // OFX: lines of transactions that never ended, left out
+    std::vector<uint32_t> StrayRecords;   // OFX: lines of transactions outside a statement's list, left out
 
     // Records with a problem.
     size_t ProblemRecords() const;

@@ -108,23 +108,29 @@ std::u16string ImportCompleteText(const ImportCounts& counts, const ImportRows& 
     line(kTextDefaultAccountRows, rows.DefaultAccountRows());
     line(kTextLeftOutInvestments, rows.InvestmentRecords);
     line(kTextDroppedClasses, rows.DroppedClasses);
-    if (!rows.UnendedRecords.empty()) {
+    if (const std::u16string leftOut = LeftOutLinesText(rows); !leftOut.empty()) {
         text += u'\n';
-        text += UnendedRecordsText(rows.UnendedRecords);
+        text += leftOut;
     }
     return text;
 }
 
-std::u16string UnendedRecordsText(const std::vector<uint32_t>& lines)
+std::u16string LeftOutLinesText(const ImportRows& rows)
 {
-    if (lines.empty()) return {};
-    // The lines where they began, the first ten of them.
-    std::u16string text = Text(kTextLeftOutUnended);
-    for (size_t i = 0; i < lines.size() && i < 10; ++i) {
-        text += i == 0 ? u" " : u", ";
-        text += Decimal(lines[i]);
-    }
-    if (lines.size() > 10) text += u", \u2026 (" + Decimal(lines.size()) + u")";
+    std::u16string text;
+    const auto add = [&text](const TextId& what, const std::vector<uint32_t>& lines) {
+        if (lines.empty()) return;
+        if (!text.empty()) text += u'\n';
+        // The lines where they began, the first ten of them.
+        text += Text(what);
+        for (size_t i = 0; i < lines.size() && i < 10; ++i) {
+            text += i == 0 ? u" " : u", ";
+            text += Decimal(lines[i]);
+        }
+        if (lines.size() > 10) text += u", \u2026 (" + Decimal(lines.size()) + u")";
+    };
+    add(kTextLeftOutUnended, rows.UnendedRecords);
+    add(kTextLeftOutStray, rows.StrayRecords);
     return text;
 }
 

@@ -63,8 +63,9 @@ private:
 
 // "Import complete", the counts, then what was refused, unticked or left out, one line each.
 std::u16string ImportCompleteText(const ImportCounts& counts, const ImportRows& rows);
-// "Left out, transactions without an end, at lines: 12, 40" (the first ten lines, then the count);
-// empty without such lines.
-std::u16string UnendedRecordsText(const std::vector<uint32_t>& lines);
+// The transactions of the file that were left out where they stand: "Left out, transactions without
+// an end, at lines: 12, 40", and those outside a statement's list of transactions on a line of their
+// own (the first ten lines of each, then the count); empty without such lines.
+std::u16string LeftOutLinesText(const ImportRows& rows);
 
 } // namespace ExportUtils

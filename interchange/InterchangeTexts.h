@@ -49,6 +49,8 @@ inline constexpr TextId kTextRefused{42025, u"Refused by the database:"};
 inline constexpr TextId kTextLockedRows{42045, u"Rows for accounts you may not change, not imported:"};
 inline constexpr TextId kTextUnnamedStatement{42026, u"(no account name)"};
 inline constexpr TextId kTextLeftOutUnended{42027, u"Left out, transactions without an end, at lines:"};
+inline constexpr TextId kTextLeftOutStray{42060, u"Left out, transactions outside a statement's list of "
+                                                 u"transactions, at lines:"};
 inline constexpr TextId kTextUnknownAccountRows{
     42028, u"Transfers to accounts not in this database, kept as expense or income (the account is named in the "
            u"notes):"};

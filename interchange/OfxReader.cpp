@@ -1,6 +1,7 @@
 #include "interchange/OfxReader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "foundation/core/CharClass.h"
@@ -134,11 +135,12 @@ public:
                 closing = true;
                 tag.remove_prefix(1);
             }
-            bool empty = false;
-            if (!tag.empty() && tag.back() == u'/') {
-                empty = true;
-                tag.remove_suffix(1);
-            }
+            const bool empty = !tag.empty() && tag.back() == u'/';
+            // The name ends at a blank ("<CURDEF >", "</CURDEF >") or at the "/" of an empty
+            // element, and is read in any case.
+            size_t length = 0;
+            while (length < tag.size() && tag[length] != u'/' && !CharClass::IsWhiteSpace(tag[length])) ++length;
+            tag = UpperName(tag.substr(0, length));
             if (closing) {
                 Close(tag);
             } else if (empty) {
@@ -159,6 +161,15 @@ public:
     }
 
 private:
+    // The tag's name in upper case (ASCII letters; the others as they stand), in name_.
+    std::u16string_view UpperName(std::u16string_view name)
+    {
+        name_.assign(name);
+        for (char16_t& c : name_)
+            if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+        return name_;
+    }
+
     // The text from pos_ to the next tag. Without CDATA it is a view into the file (entities still
     // to decode); with CDATA sections the text outside them is decoded, theirs is taken as it
     // stands, and pos_ moves past the last of them.
@@ -216,6 +227,10 @@ private:
         if (tag == u"OFX") {
             seenOfx_ = true;
             ofxOpen_ = true;
+        } else if (tag == u"STMTTRNRS" || tag == u"CCSTMTTRNRS" || tag == u"INVSTMTTRNRS") {
+            // A statement's response: a CURDEF in it beside the statement is the statement's.
+            responseCurrencies_.emplace_back();
+            responseOpen_ = true;
         } else if (tag == u"STMTRS" || tag == u"CCSTMTRS") {
             LeaveOpenRecordOut();
             statementOpen_ = true;
@@ -223,6 +238,7 @@ private:
             if (tag == u"CCSTMTRS") s.Kind = u"CREDITCARD";
             file_.Statements.push_back(std::move(s));
             statementCurrencies_.emplace_back();
+            statementResponses_.push_back(responseOpen_ ? responseCurrencies_.size() - 1 : kNoResponse);
         } else if (tag == u"INVSTMTRS") {
             investmentOpen_ = true;
         } else if (tag == u"BANKTRANLIST" && statementOpen_) {
@@ -241,15 +257,22 @@ private:
             Field(tag, value, decoded);
         } else if (investmentOpen_) {
             if (tag == u"FITID") ++file_.InvestmentRecords;
-        } else if (statementOpen_ && CharClass::EqualsAsciiUpper(tag, u"CURDEF")) {
-            // Banks write tags in upper case, but the currency tags are read in any case, so that
-            // no currency goes by unchecked.
+        } else if (tag == u"STMTTRN") {
+            // A transaction outside a statement's list of transactions is not read, but told.
+            file_.StrayRecords.push_back(line_);
+        } else if (tag == u"CURDEF") {
             // Wherever it stands in the statement (its list of transactions too), every CURDEF is
-            // the statement's: two of different codes name a currency that cannot be told.
+            // the statement's: two of different codes name a currency that cannot be told. One
+            // beside the statement in its response is the statement's too, and one outside every
+            // response is the file's, every statement's.
             const std::u16string text = decoded ? std::u16string(value) : DecodeEntities(value);
-            ImportStatement& s = file_.Statements.back();
-            if (s.Currency.empty()) s.Currency = text;
-            statementCurrencies_.back().Add(text);
+            if (statementOpen_) {
+                ImportStatement& s = file_.Statements.back();
+                if (s.Currency.empty()) s.Currency = text;
+                statementCurrencies_.back().Add(text);
+            } else {
+                (responseOpen_ ? responseCurrencies_.back() : fileCurrency_).Add(text);
+            }
         } else if (statementOpen_ && !listOpen_) {
             ImportStatement& s = file_.Statements.back();
             const auto text = [&] { return decoded ? std::u16string(value) : DecodeEntities(value); };
@@ -283,20 +306,20 @@ private:
             record_.TransactionId = RecordText(file_.Texts, value, decoded, false);
         } else if (tag == u"CHECKNUM") {
             record_.CheckNumber = RecordText(file_.Texts, value, decoded, false);
-        } else if (CharClass::EqualsAsciiUpper(tag, u"CURRENCY") || CharClass::EqualsAsciiUpper(tag, u"ORIGCURRENCY")) {
+        } else if (tag == u"CURRENCY" || tag == u"ORIGCURRENCY") {
             // An aggregate of CURRATE and CURSYM; a value of its own makes it a leaf that names the
             // currency itself.
-            const bool own = CharClass::EqualsAsciiUpper(tag, u"CURRENCY");
+            const bool own = tag == u"CURRENCY";
             if (value.empty()) {
                 currencyOpen_ = own ? CurrencyAggregate::own : CurrencyAggregate::original;
             } else if (own) {
                 OwnCurrency(value, decoded);
             }
-        } else if (CharClass::EqualsAsciiUpper(tag, u"CURSYM") && currencyOpen_ == CurrencyAggregate::own) {
+        } else if (tag == u"CURSYM" && currencyOpen_ == CurrencyAggregate::own) {
             // The amount is in this currency, not the statement's. (Under ORIGCURRENCY the bank has
             // converted it into the statement's already; CURSYM names where it came from.)
             OwnCurrency(value, decoded);
-        } else if (CharClass::EqualsAsciiUpper(tag, u"CURDEF")) {
+        } else if (tag == u"CURDEF") {
             // A statement's currency written inside a transaction names the transaction's.
             OwnCurrency(value, decoded);
         }
@@ -314,6 +337,14 @@ private:
             if (one == 0) return;
             packed = JoinCurrency(packed, one);
             AddAsWritten(written, value);
+        }
+        // Every one the other names too.
+        void Join(const NamedCurrency& other)
+        {
+            if (other.packed == 0) return;
+            packed = JoinCurrency(packed, other.packed);
+            if (!written.empty()) written += u", ";
+            written += other.written;
         }
     };
 
@@ -335,8 +366,9 @@ private:
         } else if (tag == u"BANKTRANLIST") {
             LeaveOpenRecordOut();
             listOpen_ = false;
-        } else if (recordOpen_ &&
-                   (CharClass::EqualsAsciiUpper(tag, u"CURRENCY") || CharClass::EqualsAsciiUpper(tag, u"ORIGCURRENCY"))) {
+        } else if (tag == u"STMTTRNRS" || tag == u"CCSTMTTRNRS" || tag == u"INVSTMTTRNRS") {
+            responseOpen_ = false;
+        } else if (recordOpen_ && (tag == u"CURRENCY" || tag == u"ORIGCURRENCY")) {
             currencyOpen_ = CurrencyAggregate::none;
         } else if (tag == u"STMTTRN" && recordOpen_) {
             if (!dated_) record_.Problems |= ipDate;
@@ -368,8 +400,17 @@ private:
             file_.Message = LineMessage(line_, kTextOfxCut);
             return;
         }
-        // A transaction without a currency of its own is in its statement's; a CURDEF that is no code
-        // names a currency that cannot be told.
+        // A transaction without a currency of its own is in its statement's: every CURDEF the file
+        // names for the statement, in it, beside it in its response or outside every response. One
+        // that is no code names a currency that cannot be told.
+        for (size_t i = 0; i < file_.Statements.size(); ++i) {
+            NamedCurrency& statement = statementCurrencies_[i];
+            if (statementResponses_[i] != kNoResponse) statement.Join(responseCurrencies_[statementResponses_[i]]);
+            statement.Join(fileCurrency_);
+            ImportStatement& s = file_.Statements[i];
+            if (s.Currency.empty() && statement.packed != 0 && statement.packed != kUnclearCurrency)
+                s.Currency = CurrencyCodeText(statement.packed);
+        }
         for (ImportTransactionInfo& r : file_.Records) {
             if (r.Currency != 0) continue;
             const NamedCurrency& statement = statementCurrencies_[r.Statement];
@@ -386,13 +427,18 @@ private:
     size_t counted_ = 0;
     uint32_t line_ = 1;
     bool seenOfx_ = false, ofxOpen_ = false, statementOpen_ = false, investmentOpen_ = false;
-    bool listOpen_ = false, recordOpen_ = false;
+    bool responseOpen_ = false, listOpen_ = false, recordOpen_ = false;
     bool dated_ = false, amount_ = false;
     // The currency aggregate of the transaction that is open: CURRENCY gives the amount's
     // currency, ORIGCURRENCY the one it was converted from.
     enum class CurrencyAggregate { none, own, original } currencyOpen_ = CurrencyAggregate::none;
     NamedCurrency ownCurrency_;                     // the open transaction's
     std::vector<NamedCurrency> statementCurrencies_; // each statement's CURDEF
+    std::vector<NamedCurrency> responseCurrencies_;  // each statement response's CURDEF beside its statement
+    static constexpr size_t kNoResponse = SIZE_MAX;
+    std::vector<size_t> statementResponses_; // each statement's response, or kNoResponse
+    NamedCurrency fileCurrency_;              // the CURDEF outside every response
+    std::u16string name_;                     // the name of the tag being read, in upper case
     ImportTransactionInfo record_;
     std::u16string value_; // a value with CDATA sections
     bool failed_ = false;

@@ -15,6 +15,9 @@
 // end at CR LF, CR or LF; a line longer than kMaxImportText refuses the file, and so does a file
 // that holds no transaction, category or investment record at all.
 //
+// A U line gives the record's amount as a T line does (its currency checked too, its amount taken
+// where no T line gives one); a record whose two T lines, or T and U lines, give different amounts
+// is marked (ipAmountsDiffer) and keeps the first.
 // Dates are read with the chosen format (31/01/2024, 1/31'24, 1/ 5'24 and 31.01.24 read under
 // theirs) and the years of files (ReadFileDate); one that cannot be read, or lies too far from
 // today, marks the record, and the texts are kept in ImportFile::DateTexts, from which the

@@ -182,7 +182,8 @@ private:
             return;
         }
         if (value.empty()) return;
-        const bool known = letter == u'D' || letter == u'T' || letter == u'C' || letter == u'P' || letter == u'M' ||
+        const bool known = letter == u'D' || letter == u'T' || letter == u'U' || letter == u'C' || letter == u'P' ||
+                           letter == u'M' ||
                            letter == u'N' || letter == u'L' || letter == u'S' || letter == u'E' || letter == u'$' ||
                            letter == u'%';
         if (!known) return;
@@ -199,18 +200,8 @@ private:
             else problems_ |= ipDate;
             break;
         }
-        case u'T': {
-            AmountCurrency named;
-            if (const std::optional<double> total = ReadAmountWith(value, decimal_, &named)) {
-                total_ = *total;
-                totalRead_ = true;
-                totalCurrency_ = PackCurrency(named);
-                if (totalCurrency_ != 0) totalWritten_ = value;
-            } else {
-                problems_ |= ipNumber;
-            }
-            break;
-        }
+        case u'T':
+        case u'U': Total(value); break;
         case u'C': status_ = ReadStatus(value); break;
         case u'P':
             payee_ = value;
@@ -226,6 +217,29 @@ private:
             break;
         }
         default: SplitLine(letter, value); break;
+        }
+    }
+
+    // A T or U line: the record's amount, which U gives as T does. The first amount read is the
+    // record's; one that differs from it marks the record, and the currency of each joins the
+    // record's.
+    void Total(std::u16string_view value)
+    {
+        AmountCurrency named;
+        const std::optional<double> total = ReadAmountWith(value, decimal_, &named);
+        if (!total) {
+            problems_ |= ipNumber;
+            return;
+        }
+        if (!totalRead_) {
+            total_ = *total;
+            totalRead_ = true;
+        } else if (*total != total_) {
+            problems_ |= ipAmountsDiffer;
+        }
+        if (const uint16_t packed = PackCurrency(named); packed != 0) {
+            totalCurrency_ = JoinCurrency(totalCurrency_, packed);
+            AddAsWritten(totalWritten_, value);
         }
     }
 
@@ -319,7 +333,7 @@ private:
         r.Currency = JoinCurrency(part.currency, totalCurrency_);
         if (QuotesWritten(r.Currency)) {
             std::u16string quoted;
-            if (totalCurrency_ != 0 && part.currency != kUnclearCurrency) AddAsWritten(quoted, totalWritten_);
+            if (totalCurrency_ != 0 && part.currency != kUnclearCurrency) quoted = totalWritten_;
             if (!quoted.empty() && !part.written.empty()) quoted += u", ";
             quoted += part.written;
             r.CurrencyWritten = file_.Texts.Share(quoted);
@@ -411,7 +425,7 @@ private:
     void TotalCurrency(ImportTransactionInfo& r)
     {
         r.Currency = totalCurrency_;
-        if (QuotesWritten(r.Currency)) r.CurrencyWritten = file_.Texts.Share(QuotedAsWritten(totalWritten_));
+        if (QuotesWritten(r.Currency)) r.CurrencyWritten = file_.Texts.Share(totalWritten_);
     }
 
     void Emit(ImportTransactionInfo&& r)
@@ -509,8 +523,8 @@ private:
     double date_ = today_;
     double total_ = 0;
     bool totalRead_ = false;
-    uint16_t totalCurrency_ = 0; // PackCurrency of the T line
-    std::u16string totalWritten_; // the T line, where it names a currency
+    uint16_t totalCurrency_ = 0; // JoinCurrency of the T and U lines
+    std::u16string totalWritten_; // those lines where they name a currency, quoted (AddAsWritten)
     uint8_t status_ = 1;
     std::u16string payee_, check_, memo_, category_, transfer_;
     bool openingPayee_ = false;

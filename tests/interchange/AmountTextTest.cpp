@@ -41,7 +41,7 @@ TEST(AmountText, AnAmountIsDigitsSeparatorsASignAndACurrencyAndNothingElse)
         // Letters inside, or what is not a currency at an end.
         {u"12ab34", u'.', std::nullopt},
         {u"12 EUR 34", u'.', std::nullopt},
-        {u"12.50 DR", u'.', std::nullopt},
+        {u"12.50 XR", u'.', std::nullopt},
         {u"1e308", u'.', std::nullopt},
         {u"1.5E-05", u'.', std::nullopt},
         // Separators out of their places, or of the other decimal form.
@@ -49,7 +49,9 @@ TEST(AmountText, AnAmountIsDigitsSeparatorsASignAndACurrencyAndNothingElse)
         {u"12,5", u'.', std::nullopt},
         {u"1,2345.00", u'.', std::nullopt},
         {u"1234,567.00", u'.', std::nullopt},
-        {u"1,23,456.00", u'.', std::nullopt},
+        {u"1,23,4567.00", u'.', std::nullopt},
+        {u"123,45,678", u'.', std::nullopt},
+        {u"1,234,56,789", u'.', std::nullopt},
         {u"1.234 567,00", u',', std::nullopt},
         {u"1.234.5", u'.', std::nullopt},
         {u"(-12)", u'.', std::nullopt},
@@ -194,7 +196,7 @@ TEST(AmountText, EverySignOrWordBesideAnAmountIsOneCurrencyASharedSignOrOneThatC
         {u"\ufdfc 5", u'.', 5.0, none, false, u"\ufdfc"},
         {u"$5 $", u'.', 5.0, none, false, u"$"},
         // No currency at all: the amount cannot be read.
-        {u"12.50 DR", u'.', std::nullopt, none, false},
+        {u"12.50 XR", u'.', std::nullopt, none, false},
         {u"\u20ac\u20ac\u20ac\u20ac\u20ac\u20ac\u20ac5", u'.', std::nullopt, none, false},
         {u"5 kr kr", u'.', std::nullopt, none, false},
     };
@@ -251,6 +253,72 @@ TEST(AmountText, SignsWithAPointOrASlashAreRead)
         EXPECT_EQ(A(currency.code), A(c.code));
         EXPECT_EQ(A(SharedSignText(currency.shared)), A(c.shared));
         EXPECT_FALSE(currency.unclear);
+    }
+}
+
+// What banks write beside their amounts: a code and a sign of its currency at one end, the Indian
+// grouping, "CR" for money in and "DR" for money out, and the yen, won and yuan characters. A code
+// beside a sign of another currency names none that can be told; two codes or two signs at one end,
+// or "CR" and "DR" beside another sign of the amount, no amount at all.
+TEST(AmountText, TheFormsBanksWriteAreRead)
+{
+    const std::u16string_view none = u"";
+    const struct {
+        const char16_t* text;
+        char16_t decimal;
+        std::optional<double> amount;
+        std::u16string_view code;
+        std::u16string_view shared = {};
+        bool unclear = false;
+    } cases[] = {
+        // A code and a sign of its currency.
+        {u"USD $10.00", u'.', 10.0, u"USD"},
+        {u"-USD $10.00", u'.', -10.0, u"USD"},
+        {u"USD -$10.00", u'.', -10.0, u"USD"},
+        {u"DKK kr. 10,00", u',', 10.0, u"DKK"},
+        {u"JPY ¥1,000", u'.', 1000.0, u"JPY"},
+        {u"CNY ¥10", u'.', 10.0, u"CNY"},
+        {u"CAD C$10.00", u'.', 10.0, u"CAD"},
+        {u"10.00 $ USD", u'.', 10.0, u"USD"},
+        {u"EUR € 5", u'.', 5.0, u"EUR"},
+        {u"€ EUR 5", u'.', 5.0, u"EUR"},
+        {u"EUR $10.00", u'.', 10.0, none, {}, true},
+        {u"GBP €5", u'.', 5.0, none, {}, true},
+        {u"USD EUR 10", u'.', std::nullopt, none},
+        {u"$ € 10", u'.', std::nullopt, none},
+        {u"USD $ US$ 10", u'.', std::nullopt, none},
+        // The Indian grouping: twos before the last three.
+        {u"₹1,23,456.00", u'.', 123456.0, u"INR"},
+        {u"Rs. 12,34,56,789.50", u'.', 123456789.5, none, u"Rs"},
+        {u"-1,00,000", u'.', -100000.0, none},
+        {u"12,345.00", u'.', 12345.0, none},
+        // Money in and out.
+        {u"$10.00 CR", u'.', 10.0, none, u"$"},
+        {u"12,50 DR", u',', -12.5, none},
+        {u"1,234.00 Dr", u'.', -1234.0, none},
+        {u"10.00cr", u'.', 10.0, none},
+        {u"EUR 7 DR", u'.', -7.0, u"EUR"},
+        {u"-10.00 DR", u'.', std::nullopt, none},
+        {u"(10.00) CR", u'.', std::nullopt, none},
+        {u"10.00 CR DR", u'.', std::nullopt, none},
+        {u"10 XDR", u'.', 10.0, u"XDR"},
+        // The yen, won and yuan characters.
+        {u"1,000円", u'.', 1000.0, u"JPY"},
+        {u"1,000원", u'.', 1000.0, none, u"₩"},
+        {u"100元", u'.', 100.0, none, u"元"},
+        {u"JPY 1,000円", u'.', 1000.0, u"JPY"},
+        {u"1,000円 USD", u'.', 1000.0, none, {}, true},
+        // Signs of one currency that hold a "$".
+        {u"T$12.50", u'.', 12.5, u"TOP"},
+        {u"WS$ 12.50", u'.', 12.5, u"WST"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(A(c.text));
+        AmountCurrency currency;
+        EXPECT_EQ(ReadAmountWith(c.text, c.decimal, &currency), c.amount);
+        EXPECT_EQ(A(currency.code), A(c.code));
+        EXPECT_EQ(A(SharedSignText(currency.shared)), A(c.shared));
+        EXPECT_EQ(currency.unclear, c.unclear);
     }
 }
 

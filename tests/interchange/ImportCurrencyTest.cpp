@@ -127,7 +127,8 @@ struct SharedSign {
     std::u16string_view sign;
     std::vector<std::u16string_view> writers;
 };
-const std::vector<std::u16string_view> kDollarSign = {u"USD", u"CAD", u"AUD", u"MXN", u"NIO"};
+// Not the real, cordoba, pa'anga and tala, whose banks write "R$", "C$", "T$" and "WS$".
+const std::vector<std::u16string_view> kDollarSign = {u"USD", u"CAD", u"AUD", u"MXN"};
 const std::vector<std::u16string_view> kYen = {u"JPY", u"CNY"};
 const std::vector<std::u16string_view> kWon = {u"KRW", u"KPW"};
 const std::vector<std::u16string_view> kCrowns = {u"SEK", u"NOK", u"DKK", u"ISK"};
@@ -142,6 +143,7 @@ const SharedSign kSharedSigns[] = {
 const std::u16string_view kAccountCodes[] = {
     u"USD", u"CAD", u"AUD", u"MXN", u"NIO", u"JPY", u"CNY", u"KRW", u"KPW", u"SEK", u"NOK", u"DKK", u"ISK",
     u"CRC", u"SVC", u"INR", u"PKR", u"LKR", u"IRR", u"SAR", u"EUR", u"GBP", u"CHF", u"MYR", u"PEN",
+    u"BRL", u"TOP", u"WST", u"MDL",
 };
 
 // A sign at either end, with or without a blank, of a positive or a negative amount.
@@ -163,7 +165,8 @@ bool PlacedNegative(int how) { return how >= 4; }
 
 // Every sign that several currencies write, at every place, into accounts of every currency: the
 // account's money only where its currency writes the sign; elsewhere marked and unticked, quoting
-// what the file wrote. QIF totals, QIF split lines and CSV amounts alike.
+// what the file wrote. QIF totals, QIF split lines and CSV amounts alike. (The codes of a sign are
+// told one by one: "$" is not MDL's, though its list holds "...JMDLRD...".)
 TEST_F(ImportCurrency, ASharedSignIsTheAccountsMoneyOnlyWhereItsCurrencyWritesIt)
 {
     std::mt19937 random(73);
@@ -309,6 +312,9 @@ TEST_F(ImportCurrency, EveryCurrencyOfAQifSplitIsChecked)
         {"a total with the dollar sign, a line in dollars", u"T$1\nSA\n$1USD\n", Ticked()},
         {"a total in dollars and a line's amount and share in euros", u"T1USD\nSA\n$1EUR\n%100EUR\n",
          Unclear(u"\"1USD\", \"1EUR\", \"100EUR\"")},
+        {"a line's amount in euros and its share in dollars", u"T1\nSA\n$1EUR\n%100USD\n",
+         Unclear(u"\"1EUR\", \"100USD\"")},
+        {"a total in dollars and in euros", u"T1USD\nU1EUR\nSA\n$1\n", Unclear(u"\"1USD\", \"1EUR\"")},
         // A line whose own amount names no one currency is quoted as it stands, not its total.
         {"a line of no one currency", u"T-5\nSA\n$-5 \u20ac$\n", Unclear(u"\"-5 \u20ac$\"")},
         {"a line of no one currency, a total in dollars", u"T-5 USD\nSA\n$-5 \u20ac$\n",
@@ -359,10 +365,14 @@ TEST_F(ImportCurrency, EveryNumberCellOfACsvRowIsChecked)
 // which cannot be told.
 TEST_F(ImportCurrency, AnOfxCurrencyIsReadWhereverTheFileNamesIt)
 {
-    const auto statement = [](const std::string& curdef, const std::string& list, const std::string& own) {
-        return "<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS>" + curdef + "<BANKACCTFROM><ACCTID>1</BANKACCTFROM>"
-               "<BANKTRANLIST>" + list + "<STMTTRN><DTPOSTED>20260301<TRNAMT>-6.60<NAME>Cafe" + own +
-               "</STMTTRN></BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>";
+    // `before` and `after` stand beside the statement in its response, `outside` before every response.
+    const auto statement = [](const std::string& curdef, const std::string& list, const std::string& own,
+                              const std::string& before = {}, const std::string& after = {},
+                              const std::string& outside = {}) {
+        return "<OFX>" + outside + "<BANKMSGSRSV1><STMTTRNRS>" + before + "<STMTRS>" + curdef +
+               "<BANKACCTFROM><ACCTID>1</BANKACCTFROM><BANKTRANLIST>" + list +
+               "<STMTTRN><DTPOSTED>20260301<TRNAMT>-6.60<NAME>Cafe" + own +
+               "</STMTTRN></BANKTRANLIST></STMTRS>" + after + "</STMTTRNRS></BANKMSGSRSV1></OFX>";
     };
     const std::string eur = "<CURRENCY><CURRATE>1.1<CURSYM>EUR</CURRENCY>";
     const std::string usd = "<CURRENCY><CURRATE>1<CURSYM>USD</CURRENCY>";
@@ -389,6 +399,26 @@ TEST_F(ImportCurrency, AnOfxCurrencyIsReadWhereverTheFileNamesIt)
         {"CURRENCY as a leaf in lower case", statement("", "", "<currency>EUR"), Other(u"EUR")},
         {"ORIGCURRENCY in lower case: converted already",
          statement("<CURDEF>USD", "", "<origcurrency><currate>1.1<cursym>EUR</origcurrency>"), Ticked()},
+        // Blanks before the end of a tag, in both forms.
+        {"CURDEF with a blank", statement("<CURDEF >EUR</CURDEF >", "", ""), Other(u"EUR")},
+        {"CURDEF with a line break", statement("<CURDEF\r\n>EUR", "", ""), Other(u"EUR")},
+        {"CURSYM with a blank", statement("<CURDEF>USD", "", "<CURRENCY><CURRATE>1.1<CURSYM >GBP</CURRENCY>"),
+         Other(u"GBP")},
+        {"CURSYM with a blank in XML",
+         statement("<CURDEF>USD</CURDEF>", "", "<CURRENCY><CURRATE>1.1</CURRATE><CURSYM\t>GBP</CURSYM\t></CURRENCY>"),
+         Other(u"GBP")},
+        // Beside the statement in its response, or outside every response.
+        {"CURDEF before the statement", statement("", "", "", "<CURDEF>EUR"), Other(u"EUR")},
+        {"CURDEF after the statement", statement("", "", "", "", "<CURDEF>EUR"), Other(u"EUR")},
+        {"CURDEF outside every response", statement("", "", "", "", "", "<CURDEF>EUR"), Other(u"EUR")},
+        {"CURDEF before the statement, the account's", statement("", "", "", "<CURDEF>USD"), Ticked()},
+        {"CURDEF before the statement and another in it", statement("<CURDEF>USD", "", "", "<CURDEF>EUR"),
+         Unclear(u"\"USD\", \"EUR\"")},
+        // An empty CURDEF names nothing; one elsewhere still counts.
+        {"an empty CURDEF", statement("<CURDEF></CURDEF>", "", ""), Ticked()},
+        {"an empty CURDEF in SGML", statement("<CURDEF>", "", ""), Ticked()},
+        {"an empty CURDEF and one before the statement", statement("<CURDEF></CURDEF>", "", "", "<CURDEF>EUR"),
+         Other(u"EUR")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -4,6 +4,8 @@
 #include <iterator>
 
 #include "interchange/AmountText.h"
+#include "interchange/ImportConversion.h"
+#include "interchange/ImportStep.h"
 #include "interchange/OfxReader.h"
 #include "interchange/TextCodec.h"
 #include "tests/interchange/InterchangeFixture.h"
@@ -204,19 +206,107 @@ TEST_F(OfxReader, WhatCannotBeReadMarksTheRecord)
                                "<STMTTRN><DTPOSTED>20240101<TRNAMT>4"
                                "</BANKTRANLIST></STMTRS></OFX>");
     ASSERT_TRUE(f.Ok);
-    // Lower-case tags are not read; a transaction never closed is not appended, but noted.
-    ASSERT_EQ(f.Records.size(), 8u);
+    // A transaction never closed is not appended, but noted.
+    ASSERT_EQ(f.Records.size(), 9u);
     EXPECT_EQ(f.UnendedRecords, std::vector<uint32_t>{1});
     EXPECT_EQ(f.Records[0].Problems, uint32_t{ipDate});
     EXPECT_EQ(f.Records[1].Problems, uint32_t{ipDate});
     EXPECT_EQ(f.Records[2].Problems, uint32_t{ipNumber});
     EXPECT_EQ(f.Records[3].Problems, uint32_t{ipNoAmount});
     EXPECT_EQ(f.Records[4].Problems, uint32_t{ipDate});
-    EXPECT_EQ(f.Records[5].Problems, uint32_t{ipNumber}); // grouping is not OFX
+    EXPECT_EQ(f.Records[5].Problems, 0u);
+    EXPECT_EQ(f.Records[6].Problems, uint32_t{ipNumber}); // grouping is not OFX
     // Of two dates the later in the record decides, its mark included.
-    EXPECT_EQ(f.Records[6].Problems, 0u);
-    EXPECT_EQ(f.Records[6].Date, Day(2024, 1, 5));
-    EXPECT_EQ(f.Records[7].Problems, uint32_t{ipDate});
+    EXPECT_EQ(f.Records[7].Problems, 0u);
+    EXPECT_EQ(f.Records[7].Date, Day(2024, 1, 5));
+    EXPECT_EQ(f.Records[8].Problems, uint32_t{ipDate});
+}
+
+// Tags are read in any case and with blanks before their ">", in both forms: every spelling of the
+// same statement gives the same records.
+TEST_F(OfxReader, TagsAreReadInAnyCaseAndWithBlanksBeforeTheirEnd)
+{
+    const auto lower = [](std::string text) {
+        for (char& c : text)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return text;
+    };
+    // A blank (a tab, a line break) after the name of every tag, the closing ones too.
+    const auto blanks = [](const std::string& text) {
+        std::string out;
+        const char* blank[] = {" ", "\t", "\r\n", "  "};
+        size_t n = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '>' && i > 0 && text[i - 1] != '/' && text[i - 1] != '?' && out.back() != ']')
+                out += blank[n++ % 4];
+            out += text[i];
+        }
+        return out;
+    };
+    // Upper and lower case taking turns, tag by tag.
+    const auto mixed = [](const std::string& text) {
+        std::string out;
+        bool inTag = false, low = false;
+        for (char c : text) {
+            if (c == '<') low = !low;
+            inTag = c == '<' ? true : c == '>' ? false : inTag;
+            out += inTag && low && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+        return out;
+    };
+    const ImportFile plain = Parse(kXml);
+    ASSERT_TRUE(plain.Ok);
+    const struct {
+        const char* what;
+        std::string text;
+        bool lowered; // the values too
+    } cases[] = {
+        {"SGML in lower case", lower(kSgml), true},
+        {"XML in lower case", lower(kXml), true},
+        {"SGML with blanks", blanks(kSgml), false},
+        {"XML with blanks", blanks(kXml), false},
+        {"XML in both cases with blanks", blanks(mixed(kXml)), false},
+        {"SGML in both cases", mixed(kSgml), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ImportFile f = Parse(c.text);
+        ASSERT_TRUE(f.Ok) << A(f.Message);
+        ASSERT_EQ(f.Records.size(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(f.Records[i].Amount, plain.Records[i].Amount);
+            EXPECT_EQ(f.Records[i].Date, plain.Records[i].Date);
+            EXPECT_EQ(A(f.Records[i].TransactionId), c.lowered ? i == 0 ? "a1" : "a2" : A(plain.Records[i].TransactionId));
+            EXPECT_EQ(f.Records[i].Problems, 0u);
+            EXPECT_EQ(f.Records[i].Currency, PackCurrencyCode(u"USD"));
+        }
+        // The texts are as the file wrote them.
+        EXPECT_EQ(A(f.Records[1].Name), c.lowered ? "salary" : "Salary");
+        ASSERT_EQ(f.Statements.size(), 1u);
+        EXPECT_EQ(f.Statements[0].Records, 2u);
+    }
+}
+
+// A transaction the file holds is read or told: one outside a statement's list of transactions is
+// left out, and its line named in what the import tells.
+TEST_F(OfxReader, ATransactionOutsideAStatementsListIsLeftOutAndNamed)
+{
+    const ImportFile f = Parse("<OFX>\n<STMTRS>\n<STMTTRN><DTPOSTED>20240101<TRNAMT>1</STMTTRN>\n"
+                               "<BANKTRANLIST>\n<STMTTRN><DTPOSTED>20240102<TRNAMT>2</STMTTRN>\n</BANKTRANLIST>\n"
+                               "<STMTTRN><DTPOSTED>20240103<TRNAMT>3</STMTTRN>\n</STMTRS>\n"
+                               "<STMTTRN><DTPOSTED>20240104<TRNAMT>4</STMTTRN>\n</OFX>");
+    ASSERT_TRUE(f.Ok) << A(f.Message);
+    ASSERT_EQ(f.Records.size(), 1u);
+    EXPECT_EQ(f.Records[0].Amount, 2);
+    EXPECT_EQ(f.StrayRecords, (std::vector<uint32_t>{3, 7, 9}));
+    ImportRows rows;
+    rows.StrayRecords = f.StrayRecords;
+    EXPECT_EQ(A(LeftOutLinesText(rows)), "Left out, transactions outside a statement's list of transactions, at lines: "
+                                         "3, 7, 9");
+    rows.UnendedRecords = {12};
+    EXPECT_EQ(A(LeftOutLinesText(rows)),
+              "Left out, transactions without an end, at lines: 12\n"
+              "Left out, transactions outside a statement's list of transactions, at lines: 3, 7, 9");
 }
 
 // A version 2 statement as a bank writes it: names and memos in CDATA sections, which hold

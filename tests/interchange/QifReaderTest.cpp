@@ -379,6 +379,39 @@ TEST_F(QifReader, CurrencyCodesBesideAmountsAreKept)
     for (const ImportTransactionInfo& r : f.Records) EXPECT_EQ(r.Problems, 0u);
 }
 
+// A U line gives the amount as a T line does: its currency counts, and its amount where no T line
+// gives one. Two amounts that differ (two T lines, T and U) mark the record, which keeps the first.
+TEST_F(QifReader, AULineGivesTheAmountAsATLineDoes)
+{
+    const struct {
+        const char* what;
+        const char16_t* lines; // after the D line
+        double amount;
+        uint32_t problems;
+        const char16_t* currency;
+    } cases[] = {
+        {"the same amount in euros", u"T-10.00\nU-10.00 EUR\n", -10, 0, u"EUR"},
+        {"the amount in U alone", u"U-10.00\n", -10, 0, u""},
+        {"U before T", u"U-12.50\nT-12.50\n", -12.5, 0, u""},
+        {"the same amount grouped otherwise", u"T-1,000.00\nU-1000\n", -1000, 0, u""},
+        {"U differs", u"T-10.00\nU-10.50\n", -10, ipAmountsDiffer, u""},
+        {"two T lines", u"T-10.00\nT-12.00\n", -10, ipAmountsDiffer, u""},
+        {"two T lines alike", u"T-10.00\nT-10.00\n", -10, 0, u""},
+        {"an unreadable T beside U", u"Tabc\nU-5\n", -5, ipNumber, u""},
+        {"a split's total in U", u"U-10\nSFood\n$-10\n", -10, 0, u""},
+        {"a split's two totals", u"T-10\nU-11\nSFood\n$-10\n", -10, ipAmountsDiffer, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ImportFile f = Parse(u"D01/02/2024\n" + std::u16string(c.lines) + u"^\n");
+        ASSERT_TRUE(f.Ok);
+        ASSERT_EQ(f.Records.size(), 1u);
+        EXPECT_EQ(f.Records[0].Amount, c.amount);
+        EXPECT_EQ(f.Records[0].Problems, c.problems);
+        EXPECT_EQ(A(CurrencyCodeText(f.Records[0].Currency)), A(c.currency));
+    }
+}
+
 TEST_F(QifReader, AmountFormsUnderEachDecimalSeparator)
 {
     // An amount is read as written or marked unreadable: never another value (0 for the unreadable).

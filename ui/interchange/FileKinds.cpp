@@ -66,6 +66,17 @@ bool HeadlessQif(const QByteArray& text)
     return false;
 }
 
+// An OFX element's tag in upper-case text, a blank before its end allowed ("<OFX>", "<OFX >").
+bool HoldsOfxTag(const QByteArray& upper)
+{
+    for (qsizetype at = upper.indexOf("<OFX"); at >= 0; at = upper.indexOf("<OFX", at + 4)) {
+        const char next = at + 4 < upper.size() ? upper[at + 4] : '\0';
+        if (next == '>' || next == ' ' || next == '\t' || next == '\r' || next == '\n')
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QStringList ImportFileFilters()
@@ -81,7 +92,7 @@ TImportKind ImportKindOfContent(const QByteArray& head, bool headerlessQif)
     for (const char* header : {"!TYPE:", "!ACCOUNT", "!OPTION", "!CLEAR"})
         if (upper.startsWith(header))
             return TImportKind::Qif;
-    if (upper.startsWith("OFXHEADER") || upper.contains("<OFX>") || upper.contains("<?OFX"))
+    if (upper.startsWith("OFXHEADER") || HoldsOfxTag(upper) || upper.contains("<?OFX"))
         return TImportKind::Ofx;
     if (headerlessQif && HeadlessQif(text))
         return TImportKind::Qif;

@@ -312,7 +312,7 @@ bool TFormImportPreview::Execute(ExportUtils::ImportRows& rows, bool detectDupli
     model_.Attach(rows);
     if (detectDuplicates)
         model_.MarkDuplicates(*db_);
-    const QString leftOut = QString::fromStdU16String(ExportUtils::UnendedRecordsText(rows.UnendedRecords));
+    const QString leftOut = QString::fromStdU16String(ExportUtils::LeftOutLinesText(rows));
     LbLeftOut->setText(leftOut);
     LbLeftOut->setVisible(!leftOut.isEmpty());
     TTextWidths widths(PreviewGrid->font());

@@ -95,6 +95,8 @@ QString TImportPreviewModel::Problem(size_t i) const
         why << UiText(kTextSplitSum) + u' ' + DifferenceText(rows_->SplitDifferences[i]);
     if (problems & ExportUtils::ipSplitHeld)
         why << UiText(kTextSplitHeld);
+    if (problems & ExportUtils::ipAmountsDiffer)
+        why << UiText(kTextAmountsDiffer);
     if (problems & ExportUtils::ipOtherCurrency) {
         const auto codes = rows_->OtherCurrencies.find(i);
         const bool known = codes != rows_->OtherCurrencies.end();

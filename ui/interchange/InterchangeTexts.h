@@ -29,6 +29,9 @@ inline constexpr ExportUtils::TextId kTextDateFormatChanged{42163, u"Date format
 inline constexpr ExportUtils::TextId kTextDatesDoNotRead{42165, u"the file's dates do not read as"};
 inline constexpr ExportUtils::TextId kTextDatesUnread{42164, u"of the file's dates cannot be read with this "
                                                              u"format; the first on line"};
+// A QIF record whose two amount lines (two T lines, a T and a U line) differ; the first is taken.
+inline constexpr ExportUtils::TextId kTextAmountsDiffer{42182, u"two different amounts for one transaction: the "
+                                                               u"first is shown"};
 inline constexpr ExportUtils::TextId kTextLockedAccount{42180, u"an account you may not change: not imported"};
 inline constexpr ExportUtils::TextId kTextNoAmountOrDate{42170, u"neither an amount nor a date: nothing to import"};
 // The date cell of a row without a date from its file.

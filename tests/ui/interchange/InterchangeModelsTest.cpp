@@ -388,10 +388,10 @@ TEST_F(InterchangeModels, AnAmountInAnotherCurrencyShowsTheCurrencyItIsIn)
 TEST_F(InterchangeModels, EachProblemOfARowIsToldWithItsLine)
 {
     ExportUtils::ImportRows rows =
-        Rows({Row(100, 1, 5, 0), Row(100, 1, 6, 0), Row(100, 1, 7, 0), Row(100, 1, 8, 0)},
+        Rows({Row(100, 1, 5, 0), Row(100, 1, 6, 0), Row(100, 1, 7, 0), Row(100, 1, 8, 0), Row(100, 1, 9, 0)},
              {ExportUtils::ipCarriedDate, ExportUtils::ipDebitCredit, ExportUtils::ipSplitSum,
-              ExportUtils::ipSplitSum | ExportUtils::ipNumber});
-    rows.SplitDifferences = {0, 0, -40, 0.125};
+              ExportUtils::ipSplitSum | ExportUtils::ipNumber, ExportUtils::ipAmountsDiffer});
+    rows.SplitDifferences = {0, 0, -40, 0.125, 0};
     ui::TImportPreviewModel model;
     model.Attach(rows);
     EXPECT_EQ(model.Problem(0), "Line 2: no date of its own: the date of the row above");
@@ -399,6 +399,7 @@ TEST_F(InterchangeModels, EachProblemOfARowIsToldWithItsLine)
     EXPECT_EQ(model.Problem(2), "Line 4: the split's lines do not add up to its total; difference: -40.00");
     EXPECT_EQ(model.Problem(3), "Line 5: a number that cannot be read, or of more than 15 digits; "
                                 "the split's lines do not add up to its total; difference: 0.125");
+    EXPECT_EQ(model.Problem(4), "Line 6: two different amounts for one transaction: the first is shown");
     // Rows the file did not give whole come unticked, and Select all passes over them.
     model.SelectAll();
     EXPECT_EQ(model.TickedCount(), 0u);
@@ -465,6 +466,10 @@ TEST(FileKinds, UnderTextAndAllFilesTheContentChoosesTheImport)
         {"OFXHEADER:100\r\nDATA:OFXSGML\r\n", ui::TImportKind::Ofx},
         {"\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<?OFX OFXHEADER=\"200\"?><OFX>", ui::TImportKind::Ofx},
         {QByteArray("\xFF\xFEO\0F\0X\0H\0E\0A\0D\0E\0R\0", 20), ui::TImportKind::Ofx},
+        // A statement without a header: its tag in any case, with a blank before its end.
+        {"<ofx><bankmsgsrsv1>", ui::TImportKind::Ofx},
+        {"<OFX >\n<BANKMSGSRSV1>", ui::TImportKind::Ofx},
+        {"<OFXDATA>", ui::TImportKind::TextFile},
         {"\r\n!Type:Bank\r\nD1/31'24\r\n", ui::TImportKind::Qif},
         {"!type:ccard\n", ui::TImportKind::Qif},
         {"!Account\nNChecking\n^\n", ui::TImportKind::Qif},
