@@ -146,59 +146,93 @@ void PutText(TTransaction& t, int target, std::u16string_view text, TListResolve
     }
 }
 
+// The amount cells of a row: the withdraw amount's and the target amount's.
+enum AmountSide : size_t { kOutSide = 0, kInSide = 1 };
+
 // Whether the file wrote a row's amounts in the currencies of the accounts they go into. A row is
 // checked amount by amount (Check), then Finish marks it with the first difference found, and with
-// the first currency that cannot be told.
+// the first currency that cannot be told, and keeps the currency each amount cell names.
 class TCurrencyCheck {
 public:
+    using CellCurrency = ImportRows::CellCurrency;
+
     explicit TCurrencyCheck(TVemarDB& db) : db_(db) {}
 
-    // `written`: PackCurrency of what the file wrote beside an amount (0: none, nothing to check);
-    // `asWritten` is what it wrote where that QuotesWritten.
-    void Check(uint16_t written, uint64_t account, std::u16string_view asWritten = {})
+    // `written`: PackCurrency of what the file wrote beside an amount (0: none, nothing to check)
+    // that goes into the account, in the row's cell `side`; `asWritten` is what it wrote where that
+    // QuotesWritten.
+    void Check(uint16_t written, uint64_t account, AmountSide side, std::u16string_view asWritten = {})
     {
         if (written == kUnclearCurrency) {
             if (!unclear_) unclearText_ = asWritten;
             unclear_ = true;
+            Name(side, {CellCurrency::none, {}});
             return;
         }
-        if (written == 0 || account == 0 || found_) return;
+        if (written == 0 || account == 0) return;
         const std::u16string& code = CodeOf(account);
         // An account whose currency has no code cannot be told apart from any.
         if (code.empty()) return;
+        ImportRows::OtherCurrency difference;
         if (IsSharedSign(written)) {
             // A sign that several currencies write is the account's money where its currency is one
             // of them, and another currency's elsewhere.
             const uint8_t sign = SharedSignOf(written);
             if (SharedSignWrites(sign, code)) return;
-            found_ = true;
-            difference_ = {std::u16string(SharedSignText(sign)), code, std::u16string(asWritten)};
-            return;
+            difference = {std::u16string(SharedSignText(sign)), code, std::u16string(asWritten)};
+        } else {
+            std::u16string text = CurrencyCodeText(written);
+            if (code == text) return;
+            difference = {std::move(text), code, {}};
         }
-        const std::u16string text = CurrencyCodeText(written);
-        if (code == text) return;
-        found_ = true;
-        difference_ = {text, code, {}};
+        Name(side, {CellCurrency::named, difference.Written});
+        if (!found_) {
+            found_ = true;
+            difference_ = std::move(difference);
+        }
     }
-    // ipOtherCurrency and ipUnclearCurrency, with the codes and texts kept for the row about to be
-    // appended, or 0.
-    uint32_t Finish(ImportRows& rows)
+    // The amount of the cell `side` was worked out at the accounts' rate from that of `from`: in the
+    // currency of its account where that one is, else in none that can be told.
+    void Converted(AmountSide side, AmountSide from)
     {
+        if (cells_[from].kind != CellCurrency::account) cells_[side] = {CellCurrency::none, {}};
+    }
+    // The cell `side` holds the amount of `from`.
+    void Same(AmountSide side, AmountSide from) { cells_[side] = cells_[from]; }
+    // ipOtherCurrency and ipUnclearCurrency, with the codes and texts kept for the row about to be
+    // appended, or 0. `problems` are the row's: where a number cannot be read, its amounts are in no
+    // currency that can be told.
+    uint32_t Finish(ImportRows& rows, uint32_t problems)
+    {
+        const size_t row = rows.Transactions.size();
         uint32_t marks = 0;
         if (found_) {
             found_ = false;
-            rows.OtherCurrencies[rows.Transactions.size()] = std::move(difference_);
+            rows.OtherCurrencies[row] = std::move(difference_);
             marks |= ipOtherCurrency;
         }
         if (unclear_) {
             unclear_ = false;
-            rows.UnclearCurrencies[rows.Transactions.size()] = std::u16string(unclearText_);
+            rows.UnclearCurrencies[row] = std::u16string(unclearText_);
             marks |= ipUnclearCurrency;
         }
+        if ((problems & ipNumber) != 0) cells_.fill({CellCurrency::none, {}});
+        if (cells_[kOutSide].kind != CellCurrency::account || cells_[kInSide].kind != CellCurrency::account)
+            rows.CellCurrencies[row] = std::move(cells_);
+        cells_ = {};
         return marks;
     }
 
 private:
+    // One more currency the cell names: two different ones name none that can be told.
+    void Name(AmountSide side, CellCurrency named)
+    {
+        CellCurrency& cell = cells_[side];
+        if (cell.kind == CellCurrency::account) cell = std::move(named);
+        else if (cell.kind == CellCurrency::named && (named.kind != CellCurrency::named || named.text != cell.text))
+            cell = {CellCurrency::none, {}};
+    }
+
     const std::u16string& CodeOf(uint64_t account)
     {
         auto found = codes_.find(account);
@@ -217,10 +251,12 @@ private:
     ImportRows::OtherCurrency difference_;
     bool unclear_ = false;
     std::u16string_view unclearText_; // in the record being checked
+    std::array<CellCurrency, 2> cells_;
 };
 
-// Amounts the import works out, rounded as the editor rounds what is typed: half away from zero to
-// the decimals of the currency of the account they go into (the decimals read once per account).
+// Amounts, as the file wrote them or as the import works them out, rounded as the editor rounds what
+// is typed: half away from zero to the decimals of the currency of the account they go into (the
+// decimals read once per account).
 class TAccountRounding {
 public:
     explicit TAccountRounding(TVemarDB& db) : db_(db) {}
@@ -327,21 +363,14 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
             if (!checked) problems |= ipNumber;
             return checked.value_or(0.0);
         };
-        // What the import works out is rounded to the decimals of the account it goes into, once that
-        // is known (the side of the amount for the tax); what the file wrote stays as written.
         bool hasAmount = r.HasAmount != 0;
         double amount = r.Amount;
-        bool amountWorkedOut = false;
         double tax = r.Tax;
-        bool taxWorkedOut = false;
         if (r.HasAmountWithoutTax && !hasAmount) {
             amount = workedOut(r.AmountWithoutTax + r.Tax);
-            hasAmount = amountWorkedOut = true;
+            hasAmount = true;
         }
-        if (r.HasAmountWithoutTax && r.HasAmount && !r.HasTax) {
-            tax = workedOut(amount - r.AmountWithoutTax);
-            taxWorkedOut = true;
-        }
+        if (r.HasAmountWithoutTax && r.HasAmount && !r.HasTax) tax = workedOut(amount - r.AmountWithoutTax);
         // Banks fill the unused one of their debit and credit columns with a zero: a zero beside an
         // amount in the other column is no amount. Amounts in both are taken as they stand only
         // between two named accounts (one side in each currency); elsewhere the row is marked.
@@ -352,7 +381,7 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
         }
         if (!r.HasAmountWithoutTax && !hasAmount && !hasDebit && !hasCredit) {
             amount = workedOut(r.Price * r.Quantity);
-            hasAmount = amountWorkedOut = true;
+            hasAmount = true;
         }
         t.tags.clear();
         for (const std::u16string& tag : r.Tags)
@@ -391,7 +420,7 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
         if (!standInName.empty()) (leaveOut ? otherUnknown : ownUnknown).push_back(standInName);
         if (!hasAmount && hasDebit && hasCredit && r.Debit != 0 && (from == 0 || to == 0)) problems |= ipDebitCredit;
         double out = 0, in = 0;
-        bool outWorkedOut = false, inWorkedOut = false; // the side is worked out, not written
+        bool outConverted = false, inConverted = false; // the side is converted at the accounts' rate
         uint64_t amountAccount = 0; // the account whose currency the amount (or price, or tax) is in
         if (from != 0 && to != 0) {
             if (hasDebit && hasCredit) {
@@ -401,30 +430,25 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
                 const double a = hasAmount ? amount : hasDebit ? -std::fabs(r.Debit) : std::fabs(r.Credit);
                 if (a < 0) {
                     out = std::fabs(a);
-                    outWorkedOut = amountWorkedOut;
                     in = workedOut(std::fabs(a) * db.GetAccountsExRate(from, to));
-                    inWorkedOut = true;
+                    inConverted = true;
                     amountAccount = from;
                 } else {
                     out = workedOut(std::fabs(a) * db.GetAccountsExRate(to, from));
-                    outWorkedOut = true;
+                    outConverted = true;
                     in = std::fabs(a);
-                    inWorkedOut = amountWorkedOut;
                     amountAccount = to;
                 }
             }
         } else if (from != 0) {
             out = std::fabs(hasAmount ? amount : hasDebit ? r.Debit : 0.0);
-            outWorkedOut = amountWorkedOut;
         } else if (to != 0) {
             in = std::fabs(hasAmount ? amount : hasCredit ? r.Credit : 0.0);
-            inWorkedOut = amountWorkedOut;
         } else {
             if (const uint64_t named = accounts.Find(r.Account); named != 0) fallback = named;
             else if (!r.Account.empty()) ownUnknown.push_back(r.Account);
             if (hasAmount) {
                 (amount < 0 ? out : in) = std::fabs(amount);
-                (amount < 0 ? outWorkedOut : inWorkedOut) = amountWorkedOut;
                 (amount < 0 ? from : to) = fallback;
             } else if (hasDebit) {
                 out = std::fabs(r.Debit);
@@ -434,19 +458,18 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
                 to = fallback;
             }
         }
-        if (from != 0 && from == to) {
-            in = out;
-            inWorkedOut = outWorkedOut;
-        }
+        if (from != 0 && from == to) in = out;
         if (leaveOut) {
             (standIn == Stand::to ? to : from) = 0;
             (standIn == Stand::to ? in : out) = 0;
             amountAccount = 0;
         }
         if (amountAccount == 0) amountAccount = from != 0 ? from : to;
-        if (outWorkedOut) out = rounding(out, from);
-        if (inWorkedOut) in = rounding(in, to);
-        t.tax = taxWorkedOut ? rounding(tax, amountAccount) : tax;
+        // Every amount is rounded to the decimals of the account it goes into (the side of the
+        // amount for the tax), once that is known.
+        out = rounding(out, from);
+        in = rounding(in, to);
+        t.tax = rounding(tax, amountAccount);
         t.fromAccountId = from;
         t.toAccountId = to;
         t.amountOut = out;
@@ -475,11 +498,16 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
         if (!ownUnknown.empty()) problems |= ipDefaultAccount;
         if (!otherUnknown.empty()) problems |= ipUnknownAccount;
         // Debit and credit are in the currencies of the sides they name; the other amounts in that
-        // of the side the amount was given on.
-        currencies.Check(r.Currency, amountAccount, r.CurrencyWritten);
-        currencies.Check(r.DebitCurrency, from != 0 ? from : to, r.CurrencyWritten);
-        currencies.Check(r.CreditCurrency, to != 0 ? to : from, r.CurrencyWritten);
-        problems |= currencies.Finish(rows);
+        // of the side the amount was given on. A side converted from the other at the accounts' rate
+        // is in its account's currency only where the other side is in its own.
+        const AmountSide amountSide = amountAccount == from ? kOutSide : kInSide;
+        currencies.Check(r.Currency, amountAccount, amountSide, r.CurrencyWritten);
+        currencies.Check(r.DebitCurrency, from != 0 ? from : to, from != 0 ? kOutSide : kInSide, r.CurrencyWritten);
+        currencies.Check(r.CreditCurrency, to != 0 ? to : from, to != 0 ? kInSide : kOutSide, r.CurrencyWritten);
+        if (from != 0 && from == to) currencies.Same(kInSide, kOutSide);
+        else if (outConverted) currencies.Converted(kOutSide, kInSide);
+        else if (inConverted) currencies.Converted(kInSide, kOutSide);
+        problems |= currencies.Finish(rows, r.Problems | problems);
         Append(db, rows, std::move(t), r, problems);
     }
     return rows;
@@ -492,10 +520,11 @@ ImportRows ConvertQifRecords(TVemarDB& db, const ImportFile& file, const TAccoun
     NoteLeftOut(file, options.Statement, rows);
     TCurrencyCheck currencies(db);
     TAccountRounding rounding(db);
-    // The shares of a split's total, rounded so that they add up to what they add up to unrounded:
-    // each share is the rounded sum of the shares so far less that of the shares before it.
-    uint64_t shareSplit = 0;
-    double sharesSum = 0, sharesRounded = 0;
+    // The lines of a split, written or shares of its total, rounded so that they add up to what they
+    // add up to unrounded: each line is the rounded sum of the lines so far less that of the lines
+    // before it.
+    uint64_t lastSplit = 0;
+    double linesSum = 0, linesRounded = 0;
     for (const ImportCategory& c : file.Categories) lists.Resolve(c.Root, c.Path);
     for (const ImportTransactionInfo& r : file.Records) {
         if (!Chosen(r, options.Statement)) continue;
@@ -507,16 +536,16 @@ ImportRows ConvertQifRecords(TVemarDB& db, const ImportFile& file, const TAccoun
         QifTexts(t, r, opening, options, lists);
 
         const uint64_t account = options.Account;
-        double amount = r.Amount;
-        if (r.AmountWorkedOut != 0) {
-            if (r.SplitGroup != shareSplit) {
-                shareSplit = r.SplitGroup;
-                sharesSum = sharesRounded = 0;
+        double amount = rounding(r.Amount, account);
+        if (r.SplitGroup != 0) {
+            if (r.SplitGroup != lastSplit) {
+                lastSplit = r.SplitGroup;
+                linesSum = linesRounded = 0;
             }
-            sharesSum += r.Amount;
-            const double upTo = rounding(sharesSum, account);
-            amount = rounding(upTo - sharesRounded, account);
-            sharesRounded = upTo;
+            linesSum += r.Amount;
+            const double upTo = rounding(linesSum, account);
+            amount = rounding(upTo - linesRounded, account);
+            linesRounded = upTo;
         }
         const double a = std::fabs(amount);
         uint32_t marks = 0;
@@ -563,8 +592,12 @@ ImportRows ConvertQifRecords(TVemarDB& db, const ImportFile& file, const TAccoun
         }
         t.tagged.categoryId = ResolveOrZero(lists, root, r.Category);
         if (r.SplitGroup != 0 && !r.Comment.empty()) rows.SplitNames.emplace(r.SplitGroup, r.Comment.String());
-        currencies.Check(r.Currency, account, r.CurrencyWritten);
-        marks |= currencies.Finish(rows);
+        // The account's side is in the currency the file names; a transfer's other side, converted at
+        // the accounts' rate, in its account's only where that one is in its own.
+        const AmountSide side = r.Kind == 0 || (r.Kind == 2 && r.Amount < 0) ? kOutSide : kInSide;
+        currencies.Check(r.Currency, account, side, r.CurrencyWritten);
+        if (r.Kind == 2) currencies.Converted(side == kOutSide ? kInSide : kOutSide, side);
+        marks |= currencies.Finish(rows, r.Problems | marks);
         Append(db, rows, std::move(t), r, marks);
     }
     HoldSplitsWhole(rows);
@@ -576,6 +609,7 @@ ImportRows ConvertOfxRecords(TVemarDB& db, const ImportFile& file, const OfxConv
     ImportRows rows;
     NoteLeftOut(file, options.Statement, rows);
     TCurrencyCheck currencies(db);
+    TAccountRounding rounding(db);
     for (const ImportTransactionInfo& r : file.Records) {
         if (!Chosen(r, options.Statement)) continue;
         TTransaction t = Begin(r);
@@ -583,7 +617,7 @@ ImportRows ConvertOfxRecords(TVemarDB& db, const ImportFile& file, const OfxConv
         const auto target = [](int k) { return k == ttPayee ? int{ttNowhere} : k; };
         PutText(t, target(options.TransactionIdTarget), r.TransactionId, lists);
         PutText(t, target(options.CheckNumberTarget), r.CheckNumber, lists);
-        const double a = std::fabs(r.Amount);
+        const double a = std::fabs(rounding(r.Amount, options.Account));
         const bool expense = r.Amount < 0;
         if (expense) {
             t.fromAccountId = options.Account;
@@ -593,8 +627,8 @@ ImportRows ConvertOfxRecords(TVemarDB& db, const ImportFile& file, const OfxConv
             t.amountIn = a;
         }
         t.tagged.categoryId = ResolveOrZero(lists, expense ? rootExpense : rootIncome, r.Category);
-        currencies.Check(r.Currency, options.Account, r.CurrencyWritten);
-        Append(db, rows, std::move(t), r, currencies.Finish(rows));
+        currencies.Check(r.Currency, options.Account, expense ? kOutSide : kInSide, r.CurrencyWritten);
+        Append(db, rows, std::move(t), r, currencies.Finish(rows, r.Problems));
     }
     return rows;
 }

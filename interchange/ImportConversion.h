@@ -10,6 +10,7 @@
 // ImportRows, and so is what the reader skipped (investment records, classes).
 //
 // Failures are values: nothing here throws, and a record never makes a conversion fail.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -69,6 +70,18 @@ struct ImportRows {
     std::map<size_t, OtherCurrency> OtherCurrencies;
     // ipUnclearCurrency: what the file wrote (quoted texts), by the row's index.
     std::map<size_t, std::u16string> UnclearCurrencies;
+    // The currency an amount cell of the preview names where it is not its account's: the one the
+    // file names for that amount (a code, or a sign that several currencies write as SharedSignText
+    // shows it), or none where none can be told (the file names one that cannot be told; the amount
+    // was worked out at the accounts' rate from one in another currency; the row has a number that
+    // cannot be read). By the row's index, the withdraw amount's first; a row not listed shows its
+    // amounts in their accounts' currencies.
+    struct CellCurrency {
+        enum Kind : uint8_t { account, named, none };
+        Kind kind = account;
+        std::u16string text; // named: what the cell shows before the number
+    };
+    std::map<size_t, std::array<CellCurrency, 2>> CellCurrencies;
 
     // Unticked rows with a problem of the file; unticked rows found stored; ticked rows of a transfer
     // whose other account the database lacks; ticked rows of a transfer that names the account
@@ -98,10 +111,11 @@ struct ImportRows {
 // sign that several currencies write where the account's currency does not write it ("\u00a5" into
 // dollars; "$" into dollars, pesos and the like is theirs); one whose currency cannot be told
 // (kUnclearCurrency) is marked too (ipUnclearCurrency, what the file wrote in UnclearCurrencies).
-// An amount the conversion works out (net plus tax, a tax as amount less net, price times quantity,
-// a transfer's side converted at the accounts' rate) is rounded half away from zero to the decimals
-// of its account's currency, as the editor rounds what is typed; one that goes past what a file may
-// write (WorkedOutAmount) is 0, and the row marked ipNumber.
+// Every amount, as the file wrote it or as the conversion works it out (net plus tax, a tax as amount
+// less net, price times quantity, a transfer's side converted at the accounts' rate), is rounded half
+// away from zero to the decimals of its account's currency, as the editor rounds what is typed: what
+// the preview shows is what is stored. One worked out past what a file may write (WorkedOutAmount)
+// is 0, and the row marked ipNumber.
 ImportRows ConvertCsvRecords(vemar::TVemarDB& db, const ImportFile& file, const TAccountNames& accounts,
                              uint64_t defaultAccount, TListResolver& lists);
 
@@ -134,9 +148,9 @@ struct QifConversion {
 // name in its notes (the row is marked ipUnknownAccount); so does a transfer that names the
 // dialog's account itself (marked ipOwnAccount too). Every memo of the file stays in the name or the
 // notes (QifTexts in the source says where).
-// A transfer's side converted at the accounts' rate is rounded to its account's decimals, and so are
-// a split's shares of its total (each the rounded sum of the shares so far less that of the shares
-// before it, so that they add up to the total as the shares do).
+// Amounts are rounded to their account's decimals, a transfer's side converted at the accounts' rate
+// too; a split's lines, written or shares of its total, each to the rounded sum of the lines so far
+// less that of the lines before it, so that they add up to what they add up to unrounded.
 ImportRows ConvertQifRecords(vemar::TVemarDB& db, const ImportFile& file, const TAccountNames& accounts,
                              const QifConversion& options, TListResolver& lists);
 
@@ -146,8 +160,8 @@ struct OfxConversion {
     int TransactionIdTarget = ttCustomField1;
     int CheckNumberTarget = ttCustomField3;
 };
-// OFX: expenses and income of the dialog's account; a row whose currency (its statement's, or its
-// transaction's own) is not the account's is marked (ipOtherCurrency, the codes in OtherCurrencies),
+// OFX: expenses and income of the dialog's account, rounded to its decimals; a row whose currency
+// (its statement's, or its transaction's own) is not the account's is marked (ipOtherCurrency, the codes in OtherCurrencies),
 // and so is one whose currency is no code (ipUnclearCurrency, the value in UnclearCurrencies).
 ImportRows ConvertOfxRecords(vemar::TVemarDB& db, const ImportFile& file, const OfxConversion& options,
                              TListResolver& lists);

@@ -255,9 +255,6 @@ struct ImportTransactionInfo {
     uint8_t HasAmountWithoutTax = 0;
     uint8_t Status = 1;       // 0 uncleared, 1 cleared, 2 reconciled
     uint8_t CustomField2 = 0; // a yes/no field
-    // QIF: Amount is a split line's share of the total (a percentage) that the reader worked out,
-    // not written; the conversion rounds it to its account's decimals.
-    uint8_t AmountWorkedOut = 0;
     // The currencies the file gives the amounts in (PackCurrency; 0: none): a code, a sign of one
     // currency (SignCurrencyCode) or a shared sign written beside the amount, total, split amount or
     // share, price, quantity or tax (all of them: JoinCurrency), beside the debit, and beside the

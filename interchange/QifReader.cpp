@@ -321,7 +321,6 @@ private:
         ImportTransactionInfo r = Started();
         r.SplitGroup = splitGroup_;
         r.Amount = part.amount;
-        r.AmountWorkedOut = part.workedOut ? 1 : 0;
         r.Kind = part.transfer ? 2 : part.amount >= 0 ? 1 : 0;
         r.Account = file_.Texts.Share(part.account);
         r.Name = file_.Texts.Share(part.memo);
@@ -358,7 +357,6 @@ private:
                     totalRead_ ? WorkedOutAmount(p.percent * total_ / 100) : std::nullopt;
                 if (share) {
                     p.amount = *share;
-                    p.workedOut = true;
                 } else {
                     p.problems |= ipNumber;
                 }
@@ -506,7 +504,6 @@ private:
         std::u16string written; // those lines where they name one, quoted (AddAsWritten)
         double percent = 0;
         bool hasPercent = false;
-        bool workedOut = false; // the amount is the share of the total, not written
         uint32_t problems = 0;
     };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <random>
 
 #include "interchange/CsvFormat.h"
 #include "interchange/DuplicateMarking.h"
@@ -921,7 +922,7 @@ TEST_F(Conversion, AmountsWorkedOutPastWhatAFileMayWriteAreMarked)
 
 // Amounts the import works out are stored as the editor stores what is typed: rounded half away from
 // zero to the decimals of their account's currency, not with the binary noise of the arithmetic.
-// A split's shares add up to its total to the last decimal. What the file wrote stays as written.
+// A split's lines add up to its total to the last decimal. What the file wrote is rounded alike.
 TEST_F(Conversion, AmountsWorkedOutAreRoundedToTheirAccountsDecimals)
 {
     auto dinar = std::make_unique<vemar::TCurrency>();
@@ -944,10 +945,11 @@ TEST_F(Conversion, AmountsWorkedOutAreRoundedToTheirAccountsDecimals)
         {"a dollar side at the rate", u"01.03.2026;1;Checking:Dinars", {ctDate, ctAmount, ctAccount}, 3.26, 1, 0},
         {"a dinar side at the rate, to three decimals", u"01.03.2026;-1.1;Checking:Dinars",
          {ctDate, ctAmount, ctAccount}, 1.1, 0.338, 0},
-        {"written amounts stay as written", u"01.03.2026;-2.005", {ctDate, ctAmount}, 2.005, 0, 0},
+        {"a written amount", u"01.03.2026;-2.005", {ctDate, ctAmount}, 2.01, 0, 0},
+        {"a written tax", u"01.03.2026;-2.005;0.125", {ctDate, ctAmount, ctTax}, 2.01, 0, 0.13},
         // One account on both sides: what goes in is what goes out, rounded alike.
         {"one account on both sides, out", u"01.03.2026;-2.005;Checking:Checking", {ctDate, ctAmount, ctAccount},
-         2.005, 2.005, 0},
+         2.01, 2.01, 0},
         {"one account on both sides, in", u"01.03.2026;2.005;Checking:Checking", {ctDate, ctAmount, ctAccount},
          2.01, 2.01, 0},
     };
@@ -977,7 +979,9 @@ TEST_F(Conversion, AmountsWorkedOutAreRoundedToTheirAccountsDecimals)
         {"thirds in dinars", u"D03/01/2026\nT-10\nSFood\n%33.33\nSHome\n%33.33\nSRent\n%33.34\n^\n", dinars,
          {3.333, 3.333, 3.334}, 0},
         {"a written line and a share", u"D03/01/2026\nT-10.01\nSFood\n$-2.005\nSHome\n%79.97\n^\n", checking,
-         {2.005, 8.0}, 0},
+         {2.01, 8.0}, 0},
+        {"written lines of half a cent", u"D03/01/2026\nT-2.01\nSFood\n$-1.005\nSHome\n$-1.005\n^\n", checking,
+         {1.01, 1.0}, 0},
     };
     for (const auto& c : qif) {
         SCOPED_TRACE(c.what);
@@ -991,6 +995,121 @@ TEST_F(Conversion, AmountsWorkedOutAreRoundedToTheirAccountsDecimals)
         if (c.other != 0) {
             EXPECT_EQ(rows.Transactions[0].amountIn, c.other);
         }
+    }
+}
+
+// What a file writes with more decimals than its account's currency has is stored rounded half away
+// from zero to those decimals, as the preview shows it, in every format and into accounts of 0, 2 and
+// 3 decimals; a split's written lines add up to their rounded sum. Generated amounts, worked out in
+// whole units of the fifth decimal.
+TEST_F(Conversion, WrittenAmountsAreStoredRoundedToTheirAccountsDecimals)
+{
+    const auto currency = [this](const char16_t* code, uint8_t decimals) {
+        auto c = std::make_unique<vemar::TCurrency>();
+        c->SetCode(code);
+        c->decimals = decimals;
+        return db.AddEntry(std::move(c), 0, vemar::CurrentTimestamp());
+    };
+    const struct {
+        uint64_t account;
+        int decimals;
+    } accounts[] = {{AddAccount(u"Yen", currency(u"JPY", 0)), 0}, {checking, 2},
+                    {AddAccount(u"Dinars", currency(u"KWD", 3)), 3}};
+    db.GetAccounts(offered, true);
+
+    // Amounts in units of 0.00001, and what they are rounded to in units of the account's decimals.
+    const auto text = [](int64_t units, int written) {
+        const int64_t whole = std::llabs(units) / 100000, fraction = std::llabs(units) % 100000;
+        std::string s = (units < 0 ? "-" : "") + std::to_string(whole);
+        if (written > 0) s += "." + std::to_string(100000 + fraction).substr(1, static_cast<size_t>(written));
+        return s;
+    };
+    const auto rounded = [](int64_t units, int decimals) {
+        int64_t divisor = 1;
+        for (int i = decimals; i < 5; ++i) divisor *= 10;
+        const int64_t whole = std::llabs(units) / divisor, rest = std::llabs(units) % divisor;
+        return (units < 0 ? -1 : 1) * (whole + (2 * rest >= divisor ? 1 : 0));
+    };
+    const auto value = [](int64_t units, int decimals) {
+        std::string digits = std::to_string(std::llabs(units));
+        if (decimals > 0) {
+            if (digits.size() <= static_cast<size_t>(decimals))
+                digits.insert(0, static_cast<size_t>(decimals) + 1 - digits.size(), '0');
+            digits.insert(digits.size() - static_cast<size_t>(decimals), ".");
+        }
+        return std::strtod(((units < 0 ? "-" : "") + digits).c_str(), nullptr);
+    };
+
+    std::mt19937_64 random(12);
+    std::uniform_int_distribution<int64_t> whole(0, 99999999);
+    std::uniform_int_distribution<int> written(0, 5), sign(0, 1), lines(2, 4);
+    // An amount of 0 to 5 written decimals, never 0.
+    const auto amount = [&] {
+        const int decimals = written(random);
+        int64_t scale = 1;
+        for (int i = decimals; i < 5; ++i) scale *= 10;
+        const int64_t units = (whole(random) * 100000 / scale + 1) * scale;
+        return std::pair<int64_t, int>{sign(random) != 0 ? -units : units, decimals};
+    };
+    for (const auto& a : accounts) {
+        SCOPED_TRACE(a.decimals);
+        std::vector<std::pair<int64_t, int>> amounts(300);
+        std::u16string csv, qif;
+        std::string ofx = "<OFX><STMTRS><BANKTRANLIST>";
+        for (auto& x : amounts) {
+            x = amount();
+            csv += u"01.03.2026;" + U(text(x.first, x.second)) + u"\n";
+            qif += u"D03/01/2026\nT" + U(text(x.first, x.second)) + u"\n^\n";
+            ofx += "<STMTTRN><DTPOSTED>20260301<TRNAMT>" + text(x.first, x.second) + "</STMTTRN>";
+        }
+        ofx += "</BANKTRANLIST></STMTRS></OFX>";
+        // The CSV rows go into the default account, Checking.
+        const ImportRows fromCsv = CsvText(csv, {ctDate, ctAmount});
+        const ImportRows fromQif = QifText(qif, a.account);
+        const ImportRows fromOfx = OfxText(ofx, a.account);
+        for (const ImportRows* rows : {&fromQif, &fromOfx, a.account == checking ? &fromCsv : nullptr}) {
+            if (rows == nullptr) continue;
+            ASSERT_EQ(rows->Transactions.size(), amounts.size());
+            for (size_t i = 0; i < amounts.size(); ++i) {
+                const TTransaction& t = rows->Transactions[i];
+                const double expected = value(rounded(amounts[i].first, a.decimals), a.decimals);
+                ASSERT_EQ(amounts[i].first < 0 ? t.amountOut : t.amountIn, std::fabs(expected))
+                    << text(amounts[i].first, amounts[i].second);
+            }
+        }
+
+        // Splits of written lines, each total the sum of its lines as written.
+        std::u16string splits;
+        std::vector<std::vector<int64_t>> written;
+        for (int n = 0; n < 100; ++n) {
+            std::vector<int64_t>& split = written.emplace_back();
+            std::u16string parts;
+            int64_t total = 0;
+            for (int k = lines(random); k > 0; --k) {
+                const auto line = amount();
+                split.push_back(line.first);
+                total += line.first;
+                parts += u"SFood\n$" + U(text(line.first, line.second)) + u"\n";
+            }
+            splits += u"D03/01/2026\nT" + U(text(total, 5)) + u"\n" + parts + u"^\n";
+        }
+        const ImportRows fromSplits = QifText(splits, a.account);
+        size_t row = 0;
+        for (const std::vector<int64_t>& split : written) {
+            int64_t total = 0, stored = 0;
+            for (int64_t line : split) {
+                ASSERT_LT(row, fromSplits.Transactions.size());
+                const TTransaction& t = fromSplits.Transactions[row++];
+                const double moved = t.toAccountId == a.account ? t.amountIn : -t.amountOut;
+                // Stored as the number of its shown decimals.
+                const int64_t units = std::llround(moved * std::pow(10, a.decimals));
+                ASSERT_EQ(moved, value(units, a.decimals));
+                stored += units;
+                total += line;
+            }
+            EXPECT_EQ(stored, rounded(total, a.decimals));
+        }
+        EXPECT_EQ(row, fromSplits.Transactions.size());
     }
 }
 

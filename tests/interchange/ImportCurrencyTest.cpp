@@ -429,6 +429,69 @@ TEST_F(ImportCurrency, AnOfxCurrencyIsReadWhereverTheFileNamesIt)
     }
 }
 
+// Each amount cell of the preview names its own currency: the one the file names for that amount,
+// none where that cannot be told (a currency of no one code, a side converted at the accounts' rate
+// from an amount in another currency, a number that cannot be read), and no entry where both are in
+// their accounts' currencies.
+TEST_F(ImportCurrency, EachAmountCellNamesTheCurrencyOfItsOwnAmount)
+{
+    using Cell = ImportRows::CellCurrency;
+    const Cell account{}, none{Cell::none, {}};
+    const auto named = [](std::u16string text) { return Cell{Cell::named, std::move(text)}; };
+    const uint64_t euros = In(u"EUR"), yen = In(u"JPY");
+    const std::vector<int32_t> transfer = {ctDate, ctWithdrawAccount, ctTargetAccount, ctDebit, ctCredit};
+    const struct {
+        const char* what;
+        std::u16string row;
+        std::vector<int32_t> types;
+        uint64_t account; // the default
+        Cell out, in;
+    } cases[] = {
+        {"dollars from euros, euros into dollars", u"01.03.2026;In EUR;Checking;5.50 $;5.00 \u20ac", transfer,
+         checking, named(u"$"), named(u"EUR")},
+        {"pounds from dollars, converted into euros", u"01.03.2026;Checking;In EUR;5.00 \u00a3;", transfer, checking,
+         named(u"GBP"), none},
+        {"dollars from dollars, converted into euros", u"01.03.2026;Checking;In EUR;5.00 $;", transfer, checking,
+         account, account},
+        {"euros into euros, converted from dollars", u"01.03.2026;Checking;In EUR;;5.00 EUR", transfer, checking,
+         account, account},
+        {"pounds into euros, converted from dollars", u"01.03.2026;Checking;In EUR;;5.00 GBP", transfer, checking,
+         none, named(u"GBP")},
+        {"a currency of no one code", u"01.03.2026;Checking;In EUR;5 \u20ac$;5 \u20ac", transfer, checking, none,
+         account},
+        {"yuan into yen", u"01.03.2026;CNY \u00a510", {ctDate, ctAmount}, yen, account, named(u"CNY")},
+        {"a number that cannot be read", u"01.03.2026;CNY \u00a51x0", {ctDate, ctAmount}, yen, none, none},
+        {"euros from euros", u"01.03.2026;-5 EUR", {ctDate, ctAmount}, euros, account, account},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ImportRows rows = Csv(c.row, c.types, c.account);
+        ASSERT_EQ(rows.Transactions.size(), 1u);
+        const auto found = rows.CellCurrencies.find(0);
+        ASSERT_EQ(found != rows.CellCurrencies.end(),
+                  c.out.kind != Cell::account || c.in.kind != Cell::account);
+        if (found == rows.CellCurrencies.end()) continue;
+        EXPECT_EQ(found->second[0].kind, c.out.kind);
+        EXPECT_EQ(A(found->second[0].text), A(c.out.text));
+        EXPECT_EQ(found->second[1].kind, c.in.kind);
+        EXPECT_EQ(A(found->second[1].text), A(c.in.text));
+    }
+
+    // QIF: a transfer's other side is converted from the file's amount; OFX: the account's side.
+    const ImportRows qif = Qif(u"D03/01/2026\nT-5 GBP\nL[In EUR]\n^\nD03/01/2026\nT-5\nL[In EUR]\n^\n", checking);
+    ASSERT_EQ(qif.Transactions.size(), 2u);
+    ASSERT_EQ(qif.CellCurrencies.count(0), 1u);
+    EXPECT_EQ(A(qif.CellCurrencies.at(0)[0].text), "GBP");
+    EXPECT_EQ(qif.CellCurrencies.at(0)[1].kind, Cell::none);
+    EXPECT_EQ(qif.CellCurrencies.count(1), 0u);
+    const ImportRows ofx = Ofx("<OFX><STMTRS><CURDEF>EUR<BANKTRANLIST><STMTTRN><DTPOSTED>20260301<TRNAMT>6.60"
+                               "</STMTTRN></BANKTRANLIST></STMTRS></OFX>",
+                               checking);
+    ASSERT_EQ(ofx.CellCurrencies.count(0), 1u);
+    EXPECT_EQ(ofx.CellCurrencies.at(0)[0].kind, Cell::account);
+    EXPECT_EQ(A(ofx.CellCurrencies.at(0)[1].text), "EUR");
+}
+
 // A reason quotes what the file wrote, cut after 40 units between characters: never inside a
 // surrogate pair.
 TEST_F(ImportCurrency, AQuotedTextIsCutBetweenCharacters)

@@ -5,7 +5,6 @@
 
 #include "foundation/SettingsStorage.h"
 #include "foundation/core/NumberText.h"
-#include "model/Currency.h"
 #include "store/DataBase.h"
 #include "ui/common/FormGround.h"
 #include "interchange/DuplicateMarking.h"
@@ -129,12 +128,10 @@ QString TImportPreviewModel::Problem(size_t i) const
     return line == 0 ? text : UiText(ExportUtils::kTextLine) + u' ' + QString::number(line) + QStringLiteral(": ") + text;
 }
 
-const ExportUtils::ImportRows::OtherCurrency* TImportPreviewModel::OtherCurrency(size_t i) const
+const ExportUtils::ImportRows::CellCurrency* TImportPreviewModel::AmountCurrency(size_t i, bool target) const
 {
-    if ((rows_->Problems[i] & ExportUtils::ipOtherCurrency) == 0)
-        return nullptr;
-    const auto found = rows_->OtherCurrencies.find(i);
-    return found != rows_->OtherCurrencies.end() ? &found->second : nullptr;
+    const auto found = rows_->CellCurrencies.find(i);
+    return found != rows_->CellCurrencies.end() ? &found->second[target ? 1 : 0] : nullptr;
 }
 
 TImportPreviewModel::TMark TImportPreviewModel::Mark(size_t i) const
@@ -255,35 +252,22 @@ QString TPreviewCells::Text(const vemar::TTransaction& row, int column)
     }
 }
 
-QString TPreviewCells::CurrencyCode(uint64_t account)
-{
-    auto found = codes_.find(account);
-    if (found == codes_.end()) {
-        QString code;
-        if (const auto* c = dynamic_cast<const vemar::TCurrency*>(
-                db_.FindEntry(db_.GetAccountCurrency(account), vemar::tblObjects)))
-            code = QString::fromStdU16String(c->GetCode()).toUpper();
-        found = codes_.insert(account, code);
-    }
-    return *found;
-}
-
 QString TPreviewCells::Text(const TImportPreviewModel& rows, size_t i, int column)
 {
     if (column == pcDate && rows.DateMissing(i))
         return UiText(kTextNoDate);
     const vemar::TTransaction& row = rows.Row(i);
     if (column == pcFromAmount || column == pcToAmount) {
-        // A row marked as in another currency than its account's shows the one the file names, and
+        // An amount in another currency than its account's shows the one the file names for it, and
         // one whose currency cannot be told no currency: the account's would be a claim.
         const uint64_t account = column == pcFromAmount ? row.fromAccountId : row.toAccountId;
         const double amount = column == pcFromAmount ? row.amountOut : row.amountIn;
         const auto number = [&] { return QString::fromStdU16String(db_.FormatAccountAmount(amount, account, false)); };
-        const ExportUtils::ImportRows::OtherCurrency* other = rows.OtherCurrency(i);
-        if (other != nullptr && account != 0 &&
-            CurrencyCode(account) == QString::fromStdU16String(other->Account).toUpper())
-            return QString::fromStdU16String(other->Written) + number();
-        if (rows.UnclearCurrency(i) && account != 0)
+        using ExportUtils::ImportRows;
+        const ImportRows::CellCurrency* currency = rows.AmountCurrency(i, column == pcToAmount);
+        if (currency != nullptr && account != 0 && currency->kind == ImportRows::CellCurrency::named)
+            return QString::fromStdU16String(currency->text) + number();
+        if (currency != nullptr && account != 0 && currency->kind == ImportRows::CellCurrency::none)
             return number();
     }
     return Text(row, column);

@@ -78,11 +78,9 @@ public:
     bool DateMissing(size_t i) const { return ExportUtils::DateMissing(rows_->Problems[i]); }
     // No tick of the user's takes the row in.
     bool NeverTicked(size_t i) const { return Locked(i) || ExportUtils::NeverImported(rows_->Problems[i]); }
-    // Where the row is marked as in another currency than its account's: the currency the file names
-    // and the account's; else null.
-    const ExportUtils::ImportRows::OtherCurrency* OtherCurrency(size_t i) const;
-    // The row is marked as in a currency that cannot be told.
-    bool UnclearCurrency(size_t i) const { return (rows_->Problems[i] & ExportUtils::ipUnclearCurrency) != 0; }
+    // The currency the amount cell of row i names where it is not its account's (the withdraw
+    // amount's, or the target amount's); else null.
+    const ExportUtils::ImportRows::CellCurrency* AmountCurrency(size_t i, bool target) const;
     // The picture that marks the row in its description cell.
     enum class TMark { none, warning, locked };
     TMark Mark(size_t i) const;
@@ -127,8 +125,8 @@ public:
     // their currency, "X" for a set custom field 2 and for a status other than cleared.
     QString Text(const vemar::TTransaction& row, int column);
     // The same for row i of the preview: a date the file did not give reads "(no date)", and an
-    // amount marked as in another currency than its account's names the currency the file names
-    // ("EUR5.02"), one whose currency cannot be told none.
+    // amount not in its account's currency names the currency the file names for it ("EUR5.02"),
+    // one whose currency cannot be told none ("5.02").
     QString Text(const TImportPreviewModel& rows, size_t i, int column);
     // The 16 captions (column 0 has none; 12 to 14 are the database's custom field names).
     std::array<QString, kPreviewColumnCount> Captions();
@@ -137,14 +135,11 @@ private:
     QString AccountName(uint64_t id);
     QString EntryName(uint64_t id);
     QString Date(vemar::ADate day);
-    // The code of the account's currency, in upper case.
-    QString CurrencyCode(uint64_t account);
 
     vemar::TDataBase& db_;
     QHash<uint64_t, QString> accountNames_;
     QHash<uint64_t, QString> entryNames_;
     QHash<int32_t, QString> dates_;
-    QHash<uint64_t, QString> codes_;
 };
 
 // The width of every column (0: hidden): each column grows to its longest text plus 10 pixels, at

@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "foundation/SettingsStorage.h"
+#include "interchange/CsvFormat.h"
+#include "interchange/ListPaths.h"
 #include "model/Category.h"
+#include "model/Currency.h"
+#include "model/CurrencyTable.h"
 #include "model/Transaction.h"
 #include "store/DataBase.h"
 #include "support/ui/WidgetTestSupport.h"
@@ -348,41 +352,69 @@ TEST_F(InterchangeModels, ASplitWithALineNoTickTakesInIsNeverTicked)
     }
 }
 
-// The amount of a row marked as another currency shows the currency the file names, not its
-// account's; one whose currency cannot be told shows the number alone.
-TEST_F(InterchangeModels, AnAmountInAnotherCurrencyShowsTheCurrencyItIsIn)
+// Each amount cell shows the currency the file names for its own amount, not its account's, and the
+// number alone where none can be told: a dollar debit from the euro account beside a euro credit into
+// dollars, a pound debit converted into euros at the accounts' rate, yuan into yen, a number that
+// cannot be read, a currency of no one code, a shared sign of other currencies.
+TEST_F(InterchangeModels, EachAmountCellShowsTheCurrencyOfItsOwnAmount)
 {
     std::vector<vemar::TAccount> accounts;
     db->GetAccounts(accounts, true);
     ASSERT_FALSE(accounts.empty());
-    const uint64_t account = accounts[0].GetId();
-    const int32_t today = vemar::ADate::Today();
-    vemar::TTransaction income = Row(today, 0, 0, 0);
-    income.toAccountId = account;
-    income.amountIn = 3;
+    const vemar::TAccount dollars = accounts[0];
+    const auto* currency = dynamic_cast<const vemar::TCurrency*>(db->FindEntry(dollars.currencyId, vemar::tblObjects));
+    ASSERT_TRUE(currency != nullptr && currency->GetCode() == u"USD");
+    db->BeginUndoStep(vemar::ukAdd);
+    const auto add = [this](const char16_t* name, uint64_t currency) {
+        auto a = std::make_unique<vemar::TAccount>();
+        a->name = name;
+        a->currencyId = currency;
+        return db->AddEntry(std::move(a), 0, vemar::CurrentTimestamp());
+    };
+    const uint64_t eur = vemar::kFirstBuiltInCurrencyId + 1;
+    add(u"Euro", eur);
+    const auto yen = std::find_if(vemar::DefaultCurrencyTable.begin(), vemar::DefaultCurrencyTable.end(),
+                                  [](const vemar::TCurrencyRow& c) { return c.code == std::u16string_view(u"JPY"); });
+    add(u"Yen", vemar::kFirstBuiltInCurrencyId + static_cast<uint64_t>(yen - vemar::DefaultCurrencyTable.begin()));
+    ASSERT_TRUE(db->SetExRate(dollars.currencyId, eur, 0.5));
+    db->GetAccounts(accounts, true);
+
+    const std::u16string own = dollars.name;
+    const std::u16string text = u"01.03.2026;Euro;" + own + u";5.50 $;5.00 \u20ac\n"
+                                u"01.03.2026;" + own + u";Euro;5.00 \u00a3;\n"
+                                u"01.03.2026;;Yen;;CNY \u00a510\n"
+                                u"01.03.2026;;Yen;;CNY \u00a51x0\n"
+                                u"01.03.2026;" + own + u";;7 \u20ac$;\n"
+                                u"01.03.2026;" + own + u";;\u00a55.33;\n"
+                                u"01.03.2026;" + own + u";;8;\n";
+    const ExportUtils::CsvReadResult read = ExportUtils::ParseCsvText(text, u';');
+    ASSERT_TRUE(read.ok);
+    const ExportUtils::ImportFile file =
+        ExportUtils::CsvRowsToImportInfos(read.table,
+                                          {ExportUtils::ctDate, ExportUtils::ctWithdrawAccount,
+                                           ExportUtils::ctTargetAccount, ExportUtils::ctDebit, ExportUtils::ctCredit},
+                                          1, u"dd.MM.yyyy", u'.');
+    ExportUtils::TListResolver lists(*db);
     ExportUtils::ImportRows rows =
-        Rows({Row(today, account, 5.02, 0), income, Row(today, account, 7, 0), Row(today, account, 8)},
-             {ExportUtils::ipOtherCurrency, ExportUtils::ipOtherCurrency, ExportUtils::ipUnclearCurrency, 0});
-    rows.OtherCurrencies[0] = {u"EUR", u"USD", {}};
-    rows.OtherCurrencies[1] = {u"CHF", u"USD", {}};
-    rows.UnclearCurrencies[2] = u"\"7 \u20ac$\"";
+        ExportUtils::ConvertCsvRecords(*db, file, ExportUtils::TAccountNames(accounts), dollars.GetId(), lists);
+    ASSERT_EQ(rows.Transactions.size(), 7u);
     ui::TImportPreviewModel model;
     model.Attach(rows);
     ui::TPreviewCells cells(*db);
-    EXPECT_EQ(cells.Text(model, 0, ui::pcFromAmount), "EUR5.02");
-    EXPECT_EQ(cells.Text(model, 1, ui::pcToAmount), "CHF3.00");
-    EXPECT_EQ(cells.Text(model, 2, ui::pcFromAmount), "7.00");
-    EXPECT_EQ(cells.Text(model, 3, ui::pcFromAmount), cells.Text(model.Row(3), ui::pcFromAmount));
-    EXPECT_NE(cells.Text(model, 3, ui::pcFromAmount), "8.00");
-
-    // A sign that several currencies write, of none the account's currency writes: the sign shows,
-    // and the reason quotes what the file wrote.
-    ExportUtils::ImportRows yen = Rows({Row(today, account, 5.33, 0)}, {ExportUtils::ipOtherCurrency});
-    yen.OtherCurrencies[0] = {u"\u00a5", u"USD", u"\"\u00a55.33\""};
-    model.Attach(yen);
-    EXPECT_EQ(cells.Text(model, 0, ui::pcFromAmount), QString::fromUtf16(u"\u00a55.33"));
-    EXPECT_EQ(model.Problem(0), QString::fromUtf16(u"Line 2: an amount in \u00a5 for an account in USD (the file "
+    EXPECT_EQ(cells.Text(model, 0, ui::pcFromAmount), "$5.50");
+    EXPECT_EQ(cells.Text(model, 0, ui::pcToAmount), "EUR5.00");
+    EXPECT_EQ(cells.Text(model, 1, ui::pcFromAmount), "GBP5.00");
+    EXPECT_EQ(cells.Text(model, 1, ui::pcToAmount), "2.50");
+    EXPECT_EQ(cells.Text(model, 2, ui::pcToAmount), "CNY10.00");
+    EXPECT_EQ(cells.Text(model, 3, ui::pcToAmount), "0.00");
+    EXPECT_EQ(cells.Text(model, 4, ui::pcFromAmount), "7.00");
+    EXPECT_EQ(cells.Text(model, 5, ui::pcFromAmount), QString::fromUtf16(u"\u00a55.33"));
+    EXPECT_EQ(model.Problem(5), QString::fromUtf16(u"Line 6: an amount in \u00a5 for an account in USD (the file "
                                                    u"wrote \"\u00a55.33\")"));
+    // An amount in its account's currency shows it as every amount of the account does.
+    EXPECT_EQ(cells.Text(model, 6, ui::pcFromAmount), cells.Text(model.Row(6), ui::pcFromAmount));
+    EXPECT_NE(cells.Text(model, 6, ui::pcFromAmount), "8.00");
+    db->DiscardUndoStep();
 }
 
 TEST_F(InterchangeModels, EachProblemOfARowIsToldWithItsLine)
