@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 #include "foundation/core/NumberText.h"
@@ -266,10 +267,20 @@ public:
         auto found = decimals_.find(account);
         if (found == decimals_.end())
             found = decimals_.emplace(account, db_.CurrencyDecimals(db_.GetAccountCurrency(account))).first;
-        return RoundToDecimals(value, found->second);
+        const int decimals = found->second;
+        // Most amounts have no more decimals than their account's: the value that is already the
+        // double nearest to a number of those decimals (of at most 15 digits) is what the rounding
+        // would give, and is taken without it.
+        if (decimals >= 0 && decimals < static_cast<int>(std::size(kScales))) {
+            const double scaled = value * kScales[decimals];
+            if (std::fabs(scaled) < 1e15 && std::nearbyint(scaled) / kScales[decimals] == value) return value;
+        }
+        return RoundToDecimals(value, decimals);
     }
 
 private:
+    static constexpr double kScales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+
     TVemarDB& db_;
     std::unordered_map<uint64_t, int> decimals_;
 };
