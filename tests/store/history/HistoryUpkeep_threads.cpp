@@ -268,7 +268,10 @@ TEST_P(HistoryUpkeep, AnotherUserOrAChangedRightLoadsAgain)
     // entries (others' rights stay as their owners set them; where an entry hangs may change).
     Put(std::make_unique<TAccGroup>(), 600, {historytest::kOther, false, true}); // hidden from me
     WaitForLoads();
+    // The user may not move an account into or out of a group hidden from them: such a move comes
+    // from another copy, taken in by a merge, which the store lets pass as the program's own doing.
     const auto intoGroup = [this](uint64_t account, uint64_t group) {
+        TCoreDB::TProgramChange merged(db);
         Restore<TAccount>(account, [group](TAccount& a) {
             a.groupId = group;
             a.inGroup = group != 0;
