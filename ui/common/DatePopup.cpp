@@ -71,12 +71,19 @@ bool PickDate(QWidget* anchor, vemar::ADate& date)
     action->setDefaultWidget(calendar);
     popup.addAction(action);
     bool picked = false;
-    QObject::connect(calendar, &QCalendarWidget::clicked, &popup, [&](QDate d) {
+    const auto take = [&](QDate d) {
         date = vemar::ADate::Encode(static_cast<uint32_t>(d.year()), static_cast<uint32_t>(d.month() - 1),
                                     static_cast<uint32_t>(d.day()));
         picked = true;
         popup.close();
-    });
+    };
+    // A click on a day, or Return or Enter on the day the arrows moved to.
+    QObject::connect(calendar, &QCalendarWidget::clicked, &popup, take);
+    QObject::connect(calendar, &QCalendarWidget::activated, &popup, take);
+    // The calendar has the keys from the start (the popup hands them to its focus widget as it
+    // opens): the arrows move the day at once, not first the menu's highlight; Escape, which the
+    // calendar leaves to the menu, closes it with the day as it was.
+    calendar->setFocus(Qt::PopupFocusReason);
     popup.exec(anchor->mapToGlobal(QPoint(0, anchor->height())));
     return picked;
 }

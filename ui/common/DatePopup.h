@@ -22,8 +22,8 @@ std::optional<vemar::ADate> ReadDateField(const QString& text);
 // Empty when the text names a day; else why the date box is refused, naming it by its caption (a
 // trailing ":" is dropped). A dialog keeps OK disabled and shows it, as for a number field.
 QString DateFieldReason(const QString& caption, const QString& text);
-// Drops the month calendar down under anchor on date; true and the clicked day in date, false when
-// it was closed without a click.
+// Drops the month calendar down under anchor on date, with the keys; true and the day clicked (or
+// taken with Return or Enter) in date, false when it was closed without one.
 bool PickDate(QWidget* anchor, vemar::ADate& date);
 
 } // namespace ui
