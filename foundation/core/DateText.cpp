@@ -417,6 +417,36 @@ std::optional<double> ReadDateNumbers(std::u16string_view text, char16_t separat
     return scanner.ReadDateTime(true, true, false, dayRequired);
 }
 
+// The weekday (0 Sunday) of the first word of text that names a day of the week, long or short,
+// other than `own`; -1 when it names no other (a word that also names a month is the month's, as
+// the readers take it).
+int OtherDayName(std::u16string_view text, const Settings::FormatSettings& names, int own)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        if (!CharClass::IsLetter(text[i])) {
+            ++i;
+            continue;
+        }
+        const size_t start = i;
+        while (i < text.size() && CharClass::IsLetter(text[i]))
+            ++i;
+        const std::u16string_view word = text.substr(start, i - start);
+        bool month = false;
+        for (int m = 0; m < 12 && !month; ++m)
+            month = EqualsFolded(word, names.longMonthNames[static_cast<size_t>(m)]) ||
+                    EqualsFolded(word, names.shortMonthNames[static_cast<size_t>(m)]);
+        if (month)
+            continue;
+        for (int d = 0; d < 7; ++d) {
+            const auto index = static_cast<size_t>(d);
+            if (d != own && (EqualsFolded(word, names.longDayNames[index]) || EqualsFolded(word, names.shortDayNames[index])))
+                return d;
+        }
+    }
+    return -1;
+}
+
 // What TryParseDateText and TryParseDayText share; dayRequired refuses a time alone and a day number.
 std::optional<double> ReadDateTextAs(std::u16string_view text, std::u16string_view format, ShortYears years,
                                      bool dayRequired)
@@ -456,7 +486,25 @@ std::optional<double> TryParseDateText(std::u16string_view text, std::u16string_
 
 std::optional<double> TryParseDayText(std::u16string_view text, std::u16string_view format)
 {
-    return ReadDateTextAs(text, format, ShortYears::window, true);
+    return ReadDayText(text, format).day;
+}
+
+DayTextReading ReadDayText(std::u16string_view text, std::u16string_view format)
+{
+    DayTextReading reading;
+    const std::optional<double> day = ReadDateTextAs(text, format, ShortYears::window, true);
+    if (!day)
+        return reading;
+    // The readers pass a day's name over; typed, it must be the day's own.
+    const int own = Clock::DayOfWeekFromSunday(*day);
+    const int other = OtherDayName(text, *Settings::LocaleFormatSettings(), own);
+    if (other >= 0) {
+        reading.namedOtherwise = day;
+        reading.namedWeekday = other;
+        return reading;
+    }
+    reading.day = day;
+    return reading;
 }
 
 double ParseDateText(std::u16string_view text, std::u16string_view format, bool* ok)

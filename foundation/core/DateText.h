@@ -34,7 +34,20 @@ std::optional<double> TryParseDateText(std::u16string_view text, std::u16string_
 // 2014", "Wed 05.03.2014"); numbers alone follow the format's day order.
 // Unlike the readers of files, which take any mark (a colon too) between numbers as the date's
 // separator, it keeps a colon as a time's: "9:30" is no day, "12.03.2014 10:30" keeps its minutes.
+// A day's name typed with the date must be that day's own: "Monday, 20 November 2025" (a Thursday)
+// and "Sun 20.11.2025" name no day.
 std::optional<double> TryParseDayText(std::u16string_view text, std::u16string_view format);
+// What TryParseDayText makes of a text, with the day a refused day's name was typed with.
+struct DayTextReading {
+    // The day the text names; nullopt when it names none.
+    std::optional<double> day;
+    // Set, day being nullopt, where the rest of the text names this day but a day's name typed with
+    // it is another day's.
+    std::optional<double> namedOtherwise;
+    // That other day's name as a weekday, 0 Sunday .. 6 Saturday; -1 unless namedOtherwise is set.
+    int namedWeekday = -1;
+};
+DayTextReading ReadDayText(std::u16string_view text, std::u16string_view format);
 // As TryParseDateText, but an unreadable text gives today (the value typing expects); `ok`, when
 // given, tells whether the text was read.
 double ParseDateText(std::u16string_view text, std::u16string_view format, bool* ok = nullptr);

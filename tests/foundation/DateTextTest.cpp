@@ -142,6 +142,14 @@ TEST_F(DateTextTest, ADayTextMustNameADay)
         {u"20 Nox 2025", u"dd.MM.yyyy", unreadable},
         {u"Tuesday", u"dd.MM.yyyy", unreadable},
         {u"20 Nov 2025 10 Dec", u"dd.MM.yyyy", unreadable},
+        // A day's name typed must be the day's own, in any case, long or short.
+        {u"THU 20.11.2025", u"dd.MM.yyyy", EncodeDate(2025, 11, 20)},
+        {u"Monday, 20 November 2025", u"dd.MM.yyyy", unreadable},
+        {u"Sun 20.11.2025", u"dd.MM.yyyy", unreadable},
+        {u"Sunday, 2026-10-20", u"yyyy-MM-dd", unreadable},
+        {u"Wed 3-5-2014", u"d MMM yyyy", EncodeDate(2014, 3, 5)},
+        {u"Thu 3-5-2014", u"d MMM yyyy", unreadable},
+        {u"Thursday Monday 20.11.2025", u"dd.MM.yyyy", unreadable},
     };
     for (const ParseCase& c : cases) {
         const std::optional<double> read = TryParseDayText(c.text, c.format);
@@ -184,6 +192,39 @@ TEST_F(DateTextTest, ADayTextMustNameADay)
         const std::u16string time(timeText.begin(), timeText.end());
         EXPECT_FALSE(TryParseDayText(time, format).has_value()) << Narrow(time) << " in " << Narrow(format);
     }
+}
+
+// A date typed with another day's name: the day the rest of the text names and the weekday of the
+// name typed, so that a box can say which is which; a day's own name, or none, gives neither.
+TEST_F(DateTextTest, ADayTypedWithAnotherDaysNameTellsBoth)
+{
+    const struct {
+        const char16_t* text;
+        double otherwise;
+        int weekday;
+    } cases[] = {
+        {u"Monday, 20 November 2025", EncodeDate(2025, 11, 20), 1},
+        {u"sat 20.11.2025", EncodeDate(2025, 11, 20), 6},
+        {u"Thursday, 20 November 2025 Fri", EncodeDate(2025, 11, 20), 5},
+        {u"Thursday, 20 November 2025", std::nan(""), -1},
+        {u"20.11.2025", std::nan(""), -1},
+        {u"Monday, 31 November 2025", std::nan(""), -1},
+    };
+    for (const auto& c : cases) {
+        const DayTextReading read = ReadDayText(c.text, u"dd.MM.yyyy");
+        EXPECT_EQ(read.namedWeekday, c.weekday) << Narrow(c.text);
+        if (std::isnan(c.otherwise)) {
+            EXPECT_FALSE(read.namedOtherwise.has_value()) << Narrow(c.text);
+        } else {
+            EXPECT_FALSE(read.day.has_value()) << Narrow(c.text);
+            EXPECT_EQ(read.namedOtherwise, std::optional<double>(c.otherwise)) << Narrow(c.text);
+        }
+    }
+    // The month's name is the month's where a day shares it.
+    Settings::FormatSettings shared = Settings::EnglishFormatSettings();
+    shared.shortDayNames[2] = u"Mar";
+    Settings::SetLocaleFormatSettings(shared);
+    EXPECT_EQ(TryParseDayText(u"20 Mar 2025", u"dd.MM.yyyy"), std::optional<double>(EncodeDate(2025, 3, 20)));
 }
 
 TEST_F(DateTextTest, FormatDateWithWritesEachFormatLetter)

@@ -18,6 +18,8 @@ namespace {
 // Beside the number fields' reasons (AmountField.cpp).
 constexpr int kTextDateUnreadable = 41903;
 constexpr const char* kEnglishDateUnreadable = "%1: \"%2\" is not a date. Type a day, such as \"%3\".";
+constexpr int kTextOtherWeekday = 41904;
+constexpr const char* kEnglishOtherWeekday = "%1: %2 is a %3, not a %4. Type the day's own name, or none.";
 
 } // namespace
 
@@ -45,17 +47,35 @@ QString DateFieldLongText(vemar::ADate date)
     return DateFieldText(date);
 }
 
+namespace {
+
+DayTextReading ReadDateFieldText(const QString& text)
+{
+    return ReadDayText(text.toStdU16String(), Settings::CurrentFormatSettings()->shortDateFormat);
+}
+
+} // namespace
+
 std::optional<vemar::ADate> ReadDateField(const QString& text)
 {
-    const std::optional<double> value =
-        TryParseDayText(text.toStdU16String(), Settings::CurrentFormatSettings()->shortDateFormat);
+    const std::optional<double> value = ReadDateFieldText(text).day;
     if (!value) return std::nullopt;
     return vemar::ADate::FromDouble(*value);
 }
 
 QString DateFieldReason(const QString& caption, const QString& text)
 {
-    if (ReadDateField(text)) return {};
+    const DayTextReading read = ReadDateFieldText(text);
+    if (read.day) return {};
+    if (read.namedOtherwise) {
+        // The day the rest names, with its own name and the one typed.
+        const double day = vemar::ADate::ToDateTime(vemar::ADate::FromDouble(*read.namedOtherwise));
+        const auto names = Settings::LocaleFormatSettings();
+        return Tr(kTextOtherWeekday, kEnglishOtherWeekday)
+            .arg(FieldName(caption), QString::fromStdU16String(FormatDateValue(day)),
+                 QString::fromStdU16String(FormatDateWith(day, u"dddd")),
+                 QString::fromStdU16String(names->longDayNames[static_cast<size_t>(read.namedWeekday)]));
+    }
     return Tr(kTextDateUnreadable, kEnglishDateUnreadable)
         .arg(FieldName(caption), text, DateFieldText(vemar::ADate::Today()));
 }

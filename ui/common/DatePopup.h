@@ -17,10 +17,12 @@ QString DateFieldText(vemar::ADate date);
 // December 17, 2026"); DateFieldText where names of the language would not read back as the day.
 QString DateFieldLongText(vemar::ADate date);
 // The day of a typed text; nothing when the text names none (a time alone or a bare number is no
-// day: "0" is not 30 Dec 1899).
+// day: "0" is not 30 Dec 1899; nor is a date typed with another day's name, "Monday, 20 November
+// 2025" being a Thursday).
 std::optional<vemar::ADate> ReadDateField(const QString& text);
 // Empty when the text names a day; else why the date box is refused, naming it by its caption (a
-// trailing ":" is dropped). A dialog keeps OK disabled and shows it, as for a number field.
+// trailing ":" is dropped), and for a day's name that is not the day's own, the day's. A dialog
+// keeps OK disabled and shows it, as for a number field.
 QString DateFieldReason(const QString& caption, const QString& text);
 // Drops the month calendar down under anchor on date, with the keys; true and the day clicked (or
 // taken with Return or Enter) in date, false when it was closed without one.

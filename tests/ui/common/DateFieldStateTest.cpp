@@ -48,8 +48,7 @@ TEST_F(DateFieldStateTest, ATypedDayIsTakenAndShownInTheFieldsWay)
         {u"dd.MM.yyyy", "20/11/2025", Day(2025, 11, 20), "Thursday, 20 November 2025"},
         {u"dd.MM.yyyy", "20.11", Day(2025, 11, 20), "Thursday, 20 November 2025"},
         {u"dd.MM.yyyy", "Tuesday, 20 October 2026", Day(2026, 10, 20), "Tuesday, 20 October 2026"},
-        // The day's name goes with the numbers typed, not the other way round.
-        {u"dd.MM.yyyy", "Thursday, 20 December 2026", Day(2026, 12, 20), "Sunday, 20 December 2026"},
+        {u"dd.MM.yyyy", "thu 20.11.2025", Day(2025, 11, 20), "Thursday, 20 November 2025"},
         {u"yyyy-MM-dd", "2025-11-20", Day(2025, 11, 20), "Thursday, 2025 November 20"},
         {u"yyyy-MM-dd", "20 Nov 2025", Day(2025, 11, 20), "Thursday, 2025 November 20"},
         {u"M/d/yyyy", "11/20/2025", Day(2025, 11, 20), "Thursday, November 20, 2025"},
@@ -90,6 +89,36 @@ TEST_F(DateFieldStateTest, ATextThatNamesNoDayIsRefusedAndKept)
         field.Revert();
         EXPECT_TRUE(field.Reads());
         EXPECT_EQ(field.Text(), ui::DateFieldLongText(shown));
+    }
+}
+
+// A day typed with a day's name that is not its own names no day: the field keeps the last day, and
+// the reason names the day the numbers give with its own name and the one typed.
+TEST_F(DateFieldStateTest, ADayTypedWithAnotherDaysNameIsRefusedWithTheReason)
+{
+    const struct {
+        const char16_t* format;
+        const char* typed;
+        const char* reason;
+    } cases[] = {
+        {u"dd.MM.yyyy", "Monday, 20 November 2025", "Start: 20.11.2025 is a Thursday, not a Monday."},
+        {u"dd.MM.yyyy", "Sun 20.11.2025", "Start: 20.11.2025 is a Thursday, not a Sunday."},
+        {u"dd.MM.yyyy", "Thursday, 20 December 2026", "Start: 20.12.2026 is a Sunday, not a Thursday."},
+        {u"M/d/yyyy", "Sunday, November 20, 2025", "Start: 11/20/2025 is a Thursday, not a Sunday."},
+        {u"yyyy-MM-dd", "FRI 2025-11-20 10:30", "Start: 2025-11-20 is a Thursday, not a Friday."},
+        {u"d-MMM-yyyy", "Wed, 20-Nov-2025", "Start: 20-Nov-2025 is a Thursday, not a Wednesday."},
+    };
+    const ADate shown = Day(2026, 12, 17);
+    for (const auto& c : cases) {
+        UseFormat(c.format);
+        TDateFieldState field(shown);
+        field.Edit(QString::fromLatin1(c.typed));
+        EXPECT_FALSE(field.Reads()) << c.typed;
+        EXPECT_EQ(field.Date(), shown) << c.typed;
+        EXPECT_TRUE(field.Reason(QStringLiteral("Start:")).startsWith(QString::fromLatin1(c.reason)))
+            << field.Reason(QStringLiteral("Start:")).toStdString();
+        field.Finish();
+        EXPECT_EQ(field.Text(), QString::fromLatin1(c.typed)) << "left as typed";
     }
 }
 
