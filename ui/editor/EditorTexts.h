@@ -31,5 +31,8 @@ inline constexpr const char* kEnglishDisabledCurrency = "%1 (disabled)";
 inline constexpr int kTextHiddenLoanTransfer = 41512;
 inline constexpr const char* kEnglishHiddenLoanTransfer =
     "This entry belongs to a loan hidden from you and stays linked to it, so it cannot become a transfer.";
+inline constexpr int kTextScheduleEndsBeforeStart = 41513;
+inline constexpr const char* kEnglishScheduleEndsBeforeStart =
+    "The schedule would end on %2, before it starts on %1. Choose an end on or after the start.";
 
 } // namespace ui

@@ -137,6 +137,8 @@ TFrameSchedule::TFrameSchedule(QWidget* parent) : QWidget(parent)
     connect(CBEveryWeek, &QComboBox::currentIndexChanged, this, &TFrameSchedule::CBEveryWeekChange);
     connect(CheckBoxList, &QListWidget::itemChanged, this, &TFrameSchedule::CheckBoxListClickCheck);
     connect(CBEndDate, &QCheckBox::toggled, EdEndDate, &QWidget::setEnabled);
+    // An end that applies may come before the start.
+    connect(CBEndDate, &QCheckBox::toggled, this, &TFrameSchedule::DateEdited);
     for (TDateField* date : {EdBeginDate, EdEndDate}) connect(date, &TDateField::DateEdited, this, &TFrameSchedule::DateEdited);
     SetScheduleKind(vemar::ScheduleRecord::kNotSet);
 }
@@ -280,7 +282,9 @@ QString TFrameSchedule::DateReason() const
 {
     if (!ActivityPanel->isVisibleTo(this)) return {};
     if (QString reason = EdBeginDate->Reason(LbStart->text()); !reason.isEmpty()) return reason;
-    return EdEndDate->isEnabled() ? EdEndDate->Reason(LbEnds->text()) : QString();
+    if (!EdEndDate->isEnabled()) return {};
+    if (QString reason = EdEndDate->Reason(LbEnds->text()); !reason.isEmpty()) return reason;
+    return ScheduleEndReason(EdBeginDate->Date(), EdEndDate->Date());
 }
 
 void TFrameSchedule::CBTypeChange(int item)

@@ -40,8 +40,8 @@ public:
     void ReadSchedule(vemar::ScheduleRecord& record);
     void SetScheduleKind(int kind);
     int Kind() const { return state_.Kind(); }
-    // Why OK waits: the start, or the end that applies, names no day (empty when they do or the
-    // dates do not show).
+    // Why OK waits: the start, or the end that applies, names no day, or the end comes before the
+    // start (empty when neither or the dates do not show).
     QString DateReason() const;
     int GetPreferredHeight() const;
     void AdjustCheckListHeight();
@@ -65,7 +65,7 @@ public:
     TDateField* EdEndDate;
 
 Q_SIGNALS:
-    // A date was typed, stepped or picked: DateReason may have changed.
+    // A date was typed, stepped or picked, or the end switched on or off: DateReason may have changed.
     void DateEdited();
 
 private:

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "ui/common/DatePopup.h"
+#include "ui/common/FormGround.h"
+#include "ui/editor/EditorTexts.h"
+
 namespace ui {
 
 using vemar::ScheduleRecord;
@@ -33,6 +37,12 @@ int ParseScheduleInterval(const QString& text)
     const qlonglong value = text.trimmed().toLongLong(&ok);
     if (!ok) return kMinScheduleInterval;
     return static_cast<int>(std::clamp<qlonglong>(value, kMinScheduleInterval, kMaxScheduleInterval));
+}
+
+QString ScheduleEndReason(vemar::ADate start, vemar::ADate end)
+{
+    if (!(end < start)) return {};
+    return Tr(kTextScheduleEndsBeforeStart, kEnglishScheduleEndsBeforeStart).arg(DateFieldText(start), DateFieldText(end));
 }
 
 bool IsOddWeek(vemar::ADate day)

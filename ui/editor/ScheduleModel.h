@@ -28,6 +28,10 @@ int ScheduleItemOfKind(int kind);
 // within 1..10000.
 int ParseScheduleInterval(const QString& text);
 
+// Why a schedule cannot end where it would: an end before its start, on which it never occurs (an
+// end on the start itself is one occurrence). Empty when the end is on or after the start.
+QString ScheduleEndReason(vemar::ADate start, vemar::ADate end);
+
 // Whether the week of a day is odd in the numbering the recurrence engine uses (weeks begin on
 // Monday, the week holding 1 January is week 1).
 bool IsOddWeek(vemar::ADate day);

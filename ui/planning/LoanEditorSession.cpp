@@ -9,6 +9,7 @@
 #include "model/Currency.h"
 #include "store/DataBase.h"
 #include "ui/common/AmountField.h"
+#include "ui/common/DatePopup.h"
 #include "ui/common/FormGround.h"
 #include "ui/editor/EditorTexts.h"
 #include "model/LoanAmount.h"
@@ -180,6 +181,10 @@ TFieldRead TLoanEditorSession::ReadLoaded(const QString& text, const QString& lo
 QString TLoanEditorSession::OkBlockReason(const TLoanForm& form) const
 {
     if (viewOnly_ || db_.IsAnyCategoryReadOnly(form.Tagged)) return Tr(kTextRestricted, kEnglishRestricted);
+    // Repaid on the day it starts is fine; before it, the loan would be due before it exists.
+    if (form.RepaymentDate < form.Date)
+        return Tr(kTextLoanDueBeforeStart, kEnglishLoanDueBeforeStart)
+            .arg(DateFieldText(form.Date), DateFieldText(form.RepaymentDate));
     const int decimals = Decimals(form.CurrencyIndex);
     // An amount left as it was loaded stands as stored, however long.
     const bool edit = flow_ == TEditorFlow::Edit;

@@ -87,7 +87,8 @@ public:
     // An amount as a field of the chosen currency shows it.
     QString AmountText(double value, int currencyIndex) const;
 
-    // Why OK is disabled for the form, empty when it may be pressed.
+    // Why OK is disabled for the form (a repayment date before the loan's date among the reasons),
+    // empty when it may be pressed.
     QString OkBlockReason(const TLoanForm& form) const;
 
     // After OK: the form into the loan, the loan and its payout stored in one undo step. Refused

@@ -27,5 +27,8 @@ inline constexpr TCountedText kTextLoansPassed{
 inline constexpr int kTextMonth = 41711;
 inline constexpr const char* kEnglishMonth = "Month";
 // 41708: "(an account hidden from you)", now TDataBase::HiddenAccountName.
+inline constexpr int kTextLoanDueBeforeStart = 41712;
+inline constexpr const char* kEnglishLoanDueBeforeStart =
+    "The loan would be due on %2, before it starts on %1. Choose a repayment date on or after its date.";
 
 } // namespace ui

@@ -1,5 +1,6 @@
 // The start and the end of a schedule, typed into the transaction editor's schedule panel as a new
-// scheduled entry is added: stored as typed at any pace, or refused with the reason while OK waits.
+// scheduled entry is added: stored as typed at any pace, or refused with the reason while OK waits
+// (a text that names no day, a day's name not the day's own, an end before the start).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -115,6 +116,74 @@ TEST_F(ScheduleDatesTest, AStartThatNamesNoDayKeepsOkDisabled)
         EXPECT_EQ(form.ExecuteNew(true, true, 0, 0, kDay, cash), 0u) << typed;
     }
     EXPECT_EQ(db->GetTable(vemar::tblObjects).size(), before) << "nothing stored";
+}
+
+// A schedule whose end comes before its start would never occur: OK waits with the reason while the
+// end applies; switched off, the end stands in no way; an end on the start itself is one occurrence
+// and is stored. A day typed with another day's name waits alike, naming both.
+TEST_F(ScheduleDatesTest, AnEndBeforeTheStartOrAnotherDaysNameKeepsOkDisabled)
+{
+    const uitest::ScopedDateFormat format(u"dd.MM.yyyy");
+    const struct {
+        const char* start;
+        const char* end;
+        const char* reason;
+    } cases[] = {
+        {"20 Nov 2027", "15 Mar 2027",
+         "The schedule would end on 15.03.2027, before it starts on 20.11.2027. Choose an end on or after the start."},
+        {"20.11.2027", "Friday, 19 November 2027", "The schedule would end on 19.11.2027, before it starts on 20.11.2027."},
+        {"Monday, 20 November 2025", "31.12.2026", "Start: 20.11.2025 is a Thursday, not a Monday."},
+        {"20.11.2025", "Sun 31.12.2026", "End: 31.12.2026 is a Thursday, not a Sunday."},
+    };
+    const size_t before = db->GetTable(vemar::tblObjects).size();
+    for (const auto& c : cases) {
+        TFormTransaction form(nullptr, db.get());
+        uitest::WhenModalOf<TFormTransaction>([&](TFormTransaction* f) {
+            ASSERT_NO_FATAL_FAILURE(BeginMonthlyRent(f));
+            ui::TFrameSchedule* schedule = f->FScheduleFrame;
+            QTest::mouseClick(schedule->EdBeginDate, Qt::LeftButton);
+            QTest::keyClicks(schedule->EdBeginDate, QString::fromLatin1(c.start), Qt::NoModifier, 20);
+            uitest::Click(schedule->CBEndDate);
+            QTest::mouseClick(schedule->EdEndDate, Qt::LeftButton);
+            QTest::keyClicks(schedule->EdEndDate, QString::fromLatin1(c.end), Qt::NoModifier, 20);
+            QTest::keyClick(f->windowHandle(), Qt::Key_Tab);
+            EXPECT_FALSE(f->FrameAccessRestrictions1->BtOk->isEnabled()) << c.end;
+            EXPECT_TRUE(f->LbOkReason->text().startsWith(QString::fromLatin1(c.reason)))
+                << f->LbOkReason->text().toStdString();
+            QTest::mouseClick(f->FrameAccessRestrictions1->BtOk, Qt::LeftButton);
+            EXPECT_TRUE(f->isVisible()) << c.end;
+            QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+        });
+        EXPECT_EQ(form.ExecuteNew(true, true, 0, 0, kDay, cash), 0u) << c.end;
+    }
+    EXPECT_EQ(db->GetTable(vemar::tblObjects).size(), before) << "nothing stored";
+
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([&](TFormTransaction* f) {
+        ASSERT_NO_FATAL_FAILURE(BeginMonthlyRent(f));
+        ui::TFrameSchedule* schedule = f->FScheduleFrame;
+        QTest::mouseClick(schedule->EdBeginDate, Qt::LeftButton);
+        QTest::keyClicks(schedule->EdBeginDate, QStringLiteral("20 Nov 2027"));
+        uitest::Click(schedule->CBEndDate);
+        QTest::mouseClick(schedule->EdEndDate, Qt::LeftButton);
+        QTest::keyClicks(schedule->EdEndDate, QStringLiteral("15 Mar 2027"));
+        EXPECT_FALSE(f->FrameAccessRestrictions1->BtOk->isEnabled());
+        uitest::Click(schedule->CBEndDate);
+        EXPECT_TRUE(f->LbOkReason->text().isEmpty()) << "without its end: " << f->LbOkReason->text().toStdString();
+        EXPECT_TRUE(f->FrameAccessRestrictions1->BtOk->isEnabled());
+        uitest::Click(schedule->CBEndDate);
+        EXPECT_FALSE(f->FrameAccessRestrictions1->BtOk->isEnabled()) << "the end back on";
+        QTest::mouseClick(schedule->EdEndDate, Qt::LeftButton);
+        QTest::keyClicks(schedule->EdEndDate, QStringLiteral("20.11.2027"));
+        EXPECT_TRUE(f->LbOkReason->text().isEmpty()) << f->LbOkReason->text().toStdString();
+        QTest::mouseClick(f->FrameAccessRestrictions1->BtOk, Qt::LeftButton);
+    });
+    const uint64_t id = form.ExecuteNew(true, true, 0, 0, kDay, cash);
+    ASSERT_NE(id, 0u);
+    const vemar::ScheduleRecord stored = StoredScheduled(id).schedule;
+    EXPECT_EQ(stored.start, ADate::Encode(2027, 10, 20));
+    EXPECT_EQ(stored.end, stored.start);
+    EXPECT_EQ(stored.endOn, 1);
 }
 
 } // namespace

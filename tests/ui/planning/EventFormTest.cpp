@@ -400,5 +400,46 @@ TEST_F(EventFormTest, TheDateTypedIsTheDateStored)
     EXPECT_EQ(Count(vemar::tblEvents, vemar::etEvent), before);
 }
 
+// A scheduled event whose end comes before its start would never occur: OK waits with the reason
+// until the end is on or after the start, or no longer applies.
+TEST_F(EventFormTest, AScheduleEndingBeforeItsStartKeepsOkDisabled)
+{
+    const uitest::ScopedDateFormat format(u"dd.MM.yyyy");
+    TFormEditEvent form(nullptr, db.get());
+    uitest::WhenModalOf<TFormEditEvent>([](TFormEditEvent* f) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        QCoreApplication::sendPostedEvents();
+        Type(f->EdName, "Swimming");
+        ChooseItem(f->FScheduleFrame->CBType, 1); // weekly
+        QCoreApplication::sendPostedEvents();
+        ui::TFrameSchedule* schedule = f->FScheduleFrame;
+        QTest::mouseClick(schedule->EdBeginDate, Qt::LeftButton);
+        QTest::keyClicks(schedule->EdBeginDate, QStringLiteral("20 Nov 2027"), Qt::NoModifier, 20);
+        if (!schedule->CBEndDate->isChecked()) uitest::Click(schedule->CBEndDate);
+        QTest::mouseClick(schedule->EdEndDate, Qt::LeftButton);
+        QTest::keyClicks(schedule->EdEndDate, QStringLiteral("15 Mar 2027"), Qt::NoModifier, 20);
+        QTest::keyClick(f->windowHandle(), Qt::Key_Tab);
+        EXPECT_FALSE(f->FrameAccessRestrictions1->BtOk->isEnabled());
+        EXPECT_EQ(f->LbOkReason->text(), QStringLiteral("The schedule would end on 15.03.2027, before it starts on "
+                                                         "20.11.2027. Choose an end on or after the start."));
+        ClickOk(f);
+        EXPECT_TRUE(f->isVisible());
+        uitest::Click(schedule->CBEndDate);
+        EXPECT_TRUE(f->FrameAccessRestrictions1->BtOk->isEnabled()) << f->LbOkReason->text().toStdString();
+        uitest::Click(schedule->CBEndDate);
+        EXPECT_FALSE(f->FrameAccessRestrictions1->BtOk->isEnabled());
+        QTest::mouseClick(schedule->EdEndDate, Qt::LeftButton);
+        QTest::keyClicks(schedule->EdEndDate, QStringLiteral("4 Dec 2027"), Qt::NoModifier, 20);
+        EXPECT_TRUE(f->LbOkReason->text().isEmpty()) << f->LbOkReason->text().toStdString();
+        ClickOk(f);
+    });
+    const uint64_t id = form.ExecuteNew(true, today);
+    ASSERT_NE(id, 0u);
+    const vemar::ScheduleRecord stored = StoredScheduled(id).schedule;
+    EXPECT_EQ(stored.start, vemar::ADate::Encode(2027, 10, 20));
+    EXPECT_EQ(stored.end, vemar::ADate::Encode(2027, 11, 4));
+    EXPECT_EQ(stored.endOn, 1);
+}
+
 } // namespace
 } // namespace eventstest

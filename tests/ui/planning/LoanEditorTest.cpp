@@ -779,8 +779,63 @@ TEST_F(LoanEditorTest, FormRefusesADateThatNamesNoDay)
     }
 }
 
+// A loan repaid before it starts is refused with the reason while OK waits, and so is a day typed
+// with another day's name, in either date; repaid on the day it starts, it is stored.
+TEST_F(LoanEditorTest, FormRefusesARepaymentBeforeTheDateAndAnotherDaysName)
+{
+    const uitest::ScopedDateFormat format(u"dd.MM.yyyy");
+    const struct {
+        const char* date;
+        const char* repayment;
+        const char* reason;
+    } cases[] = {
+        {"20 Nov 2027", "15 Mar 2027",
+         "The loan would be due on 15.03.2027, before it starts on 20.11.2027. Choose a repayment date on or after "
+         "its date."},
+        {"20.11.2027", "19.11.2027", "The loan would be due on 19.11.2027, before it starts on 20.11.2027."},
+        {"Monday, 20 November 2025", "20.11.2026", "Date: 20.11.2025 is a Thursday, not a Monday."},
+        {"20.11.2025", "Sun 20.11.2026", "Repayment date: 20.11.2026 is a Friday, not a Sunday."},
+        {"20.11.2025", "20.11.2025", ""},
+    };
+    for (const auto& c : cases) {
+        const size_t loans = Loans();
+        const bool stores = *c.reason == 0;
+        ui::TFormEditLoan form(nullptr, db.get());
+        uitest::WhenModalOf<ui::TFormEditLoan>([&](ui::TFormEditLoan* f) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+            f->EdAmount->setFocus();
+            f->EdAmount->selectAll();
+            QTest::keyClicks(f->EdAmount, QStringLiteral("250"));
+            QTest::mouseClick(f->EdDate, Qt::LeftButton);
+            QTest::keyClicks(f->EdDate, QString::fromLatin1(c.date), Qt::NoModifier, 20);
+            QTest::keyClick(f->windowHandle(), Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), f->EdRepaymentDate);
+            QTest::keyClicks(f->EdRepaymentDate, QString::fromLatin1(c.repayment), Qt::NoModifier, 20);
+            QTest::keyClick(f->windowHandle(), Qt::Key_Tab);
+            EXPECT_EQ(f->FrameAccessRestrictions1->BtOk->isEnabled(), stores) << c.repayment;
+            if (stores)
+                EXPECT_TRUE(f->LbOkReason->text().isEmpty()) << f->LbOkReason->text().toStdString();
+            else
+                EXPECT_TRUE(f->LbOkReason->text().startsWith(QString::fromLatin1(c.reason)))
+                    << c.date << " / " << c.repayment << ": " << f->LbOkReason->text().toStdString();
+            QTest::mouseClick(f->FrameAccessRestrictions1->BtOk, Qt::LeftButton);
+            if (f->isVisible()) {
+                EXPECT_FALSE(stores);
+                QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+            }
+        });
+        EXPECT_EQ(form.Execute(0), stores) << c.repayment;
+        EXPECT_EQ(Loans(), loans + (stores ? 1 : 0)) << c.repayment;
+        if (stores) {
+            const TLoan loan = StoredLoan(form.Result().id);
+            EXPECT_EQ(loan.date, vemar::ADate::Encode(2025, 10, 20));
+            EXPECT_EQ(loan.repaymentDate, loan.date);
+        }
+    }
+}
+
 // Amount, Tab, currency, Tab, an account by its letter, Tab, the date, Tab, the repayment date as it
-// is, Tab, the name: at every pace each field gets its own keys and the loan is stored with its name.
+// is (the month's last day, after the date), Tab, the name: at every pace each field gets its own keys and the loan is stored with its name.
 TEST_F(LoanEditorTest, FormTypedFieldByFieldWithTabKeepsEachFieldsKeys)
 {
     const uitest::ScopedDateFormat format(u"dd.MM.yyyy");
@@ -790,9 +845,9 @@ TEST_F(LoanEditorTest, FormTypedFieldByFieldWithTabKeepsEachFieldsKeys)
         const char16_t* name;
         int day;
     } loans[] = {
-        {20, "250\t\tC\t20 Nov 2025\t\tBike for Leo", u"Bike for Leo", 20},
-        {30, "300\t\tC\t21.11.2025\t\tPiano", u"Piano", 21},
-        {60, "125.50\t\tC\tSaturday, 22 November 2025\t\tBoat trip", u"Boat trip", 22},
+        {20, "250\t\tC\t20 Mar 2025\t\tBike for Leo", u"Bike for Leo", 20},
+        {30, "300\t\tC\t21.03.2025\t\tPiano", u"Piano", 21},
+        {60, "125.50\t\tC\tSaturday, 22 March 2025\t\tBoat trip", u"Boat trip", 22},
     };
     for (const auto& l : loans) {
         ui::TFormEditLoan form(nullptr, db.get());
@@ -806,7 +861,7 @@ TEST_F(LoanEditorTest, FormTypedFieldByFieldWithTabKeepsEachFieldsKeys)
         ASSERT_TRUE(form.Execute(0)) << l.keys;
         const TLoan loan = StoredLoan(form.Result().id);
         EXPECT_EQ(loan.name, l.name) << l.keys;
-        EXPECT_EQ(loan.date, vemar::ADate::Encode(2025, 10, static_cast<uint32_t>(l.day))) << l.keys;
+        EXPECT_EQ(loan.date, vemar::ADate::Encode(2025, 2, static_cast<uint32_t>(l.day))) << l.keys;
         EXPECT_EQ(loan.accountId, checking) << "the account by its letter";
         EXPECT_EQ(StoredTransaction(loan.linkedTransactionId).date, loan.date) << "the payout on the loan's day";
     }
