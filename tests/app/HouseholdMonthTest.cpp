@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -301,9 +302,9 @@ TEST_F(HouseholdMonth, EnteredThroughTheWindowsIsReadBackAsTyped)
     file.CloseDataBase(true);
 }
 
-// A section chosen by its toolbar button takes the keys in its list at once, wherever the focus
-// stood before: Insert through the window opens the editor of a new entry, in Transactions and in
-// the Scheduler alike.
+// A section chosen by its toolbar button (or its key, Alt+4 for the Calendar) takes the keys in its
+// list or grid at once, wherever the focus stood before: Insert through the window opens the editor
+// of a new entry, in every section that adds entries, the Calendar's grid of events included.
 TEST_F(HouseholdMonth, ASectionChosenByItsButtonTakesTheKeysInItsList)
 {
     const QString path = MakeHouseholdFromTemplate();
@@ -319,28 +320,50 @@ TEST_F(HouseholdMonth, ASectionChosenByItsButtonTakesTheKeysInItsList)
     const struct {
         const char* command;
         int section;
-    } cases[] = {{"BtTransactionsView", ui::siTransactions}, {"BtSchedulerView", ui::siScheduler},
-                 {"BtTransactionsView", ui::siTransactions}};
+        const char* editor; // the class of the editor Insert opens
+        bool byKey = false; // the command's shortcut instead of its button
+    } cases[] = {{"BtTransactionsView", ui::siTransactions, "ui::TFormTransaction"},
+                 {"BtSchedulerView", ui::siScheduler, "ui::TFormTransaction"},
+                 {"BtCalendarView", ui::siCalendar, "ui::TFormEditEvent"},
+                 {"BtEventsView", ui::siEvents, "ui::TFormEditEvent"},
+                 {"BtBudgetView", ui::siBudget, "ui::TFormEditBudget"},
+                 {"BtLoansView", ui::siLoans, "ui::TFormEditLoan"},
+                 {"BtTransactionsView", ui::siTransactions, "ui::TFormTransaction"},
+                 {"BtCalendarView", ui::siCalendar, "ui::TFormEditEvent", true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.command);
+        SCOPED_TRACE(std::string(c.command) + (c.byKey ? " by its key" : ""));
         // The focus somewhere else first: a control of the section shown before.
         if (QWidget* other = form->Frame(form->ActiveSection())->nextInFocusChain(); other != nullptr)
             other->setFocus();
-        Press(c.command); // its toolbar button
+        if (c.byKey) {
+            // The window has the keys again once the editor before closed, as the desktop gives them.
+            form->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+            QAction* action = form->Action(QLatin1String(c.command));
+            ASSERT_NE(action, nullptr);
+            // As the system gives it, with the character of its key.
+            const QKeyCombination key = action->shortcut()[0];
+            ASSERT_LT(key.key(), 0x80);
+            QTest::keyClick(form->windowHandle(), static_cast<char>(key.key()), key.keyboardModifiers());
+            Settle();
+        } else {
+            Press(c.command); // its toolbar button
+        }
         ASSERT_EQ(form->ActiveSection(), c.section);
         QWidget* focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr);
-        EXPECT_TRUE(qobject_cast<QAbstractItemView*>(focus) != nullptr &&
-                    form->Frame(c.section)->isAncestorOf(focus))
+        EXPECT_TRUE(focus == form->Frame(c.section)->KeysTarget() && form->Frame(c.section)->isAncestorOf(focus))
             << "the keys go to " << focus->metaObject()->className() << " " << focus->objectName().toStdString();
-        bool opened = false;
-        uitest::WhenModalOf<ui::TFormTransaction>([&opened](ui::TFormTransaction* f) {
-            opened = true;
-            f->reject();
-        });
+        QString opened;
+        uitest::WhenModal(
+            [&opened](QWidget* w) {
+                opened = QString::fromLatin1(w->metaObject()->className());
+                static_cast<QDialog*>(w)->reject();
+            },
+            [](QWidget* w) { return qobject_cast<QDialog*>(w) != nullptr; });
         QTest::keyClick(form->windowHandle(), Qt::Key_Insert);
         Settle();
-        EXPECT_TRUE(opened) << "Insert opened no editor";
+        EXPECT_EQ(opened, QString::fromLatin1(c.editor)) << "Insert opened no editor, or another one";
     }
 }
 

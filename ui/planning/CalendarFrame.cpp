@@ -14,6 +14,9 @@
 #include "ui/planning/CalendarGrid.h"
 #include "ui/planning/CalendarPainting.h"
 #include "ui/planning/DayEventsWindow.h"
+#include "ui/planning/EventForm.h"
+#include "ui/transactions/TransactionCommands.h"
+#include "ui/transactions/TransactionQuery.h"
 #include "ui/transactions/TransactionsForm.h"
 
 namespace ui {
@@ -199,9 +202,34 @@ void TCalendarFrame::CalendarGridDblClick()
     platform::PostMessage(this, kMsgRefresh, 0, 0, platform::TPostMode::Coalesce);
 }
 
+void TCalendarFrame::AddEntry()
+{
+    if (!initialized_)
+        return;
+    // On the day the grid shows selected, as its window would.
+    const TCalendarCell* cell = SelectedCell();
+    const ADate day = cell != nullptr ? cell->day : ADate::Today();
+    bool stored = false;
+    if (month_.ShowTransactions()) {
+        TEditorRequest request;
+        request.Call = TEditorCall::NewTransaction;
+        request.MoneyOut = true;
+        request.Date = day;
+        request.AccountId = DefaultAccountOf(*db_, month_.AccountIds());
+        stored = RunEditor(this, request);
+    } else {
+        TFormEditEvent form(window(), db_);
+        stored = form.ExecuteNew(false, day) != 0;
+    }
+    if (stored)
+        platform::PostMessage(this, kMsgRefresh, 0, 0, platform::TPostMode::Coalesce);
+}
+
 void TCalendarFrame::ExecuteCommand(int code)
 {
-    if (code == 3)
+    if (code == 1)
+        AddEntry();
+    else if (code == 3)
         CalendarGridDblClick();
 }
 

@@ -3,10 +3,12 @@
 // it accounts, a display currency and a period; the frame builds the days (TCalendarMonth), paints
 // them in its grid (TCalendarGrid), prints them, and opens a day on a double click or the Edit
 // command: the transactions window for a grid of transactions, the events of the day for a grid of
-// events. Its filter bar, hidden until the host shows it, decides the filters while it is shown.
+// events. The Add command opens the editor of a new transaction or event on the selected day. Its
+// filter bar, hidden until the host shows it, decides the filters while it is shown.
 //
-// The frame tells its host only by posting 1034 (query again): when its filter bar changed and after
-// a day window closed; nothing is posted while it is not initialised. User interface thread only.
+// The frame tells its host only by posting 1034 (query again): when its filter bar changed, after a
+// day window closed and after a new entry was stored; nothing is posted while it is not initialised.
+// User interface thread only.
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
@@ -47,7 +49,7 @@ public:
     void UpdateData(const std::set<uint64_t>& accountIds, bool statusFilterOn, vemar::ADate start, vemar::ADate end,
                     uint64_t currency, int status, bool eventStatusFilterOn, int eventStatus);
     void Deinit();
-    // 3 opens the selected day; other codes do nothing.
+    // 1 adds an entry on the selected day, 3 opens the selected day; other codes do nothing.
     void ExecuteCommand(int code);
     void ShowSearchPanel(bool show);
     // Prints the month from y down (unit a: the printed height of "T"); printFooter ends each page
@@ -71,6 +73,9 @@ protected:
 private:
     void CalendarGridDrawCell(QPainter& painter, int column, int row, const QRect& rect);
     void CalendarGridDblClick();
+    // A new transaction (the transactions editor installed by the program) or event, by what the
+    // grid shows, on the selected day (today without one).
+    void AddEntry();
     void NotifyHost();
     QString FormatAmount(double amount) const;
 

@@ -112,6 +112,14 @@ void TCalendarViewFrame::Print()
     PrintTo(printer);
 }
 
+QWidget* TCalendarViewFrame::KeysTarget() const
+{
+    QWidget* grid = CalendarFrame != nullptr ? CalendarFrame->CalendarGrid : nullptr;
+    if (grid == nullptr || !grid->isVisible() || !grid->isEnabled())
+        return TAccountsSectionFrame::KeysTarget();
+    return grid;
+}
+
 void TCalendarViewFrame::ExecuteCommand(int tag)
 {
     if (!initialized_)

@@ -27,6 +27,8 @@ public:
     void ExecuteCommand(int tag) override;
     void Deinit() override;
     QString SettingsSection() const override { return QStringLiteral("CalendarView"); }
+    // The month grid, which is no list: chosen, the section's keys go there.
+    QWidget* KeysTarget() const override;
 
     // The query of message 1034.
     void RefreshData();

@@ -16,17 +16,24 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "CalendarFixture.h"
 #include "foundation/SettingsStorage.h"
 #include "platform/rowtree/RowTreeView.h"
 #include "support/ui/WidgetTestSupport.h"
+#include "ui/users/AccessRestrictionsFrame.h"
 #include "ui/common/AccountsFrame.h"
 #include "ui/common/DateFrame.h"
+#include "ui/common/DateField.h"
 #include "ui/common/FiltersFrame.h"
 #include "ui/planning/CalendarFiltersFrame.h"
 #include "ui/planning/CalendarFrame.h"
 #include "ui/planning/CalendarGrid.h"
 #include "ui/planning/CalendarViewFrame.h"
+#include "ui/planning/EventForm.h"
+#include "ui/transactions/TransactionCommands.h"
 #include "ui/transactions/TransactionsFilters.h"
 #include "ui/transactions/TransactionsForm.h"
 #include "ui/transactions/TransactionsFrame.h"
@@ -308,7 +315,7 @@ TEST_F(CalendarSectionTest, ADoubleClickOpensTheDaysTransactionsAndRefillsAfterw
     EXPECT_GT(rows, 0);
     EXPECT_EQ(section->RefreshCount(), start + 1);
 
-    // Edit opens the selected day the same way; Add, Copy and Delete do nothing.
+    // Edit opens the selected day the same way; Copy and Delete do nothing.
     bool opened = false;
     WhenTransactionsWindow([&opened](ui::TFormTransactions* form) {
         opened = true;
@@ -317,7 +324,7 @@ TEST_F(CalendarSectionTest, ADoubleClickOpensTheDaysTransactionsAndRefillsAfterw
     section->ExecuteCommand(ui::scEdit);
     Settle();
     EXPECT_TRUE(opened);
-    for (int code : {ui::scAdd, ui::scCopy, ui::scDelete})
+    for (int code : {ui::scCopy, ui::scDelete})
         section->ExecuteCommand(code);
     Settle();
     EXPECT_EQ(section->RefreshCount(), start + 2);
@@ -332,6 +339,58 @@ TEST_F(CalendarSectionTest, ADoubleClickOpensTheDaysTransactionsAndRefillsAfterw
     EXPECT_EQ(section->CalendarFrame->SelectedCell()->day, March(6));
     QTest::keyClick(grid, Qt::Key_Down);
     EXPECT_EQ(section->CalendarFrame->SelectedCell()->day, March(13));
+    section->Deinit();
+}
+
+// The section's keys go to the grid (Insert adds there, the arrows move the day), and Add opens the
+// editor of a new entry on the selected day: a transaction where the grid shows transactions (of an
+// account the grid shows), an event where it shows events; what was stored fills the grid again.
+TEST_F(CalendarSectionTest, AddOpensANewEntryOnTheSelectedDay)
+{
+    auto section = Open();
+    ui::TCalendarGrid* grid = section->CalendarFrame->CalendarGrid;
+    EXPECT_EQ(section->KeysTarget(), grid);
+
+    section->CalendarFiltersFrame->BtTransactions->trigger();
+    Settle();
+    std::vector<ui::TEditorRequest> asked;
+    ui::SetTransactionEditors({.Transaction =
+                                   [&asked](QWidget*, const ui::TEditorRequest& r) {
+                                       asked.push_back(r);
+                                       return true;
+                                   },
+                               .Split = {}});
+    SelectDay(*section, March(5));
+    int start = section->RefreshCount();
+    section->ExecuteCommand(ui::scAdd);
+    Settle();
+    ui::SetTransactionEditors({});
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].Call, ui::TEditorCall::NewTransaction);
+    EXPECT_EQ(asked[0].Date, March(5));
+    EXPECT_TRUE(asked[0].AccountId == kCash || asked[0].AccountId == kBank) << asked[0].AccountId;
+    EXPECT_EQ(section->RefreshCount(), start + 1) << "a stored transaction shows";
+
+    section->CalendarFiltersFrame->BtEvents->trigger();
+    Settle();
+    SelectDay(*section, March(6));
+    start = section->RefreshCount();
+    vemar::ADate shown;
+    uitest::WhenModalOf<ui::TFormEditEvent>([&shown](ui::TFormEditEvent* f) {
+        shown = f->EdDate->Date();
+        f->EdName->setFocus();
+        QTest::keyClicks(f->EdName, QStringLiteral("Plumber"));
+        QCoreApplication::sendPostedEvents();
+        QTest::mouseClick(f->FrameAccessRestrictions1->BtOk, Qt::LeftButton);
+    });
+    section->ExecuteCommand(ui::scAdd);
+    Settle();
+    EXPECT_EQ(shown, March(6));
+    EXPECT_EQ(section->RefreshCount(), start + 1);
+    const ui::TCalendarCell* sixth = CellOf(*section, March(6));
+    ASSERT_NE(sixth, nullptr);
+    EXPECT_TRUE(std::any_of(sixth->events.begin(), sixth->events.end(),
+                            [](const vemar::TEvent& e) { return e.name == u"Plumber"; }));
     section->Deinit();
 }
 
