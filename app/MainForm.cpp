@@ -132,8 +132,9 @@ TFormMain::TFormMain(QStringList arguments, TSectionFactory sections)
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     statusBar()->setSizeGripEnabled(false);
     for (int i = 0; i < 3; ++i) {
-        // The open file's path loses its middle where the bar is too short: its name stays in sight.
-        StatusPanels[i] = i == 2 ? new platform::TElidedLabel(Qt::ElideMiddle, statusBar()) : new QLabel(statusBar());
+        // The open file's path loses its folders first where the bar is too short: its name stays in sight.
+        StatusPanels[i] =
+            i == 2 ? new platform::TElidedLabel(platform::TElidedLabel::Cut::Path, statusBar()) : new QLabel(statusBar());
         StatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         StatusPanels[i]->setAlignment(i < 2 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
         statusBar()->addWidget(StatusPanels[i], i == 2 ? 1 : 0);

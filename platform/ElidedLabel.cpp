@@ -2,18 +2,23 @@
 
 #include <QPainter>
 #include <QStyle>
+#include <algorithm>
+
+#include "platform/PathText.h"
 
 namespace platform {
 
-TElidedLabel::TElidedLabel(Qt::TextElideMode mode, QWidget* parent) : QLabel(parent), mode_(mode)
+TElidedLabel::TElidedLabel(Cut cut, QWidget* parent) : QLabel(parent), cut_(cut)
 {
     setSizePolicy(QSizePolicy::Ignored, sizePolicy().verticalPolicy());
 }
 
 QString TElidedLabel::ShownText() const
 {
-    const QRect room = contentsRect();
-    return fontMetrics().elidedText(text(), mode_, std::max(0, room.width() - 2 * margin()));
+    const int width = std::max(0, contentsRect().width() - 2 * margin());
+    if (cut_ == Cut::Path)
+        return ElidedPath(fontMetrics(), text(), width);
+    return fontMetrics().elidedText(text(), cut_ == Cut::End ? Qt::ElideRight : Qt::ElideMiddle, width);
 }
 
 QSize TElidedLabel::minimumSizeHint() const

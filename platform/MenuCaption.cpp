@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/CaptionText.h"
+#include "platform/PathText.h"
 
 namespace platform {
 
@@ -35,18 +36,8 @@ QString MenuCaption(const QWidget& menu, const QString& text)
 
 QString MenuPathCaption(const QWidget& menu, const QString& path)
 {
-    const QFontMetrics metrics = menu.fontMetrics();
     // A path is longer than a name by nature: it may take half the screen.
-    const int room = MenuNameWidth(menu) * 3 / 2;
-    if (metrics.horizontalAdvance(path) <= room)
-        return AsTypedCaption(path);
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    const QString name = path.mid(slash + 1);
-    const int nameWidth = metrics.horizontalAdvance(name);
-    if (slash < 0 || nameWidth >= room / 2)
-        return AsTypedCaption(metrics.elidedText(path, Qt::ElideMiddle, room));
-    const QString folders = metrics.elidedText(path.left(slash + 1), Qt::ElideMiddle, room - nameWidth);
-    return AsTypedCaption(folders + name);
+    return AsTypedCaption(ElidedPath(menu.fontMetrics(), path, MenuNameWidth(menu) * 3 / 2));
 }
 
 } // namespace platform

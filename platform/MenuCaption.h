@@ -17,9 +17,9 @@ int MenuNameWidth(const QWidget& menu);
 // never from this caption.
 QString MenuCaption(const QWidget& menu, const QString& text);
 
-// The same for a file's path, which may take half the screen: what goes is the middle of its
-// folders, so that the file's name and the path's start show; a name wider than half that room is
-// cut in its middle with the rest.
+// The same for a file's path, which may take half the screen: its folders lose their middle first,
+// so that the file's name and the path's start show; only a name wider than that room on its own is
+// cut, in its middle (ElidedPath).
 QString MenuPathCaption(const QWidget& menu, const QString& path);
 
 } // namespace platform

@@ -41,6 +41,7 @@
 #include "store/DataBase.h"
 #include "store/file/DatabaseFile.h"
 #include "store/file/FileEnv.h"
+#include "support/ui/ScreenSize.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/interchange/CsvExportDialog.h"
 #include "ui/interchange/CsvImportDialog.h"
@@ -533,52 +534,96 @@ TEST_F(MainWindow, ARecentFileShowsItsAmpersandsAsTyped)
     EXPECT_EQ(QString::fromStdU16String(vemar::DataBase().Path()), path);
 }
 
-// A recent file deep in long folder names: its item keeps the file's name and the path's start with
-// "…" between them, no wider than half the screen, and opens the whole path.
+// Deep in long folder names, a file named shortly, named at length (wider than half the room a
+// path has, yet narrower than the room), and named longer than the whole room.
+struct LongPathFiles {
+    QString folder;
+    QString shortName;
+    QString longName;
+    QString tooLongName;
+};
+
+LongPathFiles MakeLongPathFiles(const QString& dataFolder, const QFontMetrics& metrics, int room)
+{
+    LongPathFiles files;
+    files.folder = dataFolder;
+    for (int i = 0; i < 6; ++i)
+        files.folder += QStringLiteral("Household papers and statements of the year %1/").arg(2020 + i);
+    files.shortName = QStringLiteral("Family budget.xqd");
+    const QStringList words = QStringLiteral("with a rather long file name for testing the menu").split(u' ');
+    QString name = QStringLiteral("household budget");
+    const auto grow = [&](int width) {
+        for (int i = 0; metrics.horizontalAdvance(name + QStringLiteral(".xqd")) < width; ++i)
+            name += u' ' + words[i % words.size()];
+        return name + QStringLiteral(".xqd");
+    };
+    files.longName = grow(room * 3 / 5);
+    files.tooLongName = grow(room * 5 / 4);
+    return files;
+}
+
+// A recent file deep in long folder names: its item keeps the whole file name and the path's start
+// with "…" between them, no wider than half the screen, however much of that the name takes; only
+// a name wider than that on its own is cut, in its middle, its start and extension kept. The item
+// opens the whole path.
 TEST_F(MainWindow, ARecentFileInALongPathKeepsItsNameWithinHalfTheScreen)
 {
     TFormMain& f = Make();
-    QString folder = DataFolder();
-    for (int i = 0; i < 6; ++i)
-        folder += QStringLiteral("Household papers and statements of the year %1/").arg(2020 + i);
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString path = MakeDatabase(folder + QStringLiteral("Family budget.xqd"));
-    Settings::GetSettings().AddRecentFile(path);
-    f.UpdateReopenMenu();
     QMenu* reopen = f.Menu(QStringLiteral("BtReopenMenu"));
-    QAction* item = reopen->actions().front();
-    const QString shown = platform::PaintedCaption(item->text());
-    EXPECT_TRUE(shown.endsWith(QStringLiteral("Family budget.xqd"))) << shown.toStdString();
-    EXPECT_TRUE(shown.startsWith(QStringLiteral("1 ") + DataFolder().left(4))) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
-    EXPECT_LE(reopen->fontMetrics().horizontalAdvance(shown.mid(2)), platform::MenuNameWidth(*reopen) * 3 / 2);
-    item->trigger();
-    EXPECT_EQ(QString::fromStdU16String(vemar::DataBase().Path()), path);
+    const int room = platform::MenuNameWidth(*reopen) * 3 / 2;
+    const LongPathFiles files = MakeLongPathFiles(DataFolder(), reopen->fontMetrics(), room);
+    ASSERT_TRUE(QDir().mkpath(files.folder));
+    ASSERT_GT(reopen->fontMetrics().horizontalAdvance(files.longName), room / 2);
+    for (const QString& name : {files.shortName, files.longName, files.tooLongName}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = MakeDatabase(files.folder + name);
+        Settings::GetSettings().AddRecentFile(path);
+        f.UpdateReopenMenu();
+        QAction* item = reopen->actions().front();
+        const QString shown = platform::PaintedCaption(item->text());
+        EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+        EXPECT_LE(reopen->fontMetrics().horizontalAdvance(shown.mid(2)), room);
+        if (name != files.tooLongName) {
+            EXPECT_TRUE(shown.endsWith(u'/' + name)) << shown.toStdString();
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("1 ") + DataFolder().left(4))) << shown.toStdString();
+        } else {
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("1 \u2026/household budget with"))) << shown.toStdString();
+            EXPECT_TRUE(shown.endsWith(name.right(12))) << shown.toStdString();
+        }
+        item->trigger();
+        EXPECT_EQ(QString::fromStdU16String(vemar::DataBase().Path()), path);
+    }
 }
 
-// A file deep in long folder names: the status bar shows the path's start and the file's name with
-// "…" between them, the whole path in its tool tip, and the path asks the window for no width.
+// A file deep in long folder names, on a screen of 1024 x 768: the status bar shows the path's start
+// and the file's whole name with "…" between them, the whole path in its tool tip, and the path asks
+// the window for no width.
 TEST_F(MainWindow, TheStatusBarKeepsTheNameOfAFileInALongPath)
 {
-    QString folder = DataFolder();
-    for (int i = 0; i < 6; ++i)
-        folder += QStringLiteral("Household papers and statements of the year %1/").arg(2020 + i);
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString path = MakeDatabase(folder + QStringLiteral("Family budget.xqd"));
-    TFormMain& f = Make({path});
+    const uitest::ScopedScreenSize screen(QSize(1024, 768));
+    TFormMain& f = Opened();
+    f.resize(1024, 740);
     f.show();
-    f.FormActivate();
-    ASSERT_EQ(QString::fromStdU16String(vemar::DataBase().Path()), path);
     QCoreApplication::processEvents();
     auto* panel = dynamic_cast<platform::TElidedLabel*>(f.StatusPanels[2]);
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->text(), path);
-    EXPECT_EQ(panel->toolTip(), path);
-    const QString shown = panel->ShownText();
-    EXPECT_TRUE(shown.endsWith(QStringLiteral("Family budget.xqd"))) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
-    EXPECT_LE(panel->geometry().right(), f.statusBar()->contentsRect().right());
-    EXPECT_LE(f.minimumSizeHint().width(), 1023);
+    const LongPathFiles files = MakeLongPathFiles(DataFolder(), panel->fontMetrics(), panel->contentsRect().width());
+    ASSERT_TRUE(QDir().mkpath(files.folder));
+    for (const QString& name : {files.shortName, files.longName}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = MakeDatabase(files.folder + name);
+        f.OpenDataBase(path, false);
+        ASSERT_EQ(QString::fromStdU16String(vemar::DataBase().Path()), path);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(panel->text(), path);
+        EXPECT_EQ(panel->toolTip(), path);
+        const QString shown = panel->ShownText();
+        EXPECT_TRUE(shown.endsWith(u'/' + name)) << shown.toStdString();
+        EXPECT_TRUE(shown.startsWith(DataFolder().left(4))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+        EXPECT_LE(panel->geometry().right(), f.statusBar()->contentsRect().right());
+        EXPECT_LE(f.minimumSizeHint().width(), 1023);
+    }
 }
 
 TEST_F(MainWindow, TheStatusBarShowsWhoWorksTheLastSynchronisationAndTheFile)
