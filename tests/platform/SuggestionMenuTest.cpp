@@ -59,6 +59,7 @@ TEST(SuggestionMenu, EveryEditingKeyReachesTheField)
         {"Shift+Left selects a letter", Qt::Key_Left, Qt::ShiftModifier, "x", "Rx"},
         {"Ctrl+Backspace deletes the word", Qt::Key_Backspace, Qt::ControlModifier, "Go", "Go"},
         {"Backspace", Qt::Key_Backspace, Qt::NoModifier, "d", "Rd"},
+        {"Insert, which the window may take", Qt::Key_Insert, Qt::NoModifier, "d", "Red"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

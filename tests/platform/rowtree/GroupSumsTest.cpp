@@ -116,6 +116,31 @@ TEST_F(GroupSumsTest, EmptySubGroupsLoseTheirMarkAndGroupsStay)
     EXPECT_TRUE(group.HasChildren() == false);
 }
 
+// A group whose rows of the last fill all went reads as one that never had rows in every column of
+// figures, the tax and the net amount as much as the amount, not the figures it wrote before.
+TEST_F(GroupSumsTest, AGroupWhoseRowsAllWentShowsNoFigureInAnyColumn)
+{
+    const struct {
+        int32_t type;
+        const char* name;
+    } columns[] = {{3, "amount"}, {12, "debit"}, {13, "credit"}, {17, "tax"}, {18, "net amount"}};
+    TRowNode& group = tree.FindOrAddRow(tree.Root(), {rkGroup, gcExpenses, 2});
+    TRowNode& bought = Entry(group, 1, -12);
+    bought.Row.Tax = 2;
+    bought.Row.NetAmount = -10;
+    TRowNode& returned = Entry(group, 2, 5);
+    returned.Row.Credit = 5;
+    returned.Row.NetAmount = 5;
+    TTransactionSums sums(Money);
+    SumGroupRows(tree, sums);
+    for (const auto& c : columns) EXPECT_FALSE(Text(group, c.type).isEmpty()) << c.name << " written first";
+    bought.Row.Present = false;
+    returned.Row.Present = false;
+    SumGroupRows(tree, sums);
+    EXPECT_TRUE(group.Row.Present);
+    for (const auto& c : columns) EXPECT_EQ(Text(group, c.type), QString()) << c.name;
+}
+
 TEST_F(GroupSumsTest, WithoutAFormatterNothingIsSummed)
 {
     TRowNode& group = tree.FindOrAddRow(tree.Root(), {rkGroup, gcExpenses, 2});

@@ -133,9 +133,15 @@ TEST_F(DateFieldStateTest, TheArrowsStepTheDayTyped)
     EXPECT_EQ(field.Date(), Day(2024, 3, 1));
     ASSERT_TRUE(field.Step(-2));
     EXPECT_EQ(field.Date(), Day(2024, 2, 28));
-    field.Show(Day(9999, 12, 31));
-    EXPECT_FALSE(field.Step(1)) << "no day after the last year a text can name";
-    EXPECT_EQ(field.Date(), Day(9999, 12, 31));
+    // No day beyond the years a text can name, at either end.
+    for (const auto& [end, days] : {std::pair{Day(9999, 12, 31), 1}, std::pair{Day(1, 1, 1), -1}}) {
+        field.Show(end);
+        EXPECT_FALSE(field.Step(days)) << ADate::Year(end);
+        EXPECT_EQ(field.Date(), end);
+        EXPECT_EQ(ui::ReadDateField(field.Text()), std::optional<ADate>(end)) << field.Text().toStdString();
+        ASSERT_TRUE(field.Step(-days));
+        EXPECT_EQ(field.Date(), end - days);
+    }
     // A file may hold a day at either end of the day count: the arrows pass no end.
     for (const auto& [far, days] : {std::pair{ADate(std::numeric_limits<int32_t>::max()), 1},
                                     std::pair{ADate(std::numeric_limits<int32_t>::min()), -1}}) {

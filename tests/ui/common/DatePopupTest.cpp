@@ -1,5 +1,6 @@
 // The date of a date field: the day clicked in the dropped-down calendar (the calendar counts months
-// from 1, the store from 0), and the text of a day read back.
+// from 1, the store from 0), the text of a day read back, and the field's long form read back as its
+// day under every date format.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,7 +8,13 @@
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
+#include <random>
+#include <string>
+#include <vector>
 
+#include "foundation/core/DateText.h"
+#include "model/Clock.h"
+#include "support/ui/DateFormat.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/common/DatePopup.h"
 
@@ -52,6 +59,50 @@ TEST(DatePopup, ADayReadsBackFromItsText)
         EXPECT_FALSE(ui::ReadDateField(QString::fromLatin1(text)).has_value()) << text;
         const QString reason = ui::DateFieldReason(QStringLiteral("Date:"), QString::fromLatin1(text));
         EXPECT_TRUE(reason.startsWith(QStringLiteral("Date: \"%1\"").arg(QLatin1String(text)))) << reason.toStdString();
+    }
+}
+
+// The long form ("Thursday, 20 November 2025", the order of the user's format) is what the field
+// shows and reads back when it is left: under every date format, a format's own or one a user typed,
+// it is that long form (not the short one it falls back to) and the field's reader takes it back as
+// the day, from the first year a date can name to the last.
+TEST(DatePopup, TheLongFormReadsBackAsItsDayInEveryFormat)
+{
+    const vemar::FixedClock clock{vemar::CivilDay{2025, 3, 12}, 17417664000000ull};
+    const vemar::ScopedClock pinned{clock};
+    uitest::ScopedDateFormat format{u"dd.MM.yyyy"};
+    std::vector<ADate> days = {ADate::Encode(1, 0, 1),    ADate::Encode(9999, 11, 31), ADate::Encode(2024, 1, 29),
+                               ADate::Encode(50, 6, 4),   ADate::Encode(1899, 11, 30), ADate::Encode(2025, 10, 20)};
+    std::mt19937 random(7919);
+    for (int i = 0; i < 60; ++i)
+        days.push_back(ADate::Encode(static_cast<uint32_t>(std::uniform_int_distribution<int>(1, 9999)(random)),
+                                     static_cast<uint32_t>(std::uniform_int_distribution<int>(0, 11)(random)),
+                                     static_cast<uint32_t>(std::uniform_int_distribution<int>(1, 28)(random))));
+    const std::u16string formats[] = {u"dd/MM/yy",   u"MM/dd/yy",  u"dd.MM.yyyy",  u"d/M/yy",      u"d-MMM-yyyy",
+                                      u"yyyy-MM-dd", u"yy.MM.dd",  u"M/d/yyyy",    u"dd MMMM yyyy", u"MMM d, yyyy",
+                                      u"yyyy/MMM/dd", u"DD.MM.YYYY"};
+    for (const std::u16string& f : formats) {
+        uitest::ScopedDateFormat::Use(f);
+        for (const ADate day : days) {
+            const QString text = ui::DateFieldLongText(day);
+            const std::string trace = text.toStdString() + " in " + QString::fromStdU16String(f).toStdString();
+            const double value = ADate::ToDateTime(day);
+            EXPECT_TRUE(text.startsWith(QString::fromStdU16String(FormatDateWith(value, u"dddd, ")))) << trace;
+            EXPECT_TRUE(text.contains(QString::fromStdU16String(FormatDateWith(value, u"mmmm")))) << trace;
+            EXPECT_EQ(ui::ReadDateField(text), std::optional<ADate>(day)) << trace;
+        }
+    }
+    // Names the reader cannot take back (written with a mark): the field shows the short form, which
+    // it reads back.
+    Settings::FormatSettings marked = Settings::EnglishFormatSettings();
+    for (auto* names : {&marked.longMonthNames, &marked.shortMonthNames})
+        for (auto& name : *names) name += u'.';
+    Settings::SetLocaleFormatSettings(marked);
+    uitest::ScopedDateFormat::Use(u"dd.MM.yyyy");
+    for (const ADate day : days) {
+        const QString text = ui::DateFieldLongText(day);
+        EXPECT_EQ(text, ui::DateFieldText(day));
+        EXPECT_EQ(ui::ReadDateField(text), std::optional<ADate>(day)) << text.toStdString();
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -680,6 +681,82 @@ TEST_F(BatchTransactionsFormTest, ALetterTypedOnTheGridsButtonCellIsLeftAlone)
         });
     });
     EXPECT_FALSE(form.Execute(false, kDay, 0, 0, cash));
+}
+
+// While the grid itself has the keys, a letter typed with Alt or Ctrl is no text for its highlighted
+// cell: the cell keeps its text and the grid the keys. A copied line taken from a cell's control
+// that keeps the keys shows the copy's text selected, so that what is typed replaces it.
+TEST_F(BatchTransactionsFormTest, AModifiedLetterTypesNothingAndACopiedLinesCellIsTypedOver)
+{
+    TFormBatchTransactions form(nullptr, db.get());
+    uitest::WhenModalOf<TFormBatchTransactions>([](TFormBatchTransactions* f) {
+        Drive(f, [&] {
+            QWindow* window = f->windowHandle();
+            Type(f->EdTransactionName, QStringLiteral("Bread"));
+            if (f->QuickExpensesMenu->isVisible()) f->QuickExpensesMenu->close();
+            QTest::keyClick(window, Qt::Key_Escape); // the grid takes the keys
+            Settle();
+            ASSERT_EQ(QApplication::focusWidget(), f->TransactionsGrid);
+            const auto* model = static_cast<const ui::TSplitGridModel*>(f->TransactionsGrid->model());
+            f->TransactionsGrid->setCurrentIndex(model->index(0, 2));
+            Settle();
+            // Whatever text the system gives such a key (some give the letter itself).
+            for (const Qt::KeyboardModifiers modifiers :
+                 {Qt::KeyboardModifiers(Qt::AltModifier), Qt::KeyboardModifiers(Qt::ControlModifier),
+                  Qt::KeyboardModifiers(Qt::ControlModifier | Qt::AltModifier)}) {
+                SCOPED_TRACE(static_cast<int>(modifiers));
+                QTest::sendKeyEvent(QTest::Press, f->TransactionsGrid, Qt::Key_K, QStringLiteral("k"), modifiers);
+                QTest::sendKeyEvent(QTest::Release, f->TransactionsGrid, Qt::Key_K, QStringLiteral("k"), modifiers);
+                Settle();
+                EXPECT_EQ(QApplication::focusWidget(), f->TransactionsGrid);
+                EXPECT_EQ(f->EdTransactionName->text(), QStringLiteral("Bread"));
+                EXPECT_EQ(f->Document().Lines()[0].description, u"Bread");
+            }
+            // From the description, which keeps the keys, a copy of the line: typed over.
+            f->EdTransactionName->setFocus();
+            Settle();
+            QTest::keyClick(window, Qt::Key_C, Qt::AltModifier);
+            Settle();
+            ASSERT_EQ(f->CurrentLine(), 1);
+            ASSERT_EQ(QApplication::focusWidget(), f->EdTransactionName);
+            EXPECT_EQ(f->EdTransactionName->selectedText(), QStringLiteral("Bread"));
+            for (const char* p = "Kiwi"; *p != 0; ++p) QTest::keyClick(window, *p);
+            Settle();
+            if (f->QuickExpensesMenu->isVisible()) f->QuickExpensesMenu->close();
+            EXPECT_EQ(f->EdTransactionName->text(), QStringLiteral("Kiwi"));
+        });
+    });
+    EXPECT_FALSE(form.Execute(false, kDay, 0, 0, cash));
+    ASSERT_EQ(form.Document().Lines().size(), 2u);
+    EXPECT_EQ(form.Document().Lines()[0].description, u"Bread");
+    EXPECT_EQ(form.Document().Lines()[1].description, u"Kiwi");
+}
+
+// The form stops following the focus before its controls go: a form destroyed while one of its
+// cells has the keys (the focus then leaves the cell as the grid under it goes) calls nothing of
+// its own that is gone. The sanitizers watch the destruction.
+TEST_F(BatchTransactionsFormTest, AFormDestroyedWithTheKeysInACellLetsGoOfTheFocus)
+{
+    for (const bool inAmount : {false, true}) {
+        SCOPED_TRACE(inAmount ? "the amount" : "the description");
+        QPointer<QLineEdit> focused;
+        {
+            TFormBatchTransactions form(nullptr, db.get());
+            uitest::WhenModalOf<TFormBatchTransactions>([](TFormBatchTransactions* f) {
+                Drive(f, [&] { Type(f->EdTransactionName, QStringLiteral("Bread")); });
+            });
+            EXPECT_FALSE(form.Execute(false, kDay, 0, 0, cash));
+            // Shown again, its cell with the keys.
+            form.show();
+            form.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+            focused = inAmount ? form.EdValueEdit : form.EdTransactionName;
+            focused->setFocus();
+            Settle();
+            ASSERT_EQ(QApplication::focusWidget(), focused.data());
+        }
+        EXPECT_TRUE(focused.isNull());
+    }
 }
 
 // A line switched to a transfer starts with the split's account on both sides: OK waits, with the
