@@ -959,8 +959,10 @@ void TFormBatchTransactions::FollowFocus(QWidget* focused)
 
 int TFormBatchTransactions::FocusedColumn() const
 {
+    // Asked right after the grid was filled again (a line deleted, every line's category set), when
+    // it has no current line yet: the control keeps the keys, so its cell is still the one to show.
     const QWidget* focused = QApplication::focusWidget();
-    if (focused == nullptr || !doc_.IsLine(CurrentLine())) return -1;
+    if (focused == nullptr) return -1;
     const std::vector<int>& types = model_->ColumnTypes();
     for (size_t c = 2; c < types.size(); ++c)
         if (CellControl(types[c]) == focused) return static_cast<int>(c);

@@ -169,7 +169,8 @@ private:
     void PlaceEditors();
     // The control of the current line's column takes the keys, and the grid highlights its cell.
     void FocusColumnEditor(int column);
-    // The grid column whose control has the keyboard focus; -1 when none of the line's has it.
+    // The grid column whose control has the keyboard focus, with or without a current line; -1 when
+    // none of the cells' controls has it.
     int FocusedColumn() const;
     // The in-grid control of a column type (the transfer button for a transfer's amount); null for none.
     QWidget* CellControl(int type) const;

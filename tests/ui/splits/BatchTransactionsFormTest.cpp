@@ -732,6 +732,51 @@ TEST_F(BatchTransactionsFormTest, AModifiedLetterTypesNothingAndACopiedLinesCell
     EXPECT_EQ(form.Document().Lines()[1].description, u"Kiwi");
 }
 
+// A line deleted by its command while a cell's control has the keys: the grid, filled again, shows
+// the highlight on that control's cell of the line that takes the deleted one's place, where the
+// keys still go (the grid has no current line when it looks the cell up).
+TEST_F(BatchTransactionsFormTest, AfterALineIsDeletedTheHighlightStaysWithTheKeys)
+{
+    const struct {
+        const char* what;
+        ui::TMyEdit* TFormBatchTransactions::*control;
+        int type;
+    } cases[] = {{"the amount", &TFormBatchTransactions::EdValueEdit, ui::scAmount},
+                 {"the description", &TFormBatchTransactions::EdTransactionName, ui::scDescription}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TFormBatchTransactions form(nullptr, db.get());
+        uitest::WhenModalOf<TFormBatchTransactions>([&c](TFormBatchTransactions* f) {
+            Drive(f, [&] {
+                QWindow* window = f->windowHandle();
+                for (const char* name : {"Bread", "Milk", "Eggs"}) {
+                    if (f->CurrentLine() != 0 || !f->EdTransactionName->text().isEmpty()) {
+                        QTest::keyClick(window, Qt::Key_Insert);
+                        Settle();
+                    }
+                    Type(f->EdTransactionName, QString::fromLatin1(name));
+                    if (f->QuickExpensesMenu->isVisible()) f->QuickExpensesMenu->close();
+                    Type(f->EdValueEdit, QStringLiteral("2.50"));
+                }
+                QTest::keyClick(window, Qt::Key_Up);
+                Settle();
+                ASSERT_EQ(f->CurrentLine(), 1);
+                (f->*c.control)->setFocus();
+                Settle();
+                f->Delete->trigger(); // as its menu item does
+                Settle();
+                ASSERT_EQ(f->Document().Lines().size(), 2u);
+                EXPECT_EQ(f->CurrentLine(), 1);
+                EXPECT_EQ(QApplication::focusWidget(), f->*c.control);
+                const auto* model = static_cast<const ui::TSplitGridModel*>(f->TransactionsGrid->model());
+                EXPECT_EQ(model->TypeOf(f->TransactionsGrid->currentIndex().column()), c.type);
+                EXPECT_EQ(f->EdTransactionName->text(), QStringLiteral("Eggs"));
+            });
+        });
+        EXPECT_FALSE(form.Execute(false, kDay, 0, 0, cash));
+    }
+}
+
 // The form stops following the focus before its controls go: a form destroyed while one of its
 // cells has the keys (the focus then leaves the cell as the grid under it goes) calls nothing of
 // its own that is gone. The sanitizers watch the destruction.
