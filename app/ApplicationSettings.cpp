@@ -114,8 +114,11 @@ void StoreApplicationSettings(const TApplicationSettings& v, vemar::TDataBase* d
     const QChar thousands = FirstOr(v.thousandSeparator, formats.thousandsSeparator);
     const QChar decimal = FirstOr(v.decimalSeparator, formats.decimalSeparator);
     settings.SetFormats(v.dateFormat, decimal, thousands);
-    if (db && db->IsOpen())
-        db->SetFirstDayOfWeek(static_cast<uint8_t>(ui::Clamp(v.firstDayOfWeek, 0, 6)));
+    // Only a day chosen anew is a change: the same day stamped again would win the next merge over
+    // another computer's later choice.
+    const int day = ui::Clamp(v.firstDayOfWeek, 0, 6);
+    if (db && db->IsOpen() && db->FirstDayOfWeek() != day)
+        db->SetFirstDayOfWeek(static_cast<uint8_t>(day));
     settings.SetFirstDayOfWeek(v.firstDayOfWeek);
     settings.WriteInteger(kSettings, QStringLiteral("ExtraIcons"), v.extraIcons ? 1 : 0);
     settings.WriteInteger(kSettings, QStringLiteral("SummaryStartPage"), v.summaryStartPage ? 1 : 0);

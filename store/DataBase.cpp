@@ -309,6 +309,7 @@ int8_t TDataBase::OpenDataBase(const std::u16string& newPath)
     isOpen = true;
     // Logging in sets the view state again; until then a save keeps the file's.
     viewState = header.viewState;
+    ViewCurrencyTaken();
     ClearUndoHistory();
     RebuildExRateCache();
     // The first window shows every account's balance: the index is wanted at once.
@@ -348,7 +349,23 @@ int8_t TDataBase::MergeFileBytes(std::vector<uint8_t>& file)
                 fixedTexts[i] = {head.slots[i].id, head.slots[i].stamp};
         }
     }
+    FollowMergedMainCurrency();
     return dbOk;
+}
+
+uint64_t TDataBase::StoredMainCurrency()
+{
+    if (currentUser == 0) return header.viewState.mainCurrencyId;
+    const TBaseEntry* stored = FindEntry(currentUser, tblObjects);
+    if (!stored || stored->GetType() != etUser) return viewState.mainCurrencyId;
+    return static_cast<const TUser*>(stored)->view.mainCurrencyId;
+}
+
+void TDataBase::FollowMergedMainCurrency()
+{
+    if (viewState.mainCurrencyId != viewCurrencyTaken_) return; // chosen here since: that choice stays
+    viewState.mainCurrencyId = StoredMainCurrency();
+    ViewCurrencyTaken();
 }
 
 int8_t TDataBase::MergeDataBaseFile(const std::u16string& otherPath)
@@ -459,6 +476,9 @@ void TDataBase::PrepareSave()
             StoreEntry(std::move(user), CurrentTimestamp()); // a refusal leaves the user as stored
         }
     }
+    // Written: a merge may bring another choice in from here on. One the store refused stays the
+    // view's own.
+    if (StoredMainCurrency() == viewState.mainCurrencyId) ViewCurrencyTaken();
     RebuildExRateCache();
     ProcessDueSchedules();
 }
@@ -681,7 +701,10 @@ int8_t TDataBase::WritePartFile(const std::u16string& partPath)
 
 int8_t TDataBase::ReadPartFile(const std::u16string& partPath)
 {
-    return ReadPart(partPath, [this](IEntrySource& records) { return LoadEntries(records); });
+    const int8_t status = ReadPart(partPath, [this](IEntrySource& records) { return LoadEntries(records); });
+    // A user's own main currency comes in with their entry.
+    if (status == dbOk) FollowMergedMainCurrency();
+    return status;
 }
 
 int8_t TDataBase::ComparePartFile(const std::u16string& partPath, bool& newer)

@@ -279,6 +279,15 @@ private:
     bool IsProgramDatabase() const;
     // Takes the password block of another copy of this database where the merge rule says so.
     void MergePasswordBlock(const FileHeaderRecord& disk);
+    // The main currency the store keeps for whoever is logged in: the header's for the
+    // Administrator, a user's own in their entry.
+    uint64_t StoredMainCurrency();
+    // The view's main currency as it was last taken from the store or written there.
+    void ViewCurrencyTaken() { viewCurrencyTaken_ = viewState.mainCurrencyId; }
+    // After a merge (of another copy's file or a part file): the view follows a main currency that
+    // came in, unless it was changed here since it was last taken or written. Otherwise the next
+    // save would write the view's older choice back as a change of its own, with a newer stamp.
+    void FollowMergedMainCurrency();
     // FillDefaultContents without the checks (a new database has no file of its own yet).
     int8_t FillDefaults(const std::u16string& newPath, bool keepCurrencies, bool keepAccounts, bool keepCategories,
                         bool keepUsers);
@@ -299,6 +308,7 @@ private:
     THeaderStamps diskHeader_;
     // Another copy was merged in since the database file was last read or written whole.
     bool mergedSinceDiskFile_ = false;
+    uint64_t viewCurrencyTaken_ = 0;
     std::string fileState_;
     std::vector<std::pair<int, std::function<void()>>> saveWatchers_;
     int lastWatch_ = 0;

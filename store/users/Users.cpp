@@ -91,6 +91,7 @@ bool TDataBase::LoginUser(uint64_t userId)
     viewState = header.viewState;
     if (user)
         viewState.mainCurrencyId = user->view.mainCurrencyId;
+    ViewCurrencyTaken();
     // The program's database builds the lists of whoever logged in (the open did not when users
     // exist); another database only follows a change of user.
     if (IsProgramDatabase())

@@ -119,6 +119,22 @@ TEST_F(Dialogs, SettingsAreStoredOnOkAndTheExampleFollowsTheDateFormat)
     EXPECT_EQ(Settings::GetSettings().FormatAmount(1234.5, 2), QStringLiteral("1 234,50"));
 }
 
+// An OK that leaves the first day of the week as it was changes nothing in the database: the same day
+// stamped anew would win the next merge over another computer's later choice.
+TEST_F(Dialogs, AnOkThatKeepsTheFirstDayOfWeekLeavesTheDatabaseAlone)
+{
+    OpenDatabase();
+    const vemar::TDataBase::THeaderStamps stamps = db.HeaderStamps();
+    app::TFormApplicationSettings form(nullptr, &db);
+    uitest::WhenModalOf<app::TFormApplicationSettings>([](app::TFormApplicationSettings* f) {
+        f->CBFontSize->setCurrentIndex(1);
+        QTest::mouseClick(f->BtOk, Qt::LeftButton);
+    });
+    ASSERT_TRUE(form.Execute());
+    EXPECT_TRUE(db.HeaderStamps() == stamps);
+    EXPECT_FALSE(db.ChangedOutsideJournal());
+}
+
 // The date format list offers the format in use, once, chosen; picked back from the list after
 // another was typed, it is what OK stores.
 TEST_F(Dialogs, TheDateFormatListOffersTheFormatInUse)

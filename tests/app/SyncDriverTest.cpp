@@ -653,6 +653,62 @@ TEST_F(Sync, ABackupPutBackWhileTheShareIsAwayOpensAsSavedUntilItIsBack)
     EXPECT_EQ(StateOf(a->db), household);
 }
 
+// The main currency and the first day of the week that one computer chose travel with the shared
+// file: a copy open since before takes them at its next run, and so does the first backup of a
+// file (in dollars) put back over the household; neither writes its own older choice back at its
+// next save, which would undo the other computer's choice everywhere.
+TEST_F(Sync, TheMainCurrencyChosenOnOneComputerStaysChosenEverywhere)
+{
+    const uint64_t usd = 100000, eur = 100001;
+    ASSERT_EQ(a->db.SaveDataBase(false), 0);
+    const QString first = a->path + QStringLiteral(".first");
+    ASSERT_TRUE(QFile::copy(a->path, first));
+    const auto headerOf = [](const QString& file) {
+        vemar::TDataBase reader;
+        EXPECT_EQ(reader.OpenDataBase(file.toStdU16String()), 0);
+        return std::pair<uint64_t, int>(reader.Header().viewState.mainCurrencyId, reader.FirstDayOfWeek());
+    };
+    ASSERT_EQ(headerOf(Remote()).first, usd);
+    const int day = b->db.FirstDayOfWeek() == 6 ? 5 : 6;
+
+    b->db.GetViewState().mainCurrencyId = eur;
+    b->db.SetFirstDayOfWeek(static_cast<uint8_t>(day));
+    ASSERT_EQ(b->Run(true).status, 0);
+    ASSERT_EQ(a->Run().status, 0);
+    EXPECT_EQ(a->db.GetViewState().mainCurrencyId, eur);
+    EXPECT_EQ(a->db.FirstDayOfWeek(), day);
+    std::vector<uint64_t> added;
+    for (int i = 0; i < 3; ++i) {
+        added.push_back(a->Add(10 + i));
+        a->Run();
+        ASSERT_EQ(a->db.SaveDataBase(false), 0);
+    }
+    EXPECT_EQ(headerOf(a->path), std::make_pair(eur, day));
+    ASSERT_EQ(a->Run(true).status, 0);
+    ASSERT_EQ(b->Run().status, 0);
+    EXPECT_EQ(b->db.GetViewState().mainCurrencyId, eur);
+    EXPECT_EQ(headerOf(Remote()), std::make_pair(eur, day));
+
+    // A's first backup put back: the household's records and its choices.
+    ASSERT_EQ(a->db.CloseDataBase(false), 0);
+    ASSERT_TRUE(QFile::remove(a->path));
+    ASSERT_TRUE(QFile::copy(first, a->path));
+    a->driver = std::make_unique<app::TSyncDriver>(a->db);
+    a->Open();
+    ASSERT_EQ(a->db.GetViewState().mainCurrencyId, usd);
+    ASSERT_EQ(a->Run().status, 0);
+    for (const uint64_t id : added)
+        EXPECT_TRUE(a->Has(id));
+    EXPECT_EQ(a->db.GetViewState().mainCurrencyId, eur);
+    EXPECT_EQ(a->db.FirstDayOfWeek(), day);
+    ASSERT_EQ(a->db.SaveDataBase(false), 0);
+    EXPECT_EQ(headerOf(a->path), std::make_pair(eur, day));
+    ASSERT_EQ(a->Run(true).status, 0);
+    ASSERT_EQ(b->Run().status, 0);
+    EXPECT_EQ(b->db.GetViewState().mainCurrencyId, eur);
+    EXPECT_EQ(headerOf(Remote()), std::make_pair(eur, day));
+}
+
 // The machine's clock, read so that no two changes share a stamp: in the generated households the
 // later of two changes of one entry, wherever made, is the one that stays.
 class RisingClock : public Clock::IClock {

@@ -11,6 +11,7 @@
 #include "model/ScheduledTransaction.h"
 #include "model/StringEntry.h"
 #include "store/file/SafeWrite.h"
+#include "store/users/PasswordHash.h"
 
 using namespace vemar;
 using namespace vemar::test;
@@ -201,6 +202,89 @@ TEST_F(DataBaseFile, HeaderFieldsMergeByTheirOwnStamps)
     EXPECT_EQ(u"Receipt no.", b.GetFixedString(1));
     EXPECT_EQ(2, b.Header().passwordLength);
     EXPECT_EQ(u"Custom field #1", b.GetFixedString(0));
+}
+
+// A merge that takes another copy's main currency and first day of the week (its properties are
+// newer) brings the open view along, unless the view chose another currency here since it was last
+// taken or saved: else the next save writes the view's older choice back with a newer stamp, and one
+// copy undoes the other's choice. A logged-in user's own currency comes with their entry, from a
+// copy's file or a change file alike.
+TEST_F(DataBaseFile, TheViewFollowsTheMainCurrencyAMergeTakesIn)
+{
+    const uint64_t usd = 100000, eur = 100001, gbp = 100002;
+    const int iterations = password::DefaultIterations();
+    password::SetDefaultIterations(20);
+    const struct {
+        const char* what;
+        bool user;          // both copies logged in as the same user, not the Administrator
+        bool changedHere;   // this copy chose GBP before the merge
+        int road;           // 0 a copy's file merged, 1 the merge before a save, 2 a change file
+    } cases[] = {
+        {"another copy's file", false, false, 0},
+        {"the merge before a save", false, false, 1},
+        {"chosen here since", false, true, 0},
+        {"chosen here since, merged before a save", false, true, 1},
+        {"a user's own, from another copy's file", true, false, 0},
+        {"a user's own, from a change file", true, false, 2},
+        {"a user's own, chosen here since", true, true, 2},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDataBase here, there;
+        const auto file = CreateAndOpen(here, "view" + std::to_string(++n) + ".xqd");
+        uint64_t user = 0;
+        if (c.user) {
+            ASSERT_EQ(TPasswordStatus::Done, here.SetDataBasePassword(u"admin", u""));
+            TUser added;
+            added.name = u"Sam";
+            const std::u16string pw = u"pw";
+            TPasswordStatus status;
+            user = here.SaveUser(added, true, &pw, status);
+            ASSERT_NE(0u, user);
+        }
+        ASSERT_EQ(0, here.SaveDataBase(false));
+        ASSERT_TRUE(here.LoginUser(user));
+        ASSERT_EQ(usd, here.GetViewState().mainCurrencyId);
+        const auto otherFile = dir.File("there" + std::to_string(n) + ".xqd");
+        ASSERT_EQ(0, here.SaveDataBaseCopy(U(otherFile)));
+        ASSERT_EQ(0, there.OpenDataBase(U(c.road == 1 ? file : otherFile)));
+        ASSERT_TRUE(there.LoginUser(user));
+
+        clock.Advance(10000);
+        there.GetViewState().mainCurrencyId = eur;
+        if (!c.user) there.SetFirstDayOfWeek(6);
+        ASSERT_EQ(0, there.SaveDataBase(false));
+        const auto part = dir.File("part" + std::to_string(n));
+        if (c.road == 2) ASSERT_EQ(0, there.WritePartFile(U(part)));
+        const auto theirs = there.HeaderStamps();
+
+        clock.Advance(10000);
+        if (c.changedHere) here.GetViewState().mainCurrencyId = gbp;
+        if (c.road == 0) ASSERT_EQ(0, here.MergeDataBaseFile(U(otherFile)));
+        if (c.road == 2) ASSERT_EQ(0, here.ReadPartFile(U(part)));
+        ASSERT_EQ(0, here.SaveDataBase(false));
+        const uint64_t chosen = c.changedHere ? gbp : eur;
+        EXPECT_EQ(chosen, here.GetViewState().mainCurrencyId);
+        if (!c.user) {
+            EXPECT_EQ(chosen, here.Header().viewState.mainCurrencyId);
+            if (c.changedHere) {
+                EXPECT_GT(here.HeaderStamps().properties, theirs.properties);
+            } else {
+                EXPECT_EQ(6, here.FirstDayOfWeek());
+                EXPECT_EQ(theirs.properties, here.HeaderStamps().properties) << "saved as a change of its own";
+            }
+        } else {
+            TUser stored;
+            ASSERT_TRUE(here.LoadUser(user, stored));
+            EXPECT_EQ(chosen, stored.view.mainCurrencyId);
+            EXPECT_EQ(usd, here.Header().viewState.mainCurrencyId) << "the Administrator's stays";
+        }
+        // The other copy takes this one's file in and keeps its own choice unless this one chose since.
+        ASSERT_EQ(0, there.MergeDataBaseFile(U(file)));
+        EXPECT_EQ(chosen, there.GetViewState().mainCurrencyId);
+    }
+    password::SetDefaultIterations(iterations);
 }
 
 TEST_F(DataBaseFile, AFileOfAnotherDatabaseOrNoDatabaseIsNotSavedOver)
@@ -1342,4 +1426,3 @@ TEST_F(DataBaseFile, TheFilesStateFollowsItsSaves)
     ASSERT_EQ(0, db.CloseDataBase(true));
     EXPECT_TRUE(db.FileState().empty());
 }
-
