@@ -132,6 +132,15 @@ inline constexpr const char* kEnglishSharedFolderMissing =
     "The shared folder is not there: it was removed or renamed, or its disk is not attached.";
 inline constexpr int kTextSharedFolderOtherFault = 43209;
 inline constexpr const char* kEnglishSharedFolderOtherFault = "The system gave this reason: %1";
+// A synchronisation run that could not read the shared file: the file, then why.
+inline constexpr int kTextSharedFileNotMerged = 43230;
+inline constexpr const char* kEnglishSharedFileNotMerged =
+    "The shared file could not be read, so the changes it holds were not taken in. It is not replaced until "
+    "a synchronization can read it.\n%1\n\n%2";
+inline constexpr int kTextSharedFileDamaged = 43231;
+inline constexpr const char* kEnglishSharedFileDamaged =
+    "The file is damaged or incomplete: it may have been cut short while it was copied there, or another "
+    "computer may still be writing it.";
 // The status bar after a synchronisation run that failed.
 inline constexpr int kTextLastSyncFailed = 43210;
 inline constexpr const char* kEnglishLastSyncFailed = "%1 (the last synchronization failed)";

@@ -172,6 +172,18 @@ QString SharedFolderNotWrittenMessage(int error, const QString& folder)
     return ui::Tr(kTextSharedFolderNotWritten, kEnglishSharedFolderNotWritten).arg(folder, reason);
 }
 
+QString SharedFileNotMergedMessage(int status, const QString& path)
+{
+    QString reason;
+    if (status == vemar::dbNotADatabase)
+        reason = ui::Tr(kTextSharedFileDamaged, kEnglishSharedFileDamaged);
+    else if (status == vemar::dbFileError)
+        reason = UnreadableFileReason(path);
+    if (reason.isEmpty())
+        reason = DbResultMessage(status);
+    return ui::Tr(kTextSharedFileNotMerged, kEnglishSharedFileNotMerged).arg(path, reason);
+}
+
 QString ChangeFilesSetAsideMessage(const QString& aside, const QString& unreadable, const QStringList& stayed)
 {
     if (!stayed.isEmpty())

@@ -52,6 +52,10 @@ void ShowSyncOutcome(QWidget* owner, int status, const QString& told);
 // that the changes stay here, the folder and why.
 QString SharedFolderNotWrittenMessage(int error, const QString& folder);
 
+// What a synchronisation run that could not merge the shared file at path (the merge's status)
+// tells: that nothing of it came in and it is not replaced, the file, and why it cannot be read.
+QString SharedFileNotMergedMessage(int status, const QString& path);
+
 // At an open without synchronisation: change files beside the file that it is older than were not
 // applied and were moved to the folder aside; unreadable, when not empty, is the change file that
 // could not be read, after which nothing was applied; stayed, the change files that could not be

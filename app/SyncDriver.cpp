@@ -416,11 +416,12 @@ TSyncDriver::TRunResult TSyncDriver::Run(bool force)
         const TFileStamp seen = StampOfFile(remote);
         const TFileStamp stored = TFileStamp::FromText(set.RunText("_FileStamp"));
         // A remote file unchanged since its merge failed is not read again on an unforced run, and
-        // never replaced unseen: a full run reports the failure instead.
+        // never replaced unseen: every run reports the failure instead, until one can merge it.
         int unmerged = 0;
         if (seen.Exists() && (seen != stored || catchUp)) {
             if (!force && failedRemote_ && failedRemote_->stamp == seen) {
                 unmerged = failedRemote_->status;
+                result.status = unmerged;
             } else {
                 ui::THourglass hourglass;
                 // What was read is the file as it stood before the merge: one replaced while it ran
@@ -441,6 +442,7 @@ TSyncDriver::TRunResult TSyncDriver::Run(bool force)
                 } else {
                     // Not seen: a damaged or half-written file is merged again once it changes.
                     failedRemote_ = TFailedMerge{seen, merged};
+                    unmerged = merged;
                     result.status = merged;
                 }
             }
@@ -448,12 +450,14 @@ TSyncDriver::TRunResult TSyncDriver::Run(bool force)
         if (!heldBack_.isEmpty()) {
             // Still older than what is kept beside it: it replaces no shared file.
             if (result.status == 0)
-                result.status = unmerged != 0 ? unmerged : vemar::dbFileError;
+                result.status = vemar::dbFileError;
             if (std::exchange(tellCatchUp_, false))
                 result.message = NotBroughtUpToDateMessage(result.status, remote);
         } else if (full && result.status == 0) {
-            result.status = unmerged != 0 ? unmerged : FullCopy(set, remote, seen, now, fault);
+            result.status = FullCopy(set, remote, seen, now, fault);
         }
+        if (unmerged != 0 && result.message.isEmpty())
+            result.message = SharedFileNotMergedMessage(unmerged, QDir::toNativeSeparators(remote));
         // What could not be written is told, also where the shared copy is missing for it.
         if (fault && (result.status == 0 || result.status == vemar::dbFileError)) {
             result.status = WriteFaultStatus(fault->error);
@@ -467,9 +471,11 @@ TSyncDriver::TRunResult TSyncDriver::Run(bool force)
     if (names.isEmpty())
         names = ListSyncFiles(local, db_.Header().databaseId);
     // Kept in step, what came from the other computers is applied; a file that is not gets no
-    // change files but those the open sorted.
+    // change files but those the open sorted. A file still older than the change files kept beside
+    // it gets none either: on top of it they would make a state that never existed.
     if (enabled) {
-        ApplyLocal(local, names, result.changed);
+        if (heldBack_.isEmpty())
+            ApplyLocal(local, names, result.changed);
         const QString state = QString::fromStdString(db_.FileState());
         TChangeLedger& ledger = Ledger(local);
         for (qsizetype i = kKeptChangeFiles; i < names.size(); ++i) {
@@ -498,7 +504,7 @@ void TSyncDriver::Exchange(const QString& local, const QString& remoteFolder, QS
 {
     const uint64_t id = db_.Header().databaseId;
     // Of a shared folder that is not there (a share not mounted) the run tells as it finds the shared
-    // file missing; where it is, whatever cannot be written there is told.
+    // file's folder missing (FullCopy); where it is, whatever cannot be written there is told.
     const QString sharedFolder = QDir::cleanPath(remoteFolder + QStringLiteral(".."));
     const bool reachable = QFileInfo(sharedFolder).isDir();
     if (::mkdir(QFile::encodeName(remoteFolder).constData(), 0777) != 0 && errno != EEXIST && reachable && !fault)
@@ -554,9 +560,15 @@ int TSyncDriver::FullCopy(TSyncSet& set, const QString& remote, const TFileStamp
                           std::optional<TWriteFault>& fault)
 {
     // A shared folder that is not there (a share not mounted, no file chosen) gets nothing, and the
-    // database is not saved for a copy that cannot be made.
-    if (remote.isEmpty() || !QFileInfo(QFileInfo(remote).absolutePath()).isDir())
+    // database is not saved for a copy that cannot be made. The folder is named.
+    if (remote.isEmpty())
         return vemar::dbFileError;
+    const QString folder = QFileInfo(remote).absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        if (!fault)
+            fault = TWriteFault{ENOENT, folder};
+        return vemar::dbFileError;
+    }
     ui::THourglass hourglass;
     const int saved = db_.SaveDataBase(true);
     if (saved != 0)
@@ -581,7 +593,7 @@ int TSyncDriver::FullCopy(TSyncSet& set, const QString& remote, const TFileStamp
         set.SetRunDate("_FullSyncDate", now);
         inRemote_ = applied_;
     } else if (error != 0 && !fault) {
-        fault = TWriteFault{error, QFileInfo(remote).absolutePath()};
+        fault = TWriteFault{error, folder};
     }
     return IsFile(remote) ? 0 : vemar::dbFileError;
 }

@@ -23,13 +23,15 @@
 //   older than the change files kept beside it (a backup put back) never opens as a mix. Without
 //   synchronisation it opens as it was saved and those change files are moved aside, with a word to
 //   the user; kept in step, it is brought to the household's state through the shared file (merged,
-//   then every change file applied), and until the shared file can be read nothing of them is
-//   applied and the user is told;
+//   then every change file applied), and until the shared file can be read nothing of them (nor of
+//   what the run fetched from the shared folder) is applied and the user is told;
 // - without synchronisation a change file stays only until the database file holds it: while saves
 //   fail, the changes they could not write stay beside the file and are taken in again when it is
 //   next opened;
 // - a run that could not write into the shared folder what it had to (a change file, the shared
-//   copy) says so, naming the folder and why, as one that could not read does.
+//   copy) says so, naming the folder and why; a shared folder that is not there is named as such;
+//   a shared file that cannot be merged is told by every run, naming the file and why, until one
+//   merges it.
 // The settings keep, per database id: the remote file, whether synchronisation is on, whether change
 // files go out on every run; and per file in step (TSyncSet::RunKey): the stamps of the last full
 // run, of the remote file and of the last exchange. A synchronisation belongs to the file it was
@@ -104,9 +106,10 @@ public:
     TSyncDriver& operator=(const TSyncDriver&) = delete;
 
     struct TRunResult {
-        // 0; the merge's status; -2 when the remote file is missing after a full run; the status of
-        // what could not be written into the shared folder (-9 no space, -10 not there, -11 a
-        // read-only disk, -12 no permission, -2 another reason).
+        // 0; the status of the shared file's merge that failed (also on the runs that do not read it
+        // again); -2 when the remote file is missing after a full run; the status of what could not
+        // be written into the shared folder (-9 no space, -10 not there, -11 a read-only disk, -12 no
+        // permission, -2 another reason).
         int status = 0;
         bool changed = false; // data came in: the sections show it anew
         // What the user is to be told, besides or instead of the status text: what could not be

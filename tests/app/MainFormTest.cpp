@@ -1203,6 +1203,69 @@ TEST_F(MainWindow, SyncNowOnASharedFolderThatCannotBeWrittenSaysSo)
         << f.StatusPanels[1]->text().toStdString();
 }
 
+// Sync now names what stops the synchronisation: a shared folder that is not there (removed, a share
+// not mounted) by the folder, a shared file that cannot be read (cut short) by the file and why. The
+// timer's runs keep the status bar's mark until a run goes through.
+TEST_F(MainWindow, SyncNowNamesAMissingSharedFolderAndAnUnreadableSharedFile)
+{
+    TFormMain& f = Opened();
+    f.Localize();
+    vemar::TDataBase& db = vemar::DataBase();
+    const QString home = QString::fromStdU16String(db.Path());
+    const QString folder = dir->path() + QStringLiteral("/Share");
+    const QString away = dir->path() + QStringLiteral("/Share away");
+    const QString shared = folder + QStringLiteral("/Home.xqd");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(db.SaveDataBaseCopy(shared.toStdU16String()), 0);
+    app::TSyncSet(db.Header().databaseId, home).Store(true, shared, true);
+    ASSERT_EQ(f.Synchronize(true), 0);
+    QByteArray whole;
+    const struct {
+        const char* what;
+        std::function<void()> breakIt, mend;
+        QString named;
+        const char* why;
+    } cases[] = {
+        {"the shared folder removed", [&] { ASSERT_TRUE(QDir().rename(folder, away)); },
+         [&] { ASSERT_TRUE(QDir().rename(away, folder)); }, QDir::toNativeSeparators(folder),
+         "The shared folder is not there"},
+        {"the shared file cut short",
+         [&] {
+             QFile file(shared);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             whole = file.readAll();
+             ASSERT_TRUE(file.resize(whole.size() / 2));
+         },
+         [&] {
+             QFile file(shared);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             ASSERT_EQ(file.write(whole), whole.size());
+         },
+         QDir::toNativeSeparators(shared), "damaged or incomplete"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.breakIt();
+        AddTransaction(db, 3);
+        boxes.clear();
+        f.Action(QStringLiteral("BtSyncNow"))->trigger();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].kind, ui::TMessageKind::Warning);
+        EXPECT_TRUE(boxes[0].text.contains(c.named)) << boxes[0].text.toStdString();
+        EXPECT_TRUE(boxes[0].text.contains(QLatin1String(c.why))) << boxes[0].text.toStdString();
+        for (int run = 0; run < 3; ++run) {
+            f.Synchronize(false); // a run of the timer
+            EXPECT_TRUE(f.StatusPanels[1]->text().contains(QStringLiteral("the last synchronization failed")))
+                << run << ": " << f.StatusPanels[1]->text().toStdString();
+        }
+        EXPECT_EQ(boxes.size(), 1u);
+        c.mend();
+        EXPECT_EQ(f.Synchronize(false), 0);
+        EXPECT_FALSE(f.StatusPanels[1]->text().contains(QStringLiteral("failed")))
+            << f.StatusPanels[1]->text().toStdString();
+    }
+}
+
 // A copy of a synchronised file (a Save as copy shares the database id) opened in the window is asked
 // about before it takes part; No leaves the shared file and its folder as they were, and the status
 // bar shows no synchronisation for the copy.

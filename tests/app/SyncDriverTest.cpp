@@ -219,7 +219,12 @@ TEST_F(Sync, TheSharedCopyCaughtHalfWrittenIsMergedOnceWhole)
         QFile::remove(RemoteFolder() + name);
     EXPECT_EQ(b->Run().status, vemar::dbNotADatabase);
     EXPECT_FALSE(b->Has(id));
-    EXPECT_EQ(b->Run().status, 0); // unchanged since: not read again on a light run
+    // Unchanged since: not read again on a light run, and still told, for nothing went through.
+    int merges = 0;
+    b->db.afterMerge = [&merges] { ++merges; };
+    EXPECT_EQ(b->Run().status, vemar::dbNotADatabase);
+    EXPECT_EQ(merges, 0);
+    b->db.afterMerge = {};
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(whole);
     file.close();
@@ -388,7 +393,7 @@ TEST_F(Sync, ASharedCopyOfAnotherDatabaseFailsAndIsLeftAlone)
     const auto stamp = app::StampOfFile(Remote());
     EXPECT_EQ(a->Run(true).status, 3);
     EXPECT_EQ(app::StampOfFile(Remote()), stamp);
-    EXPECT_EQ(a->Run().status, 0);      // a light run does not read it again
+    EXPECT_EQ(a->Run().status, 3);      // a light run does not read it again, and tells it still
     EXPECT_EQ(a->Run(true).status, 3);  // a forced one does
     // The daily full run does not read it again either, and does not replace it.
     a->Use();
@@ -402,7 +407,7 @@ TEST_F(Sync, ASharedCopyOfAnotherDatabaseFailsAndIsLeftAlone)
     const QString id = QString::number(a->db.Header().databaseId);
     Settings::GetSettings().WriteString(kSection, id, dir->path() + QStringLiteral("/Gone/Home.xqd"));
     const auto saved = app::StampOfFile(a->path);
-    EXPECT_EQ(a->Run().status, -2);
+    EXPECT_EQ(a->Run().status, vemar::dbFolderMissing);
     EXPECT_FALSE(QFileInfo::exists(dir->path() + QStringLiteral("/Gone")));
     EXPECT_EQ(app::StampOfFile(a->path), saved); // no save for a copy that cannot be made
 }
@@ -653,6 +658,49 @@ TEST_F(Sync, ABackupPutBackWhileTheShareIsAwayOpensAsSavedUntilItIsBack)
     EXPECT_EQ(StateOf(a->db), household);
 }
 
+// A backup put back while the shared file cannot be read (cut short): nothing is applied on top of
+// it, neither its own later change files nor those of the other computers that the run fetched, so
+// that it never shows a state that did not exist; once the shared file is whole, one run brings it
+// to the household's state.
+TEST_F(Sync, ABackupPutBackWhileTheSharedFileCannotBeReadTakesNothingIn)
+{
+    ASSERT_EQ(a->db.SaveDataBase(false), 0);
+    const QString backup = a->path + QStringLiteral(".backup");
+    ASSERT_TRUE(QFile::copy(a->path, backup));
+    const auto atBackup = StateOf(a->db);
+    const uint64_t x2 = a->Add(2);
+    a->Run();
+    ASSERT_EQ(a->db.SaveDataBase(false), 0);
+    a->Run();
+    const uint64_t y2 = b->Add(3);
+    b->Run();
+    ASSERT_EQ(a->db.CloseDataBase(false), 0);
+
+    QFile shared(Remote());
+    ASSERT_TRUE(shared.open(QIODevice::ReadOnly));
+    const QByteArray whole = shared.readAll();
+    shared.close();
+    ASSERT_TRUE(shared.resize(whole.size() / 2));
+    ASSERT_TRUE(QFile::remove(a->path));
+    ASSERT_TRUE(QFile::copy(backup, a->path));
+    a->driver = std::make_unique<app::TSyncDriver>(a->db);
+    a->Open();
+    const auto opened = a->Run();
+    EXPECT_NE(opened.status, 0);
+    EXPECT_TRUE(opened.message.startsWith(QStringLiteral("This file is older than changes kept beside it")))
+        << opened.message.toStdString();
+    EXPECT_EQ(StateOf(a->db), atBackup);
+    a->Run();
+    EXPECT_EQ(StateOf(a->db), atBackup);
+
+    ASSERT_TRUE(shared.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(shared.write(whole), whole.size());
+    shared.close();
+    EXPECT_EQ(a->Run().status, 0);
+    EXPECT_TRUE(a->Has(x2));
+    EXPECT_TRUE(a->Has(y2));
+}
+
 // The main currency and the first day of the week that one computer chose travel with the shared
 // file: a copy open since before takes them at its next run, and so does the first backup of a
 // file (in dollars) put back over the household; neither writes its own older choice back at its
@@ -889,6 +937,33 @@ TEST_F(Sync, ARunThatCouldNotWriteToTheSharedFolderTellsWhy)
         b->Run();
         EXPECT_TRUE(b->Has(id));
     }
+}
+
+// While the share is away (a folder removed, a share not mounted) a run waits: nothing is saved for a
+// copy that cannot be made, nothing is made where the share belongs, the changes stay here. Sync now
+// and the timer's runs name the shared folder that is not there; once it is back, one run sends
+// everything.
+TEST_F(Sync, ARunWhileTheShareIsAwayWaitsAndNamesTheFolder)
+{
+    const uint64_t id = a->Add(10);
+    const auto saved = app::StampOfFile(a->path);
+    const QString away = dir->path() + QStringLiteral("/Share away");
+    ASSERT_TRUE(QDir().rename(share, away));
+    for (const bool force : {false, true}) {
+        SCOPED_TRACE(force ? "Sync now" : "the timer's run");
+        const auto run = a->Run(force);
+        EXPECT_EQ(run.status, vemar::dbFolderMissing);
+        EXPECT_TRUE(run.message.contains(u'\n' + QDir::toNativeSeparators(share) + QStringLiteral("\n\n")))
+            << run.message.toStdString();
+        EXPECT_TRUE(run.message.contains(QStringLiteral("The shared folder is not there"))) << run.message.toStdString();
+        EXPECT_EQ(app::StampOfFile(a->path), saved) << "no save for a copy that cannot be made";
+        EXPECT_FALSE(QFileInfo::exists(share));
+    }
+    EXPECT_FALSE(app::ListSyncFiles(a->LocalFolder(), a->db.Header().databaseId).isEmpty());
+    ASSERT_TRUE(QDir().rename(away, share));
+    EXPECT_EQ(a->Run().status, 0);
+    b->Run();
+    EXPECT_TRUE(b->Has(id));
 }
 
 // The shared file opened itself is not a copy of the synchronised file: it is not asked about, is
