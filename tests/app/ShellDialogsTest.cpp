@@ -423,6 +423,22 @@ TEST_F(Dialogs, APageTheDesktopCannotShowIsToldWithItsAddress)
     EXPECT_EQ(opened.size(), 3u);
 }
 
+// The help's page on backups tells what putting a backup back does with synchronisation set up, and
+// how to go back then.
+TEST(Help, TheBackupsPageTellsHowToGoBackWithSynchronisation)
+{
+    QFile file(QStringLiteral(HOLLOWMERE_HELP_FOLDER "/help_en.html"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString help = QString::fromUtf8(file.readAll());
+    const qsizetype start = help.indexOf(QStringLiteral("<h2>Backups</h2>"));
+    ASSERT_GE(start, 0);
+    const QString page = help.mid(start, help.indexOf(QStringLiteral("<h2>"), start + 1) - start);
+    for (const char* told : {"With synchronisation set up", "comes back", "switch synchronisation off first",
+                             "Tools &gt; Synchronization", "File &gt; Save as", "new folder",
+                             "switch synchronisation on again"})
+        EXPECT_TRUE(page.contains(QLatin1String(told))) << told;
+}
+
 TEST_F(Dialogs, HelpAndPagesFollowTheLanguage)
 {
     struct Case {
