@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
 
 #include "app/ChangeLedger.h"
 
@@ -44,6 +45,37 @@ TEST(ChangeLedger, RecordsReadBackAndAStrangeRecordCountsAsNone)
         const TChangeLedger strange = TChangeLedger::Read(folder);
         EXPECT_FALSE(strange.Find(QStringLiteral("7.1")));
         EXPECT_FALSE(strange.Find(QStringLiteral("7.2")));
+    }
+}
+
+// The record takes the permission bits of the database file; one far larger than any folder's record
+// would be is not ours and counts as none.
+TEST(ChangeLedger, TheRecordTakesTheFilesPermissionsAndAHugeOneCountsAsNone)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + u'/';
+    const QString database = folder + QStringLiteral("Home.xqd");
+    {
+        QFile file(database);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(database).constData(), 0640), 0);
+    TChangeLedger ledger = TChangeLedger::Read(folder);
+    ledger.Set(QStringLiteral("7.1"), Kind::In, QStringLiteral("00000000000000aa"));
+    ASSERT_TRUE(ledger.Write(database));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder + QStringLiteral(".states")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    for (const qint64 size : {(qint64{16} << 20) - 1024, (qint64{16} << 20) + 1024}) {
+        SCOPED_TRACE(size);
+        QFile file(folder + QStringLiteral(".states"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QByteArray text("Hollowmere change files 1\n7.1 in 00000000000000aa\n");
+        text += QByteArray(size - text.size() - 1, 'x') + '\n';
+        ASSERT_EQ(file.write(text), size);
+        file.close();
+        EXPECT_EQ(TChangeLedger::Read(folder).Find(QStringLiteral("7.1")).has_value(), size < (qint64{16} << 20));
     }
 }
 

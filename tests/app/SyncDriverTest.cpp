@@ -15,6 +15,8 @@
 #include <memory>
 #include <utility>
 #include <thread>
+#include <csignal>
+#include <sys/resource.h>
 
 #include "AppFixture.h"
 #include "app/FileCopy.h"
@@ -939,6 +941,79 @@ TEST_F(Sync, ARunThatCouldNotWriteToTheSharedFolderTellsWhy)
     }
 }
 
+// What one copy into the shared folder meets decides what the run tells: the shared database copy
+// that cannot be written in a full run is told with its reason, also where the shared copy is missing
+// (which alone would only say that it cannot be opened); a change file whose name another computer
+// took at the same moment is out already, and no fault.
+TEST_F(Sync, EachCopyIntoTheSharedFolderThatFailsIsToldWithItsReason)
+{
+    const struct {
+        const char* what;
+        bool sharedCopy; // the copy that fails: the shared database copy, else the change files
+        int error;
+        bool sharedMissing;
+        int status;
+        const char* reason; // nullptr: nothing is told
+    } cases[] = {
+        {"the shared copy onto a full disk", true, ENOSPC, false, vemar::dbDiskFull,
+         "no space left on the disk of the shared folder"},
+        {"the shared copy missing too, onto a read-only disk", true, EROFS, true, vemar::dbReadOnlyDisk,
+         "is on a disk that is read-only"},
+        {"a change file's name taken meanwhile", false, EEXIST, false, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool failing = true;
+        app::TSyncDriver::THooks hooks;
+        hooks.copy = [&](const QString& from, const QString& to, const app::TCopyOptions& options) {
+            const bool hit = c.sharedCopy ? to == Remote() : to.startsWith(RemoteFolder());
+            if (failing && hit) {
+                if (options.error)
+                    *options.error = c.error;
+                return false;
+            }
+            return app::CopyFileSafely(from, to, options);
+        };
+        a->driver = std::make_unique<app::TSyncDriver>(a->db, hooks);
+        if (c.sharedMissing) {
+            ASSERT_TRUE(QFile::remove(Remote()));
+        }
+        const auto stamp = app::StampOfFile(Remote());
+        const uint64_t id = a->Add(10);
+        const auto run = a->Run(true);
+        EXPECT_EQ(run.status, c.status);
+        if (c.reason) {
+            EXPECT_TRUE(run.message.contains(QDir::toNativeSeparators(share))) << run.message.toStdString();
+            EXPECT_TRUE(run.message.contains(QLatin1String(c.reason))) << run.message.toStdString();
+            EXPECT_EQ(app::StampOfFile(Remote()), stamp) << "the shared copy stays as it was";
+        } else {
+            EXPECT_TRUE(run.message.isEmpty()) << run.message.toStdString();
+        }
+        failing = false;
+        EXPECT_EQ(a->Run(true).status, 0);
+        b->Run();
+        EXPECT_TRUE(b->Has(id));
+    }
+}
+
+// The shared folder of change files that cannot be made is told with the system's reason, also on a
+// run that has no change file to send (here its name is longer than the file system allows).
+TEST_F(Sync, ASharedChangeFolderThatCannotBeMadeIsToldWithItsReason)
+{
+    const QString longShared = share + u'/' + QString(251, u'h') + QStringLiteral(".xqd");
+    ASSERT_TRUE(QFile::copy(Remote(), longShared));
+    ASSERT_FALSE(QDir().mkdir(app::ChangeFolderOf(longShared))) << "a name the file system takes";
+    a->Use();
+    app::TSyncSet(a->db.Header().databaseId, a->path).Store(true, longShared, true);
+    a->FullRunDone();
+    ASSERT_TRUE(app::ListSyncFiles(a->LocalFolder(), a->db.Header().databaseId).isEmpty());
+    const auto run = a->Run();
+    EXPECT_EQ(run.status, vemar::dbFileError);
+    EXPECT_TRUE(run.message.contains(u'\n' + QDir::toNativeSeparators(share) + QStringLiteral("\n\n")))
+        << run.message.toStdString();
+    EXPECT_TRUE(run.message.contains(qt_error_string(ENAMETOOLONG))) << run.message.toStdString();
+}
+
 // While the share is away (a folder removed, a share not mounted) a run waits: nothing is saved for a
 // copy that cannot be made, nothing is made where the share belongs, the changes stay here. Sync now
 // and the timer's runs name the shared folder that is not there; once it is back, one run sends
@@ -964,6 +1039,87 @@ TEST_F(Sync, ARunWhileTheShareIsAwayWaitsAndNamesTheFolder)
     EXPECT_EQ(a->Run().status, 0);
     b->Run();
     EXPECT_TRUE(b->Has(id));
+}
+
+// The reason of a copy that fails mid-way reaches the message through the real copy functions, not
+// only through the test's stand-in: while the process's files may not grow past a few bytes (as a
+// full disk stops a write), a change file is sent.
+TEST_F(Sync, TheSystemsReasonOfAFailedCopyReachesTheMessage)
+{
+    a->Add(10);
+    a->driver->WritePendingChanges();
+    a->Use();
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 16;
+    const auto handler = ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto run = a->driver->Run(false);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+    ::signal(SIGXFSZ, handler);
+    EXPECT_EQ(run.status, vemar::dbFileError);
+    EXPECT_TRUE(run.message.contains(QDir::toNativeSeparators(RemoteFolder()))) << run.message.toStdString();
+    EXPECT_TRUE(run.message.contains(qt_error_string(EFBIG))) << run.message.toStdString();
+    EXPECT_EQ(a->Run().status, 0);
+    EXPECT_TRUE(RemoteChangeFiles().size() == 1);
+}
+
+// Local change files go only once the database file holds them: while saves are not made (or fail)
+// the old ones stay, even in a folder of more than eight whose change files the shared folder has.
+TEST_F(Sync, OldChangeFilesGoOnlyOnceTheFileHoldsThem)
+{
+    for (int i = 0; i < 11; ++i) {
+        a->Add(i + 1);
+        a->Run();
+    }
+    const QStringList written = app::ListSyncFiles(a->LocalFolder(), a->db.Header().databaseId);
+    ASSERT_EQ(written.size(), 11);
+    for (const QString& name : written)
+        ASSERT_TRUE(QFileInfo::exists(RemoteFolder() + name));
+    a->Run();
+    EXPECT_EQ(app::ListSyncFiles(a->LocalFolder(), a->db.Header().databaseId), written);
+    ASSERT_EQ(a->db.SaveDataBase(false), 0);
+    a->Run();
+    EXPECT_EQ(app::ListSyncFiles(a->LocalFolder(), a->db.Header().databaseId), written.mid(0, 8));
+}
+
+// A change file applied here follows the file as it stands: killed before a save and opened while
+// the share is away, the file takes it again from its own folder.
+TEST_F(Sync, AnAppliedChangeFileComesBackAfterAKill)
+{
+    const uint64_t fromB = b->Add(5);
+    b->Run();
+    a->Run();
+    ASSERT_TRUE(a->Has(fromB));
+    a->db.CloseDataBase(true); // killed
+    const QString away = dir->path() + QStringLiteral("/Share away");
+    ASSERT_TRUE(QDir().rename(share, away));
+    a->driver = std::make_unique<app::TSyncDriver>(a->db);
+    a->Open();
+    a->Run();
+    EXPECT_TRUE(a->Has(fromB));
+    ASSERT_TRUE(QDir().rename(away, share));
+}
+
+// A backup put back on a computer that sends its changes only with the daily run: the run after the
+// open still fetches the change files that only the shared folder has, and so reaches the household's
+// state.
+TEST_F(Sync, ABackupPutBackFetchesWhatOnlyTheSharedFolderHasOnALightRun)
+{
+    a->Enable(false);
+    a->FullRunDone();
+    const QString backup = BackupThenSixteenChangeSets();
+    ASSERT_EQ(a->db.CloseDataBase(false), 0);
+    const uint64_t fromB = b->Add(50);
+    b->Run();
+    ASSERT_TRUE(QFile::remove(a->path));
+    ASSERT_TRUE(QFile::copy(backup, a->path));
+    a->driver = std::make_unique<app::TSyncDriver>(a->db);
+    a->Open();
+    a->FullRunDone();
+    EXPECT_EQ(a->Run().status, 0);
+    EXPECT_TRUE(a->Has(fromB));
 }
 
 // The shared file opened itself is not a copy of the synchronised file: it is not asked about, is
@@ -995,6 +1151,74 @@ TEST_F(Sync, TheSharedFileOpenedItselfIsNotAskedAbout)
     EXPECT_EQ(app::StampOfFile(Remote()), stamp);
     EXPECT_EQ(RemoteChangeFiles(), changeFiles);
     itself.db.CloseDataBase(true);
+}
+
+// The shared file opened itself takes in at its open only its own change files recorded after its
+// own state (the way out after a kill there): neither the other computers' change files in its folder
+// nor one recorded after another state of it.
+TEST_F(Sync, TheSharedFileOpenedItselfTakesInOnlyWhatFollowsIt)
+{
+    Machine itself(share, share);
+    itself.ini = a->ini; // on A's computer
+    itself.Open();
+    itself.Run();
+    const uint64_t own = itself.Add(1);
+    itself.Run();
+    itself.db.CloseDataBase(true); // killed
+    const uint64_t fromB = b->Add(2);
+    b->Run();
+    const QStringList before = RemoteChangeFiles();
+    const uint64_t fromBLater = b->Add(3);
+    b->Run();
+    QStringList later = RemoteChangeFiles();
+    for (const QString& name : before)
+        later.removeAll(name);
+    ASSERT_EQ(later.size(), 1);
+    app::TChangeLedger ledger = app::TChangeLedger::Read(RemoteFolder());
+    ledger.Set(later.front(), app::TChangeLedger::TKind::After, QStringLiteral("00000000000000ff"));
+    ASSERT_TRUE(ledger.Write(Remote()));
+
+    itself.driver = std::make_unique<app::TSyncDriver>(itself.db);
+    itself.Open();
+    itself.Run();
+    EXPECT_TRUE(itself.Has(own));
+    EXPECT_FALSE(itself.Has(fromB));
+    EXPECT_FALSE(itself.Has(fromBLater));
+    itself.db.CloseDataBase(true);
+}
+
+// Change files that a save of the file holds go at once from a copy kept apart, as from a file that
+// is not synchronised; a copy nobody was asked about yet leaves them where they are, also at its next
+// open, until it is decided.
+TEST_F(Sync, HeldChangeFilesGoFromACopyKeptApartAndStayBesideAnUndecidedOne)
+{
+    for (const bool apart : {true, false}) {
+        SCOPED_TRACE(apart ? "kept apart" : "undecided");
+        const QString copyPath =
+            dir->path() + (apart ? QStringLiteral("/A/Apart/Home.xqd") : QStringLiteral("/A/Undecided/Home.xqd"));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(copyPath).absolutePath()));
+        ASSERT_EQ(a->db.SaveDataBaseCopy(copyPath.toStdU16String()), 0);
+        Machine copy(QFileInfo(copyPath).absolutePath(), share);
+        copy.ini = a->ini; // the same computer
+        app::TSyncDriver::THooks hooks;
+        if (apart)
+            hooks.askToJoin = [](const QString&, const QString&) { return false; };
+        copy.driver = std::make_unique<app::TSyncDriver>(copy.db, hooks);
+        copy.Open();
+        copy.Run();
+        const uint64_t id = copy.Add(7);
+        copy.Run();
+        const auto changeFiles = [&copy] { return app::ListSyncFiles(copy.LocalFolder(), copy.db.Header().databaseId); };
+        ASSERT_EQ(changeFiles().size(), 1);
+        ASSERT_EQ(copy.db.SaveDataBase(false), 0);
+        EXPECT_EQ(changeFiles().isEmpty(), apart) << "after the save";
+        copy.driver = std::make_unique<app::TSyncDriver>(copy.db, hooks);
+        copy.Open();
+        copy.Run();
+        EXPECT_EQ(changeFiles().isEmpty(), apart) << "opened again";
+        EXPECT_TRUE(copy.Has(id));
+        copy.db.CloseDataBase(true);
+    }
 }
 
 // A copy kept in step on the computer of the file it copies keeps records of the runs of its own:

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
 
 #include "model/Account.h"
 #include "model/Currency.h"
@@ -1425,4 +1427,29 @@ TEST_F(DataBaseFile, TheFilesStateFollowsItsSaves)
     EXPECT_EQ(2, saves);
     ASSERT_EQ(0, db.CloseDataBase(true));
     EXPECT_TRUE(db.FileState().empty());
+}
+
+// Two saves of the same size are told apart: a change of one amount leaves the file as long, and its
+// state still differs.
+TEST_F(DataBaseFile, SavesOfTheSameSizeHaveDifferentStates)
+{
+    TDataBase db;
+    const auto file = CreateAndOpen(db);
+    const auto id = AddSpending(db, 1, u"Bread");
+    std::map<uintmax_t, std::string> stateOfSize;
+    bool sameSize = false;
+    for (int i = 2; i < 200 && !sameSize; ++i) {
+        TTransaction changed(static_cast<const TTransactionRecord&>(*db.FindEntry(id, tblTransactions)));
+        changed.LoadStrings(db);
+        changed.amountOut = i;
+        db.BeginUndoStep(ukEdit);
+        ASSERT_NE(0u, db.StoreEntry(std::make_unique<TTransaction>(changed), CurrentTimestamp()));
+        ASSERT_EQ(0, db.SaveDataBase(false));
+        const auto [found, added] = stateOfSize.emplace(std::filesystem::file_size(file), db.FileState());
+        if (!added) {
+            sameSize = true;
+            EXPECT_NE(found->second, db.FileState()) << "saves of " << found->first << " bytes";
+        }
+    }
+    EXPECT_TRUE(sameSize);
 }

@@ -167,4 +167,24 @@ TEST_F(PartFiles, AreComparedWithoutTakingAnythingIn)
     EXPECT_EQ(-2, b.ComparePartFile(U(dir.File("missing.part")), newer));
 }
 
+// A part file's deletion of an entry that the store holds again since (the deletion undone) is nothing
+// new to it: the entry stored later holds the deletion, and reading the file leaves it.
+TEST_F(PartFiles, ADeletionOfAnEntryStoredAgainLaterIsNothingNew)
+{
+    const auto y = AddSpending(a, 2, u"Y");
+    clock.Advance(10000);
+    a.BeginUndoStep(ukDelete);
+    ASSERT_TRUE(a.DeleteEntry(tblTransactions, y));
+    const auto deleted = dir.File("deleted.part");
+    ASSERT_EQ(0, a.WritePartFile(U(deleted)));
+    clock.Advance(10000);
+    a.Undo();
+    ASSERT_NE(nullptr, a.FindEntry(y, tblTransactions));
+    bool newer = true;
+    ASSERT_EQ(0, a.ComparePartFile(U(deleted), newer));
+    EXPECT_FALSE(newer);
+    ASSERT_EQ(0, a.ReadPartFile(U(deleted)));
+    EXPECT_EQ(u"Y", DescriptionOf(a, y));
+}
+
 } // namespace
