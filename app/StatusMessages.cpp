@@ -202,8 +202,10 @@ QString NotBroughtUpToDateMessage(int status, const QString& sharedFile)
 {
     // The file is named already; the advice of the synchronisation dialog (choose another file) is
     // not what is needed here.
+    const QString reason = status == vemar::dbNotADatabase ? ui::Tr(kTextSharedFileDamaged, kEnglishSharedFileDamaged)
+                                                           : DbResultMessage(status);
     return ui::Tr(kTextNotBroughtUpToDate, kEnglishNotBroughtUpToDate).arg(QDir::toNativeSeparators(sharedFile)) +
-           QStringLiteral("\n\n") + DbResultMessage(status);
+           QStringLiteral("\n\n") + reason;
 }
 
 } // namespace app

@@ -691,6 +691,7 @@ TEST_F(Sync, ABackupPutBackWhileTheSharedFileCannotBeReadTakesNothingIn)
     EXPECT_NE(opened.status, 0);
     EXPECT_TRUE(opened.message.startsWith(QStringLiteral("This file is older than changes kept beside it")))
         << opened.message.toStdString();
+    EXPECT_TRUE(opened.message.contains(QStringLiteral("The file is damaged or incomplete"))) << opened.message.toStdString();
     EXPECT_EQ(StateOf(a->db), atBackup);
     a->Run();
     EXPECT_EQ(StateOf(a->db), atBackup);
