@@ -328,6 +328,19 @@ QList<QPointF> LinePoints(const std::vector<double>& values)
     return points;
 }
 
+QList<QPointF> AreaPoints(const std::vector<double>& values)
+{
+    if (values.size() != 1)
+        return LinePoints(values);
+    const double v = Finite(values.front());
+    return {QPointF(-kAreaBandHalf, v), QPointF(kAreaBandHalf, v)};
+}
+
+double LineMarkerSize(int lineWidth)
+{
+    return std::max(3.0 * std::max(lineWidth, 1), 7.0);
+}
+
 TValueRange RoundValueRange(double low, double high, bool includeZero, int intervals)
 {
     if (!std::isfinite(low) || !std::isfinite(high))

@@ -125,6 +125,19 @@ std::vector<TStackSegments> StackSegments(const TPanePlan& pane);
 // value that is no number at 0. What the pane draws and what its value labels keep off.
 QList<QPointF> LinePoints(const std::vector<double>& values);
 
+// An area of one point has no stretch to fill: it is drawn as a level band this far (in indexes) to
+// either side of its point, so that a chart of one period shows it, its layers' figures inside.
+inline constexpr double kAreaBandHalf = 0.25;
+// The points an edge of an area through these values is drawn at: LinePoints, but one value stands
+// level from kAreaBandHalf before its index to kAreaBandHalf after it. An area runs from its lower
+// edge (0, or the layer under it) to its upper edge, below zero as above, and is closed at its first
+// and last point.
+QList<QPointF> AreaPoints(const std::vector<double>& values);
+
+// A line of one point has no stretch to draw: its point is drawn as a round marker this wide (in
+// pixels), for a line of that pen.
+double LineMarkerSize(int lineWidth);
+
 // --- the value axis -------------------------------------------------------------------------------------
 
 struct TValueRange {

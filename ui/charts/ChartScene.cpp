@@ -436,6 +436,13 @@ void TChartPane::Show(const TPanePlan& plan, const QFont& font)
             line->setName(s.name);
             line->setPen(QPen(s.colour, std::max(1, s.lineWidth)));
             line->replace(LinePoints(s.values));
+            if (s.values.size() == 1) {
+                // One point makes no line: its marker shows it.
+                line->setPointsVisible(true);
+                // (The chart draws a marker twice its marker size across.)
+                line->setMarkerSize(LineMarkerSize(s.lineWidth) / 2);
+                line->setBrush(s.colour);
+            }
             add(line);
             if (!s.inLegend)
                 hiddenSeries.push_back(line);
@@ -444,19 +451,20 @@ void TChartPane::Show(const TPanePlan& plan, const QFont& font)
         case TSeriesShape::Area:
         case TSeriesShape::StackedArea:
         case TSeriesShape::PercentArea: {
+            // From its lower edge up to its upper one (a lone area from 0 to its line, below zero as
+            // above: without a lower edge the chart would fill down to the plot's bottom).
             auto* upper = new QLineSeries;
-            QLineSeries* lower = nullptr;
+            auto* lower = new QLineSeries;
             if (s.shape == TSeriesShape::Area) {
-                upper->replace(LinePoints(s.values));
+                upper->replace(AreaPoints(s.values));
+                lower->replace(AreaPoints(std::vector<double>(s.values.size(), 0.0)));
             } else {
-                upper->replace(LinePoints(stacks[k].top));
-                lower = new QLineSeries;
-                lower->replace(LinePoints(stacks[k].bottom));
+                upper->replace(AreaPoints(stacks[k].top));
+                lower->replace(AreaPoints(stacks[k].bottom));
             }
             auto* area = new QAreaSeries(upper, lower);
             upper->setParent(area);
-            if (lower != nullptr)
-                lower->setParent(area);
+            lower->setParent(area);
             area->setName(s.name);
             area->setBrush(WithOpacity(s.colour, s.opacity));
             area->setPen(QPen(s.colour, std::max(1, s.lineWidth)));

@@ -317,24 +317,25 @@ std::vector<TLineShape> PaneLines(const TPanePlan& pane)
 {
     std::vector<TLineShape> lines;
     const std::vector<TStackSegments> stacks = StackSegments(pane);
-    const auto polyline = [](const std::vector<double>& values, double width) {
-        return TLineShape{LinePoints(values), width};
-    };
     for (size_t k = 0; k < pane.series.size(); ++k) {
         const TSeriesPlan& s = pane.series[k];
         const double width = std::max(1, s.lineWidth);
-        if (s.shape == TSeriesShape::Line || s.shape == TSeriesShape::Area) {
-            lines.push_back(polyline(s.values, width));
+        if (s.shape == TSeriesShape::Line) {
+            QList<QPointF> points = LinePoints(s.values);
+            if (points.size() == 1) // its marker: a line of no length as wide as the marker
+                lines.push_back({{points.front(), points.front()}, LineMarkerSize(s.lineWidth)});
+            else
+                lines.push_back({std::move(points), width});
         } else if (IsAreaShape(s.shape)) {
-            lines.push_back(polyline(stacks[k].top, width));
-            lines.push_back(polyline(stacks[k].bottom, width));
-            // The outline closes the band at its first and last point.
-            if (!s.values.empty()) {
-                const size_t last = s.values.size() - 1;
-                lines.push_back({{QPointF(0, stacks[k].bottom[0]), QPointF(0, stacks[k].top[0])}, width});
-                lines.push_back({{QPointF(static_cast<double>(last), stacks[k].bottom[last]),
-                                  QPointF(static_cast<double>(last), stacks[k].top[last])},
-                                 width});
+            const bool lone = s.shape == TSeriesShape::Area;
+            const QList<QPointF> upper = AreaPoints(lone ? s.values : stacks[k].top);
+            const QList<QPointF> lower = AreaPoints(lone ? std::vector<double>(s.values.size(), 0.0) : stacks[k].bottom);
+            lines.push_back({upper, width});
+            lines.push_back({lower, width});
+            // The outline closes the area at its first and last point.
+            if (!upper.isEmpty() && upper.size() == lower.size()) {
+                lines.push_back({{lower.front(), upper.front()}, width});
+                lines.push_back({{lower.back(), upper.back()}, width});
             }
         }
     }
@@ -664,9 +665,8 @@ TLabelObstacles PaneObstacles(const TPanePlan& pane, const TPaneGeometry& geomet
             QRectF(geometry.Map(bar.left, bar.top), geometry.Map(bar.right, bar.bottom)).normalized());
     obstacles.texts = std::move(texts);
     // The highest line of the stacked areas at each point.
-    const std::vector<double> tops = AreaStackEnds(pane, StackSegments(pane)).top;
-    for (size_t i = 0; i < tops.size(); ++i)
-        obstacles.areaTop.push_back(geometry.Map(static_cast<double>(i), tops[i]));
+    for (const QPointF& top : AreaPoints(AreaStackEnds(pane, StackSegments(pane)).top))
+        obstacles.areaTop.push_back(geometry.Map(top.x(), top.y()));
     return obstacles;
 }
 

@@ -54,11 +54,11 @@ struct TBarShape {
 // Every bar of the pane's series (zero ones too), in the order that TValueLabel::bar counts.
 std::vector<TBarShape> PaneBars(const TPanePlan& pane);
 
-// A line the pane draws through the points of a series (a line series, an area's upper edge, both
-// edges of a stacked area and its ends from one to the other), in the pane's values, and the width of
-// its pen in pixels.
+// A line the pane draws through the points of a series (a line series, or the marker of a line of one
+// point: no length, the marker's width; both edges of an area and its ends from one to the other), in
+// the pane's values, and the width of its pen in pixels.
 struct TLineShape {
-    QList<QPointF> points; // LinePoints
+    QList<QPointF> points; // LinePoints, AreaPoints
     double width = 1;
 };
 std::vector<TLineShape> PaneLines(const TPanePlan& pane);

@@ -1,5 +1,6 @@
 // The chart panel on a real database: what its panes hold after a drawing (series, values, colours,
 // legend, axes), zoom through the popup menu and the wheel, Clear, and the printed picture.
+#include <QAreaSeries>
 #include <QBarSet>
 #include <QChartView>
 #include <QFontMetricsF>
@@ -139,6 +140,40 @@ protected:
                       {kTransport, 9, 59.12}, {kHealth, 10, 19.84},  {kFood, 11, 39.41},    {kFood, 12, 136.14},
                       {kTransport, 16, 4.36}, {kLoans, 17, 232.2},   {kLoans, 20, 275.84}});
     }
+
+    // The months of 2026 from January, each series (key and one amount a month) named "Series <key>".
+    static void FillMonths(TReportData& report, const std::vector<std::pair<uint64_t, std::vector<double>>>& series)
+    {
+        report.ResetReport(0);
+        report.SetGrouping(pkMonth);
+        const ADate first = ADate::Encode(2026, 0, 1);
+        report.SetDayCursor(first);
+        size_t months = 0;
+        for (const auto& [key, amounts] : series) {
+            months = std::max(months, amounts.size());
+            for (size_t m = 0; m < amounts.size(); ++m)
+                report.AddValue(key, ADate::Encode(2026, static_cast<uint32_t>(m), 10), amounts[m], 1, false);
+        }
+        const ADate last = ADate::Encode(2026, static_cast<uint32_t>(months), 0);
+        report.AdvanceToPeriod(last);
+        report.AppendPeriodLabels(first, last, EnglishMonths());
+        report.SortSeries();
+        for (TTrendData& s : report.Series()) s.name = QStringLiteral("Series %1").arg(s.key);
+    }
+    static QStringList EnglishMonths()
+    {
+        return {"January", "February", "March", "April", "May", "June", "July", "August", "September", "October",
+                "November", "December"};
+    }
+
+    // Whether the pane's picture is painted in a colour there (a series' fill or pen), not white nor
+    // the grey of the grid.
+    static bool Painted(const QImage& picture, QPointF at)
+    {
+        const QColor c = picture.pixelColor(at.toPoint());
+        return std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 40;
+    }
+    QImage PanePicture(int pane = 0) const { return frame->PaneView(pane)->grab().toImage(); }
 
     std::unique_ptr<TChartFrame> frame;
 };
@@ -699,6 +734,95 @@ TEST_F(ChartFrameTest, AStackedAreaLabelsEachLayerWhereTheLayerIs)
             }
             EXPECT_EQ(std::find(written.begin(), written.end(), QStringLiteral("2.71")), written.end());
         }
+}
+
+// A lone area runs from 0 to its line, below zero as above: a balance of 3,000.00, -4,000.00 and
+// 2,000.00 on three days, beside one of -6,000.00 on the first. Under the first series' line below
+// zero and over it above zero the plot stays white (it was filled down to the plot's bottom, the
+// month below zero an empty V); between the line and zero it is filled.
+TEST_F(ChartFrameTest, AnAreaSpansFromZeroToItsLine)
+{
+    TReportData report;
+    FillDayTrend(report, ADate::Encode(2026, 11, 1), ADate::Encode(2026, 11, 3),
+                 {{101, 1, 3000}, {101, 2, -4000}, {101, 3, 2000}, {102, 1, -6000}});
+    ASSERT_EQ(report.Series().front().key, 101u);
+    frame->resize(900, 500);
+    frame->SetChartOptions(0, 2, false, false, true, false, false, 0, false);
+    frame->ShowTrendChart(report, kDollar);
+    QCoreApplication::processEvents();
+    TChartPane* pane = frame->Pane(0);
+    const QImage picture = PanePicture();
+    const auto at = [&](double x, double y) { return pane->mapToPosition(QPointF(x, y)); };
+    // Between days 2 and 3 the first series climbs from -4,000.00 through 0 (at 1.667) to 2,000.00.
+    struct Case {
+        double x, y;
+        bool filled;
+    } cases[] = {
+        {0.1, 1000, true},   {1.3, -1000, true},   {1.9, 700, true},    // between the line and 0
+        {1.3, -4800, false}, {1.5, -3500, false},                       // under its line below zero
+        {1.9, -1500, false}, {1.9, -3500, false}, {1.2, 2500, false},   // under 0 where it is above, over it
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Painted(picture, at(c.x, c.y)), c.filled) << c.x << ", " << c.y;
+    // Its outline closes it along 0.
+    for (QAbstractSeries* series : pane->series()) {
+        const auto* area = qobject_cast<QAreaSeries*>(series);
+        ASSERT_NE(area, nullptr);
+        ASSERT_NE(area->lowerSeries(), nullptr);
+        for (const QPointF& p : area->lowerSeries()->points()) EXPECT_EQ(p.y(), 0);
+    }
+}
+
+// A chart of one period: a line's point is drawn as a marker with its figure beside it; an area's
+// point as a band (the layers of a stack one over the other), each layer's figure inside its band.
+// December's expenses by category as one month.
+TEST_F(ChartFrameTest, AChartOfOnePeriodDrawsItsPointAndItsFigures)
+{
+    TReportData month;
+    FillMonths(month, {{kHome, {1650.79}}, {kLoans, {508.04}}, {kFood, {346.73}}});
+    const std::vector<QString> figures = {"1650.79", "508.04", "346.73"};
+    for (const int stackMode : {-1, 0, 1}) { // lines, areas, stacked areas
+        SCOPED_TRACE(stackMode);
+        frame->resize(900, 450);
+        frame->SetChartOptions(0, stackMode < 0 ? 0 : 2, false, true, true, false, false,
+                               static_cast<int8_t>(std::max(stackMode, 0)), true);
+        frame->ShowTrendChart(month, kDollar);
+        QCoreApplication::processEvents();
+        TChartPane* pane = frame->Pane(0);
+        const TPanePlan& plan = pane->Plan();
+        const std::vector<TStackSegments> stacks = StackSegments(plan);
+        const QImage picture = PanePicture();
+        const auto shown = pane->ShownValueLabels();
+        for (size_t k = 0; k < plan.series.size(); ++k) {
+            SCOPED_TRACE(figures[k].toStdString());
+            const double top = stackMode == 1 ? stacks[k].top[0] : plan.series[k].values[0];
+            const double bottom = stackMode == 1 ? stacks[k].bottom[0] : 0.0;
+            const QPointF point = pane->mapToPosition(QPointF(0, top));
+            // Drawn: the marker at its point, the band across the point and a little to either side.
+            if (stackMode < 0) {
+                EXPECT_TRUE(Painted(picture, point));
+            } else {
+                for (const double x : {-0.2, 0.0, 0.2})
+                    EXPECT_TRUE(Painted(picture, pane->mapToPosition(QPointF(x, (top + bottom) / 2))));
+            }
+            const auto label = std::find_if(shown.begin(), shown.end(), [&](const auto& l) { return l.first == figures[k]; });
+            ASSERT_NE(label, shown.end());
+            const QRectF box = label->second;
+            if (stackMode == 1) {
+                const double t = point.y(), b = pane->mapToPosition(QPointF(0, bottom)).y();
+                EXPECT_TRUE(box.center().y() > t && box.center().y() < b);
+            } else if (stackMode == 0) {
+                // Over the band's top, at its point.
+                EXPECT_NEAR(box.bottom(), point.y() - 2, 1.01);
+                EXPECT_TRUE(box.left() <= point.x() && point.x() <= box.right());
+            } else {
+                // By its point: off the marker, within a marker's width of it.
+                const double reach = LineMarkerSize(3) / 2;
+                EXPECT_FALSE(box.adjusted(-reach + 0.01, -reach + 0.01, reach - 0.01, reach - 0.01).contains(point));
+                EXPECT_TRUE(box.adjusted(-2 * reach, -2 * reach, 2 * reach, 2 * reach).contains(point));
+            }
+        }
+    }
 }
 
 // December by category and day in stacked bars and in stacked percentages, values shown, on panels

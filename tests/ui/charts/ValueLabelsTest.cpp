@@ -204,8 +204,17 @@ TEST(ValueLabelPlaces, OverManyGeneratedPanesEveryLabelIsClearAndTheLargerFigure
                     drawn.emplace_back(map(double(i - 1), std::isfinite(values[i - 1]) ? values[i - 1] : 0),
                                        map(double(i), std::isfinite(values[i]) ? values[i] : 0));
             };
-            if (s.shape == TSeriesShape::Line || s.shape == TSeriesShape::Area) {
+            if (s.shape == TSeriesShape::Line) {
                 polyline(s.values);
+            } else if (s.shape == TSeriesShape::Area) {
+                // From 0 up (or down) to its line, closed at either end.
+                const std::vector<double> zeros(s.values.size(), 0.0);
+                polyline(s.values);
+                polyline(zeros);
+                const size_t last = s.values.size() - 1;
+                const auto value = [](double v) { return std::isfinite(v) ? v : 0.0; };
+                drawn.emplace_back(map(0, 0), map(0, value(s.values[0])));
+                drawn.emplace_back(map(double(last), 0), map(double(last), value(s.values[last])));
             } else if (layers) {
                 polyline(stacks[k].top);
                 polyline(stacks[k].bottom);
