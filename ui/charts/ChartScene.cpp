@@ -504,7 +504,10 @@ void TChartPane::FitValueAxis()
     const double lineHeight = QFontMetricsF(font()).height();
     const int intervals = plot.height() > 0 ? ValueAxisIntervals(plot.height(), lineHeight) : 5;
     // Room for the labels of the highest and lowest figures inside the plot.
-    const TValueRange range = LabelledValueRange(plan_, labels_->Values(), intervals, plot.height(), lineHeight);
+    const QFontMetricsF metrics(font());
+    const TValueRange range =
+        LabelledValueRange(plan_, labels_->Values(), intervals, plot.height(), lineHeight, plot.width(),
+                           [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
     const QString format = QStringLiteral("%.%1f").arg(range.decimals);
     if (range.min == y_->min() && range.max == y_->max() && range.tickCount == y_->tickCount() &&
         format == y_->labelFormat())

@@ -394,11 +394,15 @@ std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabe
             return box.left() >= bar.left() - 1e-6 && box.right() <= bar.right() + 1e-6 && box.top() >= bar.top() - 1e-6 &&
                    box.bottom() <= bar.bottom() + 1e-6;
         }
-        // A bar's own label stays over its bar (under it, below zero), wherever the room's edge moved it.
+        // A bar's own label stays over its bar (under it, below zero), wherever the room's edge moved
+        // it, and within the bar's width: a bar too narrow for its figure writes none, as a segment
+        // too narrow for its figure does (a figure wider than its bar reads as its neighbours' too).
         if (labels[i].bar >= 0 && !labels[i].band) {
             if (static_cast<size_t>(labels[i].bar) >= obstacles.bars.size())
                 return true;
             const QRectF bar = obstacles.bars[static_cast<size_t>(labels[i].bar)].normalized();
+            if (box.left() < bar.left() - 1e-6 || box.right() > bar.right() + 1e-6)
+                return false;
             return labels[i].below ? box.top() >= bar.bottom() + 1 - 1e-6 : box.bottom() <= bar.top() - 1 + 1e-6;
         }
         if (!ofALine(i))
@@ -584,13 +588,15 @@ QPointF TPaneGeometry::Map(double x, double y) const
     return QPointF(px, py);
 }
 
-TValueRange LabelledValueRange(const TPanePlan& pane, int intervals, double plotHeight, double labelHeight)
+TValueRange LabelledValueRange(const TPanePlan& pane, int intervals, double plotHeight, double labelHeight,
+                               double plotWidth, const std::function<double(const QString&)>& textWidth)
 {
-    return LabelledValueRange(pane, PaneValueLabels(pane), intervals, plotHeight, labelHeight);
+    return LabelledValueRange(pane, PaneValueLabels(pane), intervals, plotHeight, labelHeight, plotWidth, textWidth);
 }
 
 TValueRange LabelledValueRange(const TPanePlan& pane, const std::vector<TValueLabel>& labels, int intervals,
-                               double plotHeight, double labelHeight)
+                               double plotHeight, double labelHeight, double plotWidth,
+                               const std::function<double(const QString&)>& textWidth)
 {
     TValueRange range = PaneValueRange(pane, intervals);
     if (!(plotHeight > 0) || !(labelHeight > 0) || !std::isfinite(plotHeight) || !std::isfinite(labelHeight))
@@ -599,9 +605,22 @@ TValueRange LabelledValueRange(const TPanePlan& pane, const std::vector<TValueLa
     double high = -std::numeric_limits<double>::infinity(), low = std::numeric_limits<double>::infinity();
     const bool percent = std::any_of(pane.series.begin(), pane.series.end(),
                                      [](const TSeriesPlan& s) { return s.shape == TSeriesShape::PercentArea; });
+    // The bars' widths in pixels, where the labels' widths are known: a bar narrower than its figure
+    // writes none.
+    std::vector<TBarShape> bars;
+    double perIndex = 0;
+    if (textWidth && plotWidth > 0 && std::isfinite(plotWidth)) {
+        bars = PaneBars(pane);
+        perIndex = plotWidth / std::max(pane.rangeTo - pane.rangeFrom + 1, 1);
+    }
     for (const TValueLabel& label : labels) {
         if (label.zero || label.centred)
             continue;
+        if (label.bar >= 0 && static_cast<size_t>(label.bar) < bars.size() && !label.band) {
+            const TBarShape& bar = bars[static_cast<size_t>(label.bar)];
+            if (textWidth(label.text) > (bar.right - bar.left) * perIndex)
+                continue;
+        }
         if (label.band) {
             // A layer's figure may stand over its stack (a stack to 100 % ends on the axis's top).
             if (!percent)

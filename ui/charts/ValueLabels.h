@@ -86,11 +86,12 @@ struct TLabelObstacles {
 // box at its point crosses the room's top (the bottom, below zero), it may also stand under its point
 // (over it), or level with its point just beside it, gap and lineMargin away (up to 6 pixels more,
 // where a steep line leaves the point). A bar's label stays over
-// (under, below zero) its bar and keeps off the others. A layer of a stacked area stands in its band:
-// centred on its point, or beside it as a line's label; where overs[i] is given (the layer is the
-// at the top of its stack there), also over the stack there, beside that, or level with the stack's
-// top beside it, wherever that stands above the areas (areaTop). Nothing where none of these is free,
-// or the box is larger than the room.
+// (under, below zero) its bar, within the bar's width (a bar narrower than its figure writes none),
+// and keeps off the others. A layer of a stacked area stands in its band: centred on its point, or
+// beside it as a line's label; where overs[i] is given (the layer is the at the top of its stack
+// there), also over the stack there, beside that, or level with the stack's top beside it, wherever
+// that stands above the areas (areaTop). Nothing where none of these is free, or the box is larger
+// than the room.
 std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabel>& labels,
                                                     const std::vector<QRectF>& boxes,
                                                     const std::vector<QPointF>& points, const QRectF& room,
@@ -137,11 +138,14 @@ inline constexpr double kLayerSliver = 3;
 // figures over (under, below zero) their points, until the label of its highest (lowest) figure fits
 // between that figure and the edge of a plot this high: 2 pixels, a label line and kValueLabelGap.
 // Zeros, values centred on their segments and stacks to 100 % widen nothing; a plot too short for
-// the labels leaves the range as it is (they are moved in, or left out).
-TValueRange LabelledValueRange(const TPanePlan& pane, int intervals, double plotHeight, double labelHeight);
+// the labels leaves the range as it is (they are moved in, or left out). Given the plot's width and
+// the labels' font, nor does the figure of a bar narrower than it (which writes none).
+TValueRange LabelledValueRange(const TPanePlan& pane, int intervals, double plotHeight, double labelHeight,
+                               double plotWidth = 0, const std::function<double(const QString&)>& textWidth = {});
 // The same with the pane's labels (PaneValueLabels) at hand.
 TValueRange LabelledValueRange(const TPanePlan& pane, const std::vector<TValueLabel>& labels, int intervals,
-                               double plotHeight, double labelHeight);
+                               double plotHeight, double labelHeight, double plotWidth = 0,
+                               const std::function<double(const QString&)>& textWidth = {});
 
 // The room value labels stand in: the plot, kValueLabelGap in from each of its edges. No label
 // stands over the top of the value axis, under the legend or the title.

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 #include "model/Currency.h"
@@ -372,10 +373,12 @@ TEST_F(ChartFrameTest, ValueLabelsShowWholeOrNotAtAll)
         int trendKind;
         int width;
         std::vector<QString> written; // labels that must be written
-        int lastPoint;                // whose label must be written, or -1
+        int lastPoint;                // whose label must be written, or -1: no label at all
     } cases[] = {
         {"line of a month's days", days.get(), 0, 900, {"1450.00", "1450.00"}, 30},
-        {"bars of a month's days", days.get(), 1, 900, {"1450.00", "1450.00"}, 30},
+        {"bars of a month's days, as wide as their figures", days.get(), 1, 2400, {"1450.00", "1450.00"}, 30},
+        // Bars about 20 pixels wide: a figure over one would stand over its neighbours too.
+        {"bars of a month's days, narrower than their figures", days.get(), 1, 900, {}, -1},
         {"a running balance's months, crowded", months.get(), 0, 420, {"4996.00"}, 11},
     };
     for (const Case& c : cases) {
@@ -401,13 +404,18 @@ TEST_F(ChartFrameTest, ValueLabelsShowWholeOrNotAtAll)
             ASSERT_NE(it, texts.end()) << wanted.toStdString();
             texts.erase(it);
         }
-        EXPECT_TRUE(lastWritten);
+        if (c.lastPoint >= 0) {
+            EXPECT_TRUE(lastWritten);
+        } else {
+            EXPECT_TRUE(pane->ShownValueLabels().empty());
+        }
     }
 }
 
 // A month's expenses by day in three series, lines or bars side by side, values shown: on each day
 // with a figure the other series write 0.00 just under it, and every figure is written all the same
-// (the 1,450.00 sofa too); a zero only where it leaves them room.
+// (the 1,450.00 sofa too); a zero only where it leaves them room. Bars side by side, each about 9
+// pixels wide, write no figure at all: every one is wider than its bar.
 TEST_F(ChartFrameTest, EveryFigureOfADayTrendIsWrittenBeforeAnyZero)
 {
     TReportData report;
@@ -419,11 +427,16 @@ TEST_F(ChartFrameTest, EveryFigureOfADayTrendIsWrittenBeforeAnyZero)
         frame->SetChartOptions(0, trendKind, false, true, true, false, false, 0, true);
         frame->ShowTrendChart(report, kDollar);
         QCoreApplication::processEvents();
+        const auto shown = frame->Pane(0)->ShownValueLabels();
         std::vector<QString> figures;
-        for (const auto& [text, box] : frame->Pane(0)->ShownValueLabels())
+        for (const auto& [text, box] : shown)
             if (text != QStringLiteral("0.00")) figures.push_back(text);
         std::sort(figures.begin(), figures.end());
-        EXPECT_EQ(figures, (std::vector<QString>{"101.60", "112.35", "1450.00", "49.50", "78.20"}));
+        if (trendKind == 0) {
+            EXPECT_EQ(figures, (std::vector<QString>{"101.60", "112.35", "1450.00", "49.50", "78.20"}));
+        } else {
+            EXPECT_TRUE(shown.empty());
+        }
     }
 }
 
@@ -433,7 +446,7 @@ TEST_F(ChartFrameTest, EveryFigureOfADayTrendIsWrittenBeforeAnyZero)
 // stands at its own point: just above a point of that value on its day (beside it at the first and
 // last day), over no other figure's point of the day. Of the split's two figures, too close for both
 // labels, the upper one is written; the peak of the 12th is written; and no zero stands on a day that
-// has a figure.
+// has a figure. (Bars side by side, narrower than any figure, write none.)
 TEST_F(ChartFrameTest, EveryValueLabelStandsAtItsOwnPoint)
 {
     TReportData report;
@@ -484,7 +497,9 @@ TEST_F(ChartFrameTest, EveryValueLabelStandsAtItsOwnPoint)
             }
         }
         std::sort(figures.begin(), figures.end());
-        EXPECT_EQ(figures, (std::vector<QString>{"120.00", "136.14", "1450.00", "35.00"}));
+        const std::vector<QString> expected =
+            trendKind == 0 ? std::vector<QString>{"120.00", "136.14", "1450.00", "35.00"} : std::vector<QString>{};
+        EXPECT_EQ(figures, expected);
     }
 }
 
@@ -560,6 +575,14 @@ TEST_F(ChartFrameTest, EveryWrittenValueIsClearOfTheDrawing)
         flows.push_back({kFlow, v.day, amount});
     }
     FillDayTrend(cashFlow, first, last, flows);
+    // The first three days alone, their bars broader than their figures.
+    std::vector<DayValue> firstSides, firstFlows;
+    const auto early = [](const DayValue& v) { return v.day <= 3; };
+    std::copy_if(sides.begin(), sides.end(), std::back_inserter(firstSides), early);
+    std::copy_if(flows.begin(), flows.end(), std::back_inserter(firstFlows), early);
+    TReportData firstIncomeAndExpenses, firstCashFlow;
+    FillDayTrend(firstIncomeAndExpenses, first, ADate::Encode(2026, 11, 3), firstSides);
+    FillDayTrend(firstCashFlow, first, ADate::Encode(2026, 11, 3), firstFlows);
     struct Case {
         const char* what;
         const TReportData* report;
@@ -567,11 +590,14 @@ TEST_F(ChartFrameTest, EveryWrittenValueIsClearOfTheDrawing)
         std::vector<QString> written; // figures with room enough at either size
     } cases[] = {
         {"expenses by category, lines", &categories, 0, {"1450.00", "167.66", "136.14", "232.20", "275.84"}},
-        {"expenses by category, bars", &categories, 1, {"1450.00", "167.66", "136.14", "232.20", "275.84"}},
-        {"expenses and income, bars", &incomeAndExpenses, 1, {"4200.00", "3100.00", "232.20", "275.84"}},
-        // Each day's expenses and flow, side by side below zero, each under its own bar.
-        {"cash flow, bars", &cashFlow, 1, {"4200.00", "-1452.71", "-186.72", "3100.00", "-232.20", "-275.84"}},
+        // A day's bars side by side are narrower than any figure: none is written.
+        {"expenses by category, bars", &categories, 1, {}},
+        {"expenses and income, bars", &incomeAndExpenses, 1, {}},
+        {"cash flow, bars", &cashFlow, 1, {}},
         {"cash flow, lines", &cashFlow, 0, {"4200.00", "-1452.71", "3100.00", "-232.20", "-275.84"}},
+        {"three days' expenses and income, bars", &firstIncomeAndExpenses, 1, {"4200.00", "1452.71", "167.66"}},
+        // Each day's expenses and flow, side by side below zero, each under its own bar.
+        {"three days' cash flow, bars", &firstCashFlow, 1, {"4200.00", "-1452.71", "2747.29", "-167.66"}},
     };
     int written = 0;
     for (const QSize size : {QSize(1200, 700), QSize(800, 360)})
@@ -904,7 +930,7 @@ TEST_F(ChartFrameTest, EveryValueLabelStaysInsideThePlot)
              frame->SetChartOptions(0, 1, true, true, true, false, false, 0, true);
              frame->ShowTrendChart(week, kDollar);
          },
-         QSize(1200, 700), {"-136.14", "-59.12"}},
+         QSize(2000, 700), {"-136.14", "-59.12"}},
         {"December in stacked percentages, areas",
          [&] {
              frame->SetChartOptions(0, 2, true, true, true, false, false, 2, true);

@@ -681,14 +681,20 @@ TEST(ChartValueLabels, TheValueAxisMakesRoomForTheLabelsOfTheEndFigures)
         }
         return p;
     };
+    std::vector<double> days(365, 20);
+    days[40] = 1000;
     struct Case {
         const char* what;
         TPanePlan pane;
         double plot;
         double high, low; // the figures whose labels need room; NaN: none
+        double width = 0; // of the plot, where the labels' widths are known (7 pixels a character)
     } cases[] = {
         {"a month's line up to 1,450.00", pane(TSeriesShape::Line, {{1450, 30, 0, 1450}}), 300, 1450, NAN},
         {"bars up to 1,000.00 exactly", pane(TSeriesShape::Bar, {{1000, 200}}), 300, 1000, NAN},
+        {"bars broader than their figures", pane(TSeriesShape::Bar, {{1000, 200}}), 300, 1000, NAN, 600},
+        // Bars of 2 pixels write no figure: no room is made for one.
+        {"bars of a year's days", pane(TSeriesShape::Bar, {days}), 300, NAN, NAN, 1000},
         {"a cash flow below zero", pane(TSeriesShape::Line, {{-145.6, -19.84, 0}}), 300, NAN, -145.6},
         {"a stacked area's spike", pane(TSeriesShape::StackedArea, {{1450, 0}, {2.71, 5}}), 300, 1452.71, NAN},
         {"a stack to 100 %", pane(TSeriesShape::PercentArea, {{1450, 0}, {2.71, 5}}), 300, NAN, NAN},
@@ -697,10 +703,12 @@ TEST(ChartValueLabels, TheValueAxisMakesRoomForTheLabelsOfTheEndFigures)
         {"values not shown", pane(TSeriesShape::Line, {{1450, 30}}, false), 300, NAN, NAN},
         {"a plot too short", pane(TSeriesShape::Line, {{1450, 30}}), 30, NAN, NAN},
     };
-    for (const Case& c : cases) {
+    for (Case& c : cases) {
         SCOPED_TRACE(c.what);
         const TValueRange plain = PaneValueRange(c.pane, 5);
-        const TValueRange range = LabelledValueRange(c.pane, 5, c.plot, 15);
+        c.pane.rangeTo = static_cast<int>(c.pane.series.front().values.size()) - 1;
+        const TValueRange range = LabelledValueRange(c.pane, 5, c.plot, 15, c.width,
+                                                     [](const QString& text) { return 7.0 * text.size(); });
         EXPECT_LE(range.min, plain.min);
         EXPECT_GE(range.max, plain.max);
         EXPECT_GE(range.tickCount, 2);

@@ -358,8 +358,10 @@ TEST(ValueLabelPlaces, OverManyGeneratedPanesEveryLabelIsClearAndTheLargerFigure
                 }
                 movedInside += placed[i] && (level || ((label.below ? over : under) && !(label.below ? under : over))) ? 1 : 0;
                 if (label.bar >= 0) {
+                    // Over its own bar, within its width: a bar narrower than its figure writes none.
                     const QRectF& bar = obstacles.bars[static_cast<size_t>(label.bar)];
-                    EXPECT_TRUE(place.left() <= bar.center().x() && bar.center().x() <= place.right());
+                    EXPECT_TRUE(place.left() >= bar.left() - kEps && place.right() <= bar.right() + kEps)
+                        << "a figure " << place.width() << " wide over a bar " << bar.width() << " wide";
                     if (label.below) {
                         EXPECT_GE(place.top(), bar.bottom() + 1);
                     } else {
