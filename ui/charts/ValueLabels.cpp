@@ -76,11 +76,11 @@ bool AboveAreas(const QRectF& box, const std::vector<QPointF>& top)
     return true;
 }
 
-// Whether a box's middle stands between the first and the last point of the stacked areas (inside
-// the edges that close them), whose upper edge runs through these points.
+// Whether a box stands wholly between the first and the last point of the stacked areas (inside the
+// edges that close them), whose upper edge runs through these points.
 bool WithinAreas(const QRectF& box, const std::vector<QPointF>& top)
 {
-    return !top.empty() && top.front().x() <= box.center().x() && box.center().x() <= top.back().x();
+    return !top.empty() && top.front().x() <= box.left() + 1e-9 && box.right() <= top.back().x() + 1e-9;
 }
 
 // Per index: the highest and lowest line of the pane's stacked areas (where the layers seen over
@@ -422,9 +422,13 @@ std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabe
         QRectF box;
         QPointF point;
         TAt at = TAt::Over;
-        bool beyond = false; // just beyond its point, clear of a pen through it
     };
     std::vector<TTry> tries;
+    // Whether a point stands on the edge that closes the stacked areas at their first or last point.
+    const auto closingEdge = [&](const QPointF& at) {
+        const std::vector<QPointF>& top = obstacles.areaTop;
+        return !top.empty() && (std::fabs(at.x() - top.front().x()) < 1e-6 || std::fabs(at.x() - top.back().x()) < 1e-6);
+    };
     for (size_t i = 0; i < count; ++i) {
         const QRectF natural = boxes[i];
         if (!natural.isValid() || natural.width() > room.width() || natural.height() > room.height())
@@ -442,8 +446,19 @@ std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabe
                 // (A layer's figure beside the edge that closes its area keeps a pixel more from it:
                 // the edge runs the whole height of the text.)
                 const double off = how == TAt::Around ? margin + 1 : margin;
-                tries.push_back({box.translated(at.x() - off - box.right(), 0), at, how, true});
-                tries.push_back({box.translated(at.x() + off - box.left(), 0), at, how, true});
+                const QRectF before = box.translated(at.x() - off - box.right(), 0);
+                const QRectF after = box.translated(at.x() + off - box.left(), 0);
+                tries.push_back({before, at, how});
+                tries.push_back({after, at, how});
+                // Beside that edge (where the band's lines leave the edge sloping, or another figure
+                // stands level with its middle) the figure may stand higher or lower in its band, its
+                // middle within the band there, nearest the band's middle first.
+                if (how == TAt::Around && closingEdge(at))
+                    for (double shift = 1; shift < labels[i].bandHalf; shift += 1)
+                        for (const double dy : {-shift, shift}) {
+                            tries.push_back({before.translated(0, dy), at, how});
+                            tries.push_back({after.translated(0, dy), at, how});
+                        }
             }
         };
         // Level with its point, just right of it, else just left of it; a few pixels further out where
@@ -483,23 +498,22 @@ std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabe
             box.moveLeft(std::clamp(box.left(), room.left(), room.right() - box.width()));
             box.moveTop(std::clamp(box.top(), room.top(), room.bottom() - box.height()));
             const QPointF& at = t.point;
-            const bool levelWith = box.top() <= at.y() + 1e-9 && at.y() <= box.bottom() + 1e-9;
             // (Beside its point, a layer's figure stands a pixel more than half a pen away.)
             const bool across = box.left() - margin - 1 <= at.x() + 1e-9 && at.x() <= box.right() + margin + 1 + 1e-9;
             // (A point on the plot's edge stands within the gap of a label level with it.)
             const bool nearLevel = box.top() - gap <= at.y() + 1e-9 && at.y() <= box.bottom() + gap + 1e-9;
-            // Moved in so far that it no longer stands at its point: read as nobody's.
+            // Moved in so far that it no longer stands at its point: read as nobody's. (In a layer's
+            // band, its middle stays within the band at its point.)
             if (t.at == TAt::Level ? !nearLevel || (box.left() < at.x() && at.x() < box.right())
                 : t.at == TAt::Around
-                    ? !levelWith || !across
+                    ? !across || std::fabs(box.center().y() - at.y()) > labels[i].bandHalf + 1e-9
                     : !(box.left() - margin <= at.x() + 1e-9 && at.x() <= box.right() + margin + 1e-9))
                 continue;
-            // Over its stack, a layer's label stands in no layer's band; beside the edge that closes
-            // its area, level with the middle of its band, where it reads as that layer's.
-            if (labels[i].band && t.at != TAt::Around && !AboveAreas(box, obstacles.areaTop))
-                continue;
-            if (t.at == TAt::Around && t.beyond &&
-                (std::fabs(box.center().y() - at.y()) > 1e-9 || !WithinAreas(box, obstacles.areaTop)))
+            // Over its stack, a layer's label stands in no layer's band; and it stands within the
+            // edges that close the areas, never beyond the first or last point, where no layer is
+            // (beside such an edge, level with the middle of its band, it reads as that layer's).
+            if (labels[i].band && ((t.at != TAt::Around && !AboveAreas(box, obstacles.areaTop)) ||
+                                   !WithinAreas(box, obstacles.areaTop)))
                 continue;
             if (isFree(i, box)) {
                 places[i] = box;
@@ -716,6 +730,7 @@ TValueLabelLayout LayValueLabels(const std::vector<TValueLabel>& labels, const T
                 continue;
             const QPointF at(top.x(), (top.y() + base) / 2);
             layout.labels.push_back(label);
+            layout.labels.back().bandHalf = std::fabs(base - top.y()) / 2;
             layout.boxes.emplace_back(at.x() - width / 2, at.y() + (font.ascent - font.descent) / 2 - font.ascent, width,
                                       font.Height());
             layout.points.push_back(at);

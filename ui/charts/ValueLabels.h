@@ -33,6 +33,7 @@ struct TValueLabel {
     double base = 0;
     double stackTop = 0;
     double stackBottom = 0;
+    double bandHalf = 0; // laid out (LayValueLabels): half its band's height at its point, in pixels
     bool last = false; // the last value its series writes (a closing figure): first of equal figures
     bool zero = false; // its text writes a zero: written only where it leaves the figures room
     int index = 0;     // of its point on the X axis (the day, month... it belongs to)
@@ -88,10 +89,12 @@ struct TLabelObstacles {
 // where a steep line leaves the point). A bar's label stays over
 // (under, below zero) its bar, within the bar's width (a bar narrower than its figure writes none),
 // and keeps off the others. A layer of a stacked area stands in its band: centred on its point, or
-// beside it as a line's label; where overs[i] is given (the layer is the at the top of its stack
-// there), also over the stack there, beside that, or level with the stack's top beside it, wherever
-// that stands above the areas (areaTop). Nothing where none of these is free, or the box is larger
-// than the room.
+// beside it as a line's label (beside the edge that closes the areas at their first or last point
+// also higher or lower, its middle in the band there, bandHalf); where overs[i] is given (the layer
+// is at the top of its stack there), also over the stack there, beside that, or level with the
+// stack's top beside it, wherever that stands above the areas (areaTop); always between the edges
+// that close the areas, never beyond their first or last point. Nothing where none of these is free,
+// or the box is larger than the room.
 std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabel>& labels,
                                                     const std::vector<QRectF>& boxes,
                                                     const std::vector<QPointF>& points, const QRectF& room,

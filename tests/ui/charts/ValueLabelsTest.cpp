@@ -443,9 +443,10 @@ TEST(ValueLabelPlaces, OverManyGeneratedPanesEveryLabelIsClearAndTheLargerFigure
 
 // A stacked area's broad layer at its first and last point, where the area's closing edge runs up
 // through the point: its figure stands beside the edge inside the area, level with its band, with a
-// pixel of room between the text and the edge's pen. December by week in shares: the first week's
-// home of 1,650.79 (88 % of it) falls to nothing by the second week; the last week's loan payment
-// rises from nothing.
+// pixel of room between the text and the edge's pen; and no layer's figure stands beyond either
+// edge, where no layer is (level with the top of a stack to 100 %, it would stand between the value
+// axis and the first point). December by week in shares: the first week's home of 1,650.79 (88 % of
+// it) falls to nothing by the second week; the last week's loan payment rises from nothing.
 TEST(ValueLabelPlaces, ALayerAtTheAreasEndIsWrittenBesideItsClosingEdge)
 {
     for (const TSeriesShape shape : {TSeriesShape::StackedArea, TSeriesShape::PercentArea}) {
@@ -473,17 +474,58 @@ TEST(ValueLabelPlaces, ALayerAtTheAreasEndIsWrittenBesideItsClosingEdge)
         geometry.yMin = range.min;
         geometry.yMax = range.max;
         std::vector<QString> written;
-        const double edge = geometry.Map(0, 0).x();
+        const double first = geometry.Map(0, 0).x(), last = geometry.Map(3, 0).x();
         for (const TWrittenValue& w : WriteValueLabels(pane, PaneValueLabels(pane), geometry, DigitFont(), {})) {
+            SCOPED_TRACE(w.text.toStdString());
             written.push_back(w.text);
-            // Inside the area, a pixel clear of the pen of its closing edge (2 pixels wide).
+            // Within the area's edges; beside one, in its band, a pixel clear of its pen (2 pixels
+            // wide).
+            EXPECT_GE(w.box.left(), first - kEps);
+            EXPECT_LE(w.box.right(), last + kEps);
             if (w.text == QStringLiteral("1650.79")) {
-                EXPECT_GE(w.box.left(), edge + 2 - kEps);
+                EXPECT_GE(w.box.left(), first + 2 - kEps);
+            }
+            if (w.text == QStringLiteral("508.04")) {
+                EXPECT_LE(w.box.right(), last - 2 + kEps);
             }
         }
         for (const char* figure : {"1650.79", "508.04"})
             EXPECT_NE(std::find(written.begin(), written.end(), QString::fromLatin1(figure)), written.end()) << figure;
     }
+}
+
+// A layer at the last point whose band has room for its figure, though not level with the band's
+// middle: the layers under it fall steeply to the last quarter, so that its band, 60 pixels tall at
+// the closing edge, runs upwards away from it. Its figure stands higher in the band, beside the edge.
+TEST(ValueLabelPlaces, ABandWithRoomBesideTheClosingEdgeHasItsFigure)
+{
+    TPanePlan pane;
+    for (const std::vector<double>& values : std::vector<std::vector<double>>{
+             {5000, 5000, 8000, 5000}, {1700, 2000, 2200, 1700}, {1500, 900, 1500, 1800}, {400, 400, 1500, 700}}) {
+        TSeriesPlan s;
+        s.shape = TSeriesShape::StackedArea;
+        s.showValues = true;
+        s.lineWidth = 2;
+        s.values = values;
+        pane.series.push_back(std::move(s));
+    }
+    pane.rangeFrom = 0;
+    pane.rangeTo = 3;
+    TPaneGeometry geometry;
+    geometry.plot = QRectF(40, 40, 900, 500);
+    geometry.xMin = -0.5;
+    geometry.xMax = 3.5;
+    geometry.yMin = 0;
+    geometry.yMax = 15000;
+    const auto written = WriteValueLabels(pane, PaneValueLabels(pane), geometry, DigitFont(), {});
+    const auto it = std::find_if(written.begin(), written.end(), [](const TWrittenValue& w) { return w.text == "1800.00"; });
+    ASSERT_NE(it, written.end());
+    // In its band at the last point, left of the edge.
+    const double edge = geometry.Map(3, 0).x();
+    const double top = geometry.Map(3, 8500).y(), bottom = geometry.Map(3, 6700).y();
+    EXPECT_LE(it->box.right(), edge - 2 + kEps);
+    EXPECT_GT(it->box.center().y(), top);
+    EXPECT_LT(it->box.center().y(), bottom);
 }
 
 } // namespace
