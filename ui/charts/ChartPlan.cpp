@@ -440,45 +440,80 @@ std::vector<TAxisLabelPlace> PlaceAxisLabels(int first, const std::vector<double
 {
     constexpr double kNearRow = 6, kFarRow = 20, kGap = 4, kTickGap = 2;
     std::vector<TAxisLabelPlace> places;
+    const size_t count = std::min(xs.size(), widths.size());
+    const auto rowOf = [first](size_t i) { return (first + static_cast<int>(i)) % 2 == 0 ? 0 : 1; };
+    // Where a label's text begins: centred under its point, moved in as far as it needs where that
+    // would leave [clipLeft, clipRight] (the first and last labels, beside the value axis and the
+    // pane's edge). Nothing for a label wider than that.
+    const auto textLeft = [&](size_t i) -> std::optional<double> {
+        if (!(widths[i] <= clipRight - clipLeft) || !std::isfinite(xs[i]))
+            return std::nullopt;
+        return std::clamp(xs[i] - widths[i] / 2, clipLeft, clipRight - widths[i]);
+    };
+    const auto place = [&](size_t i, double left) {
+        TAxisLabelPlace p;
+        p.index = first + static_cast<int>(i);
+        p.x = xs[i];
+        p.tickBottom = axisTop + (rowOf(i) == 0 ? kNearRow : kFarRow);
+        p.textLeft = left;
+        p.textTop = p.tickBottom;
+        return p;
+    };
+    // Whether a text of the near row from left to right and a tick of the far row at x come closer
+    // than kTickGap: the tick would run through the text.
+    const auto crosses = [](double left, double right, double tick) {
+        return tick > left - kTickGap && tick < right + kTickGap;
+    };
+    // The last label is placed first, so that the last period is named as the first is: the labels
+    // before it give way to it.
+    std::optional<TAxisLabelPlace> last;
+    std::optional<double> lastLeft = count > 0 ? textLeft(count - 1) : std::nullopt;
+    if (lastLeft)
+        last = place(count - 1, *lastLeft);
     double rowEnd[2] = {-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
     // What the rows hold so far, from left to right: the ticks of the far row (they run down through
     // the near row) and the texts of the near row.
     std::vector<double> farTicks;
     std::vector<std::pair<double, double>> nearTexts;
-    const size_t count = std::min(xs.size(), widths.size());
-    for (size_t i = 0; i < count; ++i) {
-        const int index = first + static_cast<int>(i);
-        const int row = (index % 2 == 0) ? 0 : 1;
-        const double left = xs[i] - widths[i] / 2;
-        const double right = left + widths[i];
-        if (left < clipLeft || right > clipRight || left < rowEnd[row] + kGap)
+    for (size_t i = 0; i + 1 < count; ++i) {
+        const int row = rowOf(i);
+        const std::optional<double> at = textLeft(i);
+        if (!at)
             continue;
+        const double left = *at;
+        const double right = left + widths[i];
+        if (left < rowEnd[row] + kGap)
+            continue;
+        if (last) {
+            // Clear of the last label: before it in its row, off its tick or its text in the other.
+            const double lastRight = last->textLeft + widths[count - 1];
+            if (row == rowOf(count - 1) ? right + kGap > last->textLeft
+                : row == 0              ? crosses(left, right, last->x)
+                                        : crosses(last->textLeft, lastRight, xs[i]))
+                continue;
+        }
         // No tick runs through a text: a near label keeps off the far row's ticks, a far label's tick
         // off the near row's texts.
         if (row == 0) {
             bool crossed = false;
             for (auto tick = farTicks.rbegin(); tick != farTicks.rend() && *tick > left - kTickGap; ++tick)
-                crossed = crossed || *tick < right + kTickGap;
+                crossed = crossed || crosses(left, right, *tick);
             if (crossed)
                 continue;
             nearTexts.emplace_back(left, right);
         } else {
             bool crossed = false;
             for (auto text = nearTexts.rbegin(); text != nearTexts.rend() && text->second > xs[i] - kTickGap; ++text)
-                crossed = crossed || text->first < xs[i] + kTickGap;
+                crossed = crossed || crosses(text->first, text->second, xs[i]);
             if (crossed)
                 continue;
             farTicks.push_back(xs[i]);
         }
         rowEnd[row] = right;
-        TAxisLabelPlace place;
-        place.index = index;
-        place.x = xs[i];
-        place.tickBottom = axisTop + (row == 0 ? kNearRow : kFarRow);
-        place.textLeft = left;
-        place.textTop = place.tickBottom;
-        places.push_back(place);
+        places.push_back(place(i, left));
     }
+    if (last)
+        places.push_back(*last);
     return places;
 }
 

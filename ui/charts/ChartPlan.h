@@ -169,10 +169,12 @@ struct TAxisLabelPlace {
     double textTop = 0;
 };
 // Labels alternate between a near row (6 under the axis, even indexes) and a far row (20 under it, odd
-// indexes), each centred under its point. xs[i] and widths[i] belong to index first + i. A label that
-// would touch the one before it in its row, or leave [clipLeft, clipRight], is left out, and so is one
+// indexes), each centred under its point, or moved in as far as it needs where that would leave
+// [clipLeft, clipRight] (its tick stays at its point). xs[i] and widths[i] belong to index first + i.
+// The last label is kept first (one wider than the clip is left out); then, from left to right, a
+// label that would touch the one before it in its row, or the last one, is left out, and so is one
 // that would bring a tick of the far row (which runs down through the near row) within 2 pixels of a
-// text of the near row, from left to right.
+// text of the near row.
 std::vector<TAxisLabelPlace> PlaceAxisLabels(int first, const std::vector<double>& xs,
                                              const std::vector<double>& widths, double axisTop, double clipLeft,
                                              double clipRight);

@@ -851,6 +851,34 @@ TEST_F(ChartFrameTest, AChartOfOnePeriodDrawsItsPointAndItsFigures)
     }
 }
 
+// The last period's label on the time axis is moved in as far as it needs, never left out: a year by
+// month on the Reports section's chart at 1024 x 768, and printed on a portrait and a landscape page
+// (laid out as the printed picture is, 1000 wide).
+TEST_F(ChartFrameTest, TheLastPeriodIsNamedOnScreenAndOnPaper)
+{
+    TReportData year;
+    FillMonths(year, {{kHome, std::vector<double>(12, 1650.79)}, {kFood, std::vector<double>(12, 346.73)}});
+    frame->resize(860, 560);
+    frame->SetChartOptions(0, 1, false, false, true, false, false, 0, true);
+    frame->ShowTrendChart(year, kDollar);
+    QCoreApplication::processEvents();
+    const QStringList screen = frame->Pane(0)->ShownAxisLabels();
+    ASSERT_FALSE(screen.isEmpty());
+    EXPECT_EQ(screen.front(), QStringLiteral("January 2026"));
+    EXPECT_EQ(screen.back(), QStringLiteral("December 2026"));
+    for (const QSizeF page : {QSizeF(1000, 636), QSizeF(1000, 1272)}) {
+        QGraphicsScene scene;
+        auto* pane = new TChartPane;
+        scene.addItem(pane);
+        pane->Show(frame->Plan().panes[0], frame->font());
+        pane->setGeometry(QRectF(QPointF(0, 0), page));
+        pane->layout()->activate();
+        const QStringList printed = pane->ShownAxisLabels();
+        ASSERT_FALSE(printed.isEmpty());
+        EXPECT_EQ(printed.back(), QStringLiteral("December 2026")) << page.height();
+    }
+}
+
 // December by category and day in stacked bars and in stacked percentages, values shown, on panels
 // of three widths: one rule for every segment. A figure is written inside its own segment,
 // never across or on its edges; and every segment whose figure fits inside it with room to spare writes it.

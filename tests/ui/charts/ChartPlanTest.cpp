@@ -207,23 +207,60 @@ TEST(ChartAxisLabels, AlternateBetweenTwoRowsAndNeverOverlap)
     EXPECT_DOUBLE_EQ(places[1].textTop, 506);
     EXPECT_DOUBLE_EQ(places[1].textLeft, 130);
 
-    // Crowded labels: one that would touch the one before it in its row is left out, and so is one
-    // whose tick would run through a label of the near row (1's through 0's, 4's over 3's tick).
+    // Crowded labels: the last is kept; of the others, one that would touch the one before it in its
+    // row or the last one is left out, and so is one whose tick would run through a label of the near
+    // row (1's through 0's, 4's text over 5's tick).
     const auto crowded = PlaceAxisLabels(0, {100, 110, 120, 130, 140, 150}, {30, 30, 30, 30, 30, 30}, 0, 0, 1000);
     std::vector<int> indexes;
     for (const auto& place : crowded)
         indexes.push_back(place.index);
-    EXPECT_EQ(indexes, (std::vector<int>{0, 3}));
-
-    // Labels that would leave the pane are left out too.
-    EXPECT_TRUE(PlaceAxisLabels(0, {5}, {40}, 0, 0, 1000).empty());
+    EXPECT_EQ(indexes, (std::vector<int>{0, 5}));
 }
 
-// The days of a year along an axis, 3.2 pixels a day, their numbers 7 pixels a digit: the tick of a
-// label of the far row runs down through the near row, and never through a number written there.
+// A label at either end that would leave the pane is moved in as far as it needs, its tick staying at
+// its point: the last period is named as the first is ("December 2026" beside the pane's edge). Only
+// a label wider than the pane is left out; the labels before a moved last one give way to it.
+TEST(ChartAxisLabels, TheLabelsAtTheEndsAreMovedInNotLeftOut)
+{
+    struct Case {
+        const char* what;
+        std::vector<double> xs, widths;
+        std::vector<int> indexes;    // placed
+        std::vector<double> lefts;   // their texts' left ends
+    } cases[] = {
+        {"the first, beside the value axis", {5, 60}, {40, 20}, {0, 1}, {0, 50}},
+        {"the last, beside the pane's edge", {900, 985}, {40, 96}, {0, 1}, {880, 904}},
+        {"one period, its label wide", {400}, {990}, {0}, {0}},
+        {"one period, its label wider than the pane", {500}, {1001}, {}, {}},
+        // 3's text would run into the last label of its row, moved in, and 5's tick through 4's text.
+        {"the last before its neighbours", {700, 760, 820, 880, 940, 960}, {50, 50, 50, 50, 50, 120},
+         {0, 1, 2, 5}, {675, 735, 795, 880}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto places = PlaceAxisLabels(0, c.xs, c.widths, 300, 0, 1000);
+        std::vector<int> indexes;
+        std::vector<double> lefts;
+        for (const TAxisLabelPlace& place : places) {
+            indexes.push_back(place.index);
+            lefts.push_back(place.textLeft);
+            const auto i = static_cast<size_t>(place.index);
+            EXPECT_DOUBLE_EQ(place.x, c.xs[i]); // the tick at its point
+            EXPECT_GE(place.textLeft, 0);
+            EXPECT_LE(place.textLeft + c.widths[i], 1000);
+            EXPECT_TRUE(place.textLeft <= place.x && place.x <= place.textLeft + c.widths[i]); // over its tick
+        }
+        EXPECT_EQ(indexes, c.indexes);
+        EXPECT_EQ(lefts, c.lefts);
+    }
+}
+
+// The days of a year along an axis, 3.2 to 17 pixels a day, their numbers 7 pixels a digit: the tick of a
+// label of the far row runs down through the near row, and never through a number written there nor
+// within 2 pixels of one.
 TEST(ChartAxisLabels, NoTickRunsThroughALabel)
 {
-    for (const double step : {3.2, 6.0, 9.5, 17.0}) {
+    for (const double step : {3.2, 3.7, 5.3, 6.0, 7.9, 9.5, 11.3, 17.0}) {
         std::vector<double> xs, widths;
         for (int d = 0; d < 365; ++d) {
             const int day = d % 31 + 1;
@@ -236,7 +273,7 @@ TEST(ChartAxisLabels, NoTickRunsThroughALabel)
             for (const TAxisLabelPlace& label : places) {
                 if (&tick == &label || label.tickBottom >= tick.tickBottom) continue; // a tick ends at its own row
                 const double left = label.textLeft, right = left + widths[static_cast<size_t>(label.index)];
-                EXPECT_FALSE(tick.x > left - 1 && tick.x < right + 1)
+                EXPECT_FALSE(tick.x > left - 2 && tick.x < right + 2)
                     << "the tick of day " << tick.index << " runs through day " << label.index << " (step " << step << ")";
             }
     }
