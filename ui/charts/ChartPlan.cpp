@@ -99,7 +99,8 @@ bool CrossesDisc(const TSegment& s, double radius)
 
 std::vector<std::optional<TPieLabelPlace>> PlacePieLabels(const std::vector<double>& values,
                                                           const std::vector<double>& widths, double radius,
-                                                          double arm, double labelHeight, const QRectF& room)
+                                                          double arm, double labelHeight, const QRectF& room,
+                                                          const std::vector<double>& shortest)
 {
     const auto size = [](double v) { return std::isfinite(v) && v > 0 ? v : 0.0; };
     double whole = 0;
@@ -115,6 +116,7 @@ std::vector<std::optional<TPieLabelPlace>> PlacePieLabels(const std::vector<doub
         QPointF edge, bend;
         bool right; // the label runs to the right of its arm's end
         double width;
+        double shortest; // what it may be cut to where the room's side comes first
     };
     constexpr double kDegree = std::numbers::pi / 180;
     constexpr double kEndless = std::numeric_limits<double>::infinity();
@@ -142,7 +144,8 @@ std::vector<std::optional<TPieLabelPlace>> PlacePieLabels(const std::vector<doub
         const QPointF edge = onCircle(degrees, radius);
         const QPointF bend = edge + onCircle(armDegrees, arm);
         const double width = i < widths.size() && std::isfinite(widths[i]) ? std::max(widths[i], 0.0) : kEndless;
-        labels.push_back({i, v, degrees, edge, bend, wholeDegrees < 180, width});
+        const double cut = i < shortest.size() && std::isfinite(shortest[i]) ? std::clamp(shortest[i], 0.0, width) : width;
+        labels.push_back({i, v, degrees, edge, bend, wholeDegrees < 180, width, cut});
     }
     std::stable_sort(labels.begin(), labels.end(), [](const TLabel& a, const TLabel& b) { return a.value > b.value; });
 
@@ -175,8 +178,12 @@ std::vector<std::optional<TPieLabelPlace>> PlacePieLabels(const std::vector<doub
         std::optional<TPieLabelPlace>& place = placed[label.index];
         // Away from its first place a label keeps off the pie, and so does its arm.
         const auto tryAt = [&](QPointF anchor, bool right, bool moved) {
-            const TPieBox box = right ? TPieBox{anchor.x(), anchor.x() + label.width, anchor.y() - height, anchor.y()}
-                                      : TPieBox{anchor.x() - label.width, anchor.x(), anchor.y() - height, anchor.y()};
+            // Cut where the room's side comes first, as far as the label may be.
+            double width = label.width;
+            if (bounded)
+                width = std::min(width, std::max(right ? room.right() - anchor.x() : anchor.x() - room.left(), label.shortest));
+            const TPieBox box = right ? TPieBox{anchor.x(), anchor.x() + width, anchor.y() - height, anchor.y()}
+                                      : TPieBox{anchor.x() - width, anchor.x(), anchor.y() - height, anchor.y()};
             if (bounded && (box.left < room.left() || box.right > room.right() || box.top < room.top() ||
                             box.bottom > room.bottom()))
                 return false;
@@ -515,6 +522,60 @@ std::vector<TAxisLabelPlace> PlaceAxisLabels(int first, const std::vector<double
     if (last)
         places.push_back(*last);
     return places;
+}
+
+std::vector<TLegendPlace> PlaceLegend(const std::vector<double>& nameWidths, double lineHeight, double left, double top,
+                                      double width, int maxRows)
+{
+    std::vector<TLegendPlace> places;
+    const size_t count = nameWidths.size();
+    if (count == 0 || !(lineHeight > 0) || !std::isfinite(lineHeight) || !(width > 0) || !std::isfinite(width))
+        return places;
+    const double marker = std::round(lineHeight * 0.6), beside = 4, spacing = 12;
+    const double shortest = 3 * lineHeight; // the narrowest room a cut name keeps
+    std::vector<double> entries;
+    double whole = -spacing, widest = 0;
+    for (double name : nameWidths) {
+        const double w = marker + beside + (std::isfinite(name) ? std::max(name, 0.0) : shortest);
+        entries.push_back(w);
+        whole += w + spacing;
+        widest = std::max(widest, w);
+    }
+    const auto at = [&](double x, double y, size_t i, double textRoom) {
+        TLegendPlace place;
+        place.marker = QRectF(x, y + (lineHeight - marker) / 2, marker, marker);
+        place.text = QRectF(x + marker + beside, y, std::max(std::min(entries[i] - marker - beside, textRoom), 0.0), lineHeight);
+        places.push_back(place);
+    };
+    if (whole <= width) {
+        double x = left + (width - whole) / 2;
+        for (size_t i = 0; i < count; ++i) {
+            at(x, top, i, entries[i]);
+            x += entries[i] + spacing;
+        }
+        return places;
+    }
+    const auto columnsOf = [&](double column) {
+        return std::max<size_t>(1, static_cast<size_t>(std::floor((width + spacing) / (column + spacing))));
+    };
+    size_t columns = columnsOf(widest);
+    const size_t rowLimit = static_cast<size_t>(std::max(maxRows, 1));
+    if ((count + columns - 1) / columns > rowLimit)
+        columns = std::min((count + rowLimit - 1) / rowLimit, columnsOf(marker + beside + shortest));
+    columns = std::min(columns, count);
+    const double column = std::min(widest, (width + spacing) / static_cast<double>(columns) - spacing);
+    const double x0 = left + (width - (column + spacing) * static_cast<double>(columns) + spacing) / 2;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t row = i / columns, col = i % columns;
+        at(x0 + static_cast<double>(col) * (column + spacing), top + static_cast<double>(row) * lineHeight, i,
+           column - marker - beside);
+    }
+    return places;
+}
+
+double LegendHeight(const std::vector<TLegendPlace>& places, double top)
+{
+    return places.empty() ? 0.0 : places.back().text.bottom() - top;
 }
 
 // --- zoom and printing ------------------------------------------------------------------------------------------

@@ -189,6 +189,22 @@ struct TPieLabelPlace {
     QRectF box;
     friend bool operator==(const TPieLabelPlace&, const TPieLabelPlace&) = default;
 };
+// Where a pane's own legend writes its entries: each a square of its series' colour (marker) and the
+// series' name (text: the room for it; a name wider than that ends in "…"). The entries are given
+// by the widths of their names; the legend takes rows lineHeight high from top, across width from
+// left. Where every name fits whole in one row, they stand in it, centred; else in columns of equal
+// width, row by row, as many as the widest name leaves room for, and more, their names cut, where
+// the rows would number more than maxRows (at least 1), down to columns of three lines' height for a
+// name; that many rows then, whatever maxRows.
+struct TLegendPlace {
+    QRectF marker;
+    QRectF text;
+};
+std::vector<TLegendPlace> PlaceLegend(const std::vector<double>& nameWidths, double lineHeight, double left, double top,
+                                      double width, int maxRows);
+// The height the legend's entries take (PlaceLegend): its rows, 0 without entries.
+double LegendHeight(const std::vector<TLegendPlace>& places, double top);
+
 // Where the slices of a pie write their labels. Slices lie clockwise from the top in value order. A
 // label's arm leaves the pie's edge (`radius` from the centre) at the middle angle of its slice and runs
 // `arm` further out, never steeper than 10 degrees from straight down; the label's first place is on
@@ -201,10 +217,13 @@ struct TPieLabelPlace {
 // too), its arm bent towards it. Away from its first place a label keeps off the pie, and its arm
 // crosses neither the pie nor another label or arm. The arms of labels left out are drawn nowhere:
 // their room goes to the others left out, which try once more. The label of a slice of no size (zero,
-// negative or not a number) is left out.
+// negative or not a number) is left out. Where a place would run over the room's side, a label may be
+// cut there down to shortest[i] (missing: not at all; its text then ends in "…"): its box is as wide
+// as it was cut to.
 std::vector<std::optional<TPieLabelPlace>> PlacePieLabels(const std::vector<double>& values,
                                                           const std::vector<double>& widths, double radius,
-                                                          double arm, double labelHeight, const QRectF& room = {});
+                                                          double arm, double labelHeight, const QRectF& room = {},
+                                                          const std::vector<double>& shortest = {});
 // Which slices of a pie write their label (PlacePieLabels without bounds).
 std::vector<bool> PieLabelsShown(const std::vector<double>& values, const std::vector<double>& widths, double radius,
                                  double arm, double labelHeight);

@@ -10,7 +10,6 @@
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
 #include <QLegend>
-#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
 #include <QPercentBarSeries>
@@ -62,6 +61,21 @@ QPen BarPen(const QColor& colour)
     return QPen(edge, 1);
 }
 
+// A slice's label "name: figure" with its name cut to end in "…" so that the label is no wider than
+// width (the name's first letter stays, however narrow).
+QString CutPieName(const QString& label, const QString& name, double width, const QFontMetricsF& metrics)
+{
+    if (name.isEmpty() || !label.startsWith(name))
+        return label;
+    const QString figure = label.mid(name.size());
+    const QString first = name.left(name.front().isHighSurrogate() && name.size() > 1 ? 2 : 1);
+    const double room = width - metrics.boundingRect(figure).width();
+    QString cut = metrics.elidedText(name, Qt::ElideRight, std::max(room, 0.0));
+    if (cut.size() < first.size() + 1 || !cut.startsWith(first))
+        cut = first + QChar(0x2026);
+    return cut + figure;
+}
+
 } // namespace
 
 // Writes the X axis labels (staggered on two rows under the axis) and the value labels over the pane.
@@ -91,6 +105,7 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
     {
         const TPanePlan& plan = pane_->plan_;
+        PaintLegend(painter);
         if (!plan.axes) {
             PaintPieLabels(painter);
             return;
@@ -199,12 +214,22 @@ public:
                 continue;
             const double radius = pie->pieSize() * std::min(plot.width(), plot.height()) / 2;
             const double arm = radius * slices.front()->labelArmLengthFactor();
-            // The texts' widths as written, a pixel more on either side.
+            // The texts' widths as written, a pixel more on either side. A slice's name may end in
+            // "…" where the pane's side leaves it less room: its first letter and the figure stay.
             const QFontMetricsF metrics(slices.front()->labelFont());
-            std::vector<double> widths;
-            for (const QPieSlice* slice : slices)
-                widths.push_back(metrics.boundingRect(slice->label()).width() + 2);
-            const auto places = PlacePieLabels(values, widths, radius, arm, metrics.height(), room);
+            const QStringList& names = pies[next - 1]->pointNames;
+            const auto nameOf = [&](qsizetype i) {
+                return pane_->plan_.pieNames && i < names.size() ? names[i] : QString();
+            };
+            std::vector<double> widths, shortest;
+            for (qsizetype i = 0; i < slices.size(); ++i) {
+                const QString label = slices[i]->label();
+                const QString name = nameOf(i);
+                widths.push_back(metrics.boundingRect(label).width() + 2);
+                shortest.push_back(name.size() > 1 ? metrics.boundingRect(CutPieName(label, name, 0, metrics)).width() + 2
+                                                   : widths.back());
+            }
+            const auto places = PlacePieLabels(values, widths, radius, arm, metrics.height(), room, shortest);
             for (qsizetype i = 0; i < slices.size() && static_cast<size_t>(i) < places.size(); ++i) {
                 const auto& place = places[static_cast<size_t>(i)];
                 if (!place)
@@ -214,7 +239,10 @@ public:
                 onPane.bend += centre;
                 onPane.anchor += centre;
                 onPane.box.translate(centre);
-                written.push_back({slices[i]->label(), onPane, slices[i]->labelBrush().color()});
+                QString text = slices[i]->label();
+                if (place->box.width() < widths[static_cast<size_t>(i)] - 0.5) // (cut at the room's side)
+                    text = CutPieName(text, nameOf(i), place->box.width() - 2, metrics);
+                written.push_back({text, onPane, slices[i]->labelBrush().color()});
             }
         }
         return written;
@@ -236,6 +264,34 @@ public:
     }
 
 private:
+    // The title over the legend, and the legend: each series' colour and its name.
+    void PaintLegend(QPainter* painter) const
+    {
+        const TChartPane& pane = *pane_;
+        if (pane.legendPlaces_.empty())
+            return;
+        painter->save();
+        if (pane.titleBox_.isValid()) {
+            painter->setFont(pane.titleFont());
+            painter->setPen(Qt::black);
+            painter->drawText(pane.titleBox_, Qt::AlignCenter, pane.plan_.title);
+        }
+        painter->setFont(pane.font());
+        const QFontMetricsF metrics(pane.font());
+        for (size_t i = 0; i < pane.legendPlaces_.size(); ++i) {
+            const TLegendPlace& place = pane.legendPlaces_[i];
+            const TSeriesPlan& s = pane.plan_.series[pane.legendEntries_[i]];
+            const bool filled = s.shape != TSeriesShape::Line;
+            painter->setPen(IsBarShape(s.shape) ? BarPen(s.colour) : QPen(s.colour, 1));
+            painter->setBrush(filled ? BarBrush(s, s.colour) : QBrush(s.colour));
+            painter->drawRect(place.marker);
+            painter->setPen(Qt::black);
+            painter->drawText(QPointF(place.text.left(), place.text.top() + metrics.ascent()),
+                              pane.legendTexts_[static_cast<qsizetype>(i)]);
+        }
+        painter->restore();
+    }
+
     void PaintPieLabels(QPainter* painter) const
     {
         const std::vector<TPieLabel>& labels = PieLabels();
@@ -308,7 +364,10 @@ TChartPane::TChartPane()
         FitValueAxis();
         labels_->Resized();
     });
-    connect(this, &QGraphicsWidget::geometryChanged, this, [this] { labels_->Resized(); });
+    connect(this, &QGraphicsWidget::geometryChanged, this, [this] {
+        FitLegend();
+        labels_->Resized();
+    });
 }
 
 TChartPane::~TChartPane() = default;
@@ -323,11 +382,18 @@ void TChartPane::Show(const TPanePlan& plan, const QFont& font)
     QFont titleFont = font;
     titleFont.setBold(true);
     setTitleFont(titleFont);
-    setTitle(plan.titleOnTop ? plan.title : QString());
-    legend()->setFont(font);
-    legend()->setVisible(plan.showLegend);
+    // The legend is the pane's own (in rows, its names cut where they must be): with one, the pane
+    // writes the title over it too.
+    legendEntries_.clear();
+    if (plan.showLegend)
+        for (size_t k = 0; k < plan.series.size(); ++k)
+            if (plan.series[k].inLegend && plan.series[k].shape != TSeriesShape::Pie)
+                legendEntries_.push_back(k);
+    setTitle(plan.titleOnTop && legendEntries_.empty() ? plan.title : QString());
+    legend()->setVisible(false);
     setMargins(QMargins(kLeftMargin + static_cast<int>(leftPadding_), plan.topMargin, kRightMargin,
                         plan.axes ? plan.xAxisSize : 10));
+    FitLegend();
 
     x_->setVisible(plan.axes);
     y_->setVisible(plan.axes);
@@ -341,9 +407,7 @@ void TChartPane::Show(const TPanePlan& plan, const QFont& font)
     QStackedBarSeries* stacked = nullptr;
     QPercentBarSeries* percent = nullptr;
     std::vector<QAbstractSeries*> added;
-    std::vector<std::pair<QAbstractSeries*, QBarSet*>> hiddenSets;
     const std::vector<TStackSegments> stacks = StackSegments(plan);
-    std::vector<QAbstractSeries*> hiddenSeries;
     // Series join the chart only once they hold all their points and bar sets: the chart lays a bar
     // series out again for every set added to it after it was shown.
     auto add = [&](QAbstractSeries* series) { added.push_back(series); };
@@ -396,7 +460,6 @@ void TChartPane::Show(const TPanePlan& plan, const QFont& font)
                         QList<qreal> zeros(static_cast<qsizetype>(s.values.size()), 0.0);
                         set->append(zeros);
                         series->append(set);
-                        hiddenSets.emplace_back(series, set);
                     }
                     set->replace(static_cast<qsizetype>(i), std::isfinite(s.values[i]) ? s.values[i] : 0.0);
                 }
@@ -427,8 +490,6 @@ void TChartPane::Show(const TPanePlan& plan, const QFont& font)
                 values.append(std::isfinite(v) ? v : 0.0);
             set->append(values);
             series->append(set);
-            if (!s.inLegend)
-                hiddenSets.emplace_back(series, set);
             break;
         }
         case TSeriesShape::Line: {
@@ -444,8 +505,6 @@ void TChartPane::Show(const TPanePlan& plan, const QFont& font)
                 line->setBrush(s.colour);
             }
             add(line);
-            if (!s.inLegend)
-                hiddenSeries.push_back(line);
             break;
         }
         case TSeriesShape::Area:
@@ -469,8 +528,6 @@ void TChartPane::Show(const TPanePlan& plan, const QFont& font)
             area->setBrush(WithOpacity(s.colour, s.opacity));
             area->setPen(QPen(s.colour, std::max(1, s.lineWidth)));
             add(area);
-            if (!s.inLegend)
-                hiddenSeries.push_back(area);
             break;
         }
         }
@@ -484,15 +541,49 @@ void TChartPane::Show(const TPanePlan& plan, const QFont& font)
             series->attachAxis(y_);
         }
     }
-    for (QAbstractSeries* series : hiddenSeries)
-        for (QLegendMarker* marker : legend()->markers(series))
-            marker->setVisible(false);
-    for (const auto& [series, set] : hiddenSets) {
-        const QList<QLegendMarker*> markers = legend()->markers(series);
-        const qsizetype index = static_cast<QAbstractBarSeries*>(series)->barSets().indexOf(set);
-        if (index >= 0 && index < markers.size())
-            markers[index]->setVisible(false);
+}
+
+void TChartPane::FitLegend()
+{
+    legendPlaces_.clear();
+    legendTexts_.clear();
+    titleBox_ = QRectF();
+    double top = plan_.topMargin;
+    const double width = size().width();
+    if (!legendEntries_.empty() && width > 0) {
+        // The title, then the legend's rows, then the plot.
+        if (plan_.titleOnTop && !plan_.title.isEmpty()) {
+            titleBox_ = QRectF(0, top, width, QFontMetricsF(titleFont()).height());
+            top = titleBox_.bottom() + 4;
+        }
+        const QFontMetricsF metrics(font());
+        std::vector<double> widths;
+        for (size_t k : legendEntries_)
+            widths.push_back(metrics.horizontalAdvance(plan_.series[k].name));
+        // The rows take no more than a quarter of the pane where the names can be cut to fit.
+        const int maxRows = static_cast<int>(std::max(1.0, std::floor(size().height() / 4 / metrics.height())));
+        legendPlaces_ =
+            PlaceLegend(widths, metrics.height(), kLeftMargin, top, width - kLeftMargin - kRightMargin, maxRows);
+        for (size_t i = 0; i < legendPlaces_.size(); ++i)
+            legendTexts_.append(metrics.elidedText(plan_.series[legendEntries_[i]].name, Qt::ElideRight,
+                                                   legendPlaces_[i].text.width() + 0.01));
+        top += LegendHeight(legendPlaces_, top) + 6;
     }
+    QMargins m = margins();
+    const int wanted = static_cast<int>(std::ceil(top));
+    if (m.top() != wanted) {
+        m.setTop(wanted);
+        setMargins(m);
+    }
+    labels_->update();
+}
+
+std::vector<std::pair<QString, QRectF>> TChartPane::ShownLegend() const
+{
+    std::vector<std::pair<QString, QRectF>> shown;
+    for (size_t i = 0; i < legendPlaces_.size(); ++i)
+        shown.emplace_back(legendTexts_[static_cast<qsizetype>(i)], legendPlaces_[i].text);
+    return shown;
 }
 
 void TChartPane::FitValueAxis()

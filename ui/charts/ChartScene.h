@@ -5,7 +5,8 @@
 // over the chart (staggered labels; values in the plan's formats where WriteValueLabels places them,
 // clear of every other label, the lines and bars and the texts Qt writes, with the pane's font and its
 // metrics), and so are the labels of a pie's slices (wherever around the pie they have room,
-// PlacePieLabels), so that the screen and the printed picture look alike. The value
+// PlacePieLabels) and the legend, in as many rows as it takes over the plot (PlaceLegend; the title
+// over it, where the pane has one), so that the screen and the printed picture look alike. The value
 // axis takes fewer steps on a short pane, so that its numbers never crowd or run off the pane, and
 // reaches a step further where the labels of its highest or lowest figures need the room inside the
 // plot (LabelledValueRange). RenderChartPicture draws panes of a plan offscreen at a given size, for printing.
@@ -46,6 +47,8 @@ public:
     // The labels written around a pie, in slice order: each text and where it stands on the pane (for
     // tests).
     std::vector<std::pair<QString, QRectF>> ShownPieLabels() const;
+    // The pane's own legend as written: each name (cut to end in "…" where it must be) and its box.
+    std::vector<std::pair<QString, QRectF>> ShownLegend() const;
     // The left margin that lines the pane's plot area up with others: extra pixels on top of its own.
     void SetLeftPadding(double pixels);
     // Where the plot area would begin with no padding.
@@ -55,8 +58,15 @@ private:
     void ApplyXRange();
     // The value axis's range and ticks for the plan, as many as the plot's height has room for.
     void FitValueAxis();
+    // The legend's rows (and the title over them) at the pane's size, and the room over the plot
+    // they take.
+    void FitLegend();
 
     TPanePlan plan_;
+    std::vector<size_t> legendEntries_; // the series the legend lists
+    std::vector<TLegendPlace> legendPlaces_;
+    QStringList legendTexts_;
+    QRectF titleBox_; // where the pane writes its title over its legend; none without a legend
     QValueAxis* x_ = nullptr;
     QValueAxis* y_ = nullptr;
     TChartLabelsItem* labels_ = nullptr;

@@ -4,8 +4,6 @@
 #include <QBarSet>
 #include <QChartView>
 #include <QFontMetricsF>
-#include <QLegend>
-#include <QLegendMarker>
 #include <QLineSeries>
 #include <QGraphicsLayout>
 #include <QGraphicsRectItem>
@@ -100,11 +98,13 @@ protected:
             values.push_back(set->at(i));
         return values;
     }
-    // Whether the legend lists a bar set, once it is laid out.
-    bool InLegend(QAbstractSeries* series, int set) const
+    // Whether the pane's legend lists a bar set, once it is laid out.
+    bool InLegend(QAbstractBarSeries* series, int set) const
     {
         QCoreApplication::processEvents();
-        return frame->Pane(0)->legend()->markers(series).at(set)->isVisible();
+        const QString name = series->barSets().at(set)->label();
+        const auto legend = frame->Pane(0)->ShownLegend();
+        return std::any_of(legend.begin(), legend.end(), [&](const auto& entry) { return entry.first == name; });
     }
 
     struct DayValue {
@@ -210,7 +210,7 @@ TEST_F(ChartFrameTest, BudgetChartStacksTheWorkedBars)
     EXPECT_EQ(frame->Pane(0)->ShownAxisLabels(), (QStringList{QStringLiteral("January 2024"), QStringLiteral("February 2024")}));
     EXPECT_EQ(frame->Pane(0)->AxisY()->min(), 0);
     EXPECT_GE(frame->Pane(0)->AxisY()->max(), 120);
-    EXPECT_TRUE(frame->Pane(0)->legend()->isVisible());
+    EXPECT_EQ(frame->Pane(0)->ShownLegend().size(), 4u); // what was spent, beyond, left over, the average
 }
 
 TEST_F(ChartFrameTest, AShortPanelTakesFewerValueSteps)
@@ -1027,6 +1027,80 @@ TEST_F(ChartFrameTest, APieLabelsEverySliceWhoseLabelHasRoom)
             EXPECT_TRUE(QRectF(QPointF(0, 0), pane->size()).contains(box)) << text.toStdString();
         }
         EXPECT_EQ(labelled, c.labels);
+    }
+}
+
+// Names too long for the room end in "…": a pie's slice whose name runs past the pane's side keeps its
+// label, cut, among smaller slices labelled whole; and a legend of 35 series on the Reports section's
+// chart at 1024 x 768, its names cut to their columns, every entry written, none over another or
+// over the plot.
+TEST_F(ChartFrameTest, NamesThatDoNotFitEndInAnEllipsis)
+{
+    const QString ellipsis(QChar(0x2026));
+    {
+        TPanePlan plan;
+        plan.axes = false;
+        plan.piePercent = true;
+        plan.pieNames = true;
+        TSeriesPlan pie;
+        pie.shape = TSeriesShape::Pie;
+        pie.values = {33.3, 10.3, 7.4, 7.0, 6.7, 4.8, 3.8, 3.5, 3.4, 2.7, 2.7, 2.1, 1.9, 1.6, 1.6, 1.6, 1.6, 1.6, 1.2, 0.6, 0.6};
+        for (size_t i = 0; i < pie.values.size(); ++i) {
+            pie.pointColours.push_back(SeriesColour(i, false, 0));
+            pie.pointNames.append(i == 2 ? QStringLiteral("Computer software licences, cloud storage and the printer's ink "
+                                                          "for the study upstairs")
+                                         : QStringLiteral("Category %1").arg(i));
+        }
+        plan.series.push_back(pie);
+        QGraphicsScene scene;
+        auto* pane = new TChartPane;
+        scene.addItem(pane);
+        pane->Show(plan, frame->font());
+        pane->setGeometry(QRectF(0, 0, 860, 560));
+        pane->layout()->activate();
+        const auto shown = pane->ShownPieLabels();
+        const auto third = std::find_if(shown.begin(), shown.end(),
+                                        [](const auto& l) { return l.first.startsWith(QStringLiteral("Computer")); });
+        ASSERT_NE(third, shown.end());
+        EXPECT_TRUE(third->first.endsWith(ellipsis + QStringLiteral(": 7.4 %"))) << third->first.toStdString();
+        const QFontMetricsF metrics(frame->font());
+        for (size_t i = 0; i < shown.size(); ++i) {
+            SCOPED_TRACE(shown[i].first.toStdString());
+            EXPECT_TRUE(QRectF(QPointF(0, 0), pane->size()).contains(shown[i].second));
+            EXPECT_LE(metrics.horizontalAdvance(shown[i].first), shown[i].second.width() + 0.5);
+            for (size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(shown[i].second.intersects(shown[j].second)) << shown[j].first.toStdString();
+        }
+        EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const auto& l) {
+            return l.first.startsWith(QStringLiteral("Category ")) && l.first.endsWith(QStringLiteral(": 0.6 %"));
+        }));
+    }
+    {
+        TReportData report;
+        std::vector<std::pair<uint64_t, std::vector<double>>> series;
+        for (uint64_t k = 0; k < 35; ++k) series.push_back({500 + k, std::vector<double>(12, 100.0 + static_cast<double>(k))});
+        FillMonths(report, series);
+        for (TTrendData& s : report.Series())
+            s.name = QStringLiteral("Household expense number %1 with a rather long name").arg(s.key);
+        frame->resize(860, 560);
+        frame->SetChartOptions(0, 0, true, false, true, false, false, 0, true);
+        frame->ShowTrendChart(report, kDollar);
+        QCoreApplication::processEvents();
+        TChartPane* pane = frame->Pane(0);
+        const auto legend = pane->ShownLegend();
+        ASSERT_EQ(legend.size(), 35u);
+        const QFontMetricsF metrics(frame->font());
+        for (size_t i = 0; i < legend.size(); ++i) {
+            const auto& [text, box] = legend[i];
+            SCOPED_TRACE(text.toStdString());
+            const QString name = pane->Plan().series[i].name;
+            EXPECT_TRUE(text == name || (text.endsWith(ellipsis) && text.size() > 3 && name.startsWith(text.chopped(1))));
+            EXPECT_LE(metrics.horizontalAdvance(text), box.width() + 0.5);
+            EXPECT_TRUE(QRectF(QPointF(0, 0), pane->size()).contains(box));
+            EXPECT_LE(box.bottom(), pane->plotArea().top());
+            for (size_t j = i + 1; j < legend.size(); ++j)
+                EXPECT_FALSE(box.intersects(legend[j].second)) << legend[j].first.toStdString();
+        }
     }
 }
 

@@ -279,6 +279,49 @@ TEST(ChartAxisLabels, NoTickRunsThroughALabel)
     }
 }
 
+// A pane's own legend: in one row, centred, where every name fits whole; else in columns as wide as
+// the widest name, row by row; more and narrower columns (names cut to them) where the rows would
+// take more than their share of the pane, down to columns of three lines for a name, then more rows.
+TEST(ChartLegend, OneRowOrColumnsTheNamesCutWhereTheyMust)
+{
+    struct Case {
+        const char* what;
+        std::vector<double> names;
+        int maxRows;
+        int rows;             // that the legend takes
+        int columns;          // entries in its first row
+        double textRoom;      // for each name (where less than the name, it is cut)
+    } cases[] = {
+        {"two names in one row", {50, 60}, 5, 1, 2, 0},
+        {"ten names in three columns", std::vector<double>(10, 100), 5, 4, 3, 100},
+        {"ten names in two rows", std::vector<double>(10, 100), 2, 2, 5, 412.0 / 5 - 12 - 9 - 4},
+        {"thirty names, columns of three lines at the narrowest", std::vector<double>(30, 100), 1, 6, 5, 412.0 / 5 - 12 - 9 - 4},
+        {"one name wider than the legend", {700}, 3, 1, 1, 400 - 9 - 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto places = PlaceLegend(c.names, 15, 20, 10, 400, c.maxRows);
+        ASSERT_EQ(places.size(), c.names.size());
+        EXPECT_DOUBLE_EQ(LegendHeight(places, 10), 15.0 * c.rows);
+        EXPECT_EQ(std::count_if(places.begin(), places.end(), [](const TLegendPlace& p) { return p.text.top() == 10; }), c.columns);
+        for (size_t i = 0; i < places.size(); ++i) {
+            const TLegendPlace& p = places[i];
+            EXPECT_GE(p.marker.left(), 20 - 1e-9);
+            EXPECT_LE(p.text.right(), 420 + 1e-9);
+            EXPECT_LT(p.marker.right(), p.text.left());
+            EXPECT_TRUE(p.text.contains(QPointF(p.text.left(), p.marker.center().y()))); // level with its square
+            EXPECT_DOUBLE_EQ(p.text.width(), c.textRoom > 0 ? std::min(c.names[i], c.textRoom) : c.names[i]);
+            for (size_t j = i + 1; j < places.size(); ++j)
+                EXPECT_FALSE(p.text.united(p.marker).intersects(places[j].text.united(places[j].marker))) << i << " " << j;
+        }
+        if (c.rows == 1 && c.columns == static_cast<int>(c.names.size())) {
+            // Centred: as much room on either side.
+            EXPECT_NEAR(places.front().marker.left() - 20, 420 - places.back().text.right(), 1e-9);
+        }
+    }
+    EXPECT_TRUE(PlaceLegend({}, 15, 0, 0, 400, 3).empty());
+}
+
 TEST(ChartValueLabels, WriteShownValuesWhereTheyStand)
 {
     TPanePlan pane;
