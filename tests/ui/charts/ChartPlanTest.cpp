@@ -92,8 +92,9 @@ TEST(ChartStacks, PileBarsBySignAndAreasAsTheyCome)
     EXPECT_EQ(shares[1].top, (std::vector<double>{100, 0}));
 }
 
-// Shares of a stack to 100 % end on 100 exactly, whatever the figures, so that the value axis of such
-// a chart ends on 100 and not a step above it for a sum that missed 100 by a rounding.
+// Shares of a stack to 100 % end on 100 exactly, whatever the figures (a refund below zero among
+// them counts by its size), so that the value axis of such a chart ends on 100 and not a step above
+// it for a sum that missed 100 by a rounding.
 TEST(ChartStacks, EveryStackOfSharesEndsOnAHundredExactly)
 {
     std::mt19937 random(20261218);
@@ -105,14 +106,20 @@ TEST(ChartStacks, EveryStackOfSharesEndsOnAHundredExactly)
             const int points = days(random);
             for (int k = count(random); k > 0; --k) {
                 std::vector<double> values;
-                for (int i = 0; i < points; ++i) values.push_back((random() % 3 == 0 ? 0 : cents(random)) / 100.0);
+                for (int i = 0; i < points; ++i) {
+                    const int roll = static_cast<int>(random() % 6);
+                    values.push_back((roll == 0 ? 0 : roll == 1 ? -cents(random) : cents(random)) / 100.0);
+                }
                 pane.series.push_back(Series(shape, std::move(values)));
             }
             const auto stacks = StackSegments(pane);
             bool any = false;
             for (size_t i = 0; i < static_cast<size_t>(points); ++i) {
                 double top = 0;
-                for (const TStackSegments& stack : stacks) top = std::max(top, stack.top[i]);
+                for (const TStackSegments& stack : stacks) {
+                    top = std::max(top, stack.top[i]);
+                    EXPECT_GE(std::min(stack.bottom[i], stack.top[i]), 0.0) << "pane " << n << ", point " << i;
+                }
                 if (top > 0) {
                     EXPECT_EQ(top, 100.0) << "pane " << n << ", point " << i;
                     ++checked;
@@ -121,6 +128,7 @@ TEST(ChartStacks, EveryStackOfSharesEndsOnAHundredExactly)
             }
             if (any) {
                 EXPECT_EQ(PaneValueRange(pane).max, 100.0) << "pane " << n;
+                EXPECT_EQ(PaneValueRange(pane).min, 0.0) << "pane " << n;
             }
         }
     }
