@@ -176,11 +176,13 @@ std::vector<std::optional<TPieLabelPlace>> PlacePieLabels(const std::vector<doub
     const auto placeLabel = [&](size_t n) {
         const TLabel& label = labels[n];
         std::optional<TPieLabelPlace>& place = placed[label.index];
+        // Whole wherever it fits; only where it fits nowhere, cut where the room's side comes first,
+        // as far as the label may be.
+        bool cutting = false;
         // Away from its first place a label keeps off the pie, and so does its arm.
         const auto tryAt = [&](QPointF anchor, bool right, bool moved) {
-            // Cut where the room's side comes first, as far as the label may be.
             double width = label.width;
-            if (bounded)
+            if (bounded && cutting)
                 width = std::min(width, std::max(right ? room.right() - anchor.x() : anchor.x() - room.left(), label.shortest));
             const TPieBox box = right ? TPieBox{anchor.x(), anchor.x() + width, anchor.y() - height, anchor.y()}
                                       : TPieBox{anchor.x() - width, anchor.x(), anchor.y() - height, anchor.y()};
@@ -214,26 +216,33 @@ std::vector<std::optional<TPieLabelPlace>> PlacePieLabels(const std::vector<doub
                 bent.push_back(own.back());
             return true;
         };
-        if (!tryAt(label.bend, label.right, false) && !tryAt(label.bend, !label.right, true)) {
-            // Its arm longer, a label's height at a time, so that the label stands beyond the labels
-            // and arms nearer the pie (where small slices crowd, their labels stand in rows).
-            const QPointF out = label.bend - label.edge;
-            const double length = std::hypot(out.x(), out.y());
-            for (int ring = 1; ring <= kPieRings && length > 0 && !place; ++ring) {
-                const QPointF anchor = label.bend + out * (ring * (height + kPieRowGap) / length);
-                if (!tryAt(anchor, label.right, true))
-                    tryAt(anchor, !label.right, true);
-            }
-        }
-        if (!place) {
-            // Along the circle where the arms end, nearest first either way, across the top or the
-            // bottom of the pie too: the label on the outer side of its arm's end.
-            for (int k = 1; k * stepDegrees <= 180 && !place; ++k)
-                for (const double sign : {1.0, -1.0}) {
-                    const double degrees = std::fmod(label.degrees + sign * k * stepDegrees + 360, 360);
-                    if (tryAt(onCircle(degrees, reach), degrees < 180, true))
-                        break;
+        const auto tryEverywhere = [&] {
+            if (!tryAt(label.bend, label.right, false) && !tryAt(label.bend, !label.right, true)) {
+                // Its arm longer, a label's height at a time, so that the label stands beyond the
+                // labels and arms nearer the pie (where small slices crowd, their labels stand in rows).
+                const QPointF out = label.bend - label.edge;
+                const double length = std::hypot(out.x(), out.y());
+                for (int ring = 1; ring <= kPieRings && length > 0 && !place; ++ring) {
+                    const QPointF anchor = label.bend + out * (ring * (height + kPieRowGap) / length);
+                    if (!tryAt(anchor, label.right, true))
+                        tryAt(anchor, !label.right, true);
                 }
+            }
+            if (!place) {
+                // Along the circle where the arms end, nearest first either way, across the top or
+                // the bottom of the pie too: the label on the outer side of its arm's end.
+                for (int k = 1; k * stepDegrees <= 180 && !place; ++k)
+                    for (const double sign : {1.0, -1.0}) {
+                        const double degrees = std::fmod(label.degrees + sign * k * stepDegrees + 360, 360);
+                        if (tryAt(onCircle(degrees, reach), degrees < 180, true))
+                            break;
+                    }
+            }
+        };
+        tryEverywhere();
+        if (!place && bounded && label.shortest < label.width) {
+            cutting = true;
+            tryEverywhere();
         }
     };
     for (size_t n = 0; n < labels.size(); ++n)

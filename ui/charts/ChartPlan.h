@@ -217,9 +217,9 @@ double LegendHeight(const std::vector<TLegendPlace>& places, double top);
 // too), its arm bent towards it. Away from its first place a label keeps off the pie, and its arm
 // crosses neither the pie nor another label or arm. The arms of labels left out are drawn nowhere:
 // their room goes to the others left out, which try once more. The label of a slice of no size (zero,
-// negative or not a number) is left out. Where a place would run over the room's side, a label may be
-// cut there down to shortest[i] (missing: not at all; its text then ends in "…"): its box is as wide
-// as it was cut to.
+// negative or not a number) is left out. A label that fits whole nowhere tries every place again, cut
+// where a place would run over the room's side, down to shortest[i] (missing: not at all; its text
+// then ends in "…"): its box is as wide as it was cut to.
 std::vector<std::optional<TPieLabelPlace>> PlacePieLabels(const std::vector<double>& values,
                                                           const std::vector<double>& widths, double radius,
                                                           double arm, double labelHeight, const QRectF& room = {},

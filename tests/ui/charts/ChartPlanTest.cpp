@@ -497,6 +497,31 @@ TEST(ChartPieLabels, PlacedLabelsCoverNothingAndStayOnThePane)
 }
 
 // A label that has no room anywhere around the pie is left out: a pane hardly larger than the pie.
+// A pie's last quarter, its arm ending 79 pixels from the room's left side: its label of 120 pixels
+// stands whole where it fits around the pie (nearer the top), and is cut at the room's side (as far
+// as it may be cut) only where it fits whole nowhere.
+TEST(ChartPieLabels, ALabelIsCutOnlyWhereItFitsWholeNowhere)
+{
+    const double armEnd = 100 * std::sin(315 * std::numbers::pi / 180); // about -70.7
+    struct Case {
+        const char* what;
+        double width;    // of the quarter's label
+        double expected; // the width it takes
+    } cases[] = {
+        {"whole elsewhere", 120, 120},
+        {"wider than the room", 400, armEnd + 150},
+    };
+    const QRectF room(-150, -150, 300, 300);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto places = PlacePieLabels({75, 25}, {40, c.width}, 85, 15, 20, room, {40, 60});
+        ASSERT_TRUE(places[1].has_value());
+        EXPECT_NEAR(places[1]->box.width(), c.expected, 1e-6);
+        EXPECT_TRUE(room.contains(places[1]->box));
+        EXPECT_TRUE(places[0].has_value() && places[0]->box.width() == 40);
+    }
+}
+
 TEST(ChartPieLabels, ALabelWithNoRoomAnywhereIsLeftOut)
 {
     const auto places = PlacePieLabels({90, 4, 3, 2, 1}, {40, 40, 40, 40, 40}, 85, 15, 20, QRectF(-110, -125, 220, 235));
