@@ -630,7 +630,9 @@ TValueRange LabelledValueRange(const TPanePlan& pane, const std::vector<TValueLa
     for (const TValueLabel& label : labels) {
         if (label.zero || label.centred)
             continue;
-        if (label.bar >= 0 && static_cast<size_t>(label.bar) < bars.size() && !label.band) {
+        // (Measured only where it would move the end: a pane of many bars measures few figures.)
+        if (label.bar >= 0 && static_cast<size_t>(label.bar) < bars.size() && !label.band &&
+            (label.below ? label.y < low : label.y > high)) {
             const TBarShape& bar = bars[static_cast<size_t>(label.bar)];
             if (textWidth(label.text) > (bar.right - bar.left) * perIndex)
                 continue;
