@@ -92,22 +92,9 @@ protected:
             c.dialog.reset();
         return c;
     }
-    // Ends a drag of the chosen account on the row of the target as the window system ends a user's
-    // drag: the tree gets the events of its own drag's data over that row.
     void DropOnto(ui::TFormAccounts& form, uint64_t target)
     {
-        ui::TListTreeView* tree = form.AccountsTree;
-        const platform::TRowNode* node = form.List().NodeOf(target);
-        ASSERT_NE(node, nullptr);
-        const QPoint at = tree->visualRect(tree->IndexOf(node)).center();
-        const std::unique_ptr<QMimeData> data(tree->DragData());
-        QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(tree->viewport(), &enter);
-        QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(tree->viewport(), &move);
-        ASSERT_TRUE(move.isAccepted()) << "the tree takes the drop";
-        QDropEvent drop(QPointF(at), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(tree->viewport(), &drop);
+        uitest::DropOntoRow(form.AccountsTree, form.List().NodeOf(target));
     }
     uint64_t family = 0, cash = 0, bank = 0, loose = 0;
 };

@@ -67,18 +67,7 @@ protected:
     // drag: the tree gets the events of its own drag's data over that row.
     void DropOnto(uint64_t target)
     {
-        ui::TListTreeView* tree = Frame().CategoriesTree;
-        const platform::TRowNode* node = Frame().Tree().FindRow(target);
-        ASSERT_NE(node, nullptr);
-        const QPoint at = tree->visualRect(tree->IndexOf(node)).center();
-        const std::unique_ptr<QMimeData> data(tree->DragData());
-        QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(tree->viewport(), &enter);
-        QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(tree->viewport(), &move);
-        ASSERT_TRUE(move.isAccepted()) << "the tree takes the drop";
-        QDropEvent drop(QPointF(at), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(tree->viewport(), &drop);
+        uitest::DropOntoRow(Frame().CategoriesTree, Frame().Tree().FindRow(target));
     }
     uint64_t Named(const std::u16string& name)
     {

@@ -1,5 +1,8 @@
 #include "ListsFixture.h"
 
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QWidget>
 #include <cstdlib>
 
@@ -12,6 +15,7 @@
 #include "store/entries/Ids.h"
 #include "store/users/PasswordHash.h"
 #include "support/TestUsers.h"
+#include "ui/lists/ListTreeView.h"
 
 namespace uitest {
 
@@ -20,6 +24,20 @@ void Shoot(QWidget* widget, const char* name)
     if (const char* folder = std::getenv("HOLLOWMERE_SCREENSHOTS"))
         widget->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QString::fromLatin1(name) +
                             QStringLiteral(".png"));
+}
+
+void DropOntoRow(ui::TListTreeView* tree, const platform::TRowNode* node)
+{
+    ASSERT_NE(node, nullptr);
+    const QPoint at = tree->visualRect(tree->IndexOf(node)).center();
+    const std::unique_ptr<QMimeData> data(tree->DragData());
+    QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &enter);
+    QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &move);
+    ASSERT_TRUE(move.isAccepted()) << "the tree takes the drop";
+    QDropEvent drop(QPointF(at), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &drop);
 }
 
 void ListsFixture::SetUp()

@@ -13,11 +13,21 @@
 #include "ui/common/MessageBoxes.h"
 
 class QWidget;
+namespace platform {
+class TRowNode;
+}
+namespace ui {
+class TListTreeView;
+}
 
 namespace uitest {
 
 // Saves a picture of the widget as NAME.png in the folder HOLLOWMERE_SCREENSHOTS names, when set.
 void Shoot(QWidget* widget, const char* name);
+
+// Ends a drag of the tree's chosen rows on the row as the window system ends a user's drag: the tree
+// gets the events of its own drag's data over that row, and must take the drop.
+void DropOntoRow(ui::TListTreeView* tree, const platform::TRowNode* node);
 
 // Who may change an entry: its owner, and whether it is read-only for everyone else.
 struct Owner {
