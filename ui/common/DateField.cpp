@@ -34,7 +34,12 @@ TDateField::TDateField(QWidget* parent) : QLineEdit(parent)
     // Entered, the whole day is selected: a day typed replaces it.
     SelectAllOnFocus(this);
     connect(this, &QLineEdit::textChanged, this, &TDateField::TextChanged);
-    connect(BtCalendar, &QToolButton::clicked, this, &TDateField::OpenCalendar);
+    AttachDateCalendar(
+        this, BtCalendar, [this] { return state_.Date(); },
+        [this](vemar::ADate date) {
+            state_.Show(date);
+            ShowState();
+        });
 }
 
 void TDateField::SetDate(vemar::ADate date)
@@ -56,23 +61,11 @@ void TDateField::ShowState()
     Q_EMIT DateEdited();
 }
 
-void TDateField::OpenCalendar()
-{
-    if (!isEnabled() || isReadOnly()) return;
-    vemar::ADate date = state_.Date();
-    if (!PickDate(this, date)) return;
-    state_.Show(date);
-    ShowState();
-}
-
 void TDateField::keyPressEvent(QKeyEvent* event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     const int key = event->key();
-    if (key == Qt::Key_F4 || ((key == Qt::Key_Down || key == Qt::Key_Up) && modifiers == Qt::AltModifier)) {
-        OpenCalendar();
-        return;
-    }
+    // F4, Alt+Down and Alt+Up are the calendar's (AttachDateCalendar).
     if ((key == Qt::Key_Up || key == Qt::Key_Down) && modifiers == Qt::NoModifier) {
         // The day of a text that names none is not guessed: the arrows wait for one.
         if (!isReadOnly() && state_.Step(key == Qt::Key_Up ? 1 : -1)) ShowState();

@@ -50,7 +50,6 @@ protected:
 private:
     void TextChanged(const QString& text);
     void ShowState();
-    void OpenCalendar();
 
     TDateFieldState state_;
 };

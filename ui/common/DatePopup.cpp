@@ -1,9 +1,13 @@
 #include "ui/common/DatePopup.h"
 
+#include <QAbstractButton>
 #include <QCalendarWidget>
 #include <QDate>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QWidgetAction>
+#include <utility>
 
 #include "foundation/core/CharClass.h"
 #include "foundation/core/DateText.h"
@@ -106,6 +110,64 @@ bool PickDate(QWidget* anchor, vemar::ADate& date)
     calendar->setFocus(Qt::PopupFocusReason);
     popup.exec(anchor->mapToGlobal(QPoint(0, anchor->height())));
     return picked;
+}
+
+namespace {
+
+// F4, as in a list box, and Alt+Down or Alt+Up; Alt+F4 stays the window's.
+bool IsCalendarKey(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (key.key() == Qt::Key_F4) return modifiers == Qt::NoModifier;
+    return (key.key() == Qt::Key_Down || key.key() == Qt::Key_Up) && modifiers == Qt::AltModifier;
+}
+
+// The calendar of one date box: the field's keys and its button drop it down. Lives as long as the
+// field.
+class TDateCalendar : public QObject {
+public:
+    TDateCalendar(QLineEdit* field, std::function<vemar::ADate()> day, std::function<void(vemar::ADate)> take)
+        : QObject(field), field_(field), day_(std::move(day)), take_(std::move(take))
+    {
+        field->installEventFilter(this);
+    }
+
+    void Open()
+    {
+        if (!field_->isEnabled() || field_->isReadOnly()) return;
+        vemar::ADate date = day_();
+        // Dropped down from the field itself, the calendar takes the focus without the field's
+        // editing being finished: Escape gives it back with the text as it was.
+        if (PickDate(field_, date)) take_(date);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != field_ || (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride))
+            return false;
+        if (!IsCalendarKey(*static_cast<const QKeyEvent*>(event))) return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept(); // the key comes to the field, not to a shortcut of the window
+            return true;
+        }
+        Open();
+        return true;
+    }
+
+private:
+    QLineEdit* field_;
+    std::function<vemar::ADate()> day_;
+    std::function<void(vemar::ADate)> take_;
+};
+
+} // namespace
+
+void AttachDateCalendar(QLineEdit* field, QAbstractButton* button, std::function<vemar::ADate()> day,
+                        std::function<void(vemar::ADate)> take)
+{
+    auto* calendar = new TDateCalendar(field, std::move(day), std::move(take));
+    if (button != nullptr) QObject::connect(button, &QAbstractButton::clicked, calendar, &TDateCalendar::Open);
 }
 
 } // namespace ui

@@ -1,12 +1,15 @@
 #pragma once
 // The date of a date field: its text by the settings' date format (short, or long with names), the
-// day a typed text names (or why it names none), and the month calendar that a field's calendar
-// button drops down. User interface thread only.
+// day a typed text names (or why it names none), and the month calendar that a field drops down, by
+// its keys or its calendar button. User interface thread only.
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "model/ADate.h"
 
+class QAbstractButton;
+class QLineEdit;
 class QWidget;
 
 namespace ui {
@@ -27,5 +30,13 @@ QString DateFieldReason(const QString& caption, const QString& text);
 // Drops the month calendar down under anchor on date, with the keys; true and the day clicked (or
 // taken with Return or Enter) in date, false when it was closed without one.
 bool PickDate(QWidget* anchor, vemar::ADate& date);
+// Gives a date box its calendar, alike in every box: F4, Alt+Down or Alt+Up in field, or a click on
+// button (null for a box without one), drop the calendar down under the field (PickDate) on the
+// box's day; a day taken goes to take, which writes it into the field as the box writes a day.
+// Escape leaves the field as it was, a text being typed included. Nothing drops down while the
+// field is disabled or read-only. While the field has the focus these keys are its own, before any
+// shortcut of its window.
+void AttachDateCalendar(QLineEdit* field, QAbstractButton* button, std::function<vemar::ADate()> day,
+                        std::function<void(vemar::ADate)> take);
 
 } // namespace ui

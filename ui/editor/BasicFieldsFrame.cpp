@@ -141,7 +141,7 @@ TTransactionBasicSettingsFrame::TTransactionBasicSettingsFrame(QWidget* parent)
     EdDescription->installEventFilter(this);
     connect(EdDate, &QLineEdit::textEdited, this, &TTransactionBasicSettingsFrame::EdDateEdited);
     connect(EdDate, &QLineEdit::editingFinished, this, &TTransactionBasicSettingsFrame::EdDateEditingFinished);
-    connect(BtDate, &QToolButton::clicked, this, &TTransactionBasicSettingsFrame::BtDateClick);
+    AttachDateCalendar(EdDate, BtDate, [this] { return date_; }, [this](vemar::ADate date) { ShowDate(date); });
     connect(BtPriceRows, &QAction::triggered, this, &TTransactionBasicSettingsFrame::EdAmountLeftButtonClick);
     for (auto field : {TAmountLinker::kPrice, TAmountLinker::kQuantity, TAmountLinker::kAmount, TAmountLinker::kTax}) {
         connect(AmountEdit(field), &QLineEdit::textEdited, this,
@@ -477,12 +477,6 @@ void TTransactionBasicSettingsFrame::SetDateEnabled(bool enabled)
     if (!enabled && EdDate->text() != DateFieldText(date_)) ShowDate(date_);
     EdDate->setEnabled(enabled);
     BtDate->setEnabled(enabled);
-}
-
-void TTransactionBasicSettingsFrame::BtDateClick()
-{
-    vemar::ADate date = date_;
-    if (PickDate(BtDate, date)) ShowDate(date);
 }
 
 // --- description suggestions ---------------------------------------------------------------------

@@ -128,7 +128,6 @@ private:
     void EdDateEdited(const QString& text);
     void EdDateEditingFinished();
     void ShowDate(vemar::ADate date);
-    void BtDateClick();
     void UpdateAccountsBalance(const std::vector<vemar::TAccount>& balances);
     void FillAccountLists();
     int IndexOfAccount(uint64_t id) const;

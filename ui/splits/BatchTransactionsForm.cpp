@@ -339,6 +339,12 @@ void TFormBatchTransactions::BuildSidePanel()
     LbDate = new QLabel(basic);
     EdDate = new QLineEdit(basic);
     EdDate->setObjectName(QStringLiteral("EdDate"));
+    BtDate = new QToolButton(basic);
+    BtDate->setObjectName(QStringLiteral("BtDate"));
+    BtDate->setIcon(QIcon::fromTheme(QStringLiteral("view-calendar")));
+    BtDate->setAutoRaise(true);
+    // A part of the date box, as a list box's arrow: Tab goes on to the next setting, F4 opens it.
+    BtDate->setFocusPolicy(Qt::NoFocus);
     LbStatus = new QLabel(basic);
     CBStatus = new QComboBox(basic);
     CBStatus->setObjectName(QStringLiteral("CBStatus"));
@@ -352,8 +358,14 @@ void TFormBatchTransactions::BuildSidePanel()
     auto* basicLayout = new QVBoxLayout(basic);
     basicLayout->setContentsMargins(8, 8, 8, 8);
     basicLayout->addWidget(BtCustomizeColumns, 0, Qt::AlignLeft);
-    for (QWidget* w : std::initializer_list<QWidget*>{LbAccount, CBAccount, LbDate, EdDate, LbStatus, CBStatus,
-                                                      LbName, EdName, LbComment})
+    auto* dateRow = new QHBoxLayout;
+    dateRow->setContentsMargins(0, 0, 0, 0);
+    dateRow->setSpacing(0);
+    dateRow->addWidget(EdDate, 1);
+    dateRow->addWidget(BtDate);
+    for (QWidget* w : std::initializer_list<QWidget*>{LbAccount, CBAccount, LbDate}) basicLayout->addWidget(w);
+    basicLayout->addLayout(dateRow);
+    for (QWidget* w : std::initializer_list<QWidget*>{LbStatus, CBStatus, LbName, EdName, LbComment})
         basicLayout->addWidget(w);
     basicLayout->addWidget(MComment, 1);
 
@@ -419,6 +431,12 @@ void TFormBatchTransactions::BuildSidePanel()
     connect(EdDate, &QLineEdit::editingFinished, this, [this] {
         if (const std::optional<vemar::ADate> date = ReadDateField(EdDate->text())) ShowDate(*date);
     });
+    AttachDateCalendar(
+        EdDate, BtDate, [this] { return date_; },
+        [this](vemar::ADate date) {
+            ShowDate(date);
+            UpdateOk();
+        });
 }
 
 void TFormBatchTransactions::InitForm()

@@ -98,6 +98,7 @@ public:
     QComboBox* CBAccount;
     QLabel* LbDate;
     QLineEdit* EdDate;
+    QToolButton* BtDate;
     QLabel* LbStatus;
     QComboBox* CBStatus;
     QLabel* LbName;

@@ -150,7 +150,13 @@ TFormReconciliation::TFormReconciliation(QWidget* owner, vemar::TDataBase* db)
     connect(CBAccounts, &QComboBox::activated, this, &TFormReconciliation::CBAccountsChange);
     connect(EdDate, &QLineEdit::editingFinished, this, &TFormReconciliation::EdDateChange);
     connect(EdDate, &QLineEdit::textEdited, this, &TFormReconciliation::UpdateOk);
-    connect(BtDate, &QToolButton::clicked, this, &TFormReconciliation::BtDateClick);
+    // The calendar opens on the day typed, though the list may still be that of the last date.
+    AttachDateCalendar(
+        EdDate, BtDate, [this] { return ReadDateField(EdDate->text()).value_or(date_); },
+        [this](vemar::ADate date) {
+            EdDate->setText(DateFieldText(date));
+            EdDateChange();
+        });
     connect(EdCurrentBalance, &QLineEdit::textEdited, this, &TFormReconciliation::EdCurrentBalanceChange);
     connect(BtSelectAll, &QPushButton::clicked, this, &TFormReconciliation::BtSelectAllClick);
     connect(BtClearAll, &QPushButton::clicked, this, &TFormReconciliation::BtClearAllClick);
@@ -312,14 +318,6 @@ void TFormReconciliation::EdDateChange()
     }
     date_ = date;
     RefreshData();
-}
-
-void TFormReconciliation::BtDateClick()
-{
-    vemar::ADate date = date_;
-    if (!PickDate(BtDate, date)) return;
-    EdDate->setText(DateFieldText(date));
-    EdDateChange();
 }
 
 void TFormReconciliation::BtSelectAllClick()

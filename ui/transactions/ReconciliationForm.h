@@ -80,7 +80,6 @@ private:
     void InitForm();
     void CBAccountsChange();
     void EdDateChange();
-    void BtDateClick();
     void EdCurrentBalanceChange(const QString& text);
     void BtSelectAllClick();
     void BtClearAllClick();

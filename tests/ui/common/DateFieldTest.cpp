@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "model/Clock.h"
+#include "support/ui/CalendarKeys.h"
 #include "support/ui/DateFormat.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/common/DateField.h"
@@ -157,51 +158,18 @@ TEST_F(DateFieldTest, TheArrowsStepTheDayAndTheCalendarDropsDown)
 // was. The keys go through the window, as the system delivers them.
 TEST_F(DateFieldTest, TheCalendarOpenedByKeysIsUsedByKeys)
 {
-    const struct {
-        const char* way;
-        std::function<void()> open;
-        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
-        ADate day;
-    } cases[] = {
-        {"F4, Right Right Return", [this] { QTest::keyClick(window.windowHandle(), Qt::Key_F4); },
-         {{Qt::Key_Right, {}}, {Qt::Key_Right, {}}, {Qt::Key_Return, {}}}, kShown + 2},
-        {"Alt+Down, Down Left Enter", [this] { QTest::keyClick(window.windowHandle(), Qt::Key_Down, Qt::AltModifier); },
-         {{Qt::Key_Down, {}}, {Qt::Key_Left, {}}, {Qt::Key_Enter, Qt::KeypadModifier}}, kShown + 6},
-        {"F4, Up Return", [this] { QTest::keyClick(window.windowHandle(), Qt::Key_F4); },
-         {{Qt::Key_Up, {}}, {Qt::Key_Return, {}}}, kShown - 7},
-        {"the button, Left Return", [this] { QTest::mouseClick(date->BtCalendar, Qt::LeftButton); },
-         {{Qt::Key_Left, {}}, {Qt::Key_Return, {}}}, kShown - 1},
-        {"F4, Right Right Escape", [this] { QTest::keyClick(window.windowHandle(), Qt::Key_F4); },
-         {{Qt::Key_Right, {}}, {Qt::Key_Right, {}}, {Qt::Key_Escape, {}}}, kShown},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.way);
-        date->SetDate(kShown);
-        ASSERT_NO_FATAL_FAILURE(TabIntoTheDate());
-        bool opened = false;
-        bool leftOpen = false;
-        // Looks until the calendar shows (the keys that open it may run events first); gone with
-        // this case when it never showed.
-        QTimer drive;
-        QObject::connect(&drive, &QTimer::timeout, [&] {
-            if (QApplication::activePopupWidget() == nullptr) return;
-            drive.stop();
-            opened = true;
-            for (const auto& [key, modifiers] : c.keys) QTest::keyClick(window.windowHandle(), key, modifiers, 20);
-            // Keys that did not close it: the calendar goes, and the test says so.
-            if (QWidget* popup = QApplication::activePopupWidget()) {
-                leftOpen = true;
-                popup->close();
-            }
-        });
-        drive.start(0);
-        c.open();
-        ASSERT_TRUE(opened) << "the calendar did not drop down";
-        EXPECT_FALSE(leftOpen) << "the keys left the calendar open";
-        EXPECT_EQ(date->Date(), c.day);
-        EXPECT_EQ(date->text(), ui::DateFieldLongText(c.day));
-        EXPECT_EQ(QApplication::focusWidget(), date) << "the field has the keys again";
-    }
+    ASSERT_NO_FATAL_FAILURE(TabIntoTheDate());
+    uitest::CheckCalendarWays(window.windowHandle(), date, kShown, ui::DateFieldLongText);
+    EXPECT_EQ(date->Date(), kShown) << "a text that names no day keeps the last day read";
+
+    date->SetDate(kShown);
+    const uitest::TCalendarUse use = uitest::UseCalendar(
+        window.windowHandle(), [this] { QTest::mouseClick(date->BtCalendar, Qt::LeftButton); },
+        {{Qt::Key_Left, {}}, {Qt::Key_Return, {}}});
+    ASSERT_TRUE(use.opened) << "the button";
+    EXPECT_FALSE(use.leftOpen);
+    EXPECT_EQ(date->Date(), kShown - 1);
+    EXPECT_EQ(date->text(), ui::DateFieldLongText(kShown - 1));
 }
 
 // At its least width the field shows the widest day of the year whole, beside its button.

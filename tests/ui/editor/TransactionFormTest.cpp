@@ -37,6 +37,7 @@
 #include "store/history/HistoryThread.h"
 #include "store/users/PasswordHash.h"
 #include "support/TestUsers.h"
+#include "support/ui/CalendarKeys.h"
 #include "support/ui/ScreenSize.h"
 #include "support/ui/ScheduleKinds.h"
 #include "support/ui/ShownWhole.h"
@@ -818,6 +819,28 @@ TEST_F(TransactionFormTest, ADateThatNamesNoDayKeepsOkDisabled)
     ASSERT_NE(form.ExecuteNew(false, true, 0, 0, kDay, cash), 0u);
     EXPECT_EQ(Newest().date, typedDay);
     EXPECT_EQ(db->GetTable(vemar::tblTransactions).size(), 1u) << "nothing stored before";
+}
+
+// The date's calendar is used by keys alone, as in every date box: F4, Alt+Down or Alt+Up drop it
+// down on the day typed, the arrows move the day, Return or Enter writes it into the field (the
+// dialog stays open), Escape leaves the text as typed. The day taken, by its button too, is stored.
+TEST_F(TransactionFormTest, TheDatesCalendarIsUsedByKeys)
+{
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
+        Type(Basic(f)->EdDescription, "Bread");
+        ReplaceText(Basic(f)->EdAmount, "3");
+        uitest::CheckCalendarWays(f->windowHandle(), Basic(f)->EdDate, kDay, ui::DateFieldText);
+        const uitest::TCalendarUse use = uitest::UseCalendar(
+            f->windowHandle(), [f] { QTest::mouseClick(Basic(f)->BtDate, Qt::LeftButton); },
+            {{Qt::Key_Left, {}}, {Qt::Key_Return, {}}});
+        EXPECT_TRUE(use.opened) << "the button";
+        EXPECT_EQ(Basic(f)->EdDate->text(), ui::DateFieldText(kDay - 1));
+        ClickOk(f);
+        if (f->isVisible()) f->reject();
+    });
+    ASSERT_NE(form.ExecuteNew(false, true, 0, 0, kDay, cash), 0u);
+    EXPECT_EQ(Newest().date, kDay - 1);
 }
 
 // An amount the field cannot read, or one with more digits than it holds exactly, keeps OK disabled

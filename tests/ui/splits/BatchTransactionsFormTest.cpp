@@ -31,6 +31,7 @@
 #include "store/entries/Ids.h"
 #include "store/history/HistorySnapshot.h"
 #include "store/history/HistoryThread.h"
+#include "support/ui/CalendarKeys.h"
 #include "support/ui/ScreenSize.h"
 #include "support/ui/ShownWhole.h"
 #include "support/ui/WidgetTestSupport.h"
@@ -1278,6 +1279,34 @@ TEST_F(BatchTransactionsFormTest, ADateThatNamesNoDayKeepsOkDisabled)
     const std::vector<TTransaction> parts = Parts(StoredSplitId());
     ASSERT_EQ(parts.size(), 1u);
     EXPECT_EQ(parts[0].date, typedDay);
+}
+
+// The split's date has the calendar of every date box: F4, Alt+Down or Alt+Up drop it down on the
+// day typed, the arrows move the day, Return or Enter writes it into the field (the editor stays
+// open), Escape leaves the text as typed, though Escape elsewhere goes to the grid. The day taken,
+// by the button beside the field too, is stored.
+TEST_F(BatchTransactionsFormTest, TheDatesCalendarIsUsedByKeys)
+{
+    TFormBatchTransactions form(nullptr, db.get());
+    uitest::WhenModalOf<TFormBatchTransactions>([](TFormBatchTransactions* f) {
+        Drive(f, [&] {
+            Type(f->EdTransactionName, QStringLiteral("Bread"));
+            Type(f->EdValueEdit, QStringLiteral("2.50"));
+            uitest::CheckCalendarWays(f->windowHandle(), f->EdDate, kDay, ui::DateFieldText);
+            const uitest::TCalendarUse use = uitest::UseCalendar(
+                f->windowHandle(), [f] { QTest::mouseClick(f->BtDate, Qt::LeftButton); },
+                {{Qt::Key_Right, {}}, {Qt::Key_Return, {}}});
+            EXPECT_TRUE(use.opened) << "the button";
+            Settle();
+            EXPECT_EQ(f->EdDate->text(), ui::DateFieldText(kDay + 1));
+            EXPECT_TRUE(f->LbOkReason->text().isEmpty()) << f->LbOkReason->text().toStdString();
+            ClickOk(f);
+        });
+    });
+    ASSERT_TRUE(form.Execute(false, kDay, 0, 0, cash));
+    const std::vector<TTransaction> parts = Parts(StoredSplitId());
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0].date, kDay + 1);
 }
 
 TEST_F(BatchTransactionsFormTest, ARefusedLineIsReportedAndNothingIsStored)

@@ -17,6 +17,7 @@
 #include "ui/common/EntryIcons.h"
 #include "model/Account.h"
 #include "model/Split.h"
+#include "support/ui/CalendarKeys.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/common/CalculatorForm.h"
 #include "ui/common/DatePopup.h"
@@ -440,6 +441,33 @@ TEST_F(ReconciliationFormTest, ADateThatNamesNoDayKeepsOkDisabled)
         EXPECT_TRUE(f->BtOk->isEnabled());
         EXPECT_TRUE(f->LbOkReason->text().isEmpty());
         EXPECT_NE(RowOf(f, platform::rkEntry, 1005), nullptr);
+        QTest::mouseClick(f->BtCancel, Qt::LeftButton);
+    });
+    form.Execute();
+}
+
+// The statement date has the calendar of every date box: F4, Alt+Down or Alt+Up drop it down on the
+// day typed, the arrows move the day, Return or Enter writes it into the field (the dialog stays
+// open), Escape leaves the text as typed. The list follows the day taken, by the button too.
+TEST_F(ReconciliationFormTest, TheDatesCalendarIsUsedByKeys)
+{
+    TFormReconciliation form(nullptr, db.get());
+    WhenModalOf<TFormReconciliation>([this](TFormReconciliation* f) {
+        Settle();
+        ChooseAccount(f, "Cash");
+        uitest::CheckCalendarWays(f->windowHandle(), f->EdDate, today, ui::DateFieldText);
+        EXPECT_EQ(RowOf(f, platform::rkEntry, 1002), nullptr) << "the list up to the last day taken, a week ago";
+        f->EdDate->selectAll();
+        QTest::keyClicks(f->EdDate, ui::DateFieldText(today));
+        const TCalendarUse use = UseCalendar(
+            f->windowHandle(), [f] { QTest::mouseClick(f->BtDate, Qt::LeftButton); },
+            {{Qt::Key_Left, {}}, {Qt::Key_Left, {}}, {Qt::Key_Return, {}}});
+        EXPECT_TRUE(use.opened) << "the button";
+        Settle();
+        EXPECT_EQ(f->EdDate->text(), ui::DateFieldText(today - 2));
+        EXPECT_NE(RowOf(f, platform::rkEntry, 1004), nullptr) << "the list up to the day taken";
+        EXPECT_EQ(RowOf(f, platform::rkSplit, 500), nullptr) << "the list up to the day taken";
+        EXPECT_TRUE(f->BtOk->isEnabled());
         QTest::mouseClick(f->BtCancel, Qt::LeftButton);
     });
     form.Execute();
