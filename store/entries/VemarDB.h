@@ -123,6 +123,8 @@ public:
     // is not locked for them (IsAccountLocked) and the group is neither read-only for them nor hidden
     // from them (IsAccGroupLocked). The store refuses their change of an account's group otherwise.
     bool MayMoveAccount(uint64_t accountId, uint64_t groupId);
+    // Whether the account group is read-only for the current user or hidden from them by its own
+    // bytes; either makes its accounts read-only for them (IsAccountReadOnly).
     bool IsAccGroupLocked(uint64_t groupId);
     // Whether the entry is read-only for the current user by its own bytes: another user's entry
     // marked read-only.
@@ -297,7 +299,8 @@ public:
     bool OnWriterThread() const { return std::this_thread::get_id() == writerThread_; }
     const TTransactionIndex& TransactionIndex() const { return txIndex_; }
 
-    // Copies of the parts of a split, ascending id; empty for split id 0.
+    // Copies of the parts of a split that the current user sees (not IsTransactionHidden), ascending
+    // id; empty for split id 0.
     void GetSplitParts(uint64_t splitId, std::vector<TTransaction>& parts, bool loadTexts) override;
 
     // The queries read the transaction index unless told not to (tests compare both ways).

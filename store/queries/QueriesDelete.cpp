@@ -217,8 +217,7 @@ bool TVemarDB::MayDeleteAccGroup(uint64_t groupId)
         return false;
     if (CurrentUser() == 0)
         return true;
-    const TQueryContext ctx(*this, 0);
-    if (!ctx.Listed(*group) || ChangeRefused(*group))
+    if (IsAccGroupLocked(groupId))
         return false;
     // Its accounts leave it: each must be one the user may move.
     for (const auto& [id, e] : GetTable(tblObjects))

@@ -136,11 +136,8 @@ bool TVemarDB::IsAccountReadOnly(const TAccount& account)
         return false;
     if (Restricts(account, user, &TBaseEntry::IsReadOnly))
         return true;
-    const TBaseEntry* group = FindEntry(account.groupId, tblObjects);
-    if (!group || group->GetType() != etAccGroup)
-        return false;
     // A group hidden from the user makes its accounts read-only for them too.
-    return group->GetOwner() != user && (group->IsReadOnly() || group->IsHidden());
+    return IsAccGroupLocked(account.groupId);
 }
 
 bool TVemarDB::IsAccountHidden(const TAccount& account)
@@ -195,10 +192,14 @@ bool TVemarDB::IsTransactionHidden(const TTransactionRecord& transaction)
 
 bool TVemarDB::MayChangeTransaction(const TTransactionRecord& transaction)
 {
-    if (CurrentUser() == 0)
+    const uint64_t user = CurrentUser();
+    if (user == 0)
         return true;
-    return !IsTransactionHidden(transaction) && !IsTransactionReadOnly(transaction) &&
-           !IsAccountHiddenById(transaction.fromAccountId) && !IsAccountHiddenById(transaction.toAccountId);
+    // Neither account hidden from the user: that covers the accounts' part of the hiding rule
+    // (IsTransactionHidden), so each account is asked once.
+    return !Restricts(transaction, user, &TBaseEntry::IsHidden) && !IsAccountHiddenById(transaction.fromAccountId) &&
+           !IsAccountHiddenById(transaction.toAccountId) && !IsAnyCategoryHidden(transaction.tagged) &&
+           !IsTransactionReadOnly(transaction);
 }
 
 bool TVemarDB::IsAccountLocked(uint64_t accountId)
