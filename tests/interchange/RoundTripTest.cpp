@@ -666,8 +666,9 @@ TEST_F(RoundTrip, EachAccountsQifReadIntoANewDatabaseGivesTheHouseholdBack)
         const uint64_t currency = copyCurrency(a.currencyId);
         ASSERT_NE(currency, 0u) << A(a.name);
         AddAccounts(copy, {a.name.c_str()}, currency);
-        if (a.currencyId != dollars)
+        if (a.currencyId != dollars) {
             ASSERT_TRUE(copy.SetExRate(currency, copyCurrency(dollars), demo.GetExRate(a.currencyId, dollars)));
+        }
     }
     std::vector<vemar::TAccount> copyAccounts;
     copy.GetAccounts(copyAccounts, true);

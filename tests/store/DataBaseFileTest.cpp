@@ -258,13 +258,19 @@ TEST_F(DataBaseFile, TheViewFollowsTheMainCurrencyAMergeTakesIn)
         if (!c.user) there.SetFirstDayOfWeek(6);
         ASSERT_EQ(0, there.SaveDataBase(false));
         const auto part = dir.File("part" + std::to_string(n));
-        if (c.road == 2) ASSERT_EQ(0, there.WritePartFile(U(part)));
+        if (c.road == 2) {
+            ASSERT_EQ(0, there.WritePartFile(U(part)));
+        }
         const auto theirs = there.HeaderStamps();
 
         clock.Advance(10000);
         if (c.changedHere) here.GetViewState().mainCurrencyId = gbp;
-        if (c.road == 0) ASSERT_EQ(0, here.MergeDataBaseFile(U(otherFile)));
-        if (c.road == 2) ASSERT_EQ(0, here.ReadPartFile(U(part)));
+        if (c.road == 0) {
+            ASSERT_EQ(0, here.MergeDataBaseFile(U(otherFile)));
+        }
+        if (c.road == 2) {
+            ASSERT_EQ(0, here.ReadPartFile(U(part)));
+        }
         ASSERT_EQ(0, here.SaveDataBase(false));
         const uint64_t chosen = c.changedHere ? gbp : eur;
         EXPECT_EQ(chosen, here.GetViewState().mainCurrencyId);
