@@ -529,6 +529,7 @@ ImportRows ConvertQifRecords(TVemarDB& db, const ImportFile& file, const TAccoun
 {
     ImportRows rows;
     NoteLeftOut(file, options.Statement, rows);
+    rows.SplitAccount = options.Account;
     TCurrencyCheck currencies(db);
     TAccountRounding rounding(db);
     // The lines of a split, written or shares of its total, rounded so that they add up to what they

@@ -59,6 +59,8 @@ struct ImportRows {
     std::vector<uint32_t> StrayRecords;            // lines of transactions outside a statement's list
     // QIF: the memo of each split transaction, by the split link of its lines; it names the split.
     std::map<uint64_t, std::u16string> SplitNames;
+    // QIF: the account the file goes into, whose splits they are.
+    uint64_t SplitAccount = 0;
     // ipOtherCurrency: the code the file wrote beside the row's amount (or a sign that several
     // currencies write, as SharedSignText shows it) and the code of its account's currency, by the
     // row's index; for a shared sign also what the file wrote, quoted.

@@ -1,5 +1,6 @@
 #include "interchange/ImportStep.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -12,6 +13,29 @@ using namespace vemar;
 
 namespace ExportUtils {
 
+namespace {
+
+bool NamesAccount(const TTransaction& line, uint64_t account)
+{
+    return account != 0 && (line.fromAccountId == account || line.toAccountId == account);
+}
+
+// The account whose split the lines are: `preferred` where every line names it, else the first
+// account of the first line that every line names; 0 for none.
+uint64_t SplitAccountOf(const std::vector<TTransaction>& lines, uint64_t preferred)
+{
+    const auto everyLine = [&lines](uint64_t account) {
+        return std::all_of(lines.begin(), lines.end(),
+                           [account](const TTransaction& line) { return NamesAccount(line, account); });
+    };
+    if (everyLine(preferred)) return preferred;
+    for (const uint64_t account : {lines.front().fromAccountId, lines.front().toAccountId})
+        if (everyLine(account)) return account;
+    return 0;
+}
+
+} // namespace
+
 TImportStep::TImportStep(TVemarDB& db) : db_(db)
 {
     db_.BeginUndoStep(ukImport);
@@ -20,17 +44,17 @@ TImportStep::TImportStep(TVemarDB& db) : db_(db)
 
 ImportCounts TImportStep::Commit(const ImportRows& rows)
 {
-    return Add(rows.Transactions, &rows.Problems, &rows.SplitNames);
+    return Add(rows.Transactions, &rows.Problems, &rows.SplitNames, rows.SplitAccount);
 }
 
 ImportCounts TImportStep::Commit(const std::vector<TTransaction>& rows,
                                  const std::map<uint64_t, std::u16string>* splitNames)
 {
-    return Add(rows, nullptr, splitNames);
+    return Add(rows, nullptr, splitNames, 0);
 }
 
 ImportCounts TImportStep::Add(const std::vector<TTransaction>& rows, const std::vector<uint32_t>* problems,
-                              const std::map<uint64_t, std::u16string>* splitNames)
+                              const std::map<uint64_t, std::u16string>* splitNames, uint64_t splitAccount)
 {
     ImportCounts counts;
     counts.Converted = rows.size();
@@ -59,6 +83,8 @@ ImportCounts TImportStep::Add(const std::vector<TTransaction>& rows, const std::
     }
     for (auto& [group, split] : splits) {
         const TTransaction& last = split->lines.back();
+        // The split's own account: without it the split editor would show none.
+        split->accountId = SplitAccountOf(split->lines, splitAccount);
         split->date = last.date;
         split->status = last.status;
         split->description = split->lines.front().comment;

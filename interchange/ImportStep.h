@@ -43,11 +43,13 @@ public:
     // last ticked row. A split or transaction the database refuses (one naming an account the user
     // may not change) is counted as refused; the others are still added.
     // A split is named by its entry of splitNames (by split link) when there is one, else by the
-    // notes of its first line.
+    // notes of its first line; it is the split of the account every line names (the first line's
+    // first such account where they name two).
     ImportCounts Commit(const std::vector<vemar::TTransaction>& rows,
                         const std::map<uint64_t, std::u16string>* splitNames = nullptr);
-    // The same for converted rows, with their split names; a row that is never imported
-    // (NeverImported: no date read from the file) is not added, whatever its tick.
+    // The same for converted rows, with their split names, each split the split of the account
+    // the file went into (ImportRows::SplitAccount) where every line names it; a row that is never
+    // imported (NeverImported: no date read from the file) is not added, whatever its tick.
     ImportCounts Commit(const ImportRows& rows);
     // Takes back what the step holds when it is still the step Undo would take (and drops it, so
     // that it leaves nothing to redo); an empty step is only dropped; any other step is left alone.
@@ -55,7 +57,7 @@ public:
 
 private:
     ImportCounts Add(const std::vector<vemar::TTransaction>& rows, const std::vector<uint32_t>* problems,
-                     const std::map<uint64_t, std::u16string>* splitNames);
+                     const std::map<uint64_t, std::u16string>* splitNames, uint64_t splitAccount);
 
     vemar::TVemarDB& db_;
     uint32_t position_ = 0;

@@ -500,6 +500,41 @@ TEST_F(Conversion, QifTransfersToAnAccountTheDatabaseLacks)
     vemar::TSplit split(static_cast<const vemar::TSplit&>(*splits[0]));
     split.LoadStrings(db);
     EXPECT_EQ(split.description, u"Courses semaine 9");
+    EXPECT_EQ(split.accountId, checking);
+}
+
+// A QIF split is the split of the account the file goes into, whatever its first line: a transfer
+// in from an account the database holds, or a line of transfers all with that one account, which
+// then name two accounts on every line.
+TEST_F(Conversion, AQifSplitIsTheSplitOfTheAccountItGoesInto)
+{
+    const struct {
+        const char* what;
+        const char16_t* lines;
+    } cases[] = {
+        {"a transfer in first", u"S[Savings]\r\n$30.00\r\nSFood\r\n$-10.00\r\n"},
+        {"transfers alone", u"S[Savings]\r\n$30.00\r\nS[Savings]\r\n$-10.00\r\n"},
+    };
+    size_t count = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ImportFile file = ParseQifText(
+            std::u16string(u"!Type:Bank\r\nD03/02/2024\r\nT20.00\r\nMEnvelopes\r\n") + c.lines + u"^\r\n",
+            u"MM/dd/yyyy", u'.');
+        ASSERT_TRUE(file.Ok);
+        TListResolver lists(db);
+        QifConversion qif;
+        qif.Account = checking;
+        const ImportRows rows = ConvertQifRecords(db, file, TAccountNames(offered), qif, lists);
+        ASSERT_EQ(rows.Transactions.size(), 2u);
+        EXPECT_EQ(rows.Transactions[0].fromAccountId, savings);
+        TImportStep step(db);
+        EXPECT_EQ(step.Commit(rows).Stored, 2u);
+        std::vector<vemar::TBaseEntry*> splits;
+        db.GetEntries(vemar::etSplit, vemar::tblObjects, splits);
+        ASSERT_EQ(splits.size(), ++count);
+        EXPECT_EQ(static_cast<const vemar::TSplit&>(*splits.back()).accountId, checking);
+    }
 }
 
 // Our own QIF export of a card account writes its payments from Checking as "L[Checking]". Imported
@@ -1250,9 +1285,10 @@ TEST_F(ImportSteps, SplitGroupsBecomeSplits)
     db.GetEntries(vemar::etSplit, vemar::tblObjects, found);
     ASSERT_EQ(found.size(), 1u);
     const auto& split = static_cast<const vemar::TSplit&>(*found[0]);
-    // Dated and cleared as its last ticked part.
+    // Dated and cleared as its last ticked part, the split of the account its parts name.
     EXPECT_EQ(split.date, rows[1].date);
     EXPECT_EQ(split.status, 2);
+    EXPECT_EQ(split.accountId, checking);
     std::vector<TTransaction> parts;
     db.GetSplitParts(split.GetId(), parts, true);
     ASSERT_EQ(parts.size(), 2u);
