@@ -61,9 +61,10 @@ double QifOpeningBalance(vemar::TDataBase& db, uint64_t accountId, vemar::ADate 
 // The text of a QIF file (CR LF after every line) for the transactions of one account, in the
 // order given: the category list when asked for (each entry before its children, "I" under the
 // income root and "E" elsewhere), then, when asked for, a "!Type:Bank" section: an opening-balance
-// record dated `openingDate` and one record per transaction. A split is written whole where its
-// first part stands, with the payee and check number of its lines; projected occurrences are left
-// out. Amounts have the decimals of the account's currency and a point, dates the format with
+// record dated `openingDate` and one record per transaction. A split is written where its first
+// part stands, with the lines that move the account and that the user sees (GetSplitParts), and
+// the payee and check number of its lines; one line of another account's split (its transfer to
+// this one) is a transaction of its own. Projected occurrences are left out. Amounts have the decimals of the account's currency and a point, dates the format with
 // four-digit years where two would read back as another date (WriteFileDate), line breaks inside
 // texts become blanks, and list paths are written so that the reader takes them back as they are
 // (one that begins with "[" or holds a "/"). Written without a UTF-8 byte-order mark

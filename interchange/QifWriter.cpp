@@ -187,7 +187,6 @@ std::u16string RowsText(TDataBase& db, const std::vector<TTransactionRow>& rows,
             db.GetSplitParts(t.splitId, parts, true);
             // Only the lines that move this account's money: a split of another account with a
             // transfer line to this one is that transfer here, its other lines are not this account's.
-            const size_t lines = parts.size();
             std::erase_if(parts, [accountId](const TTransaction& p) {
                 return p.fromAccountId != accountId && p.toAccountId != accountId;
             });
@@ -211,8 +210,9 @@ std::u16string RowsText(TDataBase& db, const std::vector<TTransactionRow>& rows,
             if (const std::u16string& path = w.Path(payee); !path.empty()) w.Line(u'P', path);
             if (!check.empty()) w.Line(u'N', check);
             // One line of another account's split is a transaction of its own, named as the
-            // split's import names a line (by its own memo, else by the split's).
-            const bool single = parts.size() == 1 && lines > 1;
+            // split's import names a line (by its own memo, else by the split's), whatever else the
+            // split holds, the lines hidden from the user included.
+            const bool single = parts.size() == 1 && stored->accountId != accountId;
             double total = 0;
             for (const TTransaction& p : parts) {
                 double amount = 0;

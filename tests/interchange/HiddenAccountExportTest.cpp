@@ -134,4 +134,46 @@ TEST_F(HiddenAccountExport, APartHiddenFromTheUserIsNotWritten)
     EXPECT_NE(anns.find("SClothing\r\n$-54.90\r\n"), std::string::npos) << anns;
 }
 
+// A split of Checking whose Clothing part is hidden from Me, with a transfer line to the wallet:
+// the wallet's QIF writes that line as a transaction of its own for Me as for Ann, not as a split of
+// the wallet's own of one line.
+TEST_F(HiddenAccountExport, AnotherAccountsSplitIsOneTransactionWhateverPartsAreHidden)
+{
+    const uint64_t ann = db.FindEntry(savings, vemar::tblObjects)->GetOwner();
+    const uint64_t wallet = AddAccount(u"Wallet");
+    auto clothing = std::make_unique<vemar::TCategory>();
+    clothing->name = u"Clothing";
+    clothing->parentId = vemar::rootExpense;
+    clothing->SetOwner(0, 1, ann);
+    const uint64_t clothingId = db.AddEntry(std::move(clothing), 0, vemar::CurrentTimestamp());
+    vemar::TSplit split;
+    split.accountId = checking;
+    split.date = ADate::Encode(2026, 0, 9);
+    split.description = u"Market day";
+    TTransaction part;
+    part.fromAccountId = checking;
+    part.amountOut = 54.90;
+    part.tagged.categoryId = clothingId;
+    split.lines.push_back(part);
+    part.tagged.categoryId = 0;
+    part.toAccountId = wallet;
+    part.amountOut = part.amountIn = 20;
+    split.lines.push_back(part);
+    ASSERT_TRUE(db.StoreSplit(split));
+
+    QifExportRequest qif;
+    qif.AccountId = wallet;
+    qif.First = ADate::Encode(2026, 0, 1);
+    qif.Last = ADate::Encode(2026, 0, 31);
+    qif.Categories = false;
+    const std::string written = "T20.00\r\nC*\r\nL[Checking]\r\nMMarket day\r\n^\r\n";
+    for (const uint64_t user : {ann, me}) {
+        SCOPED_TRACE(user == me ? "Me" : "Ann");
+        ASSERT_TRUE(db.LoginUser(user));
+        const std::string text = A(BuildQifExport(db, qif));
+        EXPECT_NE(text.find(written), std::string::npos) << text;
+        EXPECT_EQ(text.find("S[Checking]"), std::string::npos) << text;
+    }
+}
+
 } // namespace
