@@ -7,14 +7,6 @@
 
 namespace ui {
 
-namespace {
-
-// The years a field steps within (those a date text can name).
-constexpr int kFirstYear = 1;
-constexpr int kLastYear = 9999;
-
-} // namespace
-
 TDateFieldState::TDateFieldState(vemar::ADate date) { Show(date); }
 
 void TDateFieldState::Show(vemar::ADate date)
@@ -45,7 +37,7 @@ bool TDateFieldState::Step(int days)
     if (wide < std::numeric_limits<int32_t>::min() || wide > std::numeric_limits<int32_t>::max()) return false;
     const vemar::ADate next(static_cast<int32_t>(wide));
     const int year = vemar::ADate::Year(next);
-    if (year < kFirstYear || year > kLastYear) return false;
+    if (year < kFirstDateYear || year > kLastDateYear) return false;
     Show(next);
     return true;
 }

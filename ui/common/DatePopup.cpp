@@ -89,6 +89,9 @@ bool PickDate(QWidget* anchor, vemar::ADate& date)
     QMenu popup(anchor);
     auto* calendar = new QCalendarWidget(&popup);
     calendar->setObjectName(QStringLiteral("DateCalendar"));
+    // Its arrows stop where the box's do: a day before year 1 or after 9999 would be taken as some
+    // far year no box can write.
+    calendar->setDateRange(QDate(kFirstDateYear, 1, 1), QDate(kLastDateYear, 12, 31));
     // ADate counts months from 0, QDate from 1.
     calendar->setSelectedDate(QDate(vemar::ADate::Year(date), vemar::ADate::Month(date) + 1, vemar::ADate::Day(date)));
     auto* action = new QWidgetAction(&popup);

@@ -14,6 +14,10 @@ class QWidget;
 
 namespace ui {
 
+// The years a date text can name, within which a date box steps and its calendar moves.
+inline constexpr int kFirstDateYear = 1;
+inline constexpr int kLastDateYear = 9999;
+
 QString DateFieldText(vemar::ADate date);
 // The day as the date fields of the planning editors show it: the day's name, then the day and the
 // month's name in the order of the user's date format ("Thursday, 17 December 2026", "Thursday,
@@ -27,8 +31,9 @@ std::optional<vemar::ADate> ReadDateField(const QString& text);
 // trailing ":" is dropped), and for a day's name that is not the day's own, the day's. A dialog
 // keeps OK disabled and shows it, as for a number field.
 QString DateFieldReason(const QString& caption, const QString& text);
-// Drops the month calendar down under anchor on date, with the keys; true and the day clicked (or
-// taken with Return or Enter) in date, false when it was closed without one.
+// Drops the month calendar down under anchor on date (the nearest day of the years above, for one
+// beyond them), with the keys; true and the day clicked (or taken with Return or Enter) in date,
+// false when it was closed without one.
 bool PickDate(QWidget* anchor, vemar::ADate& date);
 // Gives a date box its calendar, alike in every box: F4, Alt+Down or Alt+Up in field, or a click on
 // button (null for a box without one), drop the calendar down under the field (PickDate) on the

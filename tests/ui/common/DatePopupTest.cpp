@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QMenu>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -46,6 +48,47 @@ TEST(DatePopup, TheDayClickedIsTheDayTaken)
     });
     EXPECT_FALSE(ui::PickDate(&anchor, date));
     EXPECT_EQ(date, ADate::Encode(2024, 2, 5));
+}
+
+// The calendar moves the day only within the years a date box can name: the arrows stop on 1 Jan 0001
+// and 31 Dec 9999 (Left there took a day of some year past two million), and a day from a file
+// beyond them opens on the nearer end, so that the day taken is one the box can write and read back.
+TEST(DatePopup, TheCalendarStaysWithinTheYearsABoxCanName)
+{
+    uitest::EnsureApplication();
+    QToolButton anchor;
+    anchor.show();
+    const ADate first = ADate::Encode(1, 0, 1), last = ADate::Encode(9999, 11, 31);
+    const struct {
+        const char* what;
+        ADate opened;
+        Qt::Key key;
+        ADate taken;
+    } cases[] = {
+        {"Left on the first day", first, Qt::Key_Left, first},
+        {"Up near the first day", first + 3, Qt::Key_Up, first},
+        {"Right on the last day", last, Qt::Key_Right, last},
+        {"Down near the last day", last - 3, Qt::Key_Down, last},
+        {"a day of a file past the last year", ADate(std::numeric_limits<int32_t>::max()), Qt::Key_Right, last},
+        {"a day of a file before the first year", ADate(std::numeric_limits<int32_t>::min()), Qt::Key_Left, first},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ADate date = c.opened;
+        QTimer::singleShot(0, [&] {
+            QWidget* popup = QApplication::activePopupWidget();
+            ASSERT_NE(popup, nullptr);
+            auto* calendar = popup->findChild<QCalendarWidget*>();
+            ASSERT_NE(calendar, nullptr);
+            // (To its day grid, which has the keys.)
+            QWidget* keys = calendar->focusWidget() != nullptr ? calendar->focusWidget() : calendar;
+            QTest::keyClick(keys, c.key);
+            QTest::keyClick(keys, Qt::Key_Return);
+            if (QWidget* open = QApplication::activePopupWidget()) open->close();
+        });
+        EXPECT_TRUE(ui::PickDate(&anchor, date));
+        EXPECT_EQ(date, c.taken) << ADate::Year(date) << "-" << ADate::Month(date) + 1 << "-" << ADate::Day(date);
+    }
 }
 
 // A day reads back from its text; a time alone or a bare number names no day, and the reason says
