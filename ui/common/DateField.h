@@ -2,8 +2,9 @@
 // TDateField: the date box of the editors - a line that shows its day with the day's name
 // ("Thursday, 17 December 2026") and takes a day typed over it as the transaction editor's date box
 // does, at any pace; entered, its text is selected, so that what is typed replaces it. Up and Down
-// step the day; F4 or Alt+Down, or the calendar button at its right (no Tab stop of its own), drop
-// the month calendar down. Tab leaves it as it leaves any field. A text that names no day is kept
+// step the day; F4, Alt+Down or Alt+Up, or the calendar button at its right (no Tab stop of its own),
+// drop the month calendar down, which has the keys (AttachDateCalendar). Tab leaves it as it leaves
+// any field. A text that names no day is kept
 // as typed and refused: Reason says why, and the dialog keeps OK disabled while it is not empty.
 // Leaving the field writes the day it names in the field's way. Thin over TDateFieldState. User
 // interface thread only.
