@@ -147,7 +147,8 @@ public:
     }
 
     // Every text on the pane that a value label keeps off: the X labels this item writes, and what
-    // Qt writes (the value axis's numbers, the title, the legend).
+    // Qt writes (the value axis's numbers, the title of a pane without a legend). The legend and the
+    // title over it stand above the plot, where no value label goes.
     std::vector<QRectF> Texts(const QFontMetricsF& metrics) const
     {
         std::vector<QRectF> texts;
@@ -341,7 +342,7 @@ TChartPane::TChartPane()
     setDropShadowEnabled(false);
     setAnimationOptions(QChart::NoAnimation);
     layout()->setContentsMargins(0, 0, 0, 0);
-    legend()->setAlignment(Qt::AlignTop);
+    // The pane writes its own legend (FitLegend): Qt's stays hidden.
     legend()->setVisible(false);
 
     x_ = new QValueAxis(this);
@@ -390,7 +391,6 @@ void TChartPane::Show(const TPanePlan& plan, const QFont& font)
             if (plan.series[k].inLegend && plan.series[k].shape != TSeriesShape::Pie)
                 legendEntries_.push_back(k);
     setTitle(plan.titleOnTop && legendEntries_.empty() ? plan.title : QString());
-    legend()->setVisible(false);
     setMargins(QMargins(kLeftMargin + static_cast<int>(leftPadding_), plan.topMargin, kRightMargin,
                         plan.axes ? plan.xAxisSize : 10));
     FitLegend();
