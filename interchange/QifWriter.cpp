@@ -185,6 +185,7 @@ std::u16string RowsText(TDataBase& db, const std::vector<TTransactionRow>& rows,
             const auto* stored = dynamic_cast<const TSplit*>(db.FindEntry(t.splitId, tblObjects));
             std::vector<TTransaction> parts;
             db.GetSplitParts(t.splitId, parts, true);
+            const size_t seenLines = parts.size();
             // Only the lines that move this account's money: a split of another account with a
             // transfer line to this one is that transfer here, its other lines are not this account's.
             std::erase_if(parts, [accountId](const TTransaction& p) {
@@ -211,8 +212,10 @@ std::u16string RowsText(TDataBase& db, const std::vector<TTransactionRow>& rows,
             if (!check.empty()) w.Line(u'N', check);
             // One line of another account's split is a transaction of its own, named as the
             // split's import names a line (by its own memo, else by the split's), whatever else the
-            // split holds, the lines hidden from the user included.
-            const bool single = parts.size() == 1 && stored->accountId != accountId;
+            // split holds, the lines hidden from the user included. A split stored without an
+            // account (imports of older versions) is judged by the lines the user sees.
+            const bool single = parts.size() == 1 &&
+                                (stored->accountId != 0 ? stored->accountId != accountId : seenLines > 1);
             double total = 0;
             for (const TTransaction& p : parts) {
                 double amount = 0;

@@ -176,4 +176,26 @@ TEST_F(HiddenAccountExport, AnotherAccountsSplitIsOneTransactionWhateverPartsAre
     }
 }
 
+// A split stored without an account (as imports of older versions left them) whose one line moves
+// Checking stays a split of Checking's own in its QIF.
+TEST_F(HiddenAccountExport, ASplitWithoutAnAccountOfOneLineIsStillWrittenAsASplit)
+{
+    vemar::TSplit split;
+    split.date = ADate::Encode(2026, 0, 9);
+    split.description = u"Old import";
+    TTransaction part;
+    part.fromAccountId = checking;
+    part.amountOut = 12.5;
+    split.lines.push_back(part);
+    ASSERT_TRUE(db.StoreSplit(split));
+
+    QifExportRequest qif;
+    qif.AccountId = checking;
+    qif.First = ADate::Encode(2026, 0, 1);
+    qif.Last = ADate::Encode(2026, 0, 31);
+    qif.Categories = false;
+    const std::string text = A(BuildQifExport(db, qif));
+    EXPECT_NE(text.find("$-12.50\r\n"), std::string::npos) << text;
+}
+
 } // namespace
