@@ -51,6 +51,25 @@ protected:
         t.description = name;
         db.AddTransaction(t);
     }
+    // An expense category of Ann's that she hides from the others.
+    uint64_t AnnsHiddenCategory(const std::u16string& name)
+    {
+        auto category = std::make_unique<vemar::TCategory>();
+        category->name = name;
+        category->parentId = vemar::rootExpense;
+        category->SetOwner(0, 1, Ann());
+        return db.AddEntry(std::move(category), 0, vemar::CurrentTimestamp());
+    }
+    uint64_t Ann() { return db.FindEntry(savings, vemar::tblObjects)->GetOwner(); }
+    // The QIF of the account for January 2026.
+    static QifExportRequest JanuaryQif(uint64_t account)
+    {
+        QifExportRequest qif;
+        qif.AccountId = account;
+        qif.First = ADate::Encode(2026, 0, 1);
+        qif.Last = ADate::Encode(2026, 0, 31);
+        return qif;
+    }
 
     uint32_t iterations = 0;
     uint64_t me = 0;
@@ -60,10 +79,7 @@ TEST_F(HiddenAccountExport, TheHiddenAccountIsNamedAsHiddenInQifAndCsv)
 {
     ASSERT_TRUE(db.LoginUser(me));
     ASSERT_TRUE(db.IsAccountHiddenById(savings));
-    QifExportRequest qif;
-    qif.AccountId = checking;
-    qif.First = ADate::Encode(2026, 0, 1);
-    qif.Last = ADate::Encode(2026, 0, 31);
+    const QifExportRequest qif = JanuaryQif(checking);
     const std::string qifText = A(BuildQifExport(db, qif));
     EXPECT_EQ(qifText.find("savings"), std::string::npos) << qifText;
     EXPECT_NE(qifText.find("L[(an account hidden from you)]\r\nMTo Ann\r\n"), std::string::npos) << qifText;
@@ -85,7 +101,7 @@ TEST_F(HiddenAccountExport, TheHiddenAccountIsNamedAsHiddenInQifAndCsv)
     EXPECT_EQ(A(BuildCsvExport(db, csv)), "Name\r\nTo Ann\r\nFrom Ann\r\n");
 
     // Ann reads her account's name.
-    ASSERT_TRUE(db.LoginUser(db.FindEntry(savings, vemar::tblObjects)->GetOwner()));
+    ASSERT_TRUE(db.LoginUser(Ann()));
     EXPECT_EQ(A(BuildCsvExport(db, csv)), "Name\r\nTo Ann\r\nFrom Ann\r\nAnn's own\r\n");
     csv.AccountId = checking;
     csv.Columns = {{ctName, u"Name"}, {ctTargetAccount, u"To"}};
@@ -97,13 +113,8 @@ TEST_F(HiddenAccountExport, TheHiddenAccountIsNamedAsHiddenInQifAndCsv)
 // total; Ann's writes both.
 TEST_F(HiddenAccountExport, APartHiddenFromTheUserIsNotWritten)
 {
-    const uint64_t ann = db.FindEntry(savings, vemar::tblObjects)->GetOwner();
     const uint64_t groceries = AddCategory(u"Groceries", vemar::rootExpense);
-    auto clothing = std::make_unique<vemar::TCategory>();
-    clothing->name = u"Clothing";
-    clothing->parentId = vemar::rootExpense;
-    clothing->SetOwner(0, 1, ann);
-    const uint64_t clothingId = db.AddEntry(std::move(clothing), 0, vemar::CurrentTimestamp());
+    const uint64_t clothingId = AnnsHiddenCategory(u"Clothing");
     vemar::TSplit split;
     split.accountId = checking;
     split.date = ADate::Encode(2026, 0, 9);
@@ -117,10 +128,7 @@ TEST_F(HiddenAccountExport, APartHiddenFromTheUserIsNotWritten)
     }
     ASSERT_TRUE(db.StoreSplit(split));
 
-    QifExportRequest qif;
-    qif.AccountId = checking;
-    qif.First = ADate::Encode(2026, 0, 1);
-    qif.Last = ADate::Encode(2026, 0, 31);
+    const QifExportRequest qif = JanuaryQif(checking);
     ASSERT_TRUE(db.LoginUser(me));
     const std::string mine = A(BuildQifExport(db, qif));
     EXPECT_NE(mine.find("T-131.82\r\n"), std::string::npos) << mine;
@@ -128,7 +136,7 @@ TEST_F(HiddenAccountExport, APartHiddenFromTheUserIsNotWritten)
     EXPECT_EQ(mine.find("Clothing"), std::string::npos) << mine;
     EXPECT_EQ(mine.find("54.90"), std::string::npos) << mine;
 
-    ASSERT_TRUE(db.LoginUser(ann));
+    ASSERT_TRUE(db.LoginUser(Ann()));
     const std::string anns = A(BuildQifExport(db, qif));
     EXPECT_NE(anns.find("T-186.72\r\n"), std::string::npos) << anns;
     EXPECT_NE(anns.find("SClothing\r\n$-54.90\r\n"), std::string::npos) << anns;
@@ -139,13 +147,9 @@ TEST_F(HiddenAccountExport, APartHiddenFromTheUserIsNotWritten)
 // the wallet's own of one line.
 TEST_F(HiddenAccountExport, AnotherAccountsSplitIsOneTransactionWhateverPartsAreHidden)
 {
-    const uint64_t ann = db.FindEntry(savings, vemar::tblObjects)->GetOwner();
+    const uint64_t ann = Ann();
     const uint64_t wallet = AddAccount(u"Wallet");
-    auto clothing = std::make_unique<vemar::TCategory>();
-    clothing->name = u"Clothing";
-    clothing->parentId = vemar::rootExpense;
-    clothing->SetOwner(0, 1, ann);
-    const uint64_t clothingId = db.AddEntry(std::move(clothing), 0, vemar::CurrentTimestamp());
+    const uint64_t clothingId = AnnsHiddenCategory(u"Clothing");
     vemar::TSplit split;
     split.accountId = checking;
     split.date = ADate::Encode(2026, 0, 9);
@@ -161,10 +165,7 @@ TEST_F(HiddenAccountExport, AnotherAccountsSplitIsOneTransactionWhateverPartsAre
     split.lines.push_back(part);
     ASSERT_TRUE(db.StoreSplit(split));
 
-    QifExportRequest qif;
-    qif.AccountId = wallet;
-    qif.First = ADate::Encode(2026, 0, 1);
-    qif.Last = ADate::Encode(2026, 0, 31);
+    QifExportRequest qif = JanuaryQif(wallet);
     qif.Categories = false;
     const std::string written = "T20.00\r\nC*\r\nL[Checking]\r\nMMarket day\r\n^\r\n";
     for (const uint64_t user : {ann, me}) {
@@ -189,10 +190,7 @@ TEST_F(HiddenAccountExport, ASplitWithoutAnAccountOfOneLineIsStillWrittenAsASpli
     split.lines.push_back(part);
     ASSERT_TRUE(db.StoreSplit(split));
 
-    QifExportRequest qif;
-    qif.AccountId = checking;
-    qif.First = ADate::Encode(2026, 0, 1);
-    qif.Last = ADate::Encode(2026, 0, 31);
+    QifExportRequest qif = JanuaryQif(checking);
     qif.Categories = false;
     const std::string text = A(BuildQifExport(db, qif));
     EXPECT_NE(text.find("$-12.50\r\n"), std::string::npos) << text;
