@@ -711,6 +711,17 @@ void TypeAsTypist(const QString& keys, int delay)
     }
 }
 
+// A loan of 250 whose Date is typed at the given pace and then left by Tab.
+void LendTypingTheDate(ui::TFormEditLoan* f, const char* date, int delay)
+{
+    f->EdAmount->setFocus();
+    f->EdAmount->selectAll();
+    QTest::keyClicks(f->EdAmount, QStringLiteral("250"));
+    QTest::mouseClick(f->EdDate, Qt::LeftButton);
+    QTest::keyClicks(f->EdDate, QString::fromLatin1(date), Qt::NoModifier, delay);
+    QTest::keyClick(f->windowHandle(), Qt::Key_Tab);
+}
+
 // The loan's Date and Repayment date take a day typed over them at any pace under the user's date
 // format, a month by its name or number, with or without the day's name: the loan and its payout
 // are stored on the day typed, which the field shows once left.
@@ -732,12 +743,7 @@ TEST_F(LoanEditorTest, FormStoresTheDaysTypedIntoItsDates)
         ui::TFormEditLoan form(nullptr, db.get());
         uitest::WhenModalOf<ui::TFormEditLoan>([&](ui::TFormEditLoan* f) {
             ASSERT_TRUE(QTest::qWaitForWindowActive(f));
-            f->EdAmount->setFocus();
-            f->EdAmount->selectAll();
-            QTest::keyClicks(f->EdAmount, QStringLiteral("250"));
-            QTest::mouseClick(f->EdDate, Qt::LeftButton);
-            QTest::keyClicks(f->EdDate, QString::fromLatin1(c.date), Qt::NoModifier, c.delay);
-            QTest::keyClick(f->windowHandle(), Qt::Key_Tab);
+            LendTypingTheDate(f, c.date, c.delay);
             EXPECT_EQ(QApplication::focusWidget(), f->EdRepaymentDate) << c.date;
             EXPECT_EQ(f->EdDate->text(), ui::DateFieldLongText(vemar::ADate::Encode(2025, 10, 20))) << c.date;
             QTest::keyClicks(f->EdRepaymentDate, QString::fromLatin1(c.repayment), Qt::NoModifier, c.delay);
@@ -803,12 +809,7 @@ TEST_F(LoanEditorTest, FormRefusesARepaymentBeforeTheDateAndAnotherDaysName)
         ui::TFormEditLoan form(nullptr, db.get());
         uitest::WhenModalOf<ui::TFormEditLoan>([&](ui::TFormEditLoan* f) {
             ASSERT_TRUE(QTest::qWaitForWindowActive(f));
-            f->EdAmount->setFocus();
-            f->EdAmount->selectAll();
-            QTest::keyClicks(f->EdAmount, QStringLiteral("250"));
-            QTest::mouseClick(f->EdDate, Qt::LeftButton);
-            QTest::keyClicks(f->EdDate, QString::fromLatin1(c.date), Qt::NoModifier, 20);
-            QTest::keyClick(f->windowHandle(), Qt::Key_Tab);
+            LendTypingTheDate(f, c.date, 20);
             ASSERT_EQ(QApplication::focusWidget(), f->EdRepaymentDate);
             QTest::keyClicks(f->EdRepaymentDate, QString::fromLatin1(c.repayment), Qt::NoModifier, 20);
             QTest::keyClick(f->windowHandle(), Qt::Key_Tab);
