@@ -721,6 +721,14 @@ TEST_F(Sync, TheMainCurrencyChosenOnOneComputerStaysChosenEverywhere)
     };
     ASSERT_EQ(headerOf(Remote()).first, usd);
     const int day = b->db.FirstDayOfWeek() == 6 ? 5 : 6;
+    // A's saved file, the shared file after A's full run, and B after its run hold EUR and the day.
+    const auto expectEurAndTheDayEverywhere = [&] {
+        EXPECT_EQ(headerOf(a->path), std::make_pair(eur, day));
+        ASSERT_EQ(a->Run(true).status, 0);
+        ASSERT_EQ(b->Run().status, 0);
+        EXPECT_EQ(b->db.GetViewState().mainCurrencyId, eur);
+        EXPECT_EQ(headerOf(Remote()), std::make_pair(eur, day));
+    };
 
     b->db.GetViewState().mainCurrencyId = eur;
     b->db.SetFirstDayOfWeek(static_cast<uint8_t>(day));
@@ -734,11 +742,7 @@ TEST_F(Sync, TheMainCurrencyChosenOnOneComputerStaysChosenEverywhere)
         a->Run();
         ASSERT_EQ(a->db.SaveDataBase(false), 0);
     }
-    EXPECT_EQ(headerOf(a->path), std::make_pair(eur, day));
-    ASSERT_EQ(a->Run(true).status, 0);
-    ASSERT_EQ(b->Run().status, 0);
-    EXPECT_EQ(b->db.GetViewState().mainCurrencyId, eur);
-    EXPECT_EQ(headerOf(Remote()), std::make_pair(eur, day));
+    expectEurAndTheDayEverywhere();
 
     // A's first backup put back: the household's records and its choices.
     ASSERT_EQ(a->db.CloseDataBase(false), 0);
@@ -753,11 +757,7 @@ TEST_F(Sync, TheMainCurrencyChosenOnOneComputerStaysChosenEverywhere)
     EXPECT_EQ(a->db.GetViewState().mainCurrencyId, eur);
     EXPECT_EQ(a->db.FirstDayOfWeek(), day);
     ASSERT_EQ(a->db.SaveDataBase(false), 0);
-    EXPECT_EQ(headerOf(a->path), std::make_pair(eur, day));
-    ASSERT_EQ(a->Run(true).status, 0);
-    ASSERT_EQ(b->Run().status, 0);
-    EXPECT_EQ(b->db.GetViewState().mainCurrencyId, eur);
-    EXPECT_EQ(headerOf(Remote()), std::make_pair(eur, day));
+    expectEurAndTheDayEverywhere();
 }
 
 // The machine's clock, read so that no two changes share a stamp: in the generated households the
