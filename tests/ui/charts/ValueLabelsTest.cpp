@@ -441,6 +441,18 @@ TEST(ValueLabelPlaces, OverManyGeneratedPanesEveryLabelIsClearAndTheLargerFigure
     EXPECT_GT(yearsWritten, 100);
 }
 
+// A plot 900 pixels wide of four points, values from `low` to `high`.
+TPaneGeometry FourPointGeometry(double low, double high)
+{
+    TPaneGeometry geometry;
+    geometry.plot = QRectF(40, 40, 900, 500);
+    geometry.xMin = -0.5;
+    geometry.xMax = 3.5;
+    geometry.yMin = low;
+    geometry.yMax = high;
+    return geometry;
+}
+
 // A stacked area's broad layer at its first and last point, where the area's closing edge runs up
 // through the point: its figure stands beside the edge inside the area, level with its band, with a
 // pixel of room between the text and the edge's pen; and no layer's figure stands beyond either
@@ -466,13 +478,8 @@ TEST(ValueLabelPlaces, ALayerAtTheAreasEndIsWrittenBesideItsClosingEdge)
         layer({0, 0, 0, 508.04});
         pane.rangeFrom = 0;
         pane.rangeTo = 3;
-        TPaneGeometry geometry;
-        geometry.plot = QRectF(40, 40, 900, 500);
-        geometry.xMin = -0.5;
-        geometry.xMax = 3.5;
         const TValueRange range = PaneValueRange(pane);
-        geometry.yMin = range.min;
-        geometry.yMax = range.max;
+        const TPaneGeometry geometry = FourPointGeometry(range.min, range.max);
         std::vector<QString> written;
         const double first = geometry.Map(0, 0).x(), last = geometry.Map(3, 0).x();
         for (const TWrittenValue& w : WriteValueLabels(pane, PaneValueLabels(pane), geometry, DigitFont(), {})) {
@@ -511,12 +518,7 @@ TEST(ValueLabelPlaces, ABandWithRoomBesideTheClosingEdgeHasItsFigure)
     }
     pane.rangeFrom = 0;
     pane.rangeTo = 3;
-    TPaneGeometry geometry;
-    geometry.plot = QRectF(40, 40, 900, 500);
-    geometry.xMin = -0.5;
-    geometry.xMax = 3.5;
-    geometry.yMin = 0;
-    geometry.yMax = 15000;
+    const TPaneGeometry geometry = FourPointGeometry(0, 15000);
     const auto written = WriteValueLabels(pane, PaneValueLabels(pane), geometry, DigitFont(), {});
     const auto it = std::find_if(written.begin(), written.end(), [](const TWrittenValue& w) { return w.text == "1800.00"; });
     ASSERT_NE(it, written.end());
