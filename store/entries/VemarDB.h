@@ -243,7 +243,8 @@ public:
                            const std::set<uint64_t>& accountIds);
     virtual bool QueryEvents(std::vector<TEvent>& out, TEventQuery query);
     // Stores a split and its parts: changed parts keep their ids, new ones are added, removed ones
-    // deleted. Refuses (false, nothing changed) when the user may not change the split or a part.
+    // deleted. Refuses (false, nothing changed) when the user may not change the split or a part,
+    // or the split is hidden from them (its own bytes, its account).
     // The parts hidden from the user (IsTransactionHidden), which GetSplitParts leaves out, stay as
     // they are but for the split's date and status; a split that holds one keeps its account.
     virtual bool StoreSplit(TSplit& split);
@@ -251,8 +252,9 @@ public:
     void GetDayBalances(std::set<uint64_t> accountIds, const uint64_t& currency, ADate start, ADate end,
                         std::map<int32_t, TDayBalanceData>& out, bool includeInternalTransfers,
                         bool includeLoans, bool includeFutureUncleared);
-    // Deletes a split with its parts; false (nothing deleted) when the split is read-only for the
-    // user, or a part is hidden from them or one they may not change (MayChangeTransaction).
+    // Deletes a split with its parts; false (nothing deleted) when the split is read-only for or
+    // hidden from the user, or a part is hidden from them or one they may not change
+    // (MayChangeTransaction).
     bool DeleteTransaction(uint64_t splitId);
     bool IsSplitReadOnly(uint64_t splitId);
     // Whether the split has a part hidden from the current user (IsTransactionHidden).

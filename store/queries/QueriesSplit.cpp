@@ -6,7 +6,8 @@
 // same ids, and the merge keeps one version of each part instead of both sets. A part hidden from
 // the logged-in user (TVemarDB::IsTransactionHidden) is theirs neither to see nor to change: a store
 // keeps it as it is (it follows only the split's date and status), and a delete that would take it
-// is refused.
+// is refused. A split hidden from the user itself (its own bytes, its account) is neither stored nor
+// deleted by them.
 #include <algorithm>
 
 #include "model/Split.h"
@@ -28,6 +29,17 @@ bool SamePart(const TTransaction& a, const TTransaction& b)
            x.description == y.description && x.comment == y.comment && x.custom1 == y.custom1 &&
            x.custom3 == y.custom3 && x.files == y.files && x.GetOwner() == y.GetOwner() &&
            x.IsHidden() == y.IsHidden() && x.IsReadOnly() == y.IsReadOnly();
+}
+
+// Whether the stored split itself is hidden from the user: by its own bytes, or through its account.
+// Its parts, which take the split's bytes and account, are then hidden too, so that none of them
+// would refuse a change of it.
+bool SplitHidden(TVemarDB& db, const TBaseEntry* entry)
+{
+    const auto* split = dynamic_cast<const TSplit*>(entry);
+    const uint64_t user = db.CurrentUser();
+    return split != nullptr && user != 0 &&
+           ((split->IsHidden() && split->GetOwner() != user) || db.IsAccountHiddenById(split->accountId));
 }
 
 } // namespace
@@ -68,7 +80,7 @@ bool TVemarDB::StoreSplit(TSplit& split)
             return false;
         AllSplitParts(id, stored);
         if (user != 0) {
-            if (IsSplitReadOnly(id))
+            if (IsSplitReadOnly(id) || SplitHidden(*this, existing))
                 return false;
             for (const TTransactionRecord* p : stored) {
                 if (IsTransactionReadOnly(*p))
@@ -202,7 +214,7 @@ bool TVemarDB::HoldsHiddenParts(uint64_t splitId)
 bool TVemarDB::DeleteTransaction(uint64_t splitId)
 {
     TStoreChange change;
-    if (IsSplitReadOnly(splitId))
+    if (IsSplitReadOnly(splitId) || SplitHidden(*this, FindEntry(splitId, tblObjects)))
         return false;
     // Every part goes with the split: the user must see and may change each of them.
     std::vector<const TTransactionRecord*> stored;

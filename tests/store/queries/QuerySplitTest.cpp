@@ -304,6 +304,46 @@ TEST_F(Splits, APartIntoAnAccountHiddenFromTheUserRefusesStoreAndDelete)
     EXPECT_EQ(10, StoredPart(ids[0]).amountOut);
 }
 
+// A split hidden from the user itself, by its own bytes or through its account, holds only parts
+// hidden from them: none of those refuses a change, but the split is not theirs to store or delete.
+TEST_F(Splits, ASplitHiddenFromTheUserIsNeitherStoredNorDeleted)
+{
+    Account(1002, 0, 0, 0, {kOther, false, true}); // hidden from kMe
+    const struct {
+        const char* what;
+        Access access;
+        uint64_t account;
+    } cases[] = {
+        {"its own bytes", {kOther, false, true}, 1000},
+        {"the Administrator's, hidden", {0, false, true}, 1000},
+        {"an account hidden from the user", {}, 1002},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.SetCurrentUser(0);
+        TSplit s;
+        s.date = today - 1;
+        s.accountId = c.account;
+        s.SetOwner(c.access.readOnly, c.access.hidden, c.access.owner);
+        s.description = u"Theirs";
+        s.lines = {Part(c.account, 0, 10, 0, u"one"), Part(c.account, 0, 20, 0, u"two")};
+        ASSERT_TRUE(db.StoreSplit(s));
+        const uint64_t id = s.lines[0].splitId;
+        const std::vector<uint8_t> before = Stream(db);
+
+        db.SetCurrentUser(kMe);
+        EXPECT_TRUE(PartIds(db, id).empty());
+        TSplit mine = Load(db, id);
+        mine.date = today - 3;
+        mine.status = TTransaction::kUncleared;
+        mine.description = u"Mine";
+        mine.lines = {Part(c.account, 0, 5, 0, u"added")};
+        EXPECT_FALSE(db.StoreSplit(mine));
+        EXPECT_FALSE(db.DeleteTransaction(id));
+        EXPECT_TRUE(before == Stream(db)) << "nothing changed";
+    }
+}
+
 TEST_F(Splits, AnIdOfAnotherKindIsRefused)
 {
     TSplit s;
