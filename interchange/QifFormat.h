@@ -25,7 +25,9 @@
 // The parts of a split are taken when their record ends: a percentage is its share of the total
 // wherever the T line stands (marked as unreadable where that share is larger than an amount a
 // file may write, WorkedOutAmount), and parts that do not add up to the total are each marked
-// (ipSplitSum, with the difference).
+// (ipSplitSum, with the difference). A part ends at a letter it already has and at an S or E line
+// after its amount ($ or %): a part without a category or memo is written without its S or E line,
+// and the next part's are not its own.
 #include <cstdint>
 #include <set>
 #include <string>

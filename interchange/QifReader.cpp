@@ -250,7 +250,11 @@ private:
             hasParts_ = true;
             ++splitGroup_;
         }
-        if (seen_[mark]) {
+        // A part ends at a letter it already has, and at a category or memo after its amount: a
+        // part without a category (no S line) or memo (no E line) is written without that line,
+        // and the next part's S or E is not its own.
+        const bool amountRead = seen_[2] || seen_[3];
+        if (seen_[mark] || (mark <= 1 && amountRead)) {
             parts_.push_back(std::move(part_));
             part_ = {};
             seen_.fill(false);

@@ -108,6 +108,46 @@ TEST_F(QifReader, Splits)
     for (const ImportTransactionInfo& r : f.Records) EXPECT_EQ(r.Problems, 0u);
 }
 
+// A split line without a category has no S line and one without a memo no E line: the next
+// line's S or E, after an amount, begins that line, never fills in what the line before lacks.
+TEST_F(QifReader, ASplitLineWithoutACategoryOrMemoKeepsItsOwnAndTheNextLineTheirs)
+{
+    struct Part {
+        double amount;
+        const char16_t* category; // or the transfer account in brackets
+        const char16_t* memo;
+    };
+    const struct {
+        const char* what;
+        std::u16string lines;
+        std::vector<Part> parts;
+    } cases[] = {
+        {"a bare line before a transfer", u"$-3\nS[Savings]\nEPut aside\n$-7\n",
+         {{-3, u"", u""}, {-7, u"[Savings]", u"Put aside"}}},
+        {"a bare line between two", u"SFood\nERolls\n$-2\n$-3\nSHome\nETowels\n$-5\n",
+         {{-2, u"Food", u"Rolls"}, {-3, u"", u""}, {-5, u"Home", u"Towels"}}},
+        {"a line without a memo, the next without a category", u"SFood\n$-2\nETowels\n$-8\n",
+         {{-2, u"Food", u""}, {-8, u"", u"Towels"}}},
+        {"a line without a category, the next without a memo", u"ERolls\n$-2\nSHome\n$-8\n",
+         {{-2, u"", u"Rolls"}, {-8, u"Home", u""}}},
+        {"a share and an amount of one line", u"SFood\n%20\n$-2\nEHome part\n%80\n",
+         {{-2, u"Food", u""}, {-8, u"", u"Home part"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ImportFile f = Parse(u"!Type:Bank\nD01/02/2024\nT-10\n" + c.lines + u"^\n");
+        ASSERT_EQ(f.Records.size(), c.parts.size());
+        for (size_t i = 0; i < c.parts.size(); ++i) {
+            SCOPED_TRACE(i);
+            const ImportTransactionInfo& r = f.Records[i];
+            EXPECT_EQ(r.Amount, c.parts[i].amount);
+            EXPECT_EQ(r.Kind == 2 ? u"[" + r.Account.String() + u"]" : r.Category.String(), c.parts[i].category);
+            EXPECT_EQ(r.Name, c.parts[i].memo);
+            EXPECT_EQ(r.Problems, 0u);
+        }
+    }
+}
+
 TEST_F(QifReader, SplitsThatDoNotAddUpToTheirTotalAreMarkedWithTheDifference)
 {
     const ImportFile f = Parse(u"!Type:Bank\n"

@@ -537,6 +537,54 @@ TEST_F(RoundTrip, QifOfAThreeDecimalAccountComesBackEqual)
     copy.CloseDataBase(true);
 }
 
+// A split's line without a category has no S line in the file, and one without a name no E line:
+// read into a new database, each line keeps its own amount, category and name, the lines after a
+// bare one included.
+TEST_F(RoundTrip, AQifSplitsLinesWithoutCategoryOrNameComeBackAsTheyWere)
+{
+    db.BeginUndoStep(vemar::ukAdd);
+    const uint64_t home = AddCategory(u"Home", vemar::rootExpense);
+    const uint64_t food = AddCategory(u"Food", vemar::rootExpense);
+    const auto line = [&](double amount, uint64_t to, uint64_t category, const char16_t* name) {
+        TTransaction t = Expense(amount, 9, name);
+        t.toAccountId = to;
+        t.amountIn = to != 0 ? amount : 0;
+        t.tagged.categoryId = category;
+        return t;
+    };
+    vemar::TSplit split;
+    split.date = ADate::Encode(2026, 0, 9);
+    split.accountId = checking;
+    split.lines = {line(3.52, 0, 0, u""), line(5.19, 0, home, u"Towels"), line(7.32, savings, 0, u""),
+                   line(17.71, 0, food, u"")};
+    ASSERT_TRUE(db.StoreSplit(split));
+    const std::u16string text = BuildQifExport(db, JanuaryQif(checking, qcNone));
+    EXPECT_NE(text.find(u"$-3.52\r\nSHome\r\nETowels\r\n$-5.19\r\nS[Savings]\r\n$-7.32\r\nSFood\r\n$-17.71\r\n"),
+              std::u16string::npos);
+
+    TempDir other;
+    vemar::TDataBase copy;
+    ASSERT_NO_FATAL_FAILURE(OpenCopy(copy, other));
+    copy.BeginUndoStep(vemar::ukAdd);
+    const std::vector<vemar::TAccount> accounts = AddAccounts(copy, {u"Checking", u"Savings"}, CurrencyOfFirstAccount());
+    QifConversion options;
+    options.Account = IdOf(accounts, u"Checking");
+    options.SkipOpeningBalance = true;
+    ImportCounts counts;
+    EXPECT_EQ(ImportQif(copy, ParseQifText(text, u"MM/dd/yyyy", u'.'), accounts, options, counts).ProblemRows(), 0u);
+    EXPECT_EQ(counts.Stored, 4u);
+    std::vector<TTransaction> back;
+    copy.GetTransactions(back, true);
+    const std::vector<TTransaction> original = Query(checking);
+    ASSERT_EQ(back.size(), original.size());
+    for (size_t i = 0; i < original.size(); ++i) {
+        SCOPED_TRACE(i);
+        ExpectReadBack(copy, back[i], original[i]);
+        EXPECT_EQ(back[i].description, original[i].description);
+    }
+    copy.CloseDataBase(true);
+}
+
 // A split of Checking with transfer lines to other accounts: each other account's file writes only
 // the lines that move it, one as a transaction of its own, two as a split of those two; Checking's
 // file writes the split whole. The CSV export of an account lists only the lines that move it.
