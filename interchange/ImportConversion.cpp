@@ -537,7 +537,7 @@ ImportRows ConvertQifRecords(TVemarDB& db, const ImportFile& file, const TAccoun
     // before it.
     uint64_t lastSplit = 0;
     double linesSum = 0, linesRounded = 0;
-    for (const ImportCategory& c : file.Categories) lists.Resolve(c.Root, c.Path);
+    for (const ImportCategory& c : file.Categories) lists.ResolveOfKind(c.Root, c.Path);
     for (const ImportTransactionInfo& r : file.Records) {
         if (!Chosen(r, options.Statement)) continue;
         TTransaction t = Begin(r);

@@ -143,9 +143,10 @@ struct QifConversion {
     int PayeeTarget = ttNotes;
     bool SkipOpeningBalance = true;
 };
-// QIF: the file's category list is found or created first; every record of the chosen statement
-// becomes a transaction of the dialog's account, split parts keeping their group in the split
-// link; a split with a line that comes unticked comes unticked whole (HoldSplitsWhole). A transfer
+// QIF: the file's category list is found or created first, each entry under the kind the list
+// gives it (an income "Gifts" beside an expense one is a category of its own); every record of the
+// chosen statement becomes a transaction of the dialog's account, split parts keeping their group
+// in the split link; a split with a line that comes unticked comes unticked whole (HoldSplitsWhole). A transfer
 // to an account that is not offered keeps only the dialog account's side, with the other account's
 // name in its notes (the row is marked ipUnknownAccount); so does a transfer that names the
 // dialog's account itself (marked ipOwnAccount too). Every memo of the file stays in the name or the

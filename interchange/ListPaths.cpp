@@ -87,6 +87,17 @@ uint64_t TListResolver::Create(uint64_t parent, const std::u16string& name)
 
 uint64_t TListResolver::Resolve(uint64_t root, std::u16string_view path, bool create, std::u16string_view separator)
 {
+    return ResolvePath(root, path, create, separator, true);
+}
+
+uint64_t TListResolver::ResolveOfKind(uint64_t root, std::u16string_view path)
+{
+    return ResolvePath(root, path, true, u":", false);
+}
+
+uint64_t TListResolver::ResolvePath(uint64_t root, std::u16string_view path, bool create,
+                                    std::u16string_view separator, bool otherKind)
+{
     const std::vector<std::u16string_view> parts = Components(path, separator);
     uint64_t at = root;
     uint64_t reached = 0;
@@ -99,7 +110,7 @@ uint64_t TListResolver::Resolve(uint64_t root, std::u16string_view path, bool cr
         } else if (at == rootIncome || at == rootExpense) {
             found = FindChild({at, rootIncomeAndExpense}, upper);
             // A name alone may be a category of the other kind (a refund filed under an expense).
-            if (found == 0 && parts.size() == 1)
+            if (found == 0 && otherKind && parts.size() == 1)
                 found = FindChild({at == rootIncome ? uint64_t{rootExpense} : uint64_t{rootIncome}}, upper);
         } else {
             found = FindChild({at}, upper);

@@ -42,6 +42,10 @@ public:
     // refused the first entry to create.
     uint64_t Resolve(uint64_t root, std::u16string_view path, bool create = true,
                      std::u16string_view separator = u":");
+    // As Resolve, creating what is missing, but a name alone under the income or the expense root
+    // is looked up under that root only: an entry a file's category list names as income is an
+    // income category, even where an expense category has its name.
+    uint64_t ResolveOfKind(uint64_t root, std::u16string_view path);
     // How many entries this resolver created.
     size_t Created() const { return created_; }
 
@@ -54,6 +58,8 @@ private:
     // The direct child of one of the parents named so, first in the user's order; 0 when none.
     uint64_t FindChild(std::initializer_list<uint64_t> parents, const std::u16string& upper) const;
     uint64_t Create(uint64_t parent, const std::u16string& name);
+    uint64_t ResolvePath(uint64_t root, std::u16string_view path, bool create, std::u16string_view separator,
+                         bool otherKind);
     void Index(const Node& node, const std::u16string& upper);
 
     vemar::TVemarDB& db_;

@@ -585,6 +585,55 @@ TEST_F(RoundTrip, AQifSplitsLinesWithoutCategoryOrNameComeBackAsTheyWere)
     copy.CloseDataBase(true);
 }
 
+// A category list that names "Gifts" as an expense and as income gives the new database both, and
+// each transaction of the file comes back under its own kind, in a split too.
+TEST_F(RoundTrip, AQifsNamesakeCategoriesOfBothKindsComeBackApart)
+{
+    db.BeginUndoStep(vemar::ukAdd);
+    const uint64_t given = AddCategory(u"Gifts", vemar::rootExpense);
+    const uint64_t received = AddCategory(u"Gifts", vemar::rootIncome);
+    TTransaction present = Expense(30, 3, u"Present");
+    present.tagged.categoryId = given;
+    db.AddTransaction(present);
+    TTransaction birthday = Expense(0, 4, u"Birthday money");
+    birthday.fromAccountId = 0;
+    birthday.toAccountId = checking;
+    birthday.amountIn = 50;
+    birthday.tagged.categoryId = received;
+    db.AddTransaction(birthday);
+    vemar::TSplit split;
+    split.date = ADate::Encode(2026, 0, 5);
+    split.accountId = checking;
+    split.description = u"Wedding";
+    split.lines = {birthday, present};
+    ASSERT_TRUE(db.StoreSplit(split));
+    const std::u16string text = BuildQifExport(db, JanuaryQif(checking, qcNone));
+    EXPECT_NE(text.find(u"!Type:Cat\r\nNGifts\r\nE\r\n^\r\nNGifts\r\nI\r\n^\r\n"), std::u16string::npos);
+
+    TempDir other;
+    vemar::TDataBase copy;
+    ASSERT_NO_FATAL_FAILURE(OpenCopy(copy, other));
+    copy.BeginUndoStep(vemar::ukAdd);
+    const std::vector<vemar::TAccount> accounts = AddAccounts(copy, {u"Checking"}, CurrencyOfFirstAccount());
+    QifConversion options;
+    options.Account = IdOf(accounts, u"Checking");
+    ImportCounts counts;
+    ImportQif(copy, ParseQifText(text, u"MM/dd/yyyy", u'.'), accounts, options, counts);
+    EXPECT_EQ(counts.Stored, 4u);
+    std::vector<TTransaction> back;
+    copy.GetTransactions(back, true);
+    const std::vector<TTransaction> original = Query(checking);
+    ASSERT_EQ(back.size(), original.size());
+    for (size_t i = 0; i < original.size(); ++i) {
+        SCOPED_TRACE(A(original[i].description));
+        EXPECT_EQ(copy.GetCategoryPath(back[i].tagged.categoryId, u":"), u"Gifts");
+        EXPECT_EQ(copy.IsDescendantOf(vemar::rootIncome, back[i].tagged.categoryId),
+                  db.IsDescendantOf(vemar::rootIncome, original[i].tagged.categoryId));
+        EXPECT_EQ(back[i].amountIn, original[i].amountIn);
+    }
+    copy.CloseDataBase(true);
+}
+
 // A split of Checking with transfer lines to other accounts: each other account's file writes only
 // the lines that move it, one as a transaction of its own, two as a split of those two; Checking's
 // file writes the split whole. The CSV export of an account lists only the lines that move it.
