@@ -25,9 +25,10 @@
 // The parts of a split are taken when their record ends: a percentage is its share of the total
 // wherever the T line stands (marked as unreadable where that share is larger than an amount a
 // file may write, WorkedOutAmount), and parts that do not add up to the total are each marked
-// (ipSplitSum, with the difference). A part ends at a letter it already has and at an S or E line
-// after its amount ($ or %): a part without a category or memo is written without its S or E line,
-// and the next part's are not its own.
+// (ipSplitSum, with the difference). A part ends at a letter it already has and at an S line after
+// its amount ($ or %): a part without a category may be written without its S line, and the next
+// part's category is not its own; an E line after the amount is the part's memo. Our export writes
+// an S line, empty for no category, at the start of every part.
 #include <cstdint>
 #include <set>
 #include <string>

@@ -181,7 +181,9 @@ private:
             EndTransaction();
             return;
         }
-        if (value.empty()) return;
+        // An empty line says nothing, but for an empty S line among a split's lines: it begins a
+        // line without a category.
+        if (value.empty() && !(letter == u'S' && hasParts_)) return;
         const bool known = letter == u'D' || letter == u'T' || letter == u'U' || letter == u'C' || letter == u'P' ||
                            letter == u'M' ||
                            letter == u'N' || letter == u'L' || letter == u'S' || letter == u'E' || letter == u'$' ||
@@ -250,11 +252,11 @@ private:
             hasParts_ = true;
             ++splitGroup_;
         }
-        // A part ends at a letter it already has, and at a category or memo after its amount: a
-        // part without a category (no S line) or memo (no E line) is written without that line,
-        // and the next part's S or E is not its own.
+        // A part ends at a letter it already has, and at a category after its amount: a part
+        // without a category may be written without its S line, and the next part's S is not its
+        // own. A memo after the amount stays the part's, as files that write it there mean it.
         const bool amountRead = seen_[2] || seen_[3];
-        if (seen_[mark] || (mark <= 1 && amountRead)) {
+        if (seen_[mark] || (mark == 0 && amountRead)) {
             parts_.push_back(std::move(part_));
             part_ = {};
             seen_.fill(false);

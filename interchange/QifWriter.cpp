@@ -237,9 +237,13 @@ std::u16string RowsText(TDataBase& db, const std::vector<TTransactionRow>& rows,
                         w.Line(u'M', name);
                     break;
                 }
+                // Every line begins with its S line, empty for a line without a category, so that
+                // what follows an amount is never taken as that amount's line's.
                 if (other != 0) w.Line(u"S[" + OneLine(w.AccountName(other)) + u"]");
                 else if (const std::u16string& path = w.Path(p.tagged.categoryId); !path.empty())
                     w.Line(u'S', ListPathValue(path));
+                else
+                    w.Line(u"S");
                 if (!p.description.empty()) w.Line(u'E', p.description);
                 w.Line(u'$', w.Money(amount));
             }

@@ -108,8 +108,9 @@ TEST_F(QifReader, Splits)
     for (const ImportTransactionInfo& r : f.Records) EXPECT_EQ(r.Problems, 0u);
 }
 
-// A split line without a category has no S line and one without a memo no E line: the next
-// line's S or E, after an amount, begins that line, never fills in what the line before lacks.
+// A split line without a category may have no S line and one without a memo no E line: the next
+// line's S, after an amount, begins that line, never fills in what the line before lacks. A memo
+// written after its line's amount is that line's.
 TEST_F(QifReader, ASplitLineWithoutACategoryOrMemoKeepsItsOwnAndTheNextLineTheirs)
 {
     struct Part {
@@ -126,12 +127,14 @@ TEST_F(QifReader, ASplitLineWithoutACategoryOrMemoKeepsItsOwnAndTheNextLineTheir
          {{-3, u"", u""}, {-7, u"[Savings]", u"Put aside"}}},
         {"a bare line between two", u"SFood\nERolls\n$-2\n$-3\nSHome\nETowels\n$-5\n",
          {{-2, u"Food", u"Rolls"}, {-3, u"", u""}, {-5, u"Home", u"Towels"}}},
-        {"a line without a memo, the next without a category", u"SFood\n$-2\nETowels\n$-8\n",
-         {{-2, u"Food", u""}, {-8, u"", u"Towels"}}},
         {"a line without a category, the next without a memo", u"ERolls\n$-2\nSHome\n$-8\n",
          {{-2, u"", u"Rolls"}, {-8, u"Home", u""}}},
-        {"a share and an amount of one line", u"SFood\n%20\n$-2\nEHome part\n%80\n",
-         {{-2, u"Food", u""}, {-8, u"", u"Home part"}}},
+        {"an empty S line begins a line without a category", u"SFood\n$-2\nS\nETowels\n$-8\n",
+         {{-2, u"Food", u""}, {-8, u"", u"Towels"}}},
+        {"a share and an amount of one line", u"SFood\n%20\n$-2\nSHome\n%80\n",
+         {{-2, u"Food", u""}, {-8, u"Home", u""}}},
+        {"a memo written after its amount", u"SFood\n$-2\nERolls\nSHome\n$-8\nETowels\n",
+         {{-2, u"Food", u"Rolls"}, {-8, u"Home", u"Towels"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -537,7 +537,7 @@ TEST_F(RoundTrip, QifOfAThreeDecimalAccountComesBackEqual)
     copy.CloseDataBase(true);
 }
 
-// A split's line without a category has no S line in the file, and one without a name no E line:
+// A split's line without a category has an empty S line in the file, and one without a name no E line:
 // read into a new database, each line keeps its own amount, category and name, the lines after a
 // bare one included.
 TEST_F(RoundTrip, AQifSplitsLinesWithoutCategoryOrNameComeBackAsTheyWere)
@@ -559,7 +559,7 @@ TEST_F(RoundTrip, AQifSplitsLinesWithoutCategoryOrNameComeBackAsTheyWere)
                    line(17.71, 0, food, u"")};
     ASSERT_TRUE(db.StoreSplit(split));
     const std::u16string text = BuildQifExport(db, JanuaryQif(checking, qcNone));
-    EXPECT_NE(text.find(u"$-3.52\r\nSHome\r\nETowels\r\n$-5.19\r\nS[Savings]\r\n$-7.32\r\nSFood\r\n$-17.71\r\n"),
+    EXPECT_NE(text.find(u"S\r\n$-3.52\r\nSHome\r\nETowels\r\n$-5.19\r\nS[Savings]\r\n$-7.32\r\nSFood\r\n$-17.71\r\n"),
               std::u16string::npos);
 
     TempDir other;
