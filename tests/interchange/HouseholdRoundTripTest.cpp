@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <ostream>
@@ -191,32 +192,36 @@ struct Contents {
     size_t transfers = 0, lines = 0;
 };
 
-Contents ContentsOf(Book& book, bool withoutOpeningBalances)
+// The transactions sorted into their lists. `expect`, where given, is how each is to come back,
+// a split's line without a name then taking the split's, as the import names it; without it they
+// are taken as they stand, and the opening balances can be left out.
+Contents Collect(Book& book, const std::vector<TTransaction>& all,
+                 const std::function<TTransaction(const TTransaction&)>& expect, bool withoutOpeningBalances)
 {
     Contents c;
-    std::vector<TTransaction> all;
-    book.db.GetTransactions(all, true);
     std::map<uint64_t, SplitKey> splits;
     for (const TTransaction& t : all) {
+        TTransaction e = expect ? expect(t) : t;
         if (t.splitId == 0) {
             if (withoutOpeningBalances && t.description == u"Opening balance") continue;
-            c.plain.push_back(book.Key(t));
+            c.plain.push_back(book.Key(e));
             c.transfers += t.fromAccountId != 0 && t.toAccountId != 0 ? 1 : 0;
             continue;
         }
         SplitKey& split = splits[t.splitId];
         if (split.lines.empty()) {
             const auto* stored = dynamic_cast<const vemar::TSplit*>(book.db.FindEntry(t.splitId, vemar::tblObjects));
-            if (stored != nullptr) {
-                vemar::TSplit named(*stored);
-                named.LoadStrings(book.db);
-                split.account = book.db.GetAccountName(named.accountId);
-                split.date = named.date.value;
-                split.description = named.description;
-                split.status = named.status;
-            }
+            EXPECT_NE(stored, nullptr);
+            if (stored == nullptr) continue;
+            vemar::TSplit named(*stored);
+            named.LoadStrings(book.db);
+            split.account = book.db.GetAccountName(named.accountId);
+            split.date = named.date.value;
+            split.description = named.description;
+            split.status = expect ? e.status : named.status;
         }
-        split.lines.push_back(book.Key(t));
+        if (expect && e.description.empty()) e.description = split.description;
+        split.lines.push_back(book.Key(e));
         ++c.lines;
     }
     for (auto& [id, split] : splits) {
@@ -226,6 +231,13 @@ Contents ContentsOf(Book& book, bool withoutOpeningBalances)
     std::sort(c.plain.begin(), c.plain.end());
     std::sort(c.splits.begin(), c.splits.end());
     return c;
+}
+
+Contents ContentsOf(Book& book, bool withoutOpeningBalances)
+{
+    std::vector<TTransaction> all;
+    book.db.GetTransactions(all, true);
+    return Collect(book, all, {}, withoutOpeningBalances);
 }
 
 // A household made from the seed: 2 to 5 accounts in 1 to 3 currencies (of 0, 2 and 3 decimals),
@@ -506,38 +518,7 @@ protected:
     // import names it.
     static Contents ExpectedContents(Book& book, const std::vector<uint64_t>& order, const std::vector<TTransaction>& all)
     {
-        Contents c;
-        std::map<uint64_t, SplitKey> splits;
-        for (const TTransaction& t : all) {
-            TTransaction e = Expected(book, order, t);
-            if (t.splitId == 0) {
-                c.plain.push_back(book.Key(e));
-                c.transfers += t.fromAccountId != 0 && t.toAccountId != 0 ? 1 : 0;
-                continue;
-            }
-            SplitKey& split = splits[t.splitId];
-            if (split.lines.empty()) {
-                const auto* stored = dynamic_cast<const vemar::TSplit*>(book.db.FindEntry(t.splitId, vemar::tblObjects));
-                EXPECT_NE(stored, nullptr);
-                if (stored == nullptr) continue;
-                vemar::TSplit named(*stored);
-                named.LoadStrings(book.db);
-                split.account = book.db.GetAccountName(named.accountId);
-                split.date = named.date.value;
-                split.description = named.description;
-                split.status = e.status;
-            }
-            if (e.description.empty()) e.description = split.description;
-            split.lines.push_back(book.Key(e));
-            ++c.lines;
-        }
-        for (auto& [id, split] : splits) {
-            std::sort(split.lines.begin(), split.lines.end());
-            c.splits.push_back(std::move(split));
-        }
-        std::sort(c.plain.begin(), c.plain.end());
-        std::sort(c.splits.begin(), c.splits.end());
-        return c;
+        return Collect(book, all, [&](const TTransaction& t) { return Expected(book, order, t); }, false);
     }
 
     // Every account's QIF export of the original read into `copy`, in the listed order, as the import
