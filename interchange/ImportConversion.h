@@ -143,14 +143,14 @@ struct QifConversion {
     int PayeeTarget = ttNotes;
     bool SkipOpeningBalance = true;
 };
-// QIF: the file's category list is found or created first, each entry under the kind the list
-// gives it (an income "Gifts" beside an expense one is a category of its own); every record of the
-// chosen statement becomes a transaction of the dialog's account, split parts keeping their group
-// in the split link; a split with a line that comes unticked comes unticked whole (HoldSplitsWhole). A transfer
-// to an account that is not offered keeps only the dialog account's side, with the other account's
-// name in its notes (the row is marked ipUnknownAccount); so does a transfer that names the
-// dialog's account itself (marked ipOwnAccount too). Every memo of the file stays in the name or the
-// notes (QifTexts in the source says where).
+// QIF: the file's category list is found or created first, each entry under the kind the list gives
+// it (an income "Gifts" beside an expense one is a category of its own); every record of the chosen
+// statement becomes a transaction of the dialog's account, split parts keeping their group in the
+// split link; a split with a line that comes unticked comes unticked whole (HoldSplitsWhole). A
+// transfer to an account that is not offered keeps only the dialog account's side, with the other
+// account's name in its notes (the row is marked ipUnknownAccount); so does a transfer that names
+// the dialog's account itself (marked ipOwnAccount too). Every memo of the file stays in the name
+// or the notes (QifTexts in the source says where).
 // Amounts are rounded to their account's decimals, a transfer's side converted at the accounts' rate
 // too; a split's lines, written or shares of its total, each to the rounded sum of the lines so far
 // less that of the lines before it, so that they add up to what they add up to unrounded.
@@ -164,8 +164,9 @@ struct OfxConversion {
     int CheckNumberTarget = ttCustomField3;
 };
 // OFX: expenses and income of the dialog's account, rounded to its decimals; a row whose currency
-// (its statement's, or its transaction's own) is not the account's is marked (ipOtherCurrency, the codes in OtherCurrencies),
-// and so is one whose currency is no code (ipUnclearCurrency, the value in UnclearCurrencies).
+// (its statement's, or its transaction's own) is not the account's is marked (ipOtherCurrency, the
+// codes in OtherCurrencies), and so is one whose currency is no code (ipUnclearCurrency, the value
+// in UnclearCurrencies).
 ImportRows ConvertOfxRecords(vemar::TVemarDB& db, const ImportFile& file, const OfxConversion& options,
                              TListResolver& lists);
 

@@ -61,17 +61,18 @@ enum QifCheckNumberSource : int { qcNone = 0, qcCustomField1 = 1, qcCustomField3
 // on `first` writes as its opening balance.
 double QifOpeningBalance(vemar::TDataBase& db, uint64_t accountId, vemar::ADate first);
 
-// The text of a QIF file (CR LF after every line) for the transactions of one account, in the
-// order given: the category list when asked for (each entry before its children, "I" under the
-// income root and "E" elsewhere), then, when asked for, a "!Type:Bank" section: an opening-balance
-// record dated `openingDate` and one record per transaction. A split is written where its first
-// part stands, with the lines that move the account and that the user sees (GetSplitParts), and
-// the payee and check number of its lines; one line of another account's split (its transfer to
-// this one) is a transaction of its own. Projected occurrences are left out. Amounts have the decimals of the account's currency and a point, dates the format with
-// four-digit years where two would read back as another date (WriteFileDate), line breaks inside
-// texts become blanks, and list paths are written so that the reader takes them back as they are
-// (one that begins with "[" or holds a "/"). Written without a UTF-8 byte-order mark
-// (kQifByteOrderMark), which programs that read QIF refuse.
+// The text of a QIF file (CR LF after every line) for the transactions of one account, in the order
+// given: the category list when asked for (each entry before its children, "I" under the income
+// root and "E" elsewhere), then, when asked for, a "!Type:Bank" section: an opening-balance record
+// dated `openingDate` and one record per transaction. A split is written where its first part
+// stands, with the lines that move the account and that the user sees (GetSplitParts), and the
+// payee and check number of its lines; one line of another account's split (its transfer to this
+// one) is a transaction of its own. Projected occurrences are left out. Amounts have the decimals
+// of the account's currency and a point, dates the format with four-digit years where two would
+// read back as another date (WriteFileDate), line breaks inside texts become blanks, and list paths
+// are written so that the reader takes them back as they are (one that begins with "[" or holds a
+// "/"). Written without a UTF-8 byte-order mark (kQifByteOrderMark), which programs that read QIF
+// refuse.
 std::u16string QifExportText(vemar::TDataBase& db, const std::vector<vemar::TTransaction>& transactions,
                              vemar::ADate openingDate, double openingBalance, uint64_t accountId,
                              int checkNumberSource, bool withCategories, bool withTransactions,
