@@ -60,6 +60,9 @@ enum ImportProblem : uint32_t {
     ipUnclearCurrency = 0x10000,
     // A QIF record that gives its amount twice, differently: two T lines, or a T and a U line.
     ipAmountsDiffer = 0x20000,
+    // Not a problem: a transfer line of a split that a stored transfer holds (the other account's
+    // file read before), shown as that transfer; it becomes the split's line (MarkDuplicates).
+    ipStoredLine = 0x40000,
 };
 // The bits that are problems of the file (or of what the file says against the database).
 inline constexpr uint32_t kFileProblems = ipDate | ipNumber | ipNoAmount | ipCarriedDate | ipDebitCredit |

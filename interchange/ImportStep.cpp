@@ -93,9 +93,51 @@ ImportCounts TImportStep::Add(const std::vector<TTransaction>& rows, const std::
         }
         split->SetOwner(0, 0, owner);
         for (TTransaction& line : split->lines) line.importMark = 0;
-        const size_t parts = split->lines.size();
-        if (db_.StoreSplit(*split)) counts.Stored += parts;
-        else counts.Refused += parts;
+        // Lines that are stored transfers (MarkDuplicates) join the split as they are stored; one
+        // that can no longer join is added as it shows.
+        std::vector<uint64_t> joined;
+        std::vector<TTransaction> added;
+        for (TTransaction& line : split->lines) {
+            if (line.GetId() != 0) {
+                const TTransactionRecord* stored = db_.FindTransaction(line.GetId());
+                if (stored != nullptr && db_.MayChangeTransaction(*stored) &&
+                    (stored->splitId == 0 || !db_.IsSplitReadOnly(stored->splitId))) {
+                    joined.push_back(line.GetId());
+                    continue;
+                }
+                line.SetId(0);
+                line.ResetStringIds();
+            }
+            added.push_back(std::move(line));
+        }
+        split->lines = std::move(added);
+        const size_t parts = split->lines.size() + joined.size();
+        // The split's id first, for the stored transfers to link to.
+        if (!joined.empty()) split->SetId(db_.NewId());
+        if (!db_.StoreSplit(*split)) {
+            counts.Refused += parts;
+            continue;
+        }
+        counts.Stored += parts;
+        std::vector<uint64_t> left; // the stored splits the joined lines leave
+        for (const uint64_t id : joined) {
+            // The record alone: its texts and tags stay as they are.
+            auto line = std::make_unique<TTransactionRecord>(*db_.FindTransaction(id));
+            if (line->splitId != 0) left.push_back(line->splitId);
+            line->splitId = split->GetId();
+            line->date = split->date;
+            line->status = split->status;
+            line->SetOwner(0, 0, owner);
+            if (db_.StoreEntry(std::move(line), CurrentTimestamp()) == 0) {
+                --counts.Stored;
+                ++counts.Refused;
+            }
+        }
+        for (const uint64_t emptied : left) {
+            std::vector<TTransaction> rest;
+            db_.GetSplitParts(emptied, rest, false);
+            if (rest.empty() && db_.FindEntry(emptied, tblObjects) != nullptr) db_.DeleteTransaction(emptied);
+        }
     }
     return counts;
 }

@@ -44,7 +44,10 @@ public:
     // may not change) is counted as refused; the others are still added.
     // A split is named by its entry of splitNames (by split link) when there is one, else by the
     // notes of its first line; it is the split of the account every line names (the first line's
-    // first such account where they name two).
+    // first such account where they name two). A line that holds a stored transfer's id (found by
+    // MarkDuplicates) is that transfer: it is linked into the split as it is stored (dated and
+    // cleared as the split), and a stored split it leaves without lines is deleted; it counts as
+    // stored.
     ImportCounts Commit(const std::vector<vemar::TTransaction>& rows,
                         const std::map<uint64_t, std::u16string>* splitNames = nullptr);
     // The same for converted rows, with their split names, each split the split of the account

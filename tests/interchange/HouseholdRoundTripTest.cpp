@@ -1,6 +1,7 @@
 // A household moved to a new database through its QIF exports, over many households made from a seed:
-// every account's file read in turn, as Tools > Import reads it, gives back every transaction once,
-// every split with its lines, and every balance.
+// every account's file read in turn, as Tools > Import reads it, in the order the accounts are listed
+// and in the reverse order, gives back every transaction once, every split whole with its lines, and
+// every balance.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -193,10 +194,12 @@ struct Contents {
 };
 
 // The transactions sorted into their lists. `expect`, where given, is how each is to come back,
-// a split's line without a name then taking the split's, as the import names it; without it they
-// are taken as they stand, and the opening balances can be left out.
+// a split's line without a name then taking the split's, as the import names it, and `owner` the
+// account whose split each split is to come back as; without them they are taken as they stand, and
+// the opening balances can be left out.
 Contents Collect(Book& book, const std::vector<TTransaction>& all,
-                 const std::function<TTransaction(const TTransaction&)>& expect, bool withoutOpeningBalances)
+                 const std::function<TTransaction(const TTransaction&)>& expect, bool withoutOpeningBalances,
+                 const std::function<uint64_t(const vemar::TSplit&)>& owner = {})
 {
     Contents c;
     std::map<uint64_t, SplitKey> splits;
@@ -215,7 +218,7 @@ Contents Collect(Book& book, const std::vector<TTransaction>& all,
             if (stored == nullptr) continue;
             vemar::TSplit named(*stored);
             named.LoadStrings(book.db);
-            split.account = book.db.GetAccountName(named.accountId);
+            split.account = book.db.GetAccountName(owner ? owner(named) : named.accountId);
             split.date = named.date.value;
             split.description = named.description;
             split.status = expect ? e.status : named.status;
@@ -432,9 +435,9 @@ private:
         return t;
     }
 
-    // A split of one account: expense, income and transfer lines, the transfers to accounts read
-    // after it (read from the other account's file first, a transfer line is found stored and the
-    // split that holds it is left out whole, as the import leaves out a split it holds in part).
+    // A split of one account: expense, income and transfer lines, the transfers to any other account
+    // in either direction, now and then two of them to one account (whose file writes those two as a
+    // split of its own).
     void AddSplit(Book& book)
     {
         const size_t a = Account();
@@ -448,11 +451,12 @@ private:
         for (int i = 0; i < lines; ++i) {
             const int kind = Pick(0, 9);
             TTransaction line;
-            if (kind >= 7 && a + 1 < order_.size()) {
-                const size_t b = static_cast<size_t>(Pick(static_cast<int>(a) + 1, static_cast<int>(order_.size()) - 1));
+            if (kind >= 6 && order_.size() > 1) {
+                size_t b = Account();
+                if (b == a) b = (b + 1) % order_.size();
                 line = kind == 9 ? Transfer(b, a) : Transfer(a, b);
             } else {
-                line = kind == 6 ? Income(a) : Expense(a);
+                line = kind == 5 ? Income(a) : Expense(a);
             }
             line.description = Text(0.4);
             line.tagged.payeeId = payee;
@@ -490,20 +494,30 @@ void ExpectSame(const std::vector<Key>& back, const std::vector<Key>& expected)
                                                   << "\nread back instead: " << ::testing::PrintToString(extra);
 }
 
+// The account a line of a split moves money with, beside the split's own; 0 for a category line.
+uint64_t OtherAccount(const TTransaction& line, uint64_t account)
+{
+    return line.fromAccountId == account ? line.toAccountId : line.fromAccountId;
+}
+
 class HouseholdRoundTrip : public ClockedTest {
 protected:
+    static std::ptrdiff_t At(const std::vector<uint64_t>& order, uint64_t account)
+    {
+        return std::find(order.begin(), order.end(), account) - order.begin();
+    }
+
     // The transaction as the new database is to hold it: a transfer between two currencies keeps the
-    // amount of the file read first (the file of the account listed first) and, on the other side,
-    // that amount at the stored rate, as a single file gives it. A file writes no status for an
-    // uncleared transaction, and a record without one reads as cleared.
+    // amount of the file read first and, on the other side, that amount at the stored rate, as a
+    // single file gives it. A file writes no status for an uncleared transaction, and a record
+    // without one reads as cleared.
     static TTransaction Expected(Book& book, const std::vector<uint64_t>& order, TTransaction t)
     {
         if (t.status == TTransaction::kUncleared) t.status = TTransaction::kCleared;
-        const auto at = [&](uint64_t account) { return std::find(order.begin(), order.end(), account) - order.begin(); };
         vemar::TDataBase& db = book.db;
         if (t.fromAccountId != 0 && t.toAccountId != 0 &&
             db.GetAccountCurrency(t.fromAccountId) != db.GetAccountCurrency(t.toAccountId)) {
-            if (at(t.fromAccountId) < at(t.toAccountId)) {
+            if (At(order, t.fromAccountId) < At(order, t.toAccountId)) {
                 t.amountIn = RoundToDecimals(t.amountOut * db.GetAccountsExRate(t.fromAccountId, t.toAccountId),
                                              book.Decimals(t.toAccountId));
             } else {
@@ -514,21 +528,41 @@ protected:
         return t;
     }
 
+    // The account whose split a split comes back as: its own; but a split of transfers with one
+    // other account alone is that account's as much (its file writes the split whole, as a split of
+    // that account), and read from that file first it stays that account's.
+    static uint64_t ExpectedOwner(Book& book, const std::vector<uint64_t>& order, const vemar::TSplit& split)
+    {
+        std::vector<TTransaction> lines;
+        book.db.GetSplitParts(split.GetId(), lines, false);
+        uint64_t other = 0;
+        for (const TTransaction& line : lines) {
+            const uint64_t with = OtherAccount(line, split.accountId);
+            if (with == 0 || (other != 0 && with != other)) return split.accountId;
+            other = with;
+        }
+        return At(order, other) < At(order, split.accountId) ? other : split.accountId;
+    }
+
     // What the new database is to hold; a split's line without a name takes the split's, as the
     // import names it.
     static Contents ExpectedContents(Book& book, const std::vector<uint64_t>& order, const std::vector<TTransaction>& all)
     {
-        return Collect(book, all, [&](const TTransaction& t) { return Expected(book, order, t); }, false);
+        return Collect(
+            book, all, [&](const TTransaction& t) { return Expected(book, order, t); }, false,
+            [&](const vemar::TSplit& split) { return ExpectedOwner(book, order, split); });
     }
 
-    // Every account's QIF export of the original read into `copy`, in the listed order, as the import
+    // Every account's QIF export of the original read into `copy`, in the given order, as the import
     // dialog reads it: the preview's duplicate marking, splits held whole, the ticked rows stored.
-    void ReadEveryAccount(Book& original, const std::vector<uint64_t>& order, Book& copy)
+    // Returns how many stored transfers became lines of a split.
+    size_t ReadEveryAccount(Book& original, const std::vector<uint64_t>& order, Book& copy)
     {
         std::vector<vemar::TAccount> offered;
         copy.db.GetAccounts(offered, true);
         const ADate first = ADate::Encode(2019, 0, 1), last = ADate::Encode(2029, 11, 31);
         std::vector<uint64_t> done;
+        size_t joinedAll = 0;
         for (const uint64_t account : order) {
             const std::u16string name = original.db.GetAccountName(account);
             SCOPED_TRACE(A(name));
@@ -540,19 +574,29 @@ protected:
             request.Categories = true;
             size_t written = 0;
             const ImportFile file = ParseQifText(BuildQifExport(original.db, request, &written), u"MM/dd/yyyy", u'.');
-            ASSERT_TRUE(file.Ok) << A(file.Message);
-            // The rows of transfers with the accounts read before are found stored, and no other.
+            EXPECT_TRUE(file.Ok) << A(file.Message);
+            if (!file.Ok) return joinedAll;
+            // The rows of transfers with the accounts read before are found stored, and no other;
+            // those that are lines of this account's splits become those lines, the others are
+            // duplicates.
             vemar::TTransactionQuery q;
             q.PeriodStart = first;
             q.PeriodEnd = last;
             q.AccountIds = {account};
             std::vector<TTransaction> rows;
             original.db.QueryTransactions(rows, original.db.GetAccountCurrency(account), q);
-            ASSERT_EQ(rows.size(), written);
-            size_t stored = 0;
+            EXPECT_EQ(rows.size(), written);
+            size_t stored = 0, joined = 0;
             for (const TTransaction& t : rows) {
                 const uint64_t side = t.fromAccountId == account ? t.toAccountId : t.fromAccountId;
-                stored += std::find(done.begin(), done.end(), side) != done.end() ? 1 : 0;
+                if (std::find(done.begin(), done.end(), side) == done.end()) continue;
+                const auto* split =
+                    t.splitId != 0 ? dynamic_cast<const vemar::TSplit*>(original.db.FindEntry(t.splitId, vemar::tblObjects))
+                                   : nullptr;
+                if (split != nullptr && split->accountId == account && ExpectedOwner(original, order, *split) == account)
+                    ++joined;
+                else
+                    ++stored;
             }
 
             TImportStep step(copy.db);
@@ -563,67 +607,76 @@ protected:
             options.SkipOpeningBalance = false;
             ImportRows imported = ConvertQifRecords(copy.db, file, TAccountNames(offered), options, lists);
             EXPECT_EQ(imported.ProblemRows(), 0u);
-            MarkDuplicates(copy.db, imported.Transactions, &imported.Problems);
-            HoldSplitsWhole(imported);
+            MarkDuplicates(copy.db, imported);
             EXPECT_EQ(imported.DuplicateRows(), stored);
             EXPECT_EQ(std::count_if(imported.Transactions.begin(), imported.Transactions.end(),
                                     [](const TTransaction& t) { return t.importMark == 0; }),
                       static_cast<std::ptrdiff_t>(stored));
+            EXPECT_EQ(std::count_if(imported.Problems.begin(), imported.Problems.end(),
+                                    [](uint32_t p) { return (p & ipStoredLine) != 0; }),
+                      static_cast<std::ptrdiff_t>(joined));
             EXPECT_EQ(step.Commit(imported).Stored, written + 1 - stored); // and the opening balance
             done.push_back(account);
+            joinedAll += joined;
         }
+        return joinedAll;
     }
 };
 
-TEST_F(HouseholdRoundTrip, EveryAccountsQifReadIntoANewDatabaseGivesTheHouseholdBack)
+TEST_F(HouseholdRoundTrip, EveryAccountsQifReadIntoANewDatabaseInEitherOrderGivesTheHouseholdBack)
 {
     bool sawDecimals[4] = {}; // 0 to 3
-    size_t reworked = 0;
+    size_t reworked = 0, joined = 0, splitTransfers = 0;
     for (uint32_t seed = 1; seed <= 150; ++seed) {
         SCOPED_TRACE(seed);
         Book original("original.xqd");
         HouseholdMaker maker(seed);
         ASSERT_NO_FATAL_FAILURE(maker.Make(original));
         const std::vector<uint64_t>& order = maker.Order();
-
-        // The new database: accounts of the same names and currencies, the same rates.
-        Book copy("copy.xqd");
-        copy.db.BeginUndoStep(vemar::ukAdd);
-        ASSERT_NO_FATAL_FAILURE(copy.SetCurrencies(maker.Currencies(), maker.Rates()));
-        std::vector<uint64_t> copyOrder;
-        for (const uint64_t account : order) {
-            // The account every new database has is there already.
-            const std::u16string name = original.db.GetAccountName(account);
-            const uint64_t there = copy.AccountNamed(name);
-            copyOrder.push_back(there != 0 ? there : copy.AddAccount(name, original.db.GetAccountCurrency(account), 0));
-        }
-        copy.db.DiscardUndoStep();
-        ASSERT_NO_FATAL_FAILURE(ReadEveryAccount(original, order, copy));
-
-        // What the copy is to hold, and the balances that follow from it.
         std::vector<TTransaction> all;
         original.db.GetTransactions(all, true);
         ASSERT_GT(all.size(), 0u);
-        std::vector<int64_t> expectedBalances = original.Balances(order);
-        for (const TTransaction& t : all) {
-            const TTransaction e = Expected(original, order, t);
-            for (size_t i = 0; i < order.size(); ++i) {
-                const int decimals = original.Decimals(order[i]);
-                if (t.toAccountId == order[i]) expectedBalances[i] += Units(e.amountIn - t.amountIn, decimals);
-                if (t.fromAccountId == order[i]) expectedBalances[i] -= Units(e.amountOut - t.amountOut, decimals);
-            }
-            reworked += t.amountIn != e.amountIn || t.amountOut != e.amountOut ? 1 : 0;
-        }
-        EXPECT_EQ(copy.Balances(copyOrder), expectedBalances);
+        for (const TTransaction& t : all) splitTransfers += t.splitId != 0 && t.IsTransfer() ? 1 : 0;
 
-        const Contents expected = ExpectedContents(original, order, all);
-        const Contents back = ContentsOf(copy, true);
-        EXPECT_EQ(back.transfers, expected.transfers);
-        EXPECT_EQ(back.lines, expected.lines);
-        EXPECT_EQ(back.plain.size(), expected.plain.size());
-        EXPECT_EQ(back.splits.size(), expected.splits.size());
-        ExpectSame(back.plain, expected.plain);
-        ExpectSame(back.splits, expected.splits);
+        for (const bool reversed : {false, true}) {
+            SCOPED_TRACE(reversed ? "the accounts read in the reverse order" : "the accounts read in the listed order");
+            const std::vector<uint64_t> read = reversed ? std::vector<uint64_t>(order.rbegin(), order.rend()) : order;
+            // The new database: accounts of the same names and currencies, the same rates.
+            Book copy("copy.xqd");
+            copy.db.BeginUndoStep(vemar::ukAdd);
+            ASSERT_NO_FATAL_FAILURE(copy.SetCurrencies(maker.Currencies(), maker.Rates()));
+            std::vector<uint64_t> copyOrder;
+            for (const uint64_t account : order) {
+                // The account every new database has is there already.
+                const std::u16string name = original.db.GetAccountName(account);
+                const uint64_t there = copy.AccountNamed(name);
+                copyOrder.push_back(there != 0 ? there : copy.AddAccount(name, original.db.GetAccountCurrency(account), 0));
+            }
+            copy.db.DiscardUndoStep();
+            joined += ReadEveryAccount(original, read, copy);
+
+            // What the copy is to hold, and the balances that follow from it.
+            std::vector<int64_t> expectedBalances = original.Balances(order);
+            for (const TTransaction& t : all) {
+                const TTransaction e = Expected(original, read, t);
+                for (size_t i = 0; i < order.size(); ++i) {
+                    const int decimals = original.Decimals(order[i]);
+                    if (t.toAccountId == order[i]) expectedBalances[i] += Units(e.amountIn - t.amountIn, decimals);
+                    if (t.fromAccountId == order[i]) expectedBalances[i] -= Units(e.amountOut - t.amountOut, decimals);
+                }
+                reworked += t.amountIn != e.amountIn || t.amountOut != e.amountOut ? 1 : 0;
+            }
+            EXPECT_EQ(copy.Balances(copyOrder), expectedBalances);
+
+            const Contents expected = ExpectedContents(original, read, all);
+            const Contents back = ContentsOf(copy, true);
+            EXPECT_EQ(back.transfers, expected.transfers);
+            EXPECT_EQ(back.lines, expected.lines);
+            EXPECT_EQ(back.plain.size(), expected.plain.size());
+            EXPECT_EQ(back.splits.size(), expected.splits.size());
+            ExpectSame(back.plain, expected.plain);
+            ExpectSame(back.splits, expected.splits);
+        }
 
         for (const CurrencyChoice* c : maker.Currencies()) sawDecimals[c->decimals] = true;
         if (HasFailure()) break;
@@ -631,6 +684,8 @@ TEST_F(HouseholdRoundTrip, EveryAccountsQifReadIntoANewDatabaseGivesTheHousehold
     // The cases held what they are for.
     EXPECT_TRUE(sawDecimals[0] && sawDecimals[2] && sawDecimals[3]);
     EXPECT_GT(reworked, 100u);
+    EXPECT_GT(splitTransfers, 100u);
+    EXPECT_GT(joined, 50u);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <set>
 
 #include "interchange/CsvFormat.h"
 #include "interchange/DuplicateMarking.h"
@@ -1564,6 +1565,96 @@ TEST_F(Duplicates, ATransferBetweenTwoCurrenciesIsKnownByItsDayAccountsAndName)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Marks(c.rows), c.marks);
+    }
+}
+
+// A split of Checking with transfer lines to Savings, whose file was read first: there those lines are
+// a transfer of its own (one line) or a split of Savings (two), named by the line's memo, with the
+// payee as the line's own. Checking's file gives every line of its split the split's memo and payee;
+// the lines are found all the same, and become the split's lines (Savings' split, left without lines,
+// goes), so that the split comes in once and whole, and Undo puts back what was stored. A split of
+// nothing but the lines Savings' file gave as its split is that split, stored already.
+TEST_F(Duplicates, ASplitsTransferLinesStoredFromTheOtherAccountsFileBecomeItsLines)
+{
+    const std::u16string top = u"!Type:Bank\nD01/05/2026\n";
+    const std::u16string putAside = u"S[Savings]\nEPut aside\n$-50.00\n";
+    const std::u16string rainyDay = u"S[Savings]\nERainy day\n$-30.00\n";
+    const std::u16string savingsSplit =
+        top + u"T80.00\nS[Checking]\nEPut aside\n$50.00\nS[Checking]\nERainy day\n$30.00\nMTrip shopping\n^\n";
+    const struct {
+        const char* what;
+        std::u16string savingsFile, checkingFile;
+        size_t lines; // of Checking's split as stored; 0: Savings' split stays
+    } cases[] = {
+        {"a transfer of Savings' file", top + u"T50.00\nPCorner shop\nL[Checking]\nMPut aside\n^\n",
+         top + u"T-90.00\nPBakery\nSFood\nESnacks\n$-40.00\n" + putAside + u"MTrip shopping\n^\n", 2},
+        {"a transfer named by the split's memo", top + u"T50.00\nPCorner shop\nL[Checking]\nMTrip shopping\n^\n",
+         top + u"T-90.00\nPBakery\nSFood\nESnacks\n$-40.00\nS[Savings]\n$-50.00\nMTrip shopping\n^\n", 2},
+        {"a split of Savings' file", savingsSplit,
+         top + u"T-120.00\nPCorner shop\nSFood\nESnacks\n$-40.00\n" + putAside + rainyDay + u"MTrip shopping\n^\n", 3},
+        {"that split alone", savingsSplit, top + u"T-80.00\nPCorner shop\n" + putAside + rainyDay + u"MTrip shopping\n^\n",
+         0},
+    };
+    std::vector<vemar::TAccount> accounts;
+    db.GetAccounts(accounts, true);
+    const auto read = [&](const std::u16string& text, uint64_t account) {
+        TImportStep step(db);
+        TListResolver lists(db);
+        QifConversion options;
+        options.Account = account;
+        ImportRows rows =
+            ConvertQifRecords(db, ParseQifText(text, u"MM/dd/yyyy", u'.'), TAccountNames(accounts), options, lists);
+        MarkDuplicates(db, rows);
+        step.Commit(rows);
+        return rows;
+    };
+    const auto stored = [&] {
+        std::vector<TTransaction> all;
+        db.GetTransactions(all, true);
+        return all;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        read(c.savingsFile, savings);
+        const std::vector<TTransaction> before = stored();
+        const ImportRows rows = read(c.checkingFile, checking);
+        const std::vector<TTransaction> after = stored();
+
+        // Savings' transfers are there once each, under their ids, as lines of one split.
+        EXPECT_EQ(after.size(), c.lines != 0 ? c.lines : before.size());
+        std::set<uint64_t> splits;
+        for (const TTransaction& t : after) splits.insert(t.splitId);
+        ASSERT_EQ(splits.size(), 1u);
+        const auto* split = dynamic_cast<const vemar::TSplit*>(db.FindEntry(*splits.begin(), vemar::tblObjects));
+        ASSERT_NE(split, nullptr);
+        EXPECT_EQ(split->accountId, c.lines != 0 ? checking : savings);
+        for (const TTransaction& t : before) {
+            const auto same = std::find_if(after.begin(), after.end(), [&](const TTransaction& a) { return a.GetId() == t.GetId(); });
+            ASSERT_NE(same, after.end());
+            EXPECT_EQ(same->amountOut, t.amountOut);
+            EXPECT_EQ(same->description, t.description);
+            // A stored split left without lines is gone.
+            if (t.splitId != 0 && t.splitId != same->splitId) {
+                EXPECT_EQ(db.FindEntry(t.splitId, vemar::tblObjects), nullptr);
+            }
+        }
+        size_t joined = 0, unticked = 0;
+        for (size_t i = 0; i < rows.Transactions.size(); ++i) {
+            joined += (rows.Problems[i] & ipStoredLine) != 0 ? 1 : 0;
+            unticked += rows.Transactions[i].importMark == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(joined, c.lines != 0 ? before.size() : 0u);
+        EXPECT_EQ(unticked, c.lines != 0 ? 0u : rows.Transactions.size());
+
+        db.Undo();
+        const std::vector<TTransaction> undone = stored();
+        ASSERT_EQ(undone.size(), before.size());
+        for (size_t i = 0; i < before.size(); ++i) {
+            EXPECT_EQ(undone[i].GetId(), before[i].GetId());
+            EXPECT_EQ(undone[i].splitId, before[i].splitId);
+        }
+        db.Undo();
+        EXPECT_TRUE(stored().empty());
     }
 }
 

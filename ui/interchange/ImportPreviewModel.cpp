@@ -48,8 +48,7 @@ void TImportPreviewModel::Attach(ExportUtils::ImportRows& rows)
 
 void TImportPreviewModel::MarkDuplicates(vemar::TVemarDB& db)
 {
-    ExportUtils::MarkDuplicates(db, rows_->Transactions, &rows_->Problems);
-    ExportUtils::HoldSplitsWhole(*rows_);
+    ExportUtils::MarkDuplicates(db, *rows_);
 }
 
 const std::vector<size_t>& TImportPreviewModel::SplitLines(size_t i) const
@@ -119,6 +118,8 @@ QString TImportPreviewModel::Problem(size_t i) const
         why << UiText(kTextDefaultAccount);
     if (problems & ExportUtils::ipDuplicate)
         why << UiText(kTextStoredAlready);
+    if (problems & ExportUtils::ipStoredLine)
+        why << UiText(kTextStoredLine);
     if (problems & ExportUtils::ipLockedAccount)
         why << UiText(kTextLockedAccount);
     if (why.isEmpty())

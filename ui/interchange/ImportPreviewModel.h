@@ -63,7 +63,8 @@ public:
     // the next Attach; the rows must outlive the model's use of them.
     void Attach(ExportUtils::ImportRows& rows);
     // Unticks the rows a stored transaction holds (one to one, in file order), and the other lines
-    // of a split of which a line is found stored.
+    // of a split of which a line is found stored, but where a split's stored transfer lines join it
+    // (ExportUtils::MarkDuplicates).
     void MarkDuplicates(vemar::TVemarDB& db);
 
     size_t RowCount() const { return rows_->Transactions.size(); }

@@ -14,6 +14,9 @@ inline constexpr ExportUtils::TextId kTextUnreadableNumber{42102, u"a number tha
                                                                   u"digits"};
 inline constexpr ExportUtils::TextId kTextNoAmount{42103, u"no amount"};
 inline constexpr ExportUtils::TextId kTextStoredAlready{42104, u"already stored: likely a duplicate"};
+// A split's transfer line that a stored transfer holds, which joins the split as its line.
+inline constexpr ExportUtils::TextId kTextStoredLine{42183, u"a transfer already stored: it becomes this line "
+                                                            u"of the split"};
 inline constexpr ExportUtils::TextId kTextCarriedDate{42160, u"no date of its own: the date of the row above"};
 inline constexpr ExportUtils::TextId kTextDebitAndCredit{42161, u"amounts in both the debit and the credit column"};
 // Followed by the difference.

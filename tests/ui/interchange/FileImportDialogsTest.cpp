@@ -352,6 +352,48 @@ TEST_F(FileImports, AQifOfABankKeepsEveryMemoAndNamesTheAccountTheDatabaseLacks)
         << LastBox().toStdString();
 }
 
+// A split of Main with a transfer line to Savings, Savings' file read first: there the line is a
+// transfer of its own, named by the line's memo. Main's file gives every line of the split the split's
+// memo and payee; the preview shows the transfer line ticked as the stored transfer, and the split
+// goes in whole, once, that transfer its line.
+TEST_F(FileImports, ASplitsTransferLineStoredFromTheOtherAccountsFileBecomesItsLine)
+{
+    const QString savingsFile =
+        WriteFile("savings.qif", "!Type:Bank\r\nD01/05/24\r\nT50.00\r\nPCorner shop\r\nL[Main]\r\nMPut aside\r\n^\r\n");
+    EXPECT_TRUE(ImportThroughPreview<TFormImportFromQIF>(savingsFile, savings, 1));
+    const std::vector<vemar::TTransaction> before = Stored();
+    ASSERT_EQ(before.size(), 1u);
+    const QString mainFile = WriteFile("main.qif", "!Type:Bank\r\nD01/05/24\r\nT-90.00\r\nPCorner shop\r\n"
+                                                   "SFood\r\nESnacks\r\n$-40.00\r\nS[Savings]\r\nEPut aside\r\n"
+                                                   "$-50.00\r\nMTrip shopping\r\n^\r\n");
+    bool previewed = false;
+    uitest::WhenModalOf<TFormImportFromQIF>([&](TFormImportFromQIF* d) {
+        uitest::WhenModalOf<TFormImportPreview>([&](TFormImportPreview* p) {
+            const ui::TImportPreviewModel& model = p->Model();
+            ASSERT_EQ(model.RowCount(), 2u);
+            for (size_t i = 0; i < 2; ++i) {
+                EXPECT_TRUE(model.Ticked(i)) << i;
+                EXPECT_EQ(model.Problem(i).contains("a transfer already stored: it becomes this line of the split"),
+                          model.Row(i).toAccountId == savings)
+                    << i;
+            }
+            previewed = true;
+            QTest::mouseClick(p->BtOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->BtOK, Qt::LeftButton);
+    });
+    TFormImportFromQIF form(nullptr, db.get());
+    EXPECT_TRUE(form.Execute(mainFile, main));
+    EXPECT_TRUE(previewed);
+    const std::vector<vemar::TTransaction> stored = Stored();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].GetId(), before[0].GetId());
+    EXPECT_NE(stored[0].splitId, 0u);
+    EXPECT_EQ(stored[1].splitId, stored[0].splitId);
+    EXPECT_EQ(stored[1].description, u"Snacks");
+    EXPECT_TRUE(LastBox().contains("Transactions imported: 2")) << LastBox().toStdString();
+}
+
 // Our own export of a card account names its payments' account: "L[Main]". Imported into Main itself,
 // such a payment is kept as Main's income, named and marked, so that Main moves by the file's total.
 TEST_F(FileImports, AQifTransferToTheAccountItIsImportedIntoIsKeptAndMarked)
