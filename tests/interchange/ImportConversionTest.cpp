@@ -409,6 +409,25 @@ TEST_F(Conversion, QifAndOfxTargetsAndTransfers)
     }
 }
 
+// Transactions outside a statement's list of transactions, and one that never ends, are left out
+// and named by their lines in the message after the import, as the reader found them.
+TEST_F(Conversion, OfxTransactionsLeftOutAreNamedByTheirLinesAfterTheImport)
+{
+    TImportStep step(db);
+    ImportRows rows = OfxText("<OFX>\n<STMTTRNRS>\n<STMTRS>\n<STMTTRN><DTPOSTED>20240101<TRNAMT>-1</STMTTRN>\n"
+                              "<BANKTRANLIST>\n<STMTTRN><DTPOSTED>20240102<TRNAMT>-2</STMTTRN>\n"
+                              "<STMTTRN><DTPOSTED>20240103<TRNAMT>-3\n</BANKTRANLIST>\n</STMTRS>\n"
+                              "<STMTTRN><DTPOSTED>20240104<TRNAMT>-4</STMTTRN>\n</STMTTRNRS>\n"
+                              "<STMTTRN><DTPOSTED>20240105<TRNAMT>-5</STMTTRN>\n</OFX>\n",
+                              checking);
+    ASSERT_EQ(rows.Transactions.size(), 1u);
+    const ImportCounts counts = step.Commit(rows);
+    EXPECT_EQ(A(ImportCompleteText(counts, rows)),
+              "Import complete\n\nTransactions: 1\nTransactions imported: 1\n"
+              "Left out, transactions without an end, at lines: 7\n"
+              "Left out, transactions outside a statement's list of transactions, at lines: 4, 10, 12");
+}
+
 // A bank's QIF: a transfer to a savings account the database does not have, a split with the
 // transaction's memo and a memo on one of its lines, an ordinary payment with a check number.
 const char16_t* const kBankQif =

@@ -713,6 +713,39 @@ TEST_F(FileImports, AnOfxTransactionWithoutAnEndIsNamedInThePreview)
     EXPECT_TRUE(previewed);
 }
 
+// Transactions outside a statement's list of transactions are left out and named by their lines in
+// the preview, and again in the message after the import.
+TEST_F(FileImports, AnOfxTransactionOutsideAStatementsListIsNamedInThePreviewAndAfterTheImport)
+{
+    const QString path = WriteFile("stray.ofx",
+                                   "<OFX>\n<BANKMSGSRSV1><STMTTRNRS><STMTRS><CURDEF>USD<BANKACCTFROM><ACCTID>Main"
+                                   "</BANKACCTFROM>\n"
+                                   "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240114<TRNAMT>-1.00</STMTTRN>\n"
+                                   "<BANKTRANLIST>\n"
+                                   "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240115<TRNAMT>-42.10<NAME>Bakery</STMTTRN>\n"
+                                   "</BANKTRANLIST>\n</STMTRS></STMTTRNRS></BANKMSGSRSV1>\n"
+                                   "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240116<TRNAMT>-3.00</STMTTRN>\n</OFX>\n");
+    const QString named = "Left out, transactions outside a statement's list of transactions, at lines: 3, 8";
+    bool previewed = false;
+    uitest::WhenModalOf<TFormImportFromOFX>([&](TFormImportFromOFX* d) {
+        uitest::WhenModalOf<TFormImportPreview>([&](TFormImportPreview* p) {
+            EXPECT_EQ(p->Model().RowCount(), 1u);
+            EXPECT_TRUE(p->LbLeftOut->isVisible());
+            EXPECT_EQ(p->LbLeftOut->text(), named);
+            previewed = true;
+            QTest::mouseClick(p->BtOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->BtOK, Qt::LeftButton);
+    });
+    TFormImportFromOFX form(nullptr, db.get());
+    EXPECT_TRUE(form.Execute(path, 0));
+    EXPECT_TRUE(previewed);
+    const std::vector<vemar::TTransaction> stored = Stored();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].description, u"Bakery");
+    EXPECT_TRUE(LastBox().endsWith(named)) << LastBox().toStdString();
+}
+
 // A statement in another currency than the account: every row comes unticked naming both codes, and
 // nothing is stored as dollars unless the user ticks it. A transaction's own currency decides for
 // its row.
