@@ -141,6 +141,39 @@ TEST_F(OfxReader, ATransactionIsInItsOwnCurrencyElseItsStatements)
     EXPECT_EQ(f.Records[1].Amount, -2);
 }
 
+// A CURDEF outside every response is the file's, every statement's: also where it follows a response
+// that was closed, before another response or after the last.
+TEST_F(OfxReader, ACurdefAfterAClosedResponseIsEveryStatements)
+{
+    const auto response = [](const char* account) {
+        return std::string("<STMTTRNRS><STMTRS><BANKACCTFROM><ACCTID>") + account +
+               "</BANKACCTFROM><BANKTRANLIST><STMTTRN><DTPOSTED>20240102<TRNAMT>-1</STMTTRN></BANKTRANLIST>"
+               "</STMTRS></STMTTRNRS>";
+    };
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"between the responses", "<OFX><BANKMSGSRSV1>" + response("1") + "<CURDEF>EUR" + response("2") +
+                                      "</BANKMSGSRSV1></OFX>"},
+        {"after the last response", "<OFX><BANKMSGSRSV1>" + response("1") + response("2") +
+                                        "</BANKMSGSRSV1><CURDEF>EUR</OFX>"},
+        {"after the last response, in XML", "<OFX><BANKMSGSRSV1>" + response("1") + response("2") +
+                                                "<CURDEF>EUR</CURDEF></BANKMSGSRSV1></OFX>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ImportFile f = Parse(c.text);
+        ASSERT_TRUE(f.Ok) << A(f.Message);
+        ASSERT_EQ(f.Statements.size(), 2u);
+        ASSERT_EQ(f.Records.size(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(A(CurrencyCodeText(f.Records[i].Currency)), "EUR") << i;
+            EXPECT_EQ(A(f.Statements[i].Currency), "EUR") << i;
+        }
+    }
+}
+
 TEST_F(OfxReader, DeclaredCharsetsAndMarks)
 {
     const struct {
