@@ -462,6 +462,16 @@ TEST_F(ImportCurrency, EachAmountCellNamesTheCurrencyOfItsOwnAmount)
         {"yuan into yen", u"01.03.2026;CNY \u00a510", {ctDate, ctAmount}, yen, account, named(u"CNY")},
         {"a number that cannot be read", u"01.03.2026;CNY \u00a51x0", {ctDate, ctAmount}, yen, none, none},
         {"euros from euros", u"01.03.2026;-5 EUR", {ctDate, ctAmount}, euros, account, account},
+        // Two currencies for one cell: none that can be told; one twice is that one.
+        {"euros and pounds for one cell", u"01.03.2026;-5 EUR;5 GBP", {ctDate, ctAmount, ctDebit}, checking, none,
+         account},
+        {"euros twice for one cell", u"01.03.2026;-5 EUR;5 EUR", {ctDate, ctAmount, ctDebit}, checking, named(u"EUR"),
+         account},
+        // One account on both sides: the amount is the same in both cells, in the file's currency.
+        {"one account on both sides", u"01.03.2026;Checking;Checking;-5 EUR",
+         {ctDate, ctWithdrawAccount, ctTargetAccount, ctAmount}, checking, named(u"EUR"), named(u"EUR")},
+        {"one account on both sides, in its own currency", u"01.03.2026;Checking;Checking;-5 USD",
+         {ctDate, ctWithdrawAccount, ctTargetAccount, ctAmount}, checking, account, account},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
