@@ -219,8 +219,8 @@ size_t MarkDuplicates(TVemarDB& db, ImportRows& rows)
     for (size_t k = 0; k < lines.size(); ++k) {
         if (m.of[k] == 0) continue;
         if (joining[k] && whole[lines[k].splitId].ok && whole[lines[k].splitId].more) {
-            // The row shows what the split will hold: the stored transfer, dated and cleared as
-            // the file's line.
+            // The row shows what the split will hold: the stored transfer, with the status the file
+            // gives the split.
             TTransaction joined(*db.FindTransaction(record(k).GetId()));
             joined.LoadStrings(db);
             joined.splitId = lines[k].splitId;

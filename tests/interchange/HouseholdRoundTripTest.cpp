@@ -590,10 +590,11 @@ protected:
             for (const TTransaction& t : rows) {
                 const uint64_t side = t.fromAccountId == account ? t.toAccountId : t.fromAccountId;
                 if (std::find(done.begin(), done.end(), side) == done.end()) continue;
-                const auto* split =
-                    t.splitId != 0 ? dynamic_cast<const vemar::TSplit*>(original.db.FindEntry(t.splitId, vemar::tblObjects))
-                                   : nullptr;
-                if (split != nullptr && split->accountId == account && ExpectedOwner(original, order, *split) == account)
+                const auto* split = t.splitId != 0 ? dynamic_cast<const vemar::TSplit*>(
+                                                         original.db.FindEntry(t.splitId, vemar::tblObjects))
+                                                   : nullptr;
+                const bool own = split != nullptr && split->accountId == account;
+                if (own && ExpectedOwner(original, order, *split) == account)
                     ++joined;
                 else
                     ++stored;
@@ -650,7 +651,8 @@ TEST_F(HouseholdRoundTrip, EveryAccountsQifReadIntoANewDatabaseInEitherOrderGive
                 // The account every new database has is there already.
                 const std::u16string name = original.db.GetAccountName(account);
                 const uint64_t there = copy.AccountNamed(name);
-                copyOrder.push_back(there != 0 ? there : copy.AddAccount(name, original.db.GetAccountCurrency(account), 0));
+                copyOrder.push_back(there != 0 ? there
+                                               : copy.AddAccount(name, original.db.GetAccountCurrency(account), 0));
             }
             copy.db.DiscardUndoStep();
             joined += ReadEveryAccount(original, read, copy);

@@ -1611,8 +1611,8 @@ TEST_F(Duplicates, ASplitsTransferLinesStoredFromTheOtherAccountsFileBecomeItsLi
          top + u"T-90.00\nPBakery\nSFood\nESnacks\n$-40.00\nS[Savings]\n$-50.00\nMTrip shopping\n^\n", 2},
         {"a split of Savings' file", savingsSplit,
          top + u"T-120.00\nPCorner shop\nSFood\nESnacks\n$-40.00\n" + putAside + rainyDay + u"MTrip shopping\n^\n", 3},
-        {"that split alone", savingsSplit, top + u"T-80.00\nPCorner shop\n" + putAside + rainyDay + u"MTrip shopping\n^\n",
-         0},
+        {"that split alone", savingsSplit,
+         top + u"T-80.00\nPCorner shop\n" + putAside + rainyDay + u"MTrip shopping\n^\n", 0},
     };
     std::vector<vemar::TAccount> accounts;
     db.GetAccounts(accounts, true);
@@ -1648,7 +1648,8 @@ TEST_F(Duplicates, ASplitsTransferLinesStoredFromTheOtherAccountsFileBecomeItsLi
         ASSERT_NE(split, nullptr);
         EXPECT_EQ(split->accountId, c.lines != 0 ? checking : savings);
         for (const TTransaction& t : before) {
-            const auto same = std::find_if(after.begin(), after.end(), [&](const TTransaction& a) { return a.GetId() == t.GetId(); });
+            const auto same =
+                std::find_if(after.begin(), after.end(), [&](const TTransaction& a) { return a.GetId() == t.GetId(); });
             ASSERT_NE(same, after.end());
             EXPECT_EQ(same->amountOut, t.amountOut);
             EXPECT_EQ(same->description, t.description);
