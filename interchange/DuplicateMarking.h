@@ -49,10 +49,10 @@ size_t MarkDuplicates(vemar::TVemarDB& db, std::vector<vemar::TTransaction>& row
 // ticked transfer line found as a stored transfer the user may change, outside any split or a line
 // of a stored split whose every line (none hidden from the user) a line of this split found, those
 // stored transfers become its lines (unless the split is one stored split found whole: that is
-// itself, stored). Such a row shows the stored transfer (its amounts and texts,
-// the file's status) with its id, stays ticked and is marked ipStoredLine; TImportStep::Commit
-// links the transfer into the split (and drops a stored split left without lines). Returns how
-// many rows were found stored and unticked.
+// itself, stored). Such a row shows the stored transfer (its amounts and texts, the file's status)
+// with its id, stays ticked and is marked ipStoredLine; TImportStep::Commit links the transfer into
+// the split (and drops a stored split left without lines). Returns how many rows were found stored
+// and unticked.
 size_t MarkDuplicates(vemar::TVemarDB& db, ImportRows& rows);
 
 } // namespace ExportUtils
