@@ -130,6 +130,9 @@ protected:
     QStringList RemoteChangeFiles() const { return app::ListSyncFiles(RemoteFolder(), a->db.Header().databaseId); }
 
     QString BackupThenSixteenChangeSets();
+    // The machine killed, started again and run: it holds the household and its choices, and after a
+    // Sync now so does the shared file.
+    void KilledAndStartedAgain(Machine& m, const std::map<uint64_t, double>& household, uint64_t currency, int day);
 
     QString share;
     std::unique_ptr<Machine> a, b, c;
@@ -758,6 +761,78 @@ TEST_F(Sync, TheMainCurrencyChosenOnOneComputerStaysChosenEverywhere)
     EXPECT_EQ(a->db.FirstDayOfWeek(), day);
     ASSERT_EQ(a->db.SaveDataBase(false), 0);
     expectEurAndTheDayEverywhere();
+}
+
+// A machine killed right after a run merged the shared file, before anything saved the merge: the
+// next start merges it again, whatever the settings say of it, and a Sync now never replaces the
+// shared file with the older state. Once the shared file alone holds some of the household's
+// entries (the shared folder keeps only the newest eight change files), and as the header's values
+// (main currency and first day of the week) travel with it, nothing else brings them back.
+void Sync::KilledAndStartedAgain(Machine& m, const std::map<uint64_t, double>& household, uint64_t currency, int day)
+{
+    m.db.CloseDataBase(true); // killed: nothing saved
+    m.driver = std::make_unique<app::TSyncDriver>(m.db);
+    m.Open();
+    EXPECT_EQ(m.Run().status, 0);
+    EXPECT_EQ(StateOf(m.db), household);
+    EXPECT_EQ(m.db.GetViewState().mainCurrencyId, currency);
+    EXPECT_EQ(m.db.FirstDayOfWeek(), day);
+    ASSERT_EQ(m.Run(true).status, 0);
+    vemar::TDataBase shared;
+    ASSERT_EQ(shared.OpenDataBase(Remote().toStdU16String()), 0);
+    EXPECT_EQ(StateOf(shared), household);
+    EXPECT_EQ(shared.Header().viewState.mainCurrencyId, currency);
+    EXPECT_EQ(shared.FirstDayOfWeek(), day);
+}
+
+TEST_F(Sync, AMergeThatNoSaveKeptIsMergedAgainAtTheNextStart)
+{
+    const uint64_t eur = 100001;
+    const int day = a->db.FirstDayOfWeek() == 6 ? 5 : 6;
+    {
+        SCOPED_TRACE("a copy that was closed while another saved eleven entries");
+        ASSERT_EQ(b->db.CloseDataBase(false), 0);
+        a->db.SetFirstDayOfWeek(static_cast<uint8_t>(day));
+        a->db.GetViewState().mainCurrencyId = eur;
+        for (int i = 0; i < 11; ++i) {
+            a->Add(i + 1);
+            a->Run();
+            ASSERT_EQ(a->db.SaveDataBase(false), 0);
+        }
+        ASSERT_EQ(a->Run(true).status, 0);
+        a->Run();
+        ASSERT_EQ(RemoteChangeFiles().size(), 8u);
+        const auto household = StateOf(a->db);
+        b->driver = std::make_unique<app::TSyncDriver>(b->db);
+        b->Open();
+        ASSERT_EQ(b->Run().status, 0);
+        ASSERT_EQ(StateOf(b->db), household);
+        KilledAndStartedAgain(*b, household, eur, day);
+    }
+    {
+        SCOPED_TRACE("a backup put back, killed while it is told that it was brought up to date");
+        const QString backup = BackupThenSixteenChangeSets();
+        const uint64_t usd = 100000;
+        b->Run();
+        b->db.GetViewState().mainCurrencyId = usd;
+        b->db.SetFirstDayOfWeek(static_cast<uint8_t>(6 - day + 5)); // the other of 5 and 6
+        for (int i = 0; i < 3; ++i)
+            b->Add(60 + i);
+        ASSERT_EQ(b->Run(true).status, 0);
+        ASSERT_EQ(a->Run().status, 0);
+        ASSERT_EQ(a->db.SaveDataBase(false), 0);
+        const auto household = StateOf(a->db);
+        ASSERT_EQ(a->db.CloseDataBase(false), 0);
+        ASSERT_TRUE(QFile::remove(a->path));
+        ASSERT_TRUE(QFile::copy(backup, a->path));
+        a->driver = std::make_unique<app::TSyncDriver>(a->db);
+        a->Open();
+        const auto opened = a->Run();
+        ASSERT_TRUE(opened.message.startsWith(QStringLiteral("This file was older than changes kept beside it")))
+            << opened.message.toStdString();
+        ASSERT_EQ(StateOf(a->db), household);
+        KilledAndStartedAgain(*a, household, usd, 6 - day + 5);
+    }
 }
 
 // The machine's clock, read so that no two changes share a stamp: in the generated households the
