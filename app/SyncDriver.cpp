@@ -438,7 +438,13 @@ TSyncDriver::TRunResult TSyncDriver::Run(bool force)
         // A remote file unchanged since its merge failed is not read again on an unforced run, and
         // never replaced unseen: every run reports the failure instead, until one can merge it.
         int unmerged = 0;
-        if (seen.Exists() && (!holdsSeen || catchUp)) {
+        const QFileInfo remoteInfo(remote);
+        if (!remote.isEmpty() && remoteInfo.exists() && !remoteInfo.isFile()) {
+            // Something else stands at its place (a folder): nothing to merge, and nothing is saved
+            // for a copy that could not replace it.
+            unmerged = vemar::dbFileError;
+            result.status = unmerged;
+        } else if (seen.Exists() && (!holdsSeen || catchUp)) {
             if (!force && failedRemote_ && failedRemote_->stamp == seen) {
                 unmerged = failedRemote_->status;
                 result.status = unmerged;
@@ -470,11 +476,19 @@ TSyncDriver::TRunResult TSyncDriver::Run(bool force)
             }
         }
         if (!heldBack_.isEmpty()) {
-            // Still older than what is kept beside it: it replaces no shared file.
+            // Still older than what is kept beside it: it replaces no shared file. A shared folder
+            // that is not there is named, as a run that would copy there names it; else the shared
+            // file and why it was not merged.
             if (result.status == 0)
                 result.status = vemar::dbFileError;
+            const QString sharedFolder = remoteInfo.absolutePath();
+            const bool folderGone = !remote.isEmpty() && !QFileInfo(sharedFolder).isDir();
+            if (folderGone && !fault)
+                fault = TWriteFault{ENOENT, sharedFolder};
             if (std::exchange(tellCatchUp_, false))
-                result.message = NotBroughtUpToDateMessage(result.status, remote);
+                result.message = NotBroughtUpToDateMessage(folderGone ? 0 : result.status, remote);
+            else if (!folderGone && unmerged == 0)
+                result.message = SharedFileNotMergedMessage(result.status, QDir::toNativeSeparators(remote));
         } else if (full && result.status == 0 &&
                    (!seen.Exists() || (remoteInStore_ && remoteInStore_->stamp == seen))) {
             // Only a store that holds the shared file as it stands replaces it.

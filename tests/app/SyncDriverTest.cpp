@@ -655,8 +655,16 @@ TEST_F(Sync, ABackupPutBackWhileTheShareIsAwayOpensAsSavedUntilItIsBack)
     EXPECT_TRUE(opened.message.startsWith(QStringLiteral("This file is older than changes kept beside it")))
         << opened.message.toStdString();
     EXPECT_TRUE(opened.message.contains(QDir::toNativeSeparators(Remote()))) << opened.message.toStdString();
-    a->Run();
-    EXPECT_EQ(StateOf(a->db), atBackup);
+    // Every run after it, the timer's and Sync now alike, names the shared folder that is not there.
+    for (const bool force : {false, true}) {
+        SCOPED_TRACE(force ? "Sync now" : "the timer's run");
+        const auto run = a->Run(force);
+        EXPECT_EQ(run.status, vemar::dbFolderMissing);
+        EXPECT_TRUE(run.message.contains(u'\n' + QDir::toNativeSeparators(share) + QStringLiteral("\n\n")))
+            << run.message.toStdString();
+        EXPECT_TRUE(run.message.contains(QStringLiteral("The shared folder is not there"))) << run.message.toStdString();
+        EXPECT_EQ(StateOf(a->db), atBackup);
+    }
 
     ASSERT_TRUE(QDir().rename(away, share));
     EXPECT_EQ(a->Run().status, 0);
@@ -1115,6 +1123,42 @@ TEST_F(Sync, ARunWhileTheShareIsAwayWaitsAndNamesTheFolder)
     EXPECT_EQ(a->Run().status, 0);
     b->Run();
     EXPECT_TRUE(b->Has(id));
+}
+
+// A folder where the shared file belongs: every run names the shared file and says what is wrong
+// with it; the change files still go out, the folder is never replaced, and the database file is
+// not rewritten for a copy that cannot be made. Once the file is back, it is merged and replaced.
+TEST_F(Sync, ASharedFileReplacedByAFolderIsNamedAndNothingIsSavedForIt)
+{
+    const uint64_t fromB = b->Add(5);
+    ASSERT_EQ(b->Run(true).status, 0);
+    const QString aside = share + QStringLiteral("/Home.xqd.aside");
+    ASSERT_TRUE(QFile::rename(Remote(), aside));
+    ASSERT_TRUE(QDir().mkdir(Remote()));
+    const uint64_t fromA = a->Add(10);
+    ASSERT_EQ(a->db.SaveDataBase(false), 0);
+    const auto saved = app::StampOfFile(a->path);
+    for (const bool force : {false, true, false}) {
+        SCOPED_TRACE(force ? "Sync now" : "the timer's run");
+        const auto run = a->Run(force);
+        EXPECT_EQ(run.status, vemar::dbFileError);
+        EXPECT_TRUE(run.message.contains(QDir::toNativeSeparators(Remote()))) << run.message.toStdString();
+        EXPECT_TRUE(run.message.contains(QStringLiteral("This is a folder, not a file."))) << run.message.toStdString();
+        EXPECT_FALSE(run.message.contains(QStringLiteral("could not be written to the shared folder")))
+            << run.message.toStdString();
+        EXPECT_EQ(app::StampOfFile(a->path), saved) << "saved for a copy that cannot be made";
+        EXPECT_TRUE(QFileInfo(Remote()).isDir());
+    }
+    b->Run();
+    EXPECT_TRUE(b->Has(fromA)) << "the change file went out";
+
+    ASSERT_TRUE(QDir().rmdir(Remote()));
+    ASSERT_TRUE(QFile::rename(aside, Remote()));
+    EXPECT_EQ(a->Run(true).status, 0);
+    EXPECT_TRUE(a->Has(fromB));
+    vemar::TDataBase shared;
+    ASSERT_EQ(shared.OpenDataBase(Remote().toStdU16String()), 0);
+    EXPECT_NE(shared.FindEntry(fromA, vemar::tblTransactions), nullptr);
 }
 
 // The reason of a copy that fails mid-way reaches the message through the real copy functions, not
