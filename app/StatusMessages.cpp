@@ -172,16 +172,24 @@ QString SharedFolderNotWrittenMessage(int error, const QString& folder)
     return ui::Tr(kTextSharedFolderNotWritten, kEnglishSharedFolderNotWritten).arg(folder, reason);
 }
 
-QString SharedFileNotMergedMessage(int status, const QString& path)
+namespace {
+
+// Why the shared file at path could not be merged (the merge's status).
+QString SharedFileReason(int status, const QString& path)
 {
     QString reason;
     if (status == vemar::dbNotADatabase)
         reason = ui::Tr(kTextSharedFileDamaged, kEnglishSharedFileDamaged);
     else if (status == vemar::dbFileError)
         reason = UnreadableFileReason(path);
-    if (reason.isEmpty())
-        reason = DbResultMessage(status);
-    return ui::Tr(kTextSharedFileNotMerged, kEnglishSharedFileNotMerged).arg(path, reason);
+    return reason.isEmpty() ? DbResultMessage(status) : reason;
+}
+
+} // namespace
+
+QString SharedFileNotMergedMessage(int status, const QString& path)
+{
+    return ui::Tr(kTextSharedFileNotMerged, kEnglishSharedFileNotMerged).arg(path, SharedFileReason(status, path));
 }
 
 QString ChangeFilesSetAsideMessage(const QString& aside, const QString& unreadable, const QStringList& stayed)
@@ -202,10 +210,9 @@ QString NotBroughtUpToDateMessage(int status, const QString& sharedFile)
 {
     // The file is named already; the advice of the synchronisation dialog (choose another file) is
     // not what is needed here.
-    const QString reason = status == vemar::dbNotADatabase ? ui::Tr(kTextSharedFileDamaged, kEnglishSharedFileDamaged)
-                                                           : DbResultMessage(status);
-    return ui::Tr(kTextNotBroughtUpToDate, kEnglishNotBroughtUpToDate).arg(QDir::toNativeSeparators(sharedFile)) +
-           QStringLiteral("\n\n") + reason;
+    const QString path = QDir::toNativeSeparators(sharedFile);
+    const QString text = ui::Tr(kTextNotBroughtUpToDate, kEnglishNotBroughtUpToDate).arg(path);
+    return status == 0 ? text : text + QStringLiteral("\n\n") + SharedFileReason(status, path);
 }
 
 } // namespace app

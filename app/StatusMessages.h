@@ -62,7 +62,8 @@ QString SharedFileNotMergedMessage(int status, const QString& path);
 // moved and stay beside the file, not applied.
 QString ChangeFilesSetAsideMessage(const QString& aside, const QString& unreadable, const QStringList& stayed = {});
 // At an open of a file kept in step that is older than the change files beside it: brought up to
-// date through the shared file, or not (the status of reading it) and opened as saved.
+// date through the shared file, or not (the status of reading it, and why; 0 where what follows the
+// text tells why) and opened as saved.
 QString BroughtUpToDateMessage(const QString& sharedFile);
 QString NotBroughtUpToDateMessage(int status, const QString& sharedFile);
 

@@ -190,6 +190,7 @@ void TSyncDriver::Forget()
     sorted_ = false;
     heldBack_.clear();
     tellCatchUp_ = false;
+    remoteInStore_.reset();
 }
 
 TChangeLedger& TSyncDriver::Ledger(const QString& local)
@@ -231,7 +232,7 @@ void TSyncDriver::WritePendingChanges()
     ledger.Write(QString::fromStdU16String(db_.Path()));
 }
 
-bool TSyncDriver::Apply(const QString& local, const QString& name)
+bool TSyncDriver::Apply(const QString& local, const QString& name, bool followsFile)
 {
     // Counted as applied only when it loaded whole; a damaged one is tried again next run.
     if (db_.ReadPartFile((local + name).toStdU16String()) != 0)
@@ -239,7 +240,8 @@ bool TSyncDriver::Apply(const QString& local, const QString& name)
     applied_.insert(name);
     if (storeFolder_ == local)
         inStore_.insert(name);
-    Ledger(local).Set(name, TChangeLedger::TKind::After, QString::fromStdString(db_.FileState()));
+    if (followsFile)
+        Ledger(local).Set(name, TChangeLedger::TKind::After, QString::fromStdString(db_.FileState()));
     return true;
 }
 
@@ -249,11 +251,15 @@ void TSyncDriver::Saved()
         return;
     const QString path = QString::fromStdU16String(db_.Path());
     const QString local = ChangeFolderOf(path);
+    TSyncSet set = TSyncSet::Of(db_);
+    const TSyncPart part = set.Part();
+    // The shared file merged into the store (or written from it) is seen once a file holds it.
+    if (remoteInStore_ && TSyncSet::InStep(part))
+        MarkRemoteHeld(set);
     if (storeFolder_ != local || inStore_.empty())
         return;
     // Without synchronisation a change file is kept only for the way out after a failed save: the
     // file holds it now. Kept in step it stays for the other computers, held by this file.
-    const TSyncPart part = TSyncSet::Of(db_).Part();
     const bool drop = part == TSyncPart::NotSetUp || part == TSyncPart::KeptApart;
     const QString state = QString::fromStdString(db_.FileState());
     TChangeLedger& ledger = Ledger(local);
@@ -267,6 +273,15 @@ void TSyncDriver::Saved()
         ++it;
     }
     ledger.Write(path);
+}
+
+void TSyncDriver::MarkRemoteHeld(TSyncSet& set)
+{
+    // Should the program stop between the two, the pair does not match the file and the next run
+    // merges the shared file again.
+    set.SetRunText("_FileStamp", remoteInStore_->stamp.ToText());
+    set.SetRunDate("_FileDate", remoteInStore_->date);
+    set.SetRunText("_FileHeldIn", QString::fromStdString(db_.FileState()));
 }
 
 QString TSyncDriver::FolderKeepingUnsavedChanges()
@@ -397,6 +412,11 @@ TSyncDriver::TRunResult TSyncDriver::Run(bool force)
     if (!sorted_) {
         sorted_ = true;
         SortAtOpen(local, part, result);
+        // The shared file as last seen counts only while the file that was read holds it: a merge
+        // that no save kept (the program stopped first), or a backup put back, is merged again.
+        const TFileStamp stored = TFileStamp::FromText(set.RunText("_FileStamp"));
+        if (stored.Exists() && set.RunText("_FileHeldIn") == QString::fromStdString(db_.FileState()))
+            remoteInStore_ = TRemoteInStore{stored, set.RunDate("_FileDate")};
     }
     WritePendingChanges();
     const bool enabled = TSyncSet::InStep(part);
@@ -414,11 +434,17 @@ TSyncDriver::TRunResult TSyncDriver::Run(bool force)
         if (!remoteFolder.isEmpty() && (full || set.Automatic() || catchUp))
             Exchange(local, remoteFolder, names, fault);
         const TFileStamp seen = StampOfFile(remote);
-        const TFileStamp stored = TFileStamp::FromText(set.RunText("_FileStamp"));
+        const bool holdsSeen = remoteInStore_ && remoteInStore_->stamp == seen;
         // A remote file unchanged since its merge failed is not read again on an unforced run, and
         // never replaced unseen: every run reports the failure instead, until one can merge it.
         int unmerged = 0;
-        if (seen.Exists() && (seen != stored || catchUp)) {
+        const QFileInfo remoteInfo(remote);
+        if (!remote.isEmpty() && remoteInfo.exists() && !remoteInfo.isFile()) {
+            // Something else stands at its place (a folder): nothing to merge, and nothing is saved
+            // for a copy that could not replace it.
+            unmerged = vemar::dbFileError;
+            result.status = unmerged;
+        } else if (seen.Exists() && (!holdsSeen || catchUp)) {
             if (!force && failedRemote_ && failedRemote_->stamp == seen) {
                 unmerged = failedRemote_->status;
                 result.status = unmerged;
@@ -429,14 +455,16 @@ TSyncDriver::TRunResult TSyncDriver::Run(bool force)
                 const int32_t seenDate = GetFileStamp(remote);
                 const int merged = db_.MergeDataBaseFile(remote.toStdU16String());
                 if (merged == 0) {
-                    set.SetRunText("_FileStamp", seen.ToText());
-                    set.SetRunDate("_FileDate", seenDate);
+                    // Seen in the settings only with the save that holds it (Saved): stopped before,
+                    // the program merges it again at the next start.
+                    remoteInStore_ = TRemoteInStore{seen, seenDate};
                     failedRemote_.reset();
                     result.changed = true;
                     // On top of the shared file every change file held back comes in, before anything
-                    // goes out.
+                    // goes out. They follow the merge, not the file: until a save holds them, the
+                    // next open holds them back again.
                     for (const QString& name : std::exchange(heldBack_, {}))
-                        Apply(local, name);
+                        Apply(local, name, false);
                     if (std::exchange(tellCatchUp_, false))
                         result.message = BroughtUpToDateMessage(QDir::toNativeSeparators(remote));
                 } else {
@@ -448,12 +476,22 @@ TSyncDriver::TRunResult TSyncDriver::Run(bool force)
             }
         }
         if (!heldBack_.isEmpty()) {
-            // Still older than what is kept beside it: it replaces no shared file.
+            // Still older than what is kept beside it: it replaces no shared file. A shared folder
+            // that is not there is named, as a run that would copy there names it; else the shared
+            // file and why it was not merged.
             if (result.status == 0)
                 result.status = vemar::dbFileError;
+            const QString sharedFolder = remoteInfo.absolutePath();
+            const bool folderGone = !remote.isEmpty() && !QFileInfo(sharedFolder).isDir();
+            if (folderGone && !fault)
+                fault = TWriteFault{ENOENT, sharedFolder};
             if (std::exchange(tellCatchUp_, false))
-                result.message = NotBroughtUpToDateMessage(result.status, remote);
-        } else if (full && result.status == 0) {
+                result.message = NotBroughtUpToDateMessage(folderGone ? 0 : result.status, remote);
+            else if (!folderGone && unmerged == 0)
+                result.message = SharedFileNotMergedMessage(result.status, QDir::toNativeSeparators(remote));
+        } else if (full && result.status == 0 &&
+                   (!seen.Exists() || (remoteInStore_ && remoteInStore_->stamp == seen))) {
+            // Only a store that holds the shared file as it stands replaces it.
             result.status = FullCopy(set, remote, seen, now, fault);
         }
         if (unmerged != 0 && result.message.isEmpty())
@@ -587,8 +625,9 @@ int TSyncDriver::FullCopy(TSyncSet& set, const QString& remote, const TFileStamp
     const auto copy = [&] { return Copy(source, remote, options); };
     const bool replaced = hooks_.runCopy ? hooks_.runCopy(copy) : copy();
     if (replaced) {
-        set.SetRunText("_FileStamp", StampOfFile(remote).ToText());
-        set.SetRunDate("_FileDate", GetFileStamp(remote));
+        // A copy of the file as just saved.
+        remoteInStore_ = TRemoteInStore{StampOfFile(remote), GetFileStamp(remote)};
+        MarkRemoteHeld(set);
         set.SetRunDate("_LastDate", now);
         set.SetRunDate("_FullSyncDate", now);
         inRemote_ = applied_;

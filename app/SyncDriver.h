@@ -12,7 +12,10 @@
 //   matches and renamed into place, so a peer never reads one half-written;
 // - a change file counts as applied, and the remote file as seen, only once it loaded whole; a
 //   damaged one is tried again (a change file on the next run, the remote file when it changes or on
-//   a forced run);
+//   a forced run); the settings mark the remote file as seen only together with the state of the
+//   database file that holds it, so that a merge no save kept (the program stopped first) or a
+//   backup put back merges it again, and a run replaces the remote file only from a store that
+//   holds it as it stands;
 // - only change sets that the remote database file already holds are deleted when a folder keeps
 //   more than eight (a local one also when it is in the remote folder): nobody misses a change set;
 // - the remote file is compared by its modification time to the nanosecond and its size, and its
@@ -144,7 +147,9 @@ private:
         QString folder;
     };
     void ApplyLocal(const QString& local, const QStringList& names, bool& changed);
-    bool Apply(const QString& local, const QString& name);
+    // followsFile: recorded as following the database file as it stands (not so what comes in on
+    // top of a merge of the shared file, which that file does not hold).
+    bool Apply(const QString& local, const QString& name, bool followsFile = true);
     void Exchange(const QString& local, const QString& remoteFolder, QStringList& localNames,
                   std::optional<TWriteFault>& fault);
     int FullCopy(TSyncSet& set, const QString& remote, const TFileStamp& expected, int32_t now,
@@ -153,8 +158,12 @@ private:
     // The open's run: sorts the change files beside the file as it was read, applies those that
     // follow it and deals with those it is older than; what the user is to hear goes into result.
     void SortAtOpen(const QString& local, TSyncPart part, TRunResult& result);
-    // A save put a new database file in place: it holds every change file in the store.
+    // A save put a new database file in place: it holds every change file in the store, and the
+    // shared file as merged.
     void Saved();
+    // Records in the settings that the database file as it stands holds the shared file as
+    // remoteInStore_ tells.
+    void MarkRemoteHeld(TSyncSet& set);
     // The record of the open database's change folder.
     TChangeLedger& Ledger(const QString& local);
 
@@ -179,6 +188,14 @@ private:
         int status = 0;
     };
     std::optional<TFailedMerge> failedRemote_; // a remote file whose merge failed, and how
+    // The remote file as the store holds it (merged into it or copied from its file), and its date.
+    // The settings record it with the state of the database file holding it ("_FileStamp",
+    // "_FileDate", "_FileHeldIn"), written only once a save or the copy made that file.
+    struct TRemoteInStore {
+        TFileStamp stamp;
+        int32_t date = 0;
+    };
+    std::optional<TRemoteInStore> remoteInStore_;
 };
 
 } // namespace app

@@ -124,6 +124,7 @@ void TSyncSet::ForgetRuns()
     for (const char* suffix : {"_FullSyncDate", "_FileDate", "_LastDate"})
         SetRunDate(suffix, 0);
     SetRunText("_FileStamp", QString());
+    SetRunText("_FileHeldIn", QString());
 }
 
 void TSyncSet::Join()

@@ -49,10 +49,11 @@ public:
     bool InStep() const;
     static bool InStep(TSyncPart part) { return part == TSyncPart::SetUpHere || part == TSyncPart::Joined; }
     // The key of one of this file's records of the runs ("_FullSyncDate", "_FileDate", "_FileStamp",
-    // "_LastDate").
+    // "_FileHeldIn", "_LastDate").
     QString RunKey(const char* suffix) const;
     // Those records: the stamps ("_FullSyncDate", "_FileDate", "_LastDate"; 0 when none) and the
-    // shared file as last seen ("_FileStamp").
+    // shared file as last seen ("_FileStamp") with the state of the database file that holds it
+    // ("_FileHeldIn").
     int32_t RunDate(const char* suffix) const;
     void SetRunDate(const char* suffix, int32_t stamp);
     QString RunText(const char* suffix) const;

@@ -303,6 +303,9 @@ int8_t TDataBase::OpenDataBase(const std::u16string& newPath)
         header.firstDayOfWeek = static_cast<uint8_t>(Settings::CurrentFirstDayOfWeek());
     lastFileHeader_ = HeaderStamps();
     RememberDiskFile(identity, std::move(ends));
+    dayChoices_ = dayChoicesSaving_ = dayChoicesWritten_ = 0;
+    currencyWriting_ = false;
+    propertiesBase_.reset();
     fileState_ = state;
     path = newPath;
     diskPath_ = target;
@@ -336,11 +339,18 @@ int8_t TDataBase::MergeFileBytes(std::vector<uint8_t>& file)
     // The entries first: when they are damaged nothing at all is taken in.
     if (!LoadFileEntries(file, head)) return dbNotADatabase;
 
-    // On a tie the store keeps its own values.
-    if (disk.propertiesStamp > header.propertiesStamp) {
-        header.propertiesStamp = disk.propertiesStamp;
-        header.firstDayOfWeek = disk.firstDayOfWeek;
-        header.viewState.mainCurrencyId = disk.viewState.mainCurrencyId;
+    // On a tie the store keeps its own values. One stamp covers the first day of the week and the
+    // main currency: a value chosen here since the file was last read or written (a day, or the
+    // currency a save here is writing) stays, and the other copy's value of the other one comes in
+    // when it is newer than what this store had before its choice. Stamped after the other copy's,
+    // the next save carries both there.
+    const bool dayChosenHere = dayChoices_ != dayChoicesWritten_;
+    if (disk.propertiesStamp > propertiesBase_.value_or(header.propertiesStamp)) {
+        if (!dayChosenHere) header.firstDayOfWeek = disk.firstDayOfWeek;
+        if (!currencyWriting_) header.viewState.mainCurrencyId = disk.viewState.mainCurrencyId;
+        if (disk.propertiesStamp >= header.propertiesStamp)
+            header.propertiesStamp = propertiesBase_ ? NextStamp(disk.propertiesStamp) : disk.propertiesStamp;
+        if (propertiesBase_) propertiesBase_ = disk.propertiesStamp;
     }
     MergePasswordBlock(disk);
     if (head.version >= kFormatVersion) {
@@ -465,6 +475,8 @@ void TDataBase::PrepareSave()
     header.viewState.periodEnd = viewState.periodEnd;
     if (currentUser == 0) {
         if (viewState.mainCurrencyId != header.viewState.mainCurrencyId) {
+            if (!propertiesBase_) propertiesBase_ = header.propertiesStamp;
+            currencyWriting_ = true;
             header.viewState.mainCurrencyId = viewState.mainCurrencyId;
             header.propertiesStamp = NextStamp(header.propertiesStamp);
         }
@@ -476,6 +488,7 @@ void TDataBase::PrepareSave()
             StoreEntry(std::move(user), CurrentTimestamp()); // a refusal leaves the user as stored
         }
     }
+    dayChoicesSaving_ = dayChoices_;
     // Written: a merge may bring another choice in from here on. One the store refused stays the
     // view's own.
     if (StoredMainCurrency() == viewState.mainCurrencyId) ViewCurrencyTaken();
@@ -662,6 +675,13 @@ void TDataBase::FillAdminUser()
 void TDataBase::FileWritten(uint64_t size, const std::vector<uint8_t>& ends)
 {
     fileState_ = StateOf(size, ends);
+    dayChoicesWritten_ = dayChoicesSaving_;
+    currencyWriting_ = false;
+    // A day chosen while the file was written is newer than the file.
+    if (dayChoices_ == dayChoicesWritten_)
+        propertiesBase_.reset();
+    else
+        propertiesBase_ = lastFileHeader_.properties;
     // A watcher may stop watching (or another start) meanwhile: each is called from a copy.
     const auto watchers = saveWatchers_;
     for (const auto& [watch, saved] : watchers) saved();
@@ -996,8 +1016,10 @@ std::u16string TDataBase::GetCategoryPath(uint64_t categoryId, const std::u16str
 void TDataBase::SetFirstDayOfWeek(uint8_t day)
 {
     TStoreChange change;
+    if (!propertiesBase_) propertiesBase_ = header.propertiesStamp;
     header.firstDayOfWeek = day;
     header.propertiesStamp = NextStamp(header.propertiesStamp);
+    ++dayChoices_;
 }
 
 } // namespace vemar

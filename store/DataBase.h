@@ -309,6 +309,16 @@ private:
     // Another copy was merged in since the database file was last read or written whole.
     bool mergedSinceDiskFile_ = false;
     uint64_t viewCurrencyTaken_ = 0;
+    // The first days of the week chosen here (SetFirstDayOfWeek), those the save under way took and
+    // those a database file written since the open holds; whether a save is writing a main currency
+    // chosen here into the header; and, while either is not in a file yet, the properties stamp the
+    // header had before them (or the newer one of another copy merged since). A merge keeps what was
+    // chosen here and takes the other value of a copy newer than that stamp (MergeFileBytes).
+    uint64_t dayChoices_ = 0;
+    uint64_t dayChoicesSaving_ = 0;
+    uint64_t dayChoicesWritten_ = 0;
+    bool currencyWriting_ = false;
+    std::optional<uint64_t> propertiesBase_;
     std::string fileState_;
     std::vector<std::pair<int, std::function<void()>>> saveWatchers_;
     int lastWatch_ = 0;

@@ -130,6 +130,9 @@ protected:
     QStringList RemoteChangeFiles() const { return app::ListSyncFiles(RemoteFolder(), a->db.Header().databaseId); }
 
     QString BackupThenSixteenChangeSets();
+    // The machine killed, started again and run: it holds the household and its choices, and after a
+    // Sync now so does the shared file.
+    void KilledAndStartedAgain(Machine& m, const std::map<uint64_t, double>& household, uint64_t currency, int day);
 
     QString share;
     std::unique_ptr<Machine> a, b, c;
@@ -652,8 +655,16 @@ TEST_F(Sync, ABackupPutBackWhileTheShareIsAwayOpensAsSavedUntilItIsBack)
     EXPECT_TRUE(opened.message.startsWith(QStringLiteral("This file is older than changes kept beside it")))
         << opened.message.toStdString();
     EXPECT_TRUE(opened.message.contains(QDir::toNativeSeparators(Remote()))) << opened.message.toStdString();
-    a->Run();
-    EXPECT_EQ(StateOf(a->db), atBackup);
+    // Every run after it, the timer's and Sync now alike, names the shared folder that is not there.
+    for (const bool force : {false, true}) {
+        SCOPED_TRACE(force ? "Sync now" : "the timer's run");
+        const auto run = a->Run(force);
+        EXPECT_EQ(run.status, vemar::dbFolderMissing);
+        EXPECT_TRUE(run.message.contains(u'\n' + QDir::toNativeSeparators(share) + QStringLiteral("\n\n")))
+            << run.message.toStdString();
+        EXPECT_TRUE(run.message.contains(QStringLiteral("The shared folder is not there"))) << run.message.toStdString();
+        EXPECT_EQ(StateOf(a->db), atBackup);
+    }
 
     ASSERT_TRUE(QDir().rename(away, share));
     EXPECT_EQ(a->Run().status, 0);
@@ -758,6 +769,78 @@ TEST_F(Sync, TheMainCurrencyChosenOnOneComputerStaysChosenEverywhere)
     EXPECT_EQ(a->db.FirstDayOfWeek(), day);
     ASSERT_EQ(a->db.SaveDataBase(false), 0);
     expectEurAndTheDayEverywhere();
+}
+
+// A machine killed right after a run merged the shared file, before anything saved the merge: the
+// next start merges it again, whatever the settings say of it, and a Sync now never replaces the
+// shared file with the older state. Once the shared file alone holds some of the household's
+// entries (the shared folder keeps only the newest eight change files), and as the header's values
+// (main currency and first day of the week) travel with it, nothing else brings them back.
+void Sync::KilledAndStartedAgain(Machine& m, const std::map<uint64_t, double>& household, uint64_t currency, int day)
+{
+    m.db.CloseDataBase(true); // killed: nothing saved
+    m.driver = std::make_unique<app::TSyncDriver>(m.db);
+    m.Open();
+    EXPECT_EQ(m.Run().status, 0);
+    EXPECT_EQ(StateOf(m.db), household);
+    EXPECT_EQ(m.db.GetViewState().mainCurrencyId, currency);
+    EXPECT_EQ(m.db.FirstDayOfWeek(), day);
+    ASSERT_EQ(m.Run(true).status, 0);
+    vemar::TDataBase shared;
+    ASSERT_EQ(shared.OpenDataBase(Remote().toStdU16String()), 0);
+    EXPECT_EQ(StateOf(shared), household);
+    EXPECT_EQ(shared.Header().viewState.mainCurrencyId, currency);
+    EXPECT_EQ(shared.FirstDayOfWeek(), day);
+}
+
+TEST_F(Sync, AMergeThatNoSaveKeptIsMergedAgainAtTheNextStart)
+{
+    const uint64_t eur = 100001;
+    const int day = a->db.FirstDayOfWeek() == 6 ? 5 : 6;
+    {
+        SCOPED_TRACE("a copy that was closed while another saved eleven entries");
+        ASSERT_EQ(b->db.CloseDataBase(false), 0);
+        a->db.SetFirstDayOfWeek(static_cast<uint8_t>(day));
+        a->db.GetViewState().mainCurrencyId = eur;
+        for (int i = 0; i < 11; ++i) {
+            a->Add(i + 1);
+            a->Run();
+            ASSERT_EQ(a->db.SaveDataBase(false), 0);
+        }
+        ASSERT_EQ(a->Run(true).status, 0);
+        a->Run();
+        ASSERT_EQ(RemoteChangeFiles().size(), 8u);
+        const auto household = StateOf(a->db);
+        b->driver = std::make_unique<app::TSyncDriver>(b->db);
+        b->Open();
+        ASSERT_EQ(b->Run().status, 0);
+        ASSERT_EQ(StateOf(b->db), household);
+        KilledAndStartedAgain(*b, household, eur, day);
+    }
+    {
+        SCOPED_TRACE("a backup put back, killed while it is told that it was brought up to date");
+        const QString backup = BackupThenSixteenChangeSets();
+        const uint64_t usd = 100000;
+        b->Run();
+        b->db.GetViewState().mainCurrencyId = usd;
+        b->db.SetFirstDayOfWeek(static_cast<uint8_t>(6 - day + 5)); // the other of 5 and 6
+        for (int i = 0; i < 3; ++i)
+            b->Add(60 + i);
+        ASSERT_EQ(b->Run(true).status, 0);
+        ASSERT_EQ(a->Run().status, 0);
+        ASSERT_EQ(a->db.SaveDataBase(false), 0);
+        const auto household = StateOf(a->db);
+        ASSERT_EQ(a->db.CloseDataBase(false), 0);
+        ASSERT_TRUE(QFile::remove(a->path));
+        ASSERT_TRUE(QFile::copy(backup, a->path));
+        a->driver = std::make_unique<app::TSyncDriver>(a->db);
+        a->Open();
+        const auto opened = a->Run();
+        ASSERT_TRUE(opened.message.startsWith(QStringLiteral("This file was older than changes kept beside it")))
+            << opened.message.toStdString();
+        ASSERT_EQ(StateOf(a->db), household);
+        KilledAndStartedAgain(*a, household, usd, 6 - day + 5);
+    }
 }
 
 // The machine's clock, read so that no two changes share a stamp: in the generated households the
@@ -1040,6 +1123,42 @@ TEST_F(Sync, ARunWhileTheShareIsAwayWaitsAndNamesTheFolder)
     EXPECT_EQ(a->Run().status, 0);
     b->Run();
     EXPECT_TRUE(b->Has(id));
+}
+
+// A folder where the shared file belongs: every run names the shared file and says what is wrong
+// with it; the change files still go out, the folder is never replaced, and the database file is
+// not rewritten for a copy that cannot be made. Once the file is back, it is merged and replaced.
+TEST_F(Sync, ASharedFileReplacedByAFolderIsNamedAndNothingIsSavedForIt)
+{
+    const uint64_t fromB = b->Add(5);
+    ASSERT_EQ(b->Run(true).status, 0);
+    const QString aside = share + QStringLiteral("/Home.xqd.aside");
+    ASSERT_TRUE(QFile::rename(Remote(), aside));
+    ASSERT_TRUE(QDir().mkdir(Remote()));
+    const uint64_t fromA = a->Add(10);
+    ASSERT_EQ(a->db.SaveDataBase(false), 0);
+    const auto saved = app::StampOfFile(a->path);
+    for (const bool force : {false, true, false}) {
+        SCOPED_TRACE(force ? "Sync now" : "the timer's run");
+        const auto run = a->Run(force);
+        EXPECT_EQ(run.status, vemar::dbFileError);
+        EXPECT_TRUE(run.message.contains(QDir::toNativeSeparators(Remote()))) << run.message.toStdString();
+        EXPECT_TRUE(run.message.contains(QStringLiteral("This is a folder, not a file."))) << run.message.toStdString();
+        EXPECT_FALSE(run.message.contains(QStringLiteral("could not be written to the shared folder")))
+            << run.message.toStdString();
+        EXPECT_EQ(app::StampOfFile(a->path), saved) << "saved for a copy that cannot be made";
+        EXPECT_TRUE(QFileInfo(Remote()).isDir());
+    }
+    b->Run();
+    EXPECT_TRUE(b->Has(fromA)) << "the change file went out";
+
+    ASSERT_TRUE(QDir().rmdir(Remote()));
+    ASSERT_TRUE(QFile::rename(aside, Remote()));
+    EXPECT_EQ(a->Run(true).status, 0);
+    EXPECT_TRUE(a->Has(fromB));
+    vemar::TDataBase shared;
+    ASSERT_EQ(shared.OpenDataBase(Remote().toStdU16String()), 0);
+    EXPECT_NE(shared.FindEntry(fromA, vemar::tblTransactions), nullptr);
 }
 
 // The reason of a copy that fails mid-way reaches the message through the real copy functions, not

@@ -209,11 +209,14 @@ TEST_F(DataBaseFile, HeaderFieldsMergeByTheirOwnStamps)
 // A merge that takes another copy's main currency and first day of the week (its properties are
 // newer) brings the open view along, unless the view chose another currency here since it was last
 // taken or saved: else the next save writes the view's older choice back with a newer stamp, and one
-// copy undoes the other's choice. A logged-in user's own currency comes with their entry, from a
-// copy's file or a change file alike.
+// copy undoes the other's choice. A first day of the week chosen here and not saved yet stays too,
+// even where the other copy's choice came later, and the next save carries it to the other copy;
+// one stamp covers both values, yet the other copy's value of the one not chosen here comes in. A
+// logged-in user's own currency comes with their entry, from a copy's file or a change file alike,
+// also where it is not the Administrator's (the view took it at the login).
 TEST_F(DataBaseFile, TheViewFollowsTheMainCurrencyAMergeTakesIn)
 {
-    const uint64_t usd = 100000, eur = 100001, gbp = 100002;
+    const uint64_t usd = 100000, eur = 100001, gbp = 100002, chf = 100003;
     const int iterations = password::DefaultIterations();
     password::SetDefaultIterations(20);
     const struct {
@@ -221,6 +224,8 @@ TEST_F(DataBaseFile, TheViewFollowsTheMainCurrencyAMergeTakesIn)
         bool user;          // both copies logged in as the same user, not the Administrator
         bool changedHere;   // this copy chose GBP before the merge
         int road;           // 0 a copy's file merged, 1 the merge before a save, 2 a change file
+        int dayHere = 0; // this copy chose Friday: 1 before the other copy's choices, 2 after them
+        bool ownCurrency = false; // the user's main currency is CHF, not the Administrator's
     } cases[] = {
         {"another copy's file", false, false, 0},
         {"the merge before a save", false, false, 1},
@@ -229,6 +234,13 @@ TEST_F(DataBaseFile, TheViewFollowsTheMainCurrencyAMergeTakesIn)
         {"a user's own, from another copy's file", true, false, 0},
         {"a user's own, from a change file", true, false, 2},
         {"a user's own, chosen here since", true, true, 2},
+        {"a day chosen here, not saved", false, false, 0, 1},
+        {"a day chosen here, not saved, merged before a save", false, false, 1, 1},
+        {"a day and a currency chosen here", false, true, 0, 1},
+        {"a day chosen here after the other copy's choices", false, false, 0, 2},
+        {"a day chosen here after the other copy's choices, merged before a save", false, false, 1, 2},
+        {"a user's own, not the Administrator's, from another copy's file", true, false, 0, 0, true},
+        {"a user's own, not the Administrator's, from a change file", true, false, 2, 0, true},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -244,14 +256,21 @@ TEST_F(DataBaseFile, TheViewFollowsTheMainCurrencyAMergeTakesIn)
             TPasswordStatus status;
             user = here.SaveUser(added, true, &pw, status);
             ASSERT_NE(0u, user);
+            if (c.ownCurrency) {
+                TUser own;
+                ASSERT_TRUE(here.LoadUser(user, own));
+                own.view.mainCurrencyId = chf;
+                ASSERT_EQ(user, here.SaveUser(own, false, nullptr, status));
+            }
         }
         ASSERT_EQ(0, here.SaveDataBase(false));
         ASSERT_TRUE(here.LoginUser(user));
-        ASSERT_EQ(usd, here.GetViewState().mainCurrencyId);
+        ASSERT_EQ(c.ownCurrency ? chf : usd, here.GetViewState().mainCurrencyId);
         const auto otherFile = dir.File("there" + std::to_string(n) + ".xqd");
         ASSERT_EQ(0, here.SaveDataBaseCopy(U(otherFile)));
         ASSERT_EQ(0, there.OpenDataBase(U(c.road == 1 ? file : otherFile)));
         ASSERT_TRUE(there.LoginUser(user));
+        if (c.dayHere == 1) here.SetFirstDayOfWeek(4);
 
         clock.Advance(10000);
         there.GetViewState().mainCurrencyId = eur;
@@ -265,6 +284,7 @@ TEST_F(DataBaseFile, TheViewFollowsTheMainCurrencyAMergeTakesIn)
 
         clock.Advance(10000);
         if (c.changedHere) here.GetViewState().mainCurrencyId = gbp;
+        if (c.dayHere == 2) here.SetFirstDayOfWeek(4);
         if (c.road == 0) {
             ASSERT_EQ(0, here.MergeDataBaseFile(U(otherFile)));
         }
@@ -273,13 +293,14 @@ TEST_F(DataBaseFile, TheViewFollowsTheMainCurrencyAMergeTakesIn)
         }
         ASSERT_EQ(0, here.SaveDataBase(false));
         const uint64_t chosen = c.changedHere ? gbp : eur;
+        const int day = c.dayHere ? 4 : 6;
         EXPECT_EQ(chosen, here.GetViewState().mainCurrencyId);
         if (!c.user) {
             EXPECT_EQ(chosen, here.Header().viewState.mainCurrencyId);
-            if (c.changedHere) {
+            EXPECT_EQ(day, here.FirstDayOfWeek());
+            if (c.changedHere || c.dayHere) {
                 EXPECT_GT(here.HeaderStamps().properties, theirs.properties);
             } else {
-                EXPECT_EQ(6, here.FirstDayOfWeek());
                 EXPECT_EQ(theirs.properties, here.HeaderStamps().properties) << "saved as a change of its own";
             }
         } else {
@@ -291,6 +312,9 @@ TEST_F(DataBaseFile, TheViewFollowsTheMainCurrencyAMergeTakesIn)
         // The other copy takes this one's file in and keeps its own choice unless this one chose since.
         ASSERT_EQ(0, there.MergeDataBaseFile(U(file)));
         EXPECT_EQ(chosen, there.GetViewState().mainCurrencyId);
+        if (!c.user) {
+            EXPECT_EQ(day, there.FirstDayOfWeek());
+        }
     }
     password::SetDefaultIterations(iterations);
 }

@@ -319,6 +319,7 @@ TTodayViewFrame::TListInputs TTodayViewFrame::ListInputs() const
     in.changes = changes_.Count();
     in.user = db_->CurrentUser();
     in.currency = db_->GetViewState().mainCurrencyId;
+    in.firstDayOfWeek = db_->FirstDayOfWeek();
     in.today = vemar::ADate::Today();
     in.start = bar.PeriodStart();
     in.end = bar.PeriodEnd();

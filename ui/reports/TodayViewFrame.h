@@ -139,6 +139,7 @@ private:
         uint64_t changes = 0;
         uint64_t user = 0;
         uint64_t currency = 0;
+        int firstDayOfWeek = 0; // the calendar's first column (a merge may bring another in)
         vemar::ADate today;
         vemar::ADate start, end, calendarStart, calendarEnd;
         bool showHidden = false;

@@ -239,8 +239,9 @@ TEST_F(TodaySectionTest, HiddenAccountsAreReadAgainAtActivation)
 }
 
 // Showing the section again over unchanged data computes the sums but keeps the calendar and the
-// list as they are; a change in the store, the hidden-accounts option, a new day, a new language or
-// any request of the toolbar fills them again.
+// list as they are; a change in the store, the hidden-accounts option, a new day, another first day
+// of the week (a merge brings one in without a change of an entry), a new language or any request of
+// the toolbar fills them again.
 TEST_F(TodaySectionTest, AnActivationOverUnchangedDataKeepsTheList)
 {
     const uint64_t first = AddExpense(main, today, 10, u"Bread");
@@ -261,6 +262,7 @@ TEST_F(TodaySectionTest, AnActivationOverUnchangedDataKeepsTheList)
         {"a transaction added", [&] { second = AddExpense(main, today, 5, u"Milk"); }},
         {"the hidden-accounts option", [&] { Store("Accounts", "ShowHiddenAccounts", 1); }},
         {"a new day", [&] { clock.SetToday({2025, 3, 13}); }},
+        {"another first day of the week", [&] { db->SetFirstDayOfWeek(db->FirstDayOfWeek() == 6 ? 5 : 6); }},
         {"a new language", [&] { section->Localize(); }},
     };
     for (const Step& step : steps) {
@@ -269,6 +271,7 @@ TEST_F(TodaySectionTest, AnActivationOverUnchangedDataKeepsTheList)
         section->Activate();
         uitest::Settle();
         EXPECT_EQ(section->ListRefillCount(), before + 1) << step.what;
+        EXPECT_EQ(section->CalendarFrame1->Month().FirstDayOfWeek(), db->FirstDayOfWeek()) << step.what;
     }
     EXPECT_EQ(Listed(*section), (std::set<uint64_t>{first, second}));
 
