@@ -106,10 +106,6 @@ public:
     void Run()
     {
         const size_t n = text_.size();
-        size_t transactions = 0;
-        for (size_t at = text_.find(u"<STMTTRN>"); at != std::u16string_view::npos; at = text_.find(u"<STMTTRN>", at + 9))
-            ++transactions;
-        ReserveLarge(file_.Records, transactions);
         while (pos_ < n) {
             const size_t open = text_.find(u'<', pos_);
             if (open == std::u16string_view::npos) break;
