@@ -367,13 +367,17 @@ private:
         } else if (recordOpen_ && (tag == u"CURRENCY" || tag == u"ORIGCURRENCY")) {
             currencyOpen_ = CurrencyAggregate::none;
         } else if (tag == u"STMTTRN" && recordOpen_) {
+            recordOpen_ = false;
+            // A transaction that gives none of what is read of one has nothing to show.
+            if (!dated_ && !amount_ && record_.Name.empty() && record_.Comment.empty() &&
+                record_.TransactionId.empty() && record_.CheckNumber.empty() && ownCurrency_.packed == 0)
+                return;
             if (!dated_) record_.Problems |= ipDate;
             if (!amount_) record_.Problems |= ipNoAmount;
             record_.Currency = ownCurrency_.packed;
             if (QuotesWritten(record_.Currency)) record_.CurrencyWritten = file_.Texts.Share(ownCurrency_.written);
             ++file_.Statements[record_.Statement].Records;
             file_.Records.push_back(std::move(record_));
-            recordOpen_ = false;
         }
     }
 
@@ -413,6 +417,7 @@ private:
             r.Currency = statement.packed;
             if (QuotesWritten(r.Currency)) r.CurrencyWritten = file_.Texts.Share(statement.written);
         }
+        file_.FitRecords();
         file_.Ok = true;
     }
 

@@ -129,6 +129,7 @@ public:
             file_ = ImportFile();
             file_.Message = Text(kTextNoQifTransactions);
         }
+        file_.FitRecords();
     }
 
 private:
@@ -177,8 +178,8 @@ private:
     void Transaction(char16_t letter, std::u16string_view value, uint32_t number)
     {
         if (letter == u'^') {
-            if (!content_) line_ = number;
-            EndTransaction();
+            // A "^" after nothing the record reads ends no record: there is nothing to show.
+            if (content_) EndTransaction();
             return;
         }
         // An empty line says nothing, but for an empty S line among a split's lines: it begins a

@@ -132,6 +132,58 @@ TEST_F(LargeImports, RoomForRecordsFollowsTheRecordsRead)
     }
 }
 
+// Shapes of large files, each at two sizes. Records that hold nothing (a lone "^", a "$" without an
+// amount, an empty OFX transaction, a row of blank cells) give neither a record nor a row of the
+// preview; records that hold something are all kept, and twice the file holds at most twice as much,
+// through the reading and the conversion alike.
+TEST_F(LargeImports, RecordsThatHoldNothingCostNothingAndTheRestGrowWithTheFile)
+{
+    const size_t kUnits = 5000;
+    const struct {
+        const char* what;
+        FileKind kind;
+        std::function<std::string(size_t)> make; // the file of n units
+        size_t recordsPerUnit;
+        std::vector<int32_t> types; // CSV
+    } cases[] = {
+        {"lone \"^\" lines", FileKind::qif, [](size_t n) { return Repeated("^\n", n); }, 0, {}},
+        {"\"$\" lines without amounts", FileKind::qif,
+         [](size_t n) { return "!Type:Bank\n" + Repeated("$\n^\n", n); }, 0, {}},
+        {"empty OFX transactions", FileKind::ofx,
+         [](size_t n) { return OfxWith("", Repeated("<STMTTRN></STMTTRN>", n)); }, 0, {}},
+        {"CSV rows of blank cells", FileKind::csv, [](size_t n) { return Repeated(" ; \n", n); }, 0, {ctAmount, ctName}},
+        {"QIF transactions", FileKind::qif,
+         [](size_t n) { return "!Type:Bank\n" + Repeated("D02/01/2026\nT-1\n^\n", n); }, 1, {}},
+        {"one QIF split of many \"$\" lines", FileKind::qif,
+         [](size_t n) { return "!Type:Bank\nD02/01/2026\nT-" + std::to_string(n) + "\n" + Repeated("$-1\n", n) + "^\n"; },
+         1, {}},
+        {"OFX transactions", FileKind::ofx, [](size_t n) { return OfxWith("", Repeated(kOfxOne, n)); }, 1, {}},
+        {"CSV rows of an amount", FileKind::csv, [](size_t n) { return Repeated("1\n", n); }, 1, {ctAmount}},
+        // Shown, each as a row with nothing to import.
+        {"CSV rows of an untyped cell", FileKind::csv, [](size_t n) { return Repeated("1\n", n); }, 1, {ctNone}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        size_t held[2] = {};
+        for (size_t twice = 0; twice < 2; ++twice) {
+            const size_t units = kUnits << twice;
+            const Read read = ReadAs(c.kind, c.make(units), c.types);
+            EXPECT_EQ(read.file.Records.size(), units * c.recordsPerUnit);
+            EXPECT_EQ(ConvertedRows(c.kind, read.file), units * c.recordsPerUnit);
+            held[twice] = read.held;
+            if (c.recordsPerUnit == 0) {
+                // Nothing but what a reader holds for any file.
+                EXPECT_LT(read.held, size_t{256} << 10);
+            }
+        }
+        EXPECT_LE(held[1], held[0] * 9 / 4 + (size_t{256} << 10)) << held[0] << " then " << held[1];
+    }
+    // A QIF file of nothing but "^" holds no transaction.
+    const Read read = ReadAs(FileKind::qif, Repeated("^\n", 10));
+    EXPECT_FALSE(read.file.Ok);
+    EXPECT_EQ(A(read.file.Message), "The file holds no transactions.");
+}
+
 // A part of an import that runs out of memory is refused with a message; the import's step takes
 // back what the part had created, and the program goes on.
 TEST_F(LargeImports, RunningOutOfMemoryRefusesTheFileAndLeavesTheDatabaseAsItWas)
