@@ -342,7 +342,6 @@ bool FileBytes::Open(const std::u16string& path, std::u16string& message, const 
     if (opened) opened();
     const size_t size = static_cast<size_t>(st.st_size);
     bytes_.resize(size);
-    vemar::AdviseHugePages(bytes_.data(), bytes_.size());
     // Ordinary reads up to the size the file had when opened, and one byte more: a file cut short
     // meanwhile ends early, one written on has more.
     size_t got = 0;

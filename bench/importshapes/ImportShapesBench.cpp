@@ -156,7 +156,8 @@ int main(int argc, char** argv)
          "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20260201<TRNAMT>-12.50<FITID>A1<NAME>Bakery</STMTTRN>\r\n", ofxTail, {}},
         {"CSV: \"1\" rows, no column typed", Kind::csv, "", "1\n", "", {ctNone}},
         {"CSV: \"1\" rows as amounts", Kind::csv, "", "1\n", "", {ctAmount}},
-        {"CSV: transactions", Kind::csv, "", "02/01/2026;Bakery;-12.50;Food\n", "", {ctDate, ctName, ctAmount, ctCategory}},
+        {"CSV: transactions", Kind::csv, "", "02/01/2026;Bakery;-12.50;Food\n", "",
+         {ctDate, ctName, ctAmount, ctCategory}},
     };
     std::printf("%-36s %8s %10s %10s %9s %10s %8s\n", "shape", "file MB", "records", "rows", "ms", "added MB",
                 "x file");

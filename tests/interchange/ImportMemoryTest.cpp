@@ -151,11 +151,14 @@ TEST_F(LargeImports, RecordsThatHoldNothingCostNothingAndTheRestGrowWithTheFile)
          [](size_t n) { return "!Type:Bank\n" + Repeated("$\n^\n", n); }, 0, {}},
         {"empty OFX transactions", FileKind::ofx,
          [](size_t n) { return OfxWith("", Repeated("<STMTTRN></STMTTRN>", n)); }, 0, {}},
-        {"CSV rows of blank cells", FileKind::csv, [](size_t n) { return Repeated(" ; \n", n); }, 0, {ctAmount, ctName}},
+        {"CSV rows of blank cells", FileKind::csv, [](size_t n) { return Repeated(" ; \n", n); }, 0,
+         {ctAmount, ctName}},
         {"QIF transactions", FileKind::qif,
          [](size_t n) { return "!Type:Bank\n" + Repeated("D02/01/2026\nT-1\n^\n", n); }, 1, {}},
         {"one QIF split of many \"$\" lines", FileKind::qif,
-         [](size_t n) { return "!Type:Bank\nD02/01/2026\nT-" + std::to_string(n) + "\n" + Repeated("$-1\n", n) + "^\n"; },
+         [](size_t n) {
+             return "!Type:Bank\nD02/01/2026\nT-" + std::to_string(n) + "\n" + Repeated("$-1\n", n) + "^\n";
+         },
          1, {}},
         {"OFX transactions", FileKind::ofx, [](size_t n) { return OfxWith("", Repeated(kOfxOne, n)); }, 1, {}},
         {"CSV rows of an amount", FileKind::csv, [](size_t n) { return Repeated("1\n", n); }, 1, {ctAmount}},

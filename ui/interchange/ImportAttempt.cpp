@@ -84,7 +84,8 @@ void TImportAttempt::Commit(QWidget* owner)
     if (!added) {
         rows_ = {};
         ShowMessage(owner, TMessageKind::Error,
-                    UiText(ExportUtils::kTextImportFailed) + QStringLiteral("\n\n") + QString::fromStdU16String(refused));
+                    UiText(ExportUtils::kTextImportFailed) + QStringLiteral("\n\n") +
+                        QString::fromStdU16String(refused));
         return;
     }
     ShowMessage(owner, TMessageKind::Information,

@@ -267,11 +267,12 @@ TEST_F(ImportDialogs, RunningOutOfMemoryIsTheImportFailingWithAMessageNotTheProg
     };
     for (const auto& fail : failures) {
         boxes.clear();
-        EXPECT_FALSE(attempt.Press(nullptr, false, [&](ExportUtils::TListResolver& lists, ExportUtils::ImportRows&, QString&) {
+        const auto convert = [&](ExportUtils::TListResolver& lists, ExportUtils::ImportRows&, QString&) {
             EXPECT_NE(lists.Resolve(vemar::rootExpense, u"Made before memory ran out"), 0u);
             fail();
             return true;
-        }));
+        };
+        EXPECT_FALSE(attempt.Press(nullptr, false, convert));
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, "Import failed\n\nThe file is too large to import: there is not enough memory to "
                                  "hold what it holds.");
