@@ -5,13 +5,14 @@
 
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "interchange/CsvFormat.h"
 #include "interchange/ImportConversion.h"
 #include "interchange/ImportStep.h"
-#include "interchange/InterchangeTexts.h"
 #include "interchange/ListPaths.h"
 #include "interchange/OfxReader.h"
 #include "interchange/QifFormat.h"
@@ -24,9 +25,9 @@ using namespace interchange_test;
 
 namespace {
 
-enum class FileKind { qif, ofx, csv };
+enum class LargeFileKind { qif, ofx, csv };
 
-std::string Repeated(const std::string& piece, size_t times)
+std::string RepeatText(const std::string& piece, size_t times)
 {
     std::string out;
     out.reserve(piece.size() * times);
@@ -34,14 +35,14 @@ std::string Repeated(const std::string& piece, size_t times)
     return out;
 }
 
-const std::string kOfxHead = "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\n\r\n<OFX><BANKMSGSRSV1><STMTTRNRS>"
-                             "<STMTRS><CURDEF>USD<BANKACCTFROM><ACCTID>1</BANKACCTFROM>";
-const std::string kOfxTail = "</STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n";
-const std::string kOfxOne = "<STMTTRN><DTPOSTED>20260201<TRNAMT>-1<FITID>A</STMTTRN>";
+const std::string kLargeOfxHead = "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\n\r\n<OFX><BANKMSGSRSV1><STMTTRNRS>"
+                                  "<STMTRS><CURDEF>USD<BANKACCTFROM><ACCTID>1</BANKACCTFROM>";
+const std::string kLargeOfxTail = "</STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n";
+const std::string kLargeOfxOne = "<STMTTRN><DTPOSTED>20260201<TRNAMT>-1<FITID>A</STMTTRN>";
 
-std::string OfxWith(const std::string& beforeList, const std::string& inList)
+std::string LargeOfx(const std::string& beforeList, const std::string& inList)
 {
-    return kOfxHead + beforeList + "<BANKTRANLIST>" + inList + "</BANKTRANLIST>" + kOfxTail;
+    return kLargeOfxHead + beforeList + "<BANKTRANLIST>" + inList + "</BANKTRANLIST>" + kLargeOfxTail;
 }
 
 class LargeImports : public DatabaseTest {
@@ -51,16 +52,16 @@ protected:
         ImportFile file;
         size_t held = 0;
     };
-    Read ReadAs(FileKind kind, const std::string& text, const std::vector<int32_t>& types = {})
+    Read ReadAs(LargeFileKind kind, const std::string& text, const std::vector<int32_t>& types = {})
     {
         const std::string path = dir.File("large.import");
         std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
         Read read;
         const size_t before = vemar::test::HeapBytesInUse();
         switch (kind) {
-        case FileKind::qif: read.file = ReadQifFile(U(path), u"MM/dd/yyyy", u'.', ieAuto); break;
-        case FileKind::ofx: read.file = ReadOfxFile(U(path), ieAuto); break;
-        case FileKind::csv: {
+        case LargeFileKind::qif: read.file = ReadQifFile(U(path), u"MM/dd/yyyy", u'.', ieAuto); break;
+        case LargeFileKind::ofx: read.file = ReadOfxFile(U(path), ieAuto); break;
+        case LargeFileKind::csv: {
             // The table of cells, which the dialog keeps beside the records, holds a few bytes a
             // cell beyond its text.
             const CsvReadResult table = ReadCsvFile(U(path), u';', ieAuto);
@@ -75,7 +76,7 @@ protected:
     }
 
     // The rows the preview would show for the file, converted into Checking.
-    size_t ConvertedRows(FileKind kind, const ImportFile& file)
+    size_t ConvertedRows(LargeFileKind kind, const ImportFile& file)
     {
         if (!file.Ok) return 0;
         TImportStep step(db);
@@ -83,11 +84,11 @@ protected:
         std::vector<vemar::TAccount> offered;
         db.GetAccounts(offered, true);
         ImportRows rows;
-        if (kind == FileKind::qif) {
+        if (kind == LargeFileKind::qif) {
             QifConversion qif;
             qif.Account = checking;
             rows = ConvertQifRecords(db, file, TAccountNames(offered), qif, lists);
-        } else if (kind == FileKind::ofx) {
+        } else if (kind == LargeFileKind::ofx) {
             OfxConversion ofx;
             ofx.Account = checking;
             rows = ConvertOfxRecords(db, file, ofx, lists);
@@ -107,15 +108,17 @@ TEST_F(LargeImports, RoomForRecordsFollowsTheRecordsRead)
     const size_t kMany = 400000;
     const struct {
         const char* what;
-        FileKind kind;
+        LargeFileKind kind;
         std::string text;
     } cases[] = {
-        {"a QIF memo of \"^\"", FileKind::qif, "!Type:Bank\nD02/01/2026\nT-1\nM" + std::string(kMany, '^') + "\n^\n"},
-        {"a QIF payee of \"$\"", FileKind::qif, "!Type:Bank\nD02/01/2026\nT-1\nP" + std::string(kMany, '$') + "\n^\n"},
-        {"\"<STMTTRN>\" outside the list of transactions", FileKind::ofx,
-         OfxWith(Repeated("<STMTTRN>", kMany / 9), kOfxOne)},
-        {"\"<STMTTRN>\" in a memo's character data", FileKind::ofx,
-         OfxWith("", "<STMTTRN><DTPOSTED>20260201<TRNAMT>-1<MEMO><![CDATA[" + Repeated("<STMTTRN>", kMany / 9) +
+        {"a QIF memo of \"^\"", LargeFileKind::qif,
+         "!Type:Bank\nD02/01/2026\nT-1\nM" + std::string(kMany, '^') + "\n^\n"},
+        {"a QIF payee of \"$\"", LargeFileKind::qif,
+         "!Type:Bank\nD02/01/2026\nT-1\nP" + std::string(kMany, '$') + "\n^\n"},
+        {"\"<STMTTRN>\" outside the list of transactions", LargeFileKind::ofx,
+         LargeOfx(RepeatText("<STMTTRN>", kMany / 9), kLargeOfxOne)},
+        {"\"<STMTTRN>\" in a memo's character data", LargeFileKind::ofx,
+         LargeOfx("", "<STMTTRN><DTPOSTED>20260201<TRNAMT>-1<MEMO><![CDATA[" + RepeatText("<STMTTRN>", kMany / 9) +
                          "]]></STMTTRN>")},
     };
     for (const auto& c : cases) {
@@ -124,7 +127,7 @@ TEST_F(LargeImports, RoomForRecordsFollowsTheRecordsRead)
         ASSERT_TRUE(read.file.Ok) << A(read.file.Message);
         EXPECT_EQ(read.file.Records.size(), 1u);
         EXPECT_LT(read.file.Records.capacity(), 64u);
-        if (c.kind == FileKind::qif) {
+        if (c.kind == LargeFileKind::qif) {
             const ImportFile parsed = ParseQifText(U(c.text), u"MM/dd/yyyy", u'.');
             EXPECT_EQ(parsed.Records.size(), 1u);
             EXPECT_LT(parsed.Records.capacity(), 64u);
@@ -141,29 +144,30 @@ TEST_F(LargeImports, RecordsThatHoldNothingCostNothingAndTheRestGrowWithTheFile)
     const size_t kUnits = 5000;
     const struct {
         const char* what;
-        FileKind kind;
+        LargeFileKind kind;
         std::function<std::string(size_t)> make; // the file of n units
         size_t recordsPerUnit;
         std::vector<int32_t> types; // CSV
     } cases[] = {
-        {"lone \"^\" lines", FileKind::qif, [](size_t n) { return Repeated("^\n", n); }, 0, {}},
-        {"\"$\" lines without amounts", FileKind::qif,
-         [](size_t n) { return "!Type:Bank\n" + Repeated("$\n^\n", n); }, 0, {}},
-        {"empty OFX transactions", FileKind::ofx,
-         [](size_t n) { return OfxWith("", Repeated("<STMTTRN></STMTTRN>", n)); }, 0, {}},
-        {"CSV rows of blank cells", FileKind::csv, [](size_t n) { return Repeated(" ; \n", n); }, 0,
+        {"lone \"^\" lines", LargeFileKind::qif, [](size_t n) { return RepeatText("^\n", n); }, 0, {}},
+        {"\"$\" lines without amounts", LargeFileKind::qif,
+         [](size_t n) { return "!Type:Bank\n" + RepeatText("$\n^\n", n); }, 0, {}},
+        {"empty OFX transactions", LargeFileKind::ofx,
+         [](size_t n) { return LargeOfx("", RepeatText("<STMTTRN></STMTTRN>", n)); }, 0, {}},
+        {"CSV rows of blank cells", LargeFileKind::csv, [](size_t n) { return RepeatText(" ; \n", n); }, 0,
          {ctAmount, ctName}},
-        {"QIF transactions", FileKind::qif,
-         [](size_t n) { return "!Type:Bank\n" + Repeated("D02/01/2026\nT-1\n^\n", n); }, 1, {}},
-        {"one QIF split of many \"$\" lines", FileKind::qif,
+        {"QIF transactions", LargeFileKind::qif,
+         [](size_t n) { return "!Type:Bank\n" + RepeatText("D02/01/2026\nT-1\n^\n", n); }, 1, {}},
+        {"one QIF split of many \"$\" lines", LargeFileKind::qif,
          [](size_t n) {
-             return "!Type:Bank\nD02/01/2026\nT-" + std::to_string(n) + "\n" + Repeated("$-1\n", n) + "^\n";
+             return "!Type:Bank\nD02/01/2026\nT-" + std::to_string(n) + "\n" + RepeatText("$-1\n", n) + "^\n";
          },
          1, {}},
-        {"OFX transactions", FileKind::ofx, [](size_t n) { return OfxWith("", Repeated(kOfxOne, n)); }, 1, {}},
-        {"CSV rows of an amount", FileKind::csv, [](size_t n) { return Repeated("1\n", n); }, 1, {ctAmount}},
+        {"OFX transactions", LargeFileKind::ofx, [](size_t n) { return LargeOfx("", RepeatText(kLargeOfxOne, n)); },
+         1, {}},
+        {"CSV rows of an amount", LargeFileKind::csv, [](size_t n) { return RepeatText("1\n", n); }, 1, {ctAmount}},
         // Shown, each as a row with nothing to import.
-        {"CSV rows of an untyped cell", FileKind::csv, [](size_t n) { return Repeated("1\n", n); }, 1, {ctNone}},
+        {"CSV rows of an untyped cell", LargeFileKind::csv, [](size_t n) { return RepeatText("1\n", n); }, 1, {ctNone}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -182,7 +186,7 @@ TEST_F(LargeImports, RecordsThatHoldNothingCostNothingAndTheRestGrowWithTheFile)
         EXPECT_LE(held[1], held[0] * 9 / 4 + (size_t{256} << 10)) << held[0] << " then " << held[1];
     }
     // A QIF file of nothing but "^" holds no transaction.
-    const Read read = ReadAs(FileKind::qif, Repeated("^\n", 10));
+    const Read read = ReadAs(LargeFileKind::qif, RepeatText("^\n", 10));
     EXPECT_FALSE(read.file.Ok);
     EXPECT_EQ(A(read.file.Message), "The file holds no transactions.");
 }
