@@ -290,6 +290,7 @@ ImportFile CsvRowsToImportInfos(const CsvTable& rows, const std::vector<int32_t>
     double carried = today;
     bool dateAbove = false; // a row above gave a readable date
     const bool dateColumn = std::find(types.begin(), types.end(), int32_t{ctDate}) != types.end();
+    // Nearly every row the table read gives a record.
     file.Records.reserve(rows.RowCount());
     std::u16string written;
     for (size_t r = 0; r < rows.RowCount(); ++r) {
@@ -381,6 +382,7 @@ ImportFile CsvRowsToImportInfos(const CsvTable& rows, const std::vector<int32_t>
         file.Records.push_back(std::move(rec));
     }
     file.Statements.front().Records = file.Records.size();
+    file.FitRecords();
     return file;
 }
 

@@ -290,6 +290,15 @@ bool Chosen(const ImportTransactionInfo& r, uint32_t statement) { return r.State
 
 void NoteLeftOut(const ImportFile& file, uint32_t statement, ImportRows& rows)
 {
+    // Room for the chosen statement's rows at once: a large file's rows are many, and each grown
+    // list would hold up to twice what it needs.
+    if (statement < file.Statements.size()) {
+        const size_t chosen = file.Statements[statement].Records;
+        rows.Transactions.reserve(chosen);
+        rows.Problems.reserve(chosen);
+        rows.Lines.reserve(chosen);
+        rows.SplitDifferences.reserve(chosen);
+    }
     rows.InvestmentRecords = file.InvestmentRecords;
     rows.DroppedClasses = file.DroppedClasses;
     rows.UnendedRecords = file.UnendedRecords;

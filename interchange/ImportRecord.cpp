@@ -200,6 +200,12 @@ size_t ImportFile::ProblemRecords() const
     return count;
 }
 
+void ImportFile::FitRecords()
+{
+    // A list filled by growing holds up to twice its records; one nearly full is left as it is.
+    if (Records.capacity() - Records.size() > Records.size() / 8) Records.shrink_to_fit();
+}
+
 uint32_t DefaultStatement(const ImportFile& file, const std::u16string& accountName)
 {
     const std::u16string wanted = vemar::MatchKey(accountName);

@@ -338,6 +338,9 @@ struct ImportFile {
 
     // Records with a problem.
     size_t ProblemRecords() const;
+    // Gives back the room the records took while they were read beyond what they hold (a reader
+    // calls it once it is done): the records of a large file stay with the conversion.
+    void FitRecords();
 };
 
 // The statement that goes into an account: the first whose name or account id equals the

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <new>
+#include <stdexcept>
 
 #include "interchange/ImportConversion.h"
 #include "interchange/InterchangeTexts.h"
@@ -147,6 +149,18 @@ void TImportStep::Cancel()
     if (db_.UndoPosition() != position_ || db_.UndoSteps().count(position_) == 0) return;
     if (db_.UndoSteps().at(position_).Empty()) db_.DiscardUndoStep();
     else db_.RevertUndoStep();
+}
+
+bool RunWithinMemory(const std::function<void()>& part, std::u16string& message)
+{
+    try {
+        part();
+        return true;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    message = Text(kTextOutOfMemory);
+    return false;
 }
 
 std::u16string ImportCompleteText(const ImportCounts& counts, const ImportRows& rows)

@@ -11,6 +11,7 @@
 //     step.Cancel();                           // or cancelled
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -65,6 +66,13 @@ private:
     vemar::TVemarDB& db_;
     uint32_t position_ = 0;
 };
+
+// Runs one part of an import (reading the file, converting it, showing or adding its rows): true
+// when it ran through; false with kTextOutOfMemory's message where it ran out of memory
+// (std::bad_alloc, std::length_error), so that a file too large for this machine is refused and
+// the program goes on. What the part held is gone once it has unwound; the caller takes back what
+// its undo step holds (TImportStep::Cancel).
+bool RunWithinMemory(const std::function<void()>& part, std::u16string& message);
 
 // "Import complete", the counts, then what was refused, unticked or left out, one line each.
 std::u16string ImportCompleteText(const ImportCounts& counts, const ImportRows& rows);

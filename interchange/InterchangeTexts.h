@@ -38,6 +38,10 @@ inline constexpr TextId kTextNoColumns{42012, u"No rows were read, or no column 
 inline constexpr TextId kTextOfxAmount{42013, u"an amount that cannot be read."};
 inline constexpr TextId kTextLongText{42014, u"a text longer than one megabyte."};
 inline constexpr TextId kTextNoQifTransactions{42015, u"The file holds no transactions."};
+inline constexpr TextId kTextFileChanged{
+    42070, u"The file changed while it was read (it may still be being written). Try again once it is complete."};
+inline constexpr TextId kTextOutOfMemory{
+    42071, u"The file is too large to import: there is not enough memory to hold what it holds."};
 
 // The message after an import.
 inline constexpr TextId kTextProblemRows{42020, u"Rows with a problem, left unticked:"};

@@ -106,10 +106,6 @@ public:
     void Run()
     {
         const size_t n = text_.size();
-        size_t transactions = 0;
-        for (size_t at = text_.find(u"<STMTTRN>"); at != std::u16string_view::npos; at = text_.find(u"<STMTTRN>", at + 9))
-            ++transactions;
-        ReserveLarge(file_.Records, transactions);
         while (pos_ < n) {
             const size_t open = text_.find(u'<', pos_);
             if (open == std::u16string_view::npos) break;
@@ -371,13 +367,17 @@ private:
         } else if (recordOpen_ && (tag == u"CURRENCY" || tag == u"ORIGCURRENCY")) {
             currencyOpen_ = CurrencyAggregate::none;
         } else if (tag == u"STMTTRN" && recordOpen_) {
+            recordOpen_ = false;
+            // A transaction that gives none of what is read of one has nothing to show.
+            if (!dated_ && !amount_ && record_.Name.empty() && record_.Comment.empty() &&
+                record_.TransactionId.empty() && record_.CheckNumber.empty() && ownCurrency_.packed == 0)
+                return;
             if (!dated_) record_.Problems |= ipDate;
             if (!amount_) record_.Problems |= ipNoAmount;
             record_.Currency = ownCurrency_.packed;
             if (QuotesWritten(record_.Currency)) record_.CurrencyWritten = file_.Texts.Share(ownCurrency_.written);
             ++file_.Statements[record_.Statement].Records;
             file_.Records.push_back(std::move(record_));
-            recordOpen_ = false;
         }
     }
 
@@ -417,6 +417,7 @@ private:
             r.Currency = statement.packed;
             if (QuotesWritten(r.Currency)) r.CurrencyWritten = file_.Texts.Share(statement.written);
         }
+        file_.FitRecords();
         file_.Ok = true;
     }
 

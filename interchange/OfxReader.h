@@ -7,8 +7,9 @@
 // its account id, account type and currency; the transactions (STMTTRN) of its transaction list
 // (BANKTRANLIST) become records, in the statement's currency unless their own CURRENCY names
 // another (its CURSYM, or its value where it is written as a leaf; ImportTransactionInfo::
-// Currency). The statement's currency is every CURDEF the file names for it: in the statement,
-// beside it in its response (STMTTRNRS, CCSTMTTRNRS), or outside every response; a currency that is
+// Currency); a transaction that gives none of what is read of one (date, amount, name, memo,
+// FITID, CHECKNUM, currency) is left out. The statement's currency is every CURDEF the file names
+// for it: in the statement, beside it in its response (STMTTRNRS, CCSTMTTRNRS), or outside every response; a currency that is
 // no code of three letters ("EURO"), or two different ones, is kUnclearCurrency, with what the file
 // wrote. Investment statements are skipped and their transactions counted; a transaction outside a
 // statement's transaction list is not read, and its line is kept (ImportFile::StrayRecords).

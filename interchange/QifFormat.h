@@ -8,7 +8,8 @@
 // blocks (!Account): each account block begins a statement of its own, into which the transaction
 // sections after it go. Investment sections are skipped and their records counted; other sections
 // (memorized transactions, classes, prices, options) are skipped. A record ends at "^", at the
-// next header and at the end of the file. L and S lines lose what follows their last "/" (a class,
+// next header and at the end of the file; a "^" after no line a record reads (a letter it knows, with
+// a value) gives none. L and S lines lose what follows their last "/" (a class,
 // counted in DroppedClasses); a bracketed name is a transfer account. A record with the payee
 // "Opening Balance" is the opening balance when it is the first of its section, whatever the order
 // of its lines; elsewhere that is a payee like any other. Record letters are case-sensitive. Lines

@@ -129,6 +129,7 @@ public:
             file_ = ImportFile();
             file_.Message = Text(kTextNoQifTransactions);
         }
+        file_.FitRecords();
     }
 
 private:
@@ -177,8 +178,8 @@ private:
     void Transaction(char16_t letter, std::u16string_view value, uint32_t number)
     {
         if (letter == u'^') {
-            if (!content_) line_ = number;
-            EndTransaction();
+            // A "^" after nothing the record reads ends no record: there is nothing to show.
+            if (content_) EndTransaction();
             return;
         }
         // An empty line says nothing, but for an empty S line among a split's lines: it begins a
@@ -557,10 +558,6 @@ ImportFile ParseQifText(std::u16string_view text, std::u16string_view dateFormat
 {
     ImportFile file;
     file.Ok = true;
-    // A record per "^", or per split amount ("$") of a split transaction.
-    ReserveLarge(file.Records, static_cast<size_t>(std::count_if(text.begin(), text.end(),
-                                                                 [](char16_t c) { return c == u'^' || c == u'$'; })) +
-                                   16);
     QifParser parser(dateFormat, decimalSeparator, file);
     uint32_t number = 1;
     size_t start = 0;
@@ -583,13 +580,10 @@ ImportFile ReadQifFile(const std::u16string& path, std::u16string_view dateForma
     FileBytes bytes;
     if (!bytes.Open(path, file.Message)) return file;
     file.Ok = true;
-    const std::span<const uint8_t> raw = bytes.Bytes();
-    ReserveLarge(file.Records, static_cast<size_t>(std::count_if(raw.begin(), raw.end(),
-                                                                 [](uint8_t c) { return c == '^' || c == '$'; })) +
-                                   16);
-    // Line by line: no decoded copy of the whole file is held beside its records.
+    // Line by line: no decoded copy of the whole file is held beside its records, and the records
+    // take room as they are read, not by what the bytes of the file would allow.
     QifParser parser(dateFormat, decimalSeparator, file);
-    TextLines lines(raw, encoding);
+    TextLines lines(bytes.Bytes(), encoding);
     lines.LimitLines(kMaxImportText + 1);
     std::u16string line;
     while (lines.Next(line)) parser.Line(line, lines.Number());

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -324,13 +324,9 @@ bool TextLines::Fail(uint32_t line, const TextId& text)
     return false;
 }
 
-FileBytes::~FileBytes()
+bool FileBytes::Open(const std::u16string& path, std::u16string& message, const std::function<void()>& opened)
 {
-    if (data_ != nullptr) munmap(const_cast<uint8_t*>(data_), size_);
-}
-
-bool FileBytes::Open(const std::u16string& path, std::u16string& message)
-{
+    bytes_.clear();
     const int fd = ::open(vemar::FileSystemPath(path).c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
     if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -343,18 +339,33 @@ bool FileBytes::Open(const std::u16string& path, std::u16string& message)
         message = Text(kTextTooLarge);
         return false;
     }
-    size_ = static_cast<size_t>(st.st_size);
-    if (size_ != 0) {
-        void* p = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        if (p == MAP_FAILED) {
-            ::close(fd);
-            size_ = 0;
-            message = Text(kTextCannotOpen);
-            return false;
+    if (opened) opened();
+    const size_t size = static_cast<size_t>(st.st_size);
+    bytes_.resize(size);
+    // Ordinary reads up to the size the file had when opened, and one byte more: a file cut short
+    // meanwhile ends early, one written on has more.
+    size_t got = 0;
+    bool broken = false;
+    for (;;) {
+        uint8_t more = 0;
+        uint8_t* into = got < size ? bytes_.data() + got : &more;
+        const ssize_t n = ::read(fd, into, got < size ? size - got : 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            broken = true;
+            break;
         }
-        data_ = static_cast<const uint8_t*>(p);
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+        if (got > size) break;
     }
     ::close(fd);
+    if (broken || got != size) {
+        bytes_.clear();
+        bytes_.shrink_to_fit();
+        message = Text(broken ? kTextCannotOpen : kTextFileChanged);
+        return false;
+    }
     return true;
 }
 

@@ -18,6 +18,7 @@
 // Plain functions, safe from any thread.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -106,21 +107,23 @@ private:
 // Files of more than this many bytes are not read (a reader holds about ten times its file).
 inline constexpr size_t kMaxImportFileBytes = size_t{512} << 20;
 
-// A file's bytes, mapped read-only while the object lives.
+// A file's bytes, read into memory whole: a file that another program cuts short or rewrites while
+// it is read (a download still being written, a file of a shared folder replaced) gives a message,
+// never a fault of the process, as a mapping of it would.
 class FileBytes {
 public:
     FileBytes() = default;
-    ~FileBytes();
     FileBytes(const FileBytes&) = delete;
     FileBytes& operator=(const FileBytes&) = delete;
 
-    // False (and the message) when the file cannot be opened or read, or is too large.
-    bool Open(const std::u16string& path, std::u16string& message);
-    std::span<const uint8_t> Bytes() const { return {data_, size_}; }
+    // False (and the message) when the file cannot be opened or read, is too large, or does not
+    // hold as many bytes as it did when opened. `opened`, when given, is called once the file is
+    // open and its size taken, before its bytes are read (tests change the file there).
+    bool Open(const std::u16string& path, std::u16string& message, const std::function<void()>& opened = {});
+    std::span<const uint8_t> Bytes() const { return {bytes_.data(), bytes_.size()}; }
 
 private:
-    const uint8_t* data_ = nullptr;
-    size_t size_ = 0;
+    std::vector<uint8_t, vemar::LargeArrayAllocator<uint8_t>> bytes_;
 };
 
 // Room for n elements, on huge pages where the buffer spans whole ones: the readers fill buffers

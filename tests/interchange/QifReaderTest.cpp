@@ -392,18 +392,19 @@ TEST_F(QifReader, UnreadableFieldsMarkTheRecord)
 {
     const ImportFile f = Parse(u"!Type:Bank\nD13/45/2024\nT-1\n^\nD01/02/2024\nTabc\n^\n^\nd01/02/2024\nT1\n^\n"
                                u"D01/02/9999\nT1\n^\nD01/02/2024\nT-10\nSFood\n$x\n^\nD01/02/2024\nN7\n^\nD01/03/2024\n^");
-    ASSERT_EQ(f.Records.size(), 8u);
+    // A lone "^" ends no record: it gives none.
+    ASSERT_EQ(f.Records.size(), 7u);
     EXPECT_EQ(f.Records[0].Problems, uint32_t{ipDate});
     EXPECT_EQ(f.Records[1].Problems, uint32_t{ipNumber});
-    // A record of a lone "^" and one whose date letter is lower case have no date.
+    // A record whose date letter is lower case has no date.
     EXPECT_EQ(f.Records[2].Problems, uint32_t{ipDate});
-    EXPECT_EQ(f.Records[2].Amount, 0);
+    EXPECT_EQ(f.Records[2].Amount, 1);
+    EXPECT_EQ(f.Records[2].Line, 10u);
     EXPECT_EQ(f.Records[3].Problems, uint32_t{ipDate});
-    EXPECT_EQ(f.Records[4].Problems, uint32_t{ipDate});
-    EXPECT_EQ(f.Records[5].Problems, uint32_t{ipNumber});
+    EXPECT_EQ(f.Records[4].Problems, uint32_t{ipNumber});
     // A check number is not carried to the next record.
-    EXPECT_EQ(f.Records[6].CheckNumber, u"7");
-    EXPECT_EQ(f.Records[7].CheckNumber, u"");
+    EXPECT_EQ(f.Records[5].CheckNumber, u"7");
+    EXPECT_EQ(f.Records[6].CheckNumber, u"");
 }
 
 // A code written beside a total or a split amount is kept; a split line without one is in its

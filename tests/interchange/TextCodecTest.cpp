@@ -1,6 +1,9 @@
 // The 8-bit code page of our own and the bytes of written files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "interchange/TextCodec.h"
 #include "tests/interchange/InterchangeFixture.h"
 
@@ -134,6 +137,39 @@ TEST_F(TextFiles, WrittenWholeOrNotAtAll)
     EXPECT_EQ(vemar::test::ReadBytes(path), (std::vector<uint8_t>{0xEF, 0xBB, 0xBF, 'a', '\r', '\n', 'b'}));
     EXPECT_FALSE(WriteTextFile(U(dir.File("missing/folder/out.txt")), u"a", eeUtf8, message));
     EXPECT_EQ(A(message), "The file cannot be written.");
+}
+
+// A file another program cuts short, empties or writes on between its opening and its reading (a
+// download still being written, a file of a shared folder replaced) is refused with a message; the
+// process never touches bytes that are gone.
+TEST_F(TextFiles, AFileThatChangesWhileItIsReadIsRefused)
+{
+    const std::string path = dir.File("statement.qif");
+    const std::string body = "!Type:Bank\n" + std::string(1 << 20, 'M') + "\nD01/02/2024\nT-1\n^\n";
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"cut short", [&] { std::filesystem::resize_file(path, body.size() / 3); }},
+        {"emptied", [&] { std::filesystem::resize_file(path, 0); }},
+        {"written on", [&] { std::ofstream(path, std::ios::app) << "D02/02/2024\nT-2\n^\n"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << body;
+        FileBytes bytes;
+        std::u16string message;
+        EXPECT_FALSE(bytes.Open(U(path), message, c.change));
+        EXPECT_EQ(A(message),
+                  "The file changed while it was read (it may still be being written). Try again once it is complete.");
+        EXPECT_TRUE(bytes.Bytes().empty());
+    }
+    // Left alone, the same file reads whole.
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << body;
+    FileBytes bytes;
+    std::u16string message;
+    ASSERT_TRUE(bytes.Open(U(path), message, [] {}));
+    EXPECT_EQ(std::string(bytes.Bytes().begin(), bytes.Bytes().end()), body);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 
 #include "foundation/SettingsStorage.h"
 #include "interchange/CsvFormat.h"
+#include "interchange/ImportStep.h"
 #include "interchange/ListPaths.h"
 #include "store/DataBase.h"
 #include "ui/common/DialogParts.h"
@@ -270,8 +271,12 @@ void TFormImportFromCSV::LoadPreview()
     ExportUtils::CsvReadResult read;
     {
         THourglass hourglass;
-        read = ExportUtils::ReadCsvFile(fileName_.toStdU16String(), DelimiterOfText(CBDelimiter->currentText()),
-                                        CBEncoding->currentIndex());
+        ExportUtils::RunWithinMemory(
+            [&] {
+                read = ExportUtils::ReadCsvFile(fileName_.toStdU16String(),
+                                                DelimiterOfText(CBDelimiter->currentText()), CBEncoding->currentIndex());
+            },
+            read.message);
     }
     if (!read.ok) {
         ShowMessage(this, TMessageKind::Error, QString::fromStdU16String(read.message));

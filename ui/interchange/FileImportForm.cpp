@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "interchange/ImportConversion.h"
+#include "interchange/ImportStep.h"
 #include "store/DataBase.h"
 #include "ui/common/DialogParts.h"
 #include "ui/common/FormControls.h"
@@ -138,7 +139,12 @@ void TFileImportForm::LoadStatements()
         return;
     {
         THourglass hourglass;
-        statements_ = ReadFile();
+        // A file too large to hold is told when OK reads it again.
+        std::u16string refused;
+        if (!ExportUtils::RunWithinMemory([&] { statements_ = ReadFile(); }, refused)) {
+            statements_ = {};
+            statements_.Message = refused;
+        }
     }
     FileRead(statements_);
     statements_.Records.clear();

@@ -21,16 +21,38 @@ bool TImportAttempt::Press(QWidget* owner, bool detectDuplicates, const TConvert
     ExportUtils::ImportRows rows;
     QString message;
     bool read = false;
+    // A file this machine cannot hold is refused as one that cannot be read: what the press
+    // created is taken back with the step.
+    std::u16string refused;
     {
         THourglass hourglass;
-        ExportUtils::TListResolver lists(db_);
-        read = convert(lists, rows, message);
+        if (!ExportUtils::RunWithinMemory(
+                [&] {
+                    ExportUtils::TListResolver lists(db_);
+                    read = convert(lists, rows, message);
+                },
+                refused)) {
+            read = false;
+            rows = {};
+            message = QString::fromStdU16String(refused);
+        }
     }
     if (read) {
-        TFormImportPreview preview(owner, &db_);
-        if (preview.Execute(rows, detectDuplicates)) {
-            rows_ = std::move(rows);
-            return true;
+        bool confirmed = false;
+        if (ExportUtils::RunWithinMemory(
+                [&] {
+                    TFormImportPreview preview(owner, &db_);
+                    confirmed = preview.Execute(rows, detectDuplicates);
+                },
+                refused)) {
+            if (confirmed) {
+                rows_ = std::move(rows);
+                return true;
+            }
+        } else {
+            read = false;
+            rows = {};
+            message = QString::fromStdU16String(refused);
         }
     }
     step_->Cancel();
@@ -49,11 +71,23 @@ void TImportAttempt::Commit(QWidget* owner)
     if (!step_)
         return;
     ExportUtils::ImportCounts counts;
+    std::u16string refused;
+    bool added = false;
     {
         THourglass hourglass;
-        counts = step_->Commit(rows_);
+        added = ExportUtils::RunWithinMemory([&] { counts = step_->Commit(rows_); }, refused);
+        // What was added before memory ran out goes with the lists the press created.
+        if (!added)
+            step_->Cancel();
     }
     step_.reset();
+    if (!added) {
+        rows_ = {};
+        ShowMessage(owner, TMessageKind::Error,
+                    UiText(ExportUtils::kTextImportFailed) + QStringLiteral("\n\n") +
+                        QString::fromStdU16String(refused));
+        return;
+    }
     ShowMessage(owner, TMessageKind::Information,
                 QString::fromStdU16String(ExportUtils::ImportCompleteText(counts, rows_)));
 }

@@ -4,7 +4,8 @@
 // import preview. A confirmed preview keeps the rows and the step: Commit adds the ticked rows in
 // it, so one Undo takes the whole import back, and tells the counts. A failed reading or a
 // cancelled preview takes back what that press created and nothing else (an empty step is only
-// dropped). User interface thread only.
+// dropped). A file the machine has not the memory to read, convert, show or add is refused with a
+// message alike (RunWithinMemory), the database left as it was. User interface thread only.
 #include <QString>
 #include <functional>
 #include <memory>

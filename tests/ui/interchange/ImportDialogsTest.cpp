@@ -10,13 +10,17 @@
 #include <QTest>
 #include <QToolButton>
 #include <functional>
+#include <new>
+#include <string>
 
 #include "DialogsFixture.h"
 #include "foundation/SettingsStorage.h"
+#include "interchange/ListPaths.h"
 #include "model/Category.h"
 #include "platform/MenuCaption.h"
 #include "store/DataBase.h"
 #include "ui/interchange/CsvImportDialog.h"
+#include "ui/interchange/ImportAttempt.h"
 #include "ui/interchange/ImportPreview.h"
 
 namespace {
@@ -247,6 +251,38 @@ TEST_F(ImportDialogs, AFileThatCannotBeReadLeavesTheGridEmptyAndOkSaysTheImportF
     EXPECT_FALSE(form.Execute(path, TFormImportFromCSV::kCsvFile, 0));
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(db->GetUndoKind(), vemar::ukNone);
+}
+
+// A file the machine has not the memory to convert (or to show, or to add) is refused as one that
+// cannot be read: a message says why, the list entries the press had created are taken back, and
+// the program goes on.
+TEST_F(ImportDialogs, RunningOutOfMemoryIsTheImportFailingWithAMessageNotTheProgramEnding)
+{
+    std::vector<vemar::TCategory> before;
+    db->GetAllCategories(before, false);
+    ui::TImportAttempt attempt(*db);
+    const std::function<void()> failures[] = {
+        [] { throw std::bad_alloc(); },
+        [] { std::u16string().resize(SIZE_MAX / 2); },
+    };
+    for (const auto& fail : failures) {
+        boxes.clear();
+        const auto convert = [&](ExportUtils::TListResolver& lists, ExportUtils::ImportRows&, QString&) {
+            EXPECT_NE(lists.Resolve(vemar::rootExpense, u"Made before memory ran out"), 0u);
+            fail();
+            return true;
+        };
+        EXPECT_FALSE(attempt.Press(nullptr, false, convert));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "Import failed\n\nThe file is too large to import: there is not enough memory to "
+                                 "hold what it holds.");
+        std::vector<vemar::TCategory> after;
+        db->GetAllCategories(after, false);
+        EXPECT_EQ(after.size(), before.size());
+        EXPECT_EQ(db->GetUndoKind(), vemar::ukNone);
+        EXPECT_EQ(db->GetRedoKind(), vemar::ukNone);
+    }
+    EXPECT_TRUE(Stored().empty());
 }
 
 // A QIF that opens with comment lines, taken for a text file: no column has a type, so no row gives an
