@@ -343,8 +343,6 @@ void TFormBatchTransactions::BuildSidePanel()
     BtDate->setObjectName(QStringLiteral("BtDate"));
     BtDate->setIcon(QIcon::fromTheme(QStringLiteral("view-calendar")));
     BtDate->setAutoRaise(true);
-    // A part of the date box, as a list box's arrow: Tab goes on to the next setting, F4 opens it.
-    BtDate->setFocusPolicy(Qt::NoFocus);
     LbStatus = new QLabel(basic);
     CBStatus = new QComboBox(basic);
     CBStatus->setObjectName(QStringLiteral("CBStatus"));

@@ -843,6 +843,44 @@ TEST_F(TransactionFormTest, TheDatesCalendarIsUsedByKeys)
     EXPECT_EQ(Newest().date, kDay - 1);
 }
 
+// Typed through the window at a typist's pace, as the keys come: the description, Tab, a day, Up
+// twice and Down once (the arrows step the day, as in every date box), Tab, Tab and an amount. The
+// calendar button is a part of the date box, no Tab stop of its own: the first Tab after the day
+// reaches the account, the second the amount, and the account's choice is left alone. Return stores.
+TEST_F(TransactionFormTest, TabGoesFromTheDateOnToTheAccountAndTheArrowsStepTheDay)
+{
+    const ADate typedDay = kDay - 20;
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([typedDay](TFormTransaction* f) {
+        QWindow* window = f->windowHandle();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        const auto typeKeys = [window](const QString& text) {
+            for (const QChar c : text) QTest::keyClick(window, c.toLatin1());
+        };
+        ASSERT_EQ(f->focusWidget(), Basic(f)->EdDescription);
+        typeKeys(QStringLiteral("Bread"));
+        QTest::keyClick(window, Qt::Key_Tab);
+        ASSERT_EQ(f->focusWidget(), Basic(f)->EdDate);
+        typeKeys(ui::DateFieldText(typedDay));
+        for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Down}) QTest::keyClick(window, key);
+        EXPECT_EQ(Basic(f)->EdDate->text(), ui::DateFieldText(typedDay + 1));
+        const QString account = Basic(f)->CBAccount->currentText();
+        QTest::keyClick(window, Qt::Key_Tab);
+        EXPECT_EQ(f->focusWidget(), Basic(f)->CBAccount) << qPrintable(f->focusWidget()->objectName());
+        QTest::keyClick(window, Qt::Key_Tab);
+        EXPECT_EQ(f->focusWidget(), Basic(f)->EdAmount) << qPrintable(f->focusWidget()->objectName());
+        typeKeys(QStringLiteral("12.34"));
+        EXPECT_EQ(Basic(f)->CBAccount->currentText(), account);
+        QTest::keyClick(window, Qt::Key_Return);
+        if (f->isVisible()) f->reject();
+    });
+    ASSERT_NE(form.ExecuteNew(false, true, 0, 0, kDay, cash), 0u);
+    const vemar::TTransaction t = Newest();
+    EXPECT_EQ(t.amountOut, 12.34);
+    EXPECT_EQ(t.date, typedDay + 1);
+    EXPECT_EQ(t.fromAccountId, cash);
+}
+
 // An amount the field cannot read, or one with more digits than it holds exactly, keeps OK disabled
 // with its reason and is never stored as 0; what reads is rounded to the currency's decimals.
 TEST_F(TransactionFormTest, AnAmountThatDoesNotReadKeepsOkDisabledAndWhatReadsIsRounded)
