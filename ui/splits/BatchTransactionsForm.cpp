@@ -316,6 +316,14 @@ void TFormBatchTransactions::BuildEditors()
     for (const auto& [b, kind] : kinds) {
         const TClassKind k = kind;
         connect(b, &QToolButton::clicked, this, [this, k, b] { PopupKindMenu(k, true, b->mapToGlobal(QPoint(0, b->height()))); });
+        // A name typed into the cell: the menu opens under it and finds the entry from the first
+        // letter on (the keys after it go to the open menu).
+        b->OnType = [this, k, b](const QKeyEvent& key) {
+            QMenu* menu = PopupKindMenu(k, true, b->mapToGlobal(QPoint(0, b->height())));
+            QKeyEvent typed(QEvent::KeyPress, key.key(), key.modifiers(), key.text(), key.isAutoRepeat(),
+                            static_cast<ushort>(key.count()));
+            if (menu->isVisible()) QCoreApplication::sendEvent(menu, &typed);
+        };
     }
     connect(BtTagButton, &QToolButton::clicked, this, [this] {
         applyToAllLines_ = false;
@@ -960,15 +968,22 @@ void TFormBatchTransactions::FollowFocus(QWidget* focused)
     for (size_t c = 2; c < types.size(); ++c) {
         if (CellControl(types[c]) != focused) continue;
         const int column = static_cast<int>(c);
-        if (TransactionsGrid->currentIndex().column() == column) return;
-        // Only the highlight moves: the line, what its controls hold and the grid's scrolling (which
-        // keeps the fixed columns in view) stay as they are.
-        followingFocus_ = true;
-        const bool autoScroll = TransactionsGrid->hasAutoScroll();
-        TransactionsGrid->setAutoScroll(false);
-        TransactionsGrid->setCurrentIndex(model_->index(line, column));
-        TransactionsGrid->setAutoScroll(autoScroll);
-        followingFocus_ = false;
+        const QModelIndex cell = model_->index(line, column);
+        if (TransactionsGrid->currentIndex().column() != column) {
+            // Only the highlight moves: the line and what its controls hold stay as they are.
+            followingFocus_ = true;
+            const bool autoScroll = TransactionsGrid->hasAutoScroll();
+            TransactionsGrid->setAutoScroll(false);
+            TransactionsGrid->setCurrentIndex(cell);
+            TransactionsGrid->setAutoScroll(autoScroll);
+            followingFocus_ = false;
+        }
+        // The cell being typed into is in view: a grid narrower than its columns (a small screen)
+        // scrolls sideways to a cell beyond its edge, and not at all for one it shows whole, so that
+        // the fixed columns stay in view while they can.
+        const QRect shown = TransactionsGrid->visualRect(cell);
+        const QRect room = TransactionsGrid->viewport()->rect();
+        if (shown.left() < room.left() || shown.right() > room.right()) TransactionsGrid->scrollTo(cell);
         return;
     }
 }
@@ -1260,10 +1275,12 @@ QMenu* TFormBatchTransactions::KindMenu(TClassKind kind, bool forButton)
     return menus[k];
 }
 
-void TFormBatchTransactions::PopupKindMenu(TClassKind kind, bool forButton, QPoint pos)
+QMenu* TFormBatchTransactions::PopupKindMenu(TClassKind kind, bool forButton, QPoint pos)
 {
     if (forButton) applyToAllLines_ = false;
-    KindMenu(kind, forButton)->popup(pos);
+    QMenu* menu = KindMenu(kind, forButton);
+    menu->popup(pos);
+    return menu;
 }
 
 void TFormBatchTransactions::KindMenuItemClick(TClassKind kind, QAction* item)

@@ -196,7 +196,8 @@ private:
     bool TakeNumber(int line, TSplitColumn column, const QString& text, double& value);
     void ShowRecalculated(int field, double price);
     // Menus.
-    void PopupKindMenu(TClassKind kind, bool forButton, QPoint pos);
+    // Opens the menu of a kind at pos and answers it.
+    QMenu* PopupKindMenu(TClassKind kind, bool forButton, QPoint pos);
     void KindMenuItemClick(TClassKind kind, QAction* item);
     QMenu* TagMenu();
     void TagMenuItemClick(QAction* item);
