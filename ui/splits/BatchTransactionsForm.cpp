@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
@@ -873,6 +874,7 @@ void TFormBatchTransactions::ShowEntryButton(TMyBitBtn* button, uint64_t id)
 
 void TFormBatchTransactions::PlaceEditors()
 {
+    const QScopedValueRollback placing(placingEditors_, true);
     const int line = CurrentLine();
     std::array<bool, scColumnCount> shown{};
     std::array<QRect, scColumnCount> rects;
@@ -980,10 +982,12 @@ void TFormBatchTransactions::FollowFocus(QWidget* focused)
         }
         // The cell being typed into is in view: a grid narrower than its columns (a small screen)
         // scrolls sideways to a cell beyond its edge, and not at all for one it shows whole, so that
-        // the fixed columns stay in view while they can.
+        // the fixed columns stay in view while they can (nor where the keys moved on by themselves, a
+        // focused control hidden for the line's kind: the grid stays under the mouse that changed it).
         const QRect shown = TransactionsGrid->visualRect(cell);
         const QRect room = TransactionsGrid->viewport()->rect();
-        if (shown.left() < room.left() || shown.right() > room.right()) TransactionsGrid->scrollTo(cell);
+        if (!placingEditors_ && (shown.left() < room.left() || shown.right() > room.right()))
+            TransactionsGrid->scrollTo(cell);
         return;
     }
 }

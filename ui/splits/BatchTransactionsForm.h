@@ -223,6 +223,9 @@ private:
     std::vector<double> taxMenuRates_;
     bool loading_ = false;
     bool followingFocus_ = false;
+    // The controls are being laid over the line: a focused control hidden there hands the keys on by
+    // itself, which scrolls nothing.
+    bool placingEditors_ = false;
     QMetaObject::Connection followFocus_; // the focus followed across the window, until the form goes
     bool applyToAllLines_ = false;
     bool showAllSuggestions_ = false;
