@@ -25,8 +25,6 @@ TDateField::TDateField(QWidget* parent) : QLineEdit(parent)
     BtCalendar->setObjectName(QStringLiteral("BtCalendar"));
     BtCalendar->setIcon(QIcon::fromTheme(QStringLiteral("view-calendar")));
     BtCalendar->setAutoRaise(true);
-    // A part of the field, as a list box's arrow: Tab goes on to the next field.
-    BtCalendar->setFocusPolicy(Qt::NoFocus);
     BtCalendar->setCursor(Qt::ArrowCursor);
     const int side = BtCalendar->sizeHint().width();
     setTextMargins(0, 0, side, 0);
@@ -63,14 +61,8 @@ void TDateField::ShowState()
 
 void TDateField::keyPressEvent(QKeyEvent* event)
 {
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    // The arrows, F4, Alt+Down and Alt+Up are the calendar's (AttachDateCalendar).
     const int key = event->key();
-    // F4, Alt+Down and Alt+Up are the calendar's (AttachDateCalendar).
-    if ((key == Qt::Key_Up || key == Qt::Key_Down) && modifiers == Qt::NoModifier) {
-        // The day of a text that names none is not guessed: the arrows wait for one.
-        if (!isReadOnly() && state_.Step(key == Qt::Key_Up ? 1 : -1)) ShowState();
-        return;
-    }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         state_.Finish();
         if (text() != state_.Text()) ShowState();

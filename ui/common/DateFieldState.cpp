@@ -1,8 +1,5 @@
 #include "ui/common/DateFieldState.h"
 
-#include <cstdint>
-#include <limits>
-
 #include "ui/common/DatePopup.h"
 
 namespace ui {
@@ -32,13 +29,9 @@ void TDateFieldState::Finish()
 bool TDateFieldState::Step(int days)
 {
     if (!reads_) return false;
-    // A day from a file may stand at either end of the day count: counted wide, the step passes none.
-    const int64_t wide = static_cast<int64_t>(date_.value) + days;
-    if (wide < std::numeric_limits<int32_t>::min() || wide > std::numeric_limits<int32_t>::max()) return false;
-    const vemar::ADate next(static_cast<int32_t>(wide));
-    const int year = vemar::ADate::Year(next);
-    if (year < kFirstDateYear || year > kLastDateYear) return false;
-    Show(next);
+    const std::optional<vemar::ADate> next = SteppedDate(date_, days);
+    if (!next) return false;
+    Show(*next);
     return true;
 }
 

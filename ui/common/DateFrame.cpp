@@ -140,6 +140,12 @@ void TDateFrame::ExecuteCommand(int tag)
     Show();
 }
 
+void TDateFrame::StepTo(vemar::ADate day)
+{
+    model_.StepTo(vemar::ADate::ToDateTime(day));
+    Show();
+}
+
 void TDateFrame::Show() { BtRange->setText(model_.Caption()); }
 
 void TDateFrame::BtRangeClick() { PopUnder(DefIntervalMenu, BtRange); }

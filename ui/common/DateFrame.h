@@ -38,6 +38,8 @@ public:
     void Deinit();
     // 5 previous, 6 next.
     void ExecuteCommand(int tag);
+    // The period moved by whole steps until it holds day (TPeriodModel::StepTo); posts 1034 when it moved.
+    void StepTo(vemar::ADate day);
     double GetBegin() const { return model_.Begin(); }
     double GetEnd() const { return model_.End(); }
     const TPeriodModel& Model() const { return model_; }

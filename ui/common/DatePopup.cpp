@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QWidgetAction>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "foundation/core/CharClass.h"
@@ -125,8 +127,15 @@ bool IsCalendarKey(const QKeyEvent& key)
     return (key.key() == Qt::Key_Down || key.key() == Qt::Key_Up) && modifiers == Qt::AltModifier;
 }
 
-// The calendar of one date box: the field's keys and its button drop it down. Lives as long as the
-// field.
+// Up or Down alone, which step the day.
+int DayStepOf(const QKeyEvent& key)
+{
+    if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return 0;
+    return key.key() == Qt::Key_Up ? 1 : key.key() == Qt::Key_Down ? -1 : 0;
+}
+
+// The calendar of one date box: the field's keys and its button drop it down, and its arrows step
+// its day. Lives as long as the field.
 class TDateCalendar : public QObject {
 public:
     TDateCalendar(QLineEdit* field, std::function<vemar::ADate()> day, std::function<void(vemar::ADate)> take)
@@ -149,7 +158,12 @@ protected:
     {
         if (watched != field_ || (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride))
             return false;
-        if (!IsCalendarKey(*static_cast<const QKeyEvent*>(event))) return false;
+        const auto& key = *static_cast<const QKeyEvent*>(event);
+        if (const int step = DayStepOf(key); step != 0) {
+            if (event->type() == QEvent::KeyPress) Step(step);
+            return event->type() == QEvent::KeyPress;
+        }
+        if (!IsCalendarKey(key)) return false;
         if (event->type() == QEvent::ShortcutOverride) {
             event->accept(); // the key comes to the field, not to a shortcut of the window
             return true;
@@ -159,6 +173,15 @@ protected:
     }
 
 private:
+    // The day of a text that names none is not guessed: the arrows wait for one.
+    void Step(int days)
+    {
+        if (field_->isReadOnly()) return;
+        const std::optional<vemar::ADate> read = ReadDateField(field_->text());
+        if (!read) return;
+        if (const std::optional<vemar::ADate> next = SteppedDate(*read, days)) take_(*next);
+    }
+
     QLineEdit* field_;
     std::function<vemar::ADate()> day_;
     std::function<void(vemar::ADate)> take_;
@@ -166,11 +189,25 @@ private:
 
 } // namespace
 
+std::optional<vemar::ADate> SteppedDate(vemar::ADate date, int days)
+{
+    // A day from a file may stand at either end of the day count: counted wide, the step passes none.
+    const int64_t wide = static_cast<int64_t>(date.value) + days;
+    if (wide < std::numeric_limits<int32_t>::min() || wide > std::numeric_limits<int32_t>::max()) return std::nullopt;
+    const vemar::ADate next(static_cast<int32_t>(wide));
+    const int year = vemar::ADate::Year(next);
+    if (year < kFirstDateYear || year > kLastDateYear) return std::nullopt;
+    return next;
+}
+
 void AttachDateCalendar(QLineEdit* field, QAbstractButton* button, std::function<vemar::ADate()> day,
                         std::function<void(vemar::ADate)> take)
 {
     auto* calendar = new TDateCalendar(field, std::move(day), std::move(take));
-    if (button != nullptr) QObject::connect(button, &QAbstractButton::clicked, calendar, &TDateCalendar::Open);
+    if (button == nullptr) return;
+    // A part of the box, as a list box's arrow: Tab goes on to the next field.
+    button->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(button, &QAbstractButton::clicked, calendar, &TDateCalendar::Open);
 }
 
 } // namespace ui

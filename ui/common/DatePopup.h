@@ -35,12 +35,16 @@ QString DateFieldReason(const QString& caption, const QString& text);
 // beyond them), with the keys; true and the day clicked (or taken with Return or Enter) in date,
 // false when it was closed without one.
 bool PickDate(QWidget* anchor, vemar::ADate& date);
-// Gives a date box its calendar, alike in every box: F4, Alt+Down or Alt+Up in field, or a click on
-// button (null for a box without one), drop the calendar down under the field (PickDate) on the
-// box's day; a day taken goes to take, which writes it into the field as the box writes a day.
-// Escape leaves the field as it was, a text being typed included. Nothing drops down while the
-// field is disabled or read-only. While the field has the focus these keys are its own, before any
-// shortcut of its window.
+// The day moved by days; nothing when it would leave the years above (or the day count).
+std::optional<vemar::ADate> SteppedDate(vemar::ADate date, int days);
+// Gives a date box its calendar and its arrows, alike in every box: F4, Alt+Down or Alt+Up in
+// field, or a click on button (null for a box without one; it takes no Tab stop of its own, as a
+// list box's arrow), drop the calendar down under the field (PickDate) on the box's day; Up and Down
+// step the day the text names by one (a text that names none waits for one: nothing is guessed). A
+// day taken or stepped to goes to take, which writes it into the field as the box writes a day.
+// Escape leaves the field as it was, a text being typed included. Nothing drops down or steps while
+// the field is disabled or read-only. While the field has the focus these keys are its own, before
+// any shortcut of its window.
 void AttachDateCalendar(QLineEdit* field, QAbstractButton* button, std::function<vemar::ADate()> day,
                         std::function<void(vemar::ADate)> take);
 

@@ -160,7 +160,23 @@ void TPeriodModel::Previous() { Step(-1); }
 
 void TPeriodModel::Next() { Step(1); }
 
-void TPeriodModel::Step(int direction)
+void TPeriodModel::StepTo(double day)
+{
+    // A year of days at most; a step that moves nothing (at the calendar's ends) ends it too.
+    constexpr int kMostSteps = 366;
+    day = std::trunc(day);
+    const double begin = begin_;
+    const double end = end_;
+    for (int i = 0; i < kMostSteps && (day < std::trunc(begin_) || day > std::trunc(end_)); ++i) {
+        const double before = begin_;
+        Step(day < begin_ ? -1 : 1, false);
+        if (begin_ == before) break;
+    }
+    if ((begin_ != begin || end_ != end) && attached_ && post_)
+        post_(kMsgRefresh, 0, 0);
+}
+
+void TPeriodModel::Step(int direction, bool notify)
 {
     if (IsWholeMonths(begin_, end_)) {
         const TDay b = Decode(begin_);
@@ -169,11 +185,11 @@ void TPeriodModel::Step(int direction)
         double first = 0;
         double last = 0;
         if (MonthEdge(b.year, b.month, months, false, first) && MonthEdge(e.year, e.month, months, true, last))
-            SetRange(true, first, last);
+            SetRange(notify, first, last);
         return;
     }
     const double days = (std::fabs(std::trunc(end_) - std::trunc(begin_)) + 1) * direction;
-    SetRange(true, begin_ + days, end_ + days);
+    SetRange(notify, begin_ + days, end_ + days);
 }
 
 void TPeriodModel::ExecuteCommand(int tag)

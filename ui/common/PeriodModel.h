@@ -43,6 +43,9 @@ public:
     void Year();
     void Previous();
     void Next();
+    // Previous or Next, as many times as the period takes to hold day (within a bound: a day farther
+    // off stays beyond it), posting once when it moved.
+    void StepTo(double day);
     // kPrevious and kNext; other commands do nothing.
     void ExecuteCommand(int tag);
     // A custom interval was confirmed.
@@ -65,7 +68,7 @@ public:
 
 private:
     void SetRange(bool notify, double first, double second);
-    void Step(int direction);
+    void Step(int direction, bool notify = true);
     QString CaptionOf(double first, double second) const;
 
     bool attached_ = false;

@@ -348,6 +348,13 @@ void FitSidePanels(QSplitter& splitter, int fieldsLeast, int sideWanted, bool gr
     if (shown) ShareEditorSplitter(splitter, kept, fieldsLeast, least, wanted);
 }
 
+void TabToKindBar(QToolBar& bar)
+{
+    // A tool bar's buttons take no focus of their own; the spacer is no button.
+    for (QToolButton* button : bar.findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+        if (button->objectName() != QLatin1String("qt_toolbar_ext_button")) button->setFocusPolicy(Qt::TabFocus);
+}
+
 // --- the form -------------------------------------------------------------------------------------
 
 TFormTransaction::TFormTransaction(QWidget* owner, vemar::TDataBase* db)
@@ -388,6 +395,7 @@ TFormTransaction::TFormTransaction(QWidget* owner, vemar::TDataBase* db)
     BtExSettings = TransactionType->addAction(QIcon::fromTheme(QStringLiteral("configure")), QString());
     BtExSettings->setObjectName(QStringLiteral("BtExSettings"));
     BtExSettings->setCheckable(true);
+    TabToKindBar(*TransactionType);
 
     TransactionBasicSettingsFrame1 = new TTransactionBasicSettingsFrame(this);
 

@@ -127,6 +127,11 @@ void GrowEditor(QWidget& window, QSize lacking);
 // window keeps its size and only the splitter is shared.
 void FitSidePanels(QSplitter& splitter, int fieldsLeast, int sideWanted, bool grow);
 
+// The buttons of an editor's kind bar (the kinds, the side panels' button, History) are Tab stops as
+// its fields are, and Space presses them: no kind and no side panel is out of the keyboard's reach.
+// Call once the bar holds its buttons.
+void TabToKindBar(QToolBar& bar);
+
 class TFormTransaction : public QDialog {
     Q_OBJECT
 public:

@@ -120,6 +120,7 @@ TFormEditBudget::TFormEditBudget(QWidget* owner, vemar::TDataBase* db)
     BtExSettings = TransactionType->addAction(QIcon::fromTheme(QStringLiteral("configure")), QString());
     BtExSettings->setObjectName(QStringLiteral("BtExSettings"));
     BtExSettings->setCheckable(true);
+    TabToKindBar(*TransactionType);
 
     LeftPanel = new QWidget;
     LeftPanel->setObjectName(QStringLiteral("LeftPanel"));

@@ -161,6 +161,12 @@ void TCalendarFiltersFrame::PeriodChanged()
     RequestRefresh();
 }
 
+void TCalendarFiltersFrame::StepTo(vemar::ADate day)
+{
+    if (initialized_)
+        DateFrame1->StepTo(day);
+}
+
 void TCalendarFiltersFrame::ExecuteCommand(int code)
 {
     if (!initialized_)

@@ -25,6 +25,8 @@ public:
     void Deinit();
     // 5 previous period, 6 next period, 7 the filter bar on or off.
     void ExecuteCommand(int code);
+    // The period moved by whole steps until it holds day; the host is asked to query again when it moved.
+    void StepTo(vemar::ADate day);
 
     bool IsStatusFilterOn() const { return model_.IsStatusFilterOn(); }
     int GetTransactionStatus() const { return model_.GetTransactionStatus(); }

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "foundation/SettingsStorage.h"
 #include "platform/PostedMessage.h"
@@ -44,6 +45,7 @@ TCalendarFrame::TCalendarFrame(QWidget* owner) : QWidget(owner)
     CalendarGrid->SetCellPainter(
         [this](QPainter& painter, int column, int row, const QRect& rect) { CalendarGridDrawCell(painter, column, row, rect); });
     connect(CalendarGrid, &TCalendarGrid::CellDoubleClicked, this, &TCalendarFrame::CalendarGridDblClick);
+    connect(CalendarGrid, &TCalendarGrid::MoveKey, this, &TCalendarFrame::GridMoveKey);
     connect(CalendarGrid, &TCalendarGrid::Resized, this, &TCalendarFrame::LayoutGrid);
 }
 
@@ -121,7 +123,14 @@ void TCalendarFrame::UpdateData(const std::set<uint64_t>& accountIds, bool statu
     month_.Update(*db_, accountIds, start, end, currency, filters);
     CalendarGrid->SetGridSize(7, month_.RowCount());
     LayoutGrid();
-    // A selection that fell outside the period moves to today, or else to the period's first day.
+    // The day the keys moved to, once the period holds it; a selection that fell outside the period
+    // moves to today, or else to the period's first day.
+    int row = 0;
+    int column = 0;
+    const std::optional<ADate> wanted = std::exchange(wantedDay_, std::nullopt);
+    if (wanted && *wanted >= month_.PeriodStart() && *wanted <= month_.PeriodEnd() &&
+        month_.FindDay(*wanted, row, column))
+        CalendarGrid->SelectCell(column, row);
     const TCalendarCell* selected = SelectedCell();
     if (selected == nullptr || !selected->inPeriod) {
         const auto& cells = month_.Cells();
@@ -200,6 +209,34 @@ void TCalendarFrame::CalendarGridDblClick()
         ShowDayEvents(this, db_, day);
     }
     platform::PostMessage(this, kMsgRefresh, 0, 0, platform::TPostMode::Coalesce);
+}
+
+void TCalendarFrame::GridMoveKey(int cells, int pages)
+{
+    const TCalendarCell* cell = SelectedCell();
+    if (!initialized_ || cell == nullptr)
+        return;
+    // From the day asked for while the grid still shows the period before it: keys typed fast go on
+    // from there.
+    const ADate from = wantedDay_.value_or(cell->day);
+    ShowDay(pages != 0 ? MonthsOn(from, pages) : ADate(from + cells));
+}
+
+void TCalendarFrame::ShowDay(ADate day)
+{
+    int row = 0;
+    int column = 0;
+    const bool shown = month_.FindDay(day, row, column);
+    if (shown)
+        CalendarGrid->SelectCell(column, row);
+    if (shown && day >= month_.PeriodStart() && day <= month_.PeriodEnd()) {
+        wantedDay_.reset();
+        return;
+    }
+    if (!periodMover_)
+        return;
+    wantedDay_ = day;
+    periodMover_(day);
 }
 
 void TCalendarFrame::AddEntry()

@@ -206,10 +206,12 @@ void TCalendarGrid::mouseDoubleClickEvent(QMouseEvent* event)
 void TCalendarGrid::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_Left: SelectCell(col_ - 1, row_); break;
-    case Qt::Key_Right: SelectCell(col_ + 1, row_); break;
-    case Qt::Key_Up: SelectCell(col_, row_ - 1); break;
-    case Qt::Key_Down: SelectCell(col_, row_ + 1); break;
+    case Qt::Key_Left: Q_EMIT MoveKey(-1, 0); break;
+    case Qt::Key_Right: Q_EMIT MoveKey(1, 0); break;
+    case Qt::Key_Up: Q_EMIT MoveKey(-columns_, 0); break;
+    case Qt::Key_Down: Q_EMIT MoveKey(columns_, 0); break;
+    case Qt::Key_PageUp: Q_EMIT MoveKey(0, -1); break;
+    case Qt::Key_PageDown: Q_EMIT MoveKey(0, 1); break;
     case Qt::Key_Return:
     case Qt::Key_Enter: Q_EMIT CellDoubleClicked(); break;
     default: QAbstractScrollArea::keyPressEvent(event); return;

@@ -1,8 +1,9 @@
 #pragma once
 // TCalendarGrid: the draw grid of the month grid. Columns and rows of the sizes it is given, row 0 a
-// fixed header; a cell painter draws each cell; one day cell is selected (mouse, arrow keys) and a
-// double click or Enter on it is reported. A vertical scroll bar shows only while the rows are higher
-// than the room. The grid knows nothing of days: TCalendarFrame paints and answers for it.
+// fixed header; a cell painter draws each cell; one day cell is selected (by the mouse, or by its
+// owner for the arrow and page keys, which it reports: what lies beyond its edges is the owner's) and
+// a double click or Enter on it is reported. A vertical scroll bar shows only while the rows are
+// higher than the room. The grid knows nothing of days: TCalendarFrame paints and answers for it.
 //
 // GridRowHeights and GridColumnWidths size rows and columns so that they fill the room exactly
 // (each size the nearest whole number to its share, minus what the sizes before it took). User
@@ -49,6 +50,9 @@ public:
 
 Q_SIGNALS:
     void CellDoubleClicked();
+    // An arrow key, Page Up or Page Down: the selection is to move by cells in reading order (Left
+    // -1, Right 1, Up and Down a row of columns), or by pages (Page Up -1, Page Down 1).
+    void MoveKey(int cells, int pages);
     void Resized();
 
 protected:

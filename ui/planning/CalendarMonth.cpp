@@ -228,6 +228,28 @@ void TCalendarMonth::BuildMonth(vemar::TDataBase& db, std::vector<vemar::TTransa
     }
 }
 
+vemar::ADate MonthsOn(vemar::ADate day, int months)
+{
+    const int64_t month = int64_t{vemar::ADate::Year(day)} * 12 + vemar::ADate::Month(day) + months;
+    if (month < 0 || month >= int64_t{100000} * 12) return day;
+    const int year = static_cast<int>(month / 12);
+    const int inYear = static_cast<int>(month % 12);
+    const int last = vemar::ADate::DaysInMonth[vemar::ADate::IsLeapYear(year)][inYear];
+    return vemar::ADate::Encode(static_cast<uint32_t>(year), static_cast<uint32_t>(inYear),
+                                static_cast<uint32_t>(std::min(vemar::ADate::Day(day), last)));
+}
+
+bool TCalendarMonth::FindDay(vemar::ADate day, int& row, int& column) const
+{
+    // The cells are whole weeks of following days.
+    if (cells_.empty() || day < cells_.front().day || day > cells_.back().day) return false;
+    const auto index = static_cast<size_t>(day - cells_.front().day);
+    if (index >= cells_.size() || cells_[index].day != day) return false;
+    row = static_cast<int>(index / 7) + 1;
+    column = static_cast<int>(index % 7);
+    return true;
+}
+
 const TCalendarCell* TCalendarMonth::CellAt(int row, int column) const
 {
     if (row < 1 || column < 0 || column > 6)

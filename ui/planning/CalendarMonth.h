@@ -68,6 +68,9 @@ struct TCalendarFilters {
     QString searchText; // upper case; empty: no search
 };
 
+// The same day months on (or back), the last day of a shorter month for a day beyond its end.
+vemar::ADate MonthsOn(vemar::ADate day, int months);
+
 class TCalendarMonth {
 public:
     // Indexes of Texts.
@@ -105,6 +108,8 @@ public:
     const std::vector<TCalendarCell>& Cells() const { return cells_; }
     // The cell of row (1 and below; row 0 is the header) and column, or null.
     const TCalendarCell* CellAt(int row, int column) const;
+    // The row (1 and below) and column of the day's cell; false when the grid has none for it.
+    bool FindDay(vemar::ADate day, int& row, int& column) const;
     // The header row and one row per week.
     int RowCount() const { return static_cast<int>(cells_.size() / 7) + 1; }
 

@@ -47,6 +47,8 @@ void TCalendarViewFrame::Init()
     const QString section = SettingsSection();
     CalendarFiltersFrame->Init(this, section + QStringLiteral("_Filters"), db_);
     CalendarFrame->Init(this, section + QStringLiteral("_Calendar"), false, db_);
+    // The arrows and page keys of the grid go on past the period: it moves with them.
+    CalendarFrame->SetPeriodMover([this](vemar::ADate day) { CalendarFiltersFrame->StepTo(day); });
     AccountsFrame->Init(this, db_);
     ReadAccountsPanel(false);
     initialized_ = true;

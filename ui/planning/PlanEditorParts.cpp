@@ -45,6 +45,7 @@ QToolBar* EditorKindBar(QWidget* editor, std::initializer_list<TPart<QAction>> k
     settings = bar->addAction(QIcon::fromTheme(QStringLiteral("configure")), QString());
     settings->setObjectName(QStringLiteral("BtExSettings"));
     settings->setCheckable(true);
+    TabToKindBar(*bar);
     return bar;
 }
 

@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
@@ -316,6 +317,14 @@ void TFormBatchTransactions::BuildEditors()
     for (const auto& [b, kind] : kinds) {
         const TClassKind k = kind;
         connect(b, &QToolButton::clicked, this, [this, k, b] { PopupKindMenu(k, true, b->mapToGlobal(QPoint(0, b->height()))); });
+        // A name typed into the cell: the menu opens under it and finds the entry from the first
+        // letter on (the keys after it go to the open menu).
+        b->OnType = [this, k, b](const QKeyEvent& key) {
+            QMenu* menu = PopupKindMenu(k, true, b->mapToGlobal(QPoint(0, b->height())));
+            QKeyEvent typed(QEvent::KeyPress, key.key(), key.modifiers(), key.text(), key.isAutoRepeat(),
+                            static_cast<ushort>(key.count()));
+            if (menu->isVisible()) QCoreApplication::sendEvent(menu, &typed);
+        };
     }
     connect(BtTagButton, &QToolButton::clicked, this, [this] {
         applyToAllLines_ = false;
@@ -343,8 +352,6 @@ void TFormBatchTransactions::BuildSidePanel()
     BtDate->setObjectName(QStringLiteral("BtDate"));
     BtDate->setIcon(QIcon::fromTheme(QStringLiteral("view-calendar")));
     BtDate->setAutoRaise(true);
-    // A part of the date box, as a list box's arrow: Tab goes on to the next setting, F4 opens it.
-    BtDate->setFocusPolicy(Qt::NoFocus);
     LbStatus = new QLabel(basic);
     CBStatus = new QComboBox(basic);
     CBStatus->setObjectName(QStringLiteral("CBStatus"));
@@ -867,6 +874,7 @@ void TFormBatchTransactions::ShowEntryButton(TMyBitBtn* button, uint64_t id)
 
 void TFormBatchTransactions::PlaceEditors()
 {
+    const QScopedValueRollback placing(placingEditors_, true);
     const int line = CurrentLine();
     std::array<bool, scColumnCount> shown{};
     std::array<QRect, scColumnCount> rects;
@@ -962,15 +970,24 @@ void TFormBatchTransactions::FollowFocus(QWidget* focused)
     for (size_t c = 2; c < types.size(); ++c) {
         if (CellControl(types[c]) != focused) continue;
         const int column = static_cast<int>(c);
-        if (TransactionsGrid->currentIndex().column() == column) return;
-        // Only the highlight moves: the line, what its controls hold and the grid's scrolling (which
-        // keeps the fixed columns in view) stay as they are.
-        followingFocus_ = true;
-        const bool autoScroll = TransactionsGrid->hasAutoScroll();
-        TransactionsGrid->setAutoScroll(false);
-        TransactionsGrid->setCurrentIndex(model_->index(line, column));
-        TransactionsGrid->setAutoScroll(autoScroll);
-        followingFocus_ = false;
+        const QModelIndex cell = model_->index(line, column);
+        if (TransactionsGrid->currentIndex().column() != column) {
+            // Only the highlight moves: the line and what its controls hold stay as they are.
+            followingFocus_ = true;
+            const bool autoScroll = TransactionsGrid->hasAutoScroll();
+            TransactionsGrid->setAutoScroll(false);
+            TransactionsGrid->setCurrentIndex(cell);
+            TransactionsGrid->setAutoScroll(autoScroll);
+            followingFocus_ = false;
+        }
+        // The cell being typed into is in view: a grid narrower than its columns (a small screen)
+        // scrolls sideways to a cell beyond its edge, and not at all for one it shows whole, so that
+        // the fixed columns stay in view while they can (nor where the keys moved on by themselves, a
+        // focused control hidden for the line's kind: the grid stays under the mouse that changed it).
+        const QRect shown = TransactionsGrid->visualRect(cell);
+        const QRect room = TransactionsGrid->viewport()->rect();
+        if (!placingEditors_ && (shown.left() < room.left() || shown.right() > room.right()))
+            TransactionsGrid->scrollTo(cell);
         return;
     }
 }
@@ -1262,10 +1279,12 @@ QMenu* TFormBatchTransactions::KindMenu(TClassKind kind, bool forButton)
     return menus[k];
 }
 
-void TFormBatchTransactions::PopupKindMenu(TClassKind kind, bool forButton, QPoint pos)
+QMenu* TFormBatchTransactions::PopupKindMenu(TClassKind kind, bool forButton, QPoint pos)
 {
     if (forButton) applyToAllLines_ = false;
-    KindMenu(kind, forButton)->popup(pos);
+    QMenu* menu = KindMenu(kind, forButton);
+    menu->popup(pos);
+    return menu;
 }
 
 void TFormBatchTransactions::KindMenuItemClick(TClassKind kind, QAction* item)

@@ -196,7 +196,8 @@ private:
     bool TakeNumber(int line, TSplitColumn column, const QString& text, double& value);
     void ShowRecalculated(int field, double price);
     // Menus.
-    void PopupKindMenu(TClassKind kind, bool forButton, QPoint pos);
+    // Opens the menu of a kind at pos and answers it.
+    QMenu* PopupKindMenu(TClassKind kind, bool forButton, QPoint pos);
     void KindMenuItemClick(TClassKind kind, QAction* item);
     QMenu* TagMenu();
     void TagMenuItemClick(QAction* item);
@@ -222,6 +223,9 @@ private:
     std::vector<double> taxMenuRates_;
     bool loading_ = false;
     bool followingFocus_ = false;
+    // The controls are being laid over the line: a focused control hidden there hands the keys on by
+    // itself, which scrolls nothing.
+    bool placingEditors_ = false;
     QMetaObject::Connection followFocus_; // the focus followed across the window, until the form goes
     bool applyToAllLines_ = false;
     bool showAllSuggestions_ = false;

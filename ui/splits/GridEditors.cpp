@@ -73,6 +73,13 @@ void TMyBitBtn::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    const QString text = event->text();
+    if (OnType && !text.isEmpty() && text.at(0).isPrint() && !text.at(0).isSpace() &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        event->accept();
+        OnType(*event);
+        return;
+    }
     QToolButton::keyPressEvent(event);
 }
 

@@ -3,6 +3,7 @@
 // box with an optional button at its right end, and TMyBitBtn, a button. One set serves every line;
 // the form moves it. Up and Down in either never act inside the control: on release they post
 // message 1042 (the key code in both arguments) to the form, which moves to the neighbouring line.
+// A button may take the text typed on it (TMyBitBtn::OnType).
 // A focused edit box starts with its whole text selected (SelectAllOnFocus); Enter in it ends the cell's edit and moves
 // on to the next control, as Tab does (it never reaches the dialog's default button; Ctrl+Enter
 // does). User interface thread only.
@@ -11,6 +12,7 @@
 #include <functional>
 
 class QAction;
+class QKeyEvent;
 
 namespace ui {
 
@@ -45,6 +47,10 @@ class TMyBitBtn : public QToolButton {
     Q_OBJECT
 public:
     TMyBitBtn(QObject* form, QWidget* parent);
+
+    // When set, a key that types text (neither Ctrl nor Alt held; Space still presses the button)
+    // runs it with the key, so that a letter typed into the cell is not lost.
+    std::function<void(const QKeyEvent& key)> OnType;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -255,6 +256,19 @@ void TypeText(QWidget* widget, const QString& text)
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
         QApplication::sendEvent(widget, &release);
     }
+}
+
+bool TabTo(QWidget* target, bool backwards, int limit)
+{
+    QWindow* window = target->window()->windowHandle();
+    if (window == nullptr) return false;
+    for (int i = 0; i < limit && QApplication::focusWidget() != target; ++i) {
+        if (backwards)
+            QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+        else
+            QTest::keyClick(window, Qt::Key_Tab);
+    }
+    return QApplication::focusWidget() == target;
 }
 
 void MessageBoxRecorder::StartRecording()

@@ -79,6 +79,10 @@ void WhenModalOf(std::function<void(T*)> drive)
 // Types the text into the widget key by key, also characters that have no key of their own.
 void TypeText(QWidget* widget, const QString& text);
 
+// Presses Tab (Shift+Tab backwards) through target's window, as a person does, until target has the
+// keys; true when it got there within limit presses.
+bool TabTo(QWidget* target, bool backwards = false, int limit = 60);
+
 // A fixture base whose message boxes are answered here (Yes when answerYes) and recorded.
 class MessageBoxRecorder {
 protected:

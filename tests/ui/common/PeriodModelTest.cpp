@@ -66,6 +66,35 @@ TEST_F(PeriodModelTest, PreviousAndNextMoveWholeMonthsByMonthsAndOtherSpansByDay
     }
 }
 
+// Stepping to a day moves the period as its arrows do, by whole periods, until it holds the day, and
+// posts once; a day it holds already moves nothing and posts nothing, and one beyond the bound of
+// steps leaves the period where the steps ended.
+TEST_F(PeriodModelTest, SteppingToADayMovesByWholePeriodsAndPostsOnce)
+{
+    const struct {
+        const char* what;
+        double begin, end, day;
+        double newBegin, newEnd;
+    } cases[] = {
+        {"a month on", Day(2024, 3, 1), Day(2024, 3, 31), Day(2024, 4, 1), Day(2024, 4, 1), Day(2024, 4, 30)},
+        {"two months back", Day(2024, 3, 1), Day(2024, 3, 31), Day(2024, 1, 31), Day(2024, 1, 1), Day(2024, 1, 31)},
+        {"a quarter on", Day(2024, 1, 1), Day(2024, 3, 31), Day(2024, 8, 15), Day(2024, 7, 1), Day(2024, 9, 30)},
+        {"weeks on", Day(2023, 5, 8), Day(2023, 5, 14), Day(2023, 5, 30), Day(2023, 5, 29), Day(2023, 6, 4)},
+        {"days back", Day(2023, 5, 9), Day(2023, 5, 9), Day(2023, 4, 20), Day(2023, 4, 20), Day(2023, 4, 20)},
+        {"held already", Day(2024, 3, 1), Day(2024, 3, 31), Day(2024, 3, 31), Day(2024, 3, 1), Day(2024, 3, 31)},
+        {"a day beyond the bound", Day(2023, 5, 9), Day(2023, 5, 9), Day(2033, 5, 9), Day(2024, 5, 9), Day(2024, 5, 9)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        model.SetPeriod(vemar::ADate::FromDouble(c.begin), vemar::ADate::FromDouble(c.end), 0);
+        posted.clear();
+        model.StepTo(c.day);
+        EXPECT_EQ(model.Begin(), c.newBegin);
+        EXPECT_EQ(model.End(), c.newEnd);
+        EXPECT_EQ(posted.size(), c.newBegin == c.begin ? 0u : 1u);
+    }
+}
+
 TEST_F(PeriodModelTest, KindsStartFromToday)
 {
     struct Case {

@@ -180,6 +180,49 @@ TEST_F(TransactionFormTest, EntersAnIncomeAndATransferByClicking)
     }
 }
 
+// Every kind and the side panels are reached by keys alone: Shift+Tab goes back from the description
+// to the kind bar and Space chooses a kind, or shows the side panels, whose classification Tab then
+// reaches as it reaches every field. An income and a transfer are entered so, each stored as chosen.
+TEST_F(TransactionFormTest, TheKindsAndTheSidePanelsAreReachedByKeys)
+{
+    const struct {
+        QAction* TFormTransaction::*kind;
+        int shown;
+    } cases[] = {{&TFormTransaction::BtIncome, 1}, {&TFormTransaction::BtTransfer, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        // As a first editor opens: its side panels hidden (the last one left them shown).
+        Settings::GetSettings().WriteInteger(QStringLiteral("Transaction"), QStringLiteral("RightPanelVisible"), 0);
+        TFormTransaction form(nullptr, db.get());
+        uitest::WhenModalOf<TFormTransaction>([&c](TFormTransaction* f) {
+            QWindow* window = f->windowHandle();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+            ASSERT_FALSE(f->AdvancedSettingsPanel->isVisible());
+            ASSERT_EQ(f->focusWidget(), Basic(f)->EdDescription);
+            QTest::keyClicks(Basic(f)->EdDescription, QStringLiteral("Salary"));
+            ASSERT_TRUE(uitest::TabTo(f->TransactionType->widgetForAction(f->*c.kind), true));
+            QTest::keyClick(window, Qt::Key_Space);
+            EXPECT_EQ(Basic(f)->Kind(), c.shown);
+            ASSERT_TRUE(uitest::TabTo(f->TransactionType->widgetForAction(f->BtExSettings)));
+            QTest::keyClick(window, Qt::Key_Space);
+            EXPECT_TRUE(f->AdvancedSettingsPanel->isVisible());
+            ChooseAccount(Basic(f)->CBAccount, c.shown == 1 ? "Bank" : "Cash");
+            if (c.shown == 2) ChooseAccount(Basic(f)->CBTargetAccount, "Bank");
+            ReplaceText(Basic(f)->EdAmount, "100");
+            EXPECT_TRUE(uitest::TabTo(f->FCategorySelector->BtCategory)) << "the classification by Tab";
+            ASSERT_TRUE(uitest::TabTo(f->FrameAccessRestrictions1->BtOk));
+            QTest::keyClick(window, Qt::Key_Space);
+            if (f->isVisible()) f->reject();
+        });
+        ASSERT_NE(form.ExecuteNew(false, true, 0, 0, kDay, cash), 0u);
+        const vemar::TTransaction t = Newest();
+        EXPECT_EQ(t.description, u"Salary");
+        EXPECT_EQ(t.toAccountId, bank);
+        EXPECT_EQ(t.fromAccountId, c.shown == 1 ? 0u : cash);
+        EXPECT_DOUBLE_EQ(t.amountIn, 100);
+    }
+}
+
 // A transfer from an account to itself cannot be stored: OK stays disabled and says why.
 TEST_F(TransactionFormTest, OkIsDisabledWithItsReason)
 {
@@ -841,6 +884,44 @@ TEST_F(TransactionFormTest, TheDatesCalendarIsUsedByKeys)
     });
     ASSERT_NE(form.ExecuteNew(false, true, 0, 0, kDay, cash), 0u);
     EXPECT_EQ(Newest().date, kDay - 1);
+}
+
+// Typed through the window at a typist's pace, as the keys come: the description, Tab, a day, Up
+// twice and Down once (the arrows step the day, as in every date box), Tab, Tab and an amount. The
+// calendar button is a part of the date box, no Tab stop of its own: the first Tab after the day
+// reaches the account, the second the amount, and the account's choice is left alone. Return stores.
+TEST_F(TransactionFormTest, TabGoesFromTheDateOnToTheAccountAndTheArrowsStepTheDay)
+{
+    const ADate typedDay = kDay - 20;
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([typedDay](TFormTransaction* f) {
+        QWindow* window = f->windowHandle();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        const auto typeKeys = [window](const QString& text) {
+            for (const QChar c : text) QTest::keyClick(window, c.toLatin1());
+        };
+        ASSERT_EQ(f->focusWidget(), Basic(f)->EdDescription);
+        typeKeys(QStringLiteral("Bread"));
+        QTest::keyClick(window, Qt::Key_Tab);
+        ASSERT_EQ(f->focusWidget(), Basic(f)->EdDate);
+        typeKeys(ui::DateFieldText(typedDay));
+        for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Down}) QTest::keyClick(window, key);
+        EXPECT_EQ(Basic(f)->EdDate->text(), ui::DateFieldText(typedDay + 1));
+        const QString account = Basic(f)->CBAccount->currentText();
+        QTest::keyClick(window, Qt::Key_Tab);
+        EXPECT_EQ(f->focusWidget(), Basic(f)->CBAccount) << qPrintable(f->focusWidget()->objectName());
+        QTest::keyClick(window, Qt::Key_Tab);
+        EXPECT_EQ(f->focusWidget(), Basic(f)->EdAmount) << qPrintable(f->focusWidget()->objectName());
+        typeKeys(QStringLiteral("12.34"));
+        EXPECT_EQ(Basic(f)->CBAccount->currentText(), account);
+        QTest::keyClick(window, Qt::Key_Return);
+        if (f->isVisible()) f->reject();
+    });
+    ASSERT_NE(form.ExecuteNew(false, true, 0, 0, kDay, cash), 0u);
+    const vemar::TTransaction t = Newest();
+    EXPECT_EQ(t.amountOut, 12.34);
+    EXPECT_EQ(t.date, typedDay + 1);
+    EXPECT_EQ(t.fromAccountId, cash);
 }
 
 // An amount the field cannot read, or one with more digits than it holds exactly, keeps OK disabled

@@ -342,6 +342,53 @@ TEST_F(CalendarSectionTest, ADoubleClickOpensTheDaysTransactionsAndRefillsAfterw
     section->Deinit();
 }
 
+// The arrows go on past the grid's edges, and Page Up and Page Down move by a month: a day the
+// period does not hold (one before the grid's first, after its last, or a greyed day of the month
+// beside it) moves the period to its month, the grid filled again once, and is selected there. Keys
+// typed before the grid is filled again go on from the day they moved to.
+TEST_F(CalendarSectionTest, TheArrowsAndPageKeysGoOnPastTheGridIntoTheNextMonth)
+{
+    const auto day = [](int month, int d) { return ADate::Encode(2024, static_cast<uint32_t>(month - 1), static_cast<uint32_t>(d)); };
+    // March 2024 shows from Monday 26 February to Sunday 31 March.
+    const struct {
+        const char* what;
+        ADate from;
+        std::vector<Qt::Key> keys;
+        ADate to;
+        int month;
+    } cases[] = {
+        {"Left from a Monday", day(3, 4), {Qt::Key_Left}, day(3, 3), 3},
+        {"Right from a Sunday", day(3, 10), {Qt::Key_Right}, day(3, 11), 3},
+        {"Left into the greyed days", day(3, 1), {Qt::Key_Left}, day(2, 29), 2},
+        {"Up from the first week", day(3, 2), {Qt::Key_Up}, day(2, 24), 2},
+        {"Right from the last day", day(3, 31), {Qt::Key_Right}, day(4, 1), 4},
+        {"Down from the last week", day(3, 28), {Qt::Key_Down}, day(4, 4), 4},
+        {"Page Down", day(3, 15), {Qt::Key_PageDown}, day(4, 15), 4},
+        {"Page Up to a shorter month", day(3, 31), {Qt::Key_PageUp}, day(2, 29), 2},
+        {"keys before the refill", day(3, 30), {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Left}, day(4, 7), 4},
+        {"two pages, from the day the first moved to", day(3, 31), {Qt::Key_PageDown, Qt::Key_PageDown}, day(5, 30), 5},
+    };
+    auto section = Open();
+    ui::TCalendarGrid* grid = section->CalendarFrame->CalendarGrid;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        section->CalendarFiltersFrame->DateFrame1->SetPeriod(March(1), March(31));
+        section->RefreshData();
+        SelectDay(*section, c.from);
+        ASSERT_EQ(section->CalendarFrame->SelectedCell()->day, c.from);
+        const int start = section->RefreshCount();
+        for (const Qt::Key key : c.keys) QTest::keyClick(grid, key);
+        Settle();
+        EXPECT_EQ(section->CalendarFiltersFrame->PeriodStart(), day(c.month, 1));
+        EXPECT_EQ(section->RefreshCount(), start + (c.month == 3 ? 0 : 1));
+        const ui::TCalendarCell* selected = section->CalendarFrame->SelectedCell();
+        ASSERT_NE(selected, nullptr);
+        EXPECT_EQ(selected->day, c.to) << ADate::Month(selected->day) + 1 << "/" << ADate::Day(selected->day);
+        EXPECT_TRUE(selected->inPeriod);
+    }
+    section->Deinit();
+}
+
 // The section's keys go to the grid (Insert adds there, the arrows move the day), and Add opens the
 // editor of a new entry on the selected day: a transaction where the grid shows transactions (of an
 // account the grid shows), an event where it shows events; what was stored fills the grid again.

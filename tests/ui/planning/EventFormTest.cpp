@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include "EventsFixture.h"
 #include "foundation/SettingsStorage.h"
@@ -150,6 +151,36 @@ TEST_F(EventFormTest, ANewTaskBecomesAnEvent)
     EXPECT_EQ(e.secondDate, today + 3);
     EXPECT_EQ(db->GetUndoKind(), vemar::ukAdd);
     EXPECT_EQ(vemar::ADate::FromDouble(Settings::GetSettings().LastEntryDate), today + 3);
+}
+
+// The kinds and the side panels are reached by keys alone: Shift+Tab goes back from the name to the
+// kind bar, Space chooses the event or shows the side panels, whose schedule Tab then reaches.
+TEST_F(EventFormTest, TheKindsAndTheSidePanelsAreReachedByKeys)
+{
+    TFormEditEvent form(nullptr, db.get());
+    uitest::WhenModalOf<TFormEditEvent>([](TFormEditEvent* f) {
+        QWindow* window = f->windowHandle();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_FALSE(f->AdvancedSettingsPanel->isVisible());
+        ASSERT_EQ(f->focusWidget(), f->EdName);
+        QTest::keyClicks(f->EdName, QStringLiteral("Concert"));
+        ASSERT_TRUE(uitest::TabTo(f->TransactionType->widgetForAction(f->BtEvent), true));
+        QTest::keyClick(window, Qt::Key_Space);
+        EXPECT_TRUE(f->BtEvent->isChecked());
+        EXPECT_FALSE(f->StatusPanel->isVisible());
+        ASSERT_TRUE(uitest::TabTo(f->TransactionType->widgetForAction(f->BtExSettings)));
+        QTest::keyClick(window, Qt::Key_Space);
+        EXPECT_TRUE(f->AdvancedSettingsPanel->isVisible());
+        EXPECT_TRUE(uitest::TabTo(f->SchedulePanel->Header)) << "the schedule by Tab";
+        ASSERT_TRUE(uitest::TabTo(f->FrameAccessRestrictions1->BtOk));
+        QTest::keyClick(window, Qt::Key_Space);
+        if (f->isVisible()) f->reject();
+    });
+    const uint64_t id = form.ExecuteNew(false, today + 3);
+    ASSERT_NE(id, 0u);
+    const TEvent e = StoredEvent(id);
+    EXPECT_EQ(e.name, u"Concert");
+    EXPECT_EQ(e.task, 0);
 }
 
 // From the Scheduler: the right panel shows with the schedule open; "Not set" still stores a

@@ -13,10 +13,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include "LoansFixture.h"
 #include "foundation/SettingsStorage.h"
@@ -595,6 +597,39 @@ TEST_F(LoanEditorTest, FormAddsALoanThroughItsControls)
     EXPECT_DOUBLE_EQ(263.75, loan.amountToPay);
     EXPECT_EQ(10, loan.months);
     EXPECT_EQ(checking, StoredTransaction(loan.linkedTransactionId).fromAccountId);
+}
+
+// A lent loan is entered by keys alone: Shift+Tab goes back from the amount to the kind bar, Space
+// chooses Lend (the account becomes the one money is withdrawn from) or shows the side panels, whose
+// repayment amount Tab then reaches.
+TEST_F(LoanEditorTest, FormReachesItsKindsAndSidePanelsByKeys)
+{
+    ui::TFormEditLoan form(nullptr, db.get());
+    uitest::WhenModalOf<ui::TFormEditLoan>([&](ui::TFormEditLoan* f) {
+        QWindow* window = f->windowHandle();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_FALSE(f->SettingsPanel->isVisible());
+        ASSERT_EQ(QApplication::focusWidget(), f->EdAmount);
+        QTest::keyClicks(f->EdAmount, QStringLiteral("250"));
+        ASSERT_TRUE(uitest::TabTo(f->TransactionType->widgetForAction(f->BtLend), true));
+        QTest::keyClick(window, Qt::Key_Space);
+        EXPECT_TRUE(f->BtLend->isChecked());
+        EXPECT_EQ(QStringLiteral("Withdraw from"), f->LbAccount->text());
+        ASSERT_TRUE(uitest::TabTo(f->TransactionType->widgetForAction(f->BtExSettings)));
+        QTest::keyClick(window, Qt::Key_Space);
+        EXPECT_TRUE(f->SettingsPanel->isVisible());
+        EXPECT_TRUE(uitest::TabTo(f->PercentPanel->Header)) << "the repayment amount by Tab";
+        ASSERT_TRUE(uitest::TabTo(f->EdName));
+        QTest::keyClicks(f->EdName, QStringLiteral("Bike for Leo"));
+        ASSERT_TRUE(uitest::TabTo(f->FrameAccessRestrictions1->BtOk));
+        QTest::keyClick(window, Qt::Key_Space);
+        if (f->isVisible()) f->reject();
+    });
+    ASSERT_TRUE(form.Execute(0));
+    const TLoan loan = StoredLoan(form.Result().id);
+    EXPECT_EQ(u"Bike for Leo", loan.name);
+    EXPECT_EQ(0, loan.borrowed);
+    EXPECT_DOUBLE_EQ(250, loan.amount);
 }
 
 // An amount to pay typed by hand stays as typed when the currency or the account changes; only a

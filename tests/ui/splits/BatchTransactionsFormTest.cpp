@@ -23,6 +23,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
 
 #include "../editor/EditorFixture.h"
 #include "app/demo/DemoDatabase.h"
@@ -579,6 +580,51 @@ TEST_F(BatchTransactionsFormTest, TheHighlightedCellIsTheCellBeingEdited)
     EXPECT_DOUBLE_EQ(parts[0].amountOut, 7.25);
 }
 
+// On a screen too narrow for every column (1024 x 768) the grid scrolls sideways with the typing:
+// each cell Tab reaches shows whole in the grid's view, and so does the control over it, the tax,
+// the family member and the payee beyond the first view too; Shift+Tab brings the first cells back.
+TEST_F(BatchTransactionsFormTest, TheGridScrollsToTheCellBeingTypedInto)
+{
+    const uitest::ScopedScreenSize screen(QSize(1024, 768));
+    TFormBatchTransactions form(nullptr, db.get());
+    uitest::WhenModalOf<TFormBatchTransactions>([](TFormBatchTransactions* f) {
+        Drive(f, [&] {
+            QWindow* window = f->windowHandle();
+            QTableView* grid = f->TransactionsGrid;
+            QWidget* view = grid->viewport();
+            const auto* model = static_cast<const ui::TSplitGridModel*>(grid->model());
+            ASSERT_GT(grid->horizontalScrollBar()->maximum(), 0) << "the columns are wider than the grid";
+            const auto checkShown = [&](QWidget* control) {
+                const int type = model->TypeOf(grid->currentIndex().column());
+                SCOPED_TRACE(type);
+                EXPECT_TRUE(view->rect().contains(grid->visualRect(grid->currentIndex())))
+                    << Rect(grid->visualRect(grid->currentIndex())) << " in " << Rect(view->rect());
+                const QRect placed(control->mapTo(view, QPoint(0, 0)), control->size());
+                EXPECT_TRUE(view->rect().contains(placed)) << Rect(placed) << " in " << Rect(view->rect());
+                return type;
+            };
+            f->EdTransactionName->setFocus();
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Apples"));
+            if (f->QuickExpensesMenu->isVisible()) f->QuickExpensesMenu->close();
+            std::vector<int> reached;
+            for (int i = 0; i < 20; ++i) {
+                QTest::keyClick(window, Qt::Key_Tab);
+                Settle();
+                QWidget* control = QApplication::focusWidget();
+                if (control == nullptr || !view->isAncestorOf(control)) break;
+                reached.push_back(checkShown(control));
+            }
+            for (const int type : {ui::scTax, ui::scFamily, ui::scPayee})
+                EXPECT_NE(std::find(reached.begin(), reached.end(), type), reached.end()) << type;
+            f->EdTransactionName->setFocus();
+            Settle();
+            checkShown(f->EdTransactionName);
+            f->reject();
+        });
+    });
+    form.Execute(false, kDay, 0, 0, cash);
+}
+
 // A new line, by Insert or by the "+" of the header, takes the keys in its first cell, the one the
 // grid shows current: "Kiwi 9" is its description (not appended to the amount left before, where
 // Space would open the calculator), Tab goes on along the new line, and after Shift+Tab back from
@@ -655,8 +701,8 @@ TEST_F(BatchTransactionsFormTest, ANewLineTakesTheKeysInItsFirstCell)
 }
 
 // With the grid itself holding the keys on a cell whose control is a button (the category), a
-// letter typed goes to that button, which leaves it: the key is not passed back and forth between
-// the button and the grid, and the line stays as it was.
+// letter typed goes to that button, whose menu opens on it: the key is not passed back and forth
+// between the button and the grid, and the line stays as it was.
 TEST_F(BatchTransactionsFormTest, ALetterTypedOnTheGridsButtonCellIsLeftAlone)
 {
     TFormBatchTransactions form(nullptr, db.get());
@@ -677,6 +723,9 @@ TEST_F(BatchTransactionsFormTest, ALetterTypedOnTheGridsButtonCellIsLeftAlone)
             QTest::keyClick(window, 'K');
             Settle();
             EXPECT_EQ(QApplication::focusWidget(), f->BtCategoryButton);
+            EXPECT_TRUE(f->CategoryMenu->isVisible());
+            f->CategoryMenu->close();
+            Settle();
             EXPECT_EQ(f->CurrentLine(), 0);
             EXPECT_EQ(f->EdTransactionName->text(), QStringLiteral("Apples"));
         });
@@ -1004,7 +1053,8 @@ TEST_F(BatchTransactionsFormTest, AButtonPressedFromTheKeyboardOpensItsMenuUnder
 
 // The line's category menu finds a category by the letters typed, as the transaction editor's
 // picker does: one that begins with them first, else one that holds them, down into a parent's
-// submenu; a letter that finds nothing is dropped. Enter chooses what was found.
+// submenu; a letter that finds nothing is dropped. Enter chooses what was found. The menu opens by
+// Space, or by the first letter typed into the cell, which it takes: no letter is lost.
 TEST_F(BatchTransactionsFormTest, TheLinesCategoryMenuFindsByTyping)
 {
     const uint64_t car = AddCategory(u"Car", 3);
@@ -1016,24 +1066,30 @@ TEST_F(BatchTransactionsFormTest, TheLinesCategoryMenuFindsByTyping)
         uint64_t chosen;
     } cases[] = {{"fo", food}, {"fu", fuel}, {"gar", garden}, {"wash", wash}, {"fuzz", fuel}, {"FOOD", food}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed);
-        TFormBatchTransactions form(nullptr, db.get());
-        uitest::WhenModalOf<TFormBatchTransactions>([&c](TFormBatchTransactions* f) {
-            Drive(f, [&] {
-                QWindow* window = f->windowHandle();
-                f->BtCategoryButton->setFocus();
-                QTest::keyClick(window, Qt::Key_Space);
-                Settle();
-                ASSERT_TRUE(f->CategoryMenu->isVisible());
-                for (const char* p = c.typed; *p != 0; ++p) QTest::keyClick(window, *p);
-                QTest::keyClick(window, Qt::Key_Return);
-                Settle();
-                EXPECT_FALSE(f->CategoryMenu->isVisible());
-                ASSERT_EQ(f->CurrentLine(), 0);
-                EXPECT_EQ(f->Document().Lines()[0].tagged.categoryId, c.chosen);
+        for (const bool bySpace : {true, false}) {
+            SCOPED_TRACE(c.typed);
+            SCOPED_TRACE(bySpace ? "opened by Space" : "opened by the first letter");
+            TFormBatchTransactions form(nullptr, db.get());
+            uitest::WhenModalOf<TFormBatchTransactions>([&c, bySpace](TFormBatchTransactions* f) {
+                Drive(f, [&] {
+                    QWindow* window = f->windowHandle();
+                    f->BtCategoryButton->setFocus();
+                    if (bySpace) {
+                        QTest::keyClick(window, Qt::Key_Space);
+                        Settle();
+                        ASSERT_TRUE(f->CategoryMenu->isVisible());
+                    }
+                    for (const char* p = c.typed; *p != 0; ++p) QTest::keyClick(window, *p);
+                    EXPECT_TRUE(f->CategoryMenu->isVisible());
+                    QTest::keyClick(window, Qt::Key_Return);
+                    Settle();
+                    EXPECT_FALSE(f->CategoryMenu->isVisible());
+                    ASSERT_EQ(f->CurrentLine(), 0);
+                    EXPECT_EQ(f->Document().Lines()[0].tagged.categoryId, c.chosen);
+                });
             });
-        });
-        form.Execute(false, kDay, 0, 0, cash);
+            form.Execute(false, kDay, 0, 0, cash);
+        }
     }
 }
 

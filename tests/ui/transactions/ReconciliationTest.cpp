@@ -473,6 +473,39 @@ TEST_F(ReconciliationFormTest, TheDatesCalendarIsUsedByKeys)
     form.Execute();
 }
 
+// Up and Down step the statement date, as in every date box, and the list follows; the calendar
+// button is a part of the box, no Tab stop of its own: Tab goes from the date to the statement
+// balance, which takes the digits typed after it.
+TEST_F(ReconciliationFormTest, TheArrowsStepTheDateAndTabGoesOnToTheBalance)
+{
+    TFormReconciliation form(nullptr, db.get());
+    WhenModalOf<TFormReconciliation>([this](TFormReconciliation* f) {
+        Settle();
+        ChooseAccount(f, "Cash");
+        QWindow* window = f->windowHandle();
+        f->EdDate->setFocus();
+        f->EdDate->selectAll();
+        QTest::keyClicks(f->EdDate, ui::DateFieldText(today - 3));
+        QTest::keyClick(window, Qt::Key_Tab);
+        Settle();
+        EXPECT_EQ(RowOf(f, platform::rkEntry, 1004), nullptr) << "the list up to the day typed";
+        f->EdDate->setFocus();
+        for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Down, Qt::Key_Up}) QTest::keyClick(window, key);
+        Settle();
+        EXPECT_EQ(f->EdDate->text(), ui::DateFieldText(today - 1));
+        EXPECT_NE(RowOf(f, platform::rkEntry, 1004), nullptr) << "the list up to the day stepped to";
+        QTest::keyClick(window, Qt::Key_Tab);
+        Settle();
+        EXPECT_EQ(f->focusWidget(), f->EdCurrentBalance) << qPrintable(f->focusWidget()->objectName());
+        for (const char c : {'1', '2', '.', '3', '4'}) QTest::keyClick(window, c);
+        Settle();
+        EXPECT_EQ(f->EdCurrentBalance->text(), QStringLiteral("12.34"));
+        EXPECT_EQ(f->EdDate->text(), ui::DateFieldText(today - 1));
+        QTest::mouseClick(f->BtCancel, Qt::LeftButton);
+    });
+    form.Execute();
+}
+
 TEST_F(ReconciliationFormTest, ADifferenceOffersAnAdjustmentInTheAccountsCurrency)
 {
     std::vector<ui::TEditorRequest> asked;
