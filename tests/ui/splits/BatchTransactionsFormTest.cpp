@@ -1499,6 +1499,75 @@ TEST_F(BatchTransactionsFormTest, TransferAndTagCellsShowTheirPictures)
     EXPECT_FALSE(form.Execute(false, kDay, partOfOneTag, split.lines.front().splitId, wallet));
 }
 
+// A transfer line into an account hidden from the user shows no picture of that account, neither in
+// its Amount cell nor on its transfer button; the other account's picture and the arrow still show.
+TEST_F(BatchTransactionsFormTest, ATransferIntoAnAccountHiddenFromTheUserShowsNoPictureOfIt)
+{
+    ui::FillEntryIcons();
+    auto account = [this](const char16_t* name, int32_t icon, uint8_t hidden) {
+        auto a = std::make_unique<vemar::TAccount>();
+        a->name = name;
+        a->icon = icon;
+        a->currencyId = CurrencyOf(u"USD");
+        a->SetOwner(0, hidden, 77);
+        return db->AddEntry(std::move(a), 0, vemar::CurrentTimestamp());
+    };
+    const uint64_t wallet = account(u"Wallet", 601, 0);
+    const uint64_t savings = account(u"Savings", 605, 1);
+    vemar::TSplit split;
+    split.accountId = wallet;
+    split.description = u"Trip";
+    TTransaction transfer;
+    transfer.description = u"To savings";
+    transfer.fromAccountId = wallet;
+    transfer.toAccountId = savings;
+    transfer.amountOut = transfer.amountIn = 40;
+    TTransaction food;
+    food.description = u"Lunch";
+    food.fromAccountId = wallet;
+    food.amountOut = 12;
+    split.lines = {transfer, food};
+    db->BeginUndoStep(vemar::ukAdd);
+    ASSERT_TRUE(db->vemar::TDataBase::StoreSplit(split));
+    db->ClearUndoHistory();
+    db->SetCurrentUser(55);
+    ASSERT_TRUE(db->IsAccountHiddenById(savings));
+    ASSERT_FALSE(db->IsAccountHiddenById(wallet));
+
+    TFormBatchTransactions form(nullptr, db.get());
+    bool looked = false;
+    uitest::WhenModalOf<TFormBatchTransactions>([&](TFormBatchTransactions* f) {
+        Drive(f, [&] {
+            const auto* model = static_cast<const ui::TSplitGridModel*>(f->TransactionsGrid->model());
+            const int amount = model->ColumnOf(ui::scAmount);
+            ASSERT_GE(amount, 0);
+            ASSERT_FALSE(f->Document().Lines().empty());
+            const TTransaction& line = f->Document().Lines()[0];
+            ASSERT_EQ(line.toAccountId, savings);
+            std::vector<int> places;
+            for (const ui::TGridPicture& picture : model->Pictures(model->index(0, amount))) {
+                places.push_back(picture.x);
+                EXPECT_NE(picture.icon.cacheKey(), ui::TIconList::Shared().Icon(605).cacheKey());
+            }
+            EXPECT_EQ((std::vector<int>{5, 30}), places) << "the wallet's picture and the arrow";
+            const QImage glyph = model->TransferGlyph(line, 1.0).toImage();
+            auto drawn = [&glyph](int x, int size) {
+                int count = 0;
+                for (int dx = 0; dx < size; ++dx)
+                    for (int dy = 0; dy < size; ++dy)
+                        if (qAlpha(glyph.pixel(x + dx, (24 - size) / 2 + dy)) > 0) ++count;
+                return count;
+            };
+            EXPECT_GT(drawn(0, 20), 40);
+            EXPECT_EQ(drawn(36, 20), 0) << "nothing where the hidden account's picture would be";
+            looked = true;
+            QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+        });
+    });
+    EXPECT_FALSE(form.Execute(false, kDay, split.lines.front().GetId(), split.lines.front().splitId, wallet));
+    EXPECT_TRUE(looked);
+}
+
 // The editor over the demo database, as a person sees it; with HOLLOWMERE_SCREENSHOTS set, the picture
 // is written there.
 TEST_F(BatchTransactionsFormTest, OverTheDemoDatabase)
