@@ -1343,6 +1343,61 @@ TEST_F(BatchTransactionsFormTest, ARefusedLineIsReportedAndNothingIsStored)
     EXPECT_EQ(StoredSplitId(), 0u);
 }
 
+// A part hidden from the user (by its own bytes) keeps the split in its account, so the editor
+// opens with the account box locked; a split without such a part, and a copy of the split (which
+// leaves the hidden part out), may move.
+TEST_F(BatchTransactionsFormTest, TheAccountBoxIsLockedForASplitHoldingAPartHiddenFromTheUser)
+{
+    const auto store = [this](const char16_t* text) {
+        vemar::TSplit split;
+        split.accountId = cash;
+        split.date = kDay;
+        split.description = text;
+        for (const double amount : {10.0, 99.0}) {
+            TTransaction line;
+            line.fromAccountId = cash;
+            line.amountOut = amount;
+            line.description = text;
+            split.lines.push_back(line);
+        }
+        db->BeginUndoStep(vemar::ukAdd);
+        EXPECT_TRUE(db->vemar::TDataBase::StoreSplit(split));
+        return std::make_pair(split.lines.front().splitId, split.lines.back().GetId());
+    };
+    const uint64_t plain = store(u"Groceries").first;
+    const auto [holding, secretPart] = store(u"Gifts");
+    auto hidden = std::unique_ptr<vemar::TBaseEntry>(db->FindEntry(secretPart, vemar::tblTransactions)->Clone());
+    hidden->SetOwner(0, 1, 77);
+    ASSERT_NE(db->StoreEntry(std::move(hidden), vemar::CurrentTimestamp()), 0u);
+    db->ClearUndoHistory();
+    db->SetCurrentUser(55);
+    ASSERT_TRUE(db->HoldsHiddenParts(holding));
+
+    const struct {
+        const char* what;
+        bool copy;
+        uint64_t split;
+        bool locked;
+    } cases[] = {
+        {"a split holding a hidden part", false, holding, true},
+        {"a split without one", false, plain, false},
+        {"a copy of the split holding one", true, holding, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int enabled = -1; // until the editor opened
+        TFormBatchTransactions form(nullptr, db.get());
+        uitest::WhenModalOf<TFormBatchTransactions>([&](TFormBatchTransactions* f) {
+            Drive(f, [&] {
+                enabled = f->CBAccount->isEnabled() ? 1 : 0;
+                QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+            });
+        });
+        EXPECT_FALSE(form.Execute(c.copy, kDay, 0, c.split, cash));
+        EXPECT_EQ(c.locked ? 0 : 1, enabled);
+    }
+}
+
 // The pictures of the grid: a transfer line's Amount cell shows the from-account, an arrow and the
 // to-account beside its amount (and its button the same picture when it is the current line); a line
 // with two tags shows their two pictures 30 pixels apart and no name, a line with one tag its picture
