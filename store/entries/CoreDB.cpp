@@ -10,6 +10,7 @@
 #include "model/ByteStreams.h"
 #include "model/ChildReuse.h"
 #include "model/StringEntry.h"
+#include "model/Transaction.h"
 #include "store/entries/IdCursor.h"
 
 namespace vemar {
@@ -75,6 +76,18 @@ public:
 
 bool IsDependent(uint32_t table) { return table == tblStrings || table == tblChildren; }
 
+// The split a line belongs to; 0 for every entry that is no line of a split.
+uint64_t SplitOfLine(const TBaseEntry& entry)
+{
+    if (entry.GetType() != etTransaction) return 0;
+    const auto* line = dynamic_cast<const TTransactionRecord*>(&entry);
+    return line ? line->splitId : 0;
+}
+
+// The split that the entry is, or is a line of; 0 for every other entry. A split and its lines
+// merge as one entry.
+uint64_t SplitOf(const TBaseEntry& entry) { return entry.GetType() == etSplit ? entry.GetId() : SplitOfLine(entry); }
+
 } // namespace
 
 // What a merge brings back. An entry deleted on one copy and changed later on another returns with
@@ -83,14 +96,23 @@ bool IsDependent(uint32_t table) { return table == tblStrings || table == tblChi
 // texts and children that lose to nothing but such a tombstone are kept aside while the stream is
 // read (records of this stream) or while it is merged (entries its tombstones remove here), and
 // those that an entry brought back names are restored once the stream is merged.
+// A split and its lines are one entry to the merge: the later of a change to any of them and the
+// split's deletion decides for all of them. So splits and lines that lose to nothing but a
+// tombstone are kept aside too; a split that comes back brings back its lines, a line changed after
+// its split was deleted brings back the split and the other lines, and the lines of a split deleted
+// after they last changed (one added on another copy meanwhile) go with it.
 struct TCoreDB::Revival {
     // Entries that won over a tombstone in this merge: (table, id).
     std::vector<std::pair<uint32_t, uint64_t>> owners;
-    // Of entries in the stream that win over a tombstone held here: their ids and their texts' ids.
+    // Of entries in the stream that win over a tombstone held here, or that are kept aside as a
+    // split or line that may come back: their ids and their texts' ids.
     std::unordered_set<uint64_t> incomingOwners;
     std::unordered_set<uint64_t> incomingTexts;
-    // Texts and child entries that lost only to a tombstone (looked up only when an entry came back).
+    // Texts, child entries, splits and lines that lost only to a tombstone (looked up only when an
+    // entry came back).
     std::vector<std::unique_ptr<TBaseEntry>> aside;
+    // The splits of which this merge stored or removed the split or a line.
+    std::unordered_set<uint64_t> splits;
 };
 
 void TCoreDB::CascadeOf(const TBaseEntry& entry, std::vector<uint64_t>& texts, std::vector<uint32_t>& childTypes)
@@ -926,10 +948,14 @@ bool TCoreDB::MergeEntry(std::unique_ptr<TBaseEntry> incoming, Revival* revival)
         if (revival && !IsDependent(table)) revival->owners.emplace_back(table, id);
     }
     if (stored == t.end()) {
+        if (revival && !IsDependent(table))
+            if (const uint64_t split = SplitOf(*incoming)) revival->splits.insert(split);
         Insert(table, std::move(incoming));
         return true;
     }
     if (incoming->GetStamp() > stored->second->GetStamp()) {
+        if (revival && !IsDependent(table))
+            if (const uint64_t split = SplitOf(*incoming)) revival->splits.insert(split);
         Replace(table, stored, std::move(incoming));
         return true;
     }
@@ -961,7 +987,12 @@ bool TCoreDB::MergeTombstone(const THeader& incoming, Revival* revival)
     if (stored) {
         if (stored->GetStamp() < held->second.stamp) {
             std::unique_ptr<TBaseEntry> removed = Remove(table, tables[table].find(id));
-            if (revival && IsDependent(table)) revival->aside.push_back(std::move(removed));
+            if (revival && IsDependent(table)) {
+                revival->aside.push_back(std::move(removed));
+            } else if (const uint64_t split = revival ? SplitOf(*removed) : 0) {
+                revival->splits.insert(split);
+                revival->aside.push_back(std::move(removed));
+            }
             return true;
         }
         tombstones.erase(held);
@@ -973,14 +1004,17 @@ bool TCoreDB::MergeTombstone(const THeader& incoming, Revival* revival)
 
 bool TCoreDB::Revive(Revival& revival)
 {
-    if (revival.owners.empty() || revival.aside.empty()) return false;
-    // The newest version set aside of each id; the children by owner.
+    if (revival.aside.empty() && revival.splits.empty()) return false;
+    // The newest version set aside of each id; the children by owner, the lines by split.
     std::unordered_map<uint64_t, std::unique_ptr<TBaseEntry>> aside;
     std::unordered_multimap<uint64_t, uint64_t> childrenByOwner;
+    std::unordered_multimap<uint64_t, uint64_t> linesBySplit;
     for (auto& entry : revival.aside) {
         auto& slot = aside[entry->GetId()];
         if (slot && slot->GetStamp() >= entry->GetStamp()) continue;
         if (!slot && entry->GetTableIndex() == tblChildren) childrenByOwner.emplace(entry->GetOwnerId(), entry->GetId());
+        if (!slot)
+            if (const uint64_t split = SplitOfLine(*entry)) linesBySplit.emplace(split, entry->GetId());
         slot = std::move(entry);
     }
 
@@ -991,7 +1025,7 @@ bool TCoreDB::Revive(Revival& revival)
         auto it = aside.find(id);
         if (it == aside.end() || !it->second || it->second->GetTableIndex() != table ||
             it->second->GetType() != type || FindId(tables[table], id) != tables[table].end())
-            return;
+            return false;
         std::unique_ptr<TBaseEntry> entry = std::move(it->second);
         uint64_t stamp = entry->GetStamp();
         if (auto tomb = FindId(tombstones, id); tomb != tombstones.end()) {
@@ -1004,10 +1038,61 @@ bool TCoreDB::Revive(Revival& revival)
         // Sent out again, so that a copy that took in only the deletion gets them back too.
         journal.push_back({id, false, entryType});
         changed = true;
+        return true;
     };
+
+    // The entries whose texts and children come back with them: those that came back over their
+    // tombstone, and the splits and lines brought back with one of their split.
+    std::vector<std::pair<uint32_t, uint64_t>> back = revival.owners;
+    auto restoreLines = [&](uint64_t split) {
+        const auto [first, last] = linesBySplit.equal_range(split);
+        for (auto it = first; it != last; ++it)
+            if (restore(it->second, tblTransactions, etTransaction)) back.emplace_back(tblTransactions, it->second);
+    };
+    std::unordered_set<uint64_t> splits = std::move(revival.splits);
+    std::unordered_set<uint64_t> returned; // splits that came back over their tombstone
+    for (const auto& [table, id] : revival.owners) {
+        const TBaseEntry* owner = FindEntry(id, table);
+        if (!owner) continue;
+        if (const uint64_t split = SplitOf(*owner)) splits.insert(split);
+        if (owner->GetType() == etSplit) returned.insert(id);
+    }
+    // A split that came back brings back its lines. Of a split deleted here, the lines still stored
+    // decide: one changed after the deletion brings back the split and the other lines, else they go
+    // with it.
+    std::unordered_map<uint64_t, std::vector<uint64_t>> deleted; // split -> its lines stored
+    for (const uint64_t split : splits) {
+        if (const TBaseEntry* stored = FindEntry(split, tblObjects)) {
+            if (stored->GetType() == etSplit && returned.count(split) != 0) restoreLines(split);
+        } else if (FindId(tombstones, split) != tombstones.end()) {
+            deleted.emplace(split, std::vector<uint64_t>());
+        }
+    }
+    if (!deleted.empty()) {
+        for (const auto& [id, entry] : tables[tblTransactions])
+            if (const uint64_t split = SplitOfLine(*entry))
+                if (auto it = deleted.find(split); it != deleted.end()) it->second.push_back(id);
+    }
+    for (const auto& [split, lines] : deleted) {
+        if (lines.empty()) continue;
+        const uint64_t deletion = FindId(tombstones, split)->second.stamp;
+        uint64_t newest = 0;
+        for (const uint64_t line : lines) newest = std::max(newest, FindEntry(line, tblTransactions)->GetStamp());
+        if (newest > deletion) {
+            if (restore(split, tblObjects, etSplit)) {
+                back.emplace_back(tblObjects, split);
+                restoreLines(split);
+            }
+            // Else the split is not known here: the copy that has it brings it back.
+        } else {
+            for (const uint64_t line : lines) Bury(tblTransactions, line, deletion);
+            changed = true;
+        }
+    }
+
     std::vector<uint64_t> texts;
     std::vector<uint32_t> childTypes;
-    for (const auto& [table, id] : revival.owners) {
+    for (const auto& [table, id] : back) {
         const TBaseEntry* owner = FindEntry(id, table);
         if (!owner) continue;
         CascadeOf(*owner, texts, childTypes);
@@ -1018,6 +1103,37 @@ bool TCoreDB::Revive(Revival& revival)
         }
     }
     return changed;
+}
+
+void TCoreDB::Bury(uint32_t table, uint64_t id, uint64_t stamp)
+{
+    auto bury = [&](uint32_t from, uint64_t entryId) {
+        auto it = tables[from].find(entryId);
+        if (it == tables[from].end()) return;
+        THeader tomb = it->second->GetHeader();
+        tomb.stamp = std::max(stamp, tomb.stamp + 1);
+        tomb.version = it->second->GetType();
+        tomb.type = etTombstone;
+        tomb.size = 0;
+        if (auto held = tombstones.find(entryId); held == tombstones.end()) tombstones.emplace(entryId, tomb);
+        else if (held->second.stamp < tomb.stamp) held->second = tomb;
+        journal.push_back({entryId, true, tomb.version});
+        Remove(from, it);
+    };
+    const TBaseEntry* entry = FindEntry(id, table);
+    if (!entry) return;
+    std::vector<uint64_t> texts;
+    std::vector<uint32_t> childTypes;
+    CascadeOf(*entry, texts, childTypes);
+    for (const uint64_t text : texts) bury(tblStrings, text);
+    for (const uint32_t type : childTypes) {
+        std::vector<TBaseEntry*> children;
+        GetChildEntries(id, type, children);
+        std::vector<uint64_t> ids;
+        for (const TBaseEntry* child : children) ids.push_back(child->GetId());
+        for (const uint64_t child : ids) bury(tblChildren, child);
+    }
+    bury(table, id);
 }
 
 bool TCoreDB::LoadEntries(IInputStream& in)
@@ -1171,8 +1287,8 @@ bool TCoreDB::MergeOrCompare(IEntrySource& source, bool* newer)
         }
         // A text or child entry that loses to nothing but a tombstone held here, of an entry that
         // this stream brings back over its own tombstone (a file holds entries before their texts
-        // and children).
-        const bool mayReturn = !direct && drop && !held && heldTomb && IsDependent(info.table);
+        // and children); a split or line that so loses (one of its split may yet come back).
+        const bool mayReturn = !direct && drop && !held && heldTomb;
         if (drop) {
             if (mayReturn && info.table == tblStrings && revival.incomingTexts.count(h.id) != 0) {
                 std::unique_ptr<TBaseEntry> entry = CreateEntry(h.type);
@@ -1189,6 +1305,16 @@ bool TCoreDB::MergeOrCompare(IEntrySource& source, bool* newer)
             if (mayReturn && info.table == tblChildren && revival.incomingOwners.count(info.scratch->GetOwnerId()) != 0) {
                 std::unique_ptr<TBaseEntry> entry = info.scratch->Clone();
                 entry->AdoptStoredHeader(h);
+                revival.aside.push_back(std::move(entry));
+            } else if (mayReturn && !IsDependent(info.table) && (h.type == etSplit || SplitOfLine(*info.scratch) != 0)) {
+                // Kept with its texts and children, which follow in the stream.
+                std::unique_ptr<TBaseEntry> entry = info.scratch->Clone();
+                entry->AdoptStoredHeader(h);
+                revival.incomingOwners.insert(h.id);
+                std::vector<uint64_t> texts;
+                std::vector<uint32_t> childTypes;
+                CascadeOf(*entry, texts, childTypes);
+                revival.incomingTexts.insert(texts.begin(), texts.end());
                 revival.aside.push_back(std::move(entry));
             }
             continue;

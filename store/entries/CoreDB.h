@@ -360,8 +360,13 @@ private:
     struct Revival;
     bool MergeEntry(std::unique_ptr<TBaseEntry> incoming, Revival* revival = nullptr);
     bool MergeTombstone(const THeader& incoming, Revival* revival = nullptr);
-    // Restores what the entries brought back name: their texts and child entries kept in the revival.
+    // Restores what the entries brought back name: their texts and child entries kept in the revival;
+    // settles the splits the merge touched (a split and its lines come back or go as one).
     bool Revive(Revival& revival);
+    // Deletes the entry with its texts and children as a merge does: tombstones at the given stamp
+    // (above each entry's own), journalled, so that every copy that settles the same way holds the
+    // same tombstones.
+    void Bury(uint32_t table, uint64_t id, uint64_t stamp);
     // What deleting the entry would take along: the ids of its texts, the kinds of its children.
     static void CascadeOf(const TBaseEntry& entry, std::vector<uint64_t>& texts, std::vector<uint32_t>& childTypes);
 

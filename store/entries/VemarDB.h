@@ -422,7 +422,7 @@ private:
     void PlaceProjections(std::vector<TTransaction>& projected, TQueryContext& ctx, const TTransactionQuery& q,
                           ADate today, double& opening);
     // The stored transactions and the projected occurrences linked to a loan, in list order, without
-    // those hidden from the user (TQueryContext::IsHiddenFromLoan, or by their own bytes); with
+    // those hidden from the user (TQueryContext::IsHidden, or by their own bytes); with
     // `hidden` given, those too, each marked there (by position) as hidden.
     int32_t LoanTransactions(std::vector<TTransaction>& out, std::vector<TTransaction>& projected,
                              TQueryContext& ctx, std::vector<uint8_t>* hidden = nullptr);

@@ -974,7 +974,7 @@ int32_t TVemarDB::LoanTransactions(std::vector<TTransaction>& out, std::vector<T
         out.reserve(ids.size() + projected.size());
         for (uint64_t id : ids) {
             const auto* t = FindTransaction(id);
-            if (t && take(!ctx.Listed(*t) || ctx.IsHiddenFromLoan(*t)))
+            if (t && take(!ctx.Listed(*t) || ctx.IsHidden(*t)))
                 out.emplace_back(*t);
         }
     } else {
@@ -982,12 +982,12 @@ int32_t TVemarDB::LoanTransactions(std::vector<TTransaction>& out, std::vector<T
             if (e->GetType() != etTransaction)
                 continue;
             const auto& t = static_cast<const TTransactionRecord&>(*e);
-            if (t.loanId != 0 && take(!ctx.Listed(t) || ctx.IsHiddenFromLoan(t)))
+            if (t.loanId != 0 && take(!ctx.Listed(t) || ctx.IsHidden(t)))
                 out.emplace_back(t);
         }
     }
     for (TTransaction& p : projected)
-        if (p.loanId != 0 && take(ctx.IsHiddenFromLoan(p)))
+        if (p.loanId != 0 && take(ctx.IsHidden(p)))
             out.push_back(std::move(p));
     // Ordered through their positions: a transaction is large, and moving it about as a sort does
     // costs more than comparing.

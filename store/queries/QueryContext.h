@@ -63,21 +63,6 @@ public:
                CategoryHidden(t.tagged.payeeId) || CategoryHidden(t.tagged.projectId);
     }
 
-    // The hidden rule of a transaction linked to a loan: the loan stands as the side that a
-    // repayment or payout lacks, so a loan the user sees keeps those through an account hidden from
-    // them, as a transfer with a hidden account stays on the side the user sees. The loan's figures
-    // then read the same for every user who sees it. A transfer, or a link to a loan the user does
-    // not see (or to none stored), falls under the plain rule.
-    bool IsHiddenFromLoan(const TTransactionRecord& t)
-    {
-        if (user_ == 0)
-            return false;
-        if (t.IsTransfer() || !LoanSeen(t.loanId))
-            return IsHidden(t);
-        return CategoryHidden(t.tagged.categoryId) || CategoryHidden(t.tagged.familyMemberId) ||
-               CategoryHidden(t.tagged.payeeId) || CategoryHidden(t.tagged.projectId);
-    }
-
     bool AccountHidden(uint64_t id)
     {
         if (user_ == 0 || id == 0)
@@ -106,29 +91,12 @@ public:
     uint64_t User() const { return user_; }
 
 private:
-    // The loan is stored and not hidden from the user (by its own bytes, a classification or its
-    // account): the loans query lists it.
-    bool LoanSeen(uint64_t id)
-    {
-        if (id == 0)
-            return false;
-        const auto it = loans_.find(id);
-        if (it != loans_.end())
-            return it->second;
-        const TBaseEntry* e = db_.FindEntry(id, tblObjects);
-        const bool seen = e != nullptr && e->GetType() == etLoan && Listed(*e) &&
-                          !db_.IsLoanHidden(static_cast<const TLoan&>(*e));
-        loans_.emplace(id, seen);
-        return seen;
-    }
-
     TVemarDB& db_;
     uint64_t currency_;
     uint64_t user_;
     std::unordered_map<uint64_t, double> rates_;
     std::unordered_map<uint64_t, bool> accounts_;
     std::unordered_map<uint64_t, bool> categories_;
-    std::unordered_map<uint64_t, bool> loans_;
 };
 
 // The hidden rule (and the store's per-user filter) applied to the rows of the transaction index

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cerrno>
+#include <chrono>
 #include <functional>
 #include <algorithm>
 #include <atomic>
@@ -25,6 +26,7 @@
 #include "app/SyncStamps.h"
 #include "foundation/SettingsStorage.h"
 #include "model/Clock.h"
+#include "model/Split.h"
 #include "model/Transaction.h"
 #include "store/entries/Ids.h"
 #include "store/DataBase.h"
@@ -169,6 +171,72 @@ TEST_F(Sync, ChangesOfEachSideArriveOnTheOtherInEitherOrder)
     EXPECT_NE(Settings::GetSettings().ReadInteger(kSection, QString::number(a->db.Header().databaseId) +
                                                                 QStringLiteral("_LastDate"), 0),
               0);
+}
+
+// A split and its lines travel as one: deleted on one computer and changed later on the other (its
+// description), it comes back on both with every line, whichever runs first; changed on one and
+// deleted later on the other, it is gone from both with every line.
+TEST_F(Sync, ASplitFollowsTheLaterOfADeleteAndAChangeWithAllItsLines)
+{
+    for (const bool deleteFirst : {true, false}) {
+        for (const bool aRunsFirst : {true, false}) {
+            SCOPED_TRACE(testing::Message() << (deleteFirst ? "deleted, then changed" : "changed, then deleted")
+                                            << (aRunsFirst ? ", A runs first" : ", B runs first"));
+            vemar::TSplit split;
+            split.accountId = a->db.Header().viewState.lastAccountId;
+            split.description = u"Groceries";
+            for (const double amount : {10.0, 20.0}) {
+                vemar::TTransaction line;
+                line.fromAccountId = split.accountId;
+                line.amountOut = amount;
+                split.lines.push_back(line);
+            }
+            a->db.BeginUndoStep(vemar::ukAdd);
+            ASSERT_TRUE(a->db.StoreSplit(split));
+            const uint64_t id = split.lines.front().splitId;
+            a->Run();
+            b->Run();
+            ASSERT_NE(nullptr, b->db.FindEntry(id, vemar::tblObjects));
+
+            Machine& deleting = deleteFirst ? *a : *b;
+            Machine& changing = deleteFirst ? *b : *a;
+            const auto remove = [&] {
+                deleting.db.BeginUndoStep(vemar::ukDelete);
+                ASSERT_TRUE(deleting.db.DeleteTransaction(id));
+            };
+            const auto change = [&] {
+                vemar::TSplit edited(*static_cast<const vemar::TSplit*>(changing.db.FindEntry(id, vemar::tblObjects)));
+                edited.LoadStrings(changing.db);
+                changing.db.GetSplitParts(id, edited.lines, true);
+                edited.description = u"Groceries, market";
+                changing.db.BeginUndoStep(vemar::ukEdit);
+                ASSERT_TRUE(changing.db.StoreSplit(edited));
+            };
+            if (deleteFirst) {
+                remove();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                change();
+            } else {
+                change();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                remove();
+            }
+            Machine& first = aRunsFirst ? *a : *b;
+            Machine& second = aRunsFirst ? *b : *a;
+            // What one computer brings back goes out with its next run.
+            for (int i = 0; i < 3; ++i) {
+                first.Run();
+                second.Run();
+            }
+            for (Machine* m : {a.get(), b.get()}) {
+                SCOPED_TRACE(m == a.get() ? "A" : "B");
+                std::vector<vemar::TTransaction> lines;
+                m->db.GetSplitParts(id, lines, false);
+                EXPECT_EQ(deleteFirst, m->db.FindEntry(id, vemar::tblObjects) != nullptr);
+                EXPECT_EQ(deleteFirst ? 2u : 0u, lines.size());
+            }
+        }
+    }
 }
 
 TEST_F(Sync, AChangeFileCaughtHalfWrittenIsFetchedAndAppliedOnceWhole)

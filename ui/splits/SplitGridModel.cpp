@@ -196,9 +196,12 @@ std::vector<TGridPicture> TSplitGridModel::Pictures(const QModelIndex& index) co
     switch (TypeOf(index.column())) {
     case scAmount:
         if (LineKind(t) == 2) {
-            pictures.push_back({images.Icon(db_.GetAccountImageIndex(t.fromAccountId)), 5, kEntryPicture});
+            // An account hidden from the user shows no picture: its place stays empty.
+            if (!db_.IsAccountHiddenById(t.fromAccountId))
+                pictures.push_back({images.Icon(db_.GetAccountImageIndex(t.fromAccountId)), 5, kEntryPicture});
             pictures.push_back({FrameIcon(TFrameIcon::Next), 30, kArrowPicture});
-            pictures.push_back({images.Icon(db_.GetAccountImageIndex(t.toAccountId)), 46, kEntryPicture});
+            if (!db_.IsAccountHiddenById(t.toAccountId))
+                pictures.push_back({images.Icon(db_.GetAccountImageIndex(t.toAccountId)), 46, kEntryPicture});
         }
         break;
     case scTag:
@@ -225,9 +228,11 @@ QPixmap TSplitGridModel::TransferGlyph(const vemar::TTransaction& t, qreal devic
     QPainter painter(&glyph);
     const TIconList& images = TIconList::Shared();
     const int top = (24 - kEntryPicture) / 2;
-    images.Icon(db_.GetAccountImageIndex(t.fromAccountId)).paint(&painter, QRect(0, top, kEntryPicture, kEntryPicture));
+    if (!db_.IsAccountHiddenById(t.fromAccountId))
+        images.Icon(db_.GetAccountImageIndex(t.fromAccountId)).paint(&painter, QRect(0, top, kEntryPicture, kEntryPicture));
     FrameIcon(TFrameIcon::Next).paint(&painter, QRect(22, 4, kArrowPicture, kArrowPicture));
-    images.Icon(db_.GetAccountImageIndex(t.toAccountId)).paint(&painter, QRect(36, top, kEntryPicture, kEntryPicture));
+    if (!db_.IsAccountHiddenById(t.toAccountId))
+        images.Icon(db_.GetAccountImageIndex(t.toAccountId)).paint(&painter, QRect(36, top, kEntryPicture, kEntryPicture));
     return glyph;
 }
 

@@ -59,10 +59,11 @@ public:
     // The name and picture index of a category-tree entry; false when the id names none.
     bool EntryCaption(uint64_t id, QString& name, uint32_t& image) const;
     // The pictures a cell shows beside its text: on a transfer line the Amount cell's from-account,
-    // arrow and to-account; the Tag cell of a line with two or more tags, each tag's picture, 30
+    // arrow and to-account (an account hidden from the user without its picture); the Tag cell of a line with two or more tags, each tag's picture, 30
     // pixels apart (a tag that names no entry leaves its place empty). None for other cells.
     std::vector<TGridPicture> Pictures(const QModelIndex& index) const;
-    // The transfer button's picture of a line (60 x 24): from-account, arrow, to-account.
+    // The transfer button's picture of a line (60 x 24): from-account, arrow, to-account (an account
+    // hidden from the user left blank).
     QPixmap TransferGlyph(const vemar::TTransaction& t, qreal devicePixelRatio) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

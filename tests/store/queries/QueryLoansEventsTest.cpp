@@ -168,8 +168,10 @@ TEST_F(Loans, ALoanThirtyYearsLongProjectsOnlyTheSchedulesLinkedToLoans)
 // Account 1100 lies in a group hidden from kMe; the loan, on account 1000, is kMe's to see. A payout
 // into 1100, repayments out of it (cleared, uncleared, a scheduled one to come) and one out of 1000
 // make up the loan's figures, and they read the same for kMe as for the administrator, with and
-// without the transaction index. A loan kept from kMe lends its transactions nothing.
-TEST_F(Loans, RepaymentsThroughAnAccountHiddenFromTheUserCountForALoanTheySee)
+// without the transaction index; but kMe's list of its repayments holds only the one out of 1000,
+// with the progress the administrator reads for it. A loan kept from kMe lends its transactions
+// nothing.
+TEST_F(Loans, RepaymentsThroughAnAccountHiddenFromTheUserCountForALoanTheySeeButAreNotListed)
 {
     auto group = std::make_unique<TAccGroup>();
     Put(std::move(group), 1200, {kOther, false, true});
@@ -216,6 +218,7 @@ TEST_F(Loans, RepaymentsThroughAnAccountHiddenFromTheUserCountForALoanTheySee)
     EXPECT_DOUBLE_EQ(-400, admin.paid);
     EXPECT_DOUBLE_EQ(-600, admin.remainder);
     EXPECT_EQ((std::vector<uint64_t>{5001, 5002, 5003, 5004, 5005}), admin.ids);
+    ASSERT_EQ(5u, admin.progress.size());
     for (bool indexed : {true, false}) {
         SCOPED_TRACE(indexed ? "indexed" : "scanned");
         const Figures mine = read(kMe, indexed);
@@ -223,8 +226,8 @@ TEST_F(Loans, RepaymentsThroughAnAccountHiddenFromTheUserCountForALoanTheySee)
         EXPECT_DOUBLE_EQ(admin.total, mine.total);
         EXPECT_DOUBLE_EQ(admin.paid, mine.paid);
         EXPECT_DOUBLE_EQ(admin.remainder, mine.remainder);
-        EXPECT_EQ(admin.ids, mine.ids);
-        EXPECT_EQ(admin.progress, mine.progress);
+        EXPECT_EQ((std::vector<uint64_t>{5003}), mine.ids);
+        EXPECT_EQ((std::vector<double>{admin.progress[2]}), mine.progress);
 
         std::vector<TTransaction> linked;
         TTransactionQuery loansOnly;
@@ -235,11 +238,11 @@ TEST_F(Loans, RepaymentsThroughAnAccountHiddenFromTheUserCountForALoanTheySee)
     }
 }
 
-// The loan stands in only for an account hidden from the user, never for more: a repayment through
-// such an account that also has a category hidden from them, or one another user hid by its own
-// bytes, is not listed, and a transfer linked to the loan between two accounts hidden from them is
-// not listed either; a transfer with one side they see is. Every repayment counts in the loan's
-// figures, which so read the same for everyone who sees the loan.
+// A row linked to a loan the user sees is listed by the hiding rule of transactions: a repayment
+// through an account hidden from them (with a category hidden from them or without), one another
+// user hid by its own bytes, and a transfer between two accounts hidden from them are not listed; a
+// transfer with one side they see is. Every repayment counts in the loan's figures, which so read
+// the same for everyone who sees the loan.
 TEST_F(Loans, LinkedRowsThatStayHiddenFromTheUserThoughTheySeeTheLoan)
 {
     Put(std::make_unique<TAccGroup>(), 1200, {kOther, false, true});
@@ -266,7 +269,7 @@ TEST_F(Loans, LinkedRowsThatStayHiddenFromTheUserThoughTheySeeTheLoan)
         std::vector<uint64_t> listed; // the transactions linked to a loan
     } cases[] = {
         {0, -165, {5001, 5002, 5005}, {5001, 5002, 5003, 5004, 5005}},
-        {kMe, -165, {5001}, {5001, 5004}},
+        {kMe, -165, {}, {5004}},
     };
     for (bool indexed : {true, false}) {
         for (const Case& c : cases) {
@@ -296,9 +299,9 @@ TEST_F(Loans, LinkedRowsThatStayHiddenFromTheUserThoughTheySeeTheLoan)
 }
 
 // A loan on an account hidden from kMe (1100, in a group hidden from them) is hidden from kMe: not
-// listed, and its repayments through that account are not listed either, as no loan of theirs
-// stands for them. A repayment of it out of 1000, which kMe sees, is kMe's own row. The loan on
-// 1000 keeps its repayment through 1100.
+// listed, and its repayments through that account are not listed either. A repayment of it out of
+// 1000, which kMe sees, is kMe's own row. The loan on 1000 counts its repayment through 1100 but
+// does not list it to kMe.
 TEST_F(Loans, ALoanOnAnAccountHiddenFromTheUserIsHiddenWithWhatItWouldStandFor)
 {
     Put(std::make_unique<TAccGroup>(), 1200, {kOther, false, true});
@@ -321,7 +324,7 @@ TEST_F(Loans, ALoanOnAnAccountHiddenFromTheUserIsHiddenWithWhatItWouldStandFor)
         std::vector<uint64_t> listed; // the transactions linked to a loan
     } cases[] = {
         {0, {5000, 5001}, {5101, 5102, 5103}},
-        {kMe, {5001}, {5102, 5103}},
+        {kMe, {5001}, {5102}},
     };
     for (bool indexed : {true, false}) {
         for (const Case& c : cases) {

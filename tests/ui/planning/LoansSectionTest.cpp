@@ -37,6 +37,7 @@
 #include "platform/rowtree/CellPainting.h"
 #include "platform/rowtree/RowTreeView.h"
 #include "platform/rowtree/TreePrinter.h"
+#include "support/TestUsers.h"
 #include "support/ui/RecordingCanvas.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/common/ActionsFrame.h"
@@ -468,10 +469,10 @@ TEST_F(LoansSectionTest, DeleteSaysHowManyItPassedOver)
 
 // The euro account hidden from Me through an account group of Ann's: the flat in Lyon, repaid out of
 // that account and Me's to see (the loan itself now lies on Euro cash, which Me sees), reads what the
-// administrator reads (its paid, remainder and progress, its group's sums and the total), and its
-// repayments are listed as for the administrator, the account named by its placeholder. The account
-// itself stays out of Me's reach.
-TEST_F(LoansSectionTest, RepaymentsThroughAnAccountHiddenFromTheUserReadAsForTheAdministrator)
+// administrator reads (its paid, remainder and progress, its group's sums and the total), but its
+// repayments, hidden from Me with the account, are not listed. The account itself stays out of Me's
+// reach.
+TEST_F(LoansSectionTest, RepaymentsThroughAnAccountHiddenFromTheUserCountButAreNotListed)
 {
     const uint64_t euroCash = AddAccount(u"Euro cash", eur);
     for (uint64_t id : {flat, tuition}) {
@@ -545,11 +546,90 @@ TEST_F(LoansSectionTest, RepaymentsThroughAnAccountHiddenFromTheUserReadAsForThe
     const Seen mine = read();
     EXPECT_EQ(admin.tree, mine.tree);
     EXPECT_EQ(admin.progress, mine.progress);
-    EXPECT_EQ(admin.repayments, mine.repayments);
-    EXPECT_EQ(admin.repaymentProgress, mine.repaymentProgress);
-    const QString placeholder = QString::fromStdU16String(vemar::TDataBase::HiddenAccountName());
-    EXPECT_EQ(QStringList({placeholder, placeholder}), mine.accounts);
+    EXPECT_TRUE(mine.repayments.isEmpty()) << mine.repayments.join(u',').toStdString();
+    EXPECT_TRUE(mine.repaymentProgress.empty());
+    EXPECT_TRUE(mine.accounts.isEmpty());
     EXPECT_TRUE(db->IsAccountLocked(euroAccount));
+}
+
+// Over the demo database, Savings hidden from Teen (it is Parent's): "Extra via savings", a repayment
+// of the car loan out of Savings alone, counts in the loans as Teen reads them as for the
+// administrator, but Teen's repayments list, which the editor, Copy and the printout of the
+// selection go by, leaves it out.
+TEST_F(LoansSectionTest, ARepaymentHiddenThroughItsAccountCountsButIsNeitherListedNorPrinted)
+{
+    const std::u16string path = dir->filePath("demo.xqd").toStdU16String();
+    ASSERT_EQ(demo::WriteDemoDatabase(path, demo::TLanguage::English, vemar::ADate::Today()), 0);
+    vemar::TDataBase demoDb;
+    ASSERT_EQ(demoDb.OpenDataBase(path), 0);
+    uint64_t savings = 0;
+    vemar::TLoan car;
+    for (const auto& [id, e] : demoDb.GetTable(vemar::tblObjects)) {
+        if (const auto* a = dynamic_cast<const vemar::TAccount*>(e.get())) {
+            vemar::TAccount account(*a);
+            account.LoadStrings(demoDb);
+            if (account.name == u"Savings") savings = id;
+        } else if (const auto* l = dynamic_cast<const vemar::TLoan*>(e.get())) {
+            vemar::TLoan loan(*l);
+            loan.LoadStrings(demoDb);
+            if (loan.name == u"Car loan") car = loan;
+        }
+    }
+    ASSERT_NE(0u, savings);
+    ASSERT_NE(0u, car.GetId());
+    const uint64_t parent = testsupport::AddUser(demoDb, u"Parent");
+    const uint64_t teen = testsupport::AddUser(demoDb, u"Teen");
+    auto account = std::make_unique<vemar::TAccount>(*demoDb.FindAccount(savings));
+    account->LoadStrings(demoDb);
+    account->SetOwner(0, 1, parent);
+    ASSERT_NE(0u, demoDb.StoreEntry(std::move(account), vemar::CurrentTimestamp()));
+    vemar::TTransaction extra;
+    extra.fromAccountId = savings;
+    extra.amountOut = 250;
+    extra.currencyId = car.currencyId;
+    extra.currencyAmount = 250;
+    extra.loanId = car.GetId();
+    extra.date = vemar::ADate::Today() - 3;
+    extra.description = u"Extra via savings";
+    ASSERT_NE(0u, demoDb.AddTransaction(extra));
+
+    struct Seen {
+        std::string tree;
+        QStringList repayments;
+        bool printed = false;
+    };
+    const QString name = QStringLiteral("Extra via savings");
+    const auto read = [&] {
+        auto section = Open(&demoDb);
+        Seen seen;
+        seen.tree = Outline(section->LoansTree->Tree(), {ui::lcAmountToPay, ui::lcPaid, ui::lcRemainder});
+        Click(*section, RowOf(*section, car.GetId()));
+        seen.repayments = RepaymentCells(*section, ui::tcName);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir->filePath("loan.pdf"));
+        {
+            uitest::PrinterRecordingCanvas canvas(printer, QStringLiteral("DejaVu Sans"));
+            platform::TTreePrinter print(canvas, platform::TTreePrinter::UnitOf(canvas), QStringLiteral("Hollowmere"));
+            int y = print.Unit();
+            section->TransactionsFrame1->PrintList(print, canvas.PageWidth(), y);
+            print.PrintPageFooter();
+            seen.printed = canvas.Printed(name);
+        }
+        section->Deinit();
+        return seen;
+    };
+    const Seen admin = read();
+    ASSERT_TRUE(admin.repayments.contains(name)) << admin.repayments.join(u',').toStdString();
+    EXPECT_TRUE(admin.printed);
+
+    ASSERT_TRUE(demoDb.LoginUser(teen));
+    ASSERT_TRUE(demoDb.IsAccountHiddenById(savings));
+    const Seen teens = read();
+    EXPECT_EQ(admin.tree, teens.tree) << "the loans' figures read the same";
+    EXPECT_FALSE(teens.repayments.contains(name));
+    EXPECT_EQ(admin.repayments.size() - 1, teens.repayments.size());
+    EXPECT_FALSE(teens.printed);
 }
 
 // The euro account hidden from Me through an account group of Ann's: the flat in Lyon and Kate's

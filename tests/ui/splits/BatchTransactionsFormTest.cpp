@@ -1399,6 +1399,61 @@ TEST_F(BatchTransactionsFormTest, ARefusedLineIsReportedAndNothingIsStored)
     EXPECT_EQ(StoredSplitId(), 0u);
 }
 
+// A part hidden from the user (by its own bytes) keeps the split in its account, so the editor
+// opens with the account box locked; a split without such a part, and a copy of the split (which
+// leaves the hidden part out), may move.
+TEST_F(BatchTransactionsFormTest, TheAccountBoxIsLockedForASplitHoldingAPartHiddenFromTheUser)
+{
+    const auto store = [this](const char16_t* text) {
+        vemar::TSplit split;
+        split.accountId = cash;
+        split.date = kDay;
+        split.description = text;
+        for (const double amount : {10.0, 99.0}) {
+            TTransaction line;
+            line.fromAccountId = cash;
+            line.amountOut = amount;
+            line.description = text;
+            split.lines.push_back(line);
+        }
+        db->BeginUndoStep(vemar::ukAdd);
+        EXPECT_TRUE(db->vemar::TDataBase::StoreSplit(split));
+        return std::make_pair(split.lines.front().splitId, split.lines.back().GetId());
+    };
+    const uint64_t plain = store(u"Groceries").first;
+    const auto [holding, secretPart] = store(u"Gifts");
+    auto hidden = std::unique_ptr<vemar::TBaseEntry>(db->FindEntry(secretPart, vemar::tblTransactions)->Clone());
+    hidden->SetOwner(0, 1, 77);
+    ASSERT_NE(db->StoreEntry(std::move(hidden), vemar::CurrentTimestamp()), 0u);
+    db->ClearUndoHistory();
+    db->SetCurrentUser(55);
+    ASSERT_TRUE(db->HoldsHiddenParts(holding));
+
+    const struct {
+        const char* what;
+        bool copy;
+        uint64_t split;
+        bool locked;
+    } cases[] = {
+        {"a split holding a hidden part", false, holding, true},
+        {"a split without one", false, plain, false},
+        {"a copy of the split holding one", true, holding, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int enabled = -1; // until the editor opened
+        TFormBatchTransactions form(nullptr, db.get());
+        uitest::WhenModalOf<TFormBatchTransactions>([&](TFormBatchTransactions* f) {
+            Drive(f, [&] {
+                enabled = f->CBAccount->isEnabled() ? 1 : 0;
+                QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+            });
+        });
+        EXPECT_FALSE(form.Execute(c.copy, kDay, 0, c.split, cash));
+        EXPECT_EQ(c.locked ? 0 : 1, enabled);
+    }
+}
+
 // The pictures of the grid: a transfer line's Amount cell shows the from-account, an arrow and the
 // to-account beside its amount (and its button the same picture when it is the current line); a line
 // with two tags shows their two pictures 30 pixels apart and no name, a line with one tag its picture
@@ -1553,6 +1608,75 @@ TEST_F(BatchTransactionsFormTest, TransferAndTagCellsShowTheirPictures)
         });
     });
     EXPECT_FALSE(form.Execute(false, kDay, partOfOneTag, split.lines.front().splitId, wallet));
+}
+
+// A transfer line into an account hidden from the user shows no picture of that account, neither in
+// its Amount cell nor on its transfer button; the other account's picture and the arrow still show.
+TEST_F(BatchTransactionsFormTest, ATransferIntoAnAccountHiddenFromTheUserShowsNoPictureOfIt)
+{
+    ui::FillEntryIcons();
+    auto account = [this](const char16_t* name, int32_t icon, uint8_t hidden) {
+        auto a = std::make_unique<vemar::TAccount>();
+        a->name = name;
+        a->icon = icon;
+        a->currencyId = CurrencyOf(u"USD");
+        a->SetOwner(0, hidden, 77);
+        return db->AddEntry(std::move(a), 0, vemar::CurrentTimestamp());
+    };
+    const uint64_t wallet = account(u"Wallet", 601, 0);
+    const uint64_t savings = account(u"Savings", 605, 1);
+    vemar::TSplit split;
+    split.accountId = wallet;
+    split.description = u"Trip";
+    TTransaction transfer;
+    transfer.description = u"To savings";
+    transfer.fromAccountId = wallet;
+    transfer.toAccountId = savings;
+    transfer.amountOut = transfer.amountIn = 40;
+    TTransaction food;
+    food.description = u"Lunch";
+    food.fromAccountId = wallet;
+    food.amountOut = 12;
+    split.lines = {transfer, food};
+    db->BeginUndoStep(vemar::ukAdd);
+    ASSERT_TRUE(db->vemar::TDataBase::StoreSplit(split));
+    db->ClearUndoHistory();
+    db->SetCurrentUser(55);
+    ASSERT_TRUE(db->IsAccountHiddenById(savings));
+    ASSERT_FALSE(db->IsAccountHiddenById(wallet));
+
+    TFormBatchTransactions form(nullptr, db.get());
+    bool looked = false;
+    uitest::WhenModalOf<TFormBatchTransactions>([&](TFormBatchTransactions* f) {
+        Drive(f, [&] {
+            const auto* model = static_cast<const ui::TSplitGridModel*>(f->TransactionsGrid->model());
+            const int amount = model->ColumnOf(ui::scAmount);
+            ASSERT_GE(amount, 0);
+            ASSERT_FALSE(f->Document().Lines().empty());
+            const TTransaction& line = f->Document().Lines()[0];
+            ASSERT_EQ(line.toAccountId, savings);
+            std::vector<int> places;
+            for (const ui::TGridPicture& picture : model->Pictures(model->index(0, amount))) {
+                places.push_back(picture.x);
+                EXPECT_NE(picture.icon.cacheKey(), ui::TIconList::Shared().Icon(605).cacheKey());
+            }
+            EXPECT_EQ((std::vector<int>{5, 30}), places) << "the wallet's picture and the arrow";
+            const QImage glyph = model->TransferGlyph(line, 1.0).toImage();
+            auto drawn = [&glyph](int x, int size) {
+                int count = 0;
+                for (int dx = 0; dx < size; ++dx)
+                    for (int dy = 0; dy < size; ++dy)
+                        if (qAlpha(glyph.pixel(x + dx, (24 - size) / 2 + dy)) > 0) ++count;
+                return count;
+            };
+            EXPECT_GT(drawn(0, 20), 40);
+            EXPECT_EQ(drawn(36, 20), 0) << "nothing where the hidden account's picture would be";
+            looked = true;
+            QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
+        });
+    });
+    EXPECT_FALSE(form.Execute(false, kDay, split.lines.front().GetId(), split.lines.front().splitId, wallet));
+    EXPECT_TRUE(looked);
 }
 
 // The editor over the demo database, as a person sees it; with HOLLOWMERE_SCREENSHOTS set, the picture
