@@ -81,6 +81,8 @@ public:
     QString DateReason() const;
     // The date box and its calendar button; a disabled box shows the date that is stored.
     void SetDateEnabled(bool enabled);
+    // The day the date box names (while its text names none, the last one it did).
+    vemar::ADate Date() const { return date_; }
     const std::vector<vemar::TAccount>& Accounts() const { return accounts_; }
     // Balance loads started so far (for tests).
     bool BalancePending() const;
