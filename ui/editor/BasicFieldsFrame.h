@@ -125,6 +125,8 @@ private:
     void EdDescriptionChange(const QString& text);
     void StartSearch(const QString& text);
     void CancelSearch();
+    // The suggestion list shows, or a search for the description as typed is on its way to show it.
+    bool SuggestionsComing() const;
     void ShowHistory(const vemar::SuggestionAnswer& results);
     void ShowAllQuickExpenseClick();
     void EdDateEdited(const QString& text);
