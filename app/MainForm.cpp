@@ -35,6 +35,7 @@
 #include "foundation/Translate.h"
 #include "foundation/core/Clock.h"
 #include "platform/ElidedLabel.h"
+#include "platform/ModalKeys.h"
 #include "store/DataBase.h"
 #include "ui/common/EntryIcons.h"
 #include "ui/common/FormGround.h"
@@ -98,6 +99,8 @@ TFormMain::TFormMain(QStringList arguments, TSectionFactory sections)
                   }})
 {
     setObjectName(QStringLiteral("FormMain"));
+    // What is typed right after Insert (or any key that opens an editor) goes into the editor.
+    platform::KeepKeysForModalDialogs();
     // The frames come first; their constructors touch neither the settings nor the database.
     frames_ = sections(this);
     Sections = new QStackedWidget(this);

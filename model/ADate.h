@@ -25,6 +25,10 @@ struct ADate {
     // year 1.
     static constexpr int32_t kStoredDateOffset = 25569;
     static constexpr int32_t kYearOneOffset = 719162;
+    // The first and the last day a date text can name: 1 January 0001 and 31 December 9999. A
+    // period open at its start begins on kFirstDay: every earlier stored day counts as itself.
+    static constexpr int32_t kFirstDay = -kYearOneOffset;
+    static constexpr int32_t kLastDay = 2932896;
 
     // Today's date in the machine's local time zone, from the current clock.
     static ADate Today();

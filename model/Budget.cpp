@@ -264,7 +264,7 @@ std::pair<ADate, ADate> TBudget::GetPeriod(ADate day, ADate today) const
         return {Day(BackTo(s, first)), Day(ForwardTo(e, last))};
     }
     default:
-        return {startLimitOn ? startLimit : ADate(0), endLimitOn ? endLimit : today};
+        return {startLimitOn ? startLimit : ADate(ADate::kFirstDay), endLimitOn ? endLimit : today};
     }
 }
 

@@ -100,7 +100,7 @@ public:
     TBudget();
 
     // The first and last day of the period of the budget's interval that holds day. Interval 0
-    // (and any unknown one) gives the start limit or day 0 and the end limit or today.
+    // (and any unknown one) gives the start limit or 1 January 0001 and the end limit or today.
     std::pair<ADate, ADate> GetPeriod(ADate day, ADate today) const;
     std::pair<ADate, ADate> GetPeriod(ADate day) const { return GetPeriod(day, ADate::Today()); }
     // Rebuilds both period lists and the covered days around today (the last step of LoadStrings).

@@ -384,6 +384,35 @@ std::u16string FormatDateCore(double date, std::u16string_view format, char16_t 
     return out;
 }
 
+// The format with every year it writes in one or two digits written whole ("dd/MM/yy" as
+// "dd/MM/yyyy"); quoted text stays as it is.
+std::u16string WholeYears(std::u16string_view format)
+{
+    std::u16string out;
+    size_t i = 0;
+    while (i < format.size()) {
+        const char16_t c = format[i];
+        if (c == u'"' || c == u'\'') {
+            size_t close = format.find(c, i + 1);
+            close = close == std::u16string_view::npos ? format.size() : close + 1;
+            out.append(format.substr(i, close - i));
+            i = close;
+            continue;
+        }
+        if (CharClass::FoldCase(c) != u'y') {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        size_t run = 1;
+        while (i + run < format.size() && CharClass::FoldCase(format[i + run]) == u'y')
+            ++run;
+        out.append(run <= 2 ? std::u16string_view(u"yyyy") : format.substr(i, run));
+        i += run;
+    }
+    return out;
+}
+
 char16_t FirstNonLetter(std::u16string_view format, bool whiteSpaceCounts, char16_t fallback)
 {
     for (char16_t c : format)
@@ -447,6 +476,50 @@ int OtherDayName(std::u16string_view text, const Settings::FormatSettings& names
     return -1;
 }
 
+// Whether every word of a typed day's text means something to the readers: a month's or a day's
+// name (long or short), the AM or PM after a time, or a word the format itself writes ("r." of
+// "d.M.yyyy 'r.'"). The readers pass any other word over, so "Mond 20.11.2025" or "Xyz 20.11.2025"
+// would be taken for the day the numbers name, whatever the word was meant to say.
+bool EveryWordNamesSomething(std::u16string_view text, std::u16string_view format, double day,
+                             const Settings::FormatSettings& names)
+{
+    const std::u16string written = FormatDateCore(day, format, u'/', names);
+    const auto writtenWord = [&written](std::u16string_view word) {
+        size_t i = 0;
+        while (i < written.size()) {
+            if (!CharClass::IsLetter(written[i])) {
+                ++i;
+                continue;
+            }
+            const size_t start = i;
+            while (i < written.size() && CharClass::IsLetter(written[i]))
+                ++i;
+            if (EqualsFolded(word, std::u16string_view(written).substr(start, i - start)))
+                return true;
+        }
+        return false;
+    };
+    size_t i = 0;
+    while (i < text.size()) {
+        if (!CharClass::IsLetter(text[i])) {
+            ++i;
+            continue;
+        }
+        const size_t start = i;
+        while (i < text.size() && CharClass::IsLetter(text[i]))
+            ++i;
+        const std::u16string_view word = text.substr(start, i - start);
+        bool known = EqualsFolded(word, u"am") || EqualsFolded(word, u"pm") || writtenWord(word);
+        for (size_t n = 0; n < 12 && !known; ++n)
+            known = EqualsFolded(word, names.longMonthNames[n]) || EqualsFolded(word, names.shortMonthNames[n]);
+        for (size_t n = 0; n < 7 && !known; ++n)
+            known = EqualsFolded(word, names.longDayNames[n]) || EqualsFolded(word, names.shortDayNames[n]);
+        if (!known)
+            return false;
+    }
+    return true;
+}
+
 // What TryParseDateText and TryParseDayText share; dayRequired refuses a time alone and a day number.
 std::optional<double> ReadDateTextAs(std::u16string_view text, std::u16string_view format, ShortYears years,
                                      bool dayRequired)
@@ -495,9 +568,12 @@ DayTextReading ReadDayText(std::u16string_view text, std::u16string_view format)
     const std::optional<double> day = ReadDateTextAs(text, format, ShortYears::window, true);
     if (!day)
         return reading;
+    const auto names = Settings::LocaleFormatSettings();
+    if (!EveryWordNamesSomething(text, format, *day, *names))
+        return reading;
     // The readers pass a day's name over; typed, it must be the day's own.
     const int own = Clock::DayOfWeekFromSunday(*day);
-    const int other = OtherDayName(text, *Settings::LocaleFormatSettings(), own);
+    const int other = OtherDayName(text, *names, own);
     if (other >= 0) {
         reading.namedOtherwise = day;
         reading.namedWeekday = other;
@@ -528,7 +604,13 @@ std::u16string FormatDateValue(double date)
 
 std::u16string FormatDateValueWith(double date, const Settings::FormatSettings& settings)
 {
-    return FormatDateCore(date, settings.shortDateFormat, settings.dateSeparator, settings);
+    // A year of two digits reads back within the hundred years around today (ExpandYear): a day
+    // outside them is written with its whole year, so that the text names the day it stands for.
+    int year = 0, month = 0, day = 0;
+    Clock::DecodeDate(date, year, month, day);
+    if (ExpandYear((year % 100 + 100) % 100, 2) == year)
+        return FormatDateCore(date, settings.shortDateFormat, settings.dateSeparator, settings);
+    return FormatDateCore(date, WholeYears(settings.shortDateFormat), settings.dateSeparator, settings);
 }
 
 std::u16string PeriodCaption(double first, double last, std::span<const std::u16string> monthNames)

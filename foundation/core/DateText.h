@@ -35,7 +35,8 @@ std::optional<double> TryParseDateText(std::u16string_view text, std::u16string_
 // Unlike the readers of files, which take any mark (a colon too) between numbers as the date's
 // separator, it keeps a colon as a time's: "9:30" is no day, "12.03.2014 10:30" keeps its minutes.
 // A day's name typed with the date must be that day's own: "Monday, 20 November 2025" (a Thursday)
-// and "Sun 20.11.2025" name no day.
+// and "Sun 20.11.2025" name no day; nor does a text with a word that names neither a day nor a month
+// (nor AM or PM, nor a word the format writes): "Mond 20.11.2025", "Xyz 20.11.2025".
 std::optional<double> TryParseDayText(std::u16string_view text, std::u16string_view format);
 // What TryParseDayText makes of a text, with the day a refused day's name was typed with.
 struct DayTextReading {
@@ -57,7 +58,9 @@ double ParseDateText(std::u16string_view text, std::u16string_view format, bool*
 // "/" writes the format's own separator (its first character that is not a letter); text in quotes is
 // copied without them; every other character is copied.
 std::u16string FormatDateWith(double date, std::u16string_view format);
-// The date in the user's current short date format and date separator.
+// The date in the user's current short date format and date separator. Where the format writes
+// the year in two digits, a day whose two digits would read back as another year (outside the
+// hundred years around today: 1 January 0001, 31 December 9999) is written with its whole year.
 std::u16string FormatDateValue(double date);
 // The date in the short date format, date separator and names of `settings`.
 std::u16string FormatDateValueWith(double date, const Settings::FormatSettings& settings);

@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <map>
+#include <qpa/qwindowsysteminterface.h>
 
 #include "AppFixture.h"
 #include "app/MainForm.h"
@@ -300,6 +301,53 @@ TEST_F(HouseholdMonth, EnteredThroughTheWindowsIsReadBackAsTyped)
     EXPECT_EQ(cents(balances[cashBox]), 7708);
     EXPECT_EQ(cents(balances[euro]), 18450);
     file.CloseDataBase(true);
+}
+
+// Keys typed right after Insert, before the editor's window has the keyboard: the system still
+// hands them to the main window, which the editor already blocks. They go into the editor's first
+// field, however fast they came (here all of them are waiting before Insert is even handled).
+TEST_F(HouseholdMonth, KeysTypedRightAfterInsertGoIntoTheNewEntry)
+{
+    const QString path = MakeHouseholdFromTemplate();
+    ASSERT_FALSE(HasFailure());
+    app::InstallTransactionEditor();
+    form = std::make_unique<app::TFormMain>(QStringList{path});
+    form->resize(1300, 860);
+    form->show();
+    form->FormActivate();
+    ASSERT_TRUE(vemar::DataBase().IsOpen());
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    for (const char* section : {"BtTodayView", "BtTransactionsView", "BtTodayView"}) {
+        SCOPED_TRACE(section);
+        Press(section);
+        Settle();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        QString typed;
+        QString focusName;
+        uitest::WhenModalOf<ui::TFormTransaction>([&](ui::TFormTransaction* f) {
+            QLineEdit* description = f->TransactionBasicSettingsFrame1->EdDescription;
+            // Whatever reached the field by then; five letters end the wait.
+            (void)QTest::qWaitFor([description] { return description->text().size() >= 5; }, 2000);
+            typed = description->text();
+            if (QWidget* focus = f->focusWidget()) focusName = focus->objectName();
+            f->reject();
+        });
+        QWindow* window = form->windowHandle();
+        const auto post = [window](int key, const QString& text) {
+            QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                window, QEvent::KeyPress, key, Qt::NoModifier, text);
+            QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                window, QEvent::KeyRelease, key, Qt::NoModifier, text);
+        };
+        post(Qt::Key_Insert, QString());
+        for (const QChar c : QStringLiteral("qwik1")) post(c.toUpper().unicode(), QString(c));
+        ASSERT_TRUE(QTest::qWaitFor([&typed] { return !typed.isNull(); }, 10000)) << "Insert opened no editor";
+        Settle();
+        EXPECT_EQ(typed, QStringLiteral("qwik1"));
+        EXPECT_EQ(focusName, QStringLiteral("EdDescription"));
+    }
 }
 
 // A section chosen by its toolbar button (or its key, Alt+4 for the Calendar) takes the keys in its

@@ -150,6 +150,18 @@ TEST_F(DateTextTest, ADayTextMustNameADay)
         {u"Wed 3-5-2014", u"d MMM yyyy", EncodeDate(2014, 3, 5)},
         {u"Thu 3-5-2014", u"d MMM yyyy", unreadable},
         {u"Thursday Monday 20.11.2025", u"dd.MM.yyyy", unreadable},
+        // Nor is a word that names neither a day nor a month passed over: a day's name cut short,
+        // a word of no meaning, before or after the numbers.
+        {u"Mond 20/11/2025", u"dd/MM/yyyy", unreadable},
+        {u"Monda 20/11/2025", u"dd/MM/yy", unreadable},
+        {u"Xyz 20.11.2025", u"dd.MM.yyyy", unreadable},
+        {u"20.11.2025 xyz", u"dd.MM.yyyy", unreadable},
+        {u"Thurs 20.11.2025", u"dd.MM.yyyy", unreadable},
+        {u"Xyz 20-11-2025", u"d MMM yyyy", unreadable},
+        {u"x 11/20/2025", u"M/d/yyyy", unreadable},
+        // Words that mean something stay: a time's AM, and what the format writes itself.
+        {u"12.03.2014 10:30 am", u"dd.MM.yyyy", EncodeDate(2014, 3, 12) + 10.5 / 24},
+        {u"20.11.2025 r.", u"dd.MM.yyyy 'r.'", EncodeDate(2025, 11, 20)},
     };
     for (const ParseCase& c : cases) {
         const std::optional<double> read = TryParseDayText(c.text, c.format);
@@ -252,6 +264,49 @@ TEST_F(DateTextTest, FormatDateWithWritesEachFormatLetter)
 TEST_F(DateTextTest, FormatDateValueUsesTheStoredFormat)
 {
     EXPECT_EQ(u"05.03.2014", FormatDateValue(EncodeDate(2014, 3, 5)));
+}
+
+// Under a format of two-digit years, what is shown reads back as the day shown: a day of the hundred
+// years around today (1974 to 2073 on 15 June 2024) keeps two digits, any other is written whole.
+TEST_F(DateTextTest, AShortYearThatWouldReadBackOtherwiseIsWrittenWhole)
+{
+    Settings::FormatSettings settings = Settings::EnglishFormatSettings();
+    settings.dateSeparator = u'/';
+    const struct {
+        const char16_t* format;
+        int year, month, day;
+        const char16_t* expected;
+    } cases[] = {
+        {u"dd/MM/yy", 9999, 12, 31, u"31/12/9999"},
+        {u"dd/MM/yy", 1, 1, 1, u"01/01/0001"},
+        {u"dd/MM/yy", 1930, 1, 1, u"01/01/1930"},
+        {u"dd/MM/yy", 1973, 12, 31, u"31/12/1973"},
+        {u"dd/MM/yy", 1974, 1, 1, u"01/01/74"},
+        {u"dd/MM/yy", 2073, 12, 31, u"31/12/73"},
+        {u"dd/MM/yy", 2074, 1, 1, u"01/01/2074"},
+        {u"MM/dd/yy", 2099, 7, 4, u"07/04/2099"},
+        {u"d/M/y", 1850, 3, 5, u"5/3/1850"},
+        {u"yy-MM-dd 'yy'", 1900, 2, 3, u"1900-02-03 yy"},
+        {u"dd.MM.yyyy", 1, 1, 1, u"01.01.0001"},
+    };
+    for (const auto& c : cases) {
+        settings.shortDateFormat = c.format;
+        EXPECT_EQ(FormatDateValueWith(EncodeDate(c.year, c.month, c.day), settings), c.expected) << Narrow(c.format);
+    }
+
+    // Every day of the calendar's years, written and typed back under each format, is itself.
+    std::mt19937 random(1230);
+    const std::u16string formats[] = {u"dd/MM/yy", u"MM/dd/yy", u"d/M/yy", u"dd.MM.yyyy", u"yy-MM-dd"};
+    const double first = EncodeDate(1, 1, 1), last = EncodeDate(9999, 12, 31);
+    for (int i = 0; i < 3000; ++i) {
+        const std::u16string& format = formats[static_cast<size_t>(i) % std::size(formats)];
+        settings.shortDateFormat = format;
+        Settings::SetCurrentFormatSettings(settings);
+        const double day = i < 10 ? (i % 2 == 0 ? first + i : last - i)
+                                  : std::uniform_int_distribution<int>(static_cast<int>(first), static_cast<int>(last))(random);
+        const std::u16string text = FormatDateValue(day);
+        EXPECT_EQ(TryParseDayText(text, format), std::optional<double>(day)) << Narrow(text) << " in " << Narrow(format);
+    }
 }
 
 TEST_F(DateTextTest, PeriodCaptionNamesWholeDaysMonthsQuartersAndYears)

@@ -63,6 +63,14 @@ TEST(ADate, LeapYearsAndMonthLengths)
     EXPECT_EQ(60, ADate::DayOfYear(2024, 3, 1));
 }
 
+TEST(ADate, FirstAndLastDayAreTheYearsEnds)
+{
+    EXPECT_EQ(ADate::kFirstDay, ADate::Encode(1, 0, 1).value);
+    EXPECT_EQ(ADate::kLastDay, ADate::Encode(9999, 11, 31).value);
+    EXPECT_EQ(1, ADate::Year(ADate::kFirstDay));
+    EXPECT_EQ(9999, ADate::Year(ADate::kLastDay));
+}
+
 TEST(ADate, VclDateValues)
 {
     EXPECT_EQ(0, ADate::FromDouble(25569.75).value);

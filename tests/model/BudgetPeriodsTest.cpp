@@ -77,11 +77,12 @@ TEST(BudgetPeriod, OneDayPerInterval)
     }
 }
 
-TEST(BudgetPeriod, NoIntervalUsesLimitsOrDayZeroToToday)
+TEST(BudgetPeriod, NoIntervalUsesLimitsOrTheFirstDayOfYearOneToToday)
 {
     const ADate today = D(2024, 3, 1);
     TBudget b = Budget(TBudget::kNone);
-    EXPECT_EQ(Period(0, today), b.GetPeriod(D(2020, 1, 1), today));
+    EXPECT_EQ(Period(ADate::kFirstDay, today), b.GetPeriod(D(2020, 1, 1), today));
+    EXPECT_EQ(Period(ADate::kFirstDay, today), b.GetPeriod(D(1900, 1, 1), today)) << "not from 1970";
     b.startLimitOn = 1;
     b.startLimit = 100;
     b.endLimitOn = 1;
@@ -107,7 +108,7 @@ TEST(BudgetPeriods, ListsAroundToday)
         {TBudget::kYear, 0, 0, 7, 7, D(2018, 1, 1)},
         {TBudget::kYear, 1, 0, 1, 7, D(2024, 1, 1)},
         {TBudget::kDay, 0, 0, 30, 30, today - 29},
-        {TBudget::kNone, 1, 5, 1, 1, 0}, // accumulation needs an interval
+        {TBudget::kNone, 1, 5, 1, 1, ADate::kFirstDay}, // accumulation needs an interval
     };
     for (const auto& c : cases) {
         TBudget b = Budget(c.interval);
@@ -129,9 +130,9 @@ TEST(BudgetPeriods, NoIntervalMakesOnePeriodEachSide)
     b.BuildPeriods(today);
     ASSERT_EQ(1u, b.pastPeriods.size());
     ASSERT_EQ(1u, b.comingPeriods.size());
-    EXPECT_EQ(0, b.pastPeriods[0].start);
+    EXPECT_EQ(ADate::kFirstDay, b.pastPeriods[0].start) << "without a start, from the first day of year 1";
     EXPECT_EQ(today, b.pastPeriods[0].end);
-    EXPECT_EQ(0, b.firstDayCovered);
+    EXPECT_EQ(ADate::kFirstDay, b.firstDayCovered);
     EXPECT_EQ(today, b.lastDayCovered);
 
     for (const auto& [start, end, inRange] : {std::tuple{D(2024, 1, 1), D(2024, 12, 31), true},

@@ -481,6 +481,11 @@ void TTransactionBasicSettingsFrame::SetDateEnabled(bool enabled)
 
 // --- description suggestions ---------------------------------------------------------------------
 
+bool TTransactionBasicSettingsFrame::SuggestionsComing() const
+{
+    return search_ != nullptr || QuickExpensesMenu->isVisible();
+}
+
 void TTransactionBasicSettingsFrame::CancelSearch()
 {
     ++searchGeneration_; // an answer already on its way for the older text is dropped
@@ -571,6 +576,18 @@ void TTransactionBasicSettingsFrame::ShowAllQuickExpenseClick()
 
 bool TTransactionBasicSettingsFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    // Each key typed hides the suggestion list and a search for the new text shows it again a
+    // moment later: Escape meanwhile is the list's, which it closes before it shows; it does not
+    // reach the editor, which would close with the entry.
+    if (watched == EdDescription && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+            SuggestionsComing()) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress) CancelSearch();
+            return true;
+        }
+    }
     if (watched == EdDescription && event->type() == QEvent::KeyRelease &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down)
         StartSearch(QString());

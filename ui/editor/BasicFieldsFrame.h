@@ -81,6 +81,8 @@ public:
     QString DateReason() const;
     // The date box and its calendar button; a disabled box shows the date that is stored.
     void SetDateEnabled(bool enabled);
+    // The day the date box names (while its text names none, the last one it did).
+    vemar::ADate Date() const { return date_; }
     const std::vector<vemar::TAccount>& Accounts() const { return accounts_; }
     // Balance loads started so far (for tests).
     bool BalancePending() const;
@@ -123,6 +125,8 @@ private:
     void EdDescriptionChange(const QString& text);
     void StartSearch(const QString& text);
     void CancelSearch();
+    // The suggestion list shows, or a search for the description as typed is on its way to show it.
+    bool SuggestionsComing() const;
     void ShowHistory(const vemar::SuggestionAnswer& results);
     void ShowAllQuickExpenseClick();
     void EdDateEdited(const QString& text);

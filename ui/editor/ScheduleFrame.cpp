@@ -289,7 +289,19 @@ QString TFrameSchedule::DateReason() const
 
 void TFrameSchedule::CBTypeChange(int item)
 {
+    const bool wasSet = state_.Kind() != vemar::ScheduleRecord::kNotSet;
     SetScheduleKind(ScheduleKindOfItem(item));
+    // A rule given to the entry now starts on the day the entry shows, not on the day the frame
+    // was loaded with.
+    if (!wasSet && state_.Kind() != vemar::ScheduleRecord::kNotSet && entryDay_) {
+        if (const std::optional<vemar::ADate> day = entryDay_()) {
+            const TScheduleDates dates =
+                ScheduleDatesFrom(*day, EdBeginDate->Date(), EdEndDate->Date(), CBEndDate->isChecked());
+            EdBeginDate->SetDate(dates.start);
+            EdEndDate->SetDate(dates.end);
+            Q_EMIT DateEdited();
+        }
+    }
     if (host_ != nullptr) platform::PostMessage(host_, kMsgRefresh);
 }
 

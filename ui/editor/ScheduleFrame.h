@@ -7,11 +7,15 @@
 // and after every change of the kind) by giving the frame GetPreferredHeight and calling
 // AdjustCheckListHeight, and on OK calls ReadSchedule. The frame knows no entry and no database.
 // Its start and end are date boxes that take typed days: the host keeps OK disabled while
-// DateReason is not empty and asks again on DateEdited.
+// DateReason is not empty and asks again on DateEdited. A host whose entry shows a day hands it
+// over (SetEntryDay), so that a rule chosen for the entry starts on it.
 //
 // Thin over TScheduleState (ScheduleModel.h), which keeps the working record. User interface
 // thread only.
 #include <QWidget>
+#include <functional>
+#include <optional>
+#include <utility>
 
 #include "model/Schedule.h"
 #include "ui/editor/ScheduleModel.h"
@@ -36,6 +40,9 @@ public:
     explicit TFrameSchedule(QWidget* parent = nullptr);
 
     void Init(QObject* host);
+    // The day the entry shows, nothing where it shows none: a kind chosen where none was set starts
+    // the rule on that day (ScheduleDatesFrom).
+    void SetEntryDay(std::function<std::optional<vemar::ADate>()> day) { entryDay_ = std::move(day); }
     void LoadSchedule(const vemar::ScheduleRecord& record);
     void ReadSchedule(vemar::ScheduleRecord& record);
     void SetScheduleKind(int kind);
@@ -78,6 +85,7 @@ private:
     TScheduleMetrics Metrics() const;
 
     QObject* host_ = nullptr;
+    std::function<std::optional<vemar::ADate>()> entryDay_;
     TScheduleState state_;
     QStringList monthNames_;
     QStringList weekdayNames_;

@@ -62,6 +62,14 @@ TScheduleVisibility ScheduleVisibility(int kind, int weekModeItem)
     return v;
 }
 
+TScheduleDates ScheduleDatesFrom(vemar::ADate entryDay, vemar::ADate start, vemar::ADate end, bool endOn)
+{
+    if (endOn) return {entryDay, end};
+    const int64_t moved = int64_t{entryDay} + (int64_t{end} - start);
+    const int64_t kept = std::max<int64_t>(entryDay, std::min<int64_t>(moved, vemar::ADate::kLastDay));
+    return {entryDay, vemar::ADate(static_cast<int32_t>(kept))};
+}
+
 TScheduleState::TScheduleState()
 {
     record_.end = record_.start + 31;

@@ -32,6 +32,16 @@ int ParseScheduleInterval(const QString& text);
 // end on the start itself is one occurrence). Empty when the end is on or after the start.
 QString ScheduleEndReason(vemar::ADate start, vemar::ADate end);
 
+// The start and the end of a rule that a kind was just chosen for, on the day its entry shows: the
+// start is that day; an end that does not apply keeps its distance from the start (within the last
+// day a date box names), one that applies stays where the user put it.
+struct TScheduleDates {
+    vemar::ADate start;
+    vemar::ADate end;
+    bool operator==(const TScheduleDates&) const = default;
+};
+TScheduleDates ScheduleDatesFrom(vemar::ADate entryDay, vemar::ADate start, vemar::ADate end, bool endOn);
+
 // Whether the week of a day is odd in the numbering the recurrence engine uses (weeks begin on
 // Monday, the week holding 1 January is week 1).
 bool IsOddWeek(vemar::ADate day);

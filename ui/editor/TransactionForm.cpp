@@ -497,6 +497,10 @@ void TFormTransaction::InitForm()
 
     TransactionBasicSettingsFrame1->Init(this, db_);
     FScheduleFrame->Init(this);
+    FScheduleFrame->SetEntryDay([this]() -> std::optional<vemar::ADate> {
+        if (!session_.DateShown()) return std::nullopt;
+        return TransactionBasicSettingsFrame1->Date();
+    });
     FCategorySelector->Init(this, 4, db_);
     FFileSelector->Init(this, Folder(QString::fromStdU16String(db_->Path())),
                         Folder(QCoreApplication::applicationFilePath()));

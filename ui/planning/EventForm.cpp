@@ -159,6 +159,10 @@ void TFormEditEvent::InitForm()
 
     EdDate->FitToDates();
     FScheduleFrame->Init(this);
+    FScheduleFrame->SetEntryDay([this]() -> std::optional<vemar::ADate> {
+        if (!session_.DateShown()) return std::nullopt;
+        return EdDate->Date();
+    });
     FCategorySelector->Init(this, vemar::rootEvents, db_);
     FFileSelector->Init(this, Folder(QString::fromStdU16String(db_->Path())),
                         Folder(QCoreApplication::applicationFilePath()));

@@ -249,7 +249,7 @@ void TFormReconciliation::RefreshData()
                                       : previousDateCaption_ + QLatin1Char(' ') + DateFieldText(scope_.PreviousDate));
     vemar::TTransactionQuery query;
     query.AccountIds = scope_.AccountIds;
-    query.PeriodStart = vemar::ADate(0);
+    query.PeriodStart = vemar::ADate::kFirstDay; // the statement covers every day up to its date
     query.PeriodEnd = date_;
     db_->QueryTransactions(transactions_, scope_.CurrencyId, query);
     balances_.Base = scope_.InitialBalance + TakeReconciled(transactions_);

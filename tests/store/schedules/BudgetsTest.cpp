@@ -388,6 +388,29 @@ TEST_F(Budgets, ProjectedActualOfAPeriodNotBegunAndATargetOfZero)
     EXPECT_DOUBLE_EQ(listed[0].progress, 0);
 }
 
+// A budget without an interval and without a start counts every day before today as itself,
+// those before 1970 and the first day of year 1 too; its start limit, where set, still holds.
+TEST_F(Budgets, WithoutAStartEveryEarlierDayCounts)
+{
+    const uint64_t open = AddBudget([](TBudget& x) { x.interval = TBudget::kNone; });
+    const uint64_t limited = AddBudget([&](TBudget& x) {
+        x.interval = TBudget::kNone;
+        x.startLimitOn = 1;
+        x.startLimit = Day(1960, 1, 1);
+    });
+    const ADate days[] = {ADate(ADate::kFirstDay), Day(1900, 3, 1), Day(1959, 12, 31), Day(1969, 12, 31),
+                          Day(1970, 1, 1), today};
+    for (ADate d : days) AddTransaction(d, a, 0, 1);
+    std::map<uint64_t, TBudget> byId;
+    for (TBudget& x : Compute()) byId[x.GetId()] = x;
+    const TBudget& all = byId.at(open);
+    EXPECT_EQ(all.firstDayCovered, ADate(ADate::kFirstDay));
+    EXPECT_EQ(all.pastPeriods.front().start, ADate(ADate::kFirstDay));
+    EXPECT_DOUBLE_EQ(all.pastPeriods.back().actual, -6);
+    EXPECT_EQ(List(all, all.pastPeriods.back()).size(), 6u);
+    EXPECT_DOUBLE_EQ(byId.at(limited).pastPeriods.back().actual, -3) << "from 1960 on";
+}
+
 // A period's transactions are read when shown: full copies with their texts and figures, the
 // projected occurrences among them; what was deleted since is left out and the running figures
 // follow what is listed.

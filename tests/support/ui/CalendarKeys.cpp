@@ -84,6 +84,18 @@ void CheckCalendarWays(QWindow* window, QLineEdit* field, vemar::ADate day,
     EXPECT_TRUE(use.opened) << "the calendar did not drop down";
     EXPECT_EQ(field->text(), QStringLiteral("12 Nox")) << "left as typed";
     EXPECT_EQ(QApplication::focusWidget(), field);
+
+    // F4 with another modifier is not the box's: Alt+F4 stays the window's, and neither Ctrl+F4 nor
+    // Shift+F4 drops the calendar down.
+    ASSERT_NO_FATAL_FAILURE(typeOver(text(day)));
+    for (const Qt::KeyboardModifier modifier : {Qt::AltModifier, Qt::ControlModifier, Qt::ShiftModifier}) {
+        SCOPED_TRACE(modifier);
+        const TCalendarUse other = UseCalendar(
+            window, [&] { QTest::keyClick(window, Qt::Key_F4, modifier); }, {{Qt::Key_Escape, {}}});
+        EXPECT_FALSE(other.opened) << "the calendar dropped down";
+        EXPECT_EQ(field->text(), text(day));
+        ASSERT_TRUE(field->isVisible());
+    }
 }
 
 } // namespace uitest

@@ -40,7 +40,8 @@ TCalendarUse UseCalendar(QWindow* window, const std::function<void()>& open, con
 // field over what it showed (its editing not finished, so the calendar opens on the day typed), the
 // way's keys go through window, and the field ends with the keys and with the day moved to as
 // text(day) writes it, or with the text as typed where the way takes no day. Then a text that
-// names no day is left as typed by the calendar dropped down and left with Escape.
+// names no day is left as typed by the calendar dropped down and left with Escape, and F4 with Alt,
+// Ctrl or Shift drops nothing down.
 void CheckCalendarWays(QWindow* window, QLineEdit* field, vemar::ADate day,
                        const std::function<QString(vemar::ADate)>& text);
 

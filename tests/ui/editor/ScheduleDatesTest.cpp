@@ -13,6 +13,7 @@
 #include <QToolBar>
 
 #include "EditorFixture.h"
+#include "model/Clock.h"
 #include "store/history/HistoryThread.h"
 #include "support/ui/DateFormat.h"
 #include "support/ui/WidgetTestSupport.h"
@@ -89,6 +90,64 @@ TEST_F(ScheduleDatesTest, TheStartAndEndTypedAreStored)
         EXPECT_EQ(stored.start, ADate::Encode(2025, 10, 20)) << c.start;
         EXPECT_EQ(stored.end, ADate::Encode(2026, 11, 31)) << c.end;
         EXPECT_EQ(stored.endOn, 1);
+    }
+}
+
+// A schedule chosen for a new entry starts on the day the entry shows: the day typed into its date
+// box (the date box then off, showing it), or the day it opened on (the Calendar section's). OK
+// stores the rule from that day and enters nothing on another.
+TEST_F(ScheduleDatesTest, AScheduleChosenStartsOnTheDayTheEntryShows)
+{
+    vemar::FixedClock clock{vemar::CivilDay{2026, 12, 18}, 17975808000000ull};
+    vemar::ScopedClock pinned{clock};
+    const uitest::ScopedDateFormat format(u"dd.MM.yyyy");
+    const struct {
+        const char* typed; // over the day it opened on; none: as opened
+        ADate opened;
+        int kindItem;
+        ADate start;
+    } cases[] = {
+        {"5 Jan 2027", kDay, 1, ADate::Encode(2027, 0, 5)},
+        {"05.01.2027", kDay, 2, ADate::Encode(2027, 0, 5)},
+        {nullptr, ADate::Encode(2027, 1, 14), 3, ADate::Encode(2027, 1, 14)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kindItem);
+        const size_t transactions = db->GetTable(vemar::tblTransactions).size();
+        TFormTransaction form(nullptr, db.get());
+        uitest::WhenModalOf<TFormTransaction>([&c](TFormTransaction* f) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+            QCoreApplication::sendPostedEvents();
+            ui::TTransactionBasicSettingsFrame* basic = f->TransactionBasicSettingsFrame1;
+            basic->EdDescription->setFocus();
+            QTest::keyClicks(basic->EdDescription, QStringLiteral("Rent"));
+            basic->EdAmount->setFocus();
+            basic->EdAmount->selectAll();
+            QTest::keyClicks(basic->EdAmount, QStringLiteral("700"));
+            if (c.typed != nullptr) {
+                basic->EdDate->setFocus();
+                basic->EdDate->selectAll();
+                QTest::keyClicks(basic->EdDate, QString::fromLatin1(c.typed), Qt::NoModifier, 10);
+                QTest::keyClick(basic->EdDate, Qt::Key_Tab);
+            }
+            QTest::mouseClick(f->TransactionType->widgetForAction(f->BtExSettings), Qt::LeftButton);
+            if (!f->SchedulePanel->Expanded()) QTest::mouseClick(f->SchedulePanel->Header, Qt::LeftButton);
+            uitest::ChooseItem(f->FScheduleFrame->CBType, c.kindItem);
+            QCoreApplication::sendPostedEvents();
+            EXPECT_EQ(f->FScheduleFrame->EdBeginDate->Date(), c.start);
+            EXPECT_EQ(f->FScheduleFrame->EdBeginDate->text(), ui::DateFieldLongText(c.start));
+            EXPECT_FALSE(basic->EdDate->isEnabled());
+            EXPECT_EQ(basic->EdDate->text(), ui::DateFieldText(c.start));
+            EXPECT_TRUE(f->LbOkReason->text().isEmpty()) << f->LbOkReason->text().toStdString();
+            QTest::mouseClick(f->FrameAccessRestrictions1->BtOk, Qt::LeftButton);
+        });
+        const uint64_t id = form.ExecuteNew(false, true, 0, 0, c.opened, cash);
+        ASSERT_NE(id, 0u);
+        const vemar::ScheduleRecord stored = StoredScheduled(id).schedule;
+        EXPECT_EQ(stored.start, c.start);
+        const vemar::ScheduleRecord fresh; // its end, not switched on, as far from its start
+        EXPECT_EQ(stored.end - stored.start, fresh.end - fresh.start) << "an end not switched on keeps its distance";
+        EXPECT_EQ(db->GetTable(vemar::tblTransactions).size(), transactions) << "nothing entered before the start";
     }
 }
 

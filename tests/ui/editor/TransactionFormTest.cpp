@@ -639,6 +639,49 @@ TEST_F(TransactionFormTest, SuggestionsReadyAfterTheFocusWentOnAreDropped)
     EXPECT_EQ(t.date, typedDay);
 }
 
+// Each key hides the suggestion list and the search for the new text shows it again a moment later:
+// Escape meanwhile closes the list that is to come, never the editor, and Escape on the open list
+// closes it alone. The entry typed is stored whole.
+TEST_F(TransactionFormTest, EscapeWhileTheSuggestionsComeAgainClosesOnlyTheList)
+{
+    AddSuggestions({u"Rent", u"Repairs"});
+    TFormTransaction form(nullptr, db.get());
+    uitest::WhenModalOf<TFormTransaction>([](TFormTransaction* f) {
+        QWindow* window = f->windowHandle();
+        QMenu* menu = Basic(f)->QuickExpensesMenu;
+        Basic(f)->EdDescription->setFocus();
+        QTest::keyClick(window, 'R');
+        QTest::keyClick(window, 'e');
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 10000));
+        // "n" hides the list, and Escape follows before the search for "Ren" answered.
+        QTest::keyClick(window, 'n');
+        ASSERT_FALSE(menu->isVisible());
+        QTest::keyClick(window, Qt::Key_Escape);
+        ASSERT_TRUE(f->isVisible()) << "Escape closed the editor";
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] {
+                vemar::HistoryWorkers().Reap();
+                return vemar::HistoryWorkers().Count() == 0;
+            },
+            10000));
+        QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(menu->isVisible()) << "the list Escape closed showed after all";
+        EXPECT_EQ(f->focusWidget(), Basic(f)->EdDescription);
+        // Typed on, the list shows again; Escape on it closes it alone.
+        QTest::keyClick(window, 't');
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 10000));
+        QTest::keyClick(window, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }));
+        ASSERT_TRUE(f->isVisible());
+        EXPECT_EQ(Basic(f)->EdDescription->text(), QStringLiteral("Rent"));
+        ReplaceText(Basic(f)->EdAmount, "700");
+        ClickOk(f);
+    });
+    ASSERT_NE(form.ExecuteNew(false, true, 0, 0, kDay, cash), 0u);
+    EXPECT_EQ(Newest().description, u"Rent");
+    EXPECT_DOUBLE_EQ(Newest().amountOut, 700);
+}
+
 // While the description's suggestions are open, the keys that select or move in the text reach the
 // description as they do without the list: "Re", Ctrl+A, "Bread" stores "Bread", not "ReBread".
 TEST_F(TransactionFormTest, SelectingKeysReachTheDescriptionWhileItsListIsOpen)

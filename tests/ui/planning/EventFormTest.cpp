@@ -222,6 +222,53 @@ TEST_F(EventFormTest, NewScheduledEntries)
     EXPECT_EQ(Count(vemar::tblEvents, vemar::etEvent), events) << "no plain event besides";
 }
 
+// A schedule chosen for a new event starts on the day the event shows: the day typed into its date
+// box, or the one it opened on (the Calendar section's day). Nothing is stored on another day.
+TEST_F(EventFormTest, AScheduleChosenStartsOnTheDayTheEventShows)
+{
+    const uitest::ScopedDateFormat format(u"dd.MM.yyyy");
+    const struct {
+        const char* typed; // over the day it opened on; none: as opened
+        vemar::ADate opened;
+        int kindItem;
+        vemar::ADate start;
+    } cases[] = {
+        {"5 Jan 2027", today, 1, vemar::ADate::Encode(2027, 0, 5)},
+        {"Friday, 7 March 2025", today, 2, vemar::ADate::Encode(2025, 2, 7)},
+        {nullptr, today + 40, 3, today + 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kindItem);
+        const size_t events = Count(vemar::tblEvents, vemar::etEvent);
+        TFormEditEvent form(nullptr, db.get());
+        uitest::WhenModalOf<TFormEditEvent>([&c](TFormEditEvent* f) {
+            QCoreApplication::sendPostedEvents();
+            Type(f->EdName, "Yoga");
+            if (c.typed != nullptr) {
+                f->EdDate->setFocus();
+                f->EdDate->selectAll();
+                QTest::keyClicks(f->EdDate, QString::fromLatin1(c.typed), Qt::NoModifier, 10);
+                QTest::keyClick(f->EdDate, Qt::Key_Tab);
+            }
+            ClickTool(f, f->BtExSettings);
+            QTest::mouseClick(f->SchedulePanel->Header, Qt::LeftButton);
+            ChooseItem(f->FScheduleFrame->CBType, c.kindItem);
+            QCoreApplication::sendPostedEvents();
+            EXPECT_EQ(f->FScheduleFrame->EdBeginDate->Date(), c.start);
+            EXPECT_EQ(f->FScheduleFrame->EdBeginDate->text(), ui::DateFieldLongText(c.start));
+            EXPECT_EQ(f->EdDate->Date(), c.start) << "the day the event shows";
+            ClickOk(f);
+        });
+        const uint64_t id = form.ExecuteNew(false, c.opened);
+        ASSERT_NE(id, 0u);
+        const vemar::ScheduleRecord stored = StoredScheduled(id).schedule;
+        EXPECT_EQ(stored.start, c.start);
+        const vemar::ScheduleRecord fresh; // its end, not switched on, as far from its start
+        EXPECT_EQ(stored.end - stored.start, fresh.end - fresh.start) << "an end not switched on keeps its distance";
+        EXPECT_EQ(Count(vemar::tblEvents, vemar::etEvent), events) << "no plain event besides";
+    }
+}
+
 // The access bar's choices reach a scheduled event as they reach a plain one.
 TEST_F(EventFormTest, AccessChoicesReachScheduledEvents)
 {

@@ -18,6 +18,7 @@
 #include "model/Account.h"
 #include "model/Split.h"
 #include "support/ui/CalendarKeys.h"
+#include "support/ui/DateFormat.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/common/CalculatorForm.h"
 #include "ui/common/DatePopup.h"
@@ -501,6 +502,78 @@ TEST_F(ReconciliationFormTest, TheArrowsStepTheDateAndTabGoesOnToTheBalance)
         Settle();
         EXPECT_EQ(f->EdCurrentBalance->text(), QStringLiteral("12.34"));
         EXPECT_EQ(f->EdDate->text(), ui::DateFieldText(today - 1));
+        QTest::mouseClick(f->BtCancel, Qt::LeftButton);
+    });
+    form.Execute();
+}
+
+// The statement covers every day up to its date, those before 1970 as much as the others: to today
+// it lists the transactions of year 1, 1900 and 1960 among the household's; to 31 December 1950 only
+// those of year 1 and 1900, which OK reconciles.
+TEST_F(ReconciliationFormTest, DaysBefore1970AreListedUpToTheStatementsDate)
+{
+    const ADate y1900 = ADate::Encode(1900, 5, 1), y1960 = ADate::Encode(1960, 0, 15);
+    Transaction(1040, {.from = kCash, .out = 1, .day = ADate::kFirstDay - today, .name = u"Year one"});
+    Transaction(1041, {.from = kCash, .out = 2, .day = y1900 - today, .name = u"1900"});
+    Transaction(1042, {.from = kCash, .out = 4, .day = y1960 - today, .name = u"1960"});
+    db->BeginUndoStep(vemar::ukEdit);
+    const ADate statement = ADate::Encode(1950, 11, 31);
+    for (const bool toToday : {true, false}) {
+        SCOPED_TRACE(toToday ? "to today" : "to 31 December 1950");
+        TFormReconciliation form(nullptr, db.get());
+        WhenModalOf<TFormReconciliation>([&](TFormReconciliation* f) {
+            Settle();
+            ChooseAccount(f, "Cash");
+            if (!toToday) {
+                f->EdDate->setFocus();
+                f->EdDate->selectAll();
+                QTest::keyClicks(f->EdDate, ui::DateFieldText(statement));
+                QTest::keyClick(f->EdDate, Qt::Key_Tab);
+                Settle();
+                EXPECT_EQ(ui::ReadDateField(f->EdDate->text()), statement) << f->EdDate->text().toStdString();
+            }
+            for (uint64_t id : {1040u, 1041u}) EXPECT_NE(RowOf(f, platform::rkEntry, id), nullptr) << id;
+            EXPECT_EQ(RowOf(f, platform::rkEntry, 1042) != nullptr, toToday);
+            EXPECT_EQ(RowOf(f, platform::rkEntry, 1002) != nullptr, toToday);
+            if (toToday) {
+                QTest::mouseClick(f->BtCancel, Qt::LeftButton);
+                return;
+            }
+            QTest::mouseClick(f->BtSelectAll, Qt::LeftButton);
+            TypeBalance(f, f->EdCalculatedBalance->text());
+            QTest::mouseClick(f->BtOk, Qt::LeftButton);
+        });
+        form.Execute();
+    }
+    EXPECT_TRUE(boxes.empty());
+    for (uint64_t id : {1040u, 1041u}) EXPECT_EQ(Stored(id)->status, TTransaction::kReconciled) << id;
+    for (uint64_t id : {1042u, 1002u}) EXPECT_NE(Stored(id)->status, TTransaction::kReconciled) << id;
+    EXPECT_EQ(static_cast<const TAccount*>(db->FindEntry(kCash, vemar::tblObjects))->lastReconciled, statement);
+}
+
+// Under a format of two-digit years, a day outside the hundred years around today is shown with its
+// whole year: taken from the box, the calendar opens on the day typed, not on the same date a
+// hundred years on, and Return takes that day.
+TEST_F(ReconciliationFormTest, TheCalendarOpensOnTheDayOfATwoDigitYearFormatsBox)
+{
+    const uitest::ScopedDateFormat format(u"dd/MM/yy");
+    const ADate day = ADate::Encode(1930, 0, 1);
+    TFormReconciliation form(nullptr, db.get());
+    WhenModalOf<TFormReconciliation>([&](TFormReconciliation* f) {
+        Settle();
+        f->EdDate->setFocus();
+        f->EdDate->selectAll();
+        QTest::keyClicks(f->EdDate, QStringLiteral("01/01/1930"));
+        QTest::keyClick(f->EdDate, Qt::Key_Tab);
+        Settle();
+        EXPECT_EQ(f->EdDate->text(), QStringLiteral("01/01/1930"));
+        f->EdDate->setFocus();
+        const TCalendarUse use = UseCalendar(
+            f->windowHandle(), [f] { QTest::keyClick(f->EdDate, Qt::Key_F4); }, {{Qt::Key_Return, {}}});
+        EXPECT_TRUE(use.opened);
+        Settle();
+        EXPECT_EQ(f->EdDate->text(), QStringLiteral("01/01/1930"));
+        EXPECT_EQ(ui::ReadDateField(f->EdDate->text()), day);
         QTest::mouseClick(f->BtCancel, Qt::LeftButton);
     });
     form.Execute();
