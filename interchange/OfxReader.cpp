@@ -7,6 +7,7 @@
 #include "foundation/core/CharClass.h"
 #include "foundation/core/Clock.h"
 #include "interchange/AmountText.h"
+#include "interchange/ImportWork.h"
 #include "interchange/InterchangeTexts.h"
 #include "interchange/TextCodec.h"
 #include "store/history/SuggestionText.h"
@@ -15,7 +16,12 @@ namespace ExportUtils {
 
 namespace {
 
+// The longest entity read, "&" to ";" ("&#x10FFFF;" with room for leading zeros).
+constexpr size_t kLongestEntity = 13;
+
 // Named and numeric character entities decoded; an entity it does not know stays as written.
+// The ";" is looked for only as far as an entity may reach, so that a value of many "&" without
+// one is read in one pass.
 std::u16string DecodeEntities(std::u16string_view text)
 {
     if (text.find(u'&') == std::u16string_view::npos) return std::u16string(text);
@@ -24,8 +30,14 @@ std::u16string DecodeEntities(std::u16string_view text)
     size_t i = 0;
     while (i < text.size()) {
         const char16_t c = text[i];
-        const size_t semi = c == u'&' ? text.find(u';', i) : std::u16string_view::npos;
-        if (semi == std::u16string_view::npos || semi - i > 12) {
+        size_t semi = std::u16string_view::npos;
+        if (c == u'&') {
+            const std::u16string_view reach = text.substr(i, kLongestEntity);
+            importWork.entityUnits += reach.size();
+            semi = reach.find(u';');
+            if (semi != std::u16string_view::npos) semi += i;
+        }
+        if (semi == std::u16string_view::npos) {
             out.push_back(c);
             ++i;
             continue;

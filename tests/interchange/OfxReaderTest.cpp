@@ -6,6 +6,7 @@
 #include "interchange/AmountText.h"
 #include "interchange/ImportConversion.h"
 #include "interchange/ImportStep.h"
+#include "interchange/ImportWork.h"
 #include "interchange/OfxReader.h"
 #include "interchange/TextCodec.h"
 #include "tests/interchange/InterchangeFixture.h"
@@ -415,6 +416,45 @@ TEST_F(OfxReader, BrokenFilesAreRefused)
     const ImportFile empty = Parse("<OFX></OFX>");
     EXPECT_TRUE(empty.Ok);
     EXPECT_TRUE(empty.Records.empty());
+}
+
+// Entities are decoded as far as one may reach, "&" to ";" in at most 13 units; a value of many
+// "&" without their ";" is read in one pass: the units looked at grow with the value, not with its
+// square.
+TEST_F(OfxReader, EntitiesAreDecodedInOnePass)
+{
+    const auto memo = [this](const std::string& value) {
+        const ImportFile f = Parse("<OFX><STMTRS><BANKTRANLIST><STMTTRN><DTPOSTED>20240102<TRNAMT>-1<MEMO>" + value +
+                                   "</STMTTRN></BANKTRANLIST></STMTRS></OFX>");
+        EXPECT_TRUE(f.Ok) << A(f.Message);
+        return f.Records.empty() ? std::u16string() : f.Records[0].Comment.String();
+    };
+    const struct {
+        const char* value;
+        std::u16string read;
+    } cases[] = {
+        {"AT&amp;T", u"AT&T"},
+        {"&lt;&gt;&quot;&apos;&nbsp;", u"<>\"'\u00a0"},
+        {"&#65;&#x42;&#X43;&#0000000068;", u"ABCD"},        // the last one ends on its 13th unit
+        {"&#00000000065;", u"&#00000000065;"},             // its ";" is one unit too far
+        {"&#x1F600;", u"\U0001F600"},
+        {"&#xD800;&#0;&#x110000;&#;&#x;&bogus;", u"&#xD800;&#0;&#x110000;&#;&#x;&bogus;"},
+        {"&&amp;&;&amp", u"&&&;&amp"},
+        {"a & b; c &amp; d", u"a & b; c & d"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(memo(c.value), c.read) << c.value;
+
+    const auto looked = [&](size_t n) {
+        std::string value;
+        for (size_t i = 0; i < n; ++i) value += i % 3 == 0 ? "&amp" : "&";
+        value += "&amp;";
+        importWork = {};
+        EXPECT_EQ(memo(value).size(), value.size() - 4); // only the last "&amp;" is an entity
+        return importWork.entityUnits;
+    };
+    const size_t once = looked(20000), twice = looked(40000);
+    EXPECT_GT(once, 0u);
+    EXPECT_LE(twice, 2 * once + 100);
 }
 
 TEST_F(OfxReader, ALargeOneLineFile)
