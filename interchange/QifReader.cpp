@@ -3,11 +3,13 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 
 #include "foundation/core/Clock.h"
 #include "foundation/core/NumberText.h"
 #include "interchange/AmountText.h"
 #include "interchange/FileDates.h"
+#include "interchange/ImportWork.h"
 #include "interchange/InterchangeTexts.h"
 #include "interchange/QifFormat.h"
 #include "interchange/TextCodec.h"
@@ -439,15 +441,17 @@ private:
             return;
         }
         if (statement_ < 0) {
-            // The account block before this section, or the file's own unnamed statement.
-            for (size_t i = 0; i < file_.Statements.size() && statement_ < 0; ++i)
-                if (file_.Statements[i].Name == currentAccount_.name) statement_ = static_cast<int>(i);
-            if (statement_ < 0) {
+            // The account block before this section, or the file's own unnamed statement: the
+            // first statement of its name.
+            ++importWork.accountBlocks;
+            const auto [named, added] =
+                statementsByName_.try_emplace(currentAccount_.name, static_cast<int>(file_.Statements.size()));
+            statement_ = named->second;
+            if (added) {
                 ImportStatement s;
                 s.Name = currentAccount_.name;
                 s.Kind = !currentAccount_.kind.empty() ? currentAccount_.kind : sectionKind_;
                 file_.Statements.push_back(std::move(s));
-                statement_ = static_cast<int>(file_.Statements.size() - 1);
             }
         }
         r.Statement = static_cast<uint32_t>(statement_);
@@ -545,6 +549,7 @@ private:
     AccountBlock account_;
     AccountBlock currentAccount_;
     int statement_ = -1;
+    std::unordered_map<std::u16string, int> statementsByName_; // the file's statements by name
 
     bool failed_ = false;
     uint32_t failLine_ = 0;
