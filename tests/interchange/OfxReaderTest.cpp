@@ -142,6 +142,48 @@ TEST_F(OfxReader, ATransactionIsInItsOwnCurrencyElseItsStatements)
     EXPECT_EQ(f.Records[1].Amount, -2);
 }
 
+// Every CURDEF outside a response is every statement's, but what the file wrote is joined once
+// for the statements whose texts are alike, not once per statement and again per record: the work
+// grows with the file, not with its CURDEFs times its statements.
+TEST_F(OfxReader, CurrenciesOutsideEveryResponseAreJoinedOnce)
+{
+    const auto joined = [this](size_t n) {
+        std::string text = "<OFX>";
+        std::u16string file;
+        for (size_t i = 0; i < n; ++i) {
+            text += i % 2 == 0 ? "<CURDEF>EUR\n" : "<CURDEF> usd </CURDEF>\n";
+            file += i == 0 ? u"\"EUR\"" : i % 2 == 0 ? u", \"EUR\"" : u", \"usd\"";
+        }
+        const std::string record = "<STMTTRN><DTPOSTED>20240102<TRNAMT>-1</STMTTRN>";
+        const std::string list = "<BANKTRANLIST>" + record + record + "</BANKTRANLIST>";
+        text += "<BANKMSGSRSV1>";
+        for (size_t i = 0; i < n / 4; ++i) text += "<STMTRS>" + list + "</STMTRS>";
+        text += "<STMTTRNRS><CURDEF>GBP<STMTRS>" + list + "</STMTRS><STMTRS>" + list + "</STMTRS></STMTTRNRS>";
+        text += "<STMTRS><CURDEF>CAD" + list + "</STMTRS>";
+        text += "<STMTRS><BANKTRANLIST><STMTTRN><DTPOSTED>20240102<TRNAMT>-1<CURRENCY>JPY</STMTTRN></BANKTRANLIST>"
+                "</STMTRS></BANKMSGSRSV1></OFX>";
+        importWork = {};
+        const ImportFile f = Parse(text);
+        EXPECT_TRUE(f.Ok) << A(f.Message);
+        EXPECT_EQ(f.Statements.size(), n / 4 + 4);
+        EXPECT_EQ(f.Records.size(), n / 2 + 7);
+        for (size_t i = 0; i < f.Records.size(); ++i) {
+            const ImportTransactionInfo& r = f.Records[i];
+            const size_t statement = r.Statement - n / 4;
+            const std::u16string expected = r.Statement < n / 4 ? file
+                                            : statement < 2     ? u"\"GBP\", " + file
+                                            : statement == 2    ? u"\"CAD\", " + file
+                                                                : u"";
+            EXPECT_EQ(r.Currency, expected.empty() ? PackCurrencyCode(u"JPY") : kUnclearCurrency) << i;
+            EXPECT_TRUE(r.CurrencyWritten.View() == expected) << i;
+        }
+        return importWork.currencyUnits;
+    };
+    const size_t once = joined(1000), twice = joined(2000);
+    EXPECT_GT(once, 0u);
+    EXPECT_LE(twice, 2 * once + 100);
+}
+
 TEST_F(OfxReader, DeclaredCharsetsAndMarks)
 {
     const struct {
