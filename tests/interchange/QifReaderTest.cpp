@@ -109,6 +109,36 @@ TEST_F(QifReader, Splits)
     for (const ImportTransactionInfo& r : f.Records) EXPECT_EQ(r.Problems, 0u);
 }
 
+// The memo, payee and check number of a split are every line's, kept once for them all, and so
+// is the total's currency as written where a line quotes it alone: a long memo over many lines is
+// not copied or looked up once per line.
+TEST_F(QifReader, ASplitsTextsAreKeptOnceForAllItsLines)
+{
+    const auto kept = [this](size_t n) {
+        const std::u16string memo(n * 5 / 2, u'm'), payee(n, u'p'), check(n, u'7');
+        std::u16string text = u"!Type:Bank\nD01/02/2024\nT$-" + U(std::to_string(n + 1)) + u"\nM" + memo + u"\nP" +
+                              payee + u"\nN" + check + u"\n";
+        for (size_t i = 0; i < n; ++i) text += u"$-1\n";
+        text += u"$-1 EUR\n^\n";
+        importWork = {};
+        const ImportFile f = Parse(text);
+        EXPECT_TRUE(f.Ok) << A(f.Message);
+        EXPECT_EQ(f.Records.size(), n + 1);
+        for (size_t i = 0; i < n; i += 17) {
+            const ImportTransactionInfo& r = f.Records[i];
+            EXPECT_TRUE(r.Comment.View() == memo && r.Payee.View() == payee && r.CheckNumber.View() == check) << i;
+            EXPECT_TRUE(IsSharedSign(r.Currency)) << i;
+            EXPECT_EQ(A(r.CurrencyWritten), "\"$-" + std::to_string(n + 1) + "\"") << i;
+        }
+        EXPECT_EQ(f.Records.back().Currency, kUnclearCurrency);
+        EXPECT_EQ(A(f.Records.back().CurrencyWritten), "\"$-" + std::to_string(n + 1) + "\", \"-1 EUR\"");
+        return importWork.memoUnits;
+    };
+    const size_t once = kept(1000), twice = kept(2000);
+    EXPECT_GT(once, 0u);
+    EXPECT_LE(twice, 2 * once + 100);
+}
+
 // A split line without a category may have no S line and one without a memo no E line: the next
 // line's S, after an amount, begins that line, never fills in what the line before lacks. A memo
 // written after its line's amount is that line's.
