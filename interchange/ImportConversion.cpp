@@ -4,9 +4,11 @@
 #include <cmath>
 #include <iterator>
 #include <optional>
+#include <unordered_set>
 
 #include "foundation/core/NumberText.h"
 #include "interchange/AmountText.h"
+#include "interchange/ImportWork.h"
 #include "interchange/InterchangeTexts.h"
 #include "interchange/ListPaths.h"
 #include "model/ADate.h"
@@ -398,8 +400,21 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
             hasAmount = true;
         }
         t.tags.clear();
-        for (const std::u16string& tag : r.Tags)
-            if (const uint64_t id = lists.Resolve(rootTags, tag); id != 0) t.AddTag(id);
+        // A tag named twice is linked once; a cell of many tags is checked for repeats through a
+        // set rather than against every tag before it.
+        constexpr size_t kFewTags = 16;
+        std::unordered_set<uint64_t> linked;
+        for (const std::u16string& tag : r.Tags) {
+            const uint64_t id = lists.Resolve(rootTags, tag);
+            if (id == 0) continue;
+            if (r.Tags.size() <= kFewTags) {
+                importWork.tagRepeats += t.tags.size();
+                t.AddTag(id);
+            } else if (linked.insert(id).second) {
+                ++importWork.tagRepeats;
+                t.tags.push_back(id);
+            }
+        }
 
         uint64_t from = accounts.Find(r.WithdrawAccount);
         uint64_t to = accounts.Find(r.TargetAccount);

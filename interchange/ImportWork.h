@@ -13,6 +13,7 @@ struct ImportWork {
     size_t accountBlocks = 0;   // QIF: statements compared for the account block of a record
     size_t currencyUnits = 0;   // OFX: units of the statements' currency texts joined, hashed or copied
     size_t memoUnits = 0;       // QIF: units of a split's memo hashed or copied for its lines
+    size_t tagRepeats = 0;      // CSV: a row's tags compared, or looked up, for a repeat
 };
 
 inline thread_local ImportWork importWork;
