@@ -4,8 +4,9 @@
 // the import added at its peak, and how much each grew against the size before: a path that grows
 // with its file shows about 2.0 for both.
 //
-//   importpaths_bench [scale] [shape]      (scale 1 by default: the smallest sizes below; a shape
-//                                           by the start of its name, "ofx", "qif splits", ...)
+//   importpaths_bench [scale] [shape] [largest]   (scale 1 by default: the smallest sizes below; a
+//                                                  shape by the start of its name, "ofx", "qif: split",
+//                                                  ...; largest: up to 4 times the smallest, or 2)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -180,6 +181,7 @@ int main(int argc, char** argv)
 {
     const size_t scale = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
     const char* only = argc > 2 ? argv[2] : "";
+    const size_t largest = argc > 3 && std::atoi(argv[3]) == 2 ? 2 : 4;
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "hollowmere-importpaths-bench";
     std::filesystem::create_directories(folder);
     const std::u16string database = Wide((folder / "import.xqd").string());
@@ -211,7 +213,7 @@ int main(int argc, char** argv)
     for (const Shape& shape : shapes) {
         if (std::strncmp(shape.name, only, std::strlen(only)) != 0) continue;
         std::vector<double> last;
-        for (size_t times : {1, 2, 4}) {
+        for (size_t times = 1; times <= largest; times *= 2) {
             const size_t n = shape.size * scale * times;
             const std::string path = (folder / (std::string("shape.") + shape.kind)).string();
             const std::string bytes = shape.make(n);
