@@ -4,9 +4,11 @@
 #include <cmath>
 #include <iterator>
 #include <optional>
+#include <unordered_set>
 
 #include "foundation/core/NumberText.h"
 #include "interchange/AmountText.h"
+#include "interchange/ImportWork.h"
 #include "interchange/InterchangeTexts.h"
 #include "interchange/ListPaths.h"
 #include "model/ADate.h"
@@ -101,15 +103,18 @@ std::u16string StatementCaption(const ImportStatement& statement)
 
 namespace {
 
-// A transaction of the record's date and texts, ticked unless the record had a problem.
-TTransaction Begin(const ImportTransactionInfo& r)
+// A transaction of the record's date and texts (unless the caller puts them itself), ticked unless
+// the record had a problem.
+TTransaction Begin(const ImportTransactionInfo& r, bool texts = true)
 {
     TTransaction t;
     t.importMark = (r.Problems & kFileProblems) != 0 ? 0 : 1;
     t.date = ADate::FromDouble(r.Date);
     t.status = r.Status;
-    t.description = r.Name;
-    t.comment = r.Comment;
+    if (texts) {
+        t.description = r.Name;
+        t.comment = r.Comment;
+    }
     return t;
 }
 
@@ -404,8 +409,21 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
             hasAmount = true;
         }
         t.tags.clear();
-        for (const std::u16string& tag : r.Tags)
-            if (const uint64_t id = lists.Resolve(rootTags, tag); id != 0) t.AddTag(id);
+        // A tag named twice is linked once; a cell of many tags is checked for repeats through a
+        // set rather than against every tag before it.
+        constexpr size_t kFewTags = 16;
+        std::unordered_set<uint64_t> linked;
+        for (const std::u16string& tag : r.Tags) {
+            const uint64_t id = lists.Resolve(rootTags, tag);
+            if (id == 0) continue;
+            if (r.Tags.size() <= kFewTags) {
+                importWork.tagRepeats += t.tags.size();
+                t.AddTag(id);
+            } else if (linked.insert(id).second) {
+                ++importWork.tagRepeats;
+                t.tags.push_back(id);
+            }
+        }
 
         uint64_t from = accounts.Find(r.WithdrawAccount);
         uint64_t to = accounts.Find(r.TargetAccount);
@@ -549,9 +567,10 @@ ImportRows ConvertQifRecords(TVemarDB& db, const ImportFile& file, const TAccoun
     for (const ImportCategory& c : file.Categories) lists.ResolveOfKind(c.Root, c.Path);
     for (const ImportTransactionInfo& r : file.Records) {
         if (!Chosen(r, options.Statement)) continue;
-        TTransaction t = Begin(r);
         const bool opening = r.Name == kOpeningBalanceMarker;
         if (opening && options.SkipOpeningBalance) continue;
+        // QifTexts puts the name and the notes.
+        TTransaction t = Begin(r, false);
         t.splitId = r.SplitGroup;
         t.quantity = 1.0;
         QifTexts(t, r, opening, options, lists);
@@ -612,7 +631,8 @@ ImportRows ConvertQifRecords(TVemarDB& db, const ImportFile& file, const TAccoun
             }
         }
         t.tagged.categoryId = ResolveOrZero(lists, root, r.Category);
-        if (r.SplitGroup != 0 && !r.Comment.empty()) rows.SplitNames.emplace(r.SplitGroup, r.Comment.String());
+        // The split's memo, taken once for all its lines.
+        if (r.SplitGroup != 0 && !r.Comment.empty()) rows.SplitNames.try_emplace(r.SplitGroup, r.Comment.View());
         // The account's side is in the currency the file names; a transfer's other side, converted at
         // the accounts' rate, in its account's only where that one is in its own.
         const AmountSide side = r.Kind == 0 || (r.Kind == 2 && r.Amount < 0) ? kOutSide : kInSide;

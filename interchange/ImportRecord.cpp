@@ -105,6 +105,14 @@ ImportText ImportTextStore::Share(std::u16string_view text)
     return kept;
 }
 
+ImportText ImportTextStore::Again(const ImportText& text)
+{
+    if ((text.bits_ & ImportText::kStored) == 0) return Keep(text.View());
+    ImportText same;
+    same.bits_ = text.bits_;
+    return same;
+}
+
 void ImportTextStore::GrowSlots()
 {
     const size_t size = std::max<size_t>(1024, slots_.size() * 2);

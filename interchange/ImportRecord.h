@@ -204,6 +204,9 @@ public:
     // The same, but a text the store already holds from an earlier Share is not kept again: for
     // the texts that repeat across a file's records (payees, categories, accounts, memos).
     ImportText Share(std::u16string_view text);
+    // One more text of the block of a text Keep or Share of this store gave, not a copy: for a
+    // long text that many records hold. Any other text is kept as Keep keeps it.
+    ImportText Again(const ImportText& text);
     // The units the blocks hold, and how many blocks there are (for tests and benches).
     size_t Capacity() const;
     size_t Blocks() const { return blocks_.size(); }

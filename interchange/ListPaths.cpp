@@ -1,8 +1,12 @@
 #include "interchange/ListPaths.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <memory>
 
 #include "foundation/core/WholeCharacters.h"
+#include "interchange/ImportWork.h"
 #include "model/Category.h"
 #include "model/Clock.h"
 #include "store/entries/VemarDB.h"
@@ -32,6 +36,15 @@ std::vector<std::u16string_view> Components(std::u16string_view path, std::u16st
     return parts;
 }
 
+// The key of the children index: the parent's id in four units, then the upper-cased name.
+std::u16string ChildKey(uint64_t parent, std::u16string_view upper)
+{
+    std::u16string key(4 + upper.size(), u'\0');
+    for (size_t i = 0; i < 4; ++i) key[i] = static_cast<char16_t>(parent >> (16 * i));
+    std::copy(upper.begin(), upper.end(), key.begin() + 4);
+    return key;
+}
+
 } // namespace
 
 TListResolver::TListResolver(TVemarDB& db) : db_(db)
@@ -39,36 +52,33 @@ TListResolver::TListResolver(TVemarDB& db) : db_(db)
     std::vector<TCategory> all;
     db.GetAllCategories(all, false);
     nodes_.reserve(all.size());
+    children_.reserve(all.size());
     for (TCategory& c : all) {
         if (db.IsCategoryHidden(c)) continue;
         c.LoadStrings(db);
-        const Node node{c.GetId(), c.parentId, c.sortIndex};
-        nodes_.push_back(node);
-        byName_[UpperText(c.name)].push_back(static_cast<uint32_t>(nodes_.size() - 1));
+        Index(Node{c.GetId(), c.parentId, c.sortIndex}, UpperText(c.name));
     }
 }
 
 void TListResolver::Index(const Node& node, const std::u16string& upper)
 {
     nodes_.push_back(node);
-    std::vector<uint32_t>& same = byName_[upper];
     const auto at = static_cast<uint32_t>(nodes_.size() - 1);
-    // New ids are above every stored one: the list stays in ascending id.
-    same.push_back(at);
+    const auto [found, added] = children_.try_emplace(ChildKey(node.parent, upper), at);
+    if (!added && Before(at, found->second)) found->second = at;
 }
 
 uint64_t TListResolver::FindChild(std::initializer_list<uint64_t> parents, const std::u16string& upper) const
 {
-    const auto found = byName_.find(upper);
-    if (found == byName_.end()) return 0;
-    const Node* best = nullptr;
-    for (uint32_t i : found->second) {
-        const Node& n = nodes_[i];
-        bool under = false;
-        for (uint64_t p : parents) under = under || n.parent == p;
-        if (under && (best == nullptr || n.sortIndex < best->sortIndex)) best = &n;
+    const uint32_t none = UINT32_MAX;
+    uint32_t best = none;
+    for (uint64_t p : parents) {
+        const auto found = children_.find(ChildKey(p, upper));
+        if (found == children_.end()) continue;
+        ++importWork.namesakes;
+        if (best == none || Before(found->second, best)) best = found->second;
     }
-    return best ? best->id : 0;
+    return best != none ? nodes_[best].id : 0;
 }
 
 uint64_t TListResolver::Create(uint64_t parent, const std::u16string& name)

@@ -61,11 +61,18 @@ private:
     uint64_t ResolvePath(uint64_t root, std::u16string_view path, bool create, std::u16string_view separator,
                          bool otherKind);
     void Index(const Node& node, const std::u16string& upper);
+    // Whether the node at position a comes before the one at b in the user's order.
+    bool Before(uint32_t a, uint32_t b) const
+    {
+        return nodes_[a].sortIndex < nodes_[b].sortIndex || (nodes_[a].sortIndex == nodes_[b].sortIndex && a < b);
+    }
 
     vemar::TVemarDB& db_;
-    std::vector<Node> nodes_;
-    // Upper-cased name -> positions in nodes_, ascending id.
-    std::unordered_map<std::u16string, std::vector<uint32_t>> byName_;
+    std::vector<Node> nodes_; // in the order read, then created
+    // The parent's id and the upper-cased name (ChildKey in the source) -> the position in nodes_ of
+    // that parent's child of that name first in the user's order (of two in one place, the one
+    // indexed first): a name that many parents have is found under one without passing the others.
+    std::unordered_map<std::u16string, uint32_t> children_;
     size_t created_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "foundation/core/CharClass.h"
 #include "foundation/core/Clock.h"
 #include "interchange/AmountText.h"
+#include "interchange/ImportWork.h"
 #include "interchange/InterchangeTexts.h"
 #include "interchange/TextCodec.h"
 #include "store/history/SuggestionText.h"
@@ -15,7 +16,12 @@ namespace ExportUtils {
 
 namespace {
 
+// The longest entity read, "&" to ";" ("&#x10FFFF;" with room for leading zeros).
+constexpr size_t kLongestEntity = 13;
+
 // Named and numeric character entities decoded; an entity it does not know stays as written.
+// The ";" is looked for only as far as an entity may reach, so that a value of many "&" without
+// one is read in one pass.
 std::u16string DecodeEntities(std::u16string_view text)
 {
     if (text.find(u'&') == std::u16string_view::npos) return std::u16string(text);
@@ -24,8 +30,14 @@ std::u16string DecodeEntities(std::u16string_view text)
     size_t i = 0;
     while (i < text.size()) {
         const char16_t c = text[i];
-        const size_t semi = c == u'&' ? text.find(u';', i) : std::u16string_view::npos;
-        if (semi == std::u16string_view::npos || semi - i > 12) {
+        size_t semi = std::u16string_view::npos;
+        if (c == u'&') {
+            const std::u16string_view reach = text.substr(i, kLongestEntity);
+            importWork.entityUnits += reach.size();
+            semi = reach.find(u';');
+            if (semi != std::u16string_view::npos) semi += i;
+        }
+        if (semi == std::u16string_view::npos) {
             out.push_back(c);
             ++i;
             continue;
@@ -334,15 +346,15 @@ private:
             packed = JoinCurrency(packed, one);
             AddAsWritten(written, value);
         }
-        // Every one the other names too.
-        void Join(const NamedCurrency& other)
-        {
-            if (other.packed == 0) return;
-            packed = JoinCurrency(packed, other.packed);
-            if (!written.empty()) written += u", ";
-            written += other.written;
-        }
     };
+    // The texts of several, as one that every one of them joined into would hold.
+    static void JoinWritten(std::u16string& written, const NamedCurrency& other)
+    {
+        if (other.packed == 0) return;
+        if (!written.empty()) written += u", ";
+        written += other.written;
+        importWork.currencyUnits += other.written.size();
+    }
 
     // The transaction's own currency as the file wrote it.
     void OwnCurrency(std::u16string_view value, bool decoded)
@@ -403,22 +415,50 @@ private:
         // A transaction without a currency of its own is in its statement's: every CURDEF the file
         // names for the statement, in it, beside it in its response or outside every response. One
         // that is no code names a currency that cannot be told.
+        std::vector<uint16_t> packed(file_.Statements.size());
         for (size_t i = 0; i < file_.Statements.size(); ++i) {
-            NamedCurrency& statement = statementCurrencies_[i];
-            if (statementResponses_[i] != kNoResponse) statement.Join(responseCurrencies_[statementResponses_[i]]);
-            statement.Join(fileCurrency_);
+            packed[i] = statementCurrencies_[i].packed;
+            for (const NamedCurrency* other : {Response(i), static_cast<const NamedCurrency*>(&fileCurrency_)})
+                if (other != nullptr && other->packed != 0) packed[i] = JoinCurrency(packed[i], other->packed);
             ImportStatement& s = file_.Statements[i];
-            if (s.Currency.empty() && statement.packed != 0 && statement.packed != kUnclearCurrency)
-                s.Currency = CurrencyCodeText(statement.packed);
+            if (s.Currency.empty() && packed[i] != 0 && packed[i] != kUnclearCurrency)
+                s.Currency = CurrencyCodeText(packed[i]);
         }
+        // What the file wrote for a statement's records is made once, when a record quotes it, and
+        // kept once for all the statements whose texts are alike: those that name none of their own
+        // share their response's or the file's, which may be long (a CURDEF written many times).
+        std::vector<ImportText> statementTexts(file_.Statements.size());
+        std::vector<ImportText> responseTexts(responseCurrencies_.size());
+        ImportText fileText;
         for (ImportTransactionInfo& r : file_.Records) {
             if (r.Currency != 0) continue;
-            const NamedCurrency& statement = statementCurrencies_[r.Statement];
-            r.Currency = statement.packed;
-            if (QuotesWritten(r.Currency)) r.CurrencyWritten = file_.Texts.Share(statement.written);
+            r.Currency = packed[r.Statement];
+            if (!QuotesWritten(r.Currency)) continue;
+            const NamedCurrency* response = Response(r.Statement);
+            const bool own = statementCurrencies_[r.Statement].packed != 0;
+            const bool responseOnly = !own && response != nullptr && response->packed != 0;
+            ImportText& text = own         ? statementTexts[r.Statement]
+                               : responseOnly ? responseTexts[statementResponses_[r.Statement]]
+                                           : fileText;
+            if (text.empty()) {
+                std::u16string written = own ? statementCurrencies_[r.Statement].written : std::u16string();
+                importWork.currencyUnits += written.size();
+                if (response != nullptr) JoinWritten(written, *response);
+                JoinWritten(written, fileCurrency_);
+                importWork.currencyUnits += written.size();
+                text = file_.Texts.Share(written);
+            }
+            r.CurrencyWritten = file_.Texts.Again(text);
         }
         file_.FitRecords();
         file_.Ok = true;
+    }
+
+    // The CURDEF of the statement's response beside it; nullptr outside a response.
+    const NamedCurrency* Response(size_t statement) const
+    {
+        const size_t response = statementResponses_[statement];
+        return response != kNoResponse ? &responseCurrencies_[response] : nullptr;
     }
 
     std::u16string_view text_;

@@ -3,11 +3,13 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 
 #include "foundation/core/Clock.h"
 #include "foundation/core/NumberText.h"
 #include "interchange/AmountText.h"
 #include "interchange/FileDates.h"
+#include "interchange/ImportWork.h"
 #include "interchange/InterchangeTexts.h"
 #include "interchange/QifFormat.h"
 #include "interchange/TextCodec.h"
@@ -310,39 +312,57 @@ private:
         AddAsWritten(part_.written, value);
     }
 
-    ImportTransactionInfo Started() const
+    ImportTransactionInfo Started() const { return Started(file_.Texts.Share(payee_), file_.Texts.Keep(check_)); }
+
+    ImportTransactionInfo Started(ImportText&& payee, ImportText&& check) const
     {
         ImportTransactionInfo r;
         r.Date = date_;
         r.Status = status_;
-        r.Payee = file_.Texts.Share(payee_);
-        r.CheckNumber = file_.Texts.Keep(check_);
+        r.Payee = std::move(payee);
+        r.CheckNumber = std::move(check);
         r.Line = line_;
         // A record without a date is not given today's.
         r.Problems = problems_ | (dated_ ? 0u : uint32_t{ipDate});
         return r;
     }
 
-    void EmitPart(const Part& part, uint32_t problems, double difference)
+    // The texts of a record that every line of its split holds, kept once for them all: a memo
+    // may be long and a split may have many lines.
+    struct RecordTexts {
+        ImportText payee, check, memo;
+        ImportText totalWritten; // once a line quotes it alone
+    };
+
+    void EmitPart(const Part& part, uint32_t problems, double difference, RecordTexts& texts)
     {
-        ImportTransactionInfo r = Started();
+        ImportTransactionInfo r = Started(file_.Texts.Again(texts.payee), file_.Texts.Again(texts.check));
         r.SplitGroup = splitGroup_;
         r.Amount = part.amount;
         r.Kind = part.transfer ? 2 : part.amount >= 0 ? 1 : 0;
         r.Account = file_.Texts.Share(part.account);
         r.Name = file_.Texts.Share(part.memo);
-        r.Comment = file_.Texts.Share(memo_);
+        r.Comment = file_.Texts.Again(texts.memo);
         r.Category = file_.Texts.Share(part.category);
         // A line is in the currency of its total and of its own amount and share: all are checked
         // together, a line without one of its own is in the total's. Where the line's own cannot be
         // told, a reason quotes the line as it stands; else every text that named one.
         r.Currency = JoinCurrency(part.currency, totalCurrency_);
         if (QuotesWritten(r.Currency)) {
-            std::u16string quoted;
-            if (totalCurrency_ != 0 && part.currency != kUnclearCurrency) quoted = totalWritten_;
-            if (!quoted.empty() && !part.written.empty()) quoted += u", ";
-            quoted += part.written;
-            r.CurrencyWritten = file_.Texts.Share(quoted);
+            const bool total = totalCurrency_ != 0 && part.currency != kUnclearCurrency;
+            if (total && part.written.empty()) {
+                if (texts.totalWritten.empty()) {
+                    importWork.memoUnits += totalWritten_.size();
+                    texts.totalWritten = file_.Texts.Share(totalWritten_);
+                }
+                r.CurrencyWritten = file_.Texts.Again(texts.totalWritten);
+            } else {
+                std::u16string quoted;
+                if (total) quoted = totalWritten_;
+                if (!quoted.empty() && !part.written.empty()) quoted += u", ";
+                quoted += part.written;
+                r.CurrencyWritten = file_.Texts.Share(quoted);
+            }
         }
         r.Problems |= part.problems | problems;
         r.SplitDifference = difference;
@@ -374,7 +394,9 @@ private:
         // Where a line cannot be read, its mark says so; the sum of the others says nothing more.
         const double difference = total_ - sum;
         const bool off = readable && std::fabs(difference) >= kSplitTolerance;
-        for (const Part& p : parts_) EmitPart(p, off ? uint32_t{ipSplitSum} : 0u, off ? difference : 0.0);
+        RecordTexts texts{file_.Texts.Share(payee_), file_.Texts.Keep(check_), file_.Texts.Share(memo_), {}};
+        importWork.memoUnits += payee_.size() + check_.size() + memo_.size();
+        for (const Part& p : parts_) EmitPart(p, off ? uint32_t{ipSplitSum} : 0u, off ? difference : 0.0, texts);
         parts_.clear();
     }
 
@@ -440,15 +462,17 @@ private:
             return;
         }
         if (statement_ < 0) {
-            // The account block before this section, or the file's own unnamed statement.
-            for (size_t i = 0; i < file_.Statements.size() && statement_ < 0; ++i)
-                if (file_.Statements[i].Name == currentAccount_.name) statement_ = static_cast<int>(i);
-            if (statement_ < 0) {
+            // The account block before this section, or the file's own unnamed statement: the
+            // first statement of its name.
+            ++importWork.accountBlocks;
+            const auto [named, added] =
+                statementsByName_.try_emplace(currentAccount_.name, static_cast<int>(file_.Statements.size()));
+            statement_ = named->second;
+            if (added) {
                 ImportStatement s;
                 s.Name = currentAccount_.name;
                 s.Kind = !currentAccount_.kind.empty() ? currentAccount_.kind : sectionKind_;
                 file_.Statements.push_back(std::move(s));
-                statement_ = static_cast<int>(file_.Statements.size() - 1);
             }
         }
         r.Statement = static_cast<uint32_t>(statement_);
@@ -546,6 +570,7 @@ private:
     AccountBlock account_;
     AccountBlock currentAccount_;
     int statement_ = -1;
+    std::unordered_map<std::u16string, int> statementsByName_; // the file's statements by name
 
     bool failed_ = false;
     uint32_t failLine_ = 0;

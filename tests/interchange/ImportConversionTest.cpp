@@ -8,6 +8,7 @@
 #include <set>
 
 #include "interchange/CsvFormat.h"
+#include "interchange/ImportWork.h"
 #include "interchange/DuplicateMarking.h"
 #include "interchange/ImportConversion.h"
 #include "interchange/ImportStep.h"
@@ -336,6 +337,27 @@ TEST_F(Conversion, CsvListsTagsAndProblems)
     EXPECT_EQ(rows.Problems[0], uint32_t{ipNumber});
     EXPECT_EQ(rows.Lines[0], 7u);
     EXPECT_EQ(rows.ProblemRows(), 1u);
+}
+
+// A cell of many tags links each once, in the order the cell names them first, without comparing
+// each with every tag before it: the work grows with the tags, not with their square.
+TEST_F(Conversion, ARowOfManyTagsLinksEachOnce)
+{
+    const auto compared = [this](size_t n) {
+        ImportTransactionInfo r;
+        r.HasAmount = 1;
+        r.Amount = -1;
+        for (size_t i = 0; i < n; ++i) r.Tags.push_back(u"Tag " + U(std::to_string(i % (n / 2))));
+        importWork = {};
+        const ImportRows rows = Csv({r});
+        const std::vector<uint64_t>& tags = rows.Transactions[0].tags;
+        EXPECT_EQ(tags.size(), n / 2);
+        for (size_t k = 0; k < tags.size(); k += 7) EXPECT_EQ(PathOf(tags[k]), u"Tag " + U(std::to_string(k)));
+        return importWork.tagRepeats;
+    };
+    const size_t once = compared(300), twice = compared(600);
+    EXPECT_GT(once, 0u);
+    EXPECT_LE(twice, 2 * once + 10);
 }
 
 TEST_F(Conversion, QifAndOfxTargetsAndTransfers)

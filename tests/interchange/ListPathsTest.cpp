@@ -1,6 +1,7 @@
 // Finding and creating list entries by their paths.
 #include <gtest/gtest.h>
 
+#include "interchange/ImportWork.h"
 #include "interchange/ListPaths.h"
 #include "model/User.h"
 #include "tests/interchange/InterchangeFixture.h"
@@ -119,6 +120,27 @@ TEST_F(ListPaths, APathNamesAnEntryFromTheTopLevel)
     // A name alone found on both sides: the side of the root first.
     EXPECT_EQ(resolver.Resolve(rootIncome, u"other"), otherIncome);
     EXPECT_EQ(resolver.Resolve(rootExpense, u"other"), otherExpense);
+}
+
+// A name that many parents have is looked up under the parent the path reached, without passing
+// its namesakes under the others: the entries compared grow with the paths, not with their square.
+TEST_F(ListPaths, ANameUnderManyParentsIsFoundWithoutPassingTheOthers)
+{
+    const auto compared = [this](const std::u16string& root, size_t n) {
+        TListResolver resolver(db);
+        std::vector<uint64_t> made;
+        importWork = {};
+        for (size_t i = 0; i < n; ++i) made.push_back(resolver.Resolve(rootTags, root + U(std::to_string(i)) + u":Same"));
+        for (size_t i = 0; i < n; i += 7) {
+            EXPECT_EQ(resolver.Resolve(rootTags, root + U(std::to_string(i)) + u":same"), made[i]);
+            EXPECT_EQ(PathOf(made[i]), root + U(std::to_string(i)) + u":Same");
+        }
+        EXPECT_EQ(resolver.Created(), 2 * n);
+        return importWork.namesakes;
+    };
+    const size_t once = compared(u"A", 300), twice = compared(u"B", 600);
+    EXPECT_GT(once, 0u);
+    EXPECT_LE(twice, 2 * once + 10);
 }
 
 TEST_F(ListPaths, NothingToFind)

@@ -6,6 +6,7 @@
 #include "interchange/AmountText.h"
 #include "interchange/ImportConversion.h"
 #include "interchange/ImportStep.h"
+#include "interchange/ImportWork.h"
 #include "interchange/OfxReader.h"
 #include "interchange/TextCodec.h"
 #include "tests/interchange/InterchangeFixture.h"
@@ -172,6 +173,48 @@ TEST_F(OfxReader, ACurdefAfterAClosedResponseIsEveryStatements)
             EXPECT_EQ(A(f.Statements[i].Currency), "EUR") << i;
         }
     }
+}
+
+// Every CURDEF outside a response is every statement's, but what the file wrote is joined once
+// for the statements whose texts are alike, not once per statement and again per record: the work
+// grows with the file, not with its CURDEFs times its statements.
+TEST_F(OfxReader, CurrenciesOutsideEveryResponseAreJoinedOnce)
+{
+    const auto joined = [this](size_t n) {
+        std::string text = "<OFX>";
+        std::u16string file;
+        for (size_t i = 0; i < n; ++i) {
+            text += i % 2 == 0 ? "<CURDEF>EUR\n" : "<CURDEF> usd </CURDEF>\n";
+            file += i == 0 ? u"\"EUR\"" : i % 2 == 0 ? u", \"EUR\"" : u", \"usd\"";
+        }
+        const std::string record = "<STMTTRN><DTPOSTED>20240102<TRNAMT>-1</STMTTRN>";
+        const std::string list = "<BANKTRANLIST>" + record + record + "</BANKTRANLIST>";
+        text += "<BANKMSGSRSV1>";
+        for (size_t i = 0; i < n / 4; ++i) text += "<STMTRS>" + list + "</STMTRS>";
+        text += "<STMTTRNRS><CURDEF>GBP<STMTRS>" + list + "</STMTRS><STMTRS>" + list + "</STMTRS></STMTTRNRS>";
+        text += "<STMTRS><CURDEF>CAD" + list + "</STMTRS>";
+        text += "<STMTRS><BANKTRANLIST><STMTTRN><DTPOSTED>20240102<TRNAMT>-1<CURRENCY>JPY</STMTTRN></BANKTRANLIST>"
+                "</STMTRS></BANKMSGSRSV1></OFX>";
+        importWork = {};
+        const ImportFile f = Parse(text);
+        EXPECT_TRUE(f.Ok) << A(f.Message);
+        EXPECT_EQ(f.Statements.size(), n / 4 + 4);
+        EXPECT_EQ(f.Records.size(), n / 2 + 7);
+        for (size_t i = 0; i < f.Records.size(); ++i) {
+            const ImportTransactionInfo& r = f.Records[i];
+            const size_t statement = r.Statement - n / 4;
+            const std::u16string expected = r.Statement < n / 4 ? file
+                                            : statement < 2     ? u"\"GBP\", " + file
+                                            : statement == 2    ? u"\"CAD\", " + file
+                                                                : u"";
+            EXPECT_EQ(r.Currency, expected.empty() ? PackCurrencyCode(u"JPY") : kUnclearCurrency) << i;
+            EXPECT_TRUE(r.CurrencyWritten.View() == expected) << i;
+        }
+        return importWork.currencyUnits;
+    };
+    const size_t once = joined(1000), twice = joined(2000);
+    EXPECT_GT(once, 0u);
+    EXPECT_LE(twice, 2 * once + 100);
 }
 
 TEST_F(OfxReader, DeclaredCharsetsAndMarks)
@@ -448,6 +491,45 @@ TEST_F(OfxReader, BrokenFilesAreRefused)
     const ImportFile empty = Parse("<OFX></OFX>");
     EXPECT_TRUE(empty.Ok);
     EXPECT_TRUE(empty.Records.empty());
+}
+
+// Entities are decoded as far as one may reach, "&" to ";" in at most 13 units; a value of many
+// "&" without their ";" is read in one pass: the units looked at grow with the value, not with its
+// square.
+TEST_F(OfxReader, EntitiesAreDecodedInOnePass)
+{
+    const auto memo = [this](const std::string& value) {
+        const ImportFile f = Parse("<OFX><STMTRS><BANKTRANLIST><STMTTRN><DTPOSTED>20240102<TRNAMT>-1<MEMO>" + value +
+                                   "</STMTTRN></BANKTRANLIST></STMTRS></OFX>");
+        EXPECT_TRUE(f.Ok) << A(f.Message);
+        return f.Records.empty() ? std::u16string() : f.Records[0].Comment.String();
+    };
+    const struct {
+        const char* value;
+        std::u16string read;
+    } cases[] = {
+        {"AT&amp;T", u"AT&T"},
+        {"&lt;&gt;&quot;&apos;&nbsp;", u"<>\"'\u00a0"},
+        {"&#65;&#x42;&#X43;&#0000000068;", u"ABCD"},        // the last one ends on its 13th unit
+        {"&#00000000065;", u"&#00000000065;"},             // its ";" is one unit too far
+        {"&#x1F600;", u"\U0001F600"},
+        {"&#xD800;&#0;&#x110000;&#;&#x;&bogus;", u"&#xD800;&#0;&#x110000;&#;&#x;&bogus;"},
+        {"&&amp;&;&amp", u"&&&;&amp"},
+        {"a & b; c &amp; d", u"a & b; c & d"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(memo(c.value), c.read) << c.value;
+
+    const auto looked = [&](size_t n) {
+        std::string value;
+        for (size_t i = 0; i < n; ++i) value += i % 3 == 0 ? "&amp" : "&";
+        value += "&amp;";
+        importWork = {};
+        EXPECT_EQ(memo(value).size(), value.size() - 4); // only the last "&amp;" is an entity
+        return importWork.entityUnits;
+    };
+    const size_t once = looked(20000), twice = looked(40000);
+    EXPECT_GT(once, 0u);
+    EXPECT_LE(twice, 2 * once + 100);
 }
 
 TEST_F(OfxReader, ALargeOneLineFile)

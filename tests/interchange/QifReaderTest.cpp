@@ -1,6 +1,7 @@
 // Reading QIF files into import records.
 #include <gtest/gtest.h>
 
+#include "interchange/ImportWork.h"
 #include "interchange/QifFormat.h"
 #include "interchange/TextCodec.h"
 #include "tests/interchange/InterchangeFixture.h"
@@ -106,6 +107,36 @@ TEST_F(QifReader, Splits)
     EXPECT_EQ(f.Records[4].SplitGroup, 0u);
     EXPECT_EQ(f.DroppedClasses, 1u);
     for (const ImportTransactionInfo& r : f.Records) EXPECT_EQ(r.Problems, 0u);
+}
+
+// The memo, payee and check number of a split are every line's, kept once for them all, and so
+// is the total's currency as written where a line quotes it alone: a long memo over many lines is
+// not copied or looked up once per line.
+TEST_F(QifReader, ASplitsTextsAreKeptOnceForAllItsLines)
+{
+    const auto kept = [this](size_t n) {
+        const std::u16string memo(n * 5 / 2, u'm'), payee(n, u'p'), check(n, u'7');
+        std::u16string text = u"!Type:Bank\nD01/02/2024\nT$-" + U(std::to_string(n + 1)) + u"\nM" + memo + u"\nP" +
+                              payee + u"\nN" + check + u"\n";
+        for (size_t i = 0; i < n; ++i) text += u"$-1\n";
+        text += u"$-1 EUR\n^\n";
+        importWork = {};
+        const ImportFile f = Parse(text);
+        EXPECT_TRUE(f.Ok) << A(f.Message);
+        EXPECT_EQ(f.Records.size(), n + 1);
+        for (size_t i = 0; i < n; i += 17) {
+            const ImportTransactionInfo& r = f.Records[i];
+            EXPECT_TRUE(r.Comment.View() == memo && r.Payee.View() == payee && r.CheckNumber.View() == check) << i;
+            EXPECT_TRUE(IsSharedSign(r.Currency)) << i;
+            EXPECT_EQ(A(r.CurrencyWritten), "\"$-" + std::to_string(n + 1) + "\"") << i;
+        }
+        EXPECT_EQ(f.Records.back().Currency, kUnclearCurrency);
+        EXPECT_EQ(A(f.Records.back().CurrencyWritten), "\"$-" + std::to_string(n + 1) + "\", \"-1 EUR\"");
+        return importWork.memoUnits;
+    };
+    const size_t once = kept(1000), twice = kept(2000);
+    EXPECT_GT(once, 0u);
+    EXPECT_LE(twice, 2 * once + 100);
 }
 
 // A split line without a category may have no S line and one without a memo no E line: the next
@@ -365,6 +396,36 @@ TEST_F(QifReader, AccountBlocksAreStatements)
     EXPECT_EQ(f.InvestmentRecords, 2u);
     EXPECT_EQ(DefaultStatement(f, u"visa"), 1u);
     EXPECT_EQ(DefaultStatement(f, u"Other"), 0u);
+}
+
+// A record's account block is found by its name once, not compared with every statement before
+// it: the work grows with the blocks, not with their square. A block named again goes on with the
+// statement of its name.
+TEST_F(QifReader, ManyAccountBlocksAreFoundByTheirNames)
+{
+    const auto compared = [this](size_t n) {
+        std::u16string text;
+        const auto block = [&text](size_t i, const char16_t* amount) {
+            text += u"!Account\nNAccount " + U(std::to_string(i)) + u"\nTBank\n^\n!Type:Bank\nD01/02/2024\nT" + amount +
+                    u"\n^\n";
+        };
+        for (size_t i = 0; i < n; ++i) block(i, u"-1");
+        for (size_t i = 0; i < n; i += 2) block(i, u"-2");
+        importWork = {};
+        const ImportFile f = Parse(text);
+        EXPECT_TRUE(f.Ok) << A(f.Message);
+        EXPECT_EQ(f.Statements.size(), n);
+        EXPECT_EQ(f.Records.size(), n + n / 2);
+        for (size_t i = 0; i < f.Records.size(); i += 9) {
+            const uint32_t statement = f.Records[i].Statement;
+            EXPECT_EQ(f.Statements[statement].Name, u"Account " + U(std::to_string(i < n ? i : 2 * (i - n))));
+            EXPECT_EQ(f.Statements[statement].Records, statement % 2 == 0 ? 2u : 1u);
+        }
+        return importWork.accountBlocks;
+    };
+    const size_t once = compared(1000), twice = compared(2000);
+    EXPECT_GT(once, 0u);
+    EXPECT_LE(twice, 2 * once + 10);
 }
 
 TEST_F(QifReader, CategoryListWithIncomeAndExpense)
