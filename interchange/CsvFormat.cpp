@@ -290,8 +290,7 @@ ImportFile CsvRowsToImportInfos(const CsvTable& rows, const std::vector<int32_t>
     double carried = today;
     bool dateAbove = false; // a row above gave a readable date
     const bool dateColumn = std::find(types.begin(), types.end(), int32_t{ctDate}) != types.end();
-    // Nearly every row the table read gives a record.
-    file.Records.reserve(rows.RowCount());
+    file.BlankRowsDate = today;
     std::u16string written;
     for (size_t r = 0; r < rows.RowCount(); ++r) {
         if (r + 1 < firstRow) continue;
@@ -301,6 +300,7 @@ ImportFile CsvRowsToImportInfos(const CsvTable& rows, const std::vector<int32_t>
         bool filled = false;
         bool dateCell = false;
         bool amountCell = false;
+        bool kept = false; // a cell of the row went into the record
         written.clear(); // the cells that name a currency
         const size_t cells = std::min(rows.CellCount(r), types.size());
         for (size_t i = 0; i < cells; ++i) {
@@ -312,6 +312,7 @@ ImportFile CsvRowsToImportInfos(const CsvTable& rows, const std::vector<int32_t>
                 continue;
             }
             filled = true;
+            kept = kept || (type >= ctName && type < kCsvColumnTypeCount && type != ctBalance);
             amountCell = amountCell || type == ctAmount || type == ctDebit || type == ctCredit || type == ctPrice ||
                          type == ctAmountWithoutTax;
             switch (type) {
@@ -370,6 +371,20 @@ ImportFile CsvRowsToImportInfos(const CsvTable& rows, const std::vector<int32_t>
             }
         }
         if (!filled) continue;
+        if (!kept) {
+            // Text only in columns of no type: shown as a row with nothing to import, but no record.
+            if (file.BlankRows.empty()) file.BlankRows.reserve(rows.RowCount() - r);
+            ImportBlankRow blank;
+            blank.Line = rec.Line;
+            blank.Before = static_cast<uint32_t>(file.Records.size());
+            blank.Problems = ipNoAmountOrDate;
+            if (dateColumn) blank.Problems |= dateAbove ? ipCarriedDate : ipDate;
+            blank.Status = rec.Status;
+            file.BlankRows.push_back(blank);
+            continue;
+        }
+        // Nearly every row the table read from here on gives a record.
+        if (file.Records.empty()) file.Records.reserve(rows.RowCount() - r);
         // A row without a date of its own keeps the date of the row above (some banks write a day's
         // date once), but the user decides whether it is a transaction of that day: a closing
         // balance is not.

@@ -102,7 +102,8 @@ void AppendCsvField(std::u16string& out, std::u16string_view text, char16_t deli
 
 // Records from the rows (numbered from 1; rows before firstRow skipped) by the column types, dates
 // read with the date format (ReadFileDate) and numbers with the decimal separator (ReadAmountWith).
-// A row gives a record when one of its typed cells holds text (blanks aside); a row without a date
+// A row gives a record when one of its typed cells holds text (blanks aside), and a blank row
+// (ImportFile::BlankRows, marked ipNoAmountOrDate) when only cells of no type do; a row without a date
 // cell takes the date of the nearest row above that gave one, marked ipCarriedDate (ipDate when no
 // row above gave one). Unreadable dates (or dates too far from today) and numbers set the record's
 // Problems instead of a value, and an unreadable date is not carried on. A row that gives neither an

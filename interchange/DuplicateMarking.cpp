@@ -66,7 +66,8 @@ struct StoredMatches {
     std::vector<uint32_t> of; // by row: 1 + the index of its stored row, 0 for none
 };
 
-StoredMatches FindStored(TVemarDB& db, const std::vector<TTransaction>& rows, const std::vector<uint32_t>* problems)
+template <class Rows>
+StoredMatches FindStored(TVemarDB& db, const Rows& rows, const std::vector<uint32_t>* problems)
 {
     StoredMatches m;
     m.of.assign(rows.size(), 0);
@@ -155,9 +156,22 @@ size_t MarkDuplicates(TVemarDB& db, std::vector<TTransaction>& rows, std::vector
     return found;
 }
 
+size_t MarkDuplicates(TVemarDB& db, TImportTransactions& rows, std::vector<uint32_t>* problems)
+{
+    const StoredMatches m = FindStored(db, rows, problems);
+    size_t found = 0;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        if (m.of[k] == 0) continue;
+        rows.SetMark(k, 0);
+        if (problems != nullptr && k < problems->size()) (*problems)[k] |= ipDuplicate;
+        ++found;
+    }
+    return found;
+}
+
 size_t MarkDuplicates(TVemarDB& db, ImportRows& rows)
 {
-    std::vector<TTransaction>& lines = rows.Transactions;
+    const TImportTransactions& lines = rows.Transactions;
     rows.Problems.resize(lines.size());
     const StoredMatches m = FindStored(db, lines, &rows.Problems);
     const auto record = [&](size_t k) -> const TTransactionRecord& { return m.stored.rows[m.of[k] - 1].Record(); };
@@ -226,12 +240,12 @@ size_t MarkDuplicates(TVemarDB& db, ImportRows& rows)
             joined.splitId = lines[k].splitId;
             joined.status = lines[k].status;
             joined.importMark = lines[k].importMark;
-            lines[k] = std::move(joined);
+            rows.Transactions.Edit(k) = std::move(joined);
             rows.Problems[k] |= ipStoredLine;
             rows.CellCurrencies.erase(k);
             continue;
         }
-        lines[k].importMark = 0;
+        rows.Transactions.SetMark(k, 0);
         rows.Problems[k] |= ipDuplicate;
         ++duplicates;
     }

@@ -31,6 +31,7 @@ struct TTransactionRow;
 namespace ExportUtils {
 
 struct ImportRows;
+class TImportTransactions;
 
 // Whether the stored transaction holds the row (the tests above); without `amounts`, by the tests of
 // a transfer between two currencies. A stored row without its texts (a query without texts) has
@@ -43,6 +44,7 @@ bool SameTransaction(vemar::TVemarDB& db, const vemar::TTransaction& row, const 
 // (DateMissing) is passed over. Returns how many rows were found stored.
 size_t MarkDuplicates(vemar::TVemarDB& db, std::vector<vemar::TTransaction>& rows,
                       std::vector<uint32_t>* problems = nullptr);
+size_t MarkDuplicates(vemar::TVemarDB& db, TImportTransactions& rows, std::vector<uint32_t>* problems = nullptr);
 
 // The same over converted rows, and then HoldSplitsWhole; but a split need not be held for a
 // transfer line found stored: where every line of a split of the file is either found nowhere or a

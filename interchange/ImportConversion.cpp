@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <unordered_set>
 
 #include "foundation/core/NumberText.h"
@@ -32,6 +33,53 @@ uint64_t TAccountNames::Find(std::u16string_view name) const
     if (name.empty()) return 0;
     const auto found = byName_.find(UpperText(name));
     return found == byName_.end() ? 0 : found->second;
+}
+
+// --- rows ----------------------------------------------------------------------------------------
+
+TImportTransactions::TImportTransactions(std::vector<TTransaction> rows) : own_(std::move(rows))
+{
+    if (own_.size() > kIndex) throw std::length_error("import rows");
+    at_.resize(own_.size());
+    for (size_t i = 0; i < at_.size(); ++i) at_[i] = static_cast<uint32_t>(i);
+}
+
+void TImportTransactions::reserve(size_t rows)
+{
+    own_.reserve(rows);
+    at_.reserve(rows);
+}
+
+void TImportTransactions::clear()
+{
+    own_.clear();
+    copies_.clear();
+    at_.clear();
+}
+
+void TImportTransactions::push_back(TTransaction row)
+{
+    if (own_.size() >= kIndex) throw std::length_error("import rows");
+    at_.push_back(static_cast<uint32_t>(own_.size()));
+    own_.push_back(std::move(row));
+}
+
+void TImportTransactions::RepeatLast()
+{
+    at_.back() |= kShared;
+    at_.push_back(at_.back());
+}
+
+TTransaction& TImportTransactions::Edit(size_t i)
+{
+    uint32_t& at = at_[i];
+    if ((at & kShared) != 0) {
+        // The others that shared it keep the mark: one of them left alone copies it once more.
+        if (copies_.size() >= kIndex) throw std::length_error("import rows");
+        copies_.push_back((*this)[i]);
+        at = kCopied | static_cast<uint32_t>(copies_.size() - 1);
+    }
+    return (at & kCopied) != 0 ? copies_[at & kIndex] : own_[at & kIndex];
 }
 
 namespace {
@@ -85,9 +133,9 @@ void HoldSplitsWhole(ImportRows& rows)
     for (size_t i = 0; i < rows.Transactions.size(); ++i)
         if (const uint64_t split = rows.Transactions[i].splitId; split != 0) held[split] = held[split] || unticked(i);
     for (size_t i = 0; i < rows.Transactions.size(); ++i) {
-        TTransaction& line = rows.Transactions[i];
+        const TTransaction& line = rows.Transactions[i];
         if (line.splitId == 0 || !held[line.splitId] || unticked(i)) continue;
-        line.importMark = 0;
+        rows.Transactions.SetMark(i, 0);
         if (i < rows.Problems.size()) rows.Problems[i] |= ipSplitHeld;
     }
 }
@@ -363,14 +411,19 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
                              uint64_t defaultAccount, TListResolver& lists)
 {
     ImportRows rows;
-    rows.Transactions.reserve(file.Records.size());
-    rows.Problems.reserve(file.Records.size());
-    rows.Lines.reserve(file.Records.size());
-    rows.SplitDifferences.reserve(file.Records.size());
+    const size_t count = file.Records.size() + file.BlankRows.size();
+    // A transaction for each record and for each run of blank rows (which share one, mostly).
+    size_t runs = 0;
+    for (size_t i = 0; i < file.BlankRows.size(); ++i)
+        runs += i == 0 || file.BlankRows[i - 1].Before != file.BlankRows[i].Before;
+    rows.Transactions.reserve(file.Records.size() + runs);
+    rows.Problems.reserve(count);
+    rows.Lines.reserve(count);
+    rows.SplitDifferences.reserve(count);
     uint64_t fallback = defaultAccount;
     TCurrencyCheck currencies(db);
     TAccountRounding rounding(db);
-    for (const ImportTransactionInfo& r : file.Records) {
+    const auto convert = [&](const ImportTransactionInfo& r) {
         TTransaction t = Begin(r);
         t.custom1 = r.CustomField1;
         t.custom2 = r.CustomField2;
@@ -547,6 +600,42 @@ ImportRows ConvertCsvRecords(TVemarDB& db, const ImportFile& file, const TAccoun
         else if (inConverted) currencies.Converted(kInSide, kOutSide);
         problems |= currencies.Finish(rows, r.Problems | problems);
         Append(db, rows, std::move(t), r, problems);
+    };
+    // A blank row converts as a record of its line, date, status and problems alone. Rows of one run
+    // of blank rows (no record between them: nothing changes the default account) that agree in
+    // those but the line are alike, and share one transaction.
+    bool lastBlank = false;
+    ImportBlankRow last;
+    double lastDate = 0;
+    const auto convertBlank = [&](const ImportBlankRow& b) {
+        const double date = file.BlankRowDate(b);
+        const size_t above = rows.Transactions.size() - 1;
+        if (lastBlank && date == lastDate && b.Status == last.Status && b.Problems == last.Problems &&
+            !rows.OtherCurrencies.contains(above) && !rows.UnclearCurrencies.contains(above) &&
+            !rows.CellCurrencies.contains(above)) {
+            rows.Transactions.RepeatLast();
+            rows.Problems.push_back(rows.Problems.back());
+            rows.Lines.push_back(b.Line);
+            rows.SplitDifferences.push_back(0);
+            return;
+        }
+        ImportTransactionInfo r;
+        r.Line = b.Line;
+        r.Date = date;
+        r.Problems = b.Problems;
+        r.Status = b.Status;
+        convert(r);
+        lastBlank = true;
+        last = b;
+        lastDate = date;
+    };
+    size_t blank = 0;
+    for (size_t k = 0; k <= file.Records.size(); ++k) {
+        while (blank < file.BlankRows.size() && file.BlankRows[blank].Before <= k)
+            convertBlank(file.BlankRows[blank++]);
+        if (k == file.Records.size()) break;
+        convert(file.Records[k]);
+        lastBlank = false;
     }
     return rows;
 }

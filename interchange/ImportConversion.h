@@ -13,6 +13,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
@@ -43,10 +45,90 @@ private:
     std::unordered_map<std::u16string, uint64_t> byName_;
 };
 
+// The transactions of the rows, in file order. A row may share the transaction of the row above
+// (RepeatLast) instead of holding a copy: a file of many rows that give nothing to import gives many
+// equal rows, and a transaction takes hundreds of bytes. A row is read as a transaction of its own;
+// it is changed only through Edit or SetMark, which first give a shared row a copy of its own.
+class TImportTransactions {
+public:
+    TImportTransactions() = default;
+    TImportTransactions(std::vector<vemar::TTransaction> rows);
+
+    size_t size() const { return at_.size(); }
+    bool empty() const { return at_.empty(); }
+    void reserve(size_t rows);
+    void clear();
+    void push_back(vemar::TTransaction row);
+    // One more row, of the same transaction as the last row (there must be one).
+    void RepeatLast();
+    const vemar::TTransaction& operator[](size_t i) const
+    {
+        const uint32_t at = at_[i];
+        return (at & kCopied) != 0 ? copies_[at & kIndex] : own_[at & kIndex];
+    }
+    const vemar::TTransaction& front() const { return (*this)[0]; }
+    const vemar::TTransaction& back() const { return (*this)[size() - 1]; }
+    // The row to change. The reference holds until the next push_back.
+    vemar::TTransaction& Edit(size_t i);
+    // The row's tick (importMark); a row that has it already is left as it is.
+    void SetMark(size_t i, uint8_t mark)
+    {
+        if ((*this)[i].importMark != mark) Edit(i).importMark = mark;
+    }
+    // How many transactions the rows hold (rows that share one count once).
+    size_t Held() const { return own_.size() + copies_.size(); }
+
+    class const_iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = vemar::TTransaction;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const vemar::TTransaction*;
+        using reference = const vemar::TTransaction&;
+        const_iterator() = default;
+        const_iterator(const TImportTransactions* rows, size_t i) : rows_(rows), i_(i) {}
+        reference operator*() const { return (*rows_)[i_]; }
+        pointer operator->() const { return &(*rows_)[i_]; }
+        reference operator[](difference_type n) const { return (*rows_)[i_ + static_cast<size_t>(n)]; }
+        const_iterator& operator++() { return ++i_, *this; }
+        const_iterator operator++(int) { return {rows_, i_++}; }
+        const_iterator& operator--() { return --i_, *this; }
+        const_iterator operator--(int) { return {rows_, i_--}; }
+        const_iterator& operator+=(difference_type n) { return i_ += static_cast<size_t>(n), *this; }
+        const_iterator& operator-=(difference_type n) { return i_ -= static_cast<size_t>(n), *this; }
+        friend const_iterator operator+(const_iterator a, difference_type n) { return a += n; }
+        friend const_iterator operator+(difference_type n, const_iterator a) { return a += n; }
+        friend const_iterator operator-(const_iterator a, difference_type n) { return a -= n; }
+        friend difference_type operator-(const const_iterator& a, const const_iterator& b)
+        {
+            return static_cast<difference_type>(a.i_) - static_cast<difference_type>(b.i_);
+        }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.i_ == b.i_; }
+        friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.i_ <=> b.i_; }
+
+    private:
+        const TImportTransactions* rows_ = nullptr;
+        size_t i_ = 0;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+private:
+    // Each row's transaction: an index into own_, or with kCopied into copies_; kShared marks a row
+    // that may share its transaction with others.
+    static constexpr uint32_t kShared = 0x80000000u;
+    static constexpr uint32_t kCopied = 0x40000000u;
+    static constexpr uint32_t kIndex = 0x3FFFFFFFu;
+
+    std::vector<vemar::TTransaction> own_;
+    std::deque<vemar::TTransaction> copies_; // rows that were shared, once changed (references hold)
+    std::vector<uint32_t> at_;
+};
+
 // What the preview shows and the import adds: the transactions in file order, each with its
 // problems (ImportProblem bits, ipDuplicate once MarkDuplicates found it stored) and its line.
 struct ImportRows {
-    std::vector<vemar::TTransaction> Transactions;
+    TImportTransactions Transactions;
     std::vector<uint32_t> Problems;
     std::vector<uint32_t> Lines;
     std::vector<double> SplitDifferences; // ipSplitSum: the split's total less the sum of its lines

@@ -205,13 +205,14 @@ size_t ImportFile::ProblemRecords() const
     size_t count = 0;
     for (const ImportTransactionInfo& r : Records)
         if ((r.Problems & kFileProblems) != 0) ++count;
-    return count;
+    return count + BlankRows.size();
 }
 
 void ImportFile::FitRecords()
 {
     // A list filled by growing holds up to twice its records; one nearly full is left as it is.
     if (Records.capacity() - Records.size() > Records.size() / 8) Records.shrink_to_fit();
+    if (BlankRows.capacity() - BlankRows.size() > BlankRows.size() / 8) BlankRows.shrink_to_fit();
 }
 
 uint32_t DefaultStatement(const ImportFile& file, const std::u16string& accountName)

@@ -322,6 +322,17 @@ struct ImportCategory {
     uint64_t Root = 4; // 2 income ("I"), 3 expense ("E"), 4 when the file says neither
 };
 
+// A row of a file whose only text stands where nothing is imported from (CSV: in columns of no
+// type). The preview shows it, marked ipNoAmountOrDate and never ticked, but it holds nothing else: it
+// takes no record, so that a file of many such rows costs a few bytes a row beyond its text. Its date
+// is the one the rows above carry down: that of the record before it, else BlankRowsDate.
+struct ImportBlankRow {
+    uint32_t Line = 0;     // 1-based line where the row begins
+    uint32_t Before = 0;   // the records before it in ImportFile::Records
+    uint32_t Problems = 0; // ImportProblem bits, ipNoAmountOrDate among them
+    uint8_t Status = 1;    // as a record's (an empty status cell makes it 0)
+};
+
 // What a reader gives.
 struct ImportFile {
     bool Ok = false;         // false: nothing to import; Message says why
@@ -330,6 +341,10 @@ struct ImportFile {
     // Where the readers keep the records' texts; declared before Records, so that it goes after them.
     ImportTextStore Texts;
     std::vector<ImportTransactionInfo> Records;
+    // CSV: the rows that give nothing to import, in file order, between the records; and the date of
+    // those above every record (today, as the reader read it).
+    std::vector<ImportBlankRow> BlankRows;
+    double BlankRowsDate = 0;
     std::vector<ImportStatement> Statements;
     std::vector<ImportCategory> Categories; // QIF category list, in file order
     FileDateTexts DateTexts;                // QIF: the texts of the dates, for the day and month order
@@ -339,8 +354,13 @@ struct ImportFile {
     std::vector<uint32_t> UnendedRecords; // OFX: lines of transactions that never ended, left out
     std::vector<uint32_t> StrayRecords;   // OFX: lines of transactions outside a statement's list, left out
 
-    // Records with a problem.
+    // Records with a problem, and the blank rows (which have one).
     size_t ProblemRecords() const;
+    // The date of a blank row (what the rows above it carry down).
+    double BlankRowDate(const ImportBlankRow& row) const
+    {
+        return row.Before == 0 ? BlankRowsDate : Records[row.Before - 1].Date;
+    }
     // Gives back the room the records took while they were read beyond what they hold (a reader
     // calls it once it is done): the records of a large file stay with the conversion.
     void FitRecords();

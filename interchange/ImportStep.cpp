@@ -55,7 +55,14 @@ ImportCounts TImportStep::Commit(const std::vector<TTransaction>& rows,
     return Add(rows, nullptr, splitNames, 0);
 }
 
-ImportCounts TImportStep::Add(const std::vector<TTransaction>& rows, const std::vector<uint32_t>* problems,
+ImportCounts TImportStep::Commit(const TImportTransactions& rows,
+                                 const std::map<uint64_t, std::u16string>* splitNames)
+{
+    return Add(rows, nullptr, splitNames, 0);
+}
+
+template <class Rows>
+ImportCounts TImportStep::Add(const Rows& rows, const std::vector<uint32_t>* problems,
                               const std::map<uint64_t, std::u16string>* splitNames, uint64_t splitAccount)
 {
     ImportCounts counts;

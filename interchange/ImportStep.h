@@ -25,6 +25,7 @@ class TVemarDB;
 namespace ExportUtils {
 
 struct ImportRows;
+class TImportTransactions;
 
 struct ImportCounts {
     size_t Converted = 0; // every row of the preview, ticked or not
@@ -55,12 +56,16 @@ public:
     // the file went into (ImportRows::SplitAccount) where every line names it; a row that is never
     // imported (NeverImported: no date read from the file) is not added, whatever its tick.
     ImportCounts Commit(const ImportRows& rows);
+    // The same for the transactions of converted rows, as for a list of them.
+    ImportCounts Commit(const TImportTransactions& rows,
+                        const std::map<uint64_t, std::u16string>* splitNames = nullptr);
     // Takes back what the step holds when it is still the step Undo would take (and drops it, so
     // that it leaves nothing to redo); an empty step is only dropped; any other step is left alone.
     void Cancel();
 
 private:
-    ImportCounts Add(const std::vector<vemar::TTransaction>& rows, const std::vector<uint32_t>* problems,
+    template <class Rows>
+    ImportCounts Add(const Rows& rows, const std::vector<uint32_t>* problems,
                      const std::map<uint64_t, std::u16string>* splitNames, uint64_t splitAccount);
 
     vemar::TVemarDB& db_;

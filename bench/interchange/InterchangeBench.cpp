@@ -261,7 +261,7 @@ void Run(int transactions, const std::string& folder, bool readFiles)
     Print("CSV import: duplicates marked (every row stored)", mark, bench::Counted(rows.DuplicateRows(), "found"));
 
     // Adding them all in one step, and its Undo.
-    for (TTransaction& t : rows.Transactions) t.importMark = 1;
+    for (size_t i = 0; i < rows.Transactions.size(); ++i) rows.Transactions.SetMark(i, 1);
     std::vector<double> add, undo;
     for (int i = 0; i < 3; ++i) {
         ImportCounts counts;

@@ -1,7 +1,9 @@
 // Reading delimited text into rows, and rows into import records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "interchange/CsvFormat.h"
@@ -197,6 +199,17 @@ protected:
         EXPECT_TRUE(rows.ok);
         return CsvRowsToImportInfos(rows.table, types, first, format, decimal);
     }
+    // The problems of every row the preview shows, records and blank rows, in file order.
+    static std::vector<uint32_t> RowProblems(const ImportFile& f)
+    {
+        std::vector<std::pair<uint32_t, uint32_t>> byLine;
+        for (const ImportTransactionInfo& r : f.Records) byLine.emplace_back(r.Line, r.Problems);
+        for (const ImportBlankRow& b : f.BlankRows) byLine.emplace_back(b.Line, b.Problems);
+        std::sort(byLine.begin(), byLine.end());
+        std::vector<uint32_t> problems;
+        for (const auto& [line, p] : byLine) problems.push_back(p);
+        return problems;
+    }
 };
 
 TEST_F(CsvRecords, CellsGoToTheirFields)
@@ -300,13 +313,25 @@ TEST_F(CsvRecords, ARowWithNeitherAnAmountNorADateIsMarked)
         {"cells that cannot be read are marked for that", u"soon;x", {ctDate, ctAmount}, {ipDate | ipNumber}},
         {"a date carried from above is not the row's own", u"01.03.26;a;1\n;Subtotal;",
          {ctDate, ctName, ctAmount}, {0, ipCarriedDate | none}},
+        {"text in an untyped column alone, below a dated row and above all", u";;;x\n01.03.26;a;1\n;;;y",
+         {ctDate, ctName, ctAmount, ctNone}, {ipDate | none, 0, ipCarriedDate | none}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const ImportFile f = Convert(c.text, c.types);
-        ASSERT_EQ(f.Records.size(), c.problems.size());
-        for (size_t i = 0; i < c.problems.size(); ++i) EXPECT_EQ(f.Records[i].Problems, c.problems[i]) << i;
+        EXPECT_EQ(RowProblems(f), c.problems);
+        EXPECT_EQ(f.ProblemRecords(), static_cast<size_t>(std::count_if(c.problems.begin(), c.problems.end(),
+                                                                         [](uint32_t p) { return p != 0; })));
     }
+    // A row whose text stands only in untyped columns takes no record, but it is a row of the file,
+    // with its line, dated as the rows above carry it down.
+    const ImportFile f = Convert(u";;;x\n01.03.26;a;1\n;;;y", {ctDate, ctName, ctAmount, ctNone});
+    ASSERT_EQ(f.Records.size(), 1u);
+    ASSERT_EQ(f.BlankRows.size(), 2u);
+    EXPECT_EQ(f.BlankRows[0].Line, 1u);
+    EXPECT_EQ(f.BlankRowDate(f.BlankRows[0]), Clock::TodayValue());
+    EXPECT_EQ(f.BlankRows[1].Line, 3u);
+    EXPECT_EQ(f.BlankRowDate(f.BlankRows[1]), Day(2026, 3, 1));
 }
 
 // A code beside an amount is kept for the conversion to compare with the account's currency: the
@@ -365,9 +390,13 @@ TEST_F(CsvRecords, FirstRowAndUntypedColumns)
     ASSERT_EQ(f.Records.size(), 1u);
     EXPECT_EQ(f.Records[0].Name, u"h2");
     EXPECT_FALSE(f.Records[0].HasAmount);
-    // A cell in an untyped column still makes the row a record.
+    // A cell in an untyped column still makes the row one of the file: a blank row, shown with
+    // nothing to import.
     const ImportFile g = Convert(u"x;\n;y", {ctName, ctNone});
-    EXPECT_EQ(g.Records.size(), 2u);
+    EXPECT_EQ(g.Records.size(), 1u);
+    ASSERT_EQ(g.BlankRows.size(), 1u);
+    EXPECT_EQ(g.BlankRows[0].Line, 2u);
+    EXPECT_EQ(g.BlankRows[0].Problems, uint32_t{ipNoAmountOrDate});
 }
 
 TEST_F(CsvRecords, StatusCells)

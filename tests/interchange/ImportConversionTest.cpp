@@ -314,6 +314,35 @@ TEST_F(Conversion, CsvAccountCellBecomesTheDefault)
     EXPECT_EQ(rows.Transactions[1].fromAccountId, cash);
 }
 
+// Rows whose text stands only in untyped columns are rows of the preview in their place, each with
+// nothing to import and the default account of its place; those of one run share one transaction,
+// and a change to one of them leaves the others as they were.
+TEST_F(Conversion, CsvRowsOfUntypedTextAloneAreShownInPlaceAndShareATransaction)
+{
+    ImportRows rows = CsvText(u";;a\n;;b\nCash;-3;\n;;c\n;;d", {ctAccount, ctAmount, ctNone});
+    ASSERT_EQ(rows.Transactions.size(), 5u);
+    EXPECT_EQ(rows.Lines, (std::vector<uint32_t>{1, 2, 3, 4, 5}));
+    constexpr uint32_t none = ipNoAmountOrDate;
+    EXPECT_EQ(rows.Problems, (std::vector<uint32_t>{none, none, 0, none, none}));
+    EXPECT_EQ(rows.Transactions.Held(), 3u);
+    const std::vector<uint64_t> accounts = {checking, checking, cash, cash, cash};
+    for (size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const TTransaction& t = rows.Transactions[i];
+        EXPECT_EQ(t.fromAccountId + t.toAccountId, accounts[i]);
+        EXPECT_EQ(t.importMark, i == 2 ? 1 : 0);
+    }
+    rows.Transactions.SetMark(3, 0); // as it is: no copy
+    EXPECT_EQ(rows.Transactions.Held(), 3u);
+    rows.Transactions.Edit(3).description = u"changed";
+    rows.Transactions.SetMark(0, 1);
+    EXPECT_EQ(rows.Transactions.Held(), 5u);
+    EXPECT_EQ(rows.Transactions[3].description, u"changed");
+    EXPECT_TRUE(rows.Transactions[4].description.empty());
+    EXPECT_EQ(rows.Transactions[0].importMark, 1);
+    EXPECT_EQ(rows.Transactions[1].importMark, 0);
+}
+
 TEST_F(Conversion, CsvListsTagsAndProblems)
 {
     ImportTransactionInfo r;
@@ -529,7 +558,7 @@ TEST_F(Conversion, QifTransfersToAnAccountTheDatabaseLacks)
     // A known account is a transfer and no such row.
     EXPECT_EQ(rows.Problems[4], 0u);
 
-    rows.Transactions[3].importMark = 0; // unticked in the preview: not counted
+    rows.Transactions.SetMark(3, 0); // unticked in the preview: not counted
     const ImportCounts counts = step.Commit(rows);
     EXPECT_EQ(counts.Stored, 4u);
     EXPECT_EQ(A(ImportCompleteText(counts, rows)),
@@ -684,7 +713,7 @@ TEST_F(Conversion, CsvAccountsTheDatabaseLacksAreNamedInTheNotes)
                               u"03.03.2026;Top-up;-50.00;Checking:Payment card\n04.03.2026;Bus;-1.80;Cash\n",
                               {ctDate, ctName, ctAmount, ctAccount});
     ASSERT_EQ(rows.Transactions.size(), 4u);
-    rows.Transactions[1].importMark = 0;
+    rows.Transactions.SetMark(1, 0);
     const ImportCounts counts = step.Commit(rows);
     EXPECT_EQ(counts.Stored, 3u);
     EXPECT_EQ(A(ImportCompleteText(counts, rows)),
@@ -1236,9 +1265,9 @@ TEST_F(ImportSteps, TheMessageCountsTheRowsLeftUntickedOnly)
     ASSERT_EQ(rows.Transactions[2].importMark, 0);
     ASSERT_EQ(rows.Transactions[3].importMark, 0);
     rows.Problems[0] |= ipDuplicate; // left unticked as found stored
-    rows.Transactions[0].importMark = 0;
+    rows.Transactions.SetMark(0, 0);
     rows.Problems[1] |= ipDuplicate; // ticked again by the user
-    rows.Transactions[2].importMark = 1; // a marked row the user ticked
+    rows.Transactions.SetMark(2, 1); // a marked row the user ticked
     const ImportCounts counts = step.Commit(rows.Transactions);
     EXPECT_EQ(counts.Stored, 2u);
     EXPECT_EQ(A(ImportCompleteText(counts, rows)),
@@ -1293,7 +1322,7 @@ TEST_F(ImportSteps, ARowWithoutADateOfTheFileIsNeverStored)
     ImportRows rows = CsvRows(u"01.03.2026;Bread;-2.5;\nsoon;Tea;-1;\n;### a comment;;\n");
     ASSERT_EQ(rows.Transactions.size(), 3u);
     EXPECT_EQ(rows.Problems, (std::vector<uint32_t>{0, ipDate, ipCarriedDate | ipNoAmountOrDate}));
-    for (TTransaction& t : rows.Transactions) t.importMark = 1; // ticked all the same
+    for (size_t i = 0; i < rows.Transactions.size(); ++i) rows.Transactions.SetMark(i, 1); // ticked all the same
     const ImportCounts counts = step.Commit(rows);
     EXPECT_EQ(counts.Stored, 1u);
     std::vector<TTransaction> stored;
@@ -1478,7 +1507,7 @@ TEST_F(ImportRights, TheDatabaseRefusesWhatIsTickedAllTheSameAndTheMessageCounts
                              u"D17/03/2026\nT15.00\nL[Locked]\n^\n",
                              lists);
     ASSERT_EQ(qif.Transactions.size(), 3u);
-    for (TTransaction& t : qif.Transactions) t.importMark = 1;
+    for (size_t i = 0; i < qif.Transactions.size(); ++i) qif.Transactions.SetMark(i, 1);
     const ImportCounts counts = step.Commit(qif.Transactions);
     EXPECT_EQ(counts.Converted, 3u);
     EXPECT_EQ(counts.Stored, 1u);

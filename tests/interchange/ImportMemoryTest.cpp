@@ -75,14 +75,16 @@ protected:
         return read;
     }
 
-    // The rows the preview would show for the file, converted into Checking.
-    size_t ConvertedRows(LargeFileKind kind, const ImportFile& file)
+    // The rows the preview would show for the file, converted into Checking, and the heap bytes
+    // they hold (when asked).
+    size_t ConvertedRows(LargeFileKind kind, const ImportFile& file, size_t* held = nullptr)
     {
         if (!file.Ok) return 0;
         TImportStep step(db);
         TListResolver lists(db);
         std::vector<vemar::TAccount> offered;
         db.GetAccounts(offered, true);
+        const size_t before = vemar::test::HeapBytesInUse();
         ImportRows rows;
         if (kind == LargeFileKind::qif) {
             QifConversion qif;
@@ -95,6 +97,8 @@ protected:
         } else {
             rows = ConvertCsvRecords(db, file, TAccountNames(offered), checking, lists);
         }
+        const size_t after = vemar::test::HeapBytesInUse();
+        if (held != nullptr) *held = after > before ? after - before : 0;
         step.Cancel();
         return rows.Transactions.size();
     }
@@ -138,7 +142,9 @@ TEST_F(LargeImports, RoomForRecordsFollowsTheRecordsRead)
 // Shapes of large files, each at two sizes. Records that hold nothing (a lone "^", a "$" without an
 // amount, an empty OFX transaction, a row of blank cells) give neither a record nor a row of the
 // preview; records that hold something are all kept, and twice the file holds at most twice as much,
-// through the reading and the conversion alike.
+// through the reading and the conversion alike. A CSV row whose text stands only in an untyped
+// column is shown, with nothing to import, but it takes no record, and its row of the preview a few
+// bytes.
 TEST_F(LargeImports, RecordsThatHoldNothingCostNothingAndTheRestGrowWithTheFile)
 {
     const size_t kUnits = 5000;
@@ -148,6 +154,7 @@ TEST_F(LargeImports, RecordsThatHoldNothingCostNothingAndTheRestGrowWithTheFile)
         std::function<std::string(size_t)> make; // the file of n units
         size_t recordsPerUnit;
         std::vector<int32_t> types; // CSV
+        size_t rowsPerUnit = recordsPerUnit;
     } cases[] = {
         {"lone \"^\" lines", LargeFileKind::qif, [](size_t n) { return RepeatText("^\n", n); }, 0, {}},
         {"\"$\" lines without amounts", LargeFileKind::qif,
@@ -167,7 +174,8 @@ TEST_F(LargeImports, RecordsThatHoldNothingCostNothingAndTheRestGrowWithTheFile)
          1, {}},
         {"CSV rows of an amount", LargeFileKind::csv, [](size_t n) { return RepeatText("1\n", n); }, 1, {ctAmount}},
         // Shown, each as a row with nothing to import.
-        {"CSV rows of an untyped cell", LargeFileKind::csv, [](size_t n) { return RepeatText("1\n", n); }, 1, {ctNone}},
+        {"CSV rows of an untyped cell", LargeFileKind::csv, [](size_t n) { return RepeatText("1\n", n); }, 0, {ctNone},
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -176,11 +184,16 @@ TEST_F(LargeImports, RecordsThatHoldNothingCostNothingAndTheRestGrowWithTheFile)
             const size_t units = kUnits << twice;
             const Read read = ReadAs(c.kind, c.make(units), c.types);
             EXPECT_EQ(read.file.Records.size(), units * c.recordsPerUnit);
-            EXPECT_EQ(ConvertedRows(c.kind, read.file), units * c.recordsPerUnit);
+            size_t rowsHeld = 0;
+            EXPECT_EQ(ConvertedRows(c.kind, read.file, &rowsHeld), units * c.rowsPerUnit);
             held[twice] = read.held;
-            if (c.recordsPerUnit == 0) {
+            if (c.rowsPerUnit == 0) {
                 // Nothing but what a reader holds for any file.
                 EXPECT_LT(read.held, size_t{256} << 10);
+            } else if (c.recordsPerUnit == 0) {
+                // The file's record of the row and the preview's row together: a small multiple of
+                // the row's two bytes, not a transaction each.
+                EXPECT_LT((read.held + rowsHeld) / units, 64u) << read.held << " and " << rowsHeld;
             }
         }
         EXPECT_LE(held[1], held[0] * 9 / 4 + (size_t{256} << 10)) << held[0] << " then " << held[1];

@@ -157,13 +157,13 @@ void TImportPreviewModel::Toggle(size_t i)
     const uint8_t mark = rows_->Transactions[i].importMark == 0 ? 1 : 0;
     const std::vector<size_t>& lines = SplitLines(i);
     if (lines.empty()) {
-        rows_->Transactions[i].importMark = mark;
+        rows_->Transactions.SetMark(i, mark);
         return;
     }
     if (std::any_of(lines.begin(), lines.end(), [this](size_t line) { return NeverTicked(line); }))
         return;
     for (size_t line : lines)
-        rows_->Transactions[line].importMark = mark;
+        rows_->Transactions.SetMark(line, mark);
 }
 
 void TImportPreviewModel::SelectAll()
@@ -171,21 +171,21 @@ void TImportPreviewModel::SelectAll()
     for (size_t i = 0; i < RowCount(); ++i) {
         const std::vector<size_t>& lines = SplitLines(i);
         if (lines.empty()) {
-            if (Selectable(i)) rows_->Transactions[i].importMark = 1;
+            if (Selectable(i)) rows_->Transactions.SetMark(i, 1);
             continue;
         }
         // A split is taken whole or not at all, decided once, at its first line.
         if (i != lines.front()) continue;
         if (std::all_of(lines.begin(), lines.end(), [this](size_t line) { return Selectable(line); }))
             for (size_t line : lines)
-                rows_->Transactions[line].importMark = 1;
+                rows_->Transactions.SetMark(line, 1);
     }
 }
 
 void TImportPreviewModel::ClearAll()
 {
-    for (vemar::TTransaction& row : rows_->Transactions)
-        row.importMark = 0;
+    for (size_t i = 0; i < RowCount(); ++i)
+        rows_->Transactions.SetMark(i, 0);
 }
 
 void TImportPreviewModel::Confirm()
@@ -198,7 +198,7 @@ void TImportPreviewModel::Confirm()
 void TImportPreviewModel::Restore()
 {
     for (size_t i = 0; i < RowCount(); ++i)
-        rows_->Transactions[i].importMark = marks_[i];
+        rows_->Transactions.SetMark(i, marks_[i]);
     rows_->Problems = problems_;
 }
 

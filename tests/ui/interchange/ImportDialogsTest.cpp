@@ -457,7 +457,7 @@ protected:
             rows.Lines.push_back(static_cast<uint32_t>(i + 1));
         }
         rows.Problems[2] = ExportUtils::ipNumber;
-        rows.Transactions[2].importMark = 0;
+        rows.Transactions.Edit(2).importMark = 0;
         return rows;
     }
 };
@@ -501,8 +501,8 @@ TEST_F(Preview, ARowWithoutADateShowsNoneAndTakesNoTick)
 {
     ExportUtils::ImportRows rows = ThreeRows();
     rows.Problems[1] = ExportUtils::ipDate;
-    rows.Transactions[1].importMark = 0;
-    rows.Transactions[1].date = vemar::ADate::Today();
+    rows.Transactions.Edit(1).importMark = 0;
+    rows.Transactions.Edit(1).date = vemar::ADate::Today();
     AddTransaction(vemar::ADate::Today(), main, 0, 11, u"Row B");
     uitest::WhenModalOf<TFormImportPreview>([&](TFormImportPreview* p) {
         QTableView* grid = p->PreviewGrid;
@@ -532,16 +532,16 @@ TEST_F(Preview, TheLinesOfASplitGoTogether)
 {
     ExportUtils::ImportRows rows = ThreeRows();
     rows.Problems[2] = 0;
-    rows.Transactions[2].importMark = 1;
+    rows.Transactions.Edit(2).importMark = 1;
     vemar::TTransaction fourth = rows.Transactions[2];
     fourth.amountOut = 4;
     rows.Transactions.push_back(fourth);
     rows.Problems.push_back(ExportUtils::ipNumber);
-    rows.Transactions.back().importMark = 0;
+    rows.Transactions.SetMark(rows.Transactions.size() - 1, 0);
     rows.Lines.push_back(4);
     // Rows 0 and 1 one split, rows 2 and 3 another with an unreadable line.
-    rows.Transactions[0].splitId = rows.Transactions[1].splitId = 1;
-    rows.Transactions[2].splitId = rows.Transactions[3].splitId = 2;
+    rows.Transactions.Edit(0).splitId = rows.Transactions.Edit(1).splitId = 1;
+    rows.Transactions.Edit(2).splitId = rows.Transactions.Edit(3).splitId = 2;
     ExportUtils::HoldSplitsWhole(rows);
     EXPECT_EQ(rows.Problems, (std::vector<uint32_t>{0, 0, ExportUtils::ipSplitHeld, ExportUtils::ipNumber}));
     // Row B stands stored: its split is held back whole.

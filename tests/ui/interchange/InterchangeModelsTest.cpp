@@ -339,8 +339,8 @@ TEST_F(InterchangeModels, ASplitWithALineNoTickTakesInIsNeverTicked)
         SCOPED_TRACE(never);
         ExportUtils::ImportRows rows = Rows({Row(100, 1, 5, 0), Row(100, 1, 6, 0), Row(100, 1, 7, 0)},
                                             {ExportUtils::ipSplitHeld, never, ExportUtils::ipSplitHeld});
-        for (vemar::TTransaction& line : rows.Transactions)
-            line.splitId = 4;
+        for (size_t i = 0; i < rows.Transactions.size(); ++i)
+            rows.Transactions.Edit(i).splitId = 4;
         ui::TImportPreviewModel model;
         model.Attach(rows);
         for (size_t i = 0; i < 3; ++i) {
