@@ -362,6 +362,9 @@ TChartPane::TChartPane()
 
     labels_ = new TChartLabelsItem(this);
     connect(this, &QChart::plotAreaChanged, this, [this] {
+        // (Connected before anything else: whoever hears of the new plot area reads it with the
+        // padding it was laid out with.)
+        plotPadding_ = margins().left() - kLeftMargin;
         FitValueAxis();
         labels_->Resized();
     });
@@ -665,7 +668,9 @@ void TChartPane::SetLeftPadding(double pixels)
 
 double TChartPane::NaturalPlotLeft() const
 {
-    return plotArea().left() - std::lround(leftPadding_);
+    // The plot area of the last layout, less the padding of that layout: a padding set since then
+    // moves the plot only at the next layout.
+    return plotArea().left() - plotPadding_;
 }
 
 void AlignPanes(const std::vector<TChartPane*>& panes)
