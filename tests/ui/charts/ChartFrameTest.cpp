@@ -1104,6 +1104,61 @@ TEST_F(ChartFrameTest, NamesThatDoNotFitEndInAnEllipsis)
     }
 }
 
+// Names that hold emoji (written in another font, whose glyphs the metrics' bounding box can
+// measure narrower than they are written): every label of a pie is as wide as it is written, so
+// that a label cut to its room keeps its first letters and its whole figure, amounts and shares,
+// wide and narrow panes alike.
+TEST_F(ChartFrameTest, APieLabelOfEmojiKeepsItsStartAndItsFigure)
+{
+    const QStringList names = {
+        QStringLiteral("08 🍕🍔🍟 Fast food on the way home after work on weeknights 🚗💨"),
+        QStringLiteral("03 🏠 Rent 🔑"),
+        QStringLiteral("11 🎁🎄 Presents for the family and friends at the end of the year 🎅"),
+        QStringLiteral("05 ⚡💡 Electricity"),
+        QStringLiteral("09 🚌🚆 Tickets for the bus and the train into town and back 🎫"),
+        QStringLiteral("02 🛒 Groceries"),
+    };
+    const std::vector<double> amounts = {882.48, 3021.48, 412.1, 190.75, 96.3, 45.2};
+    const QFontMetricsF metrics(frame->font());
+    for (const bool percent : {false, true})
+        for (const QSizeF size : {QSizeF(900, 400), QSizeF(620, 360), QSizeF(440, 300)}) {
+            SCOPED_TRACE(testing::Message() << (percent ? "shares " : "amounts ") << size.width() << " x " << size.height());
+            TPanePlan plan;
+            plan.axes = false;
+            plan.pieNames = true;
+            plan.piePercent = percent;
+            TSeriesPlan pie;
+            pie.shape = TSeriesShape::Pie;
+            pie.values = amounts;
+            pie.pointNames = names;
+            for (size_t i = 0; i < amounts.size(); ++i) pie.pointColours.push_back(SeriesColour(i, false, 0));
+            plan.series.push_back(pie);
+            QGraphicsScene scene;
+            auto* pane = new TChartPane;
+            scene.addItem(pane);
+            pane->Show(plan, frame->font());
+            pane->setGeometry(QRectF(QPointF(0, 0), size));
+            pane->layout()->activate();
+            const auto shown = pane->ShownPieLabels();
+            EXPECT_GE(shown.size(), 3u);
+            double whole = 0;
+            for (double v : amounts) whole += v;
+            for (const auto& [text, box] : shown) {
+                SCOPED_TRACE(text.toStdString());
+                const auto at = std::find_if(names.begin(), names.end(),
+                                             [&](const QString& name) { return text.startsWith(name.left(3)); });
+                ASSERT_NE(at, names.end());
+                const double value = amounts[static_cast<size_t>(std::distance(names.begin(), at))];
+                const QString figure = percent ? FormatChartValue(100 * value / whole, TChartValueFormat::Percent, 1) + " %"
+                                               : FormatChartValue(value, TChartValueFormat::Amount, 2);
+                EXPECT_TRUE(text.endsWith(QStringLiteral(": ") + figure));
+                EXPECT_LE(metrics.horizontalAdvance(text), box.width() + 0.5);
+                EXPECT_LE(metrics.boundingRect(text).width(), box.width() + 0.5);
+                EXPECT_TRUE(QRectF(QPointF(0, 0), pane->size()).contains(box));
+            }
+        }
+}
+
 TEST_F(ChartFrameTest, NothingIsDrawnBeforeInitOrAfterDeinit)
 {
     TChartFrame fresh;
