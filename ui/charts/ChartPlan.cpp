@@ -20,7 +20,17 @@ QColor ColourFromValue(uint32_t bgr)
 
 QColor SeriesColour(size_t position, bool ownColour, uint32_t colour)
 {
-    return ColourFromValue(ownColour ? colour : kSeriesPalette[position % kSeriesPalette.size()]);
+    if (ownColour)
+        return ColourFromValue(colour);
+    if (position < kSeriesPalette.size())
+        return ColourFromValue(kSeriesPalette[position]);
+    // Beyond the palette: hues a golden angle apart, so that neighbours differ most, in turns of
+    // five shades (chosen so that the 65 series a pane draws are told apart at a glance).
+    const size_t k = position - kSeriesPalette.size();
+    constexpr std::array<std::pair<int, int>, 5> kShades = {{{156, 163}, {195, 216}, {233, 148}, {126, 246}, {184, 239}}};
+    const auto& [saturation, value] = kShades[k % kShades.size()];
+    const double hue = std::fmod(348.76 + static_cast<double>(k) * 137.50776405, 360.0);
+    return QColor::fromHsvF(static_cast<float>(hue / 360.0), saturation / 255.0f, value / 255.0f);
 }
 
 QString FormatChartValue(double value, TChartValueFormat format, int decimals)

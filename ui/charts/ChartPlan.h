@@ -32,8 +32,8 @@ inline constexpr std::array<uint32_t, 12> kSeriesPalette = {
 };
 
 // The colour of the series at this position of its report (counting hidden series too, so that hiding
-// one keeps the colours of the others): its own colour when it has one, else the palette's, repeating
-// after twelve.
+// one keeps the colours of the others): its own colour when it has one, else the palette's, and beyond
+// its twelve a colour of the position's own (no two positions share one).
 QColor SeriesColour(size_t position, bool ownColour, uint32_t colour);
 
 // --- value texts --------------------------------------------------------------------------------------

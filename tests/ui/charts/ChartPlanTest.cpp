@@ -20,16 +20,37 @@ namespace {
 TEST(ChartPalette, HiddenSeriesKeepTheColoursOfTheOthers)
 {
     // Colours go by position in the report, shown or not: hiding the second of five leaves the third,
-    // fourth and fifth in entries 2, 3 and 4; the 13th and 14th repeat the 1st and 2nd.
+    // fourth and fifth in entries 2, 3 and 4.
     EXPECT_EQ(SeriesColour(2, false, 0), QColor(0xED, 0x56, 0x1B));
     EXPECT_EQ(SeriesColour(3, false, 0), QColor(0xED, 0xEF, 0x00));
     EXPECT_EQ(SeriesColour(4, false, 0), QColor(0x24, 0xCB, 0xE5));
-    EXPECT_EQ(SeriesColour(12, false, 0), SeriesColour(0, false, 0));
-    EXPECT_EQ(SeriesColour(13, false, 0), SeriesColour(1, false, 0));
+    EXPECT_EQ(SeriesColour(13, false, 0), SeriesColour(13, false, 0x32B450));
     EXPECT_EQ(SeriesColour(0, false, 0), QColor(0x05, 0x8D, 0xC7));
     EXPECT_EQ(SeriesColour(11, false, 0), QColor(0xFE, 0xF8, 0xB0));
     // A series with a colour of its own keeps it wherever it stands.
     EXPECT_EQ(SeriesColour(5, true, 0x32B450), QColor(0x50, 0xB4, 0x32));
+}
+
+// Series without colours of their own never share one: the palette's twelve, then colours of their
+// own, each of the first 65 (as many as a pane draws) told apart from every other at a glance and
+// from the white of the pane, and none repeated among the first five hundred.
+TEST(ChartPalette, NoTwoSeriesShareAColour)
+{
+    const auto apart = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    std::vector<QColor> colours;
+    for (size_t i = 0; i < 500; ++i) colours.push_back(SeriesColour(i, false, 0));
+    int closest = 1000;
+    for (size_t i = 0; i < 65; ++i) {
+        EXPECT_GE(apart(colours[i], Qt::white), 60) << i;
+        for (size_t j = i + 1; j < 65; ++j) closest = std::min(closest, apart(colours[i], colours[j]));
+    }
+    EXPECT_GE(closest, 40);
+    std::vector<QRgb> values;
+    for (const QColor& c : colours) values.push_back(c.rgb());
+    std::sort(values.begin(), values.end());
+    EXPECT_EQ(std::adjacent_find(values.begin(), values.end()), values.end());
 }
 
 TEST(ChartValueTexts, FormatsByKind)
