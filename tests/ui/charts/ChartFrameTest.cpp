@@ -826,7 +826,9 @@ TEST_F(ChartFrameTest, AChartOfOnePeriodDrawsItsPointAndItsFigures)
             const QPointF point = pane->mapToPosition(QPointF(0, top));
             // Drawn: the marker at its point, the band across the point and a little to either side.
             if (stackMode < 0) {
-                EXPECT_TRUE(Painted(picture, point));
+                // A round marker at least 7 pixels across.
+                for (const QPointF off : {QPointF(0, 0), QPointF(-3, 0), QPointF(3, 0), QPointF(0, -3), QPointF(0, 3)})
+                    EXPECT_TRUE(Painted(picture, point + off)) << off.x() << ", " << off.y();
             } else {
                 for (const double x : {-0.2, 0.0, 0.2})
                     EXPECT_TRUE(Painted(picture, pane->mapToPosition(QPointF(x, (top + bottom) / 2))));
