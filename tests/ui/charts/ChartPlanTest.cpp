@@ -568,15 +568,17 @@ TEST(ChartValueLabels, APlacedLabelStaysWholeInsideItsRoomAndAClosingFigureComes
         {"across the right edge: moved in", {QRectF(175, 40, 40, 10)}, {false}, {QRectF(160, 40, 40, 10)}},
         {"above the room: moved down", {QRectF(50, -4, 40, 10)}, {false}, {QRectF(50, 0, 40, 10)}},
         {"wider than the room: left out", {QRectF(-10, 40, 220, 10)}, {false}, {std::nullopt}},
-        // Three in a row, each running into the next: the first and third are written...
+        // Four in a row, each running into the next: the first and third are written where they
+        // stand, the second under its point, the fourth beside it (its point under its left end)...
         {"a row", {QRectF(0, 40, 40, 10), QRectF(30, 40, 40, 10), QRectF(60, 40, 40, 10), QRectF(90, 40, 40, 10)},
          {false, false, false, false},
-         {QRectF(0, 40, 40, 10), std::nullopt, QRectF(60, 40, 40, 10), std::nullopt}},
-        // ...unless the last one closes its series: it is written, and the one before it gives way.
+         {QRectF(0, 40, 40, 10), QRectF(30, 54, 40, 10), QRectF(60, 40, 40, 10), QRectF(110, 40, 40, 10)}},
+        // ...unless the last one closes its series: it is written where it stands, and the one
+        // before it gives way, under its point.
         {"a row ending in a closing figure",
          {QRectF(0, 40, 40, 10), QRectF(30, 40, 40, 10), QRectF(60, 40, 40, 10), QRectF(90, 40, 40, 10)},
          {false, false, false, true},
-         {QRectF(0, 40, 40, 10), std::nullopt, std::nullopt, QRectF(90, 40, 40, 10)}},
+         {QRectF(0, 40, 40, 10), QRectF(30, 54, 40, 10), QRectF(80, 54, 40, 10), QRectF(90, 40, 40, 10)}},
         {"none", {}, {}, {}},
     };
     for (const Case& c : cases) {
@@ -602,7 +604,7 @@ TEST(ChartValueLabels, APlacedLabelStaysWholeInsideItsRoomAndAClosingFigureComes
 
 // Days of three series on one line chart, a day 60 pixels apart and 0.1 pixel an amount up from
 // 300, labels 40 wide and 16 high: each day's zeros stand just under the day's figures. Every figure
-// that has room is written; 140.00 runs into 250.00 on its day and is left out. A zero is written
+// that has room is written; 140.00 runs into 250.00 on its day and stands under its point. A zero is written
 // only where it keeps off every figure's place, written or not, so that it is never read as one, and
 // never on a day that has a figure; the closing figure of a series still comes first.
 TEST(ChartValueLabels, AZeroNeverTakesTheRoomOfAFigure)
@@ -635,15 +637,16 @@ TEST(ChartValueLabels, AZeroNeverTakesTheRoomOfAFigure)
         }
         if (placed[i]) written.push_back(labels[i].text);
     }
-    EXPECT_EQ(written, (std::vector<QString>{"49.50", "1450.00", "112.35", "250.00", "101.60"}));
+    EXPECT_EQ(written, (std::vector<QString>{"49.50", "1450.00", "112.35", "250.00", "140.00", "101.60"}));
     // Every day but the last has a figure: one zero there, for the three series.
     EXPECT_EQ(zeroDays, std::vector<int>{5});
 }
 
 // Two series of four days on a line chart, a day 30 pixels apart and 0.1 pixel an amount up from 300,
-// labels 40 wide and 16 high just above their points, in a room of 400 x 320. A figure whose label is
-// left out (its room taken by a larger figure's label, or standing at the point of a larger figure of
-// its day) still keeps the zeros of the days beside it off its room, where they would be read as it.
+// labels 40 wide and 16 high just above their points, in a room of 400 x 320. A figure whose place
+// over its point is taken (by a larger figure's label, or standing at the point of a larger figure of
+// its day) is written elsewhere by its point, and still keeps the zeros of the days beside it off the
+// place over its point, where they would be read as it.
 TEST(ChartValueLabels, AFigureLeftOutKeepsTheZerosOffItsRoom)
 {
     struct Case {
@@ -651,8 +654,9 @@ TEST(ChartValueLabels, AFigureLeftOutKeepsTheZerosOffItsRoom)
         std::vector<double> first, second;
         std::vector<std::string> written; // text@index
     } cases[] = {
-        {"its room taken by a larger figure's label the day before", {0, 280, 0, 0}, {0, 0, 140, 0}, {"0.00@0", "280.00@1"}},
-        {"standing at a larger figure's point of its day", {0, 280, 0, 0}, {0, 100, 0, 0}, {"280.00@1", "0.00@3"}},
+        {"its room taken by a larger figure's label the day before", {0, 280, 0, 0}, {0, 0, 140, 0},
+         {"0.00@0", "280.00@1", "140.00@2"}},
+        {"standing at a larger figure's point of its day", {0, 280, 0, 0}, {0, 100, 0, 0}, {"280.00@1", "0.00@3", "100.00@1"}},
     };
     for (const Case& c : cases) {
         TPanePlan pane;
@@ -702,7 +706,8 @@ TEST(ChartValueLabels, AZeroKeepsOffThePlaceOverAFiguresPoint)
 }
 
 // Labels 40 wide and 16 high standing 2 pixels above their points, in a room of 400 x 320, 2 pixels
-// kept between them: a label is written only where it is read as its own point's.
+// kept between them: a label is written only where it is read as its own point's, over its point, or,
+// where a larger figure took that place, under it or beside it.
 TEST(ChartValueLabels, ALabelStandsOnlyAtItsOwnPoint)
 {
     struct Point {
@@ -710,6 +715,7 @@ TEST(ChartValueLabels, ALabelStandsOnlyAtItsOwnPoint)
         int index;
         double x, y; // of the point, in pixels
         bool last = false;
+        std::optional<QRectF> elsewhere = {}; // where it is written, away from the place over its point
     };
     struct Case {
         const char* what;
@@ -717,17 +723,24 @@ TEST(ChartValueLabels, ALabelStandsOnlyAtItsOwnPoint)
         std::vector<QString> written;
     } cases[] = {
         // One split of a day: Home 60.00 (its series first, with the month's rent) 9 pixels under
-        // Food 120.00. Too close for both: the upper keeps its label, not the first series.
+        // Food 120.00. Too close for both over their points: the upper keeps the place over its
+        // point, not the first series; the lower stands under its own.
         {"two figures of a day, the lower one first",
-         {{"1450.00", 0, 30, 80}, {"60.00", 4, 270, 291}, {"120.00", 4, 270, 282}},
-         {"1450.00", "120.00"}},
-        // The peak of a day beside a lower figure of the day before: the peak keeps its label.
-        {"a peak beside a lower figure the day before", {{"39.41", 3, 210, 294}, {"136.14", 4, 250, 280}}, {"136.14"}},
-        // The upper figure of a day runs into a higher one of the day before and is left out; the
-        // lower one would stand at its point, where it would be read as its figure: left out too.
+         {{"1450.00", 0, 30, 80}, {"60.00", 4, 270, 291, false, QRectF(250, 293, 40, 16)}, {"120.00", 4, 270, 282}},
+         {"1450.00", "60.00", "120.00"}},
+        // The peak of a day beside a lower figure of the day before: the peak keeps its place, the
+        // lower figure stands beside its point, left of the peak's label.
+        {"a peak beside a lower figure the day before",
+         {{"39.41", 3, 210, 294, false, QRectF(170, 276, 40, 16)}, {"136.14", 4, 250, 280}},
+         {"39.41", "136.14"}},
+        // The upper figure of a day runs into a higher one of the day before, the lower one would
+        // stand at its point, where it would be read as its figure: the upper stands beside its
+        // point, the lower under its own.
         {"a figure that would stand at another's point",
-         {{"200.00", 0, 20, 100}, {"50.00", 1, 60, 120}, {"80.00", 1, 60, 104}},
-         {"200.00"}},
+         {{"200.00", 0, 20, 100},
+          {"50.00", 1, 60, 120, false, QRectF(40, 122, 40, 16)},
+          {"80.00", 1, 60, 104, false, QRectF(60, 86, 40, 16)}},
+         {"200.00", "50.00", "80.00"}},
         // Figures far apart on one day both keep theirs.
         {"two figures of a day far apart", {{"900.00", 2, 150, 200}, {"30.00", 2, 150, 297}}, {"900.00", "30.00"}},
         // Zeros: never on a day with a figure, even one far above them; on a day without, one of them.
@@ -754,7 +767,7 @@ TEST(ChartValueLabels, ALabelStandsOnlyAtItsOwnPoint)
         for (size_t i = 0; i < labels.size(); ++i)
             if (placed[i]) {
                 written.push_back(labels[i].text);
-                EXPECT_EQ(*placed[i], boxes[i]) << c.what << ": " << c.points[i].text;
+                EXPECT_EQ(*placed[i], c.points[i].elsewhere.value_or(boxes[i])) << c.what << ": " << c.points[i].text;
             }
         EXPECT_EQ(written, c.written) << c.what;
     }
