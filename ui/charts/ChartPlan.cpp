@@ -264,6 +264,58 @@ std::vector<std::optional<TPieLabelPlace>> PlacePieLabels(const std::vector<doub
             placeLabel(n);
             drawn[n] = placed[labels[n].index].has_value();
         }
+    // A larger slice left out while smaller ones keep their labels (their arms and labels in its way)
+    // takes its place before them where it has one without them; they try again after it.
+    const auto rebuild = [&] {
+        boxes.clear();
+        bent.clear();
+        for (const TLabel& label : labels)
+            if (const auto& place = placed[label.index]) {
+                boxes.push_back({place->box.left(), place->box.right(), place->box.top(), place->box.bottom()});
+                if (place->anchor != place->bend)
+                    bent.push_back({place->bend, place->anchor});
+            }
+    };
+    for (size_t n = 0; n < labels.size(); ++n) {
+        if (placed[labels[n].index])
+            continue;
+        // (The labels are in value order: the smaller ones follow those of its size.)
+        size_t smaller = n + 1;
+        while (smaller < labels.size() && !(labels[smaller].value < labels[n].value))
+            ++smaller;
+        bool smallerShown = false;
+        for (size_t m = smaller; m < labels.size(); ++m)
+            smallerShown = smallerShown || placed[labels[m].index].has_value();
+        if (!smallerShown)
+            continue;
+        const std::vector<std::optional<TPieLabelPlace>> before = placed;
+        const std::vector<bool> drawnBefore = drawn;
+        for (size_t m = smaller; m < labels.size(); ++m) {
+            placed[labels[m].index].reset();
+            drawn[m] = false;
+        }
+        rebuild();
+        placeLabel(n);
+        if (!placed[labels[n].index]) {
+            placed = before;
+            drawn = drawnBefore;
+            rebuild();
+            continue;
+        }
+        drawn[n] = true;
+        // The smaller ones as at first: every arm in the way, then those left out without theirs.
+        for (size_t m = smaller; m < labels.size(); ++m)
+            drawn[m] = true;
+        for (size_t m = smaller; m < labels.size(); ++m)
+            placeLabel(m);
+        for (size_t m = smaller; m < labels.size(); ++m)
+            drawn[m] = placed[labels[m].index].has_value();
+        for (size_t m = smaller; m < labels.size(); ++m)
+            if (!drawn[m]) {
+                placeLabel(m);
+                drawn[m] = placed[labels[m].index].has_value();
+            }
+    }
     return placed;
 }
 

@@ -216,7 +216,9 @@ double LegendHeight(const std::vector<TLegendPlace>& places, double top);
 // moved along the circle where the arms end (nearest first, either way, across the pie's top or bottom
 // too), its arm bent towards it. Away from its first place a label keeps off the pie, and its arm
 // crosses neither the pie nor another label or arm. The arms of labels left out are drawn nowhere:
-// their room goes to the others left out, which try once more. The label of a slice of no size (zero,
+// their room goes to the others left out, which try once more. A slice still left out while smaller
+// ones have labels takes its place before them where it has one without them (their arms and labels
+// out of its way); they try again after it. The label of a slice of no size (zero,
 // negative or not a number) is left out. A label that fits whole nowhere tries every place again, cut
 // where a place would run over the room's side, down to shortest[i] (missing: not at all; its text
 // then ends in "…"): its box is as wide as it was cut to.

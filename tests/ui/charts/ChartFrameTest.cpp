@@ -1073,9 +1073,24 @@ TEST_F(ChartFrameTest, NamesThatDoNotFitEndInAnEllipsis)
             for (size_t j = i + 1; j < shown.size(); ++j)
                 EXPECT_FALSE(shown[i].second.intersects(shown[j].second)) << shown[j].first.toStdString();
         }
+        // The smaller slices labelled whole are the larger of them: none is left out while a smaller
+        // one is labelled.
         EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const auto& l) {
-            return l.first.startsWith(QStringLiteral("Category ")) && l.first.endsWith(QStringLiteral(": 0.6 %"));
+            return l.first.startsWith(QStringLiteral("Category ")) && l.first.endsWith(QStringLiteral(": 1.6 %"));
         }));
+        ASSERT_EQ(pie.values.size(), static_cast<size_t>(pie.pointNames.size()));
+        const auto labelled = [&](size_t i) {
+            const QString& name = pie.pointNames[static_cast<qsizetype>(i)];
+            const QString start = name.size() > 20 ? name.left(8) : name + QLatin1Char(':');
+            return std::any_of(shown.begin(), shown.end(), [&](const auto& l) { return l.first.startsWith(start); });
+        };
+        double smallestShown = 1e9;
+        for (size_t i = 0; i < pie.values.size(); ++i)
+            if (labelled(i)) smallestShown = std::min(smallestShown, pie.values[i]);
+        for (size_t i = 0; i < pie.values.size(); ++i)
+            if (pie.values[i] > smallestShown) {
+                EXPECT_TRUE(labelled(i)) << pie.pointNames[static_cast<qsizetype>(i)].toStdString();
+            }
     }
     {
         TReportData report;

@@ -756,4 +756,54 @@ TEST_F(ReportsSectionTest, ATrendOfThreePanesDrawsEachOfThem)
     }
 }
 
+// The demo's expenses by payee as a pie, shares or amounts, named or not, at either window size: no
+// slice goes without its label while a smaller one has one (a small slice's arm at the top of the
+// pie once kept a larger neighbour's label out).
+TEST_F(ReportsSectionTest, APieLabelsTheLargerSlicesFirst)
+{
+    const std::u16string path = dir->filePath("demo.xqd").toStdU16String();
+    ASSERT_EQ(demo::WriteDemoDatabase(path, demo::TLanguage::English, vemar::ADate::Today()), 0);
+    vemar::TDataBase demoDb;
+    ASSERT_EQ(demoDb.OpenDataBase(path), 0);
+    demoDb.GetViewState().periodStart = vemar::ADate::Today() - 364;
+    demoDb.GetViewState().periodEnd = vemar::ADate::Today();
+    for (const QSize size : {QSize(1400, 900), QSize(1024, 768)}) {
+        uitest::ScopedScreenSize screen(size);
+        TFrameReportsView view(nullptr);
+        view.resize(size);
+        view.SetDatabase(&demoDb);
+        view.Init();
+        view.Localize();
+        view.show();
+        view.Activate();
+        uitest::Settle();
+        TReportFiltersFrame& bar = *view.ReportFiltersFrame1;
+        bar.BtPayee->trigger();
+        for (const bool amounts : {false, true})
+            for (const bool names : {false, true}) {
+                SCOPED_TRACE(testing::Message() << size.width() << (amounts ? " amounts" : " shares") << (names ? ", named" : ""));
+                if (bar.BtShowValues->isChecked() != amounts) bar.BtShowValues->trigger();
+                if (bar.BtShowLegend->isChecked() != names) bar.BtShowLegend->trigger();
+                uitest::Settle();
+                TChartPane& pane = *view.ChartFrame1->Pane(0);
+                auto* pie = qobject_cast<QPieSeries*>(pane.series().value(0));
+                ASSERT_NE(pie, nullptr);
+                ASSERT_GE(pie->count(), 6);
+                const auto shown = pane.ShownPieLabels();
+                const auto labelled = [&](const QPieSlice* slice) {
+                    const QString figure = slice->label().section(QStringLiteral(": "), -1);
+                    return std::any_of(shown.begin(), shown.end(), [&](const auto& l) { return l.first.endsWith(figure); });
+                };
+                double smallestShown = 1e300;
+                for (const QPieSlice* slice : pie->slices())
+                    if (labelled(slice)) smallestShown = std::min(smallestShown, slice->value());
+                for (const QPieSlice* slice : pie->slices())
+                    if (slice->value() > smallestShown) {
+                        EXPECT_TRUE(labelled(slice)) << slice->label().toStdString();
+                    }
+            }
+        view.Deinit();
+    }
+}
+
 } // namespace
