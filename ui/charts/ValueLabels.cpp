@@ -502,6 +502,13 @@ std::vector<std::optional<QRectF>> PlaceInOrder(const std::vector<TValueLabel>& 
                 beside(across, point, TAt::Over);
                 level(natural, point);
             }
+        } else if (!labels[i].centred && labels[i].bar >= 0 && static_cast<size_t>(labels[i].bar) < obstacles.bars.size() &&
+                   natural.width() <= obstacles.bars[static_cast<size_t>(labels[i].bar)].width()) {
+            // A bar's figure where a line runs over the bar's end (an average level with it): further
+            // up from its bar (down, below zero), over the line, a pixel at a time.
+            const double away = labels[i].below ? 1 : -1;
+            for (double lift = 1; lift <= 2 * (natural.height() + margin); lift += 1)
+                tries.push_back({natural.translated(0, away * lift), point});
         }
         for (const TTry& t : tries) {
             QRectF box = t.box;

@@ -88,7 +88,8 @@ struct TLabelObstacles {
 // stands under its point (over it, below zero), or beside that, or level with its point just beside
 // it, gap and lineMargin away (up to 6 pixels more, where a steep line leaves the point). A bar's label stays over
 // (under, below zero) its bar, within the bar's width (a bar narrower than its figure writes none),
-// and keeps off the others. A layer of a stacked area stands in its band: centred on its point, or
+// and keeps off the others; where a line runs through its place (an average level with the bar's
+// end), it stands further from the bar, beyond the line, up to two of its heights. A layer of a stacked area stands in its band: centred on its point, or
 // beside it as a line's label (beside the edge that closes the areas at their first or last point
 // also higher or lower, its middle in the band there, bandHalf); where overs[i] is given (the layer
 // is at the top of its stack there), also over the stack there, beside that, or level with the

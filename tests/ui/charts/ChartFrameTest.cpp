@@ -213,6 +213,38 @@ TEST_F(ChartFrameTest, BudgetChartStacksTheWorkedBars)
     EXPECT_EQ(frame->Pane(0)->ShownLegend().size(), 4u); // what was spent, beyond, left over, the average
 }
 
+// A budget whose average lies just over its target: the bars that stayed within the target end at
+// the target, the average line runs just over their tops, through the place over them. Every bar's
+// total is written all the same, over its bar and over the line, clear of its pen.
+TEST_F(ChartFrameTest, ABudgetBarUnderTheAverageLineKeepsItsTotal)
+{
+    const std::vector<double> spent = {150, 260, 190, 230, 180, 210, 195, 240, 170, 205, 220, 185};
+    std::vector<std::pair<double, double>> months;
+    for (double s : spent) months.emplace_back(-200, -s);
+    for (const QSize size : {QSize(900, 400), QSize(1200, 450)}) {
+        SCOPED_TRACE(size.width());
+        frame->resize(size);
+        frame->ShowBudgetChart(true, Months(months), kDollar, 11, true);
+        QCoreApplication::processEvents();
+        TChartPane* pane = frame->Pane(0);
+        const double average = 2435.0 / 12;
+        const double lineY = pane->mapToPosition(QPointF(0, average)).y();
+        const auto shown = pane->ShownValueLabels();
+        for (size_t m = 0; m < spent.size(); ++m) {
+            const QString total = FormatChartValue(spent[m], TChartValueFormat::Amount, 2);
+            SCOPED_TRACE(total.toStdString());
+            const double x = pane->mapToPosition(QPointF(static_cast<double>(m), 0)).x();
+            const auto it = std::find_if(shown.begin(), shown.end(), [&](const auto& l) {
+                return l.first == total && l.second.left() <= x && x <= l.second.right();
+            });
+            ASSERT_NE(it, shown.end());
+            const double top = pane->mapToPosition(QPointF(static_cast<double>(m), std::max(spent[m], 200.0))).y();
+            EXPECT_LE(it->second.bottom(), top - 1);
+            EXPECT_TRUE(it->second.bottom() <= lineY - 1 || it->second.top() >= lineY + 1);
+        }
+    }
+}
+
 TEST_F(ChartFrameTest, AShortPanelTakesFewerValueSteps)
 {
     frame->ShowBudgetChart(true, Months({{-100, -120}, {-100, -60}}), kDollar, 7, true);
