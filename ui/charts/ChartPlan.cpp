@@ -216,8 +216,10 @@ std::vector<std::optional<TPieLabelPlace>> PlacePieLabels(const std::vector<doub
                     return false;
                 own.push_back(toLabel);
             }
+            // Its arm runs through no label, its own neither.
             for (const TSegment& s : own)
-                if (std::any_of(boxes.begin(), boxes.end(), [&](const TPieBox& other) { return Crosses(s, other); }))
+                if (Crosses(s, box) ||
+                    std::any_of(boxes.begin(), boxes.end(), [&](const TPieBox& other) { return Crosses(s, other); }))
                     return false;
             place = TPieLabelPlace{label.edge, label.bend, anchor,
                                    QRectF(QPointF(box.left, box.top), QPointF(box.right, box.bottom))};

@@ -210,7 +210,7 @@ double LegendHeight(const std::vector<TLegendPlace>& places, double top);
 // `arm` further out, never steeper than 10 degrees from straight down; the label's first place is on
 // the arm's end, `labelHeight` high and widths[i] wide (a missing width counts as endless), to the right
 // of it on the right half of the pie and to the left of it on the left half. Larger slices are placed
-// first. A label that would cover one already placed or the arm of another slice, or leave `room` (when
+// first. A label that would cover one already placed or the arm of any slice (its own too), or leave `room` (when
 // that is valid), is tried elsewhere around the pie before it is left out: on the other side of its
 // arm's end; then beyond the labels nearer the pie, its arm up to three rows of labels longer; then
 // moved along the circle where the arms end (nearest first, either way, across the pie's top or bottom

@@ -517,6 +517,49 @@ TEST(ChartPieLabels, PlacedLabelsCoverNothingAndStayOnThePane)
     }
 }
 
+// Over many generated pies (a few large slices and many small ones, labels of many widths, panes
+// of many sizes): no label covers another, and no arm runs through a label, its own label's neither.
+TEST(ChartPieLabels, NoArmRunsThroughALabelOverManyGeneratedPies)
+{
+    std::mt19937 random(20261218);
+    const auto uniform = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+    int placedCount = 0, movedCount = 0;
+    for (int n = 0; n < 300; ++n) {
+        SCOPED_TRACE(n);
+        const int slices = std::uniform_int_distribution<int>(2, 40)(random);
+        std::vector<double> values, widths;
+        for (int i = 0; i < slices; ++i) {
+            values.push_back(std::exp(uniform(std::log(0.2), std::log(500))));
+            widths.push_back(uniform(25, 220));
+        }
+        const double radius = uniform(60, 250), arm = radius * 0.15;
+        const double halfWidth = radius + uniform(60, 400), halfHeight = radius + uniform(30, 150);
+        const QRectF room(-halfWidth, -halfHeight, 2 * halfWidth, 2 * halfHeight);
+        const auto places = PlacePieLabels(values, widths, radius, arm, 17, room);
+        const auto inside = [](const QLineF& line, const QRectF& box) {
+            for (int k = 1; k < 200; ++k)
+                if (box.adjusted(0.01, 0.01, -0.01, -0.01).contains(line.pointAt(k / 200.0))) return true;
+            return false;
+        };
+        for (size_t i = 0; i < places.size(); ++i) {
+            if (!places[i]) continue;
+            ++placedCount;
+            movedCount += places[i]->anchor != places[i]->bend ? 1 : 0;
+            for (size_t j = 0; j < places.size(); ++j) {
+                if (!places[j]) continue;
+                if (j > i) {
+                    EXPECT_FALSE(places[i]->box.intersects(places[j]->box)) << i << " " << j;
+                }
+                for (const QLineF& armLine : {QLineF(places[j]->edge, places[j]->bend), QLineF(places[j]->bend, places[j]->anchor)})
+                    EXPECT_FALSE(inside(armLine, places[i]->box)) << "the arm of " << j << " runs through the label of " << i;
+            }
+        }
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(placedCount, 2000);
+    EXPECT_GT(movedCount, 200);
+}
+
 // A label that has no room anywhere around the pie is left out: a pane hardly larger than the pie.
 // A pie's last quarter, its arm ending 79 pixels from the room's left side: its label of 120 pixels
 // stands whole where it fits around the pie (nearer the top), and is cut at the room's side (as far
