@@ -20,7 +20,17 @@ QColor ColourFromValue(uint32_t bgr)
 
 QColor SeriesColour(size_t position, bool ownColour, uint32_t colour)
 {
-    return ColourFromValue(ownColour ? colour : kSeriesPalette[position % kSeriesPalette.size()]);
+    if (ownColour)
+        return ColourFromValue(colour);
+    if (position < kSeriesPalette.size())
+        return ColourFromValue(kSeriesPalette[position]);
+    // Beyond the palette: hues a golden angle apart, so that neighbours differ most, in turns of
+    // five shades (chosen so that the 65 series a pane draws are told apart at a glance).
+    const size_t k = position - kSeriesPalette.size();
+    constexpr std::array<std::pair<int, int>, 5> kShades = {{{156, 163}, {195, 216}, {233, 148}, {126, 246}, {184, 239}}};
+    const auto& [saturation, value] = kShades[k % kShades.size()];
+    const double hue = std::fmod(348.76 + static_cast<double>(k) * 137.50776405, 360.0);
+    return QColor::fromHsvF(static_cast<float>(hue / 360.0), saturation / 255.0f, value / 255.0f);
 }
 
 QString FormatChartValue(double value, TChartValueFormat format, int decimals)
@@ -206,8 +216,10 @@ std::vector<std::optional<TPieLabelPlace>> PlacePieLabels(const std::vector<doub
                     return false;
                 own.push_back(toLabel);
             }
+            // Its arm runs through no label, its own neither.
             for (const TSegment& s : own)
-                if (std::any_of(boxes.begin(), boxes.end(), [&](const TPieBox& other) { return Crosses(s, other); }))
+                if (Crosses(s, box) ||
+                    std::any_of(boxes.begin(), boxes.end(), [&](const TPieBox& other) { return Crosses(s, other); }))
                     return false;
             place = TPieLabelPlace{label.edge, label.bend, anchor,
                                    QRectF(QPointF(box.left, box.top), QPointF(box.right, box.bottom))};
@@ -254,6 +266,58 @@ std::vector<std::optional<TPieLabelPlace>> PlacePieLabels(const std::vector<doub
             placeLabel(n);
             drawn[n] = placed[labels[n].index].has_value();
         }
+    // A larger slice left out while smaller ones keep their labels (their arms and labels in its way)
+    // takes its place before them where it has one without them; they try again after it.
+    const auto rebuild = [&] {
+        boxes.clear();
+        bent.clear();
+        for (const TLabel& label : labels)
+            if (const auto& place = placed[label.index]) {
+                boxes.push_back({place->box.left(), place->box.right(), place->box.top(), place->box.bottom()});
+                if (place->anchor != place->bend)
+                    bent.push_back({place->bend, place->anchor});
+            }
+    };
+    for (size_t n = 0; n < labels.size(); ++n) {
+        if (placed[labels[n].index])
+            continue;
+        // (The labels are in value order: the smaller ones follow those of its size.)
+        size_t smaller = n + 1;
+        while (smaller < labels.size() && !(labels[smaller].value < labels[n].value))
+            ++smaller;
+        bool smallerShown = false;
+        for (size_t m = smaller; m < labels.size(); ++m)
+            smallerShown = smallerShown || placed[labels[m].index].has_value();
+        if (!smallerShown)
+            continue;
+        const std::vector<std::optional<TPieLabelPlace>> before = placed;
+        const std::vector<bool> drawnBefore = drawn;
+        for (size_t m = smaller; m < labels.size(); ++m) {
+            placed[labels[m].index].reset();
+            drawn[m] = false;
+        }
+        rebuild();
+        placeLabel(n);
+        if (!placed[labels[n].index]) {
+            placed = before;
+            drawn = drawnBefore;
+            rebuild();
+            continue;
+        }
+        drawn[n] = true;
+        // The smaller ones as at first: every arm in the way, then those left out without theirs.
+        for (size_t m = smaller; m < labels.size(); ++m)
+            drawn[m] = true;
+        for (size_t m = smaller; m < labels.size(); ++m)
+            placeLabel(m);
+        for (size_t m = smaller; m < labels.size(); ++m)
+            drawn[m] = placed[labels[m].index].has_value();
+        for (size_t m = smaller; m < labels.size(); ++m)
+            if (!drawn[m]) {
+                placeLabel(m);
+                drawn[m] = placed[labels[m].index].has_value();
+            }
+    }
     return placed;
 }
 

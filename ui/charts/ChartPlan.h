@@ -32,8 +32,8 @@ inline constexpr std::array<uint32_t, 12> kSeriesPalette = {
 };
 
 // The colour of the series at this position of its report (counting hidden series too, so that hiding
-// one keeps the colours of the others): its own colour when it has one, else the palette's, repeating
-// after twelve.
+// one keeps the colours of the others): its own colour when it has one, else the palette's, and beyond
+// its twelve a colour of the position's own (no two positions share one).
 QColor SeriesColour(size_t position, bool ownColour, uint32_t colour);
 
 // --- value texts --------------------------------------------------------------------------------------
@@ -210,13 +210,15 @@ double LegendHeight(const std::vector<TLegendPlace>& places, double top);
 // `arm` further out, never steeper than 10 degrees from straight down; the label's first place is on
 // the arm's end, `labelHeight` high and widths[i] wide (a missing width counts as endless), to the right
 // of it on the right half of the pie and to the left of it on the left half. Larger slices are placed
-// first. A label that would cover one already placed or the arm of another slice, or leave `room` (when
+// first. A label that would cover one already placed or the arm of any slice (its own too), or leave `room` (when
 // that is valid), is tried elsewhere around the pie before it is left out: on the other side of its
 // arm's end; then beyond the labels nearer the pie, its arm up to three rows of labels longer; then
 // moved along the circle where the arms end (nearest first, either way, across the pie's top or bottom
 // too), its arm bent towards it. Away from its first place a label keeps off the pie, and its arm
 // crosses neither the pie nor another label or arm. The arms of labels left out are drawn nowhere:
-// their room goes to the others left out, which try once more. The label of a slice of no size (zero,
+// their room goes to the others left out, which try once more. A slice still left out while smaller
+// ones have labels takes its place before them where it has one without them (their arms and labels
+// out of its way); they try again after it. The label of a slice of no size (zero,
 // negative or not a number) is left out. A label that fits whole nowhere tries every place again, cut
 // where a place would run over the room's side, down to shortest[i] (missing: not at all; its text
 // then ends in "…"): its box is as wide as it was cut to.

@@ -61,6 +61,13 @@ QPen BarPen(const QColor& colour)
     return QPen(edge, 1);
 }
 
+// How wide a text is written in the font. Where glyphs of another font stand in (emoji), the bounding
+// box the metrics give can be narrower than the advance the painter moves by: the wider of the two.
+double WrittenWidth(const QFontMetricsF& metrics, const QString& text)
+{
+    return std::max(metrics.boundingRect(text).width(), metrics.horizontalAdvance(text));
+}
+
 // A slice's label "name: figure" with its name cut to end in "…" so that the label is no wider than
 // width (the name's first letter stays, however narrow).
 QString CutPieName(const QString& label, const QString& name, double width, const QFontMetricsF& metrics)
@@ -69,8 +76,15 @@ QString CutPieName(const QString& label, const QString& name, double width, cons
         return label;
     const QString figure = label.mid(name.size());
     const QString first = name.left(name.front().isHighSurrogate() && name.size() > 1 ? 2 : 1);
-    const double room = width - metrics.boundingRect(figure).width();
+    const double room = width - WrittenWidth(metrics, figure);
     QString cut = metrics.elidedText(name, Qt::ElideRight, std::max(room, 0.0));
+    // The cut name as written may still run past the room: shorter, letter by letter.
+    while (cut.size() > first.size() + 1 && cut.endsWith(QChar(0x2026)) &&
+           WrittenWidth(metrics, cut + figure) > width) {
+        QString kept = cut.chopped(1);
+        kept.chop(kept.size() > 1 && kept.back().isLowSurrogate() ? 2 : 1);
+        cut = kept + QChar(0x2026);
+    }
     if (cut.size() < first.size() + 1 || !cut.startsWith(first))
         cut = first + QChar(0x2026);
     return cut + figure;
@@ -226,8 +240,8 @@ public:
             for (qsizetype i = 0; i < slices.size(); ++i) {
                 const QString label = slices[i]->label();
                 const QString name = nameOf(i);
-                widths.push_back(metrics.boundingRect(label).width() + 2);
-                shortest.push_back(name.size() > 1 ? metrics.boundingRect(CutPieName(label, name, 0, metrics)).width() + 2
+                widths.push_back(WrittenWidth(metrics, label) + 2);
+                shortest.push_back(name.size() > 1 ? WrittenWidth(metrics, CutPieName(label, name, 0, metrics)) + 2
                                                    : widths.back());
             }
             const auto places = PlacePieLabels(values, widths, radius, arm, metrics.height(), room, shortest);
@@ -308,7 +322,8 @@ private:
             const QPointF end(p.anchor.x() == p.box.left() ? p.box.right() : p.box.left(), p.anchor.y());
             const QPointF arm[] = {p.edge, p.bend, p.anchor, end};
             painter->drawPolyline(arm, 4);
-            painter->drawText(p.box, Qt::AlignCenter, label.text);
+            // (Unclipped: a text is never cut at both ends.)
+            painter->drawText(p.box, Qt::AlignCenter | Qt::TextDontClip, label.text);
         }
         painter->restore();
     }
@@ -362,6 +377,9 @@ TChartPane::TChartPane()
 
     labels_ = new TChartLabelsItem(this);
     connect(this, &QChart::plotAreaChanged, this, [this] {
+        // (Connected before anything else: whoever hears of the new plot area reads it with the
+        // padding it was laid out with.)
+        plotPadding_ = margins().left() - kLeftMargin;
         FitValueAxis();
         labels_->Resized();
     });
@@ -665,7 +683,9 @@ void TChartPane::SetLeftPadding(double pixels)
 
 double TChartPane::NaturalPlotLeft() const
 {
-    return plotArea().left() - std::lround(leftPadding_);
+    // The plot area of the last layout, less the padding of that layout: a padding set since then
+    // moves the plot only at the next layout.
+    return plotArea().left() - plotPadding_;
 }
 
 void AlignPanes(const std::vector<TChartPane*>& panes)

@@ -71,6 +71,7 @@ private:
     QValueAxis* y_ = nullptr;
     TChartLabelsItem* labels_ = nullptr;
     double leftPadding_ = 0;
+    int plotPadding_ = 0; // the padding the current plot area was laid out with
     friend class TChartLabelsItem;
 };
 

@@ -5,8 +5,8 @@
 // TChartFrame::ShowSummaryChart and ShowTrendChart draw their plans.
 //
 // A series keeps the colour of its place in the report whether the series before it are shown or not:
-// its own colour when it has one, else the palette's (ChartPlan.h: SeriesColour). A trend draws at
-// most kMaxChartSeries shown series per pane; the legend list of the Reports section holds the rest. A
+// its own colour when it has one, else the palette's, beyond it one of the place's own (ChartPlan.h:
+// SeriesColour). A trend draws at most kMaxChartSeries shown series per pane; the legend list of the Reports section holds the rest. A
 // summary draws at most kMaxChartSeries points: of more shown series, the rest are gathered into one
 // "Other" point, so that its shares and bars still add up to every shown series.
 #include <QString>

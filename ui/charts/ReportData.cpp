@@ -186,17 +186,31 @@ std::vector<TReportData::TPair> TReportData::Pairs(const TTrendData& series) con
     return pairs;
 }
 
+namespace {
+
+// "d.MM": a day and its month.
+QString DayAndMonth(ADate day)
+{
+    return QString::number(ADate::Day(day)) + QLatin1Char('.') +
+           QStringLiteral("%1").arg(ADate::Month(day) + 1, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
 void TReportData::AppendPeriodLabels(ADate first, ADate last, const QStringList& monthNames)
 {
     bool any = false;
     int32_t previous = 0;
+    const bool manyMonths = ADate::Month(first) != ADate::Month(last) || ADate::Year(first) != ADate::Year(last);
     for (int64_t d = first; d <= last; ++d) {
         const int32_t key = PeriodKey(static_cast<int32_t>(d));
         if (any && key == previous)
             continue;
         any = true;
         previous = key;
-        labels_.append(PeriodLabel(static_cast<int32_t>(d), last, monthNames));
+        // Days of more than one month name their month too.
+        labels_.append(grouping_ == pkDay && manyMonths ? DayAndMonth(static_cast<int32_t>(d))
+                                                        : PeriodLabel(static_cast<int32_t>(d), last, monthNames));
     }
 }
 
@@ -210,11 +224,7 @@ QString TReportData::PeriodLabel(ADate day, ADate lastDay, const QStringList& mo
         const int32_t key = PeriodKey(day);
         while (end < lastDay && end - day < 7 && PeriodKey(end + 1) == key)
             end = end + 1;
-        const auto dayMonth = [](ADate d) {
-            return QString::number(ADate::Day(d)) + QLatin1Char('.') +
-                   QStringLiteral("%1").arg(ADate::Month(d) + 1, 2, 10, QLatin1Char('0'));
-        };
-        return dayMonth(day) + QStringLiteral(" - ") + dayMonth(end);
+        return DayAndMonth(day) + QStringLiteral(" - ") + DayAndMonth(end);
     }
     case pkMonth: return monthNames.value(ADate::Month(day)) + QLatin1Char(' ') + year;
     case pkQuarter: return QStringLiteral("Q%1 ").arg(ADate::Month(day) / 3 + 1) + year;

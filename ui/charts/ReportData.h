@@ -128,7 +128,7 @@ public:
     // One X-axis label per period (trend reports).
     const QStringList& Labels() const { return labels_; }
     // Appends the label of every period from first to last (the report's days), as the periods
-    // were opened; month names January first.
+    // were opened; month names January first. Days of more than one month are labelled "d.MM".
     void AppendPeriodLabels(vemar::ADate first, vemar::ADate last, const QStringList& monthNames);
     // The label of the period that begins on the day and ends at the latest on lastDay: the day of
     // the month; "d.MM - d.MM" naming the week's first and last day in the report; the month's name

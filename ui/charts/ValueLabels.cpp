@@ -342,11 +342,18 @@ std::vector<TLineShape> PaneLines(const TPanePlan& pane)
     return lines;
 }
 
-std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabel>& labels,
-                                                    const std::vector<QRectF>& boxes,
-                                                    const std::vector<QPointF>& points, const QRectF& room,
-                                                    double gap, const TLabelObstacles& obstacles,
-                                                    const std::vector<std::optional<QRectF>>& overs)
+namespace {
+
+// ValueLabelPlaces for the labels of `order` (in that order): each at the first of its places that
+// is free of the drawing and that `accept` (where given) takes; `accept` hears of each place taken
+// before the next label is tried.
+std::vector<std::optional<QRectF>> PlaceInOrder(const std::vector<TValueLabel>& labels,
+                                                const std::vector<QRectF>& boxes,
+                                                const std::vector<QPointF>& points, const QRectF& room, double gap,
+                                                const TLabelObstacles& obstacles,
+                                                const std::vector<std::optional<QRectF>>& overs,
+                                                const std::vector<size_t>* order,
+                                                const std::function<bool(size_t, const QRectF&)>& accept)
 {
     const size_t count = std::min({labels.size(), boxes.size(), points.size()});
     std::vector<std::optional<QRectF>> places(count);
@@ -429,7 +436,10 @@ std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabe
         const std::vector<QPointF>& top = obstacles.areaTop;
         return !top.empty() && (std::fabs(at.x() - top.front().x()) < 1e-6 || std::fabs(at.x() - top.back().x()) < 1e-6);
     };
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t n = 0; n < (order != nullptr ? order->size() : count); ++n) {
+        const size_t i = order != nullptr ? (*order)[n] : n;
+        if (i >= count)
+            continue;
         const QRectF natural = boxes[i];
         if (!natural.isValid() || natural.width() > room.width() || natural.height() > room.height())
             continue;
@@ -483,15 +493,22 @@ std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabe
             }
         } else if (ofALine(i)) {
             beside(natural, point, TAt::Over);
-            // Its place crosses the room's top (bottom): moved in, to the other side of its point, or
-            // level with it.
-            if (labels[i].below ? natural.bottom() > room.bottom() : natural.top() < room.top()) {
+            // Where its side of the point is taken by the drawing (a zero: where its place crosses the
+            // room's top, the bottom below zero): on the other side of its point, or level with it.
+            if (!labels[i].zero || (labels[i].below ? natural.bottom() > room.bottom() : natural.top() < room.top())) {
                 const QRectF across = labels[i].below ? natural.translated(0, point.y() - 2 - natural.bottom())
                                                       : natural.translated(0, point.y() + 2 - natural.top());
                 tries.push_back({across, point});
                 beside(across, point, TAt::Over);
                 level(natural, point);
             }
+        } else if (!labels[i].centred && labels[i].bar >= 0 && static_cast<size_t>(labels[i].bar) < obstacles.bars.size() &&
+                   natural.width() <= obstacles.bars[static_cast<size_t>(labels[i].bar)].width()) {
+            // A bar's figure where a line runs over the bar's end (an average level with it): further
+            // up from its bar (down, below zero), over the line, a pixel at a time.
+            const double away = labels[i].below ? 1 : -1;
+            for (double lift = 1; lift <= 2 * (natural.height() + margin); lift += 1)
+                tries.push_back({natural.translated(0, away * lift), point});
         }
         for (const TTry& t : tries) {
             QRectF box = t.box;
@@ -515,13 +532,24 @@ std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabe
             if (labels[i].band && ((t.at != TAt::Around && !AboveAreas(box, obstacles.areaTop)) ||
                                    !WithinAreas(box, obstacles.areaTop)))
                 continue;
-            if (isFree(i, box)) {
+            if (isFree(i, box) && (!accept || accept(i, box))) {
                 places[i] = box;
                 break;
             }
         }
     }
     return places;
+}
+
+} // namespace
+
+std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabel>& labels,
+                                                    const std::vector<QRectF>& boxes,
+                                                    const std::vector<QPointF>& points, const QRectF& room,
+                                                    double gap, const TLabelObstacles& obstacles,
+                                                    const std::vector<std::optional<QRectF>>& overs)
+{
+    return PlaceInOrder(labels, boxes, points, room, gap, obstacles, overs, nullptr, {});
 }
 
 std::vector<std::optional<QRectF>> PlaceValueLabels(const std::vector<TValueLabel>& labels,
@@ -578,17 +606,41 @@ std::vector<std::optional<QRectF>> PlaceValueLabels(const std::vector<TValueLabe
             addRoom(*places[i]);
     }
     TColumnIndex taken(room.left(), room.right());
-    for (size_t i : order) {
+    const auto isTaken = [&](const QRectF& box) {
+        const QRectF around = box.adjusted(-gap, -gap, gap, gap);
+        return taken.Any(around.left(), around.right(), [&](size_t j) { return written[j]->intersects(around); });
+    };
+    // The figures at their first places, the larger first; those whose place was taken then try
+    // their other places (the other side of the point, level with it), the larger first, before they
+    // are left out.
+    const auto firstZero = std::find_if(order.begin(), order.end(), [&](size_t i) { return labels[i].zero; });
+    std::vector<size_t> leftOut;
+    for (auto it = order.begin(); it != firstZero; ++it) {
+        const size_t i = *it;
+        if (isTaken(*places[i])) {
+            // (A bar's figure has one place; of the layers at the top of a stack the larger is written.)
+            if (!labels[i].centred && labels[i].bar < 0 && !labels[i].band)
+                leftOut.push_back(i);
+            continue;
+        }
+        written[i] = *places[i];
+        taken.Add(i, places[i]->left(), places[i]->right());
+    }
+    if (!leftOut.empty())
+        PlaceInOrder(labels, boxes, points, room, gap, obstacles, overs, &leftOut, [&](size_t i, const QRectF& box) {
+            if (isTaken(box))
+                return false;
+            written[i] = box;
+            taken.Add(i, box.left(), box.right());
+            return true;
+        });
+    for (auto it = firstZero; it != order.end(); ++it) {
+        const size_t i = *it;
         const QRectF& box = *places[i];
         const QRectF around = box.adjusted(-gap, -gap, gap, gap);
-        if (taken.Any(around.left(), around.right(), [&](size_t j) { return written[j]->intersects(around); }))
+        if (isTaken(box) || std::binary_search(figureIndexes.begin(), figureIndexes.end(), labels[i].index) ||
+            figurePlaces.Any(around.left(), around.right(), [&](size_t j) { return figureRooms[j].intersects(around); }))
             continue;
-        if (labels[i].zero) {
-            if (std::binary_search(figureIndexes.begin(), figureIndexes.end(), labels[i].index))
-                continue;
-            if (figurePlaces.Any(around.left(), around.right(), [&](size_t j) { return figureRooms[j].intersects(around); }))
-                continue;
-        }
         written[i] = box;
         taken.Add(i, box.left(), box.right());
     }

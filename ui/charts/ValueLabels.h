@@ -83,12 +83,13 @@ struct TLabelObstacles {
 // own, never across its edges), comes within gap of a text or, the label of a point of a line, stands
 // at the point of another figure of a line (of its X index within gap, of another one inside the box;
 // a point at zero is no figure's), the label of a point of a line stands beside its point instead: the
-// point under its right end, else under its left end, else just beyond them by lineMargin. Where its
-// box at its point crosses the room's top (the bottom, below zero), it may also stand under its point
-// (over it), or level with its point just beside it, gap and lineMargin away (up to 6 pixels more,
-// where a steep line leaves the point). A bar's label stays over
+// point under its right end, else under its left end, else just beyond them by lineMargin. Where that
+// is taken too (a zero: where its box at its point crosses the room's top, the bottom below zero), it
+// stands under its point (over it, below zero), or beside that, or level with its point just beside
+// it, gap and lineMargin away (up to 6 pixels more, where a steep line leaves the point). A bar's label stays over
 // (under, below zero) its bar, within the bar's width (a bar narrower than its figure writes none),
-// and keeps off the others. A layer of a stacked area stands in its band: centred on its point, or
+// and keeps off the others; where a line runs through its place (an average level with the bar's
+// end), it stands further from the bar, beyond the line, up to two of its heights. A layer of a stacked area stands in its band: centred on its point, or
 // beside it as a line's label (beside the edge that closes the areas at their first or last point
 // also higher or lower, its middle in the band there, bandHalf); where overs[i] is given (the layer
 // is at the top of its stack there), also over the stack there, beside that, or level with the
@@ -103,7 +104,9 @@ std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabe
 
 // Where the value labels are written (ValueLabelPlaces): a label shows whole at its place or not at
 // all. The figures compete for their places, the larger figure first (of equal ones a closing figure,
-// then the upper one): a figure whose place comes within `gap` of one written before it is left out.
+// then the upper one): a figure whose place comes within `gap` of one written before it tries the
+// other places ValueLabelPlaces tries (a figure of a line; the larger first), and is left out only
+// where each of them is taken too.
 // Labels that write a zero come after all the figures, are never written at an X index that has a
 // figure, and keep off the place of every figure, written or left out, and the box over its point, so
 // that a zero is never read as a figure and never takes a figure's room. Nothing for a label left out.

@@ -213,6 +213,38 @@ TEST_F(ChartFrameTest, BudgetChartStacksTheWorkedBars)
     EXPECT_EQ(frame->Pane(0)->ShownLegend().size(), 4u); // what was spent, beyond, left over, the average
 }
 
+// A budget whose average lies just over its target: the bars that stayed within the target end at
+// the target, the average line runs just over their tops, through the place over them. Every bar's
+// total is written all the same, over its bar and over the line, clear of its pen.
+TEST_F(ChartFrameTest, ABudgetBarUnderTheAverageLineKeepsItsTotal)
+{
+    const std::vector<double> spent = {150, 260, 190, 230, 180, 210, 195, 240, 170, 205, 220, 185};
+    std::vector<std::pair<double, double>> months;
+    for (double s : spent) months.emplace_back(-200, -s);
+    for (const QSize size : {QSize(900, 400), QSize(1200, 450)}) {
+        SCOPED_TRACE(size.width());
+        frame->resize(size);
+        frame->ShowBudgetChart(true, Months(months), kDollar, 11, true);
+        QCoreApplication::processEvents();
+        TChartPane* pane = frame->Pane(0);
+        const double average = 2435.0 / 12;
+        const double lineY = pane->mapToPosition(QPointF(0, average)).y();
+        const auto shown = pane->ShownValueLabels();
+        for (size_t m = 0; m < spent.size(); ++m) {
+            const QString total = FormatChartValue(spent[m], TChartValueFormat::Amount, 2);
+            SCOPED_TRACE(total.toStdString());
+            const double x = pane->mapToPosition(QPointF(static_cast<double>(m), 0)).x();
+            const auto it = std::find_if(shown.begin(), shown.end(), [&](const auto& l) {
+                return l.first == total && l.second.left() <= x && x <= l.second.right();
+            });
+            ASSERT_NE(it, shown.end());
+            const double top = pane->mapToPosition(QPointF(static_cast<double>(m), std::max(spent[m], 200.0))).y();
+            EXPECT_LE(it->second.bottom(), top - 1);
+            EXPECT_TRUE(it->second.bottom() <= lineY - 1 || it->second.top() >= lineY + 1);
+        }
+    }
+}
+
 TEST_F(ChartFrameTest, AShortPanelTakesFewerValueSteps)
 {
     frame->ShowBudgetChart(true, Months({{-100, -120}, {-100, -60}}), kDollar, 7, true);
@@ -826,7 +858,9 @@ TEST_F(ChartFrameTest, AChartOfOnePeriodDrawsItsPointAndItsFigures)
             const QPointF point = pane->mapToPosition(QPointF(0, top));
             // Drawn: the marker at its point, the band across the point and a little to either side.
             if (stackMode < 0) {
-                EXPECT_TRUE(Painted(picture, point));
+                // A round marker at least 7 pixels across.
+                for (const QPointF off : {QPointF(0, 0), QPointF(-3, 0), QPointF(3, 0), QPointF(0, -3), QPointF(0, 3)})
+                    EXPECT_TRUE(Painted(picture, point + off)) << off.x() << ", " << off.y();
             } else {
                 for (const double x : {-0.2, 0.0, 0.2})
                     EXPECT_TRUE(Painted(picture, pane->mapToPosition(QPointF(x, (top + bottom) / 2))));
@@ -1071,9 +1105,24 @@ TEST_F(ChartFrameTest, NamesThatDoNotFitEndInAnEllipsis)
             for (size_t j = i + 1; j < shown.size(); ++j)
                 EXPECT_FALSE(shown[i].second.intersects(shown[j].second)) << shown[j].first.toStdString();
         }
+        // The smaller slices labelled whole are the larger of them: none is left out while a smaller
+        // one is labelled.
         EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const auto& l) {
-            return l.first.startsWith(QStringLiteral("Category ")) && l.first.endsWith(QStringLiteral(": 0.6 %"));
+            return l.first.startsWith(QStringLiteral("Category ")) && l.first.endsWith(QStringLiteral(": 1.6 %"));
         }));
+        ASSERT_EQ(pie.values.size(), static_cast<size_t>(pie.pointNames.size()));
+        const auto labelled = [&](size_t i) {
+            const QString& name = pie.pointNames[static_cast<qsizetype>(i)];
+            const QString start = name.size() > 20 ? name.left(8) : name + QLatin1Char(':');
+            return std::any_of(shown.begin(), shown.end(), [&](const auto& l) { return l.first.startsWith(start); });
+        };
+        double smallestShown = 1e9;
+        for (size_t i = 0; i < pie.values.size(); ++i)
+            if (labelled(i)) smallestShown = std::min(smallestShown, pie.values[i]);
+        for (size_t i = 0; i < pie.values.size(); ++i)
+            if (pie.values[i] > smallestShown) {
+                EXPECT_TRUE(labelled(i)) << pie.pointNames[static_cast<qsizetype>(i)].toStdString();
+            }
     }
     {
         TReportData report;
@@ -1102,6 +1151,61 @@ TEST_F(ChartFrameTest, NamesThatDoNotFitEndInAnEllipsis)
                 EXPECT_FALSE(box.intersects(legend[j].second)) << legend[j].first.toStdString();
         }
     }
+}
+
+// Names that hold emoji (written in another font, whose glyphs the metrics' bounding box can
+// measure narrower than they are written): every label of a pie is as wide as it is written, so
+// that a label cut to its room keeps its first letters and its whole figure, amounts and shares,
+// wide and narrow panes alike.
+TEST_F(ChartFrameTest, APieLabelOfEmojiKeepsItsStartAndItsFigure)
+{
+    const QStringList names = {
+        QStringLiteral("08 🍕🍔🍟 Fast food on the way home after work on weeknights 🚗💨"),
+        QStringLiteral("03 🏠 Rent 🔑"),
+        QStringLiteral("11 🎁🎄 Presents for the family and friends at the end of the year 🎅"),
+        QStringLiteral("05 ⚡💡 Electricity"),
+        QStringLiteral("09 🚌🚆 Tickets for the bus and the train into town and back 🎫"),
+        QStringLiteral("02 🛒 Groceries"),
+    };
+    const std::vector<double> amounts = {882.48, 3021.48, 412.1, 190.75, 96.3, 45.2};
+    const QFontMetricsF metrics(frame->font());
+    for (const bool percent : {false, true})
+        for (const QSizeF size : {QSizeF(900, 400), QSizeF(620, 360), QSizeF(440, 300)}) {
+            SCOPED_TRACE(testing::Message() << (percent ? "shares " : "amounts ") << size.width() << " x " << size.height());
+            TPanePlan plan;
+            plan.axes = false;
+            plan.pieNames = true;
+            plan.piePercent = percent;
+            TSeriesPlan pie;
+            pie.shape = TSeriesShape::Pie;
+            pie.values = amounts;
+            pie.pointNames = names;
+            for (size_t i = 0; i < amounts.size(); ++i) pie.pointColours.push_back(SeriesColour(i, false, 0));
+            plan.series.push_back(pie);
+            QGraphicsScene scene;
+            auto* pane = new TChartPane;
+            scene.addItem(pane);
+            pane->Show(plan, frame->font());
+            pane->setGeometry(QRectF(QPointF(0, 0), size));
+            pane->layout()->activate();
+            const auto shown = pane->ShownPieLabels();
+            EXPECT_GE(shown.size(), 3u);
+            double whole = 0;
+            for (double v : amounts) whole += v;
+            for (const auto& [text, box] : shown) {
+                SCOPED_TRACE(text.toStdString());
+                const auto at = std::find_if(names.begin(), names.end(),
+                                             [&](const QString& name) { return text.startsWith(name.left(3)); });
+                ASSERT_NE(at, names.end());
+                const double value = amounts[static_cast<size_t>(std::distance(names.begin(), at))];
+                const QString figure = percent ? FormatChartValue(100 * value / whole, TChartValueFormat::Percent, 1) + " %"
+                                               : FormatChartValue(value, TChartValueFormat::Amount, 2);
+                EXPECT_TRUE(text.endsWith(QStringLiteral(": ") + figure));
+                EXPECT_LE(metrics.horizontalAdvance(text), box.width() + 0.5);
+                EXPECT_LE(metrics.boundingRect(text).width(), box.width() + 0.5);
+                EXPECT_TRUE(QRectF(QPointF(0, 0), pane->size()).contains(box));
+            }
+        }
 }
 
 TEST_F(ChartFrameTest, NothingIsDrawnBeforeInitOrAfterDeinit)

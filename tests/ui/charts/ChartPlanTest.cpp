@@ -20,16 +20,37 @@ namespace {
 TEST(ChartPalette, HiddenSeriesKeepTheColoursOfTheOthers)
 {
     // Colours go by position in the report, shown or not: hiding the second of five leaves the third,
-    // fourth and fifth in entries 2, 3 and 4; the 13th and 14th repeat the 1st and 2nd.
+    // fourth and fifth in entries 2, 3 and 4.
     EXPECT_EQ(SeriesColour(2, false, 0), QColor(0xED, 0x56, 0x1B));
     EXPECT_EQ(SeriesColour(3, false, 0), QColor(0xED, 0xEF, 0x00));
     EXPECT_EQ(SeriesColour(4, false, 0), QColor(0x24, 0xCB, 0xE5));
-    EXPECT_EQ(SeriesColour(12, false, 0), SeriesColour(0, false, 0));
-    EXPECT_EQ(SeriesColour(13, false, 0), SeriesColour(1, false, 0));
+    EXPECT_EQ(SeriesColour(13, false, 0), SeriesColour(13, false, 0x32B450));
     EXPECT_EQ(SeriesColour(0, false, 0), QColor(0x05, 0x8D, 0xC7));
     EXPECT_EQ(SeriesColour(11, false, 0), QColor(0xFE, 0xF8, 0xB0));
     // A series with a colour of its own keeps it wherever it stands.
     EXPECT_EQ(SeriesColour(5, true, 0x32B450), QColor(0x50, 0xB4, 0x32));
+}
+
+// Series without colours of their own never share one: the palette's twelve, then colours of their
+// own, each of the first 65 (as many as a pane draws) told apart from every other at a glance and
+// from the white of the pane, and none repeated among the first five hundred.
+TEST(ChartPalette, NoTwoSeriesShareAColour)
+{
+    const auto apart = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    std::vector<QColor> colours;
+    for (size_t i = 0; i < 500; ++i) colours.push_back(SeriesColour(i, false, 0));
+    int closest = 1000;
+    for (size_t i = 0; i < 65; ++i) {
+        EXPECT_GE(apart(colours[i], Qt::white), 60) << i;
+        for (size_t j = i + 1; j < 65; ++j) closest = std::min(closest, apart(colours[i], colours[j]));
+    }
+    EXPECT_GE(closest, 40);
+    std::vector<QRgb> values;
+    for (const QColor& c : colours) values.push_back(c.rgb());
+    std::sort(values.begin(), values.end());
+    EXPECT_EQ(std::adjacent_find(values.begin(), values.end()), values.end());
 }
 
 TEST(ChartValueTexts, FormatsByKind)
@@ -496,6 +517,49 @@ TEST(ChartPieLabels, PlacedLabelsCoverNothingAndStayOnThePane)
     }
 }
 
+// Over many generated pies (a few large slices and many small ones, labels of many widths, panes
+// of many sizes): no label covers another, and no arm runs through a label, its own label's neither.
+TEST(ChartPieLabels, NoArmRunsThroughALabelOverManyGeneratedPies)
+{
+    std::mt19937 random(20261218);
+    const auto uniform = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+    int placedCount = 0, movedCount = 0;
+    for (int n = 0; n < 300; ++n) {
+        SCOPED_TRACE(n);
+        const int slices = std::uniform_int_distribution<int>(2, 40)(random);
+        std::vector<double> values, widths;
+        for (int i = 0; i < slices; ++i) {
+            values.push_back(std::exp(uniform(std::log(0.2), std::log(500))));
+            widths.push_back(uniform(25, 220));
+        }
+        const double radius = uniform(60, 250), arm = radius * 0.15;
+        const double halfWidth = radius + uniform(60, 400), halfHeight = radius + uniform(30, 150);
+        const QRectF room(-halfWidth, -halfHeight, 2 * halfWidth, 2 * halfHeight);
+        const auto places = PlacePieLabels(values, widths, radius, arm, 17, room);
+        const auto inside = [](const QLineF& line, const QRectF& box) {
+            for (int k = 1; k < 200; ++k)
+                if (box.adjusted(0.01, 0.01, -0.01, -0.01).contains(line.pointAt(k / 200.0))) return true;
+            return false;
+        };
+        for (size_t i = 0; i < places.size(); ++i) {
+            if (!places[i]) continue;
+            ++placedCount;
+            movedCount += places[i]->anchor != places[i]->bend ? 1 : 0;
+            for (size_t j = 0; j < places.size(); ++j) {
+                if (!places[j]) continue;
+                if (j > i) {
+                    EXPECT_FALSE(places[i]->box.intersects(places[j]->box)) << i << " " << j;
+                }
+                for (const QLineF& armLine : {QLineF(places[j]->edge, places[j]->bend), QLineF(places[j]->bend, places[j]->anchor)})
+                    EXPECT_FALSE(inside(armLine, places[i]->box)) << "the arm of " << j << " runs through the label of " << i;
+            }
+        }
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(placedCount, 2000);
+    EXPECT_GT(movedCount, 200);
+}
+
 // A label that has no room anywhere around the pie is left out: a pane hardly larger than the pie.
 // A pie's last quarter, its arm ending 79 pixels from the room's left side: its label of 120 pixels
 // stands whole where it fits around the pie (nearer the top), and is cut at the room's side (as far
@@ -547,15 +611,17 @@ TEST(ChartValueLabels, APlacedLabelStaysWholeInsideItsRoomAndAClosingFigureComes
         {"across the right edge: moved in", {QRectF(175, 40, 40, 10)}, {false}, {QRectF(160, 40, 40, 10)}},
         {"above the room: moved down", {QRectF(50, -4, 40, 10)}, {false}, {QRectF(50, 0, 40, 10)}},
         {"wider than the room: left out", {QRectF(-10, 40, 220, 10)}, {false}, {std::nullopt}},
-        // Three in a row, each running into the next: the first and third are written...
+        // Four in a row, each running into the next: the first and third are written where they
+        // stand, the second under its point, the fourth beside it (its point under its left end)...
         {"a row", {QRectF(0, 40, 40, 10), QRectF(30, 40, 40, 10), QRectF(60, 40, 40, 10), QRectF(90, 40, 40, 10)},
          {false, false, false, false},
-         {QRectF(0, 40, 40, 10), std::nullopt, QRectF(60, 40, 40, 10), std::nullopt}},
-        // ...unless the last one closes its series: it is written, and the one before it gives way.
+         {QRectF(0, 40, 40, 10), QRectF(30, 54, 40, 10), QRectF(60, 40, 40, 10), QRectF(110, 40, 40, 10)}},
+        // ...unless the last one closes its series: it is written where it stands, and the one
+        // before it gives way, under its point.
         {"a row ending in a closing figure",
          {QRectF(0, 40, 40, 10), QRectF(30, 40, 40, 10), QRectF(60, 40, 40, 10), QRectF(90, 40, 40, 10)},
          {false, false, false, true},
-         {QRectF(0, 40, 40, 10), std::nullopt, std::nullopt, QRectF(90, 40, 40, 10)}},
+         {QRectF(0, 40, 40, 10), QRectF(30, 54, 40, 10), QRectF(80, 54, 40, 10), QRectF(90, 40, 40, 10)}},
         {"none", {}, {}, {}},
     };
     for (const Case& c : cases) {
@@ -581,7 +647,7 @@ TEST(ChartValueLabels, APlacedLabelStaysWholeInsideItsRoomAndAClosingFigureComes
 
 // Days of three series on one line chart, a day 60 pixels apart and 0.1 pixel an amount up from
 // 300, labels 40 wide and 16 high: each day's zeros stand just under the day's figures. Every figure
-// that has room is written; 140.00 runs into 250.00 on its day and is left out. A zero is written
+// that has room is written; 140.00 runs into 250.00 on its day and stands under its point. A zero is written
 // only where it keeps off every figure's place, written or not, so that it is never read as one, and
 // never on a day that has a figure; the closing figure of a series still comes first.
 TEST(ChartValueLabels, AZeroNeverTakesTheRoomOfAFigure)
@@ -614,15 +680,16 @@ TEST(ChartValueLabels, AZeroNeverTakesTheRoomOfAFigure)
         }
         if (placed[i]) written.push_back(labels[i].text);
     }
-    EXPECT_EQ(written, (std::vector<QString>{"49.50", "1450.00", "112.35", "250.00", "101.60"}));
+    EXPECT_EQ(written, (std::vector<QString>{"49.50", "1450.00", "112.35", "250.00", "140.00", "101.60"}));
     // Every day but the last has a figure: one zero there, for the three series.
     EXPECT_EQ(zeroDays, std::vector<int>{5});
 }
 
 // Two series of four days on a line chart, a day 30 pixels apart and 0.1 pixel an amount up from 300,
-// labels 40 wide and 16 high just above their points, in a room of 400 x 320. A figure whose label is
-// left out (its room taken by a larger figure's label, or standing at the point of a larger figure of
-// its day) still keeps the zeros of the days beside it off its room, where they would be read as it.
+// labels 40 wide and 16 high just above their points, in a room of 400 x 320. A figure whose place
+// over its point is taken (by a larger figure's label, or standing at the point of a larger figure of
+// its day) is written elsewhere by its point, and still keeps the zeros of the days beside it off the
+// place over its point, where they would be read as it.
 TEST(ChartValueLabels, AFigureLeftOutKeepsTheZerosOffItsRoom)
 {
     struct Case {
@@ -630,8 +697,9 @@ TEST(ChartValueLabels, AFigureLeftOutKeepsTheZerosOffItsRoom)
         std::vector<double> first, second;
         std::vector<std::string> written; // text@index
     } cases[] = {
-        {"its room taken by a larger figure's label the day before", {0, 280, 0, 0}, {0, 0, 140, 0}, {"0.00@0", "280.00@1"}},
-        {"standing at a larger figure's point of its day", {0, 280, 0, 0}, {0, 100, 0, 0}, {"280.00@1", "0.00@3"}},
+        {"its room taken by a larger figure's label the day before", {0, 280, 0, 0}, {0, 0, 140, 0},
+         {"0.00@0", "280.00@1", "140.00@2"}},
+        {"standing at a larger figure's point of its day", {0, 280, 0, 0}, {0, 100, 0, 0}, {"280.00@1", "0.00@3", "100.00@1"}},
     };
     for (const Case& c : cases) {
         TPanePlan pane;
@@ -681,7 +749,8 @@ TEST(ChartValueLabels, AZeroKeepsOffThePlaceOverAFiguresPoint)
 }
 
 // Labels 40 wide and 16 high standing 2 pixels above their points, in a room of 400 x 320, 2 pixels
-// kept between them: a label is written only where it is read as its own point's.
+// kept between them: a label is written only where it is read as its own point's, over its point, or,
+// where a larger figure took that place, under it or beside it.
 TEST(ChartValueLabels, ALabelStandsOnlyAtItsOwnPoint)
 {
     struct Point {
@@ -689,6 +758,7 @@ TEST(ChartValueLabels, ALabelStandsOnlyAtItsOwnPoint)
         int index;
         double x, y; // of the point, in pixels
         bool last = false;
+        std::optional<QRectF> elsewhere = {}; // where it is written, away from the place over its point
     };
     struct Case {
         const char* what;
@@ -696,17 +766,24 @@ TEST(ChartValueLabels, ALabelStandsOnlyAtItsOwnPoint)
         std::vector<QString> written;
     } cases[] = {
         // One split of a day: Home 60.00 (its series first, with the month's rent) 9 pixels under
-        // Food 120.00. Too close for both: the upper keeps its label, not the first series.
+        // Food 120.00. Too close for both over their points: the upper keeps the place over its
+        // point, not the first series; the lower stands under its own.
         {"two figures of a day, the lower one first",
-         {{"1450.00", 0, 30, 80}, {"60.00", 4, 270, 291}, {"120.00", 4, 270, 282}},
-         {"1450.00", "120.00"}},
-        // The peak of a day beside a lower figure of the day before: the peak keeps its label.
-        {"a peak beside a lower figure the day before", {{"39.41", 3, 210, 294}, {"136.14", 4, 250, 280}}, {"136.14"}},
-        // The upper figure of a day runs into a higher one of the day before and is left out; the
-        // lower one would stand at its point, where it would be read as its figure: left out too.
+         {{"1450.00", 0, 30, 80}, {"60.00", 4, 270, 291, false, QRectF(250, 293, 40, 16)}, {"120.00", 4, 270, 282}},
+         {"1450.00", "60.00", "120.00"}},
+        // The peak of a day beside a lower figure of the day before: the peak keeps its place, the
+        // lower figure stands beside its point, left of the peak's label.
+        {"a peak beside a lower figure the day before",
+         {{"39.41", 3, 210, 294, false, QRectF(170, 276, 40, 16)}, {"136.14", 4, 250, 280}},
+         {"39.41", "136.14"}},
+        // The upper figure of a day runs into a higher one of the day before, the lower one would
+        // stand at its point, where it would be read as its figure: the upper stands beside its
+        // point, the lower under its own.
         {"a figure that would stand at another's point",
-         {{"200.00", 0, 20, 100}, {"50.00", 1, 60, 120}, {"80.00", 1, 60, 104}},
-         {"200.00"}},
+         {{"200.00", 0, 20, 100},
+          {"50.00", 1, 60, 120, false, QRectF(40, 122, 40, 16)},
+          {"80.00", 1, 60, 104, false, QRectF(60, 86, 40, 16)}},
+         {"200.00", "50.00", "80.00"}},
         // Figures far apart on one day both keep theirs.
         {"two figures of a day far apart", {{"900.00", 2, 150, 200}, {"30.00", 2, 150, 297}}, {"900.00", "30.00"}},
         // Zeros: never on a day with a figure, even one far above them; on a day without, one of them.
@@ -733,7 +810,7 @@ TEST(ChartValueLabels, ALabelStandsOnlyAtItsOwnPoint)
         for (size_t i = 0; i < labels.size(); ++i)
             if (placed[i]) {
                 written.push_back(labels[i].text);
-                EXPECT_EQ(*placed[i], boxes[i]) << c.what << ": " << c.points[i].text;
+                EXPECT_EQ(*placed[i], c.points[i].elsewhere.value_or(boxes[i])) << c.what << ": " << c.points[i].text;
             }
         EXPECT_EQ(written, c.written) << c.what;
     }

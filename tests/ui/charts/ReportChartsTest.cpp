@@ -37,7 +37,7 @@ TReportData Report(int count)
 
 QColor Palette(size_t i) { return ColourFromValue(kSeriesPalette[i % kSeriesPalette.size()]); }
 
-TEST(ReportChartsTest, HiddenSeriesKeepTheColoursOfTheOthersAndThePaletteRepeatsAfterTwelve)
+TEST(ReportChartsTest, HiddenSeriesKeepTheColoursOfTheOthersBeyondThePaletteToo)
 {
     TReportData r = Report(14);
     r.Series()[1].shown = 0;
@@ -53,8 +53,10 @@ TEST(ReportChartsTest, HiddenSeriesKeepTheColoursOfTheOthersAndThePaletteRepeats
         EXPECT_EQ(s.pointColours[0], ColourFromValue(0x1B56ED)); // its own colour
         EXPECT_EQ(s.pointColours[1], Palette(2));                 // the third series
         EXPECT_EQ(s.pointColours[2], Palette(3));
-        EXPECT_EQ(s.pointColours[11], Palette(0)); // the 13th series
-        EXPECT_EQ(s.pointColours[12], Palette(1));
+        // The 13th and 14th series: colours of their places, not the first ones' again.
+        EXPECT_EQ(s.pointColours[11], SeriesColour(12, false, 0));
+        EXPECT_EQ(s.pointColours[12], SeriesColour(13, false, 0));
+        for (size_t i = 0; i < 11; ++i) EXPECT_NE(s.pointColours[11], s.pointColours[i]);
         EXPECT_EQ(s.pointNames[1], "S2");
         EXPECT_EQ(s.values[1], 3 * 10.0 * 12);
     }
@@ -63,7 +65,8 @@ TEST(ReportChartsTest, HiddenSeriesKeepTheColoursOfTheOthersAndThePaletteRepeats
     ASSERT_EQ(series.size(), 13u);
     EXPECT_EQ(series[1].name, "S2");
     EXPECT_EQ(series[1].colour, Palette(2));
-    EXPECT_EQ(series[12].colour, Palette(1));
+    EXPECT_EQ(series[12].colour, SeriesColour(13, false, 0));
+    EXPECT_NE(series[12].colour, Palette(1));
 }
 
 TEST(ReportChartsTest, APieShowsSharesOrAmountsAndBarsNameTheirPointsOnTheAxis)

@@ -214,7 +214,10 @@ TEST(ReportDataTest, PeriodLabelsNameEachPeriodAndNumberAsManyAsThePeriods)
         ADate first, last;
         QStringList labels;
     } cases[] = {
-        {"days", ui::pkDay, 0, Day(2025, 3, 30), Day(2025, 4, 2), {"30", "31", "1", "2"}},
+        {"days of a month", ui::pkDay, 0, Day(2025, 3, 1), Day(2025, 3, 4), {"1", "2", "3", "4"}},
+        // Days of more than one month say which month they are of.
+        {"days of two months", ui::pkDay, 0, Day(2025, 3, 30), Day(2025, 4, 2), {"30.03", "31.03", "1.04", "2.04"}},
+        {"days across the year's end", ui::pkDay, 0, Day(2024, 12, 31), Day(2025, 1, 1), {"31.12", "1.01"}},
         {"weeks, Monday first", ui::pkWeek, 0, Day(2025, 3, 3), Day(2025, 3, 16), {"3.03 - 9.03", "10.03 - 16.03"}},
         {"weeks, Sunday first", ui::pkWeek, 6, Day(2025, 3, 2), Day(2025, 3, 15), {"2.03 - 8.03", "9.03 - 15.03"}},
         // A Sunday-first week holds Sunday 2 to Saturday 8 March: a report from Monday 3 March has a

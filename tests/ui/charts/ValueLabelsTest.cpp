@@ -165,7 +165,7 @@ TEST(ValueLabelPlaces, OverManyGeneratedPanesEveryLabelIsClearAndTheLargerFigure
     const TLabelFont font = DigitFont();
     const double gap = kValueLabelGap;
     int written = 0, besideTheirPoint = 0, leftForALarger = 0, zerosWritten = 0, belowTheirPoint = 0, inSegments = 0,
-        inLayers = 0, overStacks = 0, movedInside = 0, yearsWritten = 0;
+        inLayers = 0, overStacks = 0, movedInside = 0, yearsWritten = 0, writtenElsewhere = 0;
     for (int n = 0; n < 600; ++n) {
         const TGeneratedPane g = Generate(random);
         SCOPED_TRACE(testing::Message() << "pane " << n);
@@ -308,19 +308,57 @@ TEST(ValueLabelPlaces, OverManyGeneratedPanesEveryLabelIsClearAndTheLargerFigure
         for (const TValueLabel& label : labels)
             if (!label.zero && label.index >= 0 && label.index < 400) figureAt[static_cast<size_t>(label.index)] = true;
 
+        // Whether a box comes within the gap of a label written, other than label i's.
+        const auto nearWritten = [&](size_t i, const QRectF& box) {
+            for (size_t j = 0; j < labels.size(); ++j)
+                if (j != i && placed[j] && Near(box, *placed[j], gap)) return true;
+            return false;
+        };
+        // Whether label i could stand at a box: inside the room, clear of the drawing and of the
+        // labels written.
+        const auto freeFor = [&](size_t i, const QRectF& box) {
+            return room.adjusted(-kEps, -kEps, kEps, kEps).contains(box) && clearOfTheDrawing(i, box).empty() &&
+                   !nearWritten(i, box);
+        };
         for (size_t i = 0; i < labels.size(); ++i) {
             const TValueLabel& label = labels[i];
             const QPointF p = layout.points[i];
             SCOPED_TRACE(label.text.toStdString() + " at index " + std::to_string(label.index));
+            const bool ofALine = !label.centred && label.bar < 0 && !label.band;
+            // The place over its point, moved inside the room.
+            QRectF overPlace = layout.boxes[i];
+            overPlace.moveLeft(std::clamp(overPlace.left(), room.left(), room.right() - overPlace.width()));
+            overPlace.moveTop(std::clamp(overPlace.top(), room.top(), room.bottom() - overPlace.height()));
             if (placed[i]) {
                 ASSERT_TRUE(places[i]);
-                EXPECT_EQ(*placed[i], *places[i]); // written at its place, whole
-                EXPECT_NEAR(placed[i]->width(), layout.boxes[i].width(), kEps);
+                if (*placed[i] != *places[i]) {
+                    // Written elsewhere: a figure of a line whose place a figure at least as large
+                    // took first.
+                    EXPECT_TRUE(ofALine && !label.zero);
+                    bool taken = false;
+                    for (size_t j = 0; j < labels.size(); ++j)
+                        if (j != i && placed[j] && Near(*places[i], *placed[j], gap) && !labels[j].zero &&
+                            std::fabs(labels[j].value) >= std::fabs(label.value) - kEps)
+                            taken = true;
+                    EXPECT_TRUE(taken) << "written away from its place, though no figure as large took it";
+                    ++writtenElsewhere;
+                }
+                EXPECT_NEAR(placed[i]->width(), layout.boxes[i].width(), kEps); // whole
                 EXPECT_NEAR(placed[i]->height(), font.Height(), kEps);
                 yearsWritten += g.pane.series[0].values.size() == 365 ? 1 : 0;
+            } else if (ofALine && !label.zero && layout.boxes[i].width() <= room.width()) {
+                // A figure of a line is left out only where every side of its point is taken: over
+                // it, under it, level with it to the right and to the left.
+                const QRectF& box = layout.boxes[i];
+                const double off = gap + obstacles.lineMargin;
+                const QRectF across = label.below ? box.translated(0, p.y() - 2 - box.bottom()) : box.translated(0, p.y() + 2 - box.top());
+                const QRectF centred = box.translated(0, p.y() - box.center().y());
+                for (const QRectF& side : {overPlace, across, centred.translated(p.x() + off - centred.left(), 0),
+                                           centred.translated(p.x() - off - centred.right(), 0)})
+                    EXPECT_FALSE(freeFor(i, side)) << "left out though it had room at " << side.x() << ", " << side.y();
             }
             if (!places[i]) continue;
-            const QRectF place = *places[i];
+            const QRectF place = placed[i] ? *placed[i] : *places[i];
             EXPECT_EQ(clearOfTheDrawing(i, place), "");
             // Every label of a bar chart (a stack's total too) belongs to a bar.
             if (IsBarShape(shape)) {
@@ -344,8 +382,11 @@ TEST(ValueLabelPlaces, OverManyGeneratedPanesEveryLabelIsClearAndTheLargerFigure
                 const bool level = place.left() - margin > p.x() + kEps || place.right() + margin < p.x() - kEps;
                 const bool over = place.bottom() <= p.y() + kEps && place.bottom() >= p.y() - 2 - kEps;
                 const bool under = place.top() >= p.y() - kEps && place.top() <= p.y() + 2 + kEps;
+                // (Where the place over its point is taken, by the drawing or a label written, it may
+                // stand on the other side of its point or level with it too.)
+                const bool overTaken = !clearOfTheDrawing(i, overPlace).empty() || nearWritten(i, overPlace);
                 if (level) {
-                    EXPECT_TRUE(leaves) << "level with its point though its place is inside the room";
+                    EXPECT_TRUE(leaves || overTaken) << "level with its point though the place over it is free";
                     EXPECT_TRUE(place.top() <= p.y() + gap + kEps && place.bottom() >= p.y() - gap - kEps);
                     EXPECT_LE(std::min(std::fabs(place.left() - p.x()), std::fabs(place.right() - p.x())), gap + margin + 6 + kEps);
                     EXPECT_LT(label.bar, 0);
@@ -353,7 +394,8 @@ TEST(ValueLabelPlaces, OverManyGeneratedPanesEveryLabelIsClearAndTheLargerFigure
                     // (Moved in, it may also stand on the room's edge, over its point there.)
                     const bool onTheEdge = label.below ? std::fabs(place.bottom() - room.bottom()) < kEps
                                                        : std::fabs(place.top() - room.top()) < kEps;
-                    EXPECT_TRUE(label.below ? under || (leaves && (over || onTheEdge)) : over || (leaves && (under || onTheEdge)))
+                    EXPECT_TRUE(label.below ? under || ((leaves || overTaken) && (over || onTheEdge))
+                                            : over || ((leaves || overTaken) && (under || onTheEdge)))
                         << place.top() << " " << place.bottom() << " point " << p.y();
                 }
                 movedInside += placed[i] && (level || ((label.below ? over : under) && !(label.below ? under : over))) ? 1 : 0;
@@ -368,12 +410,13 @@ TEST(ValueLabelPlaces, OverManyGeneratedPanesEveryLabelIsClearAndTheLargerFigure
                         EXPECT_LE(place.bottom(), bar.top() - 1);
                     }
                 } else {
-                    // Away from the place over its point only where that place is taken by the drawing.
-                    QRectF over = natural;
-                    over.moveLeft(std::clamp(over.left(), room.left(), room.right() - over.width()));
-                    over.moveTop(std::clamp(over.top(), room.top(), room.bottom() - over.height()));
-                    if (!Same(over.topLeft(), place.topLeft())) {
-                        EXPECT_NE(clearOfTheDrawing(i, over), "");
+                    // Away from the place over its point only where that place is taken by the drawing
+                    // (or, written elsewhere, by a figure as large).
+                    if (!Same(overPlace.topLeft(), place.topLeft())) {
+                        EXPECT_TRUE(overTaken);
+                        if (*places[i] == place) {
+                            EXPECT_NE(clearOfTheDrawing(i, overPlace), "");
+                        }
                         ++besideTheirPoint;
                     }
                 }
@@ -439,6 +482,7 @@ TEST(ValueLabelPlaces, OverManyGeneratedPanesEveryLabelIsClearAndTheLargerFigure
     EXPECT_GT(overStacks, 100);
     EXPECT_GT(movedInside, 50);
     EXPECT_GT(yearsWritten, 100);
+    EXPECT_GT(writtenElsewhere, 200);
 }
 
 // A plot 900 pixels wide of four points, values from `low` to `high`.

@@ -33,6 +33,8 @@
 #include "platform/rowtree/PrintCanvas.h"
 #include "store/users/PasswordHash.h"
 #include "support/TestUsers.h"
+#include "support/ui/PaintedTexts.h"
+#include "support/ui/ScreenSize.h"
 #include "support/ui/WidgetTestSupport.h"
 #include "ui/charts/ChartFrame.h"
 #include "ui/charts/ChartPlan.h"
@@ -677,6 +679,131 @@ TEST_F(ReportsSectionTest, OverTheDemoDatabase)
     bar.BtLine->trigger();
     shoot("reports-balance-lines", 3);
     view.Deinit();
+}
+
+// The texts a pane of the chart writes, as painted.
+std::vector<QString> PaintedPaneTexts(QChartView& view)
+{
+    uitest::PaintedTexts painted(view.viewport()->size());
+    {
+        QPainter painter(&painted);
+        view.scene()->render(&painter, QRectF(QPointF(0, 0), view.viewport()->size()),
+                             QRectF(QPointF(0, 0), view.viewport()->size()));
+    }
+    std::vector<QString> texts;
+    for (const uitest::PaintedText& t : painted.Texts()) texts.push_back(t.text);
+    return texts;
+}
+
+// A trend of amount, quantity and price is three panes of one width and one height, each with its
+// lines, its title (once), its legend and its months, at either window size and again after the
+// section was opened anew with the same choices.
+TEST_F(ReportsSectionTest, ATrendOfThreePanesDrawsEachOfThem)
+{
+    const std::u16string path = dir->filePath("demo.xqd").toStdU16String();
+    ASSERT_EQ(demo::WriteDemoDatabase(path, demo::TLanguage::English, vemar::ADate::Today()), 0);
+    vemar::TDataBase demoDb;
+    ASSERT_EQ(demoDb.OpenDataBase(path), 0);
+    demoDb.GetViewState().periodStart = vemar::ADate::Today() - 364;
+    demoDb.GetViewState().periodEnd = vemar::ADate::Today();
+    for (const QSize size : {QSize(1400, 900), QSize(1024, 768)}) {
+        uitest::ScopedScreenSize screen(size);
+        for (const bool again : {false, true}) {
+            SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height() << (again ? ", opened again" : ""));
+            TFrameReportsView view(nullptr);
+            view.resize(size);
+            view.SetDatabase(&demoDb);
+            view.Init();
+            view.Localize();
+            view.show();
+            view.Activate();
+            uitest::Settle();
+            TReportFiltersFrame& bar = *view.ReportFiltersFrame1;
+            if (!again) {
+                bar.BtExpense->trigger();
+                bar.BtMonth->trigger();
+                bar.BtLine->trigger();
+                if (!bar.BtShowLegend->isChecked()) bar.BtShowLegend->trigger();
+                for (QAction* item : {bar.BtAmount, bar.BtQuantity, bar.BtPrice})
+                    if (!item->isChecked()) item->trigger();
+            }
+            uitest::Settle();
+            QTest::qWait(50);
+            const TChartFrame& chart = *view.ChartFrame1;
+            ASSERT_EQ(chart.Plan().ShownPaneCount(), 3);
+            const double height = chart.PaneView(0)->viewport()->height();
+            for (int i = 0; i < 3; ++i) {
+                SCOPED_TRACE(i);
+                QChartView& paneView = *chart.PaneView(i);
+                const TChartPane& pane = *chart.Pane(i);
+                const TPanePlan& plan = chart.Plan().panes.at(static_cast<size_t>(i));
+                ASSERT_FALSE(plan.series.empty());
+                EXPECT_LE(std::fabs(pane.size().width() - paneView.viewport()->width()), 1.0);
+                EXPECT_LE(std::fabs(pane.size().height() - paneView.viewport()->height()), 1.0);
+                EXPECT_LE(std::fabs(paneView.viewport()->height() - height), 2.0);
+                EXPECT_GT(pane.plotArea().height(), height / 3);
+                EXPECT_TRUE(QRectF(QPointF(0, 0), pane.size()).contains(pane.plotArea()));
+                EXPECT_EQ(pane.series().size(), static_cast<qsizetype>(plan.series.size()));
+                EXPECT_EQ(pane.ShownLegend().size(), plan.series.size());
+                EXPECT_GE(pane.ShownAxisLabels().size(), 2);
+                const std::vector<QString> texts = PaintedPaneTexts(paneView);
+                EXPECT_EQ(std::count(texts.begin(), texts.end(), plan.title), 1) << plan.title.toStdString();
+                EXPECT_EQ(std::count(texts.begin(), texts.end(), plan.axisLabels.back()), 1);
+                EXPECT_EQ(std::count(texts.begin(), texts.end(), plan.series.front().name), 1);
+            }
+            view.Deinit();
+        }
+    }
+}
+
+// The demo's expenses by payee as a pie, shares or amounts, named or not, at either window size: no
+// slice goes without its label while a smaller one has one (a small slice's arm at the top of the
+// pie once kept a larger neighbour's label out).
+TEST_F(ReportsSectionTest, APieLabelsTheLargerSlicesFirst)
+{
+    const std::u16string path = dir->filePath("demo.xqd").toStdU16String();
+    ASSERT_EQ(demo::WriteDemoDatabase(path, demo::TLanguage::English, vemar::ADate::Today()), 0);
+    vemar::TDataBase demoDb;
+    ASSERT_EQ(demoDb.OpenDataBase(path), 0);
+    demoDb.GetViewState().periodStart = vemar::ADate::Today() - 364;
+    demoDb.GetViewState().periodEnd = vemar::ADate::Today();
+    for (const QSize size : {QSize(1400, 900), QSize(1024, 768)}) {
+        uitest::ScopedScreenSize screen(size);
+        TFrameReportsView view(nullptr);
+        view.resize(size);
+        view.SetDatabase(&demoDb);
+        view.Init();
+        view.Localize();
+        view.show();
+        view.Activate();
+        uitest::Settle();
+        TReportFiltersFrame& bar = *view.ReportFiltersFrame1;
+        bar.BtPayee->trigger();
+        for (const bool amounts : {false, true})
+            for (const bool names : {false, true}) {
+                SCOPED_TRACE(testing::Message() << size.width() << (amounts ? " amounts" : " shares") << (names ? ", named" : ""));
+                if (bar.BtShowValues->isChecked() != amounts) bar.BtShowValues->trigger();
+                if (bar.BtShowLegend->isChecked() != names) bar.BtShowLegend->trigger();
+                uitest::Settle();
+                TChartPane& pane = *view.ChartFrame1->Pane(0);
+                auto* pie = qobject_cast<QPieSeries*>(pane.series().value(0));
+                ASSERT_NE(pie, nullptr);
+                ASSERT_GE(pie->count(), 6);
+                const auto shown = pane.ShownPieLabels();
+                const auto labelled = [&](const QPieSlice* slice) {
+                    const QString figure = slice->label().section(QStringLiteral(": "), -1);
+                    return std::any_of(shown.begin(), shown.end(), [&](const auto& l) { return l.first.endsWith(figure); });
+                };
+                double smallestShown = 1e300;
+                for (const QPieSlice* slice : pie->slices())
+                    if (labelled(slice)) smallestShown = std::min(smallestShown, slice->value());
+                for (const QPieSlice* slice : pie->slices())
+                    if (slice->value() > smallestShown) {
+                        EXPECT_TRUE(labelled(slice)) << slice->label().toStdString();
+                    }
+            }
+        view.Deinit();
+    }
 }
 
 } // namespace
