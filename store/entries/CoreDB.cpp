@@ -791,7 +791,20 @@ bool TCoreDB::SaveEntries(IOutputStream& out) const
 bool TCoreDB::SaveChanges(IOutputStream& out, bool emptyJournal)
 {
     TStoreChange change;
+    // A split and its lines merge as one entry, so a change to any of them carries the whole split:
+    // the split, all its lines, and their texts and children, each as stored. A copy that deleted the
+    // split and takes in a later change of it then brings it back with all its lines at once. They
+    // are written after the journal's other records, texts and children after their owners, as a
+    // copy that holds their tombstones keeps them only so.
+    std::vector<uint64_t> splits;
+    for (const TAutomaticSyncItem& item : journal) {
+        if (item.deleted || (item.type != etSplit && item.type != etTransaction)) continue;
+        if (const TBaseEntry* entry = FindEntry(item.id, item.type == etSplit ? tblObjects : tblTransactions))
+            if (const uint64_t split = SplitOf(*entry)) splits.push_back(split);
+    }
+    const std::vector<TBaseEntry*> whole = WholeSplits(splits);
     std::set<uint64_t> writtenStored;
+    for (const TBaseEntry* entry : whole) writtenStored.insert(entry->GetId());
     std::set<uint64_t> writtenDeleted;
     for (const TAutomaticSyncItem& item : journal) {
         if (item.deleted) {
@@ -806,8 +819,49 @@ bool TCoreDB::SaveChanges(IOutputStream& out, bool emptyJournal)
             if (entry && !WriteEntry(out, *entry)) return false;
         }
     }
+    for (TBaseEntry* entry : whole)
+        if (!WriteEntry(out, *entry)) return false;
     if (emptyJournal) journal.clear();
     return true;
+}
+
+std::vector<TBaseEntry*> TCoreDB::WholeSplits(std::vector<uint64_t>& splits)
+{
+    std::vector<TBaseEntry*> whole;
+    if (splits.empty()) return whole;
+    std::sort(splits.begin(), splits.end());
+    splits.erase(std::unique(splits.begin(), splits.end()), splits.end());
+    std::unordered_map<uint64_t, std::vector<TBaseEntry*>> members; // split -> the split, then its lines
+    for (const uint64_t split : splits)
+        if (TBaseEntry* stored = FindEntry(split, tblObjects); stored && stored->GetType() == etSplit)
+            members[split].push_back(stored);
+    if (members.empty()) return whole;
+    for (const auto& [id, entry] : tables[tblTransactions])
+        if (const uint64_t split = SplitOfLine(*entry))
+            if (auto it = members.find(split); it != members.end()) it->second.push_back(entry.get());
+
+    std::unordered_set<uint64_t> taken;
+    auto take = [&](TBaseEntry* entry) {
+        if (taken.insert(entry->GetId()).second) whole.push_back(entry);
+    };
+    for (const uint64_t split : splits) {
+        const auto it = members.find(split);
+        if (it == members.end()) continue;
+        for (TBaseEntry* entry : it->second) take(entry);
+        for (TBaseEntry* entry : it->second) {
+            std::vector<uint64_t> texts;
+            std::vector<uint32_t> childTypes;
+            CascadeOf(*entry, texts, childTypes);
+            for (const uint64_t text : texts)
+                if (TBaseEntry* stored = FindEntry(text, tblStrings)) take(stored);
+            for (const uint32_t type : childTypes) {
+                std::vector<TBaseEntry*> children;
+                GetChildEntries(entry->GetId(), type, children);
+                for (TBaseEntry* child : children) take(child);
+            }
+        }
+    }
+    return whole;
 }
 
 namespace {

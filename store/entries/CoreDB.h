@@ -235,9 +235,10 @@ public:
     // stream took fewer bytes than given.
     bool SaveEntries(IOutputStream& out) const;
     // Writes the current state of every id the journal names (at most one entry record and one
-    // tombstone per id, in order of first mention). False on a short write. The journal is emptied
-    // when everything was written and emptyJournal is set; a caller whose file may still fail
-    // passes false and calls ClearJournal once the file is safe.
+    // tombstone per id, in order of first mention), and then, of every split the journal names or
+    // names a line of, the whole split: the split, all its lines, their texts and children. False
+    // on a short write. The journal is emptied when everything was written and emptyJournal is set;
+    // a caller whose file may still fail passes false and calls ClearJournal once the file is safe.
     bool SaveChanges(IOutputStream& out, bool emptyJournal = true);
     // Merges the records from the stream's position to its end. Returns false and changes nothing
     // when the stream is damaged or crafted: a header cut short, a record under id 0 or a
@@ -363,6 +364,9 @@ private:
     // Restores what the entries brought back name: their texts and child entries kept in the revival;
     // settles the splits the merge touched (a split and its lines come back or go as one).
     bool Revive(Revival& revival);
+    // Of each split named that is stored: the split, its lines, then their texts and children, each
+    // once (the ids are sorted and made unique).
+    std::vector<TBaseEntry*> WholeSplits(std::vector<uint64_t>& splits);
     // Deletes the entry with its texts and children as a merge does: tombstones at the given stamp
     // (above each entry's own), journalled, so that every copy that settles the same way holds the
     // same tombstones.

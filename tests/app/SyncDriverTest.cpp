@@ -223,11 +223,23 @@ TEST_F(Sync, ASplitFollowsTheLaterOfADeleteAndAChangeWithAllItsLines)
             }
             Machine& first = aRunsFirst ? *a : *b;
             Machine& second = aRunsFirst ? *b : *a;
-            // What one computer brings back goes out with its next run.
-            for (int i = 0; i < 3; ++i) {
-                first.Run();
-                second.Run();
-            }
+            // A change file carries the whole split: once each computer read the other's, both hold
+            // the outcome, and no run leaves a split without its lines on either.
+            const auto expectWhole = [&](const char* when) {
+                for (Machine* m : {a.get(), b.get()}) {
+                    SCOPED_TRACE(testing::Message() << (m == a.get() ? "A" : "B") << " " << when);
+                    std::vector<vemar::TTransaction> lines;
+                    m->db.GetSplitParts(id, lines, false);
+                    const bool stored = m->db.FindEntry(id, vemar::tblObjects) != nullptr;
+                    EXPECT_EQ(stored ? 2u : 0u, lines.size());
+                }
+            };
+            first.Run();
+            expectWhole("after the first run");
+            second.Run();
+            expectWhole("after the second run");
+            first.Run();
+            expectWhole("after the third run");
             for (Machine* m : {a.get(), b.get()}) {
                 SCOPED_TRACE(m == a.get() ? "A" : "B");
                 std::vector<vemar::TTransaction> lines;

@@ -394,11 +394,14 @@ protected:
                 const auto pb = dir.File("b" + std::to_string(parts_) + ".part");
                 const int8_t wa = a.WritePartFile(U(pa));
                 const int8_t wb = b.WritePartFile(U(pb));
+                // A part file carries whole splits: none stands without lines after any file.
                 if (wb == 0) {
                     ASSERT_EQ(0, a.ReadPartFile(U(pb)));
+                    ExpectSplitsWhole(a, "a, a part file read");
                 }
                 if (wa == 0) {
                     ASSERT_EQ(0, b.ReadPartFile(U(pa)));
+                    ExpectSplitsWhole(b, "b, a part file read");
                 }
             }
             break;
@@ -446,6 +449,36 @@ TEST_F(SplitConvergence, ASplitAndItsLinesFollowTheLaterOfADeleteAndAChange)
                 EXPECT_EQ(a.Tombstones(), b.Tombstones());
             }
         }
+    }
+}
+
+// A change file carries the whole split when the split or any line changed: a copy that deleted
+// the split and reads one change file of a later change (the description only, a line, a line
+// added or taken out, a line changed on its own) holds the split at once as the change left it,
+// with all its lines and texts, and so does the changing copy once it read the deleting copy's file.
+TEST_F(SplitConvergence, OneChangeFileOfALaterChangeBringsTheSplitBackWithAllItsLines)
+{
+    for (const SplitChange change : kChanges) {
+        SCOPED_TRACE(testing::Message() << "change " << static_cast<int>(change));
+        TDataBase a, b;
+        const uint64_t id = OnTwoCopies(a, b, "one-part-" + std::to_string(++files_) + ".xqd");
+        clock.Advance(10000);
+        ChangeSplit(a, id, SplitChange::remove, 0);
+        clock.Advance(10000);
+        ChangeSplit(b, id, change, 1);
+        const std::string expected = SplitAsRead(b, id);
+        ASSERT_NE("none", expected);
+
+        const auto fromB = dir.File("b-" + std::to_string(files_) + ".part");
+        const auto fromA = dir.File("a-" + std::to_string(files_) + ".part");
+        ASSERT_EQ(0, a.WritePartFile(U(fromA)));
+        ASSERT_EQ(0, b.WritePartFile(U(fromB)));
+        ASSERT_EQ(0, a.ReadPartFile(U(fromB)));
+        EXPECT_EQ(expected, SplitAsRead(a, id));
+        ExpectSplitsWhole(a, "a");
+        ASSERT_EQ(0, b.ReadPartFile(U(fromA)));
+        EXPECT_EQ(expected, SplitAsRead(b, id));
+        ExpectSplitsWhole(b, "b");
     }
 }
 
