@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
+#include <optional>
 
 #include "../editor/EditorFixture.h"
 #include "app/demo/DemoDatabase.h"
@@ -62,6 +63,32 @@ protected:
         ui::SetCalculatorRunner(nullptr);
         vemar::StopHistoryWork();
         EditorFixture::TearDown();
+    }
+    // A USD account with its picture; with hidden given, it belongs to user 77 and is hidden from
+    // the others or not as hidden says.
+    uint64_t PicturedAccount(const char16_t* name, int32_t icon, std::optional<uint8_t> hidden = std::nullopt)
+    {
+        auto a = std::make_unique<vemar::TAccount>();
+        a->name = name;
+        a->icon = icon;
+        a->currencyId = CurrencyOf(u"USD");
+        if (hidden)
+            a->SetOwner(0, *hidden, 77);
+        return db->AddEntry(std::move(a), 0, vemar::CurrentTimestamp());
+    }
+    // A split of wallet whose first line moves 40 to savings.
+    static vemar::TSplit TripWithTransfer(uint64_t wallet, uint64_t savings)
+    {
+        vemar::TSplit split;
+        split.accountId = wallet;
+        split.description = u"Trip";
+        TTransaction transfer;
+        transfer.description = u"To savings";
+        transfer.fromAccountId = wallet;
+        transfer.toAccountId = savings;
+        transfer.amountOut = transfer.amountIn = 40;
+        split.lines = {transfer};
+        return split;
     }
     static void Type(QLineEdit* edit, const QString& text)
     {
@@ -1461,13 +1488,6 @@ TEST_F(BatchTransactionsFormTest, TheAccountBoxIsLockedForASplitHoldingAPartHidd
 TEST_F(BatchTransactionsFormTest, TransferAndTagCellsShowTheirPictures)
 {
     ui::FillEntryIcons();
-    auto account = [this](const char16_t* name, int32_t icon) {
-        auto a = std::make_unique<vemar::TAccount>();
-        a->name = name;
-        a->icon = icon;
-        a->currencyId = CurrencyOf(u"USD");
-        return db->AddEntry(std::move(a), 0, vemar::CurrentTimestamp());
-    };
     auto tag = [this](const char16_t* name, int32_t icon) {
         auto c = std::make_unique<vemar::TCategory>();
         c->name = name;
@@ -1475,18 +1495,11 @@ TEST_F(BatchTransactionsFormTest, TransferAndTagCellsShowTheirPictures)
         c->parentId = vemar::rootTags;
         return db->AddEntry(std::move(c), 0, vemar::CurrentTimestamp());
     };
-    const uint64_t wallet = account(u"Wallet", 601);
-    const uint64_t savings = account(u"Savings", 605);
+    const uint64_t wallet = PicturedAccount(u"Wallet", 601);
+    const uint64_t savings = PicturedAccount(u"Savings", 605);
     const uint64_t holiday = tag(u"Holiday", 420);
     const uint64_t gift = tag(u"Gift", 300);
-    vemar::TSplit split;
-    split.accountId = wallet;
-    split.description = u"Trip";
-    TTransaction transfer;
-    transfer.description = u"To savings";
-    transfer.fromAccountId = wallet;
-    transfer.toAccountId = savings;
-    transfer.amountOut = transfer.amountIn = 40;
+    vemar::TSplit split = TripWithTransfer(wallet, savings);
     TTransaction twoTags;
     twoTags.description = u"Souvenirs";
     twoTags.fromAccountId = wallet;
@@ -1497,7 +1510,7 @@ TEST_F(BatchTransactionsFormTest, TransferAndTagCellsShowTheirPictures)
     oneTag.description = u"Postcards";
     oneTag.amountOut = 3;
     oneTag.tags = {gift};
-    split.lines = {transfer, twoTags, oneTag};
+    split.lines.insert(split.lines.end(), {twoTags, oneTag});
     db->BeginUndoStep(vemar::ukAdd);
     ASSERT_TRUE(db->vemar::TDataBase::StoreSplit(split));
     const uint64_t partOfOneTag = split.lines[2].GetId();
@@ -1615,29 +1628,14 @@ TEST_F(BatchTransactionsFormTest, TransferAndTagCellsShowTheirPictures)
 TEST_F(BatchTransactionsFormTest, ATransferIntoAnAccountHiddenFromTheUserShowsNoPictureOfIt)
 {
     ui::FillEntryIcons();
-    auto account = [this](const char16_t* name, int32_t icon, uint8_t hidden) {
-        auto a = std::make_unique<vemar::TAccount>();
-        a->name = name;
-        a->icon = icon;
-        a->currencyId = CurrencyOf(u"USD");
-        a->SetOwner(0, hidden, 77);
-        return db->AddEntry(std::move(a), 0, vemar::CurrentTimestamp());
-    };
-    const uint64_t wallet = account(u"Wallet", 601, 0);
-    const uint64_t savings = account(u"Savings", 605, 1);
-    vemar::TSplit split;
-    split.accountId = wallet;
-    split.description = u"Trip";
-    TTransaction transfer;
-    transfer.description = u"To savings";
-    transfer.fromAccountId = wallet;
-    transfer.toAccountId = savings;
-    transfer.amountOut = transfer.amountIn = 40;
+    const uint64_t wallet = PicturedAccount(u"Wallet", 601, 0);
+    const uint64_t savings = PicturedAccount(u"Savings", 605, 1);
+    vemar::TSplit split = TripWithTransfer(wallet, savings);
     TTransaction food;
     food.description = u"Lunch";
     food.fromAccountId = wallet;
     food.amountOut = 12;
-    split.lines = {transfer, food};
+    split.lines.push_back(food);
     db->BeginUndoStep(vemar::ukAdd);
     ASSERT_TRUE(db->vemar::TDataBase::StoreSplit(split));
     db->ClearUndoHistory();
