@@ -152,10 +152,10 @@ protected:
         }
         return nullptr;
     }
-    // The main window on a household made from the template, shown and holding the keyboard.
-    void OpenActiveWindow()
+    // The main window on a household made from the template (File > New), shown, the household open.
+    void OpenWindow()
     {
-        const QString path = MakeHouseholdFromTemplate();
+        path = MakeHouseholdFromTemplate();
         ASSERT_FALSE(HasFailure());
         app::InstallTransactionEditor();
         form = std::make_unique<app::TFormMain>(QStringList{path});
@@ -163,24 +163,22 @@ protected:
         form->show();
         form->FormActivate();
         ASSERT_TRUE(vemar::DataBase().IsOpen());
+    }
+    // ... and holding the keyboard.
+    void OpenActiveWindow()
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenWindow());
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
+    QString path; // of the household OpenWindow made
     std::unique_ptr<app::TFormMain> form;
 };
 
 TEST_F(HouseholdMonth, EnteredThroughTheWindowsIsReadBackAsTyped)
 {
-    // File > New from the template.
-    const QString path = MakeHouseholdFromTemplate();
-    ASSERT_FALSE(HasFailure());
-    app::InstallTransactionEditor();
-    form = std::make_unique<app::TFormMain>(QStringList{path});
-    form->resize(1300, 860);
-    form->show();
-    form->FormActivate();
+    ASSERT_NO_FATAL_FAILURE(OpenWindow());
     vemar::TDataBase& db = vemar::DataBase();
-    ASSERT_TRUE(db.IsOpen());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
 
     // An account of our own, with its opening balance, through Directories > Accounts.
