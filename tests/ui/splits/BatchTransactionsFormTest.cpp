@@ -76,6 +76,15 @@ protected:
             a->SetOwner(0, *hidden, 77);
         return db->AddEntry(std::move(a), 0, vemar::CurrentTimestamp());
     }
+    // The pixels drawn in the square of the given size at x, halfway down a transfer glyph 24 high.
+    static int DrawnPixels(const QImage& glyph, int x, int size)
+    {
+        int count = 0;
+        for (int dx = 0; dx < size; ++dx)
+            for (int dy = 0; dy < size; ++dy)
+                if (qAlpha(glyph.pixel(x + dx, (24 - size) / 2 + dy)) > 0) ++count;
+        return count;
+    }
     // A split of wallet whose first line moves 40 to savings.
     static vemar::TSplit TripWithTransfer(uint64_t wallet, uint64_t savings)
     {
@@ -1597,16 +1606,9 @@ TEST_F(BatchTransactionsFormTest, TransferAndTagCellsShowTheirPictures)
             ASSERT_TRUE(f->BtTransferButton->isVisible());
             EXPECT_EQ(f->BtTransferButton->iconSize(), QSize(60, 24));
             const QImage glyph = f->BtTransferButton->icon().pixmap(QSize(60, 24)).toImage();
-            auto drawn = [&glyph](int x, int size) {
-                int count = 0;
-                for (int dx = 0; dx < size; ++dx)
-                    for (int dy = 0; dy < size; ++dy)
-                        if (qAlpha(glyph.pixel(x + dx, (24 - size) / 2 + dy)) > 0) ++count;
-                return count;
-            };
-            EXPECT_GT(drawn(0, 20), 40);
-            EXPECT_GT(drawn(22, 16), 10);
-            EXPECT_GT(drawn(36, 20), 40);
+            EXPECT_GT(DrawnPixels(glyph, 0, 20), 40);
+            EXPECT_GT(DrawnPixels(glyph, 22, 16), 10);
+            EXPECT_GT(DrawnPixels(glyph, 36, 20), 40);
             // Its caption, money going out of the split's account, is dark red as the cell's amount.
             const QImage button = f->BtTransferButton->grab().toImage();
             int red = 0;
@@ -1660,15 +1662,8 @@ TEST_F(BatchTransactionsFormTest, ATransferIntoAnAccountHiddenFromTheUserShowsNo
             }
             EXPECT_EQ((std::vector<int>{5, 30}), places) << "the wallet's picture and the arrow";
             const QImage glyph = model->TransferGlyph(line, 1.0).toImage();
-            auto drawn = [&glyph](int x, int size) {
-                int count = 0;
-                for (int dx = 0; dx < size; ++dx)
-                    for (int dy = 0; dy < size; ++dy)
-                        if (qAlpha(glyph.pixel(x + dx, (24 - size) / 2 + dy)) > 0) ++count;
-                return count;
-            };
-            EXPECT_GT(drawn(0, 20), 40);
-            EXPECT_EQ(drawn(36, 20), 0) << "nothing where the hidden account's picture would be";
+            EXPECT_GT(DrawnPixels(glyph, 0, 20), 40);
+            EXPECT_EQ(DrawnPixels(glyph, 36, 20), 0) << "nothing where the hidden account's picture would be";
             looked = true;
             QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
         });
