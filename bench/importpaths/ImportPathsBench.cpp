@@ -33,17 +33,8 @@ using namespace ExportUtils;
 
 namespace {
 
-std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
-
-double Kilobytes(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const size_t n = std::strlen(field);
-    while (std::getline(status, line))
-        if (line.compare(0, n, field) == 0) return std::atof(line.c_str() + n);
-    return 0;
-}
+using bench::Kilobytes;
+using bench::Wide;
 
 const char* const kOfxHead = "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nCHARSET:1252\r\n\r\n<OFX>\n";
 const char* const kOfxRecord = "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240105<TRNAMT>-1.00<FITID>1</STMTTRN>\n";
@@ -74,21 +65,26 @@ std::string FileCurrencies(size_t n)
     return s;
 }
 
+// head, then piece(i) for each i below n, then tail.
+std::string Repeated(std::string head, size_t n, const std::function<std::string(size_t)>& piece,
+                     const char* tail = "")
+{
+    for (size_t i = 0; i < n; ++i) head += piece(i);
+    return head + tail;
+}
+
 // n records whose categories share their last name under n parents.
 std::string QifNamesakes(size_t n)
 {
-    std::string s = "!Type:Bank\n";
-    for (size_t i = 0; i < n; ++i) s += "D01/05/2024\nT-1.00\nLC" + std::to_string(i) + ":Same\n^\n";
-    return s;
+    return Repeated("!Type:Bank\n", n, [](size_t i) { return "D01/05/2024\nT-1.00\nLC" + std::to_string(i) + ":Same\n^\n"; });
 }
 
 // n account blocks of one record each.
 std::string QifAccountBlocks(size_t n)
 {
-    std::string s;
-    for (size_t i = 0; i < n; ++i)
-        s += "!Account\nNAccount " + std::to_string(i) + "\nTBank\n^\n!Type:Bank\nD01/05/2024\nT-1.00\n^\n";
-    return s;
+    return Repeated("", n, [](size_t i) {
+        return "!Account\nNAccount " + std::to_string(i) + "\nTBank\n^\n!Type:Bank\nD01/05/2024\nT-1.00\n^\n";
+    });
 }
 
 // One split of n parts under a memo of 2.5 n letters.
@@ -97,30 +93,20 @@ std::string QifSplitMemo(size_t n)
     std::string s = "!Type:Bank\nD01/05/2024\nT-" + std::to_string(n) + ".00\nM";
     s.append(n * 5 / 2, 'm');
     s += "\n";
-    for (size_t i = 0; i < n; ++i) s += "$-1\n";
-    s += "^\n";
-    return s;
+    return Repeated(std::move(s), n, [](size_t) { return std::string("$-1\n"); }, "^\n");
 }
 
 // n rows whose tags share their last name under n parents.
 std::string CsvNamesakes(size_t n)
 {
-    std::string s = "Date;Amount;Tags\n";
-    for (size_t i = 0; i < n; ++i) s += "05.01.2024;-1.00;T" + std::to_string(i) + ":Same\n";
-    return s;
+    return Repeated("Date;Amount;Tags\n", n, [](size_t i) { return "05.01.2024;-1.00;T" + std::to_string(i) + ":Same\n"; });
 }
 
 // One row whose tags cell names n tags, each twice.
 std::string CsvTagsInACell(size_t n)
 {
-    std::string s = "Date;Amount;Tags\n05.01.2024;-1.00;\"";
-    for (size_t i = 0; i < n; ++i) {
-        s += 'T';
-        s += std::to_string(i % (n / 2));
-        s += '\n';
-    }
-    s += "\"\n";
-    return s;
+    return Repeated("Date;Amount;Tags\n05.01.2024;-1.00;\"", n,
+                    [n](size_t i) { return "T" + std::to_string(i % (n / 2)) + "\n"; }, "\"\n");
 }
 
 struct Shape {

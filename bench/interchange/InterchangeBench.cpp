@@ -39,17 +39,8 @@ namespace {
 
 constexpr size_t kFileBytes = size_t{10} << 20;
 
-std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
-
-double Kilobytes(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const size_t n = std::strlen(field);
-    while (std::getline(status, line))
-        if (line.compare(0, n, field) == 0) return std::atof(line.c_str() + n);
-    return 0;
-}
+using bench::Kilobytes;
+using bench::Wide;
 
 void Print(const char* name, const std::vector<double>& runs, const std::string& extra);
 

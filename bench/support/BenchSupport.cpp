@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <unistd.h>
 #include <sys/resource.h>
@@ -27,6 +28,16 @@ double PeakMegabytes()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;
+}
+
+double Kilobytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t n = std::strlen(field);
+    while (std::getline(status, line))
+        if (line.compare(0, n, field) == 0) return std::atof(line.c_str() + n);
+    return 0;
 }
 
 std::string LoadAverage()
@@ -103,5 +114,7 @@ std::string Counted(std::size_t count, const char* what)
     text += ')';
     return text;
 }
+
+std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 } // namespace bench

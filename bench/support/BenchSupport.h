@@ -16,6 +16,8 @@ double MsSince(Clock::time_point start);
 double TimeMs(const std::function<void()>& f);
 // The process's peak resident memory so far, in MB.
 double PeakMegabytes();
+// The figure of a field of /proc/self/status ("VmRSS:", "VmHWM:") in kB; 0 when it is not there.
+double Kilobytes(const char* field);
 // "load average: 1.23 0.98 0.80" as uptime prints it.
 std::string LoadAverage();
 
@@ -33,5 +35,8 @@ Figure Summarise(std::vector<double> runs);
 std::string Format(const Figure& f, int decimals);
 // "(1234 rows)": what a figure was measured over.
 std::string Counted(std::size_t count, const char* what);
+
+// An ASCII path or text as the program's UTF-16 strings.
+std::u16string Wide(const std::string& s);
 
 } // namespace bench

@@ -446,26 +446,34 @@ std::optional<double> ReadDateNumbers(std::u16string_view text, char16_t separat
     return scanner.ReadDateTime(true, true, false, dayRequired);
 }
 
+// The next run of letters in text at or after pos (pos is left past it); empty when none is left.
+std::u16string_view NextWord(std::u16string_view text, size_t& pos)
+{
+    while (pos < text.size() && !CharClass::IsLetter(text[pos]))
+        ++pos;
+    const size_t start = pos;
+    while (pos < text.size() && CharClass::IsLetter(text[pos]))
+        ++pos;
+    return text.substr(start, pos - start);
+}
+
+// Whether word is a month's name, long or short.
+bool NamesMonth(std::u16string_view word, const Settings::FormatSettings& names)
+{
+    for (size_t m = 0; m < 12; ++m)
+        if (EqualsFolded(word, names.longMonthNames[m]) || EqualsFolded(word, names.shortMonthNames[m]))
+            return true;
+    return false;
+}
+
 // The weekday (0 Sunday) of the first word of text that names a day of the week, long or short,
 // other than `own`; -1 when it names no other (a word that also names a month is the month's, as
 // the readers take it).
 int OtherDayName(std::u16string_view text, const Settings::FormatSettings& names, int own)
 {
     size_t i = 0;
-    while (i < text.size()) {
-        if (!CharClass::IsLetter(text[i])) {
-            ++i;
-            continue;
-        }
-        const size_t start = i;
-        while (i < text.size() && CharClass::IsLetter(text[i]))
-            ++i;
-        const std::u16string_view word = text.substr(start, i - start);
-        bool month = false;
-        for (int m = 0; m < 12 && !month; ++m)
-            month = EqualsFolded(word, names.longMonthNames[static_cast<size_t>(m)]) ||
-                    EqualsFolded(word, names.shortMonthNames[static_cast<size_t>(m)]);
-        if (month)
+    for (auto word = NextWord(text, i); !word.empty(); word = NextWord(text, i)) {
+        if (NamesMonth(word, names))
             continue;
         for (int d = 0; d < 7; ++d) {
             const auto index = static_cast<size_t>(d);
@@ -486,32 +494,14 @@ bool EveryWordNamesSomething(std::u16string_view text, std::u16string_view forma
     const std::u16string written = FormatDateCore(day, format, u'/', names);
     const auto writtenWord = [&written](std::u16string_view word) {
         size_t i = 0;
-        while (i < written.size()) {
-            if (!CharClass::IsLetter(written[i])) {
-                ++i;
-                continue;
-            }
-            const size_t start = i;
-            while (i < written.size() && CharClass::IsLetter(written[i]))
-                ++i;
-            if (EqualsFolded(word, std::u16string_view(written).substr(start, i - start)))
+        for (auto own = NextWord(written, i); !own.empty(); own = NextWord(written, i))
+            if (EqualsFolded(word, own))
                 return true;
-        }
         return false;
     };
     size_t i = 0;
-    while (i < text.size()) {
-        if (!CharClass::IsLetter(text[i])) {
-            ++i;
-            continue;
-        }
-        const size_t start = i;
-        while (i < text.size() && CharClass::IsLetter(text[i]))
-            ++i;
-        const std::u16string_view word = text.substr(start, i - start);
-        bool known = EqualsFolded(word, u"am") || EqualsFolded(word, u"pm") || writtenWord(word);
-        for (size_t n = 0; n < 12 && !known; ++n)
-            known = EqualsFolded(word, names.longMonthNames[n]) || EqualsFolded(word, names.shortMonthNames[n]);
+    for (auto word = NextWord(text, i); !word.empty(); word = NextWord(text, i)) {
+        bool known = EqualsFolded(word, u"am") || EqualsFolded(word, u"pm") || writtenWord(word) || NamesMonth(word, names);
         for (size_t n = 0; n < 7 && !known; ++n)
             known = EqualsFolded(word, names.longDayNames[n]) || EqualsFolded(word, names.shortDayNames[n]);
         if (!known)

@@ -152,21 +152,33 @@ protected:
         }
         return nullptr;
     }
+    // The main window on a household made from the template (File > New), shown, the household open.
+    void OpenWindow()
+    {
+        path = MakeHouseholdFromTemplate();
+        ASSERT_FALSE(HasFailure());
+        app::InstallTransactionEditor();
+        form = std::make_unique<app::TFormMain>(QStringList{path});
+        form->resize(1300, 860);
+        form->show();
+        form->FormActivate();
+        ASSERT_TRUE(vemar::DataBase().IsOpen());
+    }
+    // ... and holding the keyboard.
+    void OpenActiveWindow()
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenWindow());
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    QString path; // of the household OpenWindow made
     std::unique_ptr<app::TFormMain> form;
 };
 
 TEST_F(HouseholdMonth, EnteredThroughTheWindowsIsReadBackAsTyped)
 {
-    // File > New from the template.
-    const QString path = MakeHouseholdFromTemplate();
-    ASSERT_FALSE(HasFailure());
-    app::InstallTransactionEditor();
-    form = std::make_unique<app::TFormMain>(QStringList{path});
-    form->resize(1300, 860);
-    form->show();
-    form->FormActivate();
+    ASSERT_NO_FATAL_FAILURE(OpenWindow());
     vemar::TDataBase& db = vemar::DataBase();
-    ASSERT_TRUE(db.IsOpen());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
 
     // An account of our own, with its opening balance, through Directories > Accounts.
@@ -308,16 +320,7 @@ TEST_F(HouseholdMonth, EnteredThroughTheWindowsIsReadBackAsTyped)
 // field, however fast they came (here all of them are waiting before Insert is even handled).
 TEST_F(HouseholdMonth, KeysTypedRightAfterInsertGoIntoTheNewEntry)
 {
-    const QString path = MakeHouseholdFromTemplate();
-    ASSERT_FALSE(HasFailure());
-    app::InstallTransactionEditor();
-    form = std::make_unique<app::TFormMain>(QStringList{path});
-    form->resize(1300, 860);
-    form->show();
-    form->FormActivate();
-    ASSERT_TRUE(vemar::DataBase().IsOpen());
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_NO_FATAL_FAILURE(OpenActiveWindow());
     for (const char* section : {"BtTodayView", "BtTransactionsView", "BtTodayView"}) {
         SCOPED_TRACE(section);
         Press(section);
@@ -355,16 +358,7 @@ TEST_F(HouseholdMonth, KeysTypedRightAfterInsertGoIntoTheNewEntry)
 // of a new entry, in every section that adds entries, the Calendar's grid of events included.
 TEST_F(HouseholdMonth, ASectionChosenByItsButtonTakesTheKeysInItsList)
 {
-    const QString path = MakeHouseholdFromTemplate();
-    ASSERT_FALSE(HasFailure());
-    app::InstallTransactionEditor();
-    form = std::make_unique<app::TFormMain>(QStringList{path});
-    form->resize(1300, 860);
-    form->show();
-    form->FormActivate();
-    ASSERT_TRUE(vemar::DataBase().IsOpen());
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_NO_FATAL_FAILURE(OpenActiveWindow());
     const struct {
         const char* command;
         int section;

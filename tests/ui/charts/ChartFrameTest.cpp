@@ -175,6 +175,22 @@ protected:
         return std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 40;
     }
     QImage PanePicture(int pane = 0) const { return frame->PaneView(pane)->grab().toImage(); }
+    // A pie of the values, each slice named and in its series' colour, labelled with its name and its
+    // share (percent) or amount.
+    static TPanePlan NamedPie(const std::vector<double>& values, const QStringList& names, bool percent)
+    {
+        TPanePlan plan;
+        plan.axes = false;
+        plan.pieNames = true;
+        plan.piePercent = percent;
+        TSeriesPlan pie;
+        pie.shape = TSeriesShape::Pie;
+        pie.values = values;
+        pie.pointNames = names;
+        for (size_t i = 0; i < values.size(); ++i) pie.pointColours.push_back(SeriesColour(i, false, 0));
+        plan.series.push_back(pie);
+        return plan;
+    }
 
     std::unique_ptr<TChartFrame> frame;
 };
@@ -1072,20 +1088,15 @@ TEST_F(ChartFrameTest, NamesThatDoNotFitEndInAnEllipsis)
 {
     const QString ellipsis(QChar(0x2026));
     {
-        TPanePlan plan;
-        plan.axes = false;
-        plan.piePercent = true;
-        plan.pieNames = true;
-        TSeriesPlan pie;
-        pie.shape = TSeriesShape::Pie;
-        pie.values = {33.3, 10.3, 7.4, 7.0, 6.7, 4.8, 3.8, 3.5, 3.4, 2.7, 2.7, 2.1, 1.9, 1.6, 1.6, 1.6, 1.6, 1.6, 1.2, 0.6, 0.6};
-        for (size_t i = 0; i < pie.values.size(); ++i) {
-            pie.pointColours.push_back(SeriesColour(i, false, 0));
-            pie.pointNames.append(i == 2 ? QStringLiteral("Computer software licences, cloud storage and the printer's ink "
-                                                          "for the study upstairs")
-                                         : QStringLiteral("Category %1").arg(i));
-        }
-        plan.series.push_back(pie);
+        const std::vector<double> shares = {33.3, 10.3, 7.4, 7.0, 6.7, 4.8, 3.8, 3.5, 3.4, 2.7, 2.7,
+                                            2.1, 1.9, 1.6, 1.6, 1.6, 1.6, 1.6, 1.2, 0.6, 0.6};
+        QStringList names;
+        for (size_t i = 0; i < shares.size(); ++i)
+            names.append(i == 2 ? QStringLiteral("Computer software licences, cloud storage and the printer's ink "
+                                                 "for the study upstairs")
+                                : QStringLiteral("Category %1").arg(i));
+        const TPanePlan plan = NamedPie(shares, names, true);
+        const TSeriesPlan& pie = plan.series.front();
         QGraphicsScene scene;
         auto* pane = new TChartPane;
         scene.addItem(pane);
@@ -1172,16 +1183,7 @@ TEST_F(ChartFrameTest, APieLabelOfEmojiKeepsItsStartAndItsFigure)
     for (const bool percent : {false, true})
         for (const QSizeF size : {QSizeF(900, 400), QSizeF(620, 360), QSizeF(440, 300)}) {
             SCOPED_TRACE(testing::Message() << (percent ? "shares " : "amounts ") << size.width() << " x " << size.height());
-            TPanePlan plan;
-            plan.axes = false;
-            plan.pieNames = true;
-            plan.piePercent = percent;
-            TSeriesPlan pie;
-            pie.shape = TSeriesShape::Pie;
-            pie.values = amounts;
-            pie.pointNames = names;
-            for (size_t i = 0; i < amounts.size(); ++i) pie.pointColours.push_back(SeriesColour(i, false, 0));
-            plan.series.push_back(pie);
+            const TPanePlan plan = NamedPie(amounts, names, percent);
             QGraphicsScene scene;
             auto* pane = new TChartPane;
             scene.addItem(pane);

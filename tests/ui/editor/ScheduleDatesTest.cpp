@@ -37,8 +37,8 @@ protected:
         vemar::StopHistoryWork();
         EditorFixture::TearDown();
     }
-    // On the open editor of a new scheduled entry: "Rent", 700, a monthly schedule.
-    static void BeginMonthlyRent(TFormTransaction* f)
+    // On the open editor of a new entry: "Rent" for 700 typed into its fields.
+    static void TypeRent(TFormTransaction* f)
     {
         ASSERT_TRUE(QTest::qWaitForWindowActive(f));
         QCoreApplication::sendPostedEvents();
@@ -48,6 +48,11 @@ protected:
         basic->EdAmount->setFocus();
         basic->EdAmount->selectAll();
         QTest::keyClicks(basic->EdAmount, QStringLiteral("700"));
+    }
+    // On the open editor of a new scheduled entry: "Rent", 700, a monthly schedule.
+    static void BeginMonthlyRent(TFormTransaction* f)
+    {
+        ASSERT_NO_FATAL_FAILURE(TypeRent(f));
         ASSERT_TRUE(f->SchedulePanel->Expanded()) << "a scheduled entry opens on its schedule";
         uitest::ChooseItem(f->FScheduleFrame->CBType, 2); // monthly
         QCoreApplication::sendPostedEvents();
@@ -116,14 +121,8 @@ TEST_F(ScheduleDatesTest, AScheduleChosenStartsOnTheDayTheEntryShows)
         const size_t transactions = db->GetTable(vemar::tblTransactions).size();
         TFormTransaction form(nullptr, db.get());
         uitest::WhenModalOf<TFormTransaction>([&c](TFormTransaction* f) {
-            ASSERT_TRUE(QTest::qWaitForWindowActive(f));
-            QCoreApplication::sendPostedEvents();
+            ASSERT_NO_FATAL_FAILURE(TypeRent(f));
             ui::TTransactionBasicSettingsFrame* basic = f->TransactionBasicSettingsFrame1;
-            basic->EdDescription->setFocus();
-            QTest::keyClicks(basic->EdDescription, QStringLiteral("Rent"));
-            basic->EdAmount->setFocus();
-            basic->EdAmount->selectAll();
-            QTest::keyClicks(basic->EdAmount, QStringLiteral("700"));
             if (c.typed != nullptr) {
                 basic->EdDate->setFocus();
                 basic->EdDate->selectAll();

@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
+#include <optional>
 
 #include "../editor/EditorFixture.h"
 #include "app/demo/DemoDatabase.h"
@@ -62,6 +63,41 @@ protected:
         ui::SetCalculatorRunner(nullptr);
         vemar::StopHistoryWork();
         EditorFixture::TearDown();
+    }
+    // A USD account with its picture; with hidden given, it belongs to user 77 and is hidden from
+    // the others or not as hidden says.
+    uint64_t PicturedAccount(const char16_t* name, int32_t icon, std::optional<uint8_t> hidden = std::nullopt)
+    {
+        auto a = std::make_unique<vemar::TAccount>();
+        a->name = name;
+        a->icon = icon;
+        a->currencyId = CurrencyOf(u"USD");
+        if (hidden)
+            a->SetOwner(0, *hidden, 77);
+        return db->AddEntry(std::move(a), 0, vemar::CurrentTimestamp());
+    }
+    // The pixels drawn in the square of the given size at x, halfway down a transfer glyph 24 high.
+    static int DrawnPixels(const QImage& glyph, int x, int size)
+    {
+        int count = 0;
+        for (int dx = 0; dx < size; ++dx)
+            for (int dy = 0; dy < size; ++dy)
+                if (qAlpha(glyph.pixel(x + dx, (24 - size) / 2 + dy)) > 0) ++count;
+        return count;
+    }
+    // A split of wallet whose first line moves 40 to savings.
+    static vemar::TSplit TripWithTransfer(uint64_t wallet, uint64_t savings)
+    {
+        vemar::TSplit split;
+        split.accountId = wallet;
+        split.description = u"Trip";
+        TTransaction transfer;
+        transfer.description = u"To savings";
+        transfer.fromAccountId = wallet;
+        transfer.toAccountId = savings;
+        transfer.amountOut = transfer.amountIn = 40;
+        split.lines = {transfer};
+        return split;
     }
     static void Type(QLineEdit* edit, const QString& text)
     {
@@ -1461,13 +1497,6 @@ TEST_F(BatchTransactionsFormTest, TheAccountBoxIsLockedForASplitHoldingAPartHidd
 TEST_F(BatchTransactionsFormTest, TransferAndTagCellsShowTheirPictures)
 {
     ui::FillEntryIcons();
-    auto account = [this](const char16_t* name, int32_t icon) {
-        auto a = std::make_unique<vemar::TAccount>();
-        a->name = name;
-        a->icon = icon;
-        a->currencyId = CurrencyOf(u"USD");
-        return db->AddEntry(std::move(a), 0, vemar::CurrentTimestamp());
-    };
     auto tag = [this](const char16_t* name, int32_t icon) {
         auto c = std::make_unique<vemar::TCategory>();
         c->name = name;
@@ -1475,18 +1504,11 @@ TEST_F(BatchTransactionsFormTest, TransferAndTagCellsShowTheirPictures)
         c->parentId = vemar::rootTags;
         return db->AddEntry(std::move(c), 0, vemar::CurrentTimestamp());
     };
-    const uint64_t wallet = account(u"Wallet", 601);
-    const uint64_t savings = account(u"Savings", 605);
+    const uint64_t wallet = PicturedAccount(u"Wallet", 601);
+    const uint64_t savings = PicturedAccount(u"Savings", 605);
     const uint64_t holiday = tag(u"Holiday", 420);
     const uint64_t gift = tag(u"Gift", 300);
-    vemar::TSplit split;
-    split.accountId = wallet;
-    split.description = u"Trip";
-    TTransaction transfer;
-    transfer.description = u"To savings";
-    transfer.fromAccountId = wallet;
-    transfer.toAccountId = savings;
-    transfer.amountOut = transfer.amountIn = 40;
+    vemar::TSplit split = TripWithTransfer(wallet, savings);
     TTransaction twoTags;
     twoTags.description = u"Souvenirs";
     twoTags.fromAccountId = wallet;
@@ -1497,7 +1519,7 @@ TEST_F(BatchTransactionsFormTest, TransferAndTagCellsShowTheirPictures)
     oneTag.description = u"Postcards";
     oneTag.amountOut = 3;
     oneTag.tags = {gift};
-    split.lines = {transfer, twoTags, oneTag};
+    split.lines.insert(split.lines.end(), {twoTags, oneTag});
     db->BeginUndoStep(vemar::ukAdd);
     ASSERT_TRUE(db->vemar::TDataBase::StoreSplit(split));
     const uint64_t partOfOneTag = split.lines[2].GetId();
@@ -1584,16 +1606,9 @@ TEST_F(BatchTransactionsFormTest, TransferAndTagCellsShowTheirPictures)
             ASSERT_TRUE(f->BtTransferButton->isVisible());
             EXPECT_EQ(f->BtTransferButton->iconSize(), QSize(60, 24));
             const QImage glyph = f->BtTransferButton->icon().pixmap(QSize(60, 24)).toImage();
-            auto drawn = [&glyph](int x, int size) {
-                int count = 0;
-                for (int dx = 0; dx < size; ++dx)
-                    for (int dy = 0; dy < size; ++dy)
-                        if (qAlpha(glyph.pixel(x + dx, (24 - size) / 2 + dy)) > 0) ++count;
-                return count;
-            };
-            EXPECT_GT(drawn(0, 20), 40);
-            EXPECT_GT(drawn(22, 16), 10);
-            EXPECT_GT(drawn(36, 20), 40);
+            EXPECT_GT(DrawnPixels(glyph, 0, 20), 40);
+            EXPECT_GT(DrawnPixels(glyph, 22, 16), 10);
+            EXPECT_GT(DrawnPixels(glyph, 36, 20), 40);
             // Its caption, money going out of the split's account, is dark red as the cell's amount.
             const QImage button = f->BtTransferButton->grab().toImage();
             int red = 0;
@@ -1615,29 +1630,14 @@ TEST_F(BatchTransactionsFormTest, TransferAndTagCellsShowTheirPictures)
 TEST_F(BatchTransactionsFormTest, ATransferIntoAnAccountHiddenFromTheUserShowsNoPictureOfIt)
 {
     ui::FillEntryIcons();
-    auto account = [this](const char16_t* name, int32_t icon, uint8_t hidden) {
-        auto a = std::make_unique<vemar::TAccount>();
-        a->name = name;
-        a->icon = icon;
-        a->currencyId = CurrencyOf(u"USD");
-        a->SetOwner(0, hidden, 77);
-        return db->AddEntry(std::move(a), 0, vemar::CurrentTimestamp());
-    };
-    const uint64_t wallet = account(u"Wallet", 601, 0);
-    const uint64_t savings = account(u"Savings", 605, 1);
-    vemar::TSplit split;
-    split.accountId = wallet;
-    split.description = u"Trip";
-    TTransaction transfer;
-    transfer.description = u"To savings";
-    transfer.fromAccountId = wallet;
-    transfer.toAccountId = savings;
-    transfer.amountOut = transfer.amountIn = 40;
+    const uint64_t wallet = PicturedAccount(u"Wallet", 601, 0);
+    const uint64_t savings = PicturedAccount(u"Savings", 605, 1);
+    vemar::TSplit split = TripWithTransfer(wallet, savings);
     TTransaction food;
     food.description = u"Lunch";
     food.fromAccountId = wallet;
     food.amountOut = 12;
-    split.lines = {transfer, food};
+    split.lines.push_back(food);
     db->BeginUndoStep(vemar::ukAdd);
     ASSERT_TRUE(db->vemar::TDataBase::StoreSplit(split));
     db->ClearUndoHistory();
@@ -1662,15 +1662,8 @@ TEST_F(BatchTransactionsFormTest, ATransferIntoAnAccountHiddenFromTheUserShowsNo
             }
             EXPECT_EQ((std::vector<int>{5, 30}), places) << "the wallet's picture and the arrow";
             const QImage glyph = model->TransferGlyph(line, 1.0).toImage();
-            auto drawn = [&glyph](int x, int size) {
-                int count = 0;
-                for (int dx = 0; dx < size; ++dx)
-                    for (int dy = 0; dy < size; ++dy)
-                        if (qAlpha(glyph.pixel(x + dx, (24 - size) / 2 + dy)) > 0) ++count;
-                return count;
-            };
-            EXPECT_GT(drawn(0, 20), 40);
-            EXPECT_EQ(drawn(36, 20), 0) << "nothing where the hidden account's picture would be";
+            EXPECT_GT(DrawnPixels(glyph, 0, 20), 40);
+            EXPECT_EQ(DrawnPixels(glyph, 36, 20), 0) << "nothing where the hidden account's picture would be";
             looked = true;
             QTest::mouseClick(f->FrameAccessRestrictions1->BtCancel, Qt::LeftButton);
         });
