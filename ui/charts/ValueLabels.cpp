@@ -201,6 +201,7 @@ std::vector<TValueLabel> PaneValueLabels(const TPanePlan& pane)
             label.value = s.values[i];
             label.bar = firstBars[k] >= 0 ? firstBars[k] + static_cast<int>(i) : -1;
             label.below = s.values[i] < 0;
+            label.inside = label.bar >= 0;
             labels.push_back(label);
         }
         if (labels.size() > before)
@@ -377,14 +378,14 @@ std::vector<std::optional<QRectF>> PlaceInOrder(const std::vector<TValueLabel>& 
         if (!labels[i].zero && ofALine(i))
             figures.Add(i, points[i].x(), points[i].x());
 
-    const auto isFree = [&](size_t i, const QRectF& box) {
+    const auto isFree = [&](size_t i, const QRectF& box, bool inside) {
         // Every line keeps its pen's half off the label, the lines through its own point too.
         const QRectF clear = box.adjusted(-margin, -margin, margin, margin);
         if (lines.Any(clear.left(), clear.right(), [&](size_t k) { return SegmentEntersBox(obstacles.lines[k], clear); }))
             return false;
         // A bar's outline takes a pixel. A value centred on its segment stands in its own bar, any
         // other label outside every bar, its own too.
-        const int own = labels[i].centred ? labels[i].bar : -1;
+        const int own = labels[i].centred || inside ? labels[i].bar : -1;
         if (bars.Any(box.left() - 1, box.right() + 1, [&](size_t k) {
                 return static_cast<int>(k) != own && ComesNear(box, obstacles.bars[k].normalized(), 1);
             }))
@@ -392,9 +393,10 @@ std::vector<std::optional<QRectF>> PlaceInOrder(const std::vector<TValueLabel>& 
         if (texts.Any(box.left() - gap, box.right() + gap,
                       [&](size_t k) { return ComesNear(box, obstacles.texts[k], gap); }))
             return false;
-        // A value centred on its bar's segment stands wholly inside that segment, which no other
-        // point shares, within its outline's pixel: never across or on its edges.
-        if (labels[i].centred) {
+        // A value centred on its bar's segment (or a bar's figure inside its bar's top) stands wholly
+        // inside that segment, which no other point shares, within its outline's pixel: never across
+        // or on its edges.
+        if (labels[i].centred || inside) {
             if (own < 0 || static_cast<size_t>(own) >= obstacles.bars.size())
                 return true;
             const QRectF bar = obstacles.bars[static_cast<size_t>(own)].normalized().adjusted(1, 1, -1, -1);
@@ -424,7 +426,7 @@ std::vector<std::optional<QRectF>> PlaceInOrder(const std::vector<TValueLabel>& 
     // A place to try: its box, the point it is read as belonging to, and how it stands to that point:
     // the point under or over it, or within lineMargin of its end; level with the point beside it; or
     // around the point (in a layer's band, where its point is the band's middle).
-    enum class TAt : uint8_t { Over, Level, Around };
+    enum class TAt : uint8_t { Over, Level, Around, Inside };
     struct TTry {
         QRectF box;
         QPointF point;
@@ -509,6 +511,14 @@ std::vector<std::optional<QRectF>> PlaceInOrder(const std::vector<TValueLabel>& 
             const double away = labels[i].below ? 1 : -1;
             for (double lift = 1; lift <= 2 * (natural.height() + margin); lift += 1)
                 tries.push_back({natural.translated(0, away * lift), point});
+            // Where each of those is taken: inside the bar's top (its bottom, below zero), within its
+            // outline, where the bar is tall enough for it.
+            if (labels[i].inside) {
+                const QRectF bar = obstacles.bars[static_cast<size_t>(labels[i].bar)].normalized();
+                tries.push_back({labels[i].below ? natural.translated(0, bar.bottom() - 2 - natural.bottom())
+                                                 : natural.translated(0, bar.top() + 2 - natural.top()),
+                                 point, TAt::Inside});
+            }
         }
         for (const TTry& t : tries) {
             QRectF box = t.box;
@@ -522,6 +532,7 @@ std::vector<std::optional<QRectF>> PlaceInOrder(const std::vector<TValueLabel>& 
             // Moved in so far that it no longer stands at its point: read as nobody's. (In a layer's
             // band, its middle stays within the band at its point.)
             if (t.at == TAt::Level ? !nearLevel || (box.left() < at.x() && at.x() < box.right())
+                : t.at == TAt::Inside ? !(box.left() <= at.x() + 1e-9 && at.x() <= box.right() + 1e-9)
                 : t.at == TAt::Around
                     ? !across || std::fabs(box.center().y() - at.y()) > labels[i].bandHalf + 1e-9
                     : !(box.left() - margin <= at.x() + 1e-9 && at.x() <= box.right() + margin + 1e-9))
@@ -532,7 +543,7 @@ std::vector<std::optional<QRectF>> PlaceInOrder(const std::vector<TValueLabel>& 
             if (labels[i].band && ((t.at != TAt::Around && !AboveAreas(box, obstacles.areaTop)) ||
                                    !WithinAreas(box, obstacles.areaTop)))
                 continue;
-            if (isFree(i, box) && (!accept || accept(i, box))) {
+            if (isFree(i, box, t.at == TAt::Inside) && (!accept || accept(i, box))) {
                 places[i] = box;
                 break;
             }
@@ -618,16 +629,18 @@ std::vector<std::optional<QRectF>> PlaceValueLabels(const std::vector<TValueLabe
     for (auto it = order.begin(); it != firstZero; ++it) {
         const size_t i = *it;
         if (isTaken(*places[i])) {
-            // (A bar's figure has one place; of the layers at the top of a stack the larger is written.)
-            if (!labels[i].centred && labels[i].bar < 0 && !labels[i].band)
+            // (A value centred on its segment has one place.)
+            if (!labels[i].centred)
                 leftOut.push_back(i);
             continue;
         }
         written[i] = *places[i];
         taken.Add(i, places[i]->left(), places[i]->right());
     }
+    // (A layer's figure tries only the places in its band again: over the stack, the larger figure
+    // of the layers at its top is written, not a sliver's beside it.)
     if (!leftOut.empty())
-        PlaceInOrder(labels, boxes, points, room, gap, obstacles, overs, &leftOut, [&](size_t i, const QRectF& box) {
+        PlaceInOrder(labels, boxes, points, room, gap, obstacles, {}, &leftOut, [&](size_t i, const QRectF& box) {
             if (isTaken(box))
                 return false;
             written[i] = box;

@@ -40,6 +40,7 @@ struct TValueLabel {
     double value = 0;  // the figure it writes: of two labels that compete, the larger one is written
     int bar = -1;      // its own bar (PaneBars), which it stands over or in; -1 for a point of a line
     bool below = false; // written under its point (a figure below zero)
+    bool inside = false; // a bar's own figure (not a stack's total): may stand inside its bar's top
 };
 // The value labels of the pane's series that show values (zeros of stacked series are left out; a
 // stacked area's layer writes its own figure in its own band), and the stack totals when the pane
@@ -89,7 +90,9 @@ struct TLabelObstacles {
 // it, gap and lineMargin away (up to 6 pixels more, where a steep line leaves the point). A bar's label stays over
 // (under, below zero) its bar, within the bar's width (a bar narrower than its figure writes none),
 // and keeps off the others; where a line runs through its place (an average level with the bar's
-// end), it stands further from the bar, beyond the line, up to two of its heights. A layer of a stacked area stands in its band: centred on its point, or
+// end), it stands further from the bar, beyond the line, up to two of its heights; where each of those
+// is taken, a bar's own figure (not a stack's total) stands inside the bar's top (its bottom, below
+// zero), within its outline, where the bar is tall enough. A layer of a stacked area stands in its band: centred on its point, or
 // beside it as a line's label (beside the edge that closes the areas at their first or last point
 // also higher or lower, its middle in the band there, bandHalf); where overs[i] is given (the layer
 // is at the top of its stack there), also over the stack there, beside that, or level with the
@@ -105,8 +108,9 @@ std::vector<std::optional<QRectF>> ValueLabelPlaces(const std::vector<TValueLabe
 // Where the value labels are written (ValueLabelPlaces): a label shows whole at its place or not at
 // all. The figures compete for their places, the larger figure first (of equal ones a closing figure,
 // then the upper one): a figure whose place comes within `gap` of one written before it tries the
-// other places ValueLabelPlaces tries (a figure of a line; the larger first), and is left out only
-// where each of them is taken too.
+// other places ValueLabelPlaces tries (a figure of a line, a bar, or a layer in its band; the larger
+// first), and is left out only where each of them is taken too. (A value centred on its segment has
+// one place; over a stack, of the layers at its top the larger figure is written.)
 // Labels that write a zero come after all the figures, are never written at an X index that has a
 // figure, and keep off the place of every figure, written or left out, and the box over its point, so
 // that a zero is never read as a figure and never takes a figure's room. Nothing for a label left out.

@@ -165,7 +165,7 @@ TEST(ValueLabelPlaces, OverManyGeneratedPanesEveryLabelIsClearAndTheLargerFigure
     const TLabelFont font = DigitFont();
     const double gap = kValueLabelGap;
     int written = 0, besideTheirPoint = 0, leftForALarger = 0, zerosWritten = 0, belowTheirPoint = 0, inSegments = 0,
-        inLayers = 0, overStacks = 0, movedInside = 0, yearsWritten = 0, writtenElsewhere = 0;
+        inLayers = 0, overStacks = 0, movedInside = 0, yearsWritten = 0, writtenElsewhere = 0, insideBars = 0;
     for (int n = 0; n < 600; ++n) {
         const TGeneratedPane g = Generate(random);
         SCOPED_TRACE(testing::Message() << "pane " << n);
@@ -235,8 +235,14 @@ TEST(ValueLabelPlaces, OverManyGeneratedPanesEveryLabelIsClearAndTheLargerFigure
             for (const QLineF& line : drawn)
                 if (Enters(line, clear))
                     return "on a line";
+            // (A bar's own figure may stand inside its top, within its outline.)
+            const bool insideOwn = !labels[i].centred && labels[i].bar >= 0 && !labels[i].band &&
+                                   obstacles.bars[static_cast<size_t>(labels[i].bar)]
+                                       .adjusted(1 - kEps, 1 - kEps, -1 + kEps, -1 + kEps)
+                                       .contains(box);
             for (size_t k = 0; k < obstacles.bars.size(); ++k)
-                if (!(labels[i].centred && static_cast<int>(k) == labels[i].bar) && Near(box, obstacles.bars[k], 1))
+                if (!((labels[i].centred || insideOwn) && static_cast<int>(k) == labels[i].bar) &&
+                    Near(box, obstacles.bars[k], 1))
                     return "on a bar";
             if (labels[i].centred) {
                 const QRectF& own = obstacles.bars[static_cast<size_t>(labels[i].bar)];
@@ -332,9 +338,9 @@ TEST(ValueLabelPlaces, OverManyGeneratedPanesEveryLabelIsClearAndTheLargerFigure
             if (placed[i]) {
                 ASSERT_TRUE(places[i]);
                 if (*placed[i] != *places[i]) {
-                    // Written elsewhere: a figure of a line whose place a figure at least as large
-                    // took first.
-                    EXPECT_TRUE(ofALine && !label.zero);
+                    // Written elsewhere: a figure (of a line, a bar or a layer) whose place a
+                    // figure at least as large took first.
+                    EXPECT_TRUE(!label.centred && !label.zero);
                     bool taken = false;
                     for (size_t j = 0; j < labels.size(); ++j)
                         if (j != i && placed[j] && Near(*places[i], *placed[j], gap) && !labels[j].zero &&
@@ -356,6 +362,31 @@ TEST(ValueLabelPlaces, OverManyGeneratedPanesEveryLabelIsClearAndTheLargerFigure
                 for (const QRectF& side : {overPlace, across, centred.translated(p.x() + off - centred.left(), 0),
                                            centred.translated(p.x() - off - centred.right(), 0)})
                     EXPECT_FALSE(freeFor(i, side)) << "left out though it had room at " << side.x() << ", " << side.y();
+            } else if (!placed[i] && !label.zero && label.inside &&
+                       layout.boxes[i].width() <= obstacles.bars[static_cast<size_t>(label.bar)].width()) {
+                // A bar's own figure (a stack's total stays over its stack) is left out only where
+                // the place over its bar and the one inside the bar's top (its bottom, below zero)
+                // are both taken.
+                const QRectF& bar = obstacles.bars[static_cast<size_t>(label.bar)];
+                const QRectF& box = layout.boxes[i];
+                const QRectF inside = label.below ? box.translated(0, bar.bottom() - 2 - box.bottom())
+                                                  : box.translated(0, bar.top() + 2 - box.top());
+                for (const QRectF& side : {overPlace, inside})
+                    EXPECT_FALSE(freeFor(i, side)) << "a bar's figure left out though it had room at " << side.x()
+                                                   << ", " << side.y();
+            } else if (!placed[i] && !label.zero && label.band) {
+                // A layer's figure is left out only where its band has no room for it at its point:
+                // centred there, or beside its point (beside the edge that closes the areas there),
+                // between the first and the last point of the areas.
+                const QRectF& box = layout.boxes[i];
+                const double off = obstacles.lineMargin + 1;
+                const double first = map(0, 0).x(), last = map(double(g.pane.series[0].values.size() - 1), 0).x();
+                for (const QRectF& side : {box, box.translated(p.x() - box.right(), 0), box.translated(p.x() - box.left(), 0),
+                                           box.translated(p.x() - off - box.right(), 0),
+                                           box.translated(p.x() + off - box.left(), 0)})
+                    EXPECT_FALSE(side.left() >= first - kEps && side.right() <= last + kEps && freeFor(i, side) &&
+                                 namesItsLayer(label, side))
+                        << "a layer's figure left out though its band had room at " << side.x() << ", " << side.y();
             }
             if (!places[i]) continue;
             const QRectF place = placed[i] ? *placed[i] : *places[i];
@@ -404,7 +435,14 @@ TEST(ValueLabelPlaces, OverManyGeneratedPanesEveryLabelIsClearAndTheLargerFigure
                     const QRectF& bar = obstacles.bars[static_cast<size_t>(label.bar)];
                     EXPECT_TRUE(place.left() >= bar.left() - kEps && place.right() <= bar.right() + kEps)
                         << "a figure " << place.width() << " wide over a bar " << bar.width() << " wide";
-                    if (label.below) {
+                    const bool inside = bar.adjusted(1 - kEps, 1 - kEps, -1 + kEps, -1 + kEps).contains(place);
+                    if (inside) {
+                        // Inside its bar only where the place over it is taken or off the plot; never a
+                        // stack's total.
+                        EXPECT_TRUE(leaves || overTaken);
+                        EXPECT_TRUE(label.inside);
+                        insideBars += placed[i] ? 1 : 0;
+                    } else if (label.below) {
                         EXPECT_GE(place.top(), bar.bottom() + 1);
                     } else {
                         EXPECT_LE(place.bottom(), bar.top() - 1);
@@ -483,6 +521,7 @@ TEST(ValueLabelPlaces, OverManyGeneratedPanesEveryLabelIsClearAndTheLargerFigure
     EXPECT_GT(movedInside, 50);
     EXPECT_GT(yearsWritten, 100);
     EXPECT_GT(writtenElsewhere, 200);
+    EXPECT_GT(insideBars, 1);
 }
 
 // A plot 900 pixels wide of four points, values from `low` to `high`.
@@ -572,6 +611,58 @@ TEST(ValueLabelPlaces, ABandWithRoomBesideTheClosingEdgeHasItsFigure)
     EXPECT_LE(it->box.right(), edge - 2 + kEps);
     EXPECT_GT(it->box.center().y(), top);
     EXPECT_LT(it->box.center().y(), bottom);
+}
+
+// A bar's figure whose place over its bar is taken: by a larger figure (a budget's average level
+// with the bar's end, whose figure stands over the bar) it stands further up, beyond that figure;
+// by a text over the bar it stands inside the bar's top. Either way within the bar's width.
+TEST(ValueLabelPlaces, ABarsFigureWhosePlaceIsTakenStandsFurtherUpOrInsideItsBar)
+{
+    const struct {
+        const char* what;
+        bool average;   // a line of 1010.00 runs level with the bar's end
+        bool textOver;  // a text stands over the bar
+        bool inside;    // where the bar's figure must stand: inside its bar's top, else over it
+    } cases[] = {
+        {"a larger figure over the bar", true, false, false},
+        {"a text over the bar", false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TPanePlan pane;
+        TSeriesPlan bars;
+        bars.shape = TSeriesShape::Bar;
+        bars.showValues = true;
+        bars.values = {1000, 600, 800, 700};
+        pane.series.push_back(bars);
+        if (c.average) {
+            TSeriesPlan line;
+            line.shape = TSeriesShape::Line;
+            line.showValues = true;
+            line.lineWidth = 3;
+            line.values = {1010, 1010, 1010, 1010};
+            pane.series.push_back(line);
+        }
+        pane.barWidth = 0.8;
+        pane.rangeFrom = 0;
+        pane.rangeTo = 3;
+        const TPaneGeometry geometry = FourPointGeometry(0, 1500);
+        const QRectF bar(geometry.Map(-0.4, 1000), geometry.Map(0.4, 0));
+        std::vector<QRectF> texts;
+        if (c.textOver)
+            texts.emplace_back(bar.left(), bar.top() - 60, bar.width(), 57);
+        const auto written = WriteValueLabels(pane, PaneValueLabels(pane), geometry, DigitFont(), texts);
+        const auto it =
+            std::find_if(written.begin(), written.end(), [](const TWrittenValue& w) { return w.text == "1000.00"; });
+        ASSERT_NE(it, written.end());
+        EXPECT_GE(it->box.left(), bar.left());
+        EXPECT_LE(it->box.right(), bar.right());
+        if (c.inside) {
+            EXPECT_TRUE(bar.adjusted(1, 1, -1, -1).contains(it->box)) << it->box.y();
+        } else {
+            EXPECT_LE(it->box.bottom(), bar.top() - 1);
+        }
+    }
 }
 
 } // namespace
