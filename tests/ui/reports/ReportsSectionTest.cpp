@@ -70,6 +70,15 @@ protected:
         Bar().BtShowTransactions->trigger();
         uitest::Settle();
     }
+    // Writes the demo database into the test's folder and opens it on the year up to today.
+    void OpenDemoYear(vemar::TDataBase& demoDb)
+    {
+        const std::u16string path = dir->filePath("demo.xqd").toStdU16String();
+        ASSERT_EQ(demo::WriteDemoDatabase(path, demo::TLanguage::English, vemar::ADate::Today()), 0);
+        ASSERT_EQ(demoDb.OpenDataBase(path), 0);
+        demoDb.GetViewState().periodStart = vemar::ADate::Today() - 364;
+        demoDb.GetViewState().periodEnd = vemar::ADate::Today();
+    }
     void SetUp() override
     {
         ReportsFixture::SetUp();
@@ -644,13 +653,8 @@ TEST_F(ReportsSectionTest, ThePeriodBoxNamesTheYearWhoseChartIsShown)
 
 TEST_F(ReportsSectionTest, OverTheDemoDatabase)
 {
-    const std::u16string path = dir->filePath("demo.xqd").toStdU16String();
-    ASSERT_EQ(demo::WriteDemoDatabase(path, demo::TLanguage::English, vemar::ADate::Today()), 0);
     vemar::TDataBase demoDb;
-    ASSERT_EQ(demoDb.OpenDataBase(path), 0);
-    const vemar::ADate today = vemar::ADate::Today();
-    demoDb.GetViewState().periodStart = today - 364;
-    demoDb.GetViewState().periodEnd = today;
+    ASSERT_NO_FATAL_FAILURE(OpenDemoYear(demoDb));
     const QString shots = qEnvironmentVariable("HOLLOWMERE_SCREENSHOTS");
     TFrameReportsView view(nullptr);
     view.resize(1280, 760);
@@ -700,12 +704,8 @@ std::vector<QString> PaintedPaneTexts(QChartView& view)
 // section was opened anew with the same choices.
 TEST_F(ReportsSectionTest, ATrendOfThreePanesDrawsEachOfThem)
 {
-    const std::u16string path = dir->filePath("demo.xqd").toStdU16String();
-    ASSERT_EQ(demo::WriteDemoDatabase(path, demo::TLanguage::English, vemar::ADate::Today()), 0);
     vemar::TDataBase demoDb;
-    ASSERT_EQ(demoDb.OpenDataBase(path), 0);
-    demoDb.GetViewState().periodStart = vemar::ADate::Today() - 364;
-    demoDb.GetViewState().periodEnd = vemar::ADate::Today();
+    ASSERT_NO_FATAL_FAILURE(OpenDemoYear(demoDb));
     for (const QSize size : {QSize(1400, 900), QSize(1024, 768)}) {
         uitest::ScopedScreenSize screen(size);
         for (const bool again : {false, true}) {
@@ -761,12 +761,8 @@ TEST_F(ReportsSectionTest, ATrendOfThreePanesDrawsEachOfThem)
 // pie once kept a larger neighbour's label out).
 TEST_F(ReportsSectionTest, APieLabelsTheLargerSlicesFirst)
 {
-    const std::u16string path = dir->filePath("demo.xqd").toStdU16String();
-    ASSERT_EQ(demo::WriteDemoDatabase(path, demo::TLanguage::English, vemar::ADate::Today()), 0);
     vemar::TDataBase demoDb;
-    ASSERT_EQ(demoDb.OpenDataBase(path), 0);
-    demoDb.GetViewState().periodStart = vemar::ADate::Today() - 364;
-    demoDb.GetViewState().periodEnd = vemar::ADate::Today();
+    ASSERT_NO_FATAL_FAILURE(OpenDemoYear(demoDb));
     for (const QSize size : {QSize(1400, 900), QSize(1024, 768)}) {
         uitest::ScopedScreenSize screen(size);
         TFrameReportsView view(nullptr);
