@@ -202,6 +202,7 @@ std::vector<TValueLabel> PaneValueLabels(const TPanePlan& pane)
             label.bar = firstBars[k] >= 0 ? firstBars[k] + static_cast<int>(i) : -1;
             label.below = s.values[i] < 0;
             label.inside = label.bar >= 0;
+            label.series = static_cast<int>(k);
             labels.push_back(label);
         }
         if (labels.size() > before)
@@ -377,6 +378,20 @@ std::vector<std::optional<QRectF>> PlaceInOrder(const std::vector<TValueLabel>& 
     for (size_t i = 0; i < count; ++i)
         if (!labels[i].zero && ofALine(i))
             figures.Add(i, points[i].x(), points[i].x());
+    // Every point of a line, zeros too.
+    TColumnIndex linePoints(room.left(), room.right());
+    for (size_t i = 0; i < count; ++i)
+        if (ofALine(i))
+            linePoints.Add(i, points[i].x(), points[i].x());
+    // Whether a box beside label i's point stands over another point of its line (that point between
+    // its far end and its own point): read as that point's figure, a week's closing balance would be
+    // taken for the week before's.
+    const auto overItsLine = [&](size_t i, const QRectF& box) {
+        return linePoints.Any(box.left(), box.right(), [&](size_t j) {
+            return j != i && labels[j].series == labels[i].series && points[j].x() > box.left() + 1e-9 &&
+                   points[j].x() < box.right() - 1e-9 && std::fabs(points[j].x() - points[i].x()) > 1e-9;
+        });
+    };
 
     const auto isFree = [&](size_t i, const QRectF& box, bool inside) {
         // Every line keeps its pen's half off the label, the lines through its own point too.
@@ -431,6 +446,7 @@ std::vector<std::optional<QRectF>> PlaceInOrder(const std::vector<TValueLabel>& 
         QRectF box;
         QPointF point;
         TAt at = TAt::Over;
+        bool beside = false; // its point under one end of it, or just beyond it
     };
     std::vector<TTry> tries;
     // Whether a point stands on the edge that closes the stacked areas at their first or last point.
@@ -452,24 +468,24 @@ std::vector<std::optional<QRectF>> PlaceInOrder(const std::vector<TValueLabel>& 
         // a zero's) just beyond them, clear of a pen through it (a line through the point, or the
         // edge that closes a stacked area at its first or last point).
         const auto beside = [&](const QRectF& box, const QPointF& at, TAt how) {
-            tries.push_back({box.translated(at.x() - box.right(), 0), at, how});
-            tries.push_back({box.translated(at.x() - box.left(), 0), at, how});
+            tries.push_back({box.translated(at.x() - box.right(), 0), at, how, true});
+            tries.push_back({box.translated(at.x() - box.left(), 0), at, how, true});
             if (margin > 0 && !labels[i].zero) {
                 // (A layer's figure beside the edge that closes its area keeps a pixel more from it:
                 // the edge runs the whole height of the text.)
                 const double off = how == TAt::Around ? margin + 1 : margin;
                 const QRectF before = box.translated(at.x() - off - box.right(), 0);
                 const QRectF after = box.translated(at.x() + off - box.left(), 0);
-                tries.push_back({before, at, how});
-                tries.push_back({after, at, how});
+                tries.push_back({before, at, how, true});
+                tries.push_back({after, at, how, true});
                 // Beside that edge (where the band's lines leave the edge sloping, or another figure
                 // stands level with its middle) the figure may stand higher or lower in its band, its
                 // middle within the band there, nearest the band's middle first.
                 if (how == TAt::Around && closingEdge(at))
                     for (double shift = 1; shift < labels[i].bandHalf; shift += 1)
                         for (const double dy : {-shift, shift}) {
-                            tries.push_back({before.translated(0, dy), at, how});
-                            tries.push_back({after.translated(0, dy), at, how});
+                            tries.push_back({before.translated(0, dy), at, how, true});
+                            tries.push_back({after.translated(0, dy), at, how, true});
                         }
             }
         };
@@ -542,6 +558,10 @@ std::vector<std::optional<QRectF>> PlaceInOrder(const std::vector<TValueLabel>& 
             // (beside such an edge, level with the middle of its band, it reads as that layer's).
             if (labels[i].band && ((t.at != TAt::Around && !AboveAreas(box, obstacles.areaTop)) ||
                                    !WithinAreas(box, obstacles.areaTop)))
+                continue;
+            // A line's figure beside its point stands over no other point of its line (centred over
+            // its point, or level with it, it is read as its point's).
+            if (t.beside && ofALine(i) && overItsLine(i, box))
                 continue;
             if (isFree(i, box, t.at == TAt::Inside) && (!accept || accept(i, box))) {
                 places[i] = box;

@@ -41,6 +41,7 @@ struct TValueLabel {
     int bar = -1;      // its own bar (PaneBars), which it stands over or in; -1 for a point of a line
     bool below = false; // written under its point (a figure below zero)
     bool inside = false; // a bar's own figure (not a stack's total): may stand inside its bar's top
+    int series = 0;      // of the pane's series (a point of a line keeps its figure off its line's other points)
 };
 // The value labels of the pane's series that show values (zeros of stacked series are left out; a
 // stacked area's layer writes its own figure in its own band), and the stack totals when the pane
@@ -84,7 +85,8 @@ struct TLabelObstacles {
 // own, never across its edges), comes within gap of a text or, the label of a point of a line, stands
 // at the point of another figure of a line (of its X index within gap, of another one inside the box;
 // a point at zero is no figure's), the label of a point of a line stands beside its point instead: the
-// point under its right end, else under its left end, else just beyond them by lineMargin. Where that
+// point under its right end, else under its left end, else just beyond them by lineMargin, wherever
+// that stands over no other point of its series (between its far end and its own point). Where that
 // is taken too (a zero: where its box at its point crosses the room's top, the bottom below zero), it
 // stands under its point (over it, below zero), or beside that, or level with its point just beside
 // it, gap and lineMargin away (up to 6 pixels more, where a steep line leaves the point). A bar's label stays over

@@ -617,11 +617,12 @@ TEST(ChartValueLabels, APlacedLabelStaysWholeInsideItsRoomAndAClosingFigureComes
          {false, false, false, false},
          {QRectF(0, 40, 40, 10), QRectF(30, 54, 40, 10), QRectF(60, 40, 40, 10), QRectF(110, 40, 40, 10)}},
         // ...unless the last one closes its series: it is written where it stands, and the one
-        // before it gives way, under its point.
+        // before it gives way: beside its point it would stand over the closing figure's point (read
+        // as that one's), and level with it there is no room, so it is left out.
         {"a row ending in a closing figure",
          {QRectF(0, 40, 40, 10), QRectF(30, 40, 40, 10), QRectF(60, 40, 40, 10), QRectF(90, 40, 40, 10)},
          {false, false, false, true},
-         {QRectF(0, 40, 40, 10), QRectF(30, 54, 40, 10), QRectF(80, 54, 40, 10), QRectF(90, 40, 40, 10)}},
+         {QRectF(0, 40, 40, 10), QRectF(30, 54, 40, 10), std::nullopt, QRectF(90, 40, 40, 10)}},
         {"none", {}, {}, {}},
     };
     for (const Case& c : cases) {
@@ -722,9 +723,10 @@ TEST(ChartValueLabels, AFigureLeftOutKeepsTheZerosOffItsRoom)
     }
 }
 
-// The same days: a line crosses the place over 140.00, which stands beside its point to the left
-// instead. The zero of the next day would stand in the place over the figure's point, where it would
-// be read as the figure: it keeps off; the last day's is written (the one before it is too close).
+// The same days: a line crosses the place over 140.00, which stands level with its point to the left
+// instead (beside its point, over it, it would stand over the day before's point). The zero of the
+// next day would stand in the place over the figure's point, where it would be read as the figure: it
+// keeps off; the last day's is written (the one before it is too close).
 TEST(ChartValueLabels, AZeroKeepsOffThePlaceOverAFiguresPoint)
 {
     TPanePlan pane;
@@ -745,7 +747,7 @@ TEST(ChartValueLabels, AZeroKeepsOffThePlaceOverAFiguresPoint)
     for (size_t i = 0; i < labels.size(); ++i)
         if (placed[i]) written.push_back(labels[i].text.toStdString() + "@" + std::to_string(labels[i].index));
     EXPECT_EQ(written, (std::vector<std::string>{"140.00@2", "0.00@5"}));
-    EXPECT_EQ(placed[2], QRectF(35, 268, 40, 16)); // beside its point
+    EXPECT_EQ(placed[2], QRectF(33, 278, 40, 16)); // level with its point
 }
 
 // Labels 40 wide and 16 high standing 2 pixels above their points, in a room of 400 x 320, 2 pixels

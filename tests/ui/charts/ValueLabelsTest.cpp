@@ -457,6 +457,15 @@ TEST(ValueLabelPlaces, OverManyGeneratedPanesEveryLabelIsClearAndTheLargerFigure
                         }
                         ++besideTheirPoint;
                     }
+                    // Beside its point (away from the place centred over or under it), a line's figure
+                    // stands over no other point of its line: it would be read as that point's.
+                    if (!level && std::fabs(place.left() - overPlace.left()) > kEps)
+                        for (size_t j = 0; j < labels.size(); ++j)
+                            if (j != i && labels[j].series == label.series && !labels[j].centred && labels[j].bar < 0) {
+                                const double x = layout.points[j].x();
+                                EXPECT_FALSE(place.left() + kEps < x && x < place.right() - kEps && std::fabs(x - p.x()) > kEps)
+                                    << "beside its point over the point at index " << labels[j].index;
+                            }
                 }
                 belowTheirPoint += label.below && placed[i] ? 1 : 0;
             }
@@ -520,7 +529,7 @@ TEST(ValueLabelPlaces, OverManyGeneratedPanesEveryLabelIsClearAndTheLargerFigure
     EXPECT_GT(overStacks, 100);
     EXPECT_GT(movedInside, 50);
     EXPECT_GT(yearsWritten, 100);
-    EXPECT_GT(writtenElsewhere, 200);
+    EXPECT_GT(writtenElsewhere, 100);
     EXPECT_GT(insideBars, 1);
 }
 
@@ -662,6 +671,59 @@ TEST(ValueLabelPlaces, ABarsFigureWhosePlaceIsTakenStandsFurtherUpOrInsideItsBar
         } else {
             EXPECT_LE(it->box.bottom(), bar.top() - 1);
         }
+    }
+}
+
+// A running balance by week whose peak, week 4, has a text over it, so that its figure cannot stand
+// centred over its point. On a dense chart (19 pixels a week) its figure stands beside its point only
+// where that covers no other point of its line: over weeks 2 and 3 it would be read as theirs, so it
+// stands level with its point or is left out. On a sparse one (120 pixels a week) it stands beside
+// its point, the point under its right end.
+TEST(ValueLabelPlaces, ALinesFigureStandsBesideItsPointOnlyOverNoOtherPointOfItsLine)
+{
+    const struct {
+        const char* what;
+        double weekWidth;
+        bool beside; // where the figure must stand: beside its point, else level with it or nowhere
+    } cases[] = {
+        {"dense", 19, false},
+        {"sparse", 120, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TPanePlan pane;
+        TSeriesPlan balance;
+        balance.shape = TSeriesShape::Line;
+        balance.showValues = true;
+        balance.lineWidth = 3;
+        balance.values = {100, 200, 300, 400, 500, 400, 300, 200};
+        pane.series.push_back(balance);
+        pane.rangeFrom = 0;
+        pane.rangeTo = 7;
+        TPaneGeometry geometry;
+        geometry.plot = QRectF(40, 40, 8 * c.weekWidth, 300);
+        geometry.xMin = -0.5;
+        geometry.xMax = 7.5;
+        geometry.yMin = 0;
+        geometry.yMax = 600;
+        const QPointF peak = geometry.Map(4, 500);
+        // Over the point's right side, down to 2 pixels over it: clear of the place beside its point
+        // with the point under the figure's right end.
+        const std::vector<QRectF> texts{QRectF(peak.x() + 4, geometry.plot.top(), 40, peak.y() - 2 - geometry.plot.top())};
+        const auto written = WriteValueLabels(pane, PaneValueLabels(pane), geometry, DigitFont(), texts);
+        const auto it = std::find_if(written.begin(), written.end(), [](const TWrittenValue& w) { return w.text == "500.00"; });
+        if (c.beside) {
+            ASSERT_NE(it, written.end());
+            EXPECT_NEAR(it->box.right(), peak.x(), kEps);
+            EXPECT_LE(it->box.bottom(), peak.y());
+            continue;
+        }
+        if (it == written.end())
+            continue;
+        SCOPED_TRACE(testing::Message() << "at " << it->box.x() << ", " << it->box.y());
+        // Level with its point: the point's height within the figure's, the point beyond its ends.
+        EXPECT_TRUE(it->box.top() < peak.y() && peak.y() < it->box.bottom()) << "not level with its point";
+        EXPECT_FALSE(it->box.left() <= peak.x() && peak.x() <= it->box.right()) << "across its point";
     }
 }
 
