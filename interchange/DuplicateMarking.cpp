@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <unordered_map>
 
 #include "interchange/ImportConversion.h"
 #include "interchange/ImportRecord.h"
+#include "model/Split.h"
 #include "store/entries/VemarDB.h"
 #include "store/queries/QueryTypes.h"
 
@@ -53,6 +55,15 @@ bool SameTransaction(TVemarDB& db, const TTransaction& row, const TTransactionRo
             db.GetString(theirs.second, read);
             text = read;
         }
+        // A stored line without a name of its own under a split's memo too long to name its lines
+        // (kLongestLineMemo) is named by that memo, as the other account's file names it.
+        if (text.empty() && mine == &row.description && mine->size() > kLongestLineMemo && s.splitId != 0) {
+            if (const auto* split = dynamic_cast<const TSplit*>(db.FindEntry(s.splitId, tblObjects));
+                split != nullptr && split->descriptionId != 0) {
+                db.GetString(split->descriptionId, read);
+                text = read;
+            }
+        }
         if (*mine != text) return false;
     }
     return true;
@@ -66,8 +77,10 @@ struct StoredMatches {
     std::vector<uint32_t> of; // by row: 1 + the index of its stored row, 0 for none
 };
 
+// splitNames: the names of the file's splits by their links (ImportRows::SplitNames), or null.
 template <class Rows>
-StoredMatches FindStored(TVemarDB& db, const Rows& rows, const std::vector<uint32_t>* problems)
+StoredMatches FindStored(TVemarDB& db, const Rows& rows, const std::vector<uint32_t>* problems,
+                         const std::map<uint64_t, std::u16string>* splitNames = nullptr)
 {
     StoredMatches m;
     m.of.assign(rows.size(), 0);
@@ -115,11 +128,26 @@ StoredMatches FindStored(TVemarDB& db, const Rows& rows, const std::vector<uint3
     std::vector<bool> taken(stored.rows.size(), false);
 
     // Each row takes the first stored transaction of its day that it matches and no earlier row took.
+    // A line of a split whose memo is too long to name its lines (kLongestLineMemo) and without a
+    // name of its own is named by its split's memo, as the other account's file names that line.
+    const auto named = [&](size_t k) -> const std::u16string* {
+        const TTransaction& r = rows[k];
+        if (splitNames == nullptr || r.splitId == 0 || !r.description.empty()) return nullptr;
+        const auto name = splitNames->find(r.splitId);
+        return name != splitNames->end() && name->second.size() > kLongestLineMemo ? &name->second : nullptr;
+    };
     const auto take = [&](size_t k, bool amounts) {
         const auto day = byDay.find(rows[k].date.value);
         if (day == byDay.end()) return false;
+        const TTransaction* row = &rows[k];
+        TTransaction renamed;
+        if (const std::u16string* name = named(k)) {
+            renamed = rows[k];
+            renamed.description = *name;
+            row = &renamed;
+        }
         for (uint32_t i : day->second) {
-            if (taken[i] || !SameTransaction(db, rows[k], stored.rows[i], amounts)) continue;
+            if (taken[i] || !SameTransaction(db, *row, stored.rows[i], amounts)) continue;
             taken[i] = true;
             m.of[k] = i + 1;
             return true;
@@ -173,7 +201,7 @@ size_t MarkDuplicates(TVemarDB& db, ImportRows& rows)
 {
     const TImportTransactions& lines = rows.Transactions;
     rows.Problems.resize(lines.size());
-    const StoredMatches m = FindStored(db, lines, &rows.Problems);
+    const StoredMatches m = FindStored(db, lines, &rows.Problems, &rows.SplitNames);
     const auto record = [&](size_t k) -> const TTransactionRecord& { return m.stored.rows[m.of[k] - 1].Record(); };
 
     // A ticked transfer line of a split found as a stored transfer the user may change, which is

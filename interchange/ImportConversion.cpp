@@ -378,6 +378,7 @@ void QifTexts(TTransaction& t, const ImportTransactionInfo& r, bool opening, con
 {
     std::u16string_view name = r.Name;
     std::u16string_view notes = r.Comment;
+    if (r.SplitGroup != 0 && notes.size() > kLongestLineMemo) notes = {};
     if (opening) name = {};
     else if (r.SplitGroup != 0 && name.empty()) std::swap(name, notes);
     t.description = opening ? Text(kTextOpeningBalance) : std::u16string(name);

@@ -125,6 +125,11 @@ private:
     std::vector<uint32_t> at_;
 };
 
+// A split's memo longer than this (in UTF-16 units) names the split alone (ImportRows::SplitNames names
+// the split by it), not each of its lines: copied into every line it would cost its length times the
+// lines.
+inline constexpr size_t kLongestLineMemo = 256;
+
 // What the preview shows and the import adds: the transactions in file order, each with its
 // problems (ImportProblem bits, ipDuplicate once MarkDuplicates found it stored) and its line.
 struct ImportRows {

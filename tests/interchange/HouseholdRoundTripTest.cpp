@@ -223,7 +223,9 @@ Contents Collect(Book& book, const std::vector<TTransaction>& all,
             split.description = named.description;
             split.status = expect ? e.status : named.status;
         }
-        if (expect && e.description.empty()) e.description = split.description;
+        // A memo too long to name a line names the split alone.
+        if (expect && e.description.empty() && split.description.size() <= kLongestLineMemo)
+            e.description = split.description;
         split.lines.push_back(book.Key(e));
         ++c.lines;
     }
@@ -515,6 +517,23 @@ protected:
     {
         if (t.status == TTransaction::kUncleared) t.status = TTransaction::kCleared;
         vemar::TDataBase& db = book.db;
+        // A split's transfer line without a name, read first from the other account's file (which
+        // writes it alone, named by the split's memo), is stored so and joins the split as stored.
+        if (t.splitId != 0 && t.description.empty() && t.fromAccountId != 0 && t.toAccountId != 0) {
+            if (const auto* split = dynamic_cast<const vemar::TSplit*>(db.FindEntry(t.splitId, vemar::tblObjects))) {
+                vemar::TSplit named(*split);
+                named.LoadStrings(db);
+                const uint64_t other = OtherAccount(t, named.accountId);
+                std::vector<TTransaction> lines;
+                db.GetSplitParts(named.GetId(), lines, false);
+                const auto withOther = std::count_if(lines.begin(), lines.end(), [&](const TTransaction& line) {
+                    return OtherAccount(line, named.accountId) == other;
+                });
+                if (named.description.size() > kLongestLineMemo && withOther == 1 &&
+                    At(order, other) < At(order, named.accountId))
+                    t.description = named.description;
+            }
+        }
         if (t.fromAccountId != 0 && t.toAccountId != 0 &&
             db.GetAccountCurrency(t.fromAccountId) != db.GetAccountCurrency(t.toAccountId)) {
             if (At(order, t.fromAccountId) < At(order, t.toAccountId)) {

@@ -531,6 +531,31 @@ TEST_F(Conversion, QifMemosStayWhereTheUserSeesThem)
     }
 }
 
+// A split's memo too long to name a line names the split alone: no line copies it, and a line with a
+// memo of its own keeps that name.
+TEST_F(Conversion, ALongSplitMemoNamesTheSplitAlone)
+{
+    const std::u16string memo(kLongestLineMemo + 1, u'm');
+    const std::u16string qif = u"!Type:Bank\r\nD03/02/2024\r\nT-40.00\r\nM" + memo +
+                               u"\r\nSAlimentation\r\nEFruits\r\n$-10.00\r\nSMaison\r\n$-10.00\r\n"
+                               u"SMaison\r\n$-10.00\r\nSMaison\r\n$-10.00\r\n^\r\n";
+    const ImportFile file = ParseQifText(qif, u"MM/dd/yyyy", u'.');
+    ASSERT_TRUE(file.Ok);
+    TListResolver lists(db);
+    QifConversion options;
+    options.Account = checking;
+    const ImportRows rows = ConvertQifRecords(db, file, TAccountNames(offered), options, lists);
+    ASSERT_EQ(rows.Transactions.size(), 4u);
+    for (size_t i = 0; i < rows.Transactions.size(); ++i) {
+        const TTransaction& line = rows.Transactions[i];
+        EXPECT_NE(line.splitId, 0u) << i;
+        EXPECT_EQ(line.description.find(memo), std::u16string::npos) << i;
+        EXPECT_EQ(line.comment.find(memo), std::u16string::npos) << i;
+        EXPECT_EQ(A(line.description), i == 0 ? "Fruits" : "") << i;
+    }
+    EXPECT_EQ(rows.SplitNames, (std::map<uint64_t, std::u16string>{{rows.Transactions[0].splitId, memo}}));
+}
+
 // A transfer to an account the database lacks keeps the dialog account's side as an expense or
 // income, names the other account in its notes and is counted when the import completes; the
 // split is named by its memo.
